@@ -1,0 +1,92 @@
+#include "config/api_config.h"
+
+#include "marco/plataforma/carpetas_app.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QUrl>
+#include <optional>
+
+namespace nuvra {
+
+namespace {
+
+struct Direcciones {
+    QString base;
+    QString update;
+};
+
+std::optional<Direcciones>& cache() {
+    static std::optional<Direcciones> c;
+    return c;
+}
+
+QString quitarDiagonalFinal(QString s) {
+    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
+    return s;
+}
+
+// Primer valor aceptable entre el entorno y los archivos de configuración.
+QString elegir(const char* variable, const QString& clave, const QString& porOmision, bool quitarDiagonal) {
+    QStringList candidatos;
+    candidatos << qEnvironmentVariable(variable);
+    const QStringList archivos = {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
+                                  CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")};
+    for (const auto& ruta : archivos) {
+        if (!QFileInfo::exists(ruta)) continue;
+        QSettings ini(ruta, QSettings::IniFormat);
+        candidatos << ini.value(QStringLiteral("api/") + clave).toString();
+    }
+    for (QString c : candidatos) {
+        c = c.trimmed();
+        if (c.isEmpty()) continue;
+        if (ApiConfig::direccionAceptable(c)) return quitarDiagonal ? quitarDiagonalFinal(c) : c;
+        qWarning().noquote() << "Dirección de servidor descartada (solo https, o http local):" << c;
+    }
+    return porOmision;
+}
+
+const Direcciones& direcciones() {
+    auto& c = cache();
+    if (!c) {
+        c = Direcciones{
+            elegir("NUVRA_API_URL", QStringLiteral("base_url"), ApiConfig::baseUrlPorOmision(), true),
+            elegir("NUVRA_UPDATE_URL", QStringLiteral("update_manifest_url"), ApiConfig::updateUrlPorOmision(),
+                   false)};
+    }
+    return *c;
+}
+
+} // namespace
+
+QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }
+
+QString ApiConfig::updateUrlPorOmision() {
+    return QStringLiteral("https://descargas.nuvra.mx/nuvra/version-windows.json");
+}
+
+QString ApiConfig::baseUrl() { return direcciones().base; }
+
+QString ApiConfig::updateVersionWindowsUrl() { return direcciones().update; }
+
+void ApiConfig::recargar() { cache().reset(); }
+
+void ApiConfig::fijar(const QString& baseUrl, const QString& updateUrl) {
+    cache() = Direcciones{quitarDiagonalFinal(baseUrl), updateUrl.isEmpty() ? updateUrlPorOmision() : updateUrl};
+}
+
+bool ApiConfig::direccionAceptable(const QString& texto) {
+    const QUrl url(texto, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    const QString esquema = url.scheme().toLower();
+    if (esquema == u"https") return true;
+    if (esquema != u"http") return false;
+    const QString host = url.host().toLower();
+    if (host == u"localhost") return true;
+    const QHostAddress ip(host);
+    return !ip.isNull() && ip.isLoopback();
+}
+
+} // namespace nuvra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace nuvra {
+
+// Las direcciones de la instalación: el servidor de la empresa y el manifiesto de
+// actualización. Se leen, en este orden de preferencia, de las variables de entorno
+// NUVRA_API_URL y NUVRA_UPDATE_URL, del archivo "nuvra.ini" junto al programa y del
+// mismo archivo en la carpeta de configuración (sección [api], claves base_url y
+// update_manifest_url). Solo se aceptan direcciones https, o http hacia la propia
+// máquina; cualquier otra se descarta y queda la de fábrica.
+class ApiConfig {
+public:
+    static QString baseUrl();
+    static QString updateVersionWindowsUrl();
+
+    // Vuelve a leer la configuración (pruebas, o tras cambiar el archivo).
+    static void recargar();
+    // Fija las direcciones a mano (pruebas contra el servidor falso).
+    static void fijar(const QString& baseUrl, const QString& updateUrl = {});
+
+    // Regla de aceptación de una dirección de servidor.
+    static bool direccionAceptable(const QString& url);
+
+    static QString baseUrlPorOmision();
+    static QString updateUrlPorOmision();
+};
+
+} // namespace nuvra

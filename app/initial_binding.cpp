@@ -1,0 +1,7 @@
+#include "initial_binding.h"
+
+namespace nuvra {
+
+void InitialBinding::dependencies() {}
+
+} // namespace nuvra

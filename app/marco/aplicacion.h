@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+
+namespace nuvra {
+
+// El objeto aplicación de Nuvra. Atrapa lo que un manejador de eventos deja escapar
+// (Qt no admite excepciones fuera de notify) y lo entrega al gancho de errores de
+// interfaz, y sabe si en este momento se está pintando o acomodando un widget, para que
+// quien lo necesite difiera sus cambios al final del fotograma.
+class AplicacionNuvra : public QApplication {
+    Q_OBJECT
+public:
+    AplicacionNuvra(int& argc, char** argv);
+
+    bool notify(QObject* receptor, QEvent* evento) override;
+
+    // Verdadero mientras se atiende un evento de pintado o de acomodo.
+    static bool enFotograma();
+    // Corre `f` al terminar el fotograma en curso, o en la siguiente vuelta del ciclo.
+    static void alTerminarFotograma(QObject* contexto, std::function<void()> f);
+
+    // Nombre de organización y de aplicación, los que dan las carpetas de datos.
+    static void configurarIdentidad();
+};
+
+} // namespace nuvra

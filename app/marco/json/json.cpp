@@ -1,0 +1,245 @@
+#include "marco/json/json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace nuvra::json {
+
+std::optional<Json> parsear(const QByteArray& datos) {
+    Json j = Json::parse(datos.constBegin(), datos.constEnd(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::optional<Json> parsear(const QString& texto) { return parsear(texto.toUtf8()); }
+
+QString aTexto(const Json& valor) {
+    return QString::fromStdString(valor.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QByteArray aBytes(const Json& valor) {
+    return QByteArray::fromStdString(valor.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString numeroComoTexto(double valor) {
+    if (std::isnan(valor)) return QStringLiteral("NaN");
+    if (std::isinf(valor)) return valor > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (valor == 0) return std::signbit(valor) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    const double absoluto = std::fabs(valor);
+    char buf[64];
+    // Entre 1e-6 y 1e21 se escribe en notación decimal; fuera, exponencial.
+    const auto fmt = (absoluto >= 1e-6 && absoluto < 1e21) ? std::chars_format::fixed : std::chars_format::scientific;
+    auto [fin, ec] = std::to_chars(buf, buf + sizeof(buf), valor, fmt);
+    if (ec != std::errc()) return QString::number(valor);
+    QString s = QString::fromLatin1(buf, static_cast<int>(fin - buf));
+    if (fmt == std::chars_format::fixed) {
+        if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
+    } else {
+        // to_chars escribe "1e-07"; el exponente va con signo y sin ceros: "1e-7", "1e+21".
+        const int e = s.indexOf(QLatin1Char('e'));
+        if (e >= 0) {
+            QString exp = s.mid(e + 1);
+            QChar signo = QLatin1Char('+');
+            if (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) {
+                signo = exp.at(0);
+                exp.remove(0, 1);
+            }
+            while (exp.size() > 1 && exp.startsWith(QLatin1Char('0'))) exp.remove(0, 1);
+            s = s.left(e) + QLatin1Char('e') + signo + exp;
+        }
+    }
+    return s;
+}
+
+QString textoDe(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return {};
+    case Json::value_t::string:
+        return QString::fromStdString(v.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+        return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+        return QString::number(v.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(v.get<quint64>());
+    case Json::value_t::number_float:
+        return numeroComoTexto(v.get<double>());
+    default:
+        return aTexto(v);
+    }
+}
+
+const Json* campo(const Json& objeto, std::string_view clave) {
+    if (!objeto.is_object()) return nullptr;
+    auto it = objeto.find(clave);
+    if (it == objeto.end()) return nullptr;
+    return &*it;
+}
+
+bool tiene(const Json& objeto, std::string_view clave) { return campo(objeto, clave) != nullptr; }
+
+std::optional<qint64> aEntero(const Json& v) {
+    if (v.is_number_integer()) return v.get<qint64>();
+    if (v.is_number_unsigned()) return static_cast<qint64>(v.get<quint64>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<qint64>(std::trunc(d));
+    }
+    if (v.is_string()) {
+        const QString s = textoDe(v).trimmed();
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok) return n;
+        const double d = s.toDouble(&ok);
+        if (ok && std::isfinite(d)) return static_cast<qint64>(std::trunc(d));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> aDoble(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        bool ok = false;
+        const double d = textoDe(v).trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> aBool(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    if (v.is_string()) {
+        const QString s = textoDe(v).trimmed().toLower();
+        if (s == u"true" || s == u"1" || s == u"s" || s == u"si" || s == u"sí") return true;
+        if (s == u"false" || s == u"0" || s == u"n" || s == u"no") return false;
+    }
+    return std::nullopt;
+}
+
+QString leerTexto(const Json& o, std::string_view clave, const QString& porOmision) {
+    return leerTextoOpcional(o, clave).value_or(porOmision);
+}
+
+std::optional<QString> leerTextoOpcional(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    return textoDe(*v);
+}
+
+qint64 leerEntero(const Json& o, std::string_view clave, qint64 porOmision) {
+    return leerEnteroOpcional(o, clave).value_or(porOmision);
+}
+
+std::optional<qint64> leerEnteroOpcional(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    return v ? aEntero(*v) : std::nullopt;
+}
+
+double leerDoble(const Json& o, std::string_view clave, double porOmision) {
+    return leerDobleOpcional(o, clave).value_or(porOmision);
+}
+
+std::optional<double> leerDobleOpcional(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    return v ? aDoble(*v) : std::nullopt;
+}
+
+bool leerBool(const Json& o, std::string_view clave, bool porOmision) {
+    return leerBoolOpcional(o, clave).value_or(porOmision);
+}
+
+std::optional<bool> leerBoolOpcional(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    return v ? aBool(*v) : std::nullopt;
+}
+
+QStringList leerListaTextos(const Json& o, std::string_view clave) {
+    QStringList r;
+    const Json* v = campo(o, clave);
+    if (!v || !v->is_array()) return r;
+    for (const auto& e : *v) {
+        if (!e.is_null()) r << textoDe(e);
+    }
+    return r;
+}
+
+std::optional<QDate> leerFecha(const Json& o, std::string_view clave) {
+    const auto t = leerTextoOpcional(o, clave);
+    if (!t) return std::nullopt;
+    const QDate d = QDate::fromString(t->trimmed().left(10), Qt::ISODate);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<QDateTime> leerFechaHora(const Json& o, std::string_view clave) {
+    const auto t = leerTextoOpcional(o, clave);
+    if (!t) return std::nullopt;
+    const QString s = t->trimmed();
+    QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODate);
+    if (!d.isValid()) {
+        // "AAAA-MM-DD HH:MM:SS" también aparece en respuestas antiguas.
+        QString conT = s;
+        if (conT.size() > 10 && conT.at(10) == QLatin1Char(' ')) conT[10] = QLatin1Char('T');
+        d = QDateTime::fromString(conT, Qt::ISODateWithMs);
+    }
+    if (!d.isValid()) {
+        const QDate f = QDate::fromString(s.left(10), Qt::ISODate);
+        if (f.isValid() && s.size() == 10) d = QDateTime(f, QTime(0, 0));
+    }
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+namespace {
+[[noreturn]] void faltante(std::string_view clave, const char* que) {
+    throw ErrorFormato(std::string("Campo ") + std::string(clave) + ": se esperaba " + que);
+}
+} // namespace
+
+QString exigirTexto(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || !v->is_string()) faltante(clave, "texto");
+    return textoDe(*v);
+}
+
+qint64 exigirEntero(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || !(v->is_number_integer() || v->is_number_unsigned())) faltante(clave, "entero");
+    return *aEntero(*v);
+}
+
+double exigirDoble(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || !v->is_number()) faltante(clave, "número");
+    return v->get<double>();
+}
+
+bool exigirBool(const Json& o, std::string_view clave) {
+    const Json* v = campo(o, clave);
+    if (!v || !v->is_boolean()) faltante(clave, "booleano");
+    return v->get<bool>();
+}
+
+bool esBanderaS(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    return textoDe(v).trimmed().toUpper() == u"S";
+}
+
+bool leerBandera(const Json& o, std::string_view clave, bool porOmision) {
+    const Json* v = campo(o, clave);
+    if (!v || v->is_null()) return porOmision;
+    return esBanderaS(*v);
+}
+
+QString fechaATexto(const QDate& fecha) { return fecha.toString(Qt::ISODate); }
+
+QString fechaHoraATexto(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace nuvra::json

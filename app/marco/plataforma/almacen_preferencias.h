@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace nuvra {
+
+// No se pudo escribir el almacén de preferencias (disco lleno, sin permiso…).
+class ErrorPreferencias : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Almacén clave-valor de las preferencias. Las escrituras quedan en disco al volver;
+// una escritura fallida lanza ErrorPreferencias. Los lectores tipados contestan nullopt
+// cuando la clave falta o su valor no es de ese tipo.
+class AlmacenPreferencias {
+public:
+    virtual ~AlmacenPreferencias() = default;
+
+    virtual std::optional<QVariant> leer(const QString& clave) const = 0;
+    virtual void escribir(const QString& clave, const QVariant& valor) = 0;
+    virtual void quitar(const QString& clave) = 0;
+    virtual bool contiene(const QString& clave) const = 0;
+    virtual QStringList claves() const = 0;
+
+    std::optional<QString> texto(const QString& clave) const;
+    std::optional<qint64> entero(const QString& clave) const;
+    std::optional<double> doble(const QString& clave) const;
+    std::optional<bool> booleano(const QString& clave) const;
+    std::optional<QStringList> listaTextos(const QString& clave) const;
+
+    void ponerTexto(const QString& clave, const QString& valor) { escribir(clave, valor); }
+    void ponerEntero(const QString& clave, qint64 valor) { escribir(clave, valor); }
+    void ponerDoble(const QString& clave, double valor) { escribir(clave, valor); }
+    void ponerBool(const QString& clave, bool valor) { escribir(clave, valor); }
+    void ponerListaTextos(const QString& clave, const QStringList& valor) { escribir(clave, valor); }
+
+    // El almacén del proceso. Por omisión, un archivo INI en la carpeta de datos.
+    static AlmacenPreferencias& actual();
+    static void reemplazar(std::shared_ptr<AlmacenPreferencias> almacen);
+};
+
+// Preferencias en un archivo INI (QSettings), sin registro de Windows.
+class AlmacenPreferenciasArchivo : public AlmacenPreferencias {
+public:
+    explicit AlmacenPreferenciasArchivo(const QString& ruta);
+    ~AlmacenPreferenciasArchivo() override;
+
+    std::optional<QVariant> leer(const QString& clave) const override;
+    void escribir(const QString& clave, const QVariant& valor) override;
+    void quitar(const QString& clave) override;
+    bool contiene(const QString& clave) const override;
+    QStringList claves() const override;
+
+    QString ruta() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Preferencias en memoria: pruebas y máquinas sin carpeta escribible.
+class AlmacenPreferenciasMemoria : public AlmacenPreferencias {
+public:
+    std::optional<QVariant> leer(const QString& clave) const override;
+    void escribir(const QString& clave, const QVariant& valor) override;
+    void quitar(const QString& clave) override;
+    bool contiene(const QString& clave) const override { return valores_.contains(clave); }
+    QStringList claves() const override { return valores_.keys(); }
+
+    // Para probar qué pasa cuando el disco falla.
+    bool fallarEscrituras = false;
+    int escrituras = 0;
+
+private:
+    QHash<QString, QVariant> valores_;
+};
+
+} // namespace nuvra

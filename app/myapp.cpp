@@ -1,0 +1,9 @@
+#include "myapp.h"
+
+#include <QMainWindow>
+
+namespace nuvra {
+
+void Myapp::ejecutar(QMainWindow& ventana) { ventana.setCentralWidget(new QWidget); }
+
+} // namespace nuvra

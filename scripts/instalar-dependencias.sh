@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Instala (o confirma) todo lo que Nuvra necesita para compilar, probar y ejecutarse
+# en Debian 12. Es idempotente: si todo ya está instalado no descarga nada.
+set -euo pipefail
+
+PAQUETES=(
+  # Compilación
+  cmake ninja-build g++ ccache pkg-config
+  # Qt 6 y sus módulos
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite
+  qt6-pdf-dev qt6-image-formats-plugins qt6-positioning-dev qt6-httpserver-dev
+  libgl-dev
+  # Corrutinas, JSON, almacén seguro
+  qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
+  # Códigos de barras, imágenes, ZIP, cifrado, impresión
+  libzint-dev libavif-dev libquazip1-qt6-dev libsodium-dev libcups2-dev
+  # Fuentes que se compilan dentro de los recursos del programa
+  fonts-material-design-icons-iconfont fonts-roboto
+  # Pruebas de rendimiento
+  libbenchmark-dev
+)
+
+faltantes=()
+for p in "${PAQUETES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltantes+=("$p")
+  fi
+done
+
+if [ ${#faltantes[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+# Sin listas de paquetes apt-get install no encuentra nada: se actualizan una vez.
+if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]; then
+  $SUDO apt-get update
+fi
+echo "Instalando: ${faltantes[*]}"
+if ! $SUDO apt-get install -y --no-install-recommends "${faltantes[@]}"; then
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${faltantes[@]}"
+fi

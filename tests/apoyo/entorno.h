@@ -1,0 +1,39 @@
+#pragma once
+
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/reloj.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace nuvra::pruebas {
+
+// Prepara el proceso de prueba: carpetas bajo una raíz temporal y nada del equipo.
+void prepararProceso(const QString& raiz);
+
+// Deja el proceso como nuevo entre pruebas: registro vacío, preferencias en memoria
+// limpias, reloj del sistema, carpeta de archivos vaciada y ganchos globales quitados.
+// Devuelve el almacén de preferencias nuevo para que la prueba lo siembre o lo lea.
+std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno();
+
+// Una carpeta vacía y privada de la prueba en curso (se vacía en cada reinicio).
+QString carpetaArchivos();
+
+// Reloj que solo avanza cuando la prueba lo pide.
+class RelojFalso : public Reloj {
+public:
+    explicit RelojFalso(QDateTime inicio = QDateTime(QDate(2026, 12, 15), QTime(10, 0)))
+        : ahora_(std::move(inicio)) {}
+    QDateTime ahora() const override { return ahora_; }
+    void fijar(const QDateTime& t) { ahora_ = t; }
+    void avanzarMs(qint64 ms) { ahora_ = ahora_.addMSecs(ms); }
+
+private:
+    QDateTime ahora_;
+};
+
+// Instala un reloj falso en el proceso y lo devuelve.
+std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio = QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+
+} // namespace nuvra::pruebas

@@ -1,0 +1,72 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "marco/lanzar.h"
+#include "marco/limite_tiempo.h"
+
+#include <QTest>
+#include <qcoro/qcorotimer.h>
+
+using namespace nuvra;
+using namespace std::chrono_literals;
+
+namespace {
+QCoro::Task<int> tardar(std::chrono::milliseconds t, int valor) {
+    co_await QCoro::sleepFor(t);
+    co_return valor;
+}
+QCoro::Task<> fallarTras(std::chrono::milliseconds t) {
+    co_await QCoro::sleepFor(t);
+    throw std::runtime_error("se rompió");
+}
+} // namespace
+
+class PruebaAsincronia : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { pruebas::reiniciarEntorno(); }
+
+    void esperarDevuelveYRelanza() {
+        QCOMPARE(pruebas::esperar(tardar(5ms, 7)), 7);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(fallarTras(1ms)));
+    }
+
+    void lanzarEntregaLaExcepcionAlGancho() {
+        QList<ErrorCapturado> vistos;
+        ponerManejadorErrorPlataforma([&](const ErrorCapturado& e) {
+            vistos << e;
+            return true;
+        });
+        lanzar(fallarTras(1ms), QStringLiteral("prueba"));
+        QTRY_COMPARE(vistos.size(), 1);
+        QCOMPARE(vistos[0].tipo, QStringLiteral("runtime_error"));
+        QCOMPARE(vistos[0].texto, QStringLiteral("se rompió"));
+        QCOMPARE(vistos[0].pila, QStringLiteral("prueba"));
+    }
+
+    void lanzarSinErrorNoAvisa() {
+        int avisos = 0;
+        ponerManejadorErrorPlataforma([&](const ErrorCapturado&) { return ++avisos, true; });
+        bool corrio = false;
+        lanzar([](bool* c) -> QCoro::Task<> {
+            co_await QCoro::sleepFor(1ms);
+            *c = true;
+        }(&corrio));
+        QTRY_VERIFY(corrio);
+        QCOMPARE(avisos, 0);
+    }
+
+    void conLimite() {
+        QCOMPARE(pruebas::esperar(nuvra::conLimite(tardar(1ms, 3), 500ms)), 3);
+        QVERIFY_THROWS_EXCEPTION(ErrorTiempoAgotado, pruebas::esperar(nuvra::conLimite(tardar(300ms, 3), 20ms)));
+        // Un error dentro del límite pasa tal cual, no como tiempo agotado.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(nuvra::conLimite(fallarTras(1ms), 500ms)));
+        QVERIFY_THROWS_EXCEPTION(
+            ErrorTiempoAgotado, pruebas::esperar(nuvra::conLimite(
+                                    [](std::chrono::milliseconds t) -> QCoro::Task<> { co_await QCoro::sleepFor(t); }(300ms),
+                                    20ms)));
+    }
+};
+
+NUVRA_PRUEBA(PruebaAsincronia)
+#include "prueba_asincronia.moc"
