@@ -1,0 +1,29 @@
+#pragma once
+
+#include "marco/json/json.h"
+
+#include <QString>
+#include <optional>
+
+// Cantidades de existencias y renglones: a lo sumo tres decimales al mostrarlas, al
+// capturarlas y al enviarlas.
+namespace nuvra {
+
+// Los enteros sin punto («5»); lo demás con hasta tres decimales, sin ceros al final
+// («2.5», «1.235»). Un valor no finito se muestra como «0».
+QString formatoCantidadStock(double valor);
+
+// Número, texto o null de un registro; 0 cuando no se puede leer. Las "," se ignoran.
+double leerCantidadStock(const Json& valor);
+
+// Un entero JSON cuando el valor es entero, si no un real con tres decimales a lo sumo.
+// Un valor no finito viaja como null.
+Json cantidadParaJson(double valor);
+
+// Lectura estricta: la "," vale como punto decimal y no se aceptan separadores de miles.
+std::optional<double> parsearCantidad(const QString& texto, bool permitirDecimales);
+
+// Lectura tolerante de lo que el usuario tecleó («3 pzas», «1,234.5»).
+std::optional<double> parsearCantidadCapturada(const QString& texto, bool permitirDecimales);
+
+} // namespace nuvra

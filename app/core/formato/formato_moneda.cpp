@@ -1,0 +1,115 @@
+#include "core/formato/formato_moneda.h"
+
+#include "core/formato/formato_decimal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+// Una "," antes de cada grupo de tres cifras contadas desde la derecha, nunca delante de
+// la primera.
+QString conSeparadorMiles(const QString& entero) {
+    QString r;
+    r.reserve(entero.size() + entero.size() / 3);
+    for (qsizetype i = 0; i < entero.size(); ++i) {
+        if (i > 0 && (entero.size() - i) % 3 == 0) r += QLatin1Char(',');
+        r += entero[i];
+    }
+    return r;
+}
+
+// Antes del separador decimal queda la parte entera sin ningún otro separador; después,
+// la fracción.
+QString conDecimalEn(const QString& texto, qsizetype posicion) {
+    QString entero = texto.left(posicion);
+    entero.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    QString fraccion = texto.mid(posicion + 1);
+    if (entero.isEmpty() && fraccion.isEmpty()) return {};
+    if (entero.isEmpty()) entero = QStringLiteral("0");
+    if (fraccion.isEmpty()) fraccion = QStringLiteral("0");
+    return entero + QLatin1Char('.') + fraccion;
+}
+
+// Decide qué separador es el decimal en un texto de cifras, "." y ",".
+QString normalizarSeparadores(const QString& texto) {
+    const auto comas = texto.count(QLatin1Char(','));
+    const auto puntos = texto.count(QLatin1Char('.'));
+    if (comas > 0 && puntos > 0) {
+        // Con ambos, el que va al último es el decimal.
+        return conDecimalEn(
+            texto, std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.'))));
+    }
+    if (comas > 1 || puntos > 1) {
+        QString r = texto;
+        return r.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    }
+    if (comas == 1) {
+        const auto posicion = texto.indexOf(QLatin1Char(','));
+        if (texto.size() - posicion - 1 == 3) {
+            QString r = texto;
+            return r.remove(QLatin1Char(','));
+        }
+        return conDecimalEn(texto, posicion);
+    }
+    if (puntos == 1) return conDecimalEn(texto, texto.indexOf(QLatin1Char('.')));
+    return texto;
+}
+
+} // namespace
+
+QString formatoMoneda(double valor, OpcionesMoneda opciones) {
+    if (!std::isfinite(valor)) valor = 0;
+    const bool negativo = valor < 0;
+    const int decimales = std::max(0, opciones.decimales);
+    const QString fijo = textoFijoRedondeado(std::fabs(valor), decimales);
+
+    const auto punto = fijo.indexOf(QLatin1Char('.'));
+    QString entero = punto < 0 ? fijo : fijo.left(punto);
+    const QString fraccion = punto < 0 ? QString() : fijo.mid(punto + 1);
+    if (opciones.conMiles) entero = conSeparadorMiles(entero);
+
+    QString r;
+    if (negativo) r += QLatin1Char('-');
+    if (opciones.simbolo) r += QLatin1Char('$');
+    r += entero;
+    const bool fraccionEnCeros =
+        std::all_of(fraccion.cbegin(), fraccion.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    if (decimales > 0 && !fraccionEnCeros) r += QLatin1Char('.') + fraccion;
+    return r;
+}
+
+double agregarIvaPrecio(double precioSinIva) {
+    return redondearDecimales(precioSinIva * factorIva, 2);
+}
+
+double quitarIvaPrecio(double precioConIva) {
+    return redondearDecimales(precioConIva / factorIva, 2);
+}
+
+QString textoPrecioConIva(const QString& etiqueta, double precioSinIva, int decimales) {
+    return etiqueta + QStringLiteral(" c/IVA: ") +
+           formatoMoneda(agregarIvaPrecio(precioSinIva), {.decimales = decimales});
+}
+
+std::optional<double> parsearMontoCapturado(const QString& texto) {
+    const bool negativo = texto.contains(QLatin1Char('-'));
+    QString limpio;
+    bool hayCifra = false;
+    for (const QChar c : texto) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            hayCifra = true;
+            limpio += c;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            limpio += c;
+        }
+    }
+    if (!hayCifra) return std::nullopt;
+    const auto valor = leerNumeroReal(normalizarSeparadores(limpio));
+    if (!valor) return std::nullopt;
+    return negativo ? -*valor : *valor;
+}
+
+} // namespace nuvra

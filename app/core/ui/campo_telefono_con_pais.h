@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/validators/telefono_internacional.h"
+
+#include <QProperty>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace nuvra {
+
+// Teléfono con selector de país: el desplegable «🇲🇽 MX» / «🇺🇸 US» y, a su lado, el número
+// de 10 cifras con el prefijo del país en la etiqueta («Teléfono (+52)»).
+//
+// El campo no guarda el país ni convierte el número: el formulario conserva el país (lo
+// recibe por `alElegirPais` y lo devuelve con setPais) y, al guardar o cargar, convierte
+// con TelefonoInternacional.
+class CampoTelefonoConPais : public QWidget {
+    Q_OBJECT
+public:
+    using AccionPais = std::function<void(PaisTelefonoCliente)>;
+
+    // `botonInicio`, opcional, se muestra como botón de icono al principio del número
+    // (los formularios ponen ahí WhatsApp). La acción sigue siendo de quien la crea.
+    CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais alElegirPais, const QString& etiqueta,
+                         const QString& pista, QAction* botonInicio = nullptr, QWidget* parent = nullptr);
+
+    PaisTelefonoCliente pais() const { return pais_; }
+    // El país que muestra el campo: la etiqueta del número y el desplegable lo siguen.
+    void setPais(PaisTelefonoCliente pais);
+
+    // El texto del número vive aquí; solo admite cifras, hasta 10.
+    QLineEdit* campoNumero() const { return numero_; }
+    QComboBox* selectorPais() const { return selector_; }
+
+private:
+    void mostrarPais();
+
+    PaisTelefonoCliente pais_;
+    AccionPais alElegirPais_;
+    QString etiqueta_;
+    QString pista_;
+    QComboBox* selector_ = nullptr;
+    QLabel* etiquetaNumero_ = nullptr;
+    QLineEdit* numero_ = nullptr;
+};
+
+// La misma pieza, siguiendo un país observable: cada cambio del valor se refleja en el
+// campo sin perder el número escrito.
+class CampoTelefonoConPaisObx : public CampoTelefonoConPais {
+    Q_OBJECT
+public:
+    CampoTelefonoConPaisObx(QProperty<PaisTelefonoCliente>& pais, AccionPais alElegirPais,
+                            const QString& etiqueta, const QString& pista, QAction* botonInicio = nullptr,
+                            QWidget* parent = nullptr);
+};
+
+} // namespace nuvra
