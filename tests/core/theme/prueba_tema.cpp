@@ -1,0 +1,570 @@
+#include "apoyo/entorno.h"
+#include "apoyo/prueba.h"
+#include "core/theme/aplicador_tema.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/fuentes.h"
+#include "core/theme/icono_material.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace nuvra;
+
+namespace {
+
+class ProveedorFalso : public ProveedorTemaSistema {
+public:
+    explicit ProveedorFalso(bool oscuro)
+        : oscuro_(oscuro) {}
+    bool oscuro() const override { return oscuro_; }
+    void cambiarA(bool oscuro) {
+        oscuro_ = oscuro;
+        Q_EMIT cambio();
+    }
+
+private:
+    bool oscuro_;
+};
+
+struct ConFalso {
+    ProveedorFalso* sistema;
+    std::unique_ptr<AplicadorTema> aplicador;
+};
+
+ConFalso aplicadorConSistema(bool oscuro) {
+    auto falso = std::make_unique<ProveedorFalso>(oscuro);
+    auto* crudo = falso.get();
+    return {crudo, std::make_unique<AplicadorTema>(std::move(falso))};
+}
+
+// Cuenta los eventos de un tipo que recibe la aplicación misma.
+struct ContadorEventos : QObject {
+    explicit ContadorEventos(QEvent::Type tipo)
+        : tipo_(tipo) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == qApp && evento->type() == tipo_) ++vistos;
+        return false;
+    }
+    int vistos = 0;
+
+private:
+    QEvent::Type tipo_;
+};
+
+QColor argb(quint32 v) {
+    return QColor::fromRgba(v);
+}
+
+// Color de un punto de un widget tal como se ve en su ventana.
+QColor colorEn(QWidget* ventana, QWidget* w, QPoint punto) {
+    const QImage img = ventana->grab().toImage();
+    return img.pixelColor(w->mapTo(ventana, punto));
+}
+
+bool parecido(const QColor& a, const QColor& b, int tolerancia = 3) {
+    return qAbs(a.red() - b.red()) <= tolerancia && qAbs(a.green() - b.green()) <= tolerancia &&
+           qAbs(a.blue() - b.blue()) <= tolerancia;
+}
+
+#define COMPARAR_COLOR(real, esperado)                                                                       \
+    QVERIFY2(parecido((real), (esperado)),                                                                   \
+             qPrintable(QStringLiteral("%1 en lugar de %2")                                                  \
+                            .arg((real).name(QColor::HexArgb), (esperado).name(QColor::HexArgb))))
+
+// La ventana de muestra: barra, tarjeta con campos y botones, chips, aviso y navegación.
+struct Muestra {
+    QWidget ventana;
+    QFrame* barra = nullptr;
+    QFrame* tarjeta = nullptr;
+    QLineEdit* campo = nullptr;
+    QLineEdit* campoError = nullptr;
+    QComboBox* combo = nullptr;
+    QCheckBox* casilla = nullptr;
+    QPushButton* lleno = nullptr;
+    QPushButton* contorno = nullptr;
+    QPushButton* texto = nullptr;
+    QFrame* snack = nullptr;
+
+    Muestra() {
+        ventana.resize(560, 700);
+        auto* raiz = new QVBoxLayout(&ventana);
+        raiz->setContentsMargins(0, 0, 0, 0);
+        raiz->setSpacing(0);
+
+        barra = new QFrame;
+        barra->setProperty("barraApp", true);
+        barra->setProperty("desplazado", true);
+        auto* filaBarra = new QHBoxLayout(barra);
+        filaBarra->setContentsMargins(8, 0, 8, 0);
+        auto* atras = new QToolButton;
+        atras->setIcon(iconoMaterial(QStringLiteral("arrow_back"), AppTheme::actual().barraApp.frente, 20));
+        filaBarra->addWidget(atras);
+        auto* titulo = new QLabel(QStringLiteral("Nueva venta"));
+        titulo->setProperty("tituloBarra", true);
+        filaBarra->addWidget(titulo, 1);
+        raiz->addWidget(barra);
+
+        auto* pestanas = new QTabBar;
+        pestanas->addTab(QStringLiteral("Venta"));
+        pestanas->addTab(QStringLiteral("Cotización"));
+        pestanas->addTab(QStringLiteral("Historial"));
+        raiz->addWidget(pestanas);
+
+        auto* cuerpo = new QVBoxLayout;
+        cuerpo->setContentsMargins(16, 16, 16, 16);
+        cuerpo->setSpacing(12);
+        raiz->addLayout(cuerpo, 1);
+
+        tarjeta = new QFrame;
+        tarjeta->setProperty("tarjeta", true);
+        auto* enTarjeta = new QVBoxLayout(tarjeta);
+        enTarjeta->setContentsMargins(16, 16, 16, 16);
+        enTarjeta->setSpacing(10);
+        auto* tituloTarjeta = new QLabel(QStringLiteral("Datos del cliente"));
+        tituloTarjeta->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
+        enTarjeta->addWidget(tituloTarjeta);
+        auto* nota = new QLabel(QStringLiteral("El RFC se valida al guardar."));
+        nota->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
+        enTarjeta->addWidget(nota);
+        campo = new QLineEdit;
+        campo->setPlaceholderText(QStringLiteral("Nombre o razón social"));
+        enTarjeta->addWidget(campo);
+        campoError = new QLineEdit(QStringLiteral("XAXX01010"));
+        campoError->setProperty("error", true);
+        enTarjeta->addWidget(campoError);
+        auto* filaCombo = new QHBoxLayout;
+        combo = new QComboBox;
+        combo->addItems({QStringLiteral("Contado"), QStringLiteral("Crédito")});
+        filaCombo->addWidget(combo, 1);
+        auto* cantidad = new QSpinBox;
+        cantidad->setValue(3);
+        filaCombo->addWidget(cantidad);
+        casilla = new QCheckBox(QStringLiteral("Facturar"));
+        casilla->setChecked(true);
+        filaCombo->addWidget(casilla);
+        filaCombo->addWidget(new QCheckBox(QStringLiteral("Enviar")));
+        auto* radio = new QRadioButton(QStringLiteral("Mostrador"));
+        radio->setChecked(true);
+        filaCombo->addWidget(radio);
+        enTarjeta->addLayout(filaCombo);
+
+        auto* botones = new QHBoxLayout;
+        texto = new QPushButton(QStringLiteral("Cancelar"));
+        texto->setProperty("tipo", QStringLiteral("texto"));
+        contorno = new QPushButton(QStringLiteral("Vista previa"));
+        contorno->setProperty("tipo", QStringLiteral("contorno"));
+        lleno = new QPushButton(QStringLiteral("Guardar"));
+        lleno->setProperty("tipo", QStringLiteral("lleno"));
+        auto* apagado = new QPushButton(QStringLiteral("Timbrar"));
+        apagado->setProperty("tipo", QStringLiteral("lleno"));
+        apagado->setEnabled(false);
+        botones->addStretch(1);
+        for (auto* b : {texto, contorno, apagado, lleno})
+            botones->addWidget(b);
+        enTarjeta->addLayout(botones);
+        cuerpo->addWidget(tarjeta);
+
+        auto* chips = new QHBoxLayout;
+        for (const auto& [nombre, marcado, activo] :
+             {std::tuple{QStringLiteral("Todos"), true, true},
+              std::tuple{QStringLiteral("Pendientes"), false, true},
+              std::tuple{QStringLiteral("Archivados"), false, false}}) {
+            auto* chip = new QPushButton(nombre);
+            chip->setProperty("tipo", QStringLiteral("chip"));
+            chip->setCheckable(true);
+            chip->setChecked(marcado);
+            chip->setEnabled(activo);
+            chips->addWidget(chip);
+        }
+        chips->addStretch(1);
+        cuerpo->addLayout(chips);
+        auto* tabla = new QTableWidget(2, 3);
+        tabla->setHorizontalHeaderLabels(
+            {QStringLiteral("Artículo"), QStringLiteral("Cantidad"), QStringLiteral("Importe")});
+        tabla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Cable UTP")));
+        tabla->setItem(0, 2, new QTableWidgetItem(QStringLiteral("$1,250")));
+        tabla->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Conector RJ45")));
+        tabla->setAlternatingRowColors(true);
+        tabla->verticalHeader()->hide();
+        tabla->horizontalHeader()->setStretchLastSection(true);
+        tabla->selectRow(1);
+        tabla->setMaximumHeight(110);
+        cuerpo->addWidget(tabla);
+        cuerpo->addStretch(1);
+
+        snack = new QFrame;
+        snack->setProperty("snack", true);
+        auto* filaSnack = new QHBoxLayout(snack);
+        filaSnack->setContentsMargins(16, 8, 8, 8);
+        filaSnack->addWidget(new QLabel(QStringLiteral("Venta guardada sin conexión")), 1);
+        filaSnack->addWidget(new QPushButton(QStringLiteral("Deshacer")));
+        cuerpo->addWidget(snack);
+
+        auto* nav = new QFrame;
+        nav->setProperty("barraNav", true);
+        auto* filaNav = new QHBoxLayout(nav);
+        filaNav->setContentsMargins(8, 6, 8, 6);
+        const auto& t = AppTheme::actual();
+        for (const auto& [icono, etiqueta] :
+             {std::pair{"home", "Inicio"}, std::pair{"point_of_sale", "Ventas"},
+              std::pair{"settings", "Ajustes"}}) {
+            auto* item = new QToolButton;
+            item->setProperty("itemNav", true);
+            item->setCheckable(true);
+            item->setChecked(QLatin1String(icono) == QLatin1String("point_of_sale"));
+            item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            item->setText(QString::fromUtf8(etiqueta));
+            item->setIcon(iconoMaterial(QString::fromLatin1(icono),
+                                        item->isChecked() ? t.nav.iconoSeleccionado : t.nav.icono, 24));
+            filaNav->addWidget(item, 1);
+        }
+        raiz->addWidget(nav);
+    }
+};
+
+} // namespace
+
+class PruebaTema : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { pruebas::reiniciarEntorno(); }
+
+    void losTemasTraenSusColores_data() {
+        QTest::addColumn<bool>("oscuro");
+        QTest::addColumn<int>("rol");
+        QTest::addColumn<QColor>("esperado");
+        QTest::newRow("claro: página") << false << int(QPalette::Window) << argb(0xFFEDF2F7);
+        QTest::newRow("claro: texto") << false << int(QPalette::WindowText) << argb(0xFF082545);
+        QTest::newRow("claro: resaltado primario") << false << int(QPalette::Highlight) << argb(0xFF17B2D1);
+        QTest::newRow("claro: base superficie") << false << int(QPalette::Base) << argb(0xFFFFFFFF);
+        QTest::newRow("claro: pista") << false << int(QPalette::PlaceholderText) << argb(0xFF6B8494);
+        QTest::newRow("claro: ayuda") << false << int(QPalette::ToolTipBase) << argb(0xFF1A1F26);
+        QTest::newRow("oscuro: página") << true << int(QPalette::Window) << argb(0xFF000000);
+        QTest::newRow("oscuro: texto") << true << int(QPalette::WindowText) << argb(0xFFF0F6FA);
+        QTest::newRow("oscuro: resaltado primario") << true << int(QPalette::Highlight) << argb(0xFF2EC4E0);
+        QTest::newRow("oscuro: texto sobre primario")
+            << true << int(QPalette::HighlightedText) << argb(0xFF001820);
+        QTest::newRow("oscuro: pista") << true << int(QPalette::PlaceholderText) << argb(0xFF8A9BAA);
+    }
+    void losTemasTraenSusColores() {
+        QFETCH(bool, oscuro);
+        QFETCH(int, rol);
+        QFETCH(QColor, esperado);
+        const TemaApp t = oscuro ? AppTheme::dark() : AppTheme::light();
+        QCOMPARE(t.oscuro, oscuro);
+        QCOMPARE(t.paleta().color(QPalette::Active, QPalette::ColorRole(rol)), esperado);
+        QCOMPARE(t.paleta().color(QPalette::Inactive, QPalette::ColorRole(rol)), esperado);
+    }
+
+    void losComponentesEligenSuValorPorBrillo() {
+        const TemaApp claro = AppTheme::light();
+        const TemaApp oscuro = AppTheme::dark();
+        QCOMPARE(claro.colores.surfaceContainerHigh, argb(0xFFD8E4ED));
+        QCOMPARE(oscuro.colores.scrim, argb(0xCC000000));
+        QCOMPARE(claro.colores.shadow, argb(0x1A082545));
+        QCOMPARE(claro.tarjeta.fondo, argb(0xFFFFFFFF));
+        QCOMPARE(oscuro.tarjeta.borde.color, argb(0xFF3D4654));
+        QCOMPARE(claro.botonLleno.texto, argb(0xFFFFFFFF));
+        QCOMPARE(oscuro.botonLleno.texto, argb(0xFF001820));
+        QCOMPARE(oscuro.dialogo.fondo, argb(0xFF2E3640));
+        QCOMPARE(claro.snack.borde.ancho, 0.0);
+        QCOMPARE(oscuro.snack.borde.ancho, 1.0);
+        QCOMPARE(claro.campos.enfocado.ancho, 1.5);
+        QCOMPARE(oscuro.campos.errorEnfocado.color, argb(0xFFF87171));
+        QCOMPARE(oscuro.chips.deshabilitado.alpha(), qRound(0.3 * 255));
+        QCOMPARE(oscuro.barraApp.elevacionDesplazado, 0.0);
+        QCOMPARE(claro.barraApp.elevacionDesplazado, 0.5);
+        QCOMPARE(claro.textos.titularPequeno.espaciadoLetra, -0.3);
+        QCOMPARE(claro.textos.cuerpoPequeno.color, claro.colores.onSurfaceVariant);
+        const QFont f = claro.fuente(RolTexto::tituloGrande);
+        QCOMPARE(f.pixelSize(), 20);
+        QCOMPARE(f.weight(), QFont::Bold);
+        QCOMPARE(f.family(), QStringLiteral("Roboto"));
+        // Una hoja de estilo sin valores pendientes por rellenar.
+        QVERIFY(!claro.hojaEstilo().contains(u'$'));
+        QVERIFY(!oscuro.hojaEstilo().contains(u'$'));
+    }
+
+    void conSistemaOscuroLasPaginasSonNegras() {
+        auto [sistema, aplicador] = aplicadorConSistema(true);
+        aplicador->aplicar(ModoTema::system);
+        QVERIFY(aplicador->oscuro());
+        QCOMPARE(qApp->palette().color(QPalette::Window), argb(0xFF000000));
+        QCOMPARE(AppTheme::actual().tarjeta.fondo, argb(0xFF1A1F26));
+        QCOMPARE(AppTheme::actual().colores.primary, argb(0xFF2EC4E0));
+
+        Muestra m;
+        m.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m.ventana));
+        COMPARAR_COLOR(colorEn(&m.ventana, &m.ventana, QPoint(4, 200)), argb(0xFF000000));
+        COMPARAR_COLOR(colorEn(&m.ventana, m.tarjeta, QPoint(m.tarjeta->width() / 2, 4)), argb(0xFF1A1F26));
+        COMPARAR_COLOR(colorEn(&m.ventana, m.lleno, QPoint(5, m.lleno->height() / 2)), argb(0xFF2EC4E0));
+    }
+
+    void cambiarElModoRedibujaLoAbierto() {
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        QSignalSpy cambios(aplicador.get(), &AplicadorTema::temaCambiado);
+        aplicador->aplicar(ModoTema::light);
+        Muestra m;
+        m.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m.ventana));
+        QCOMPARE(m.ventana.palette().window().color(), argb(0xFFEDF2F7));
+        COMPARAR_COLOR(colorEn(&m.ventana, m.tarjeta, QPoint(m.tarjeta->width() / 2, 4)), argb(0xFFFFFFFF));
+
+        aplicador->aplicar(ModoTema::dark);
+        QCOMPARE(m.ventana.palette().window().color(), argb(0xFF000000));
+        QCOMPARE(m.campo->palette().text().color(), argb(0xFFF0F6FA));
+        COMPARAR_COLOR(colorEn(&m.ventana, m.tarjeta, QPoint(m.tarjeta->width() / 2, 4)), argb(0xFF1A1F26));
+        COMPARAR_COLOR(colorEn(&m.ventana, m.lleno, QPoint(5, m.lleno->height() / 2)), argb(0xFF2EC4E0));
+        QCOMPARE(cambios.count(), 2);
+
+        // El mismo tema otra vez no vuelve a pulir toda la aplicación.
+        aplicador->aplicar(ModoTema::dark);
+        QCOMPARE(cambios.count(), 2);
+
+        // Con "system" el programa sigue al sistema mientras corre…
+        aplicador->aplicar(ModoTema::system);
+        QCOMPARE(m.ventana.palette().window().color(), argb(0xFFEDF2F7));
+        sistema->cambiarA(true);
+        QCOMPARE(m.ventana.palette().window().color(), argb(0xFF000000));
+        QCOMPARE(cambios.count(), 4);
+        // …y con un modo fijo ya no.
+        aplicador->aplicar(ModoTema::light);
+        sistema->cambiarA(false);
+        sistema->cambiarA(true);
+        QCOMPARE(m.ventana.palette().window().color(), argb(0xFFEDF2F7));
+        QVERIFY(!aplicador->oscuro());
+    }
+
+    void appColorsSigueAlTemaEnVigor() {
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(ModoTema::system);
+        QCOMPARE(AppColors::tituloSegunTema(), argb(0xFF082545));
+        QCOMPARE(AppColors::etiquetaSegunTema(), argb(0xFF3D5A6C));
+        sistema->cambiarA(true);
+        QCOMPARE(AppColors::tituloSegunTema(), argb(0xFFF0F6FA));
+        QCOMPARE(AppColors::etiquetaSegunTema(), argb(0xFFB8C8D4));
+        aplicador->aplicar(ModoTema::light);
+        QCOMPARE(AppColors::tituloSegunTema(), argb(0xFF082545));
+    }
+
+    void bordeDeLosCampos_data() {
+        QTest::addColumn<bool>("oscuro");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("foco");
+        QTest::addColumn<QColor>("colorBorde");
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("claro en reposo") << false << false << false << argb(0xFFD5E0E8) << 1;
+        QTest::newRow("claro con foco") << false << false << true << argb(0xFF17B2D1) << 2;
+        QTest::newRow("claro con error") << false << true << false << argb(0xFFDC2626) << 1;
+        QTest::newRow("claro con error y foco") << false << true << true << argb(0xFFDC2626) << 2;
+        QTest::newRow("oscuro con foco") << true << false << true << argb(0xFF2EC4E0) << 2;
+        QTest::newRow("oscuro con error y foco") << true << true << true << argb(0xFFF87171) << 2;
+    }
+    void bordeDeLosCampos() {
+        QFETCH(bool, oscuro);
+        QFETCH(bool, error);
+        QFETCH(bool, foco);
+        QFETCH(QColor, colorBorde);
+        QFETCH(int, ancho);
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(oscuro ? ModoTema::dark : ModoTema::light);
+        QWidget ventana;
+        auto* fila = new QVBoxLayout(&ventana);
+        auto* otro = new QLineEdit;
+        auto* campo = new QLineEdit(QStringLiteral("ABC"));
+        fila->addWidget(otro);
+        fila->addWidget(campo);
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        ponerPropiedadEstilo(campo, "error", error);
+        (foco ? campo : otro)->setFocus();
+        QTRY_COMPARE(campo->hasFocus(), foco);
+
+        const QImage img = ventana.grab().toImage();
+        const QPoint origen = campo->mapTo(&ventana, QPoint(0, campo->height() / 2));
+        const QColor relleno = AppTheme::actual().campos.colorRelleno;
+        for (int x = 0; x < ancho; ++x)
+            COMPARAR_COLOR(img.pixelColor(origen + QPoint(x, 0)), colorBorde);
+        COMPARAR_COLOR(img.pixelColor(origen + QPoint(ancho, 0)), relleno);
+        // El texto no se mueve al ganar el foco: el alto del campo tampoco.
+        QCOMPARE(campo->height(), otro->height());
+    }
+
+    void laMuestraSeVeComoElTema_data() {
+        QTest::addColumn<bool>("oscuro");
+        QTest::newRow("claro") << false;
+        QTest::newRow("oscuro") << true;
+    }
+    void laMuestraSeVeComoElTema() {
+        QFETCH(bool, oscuro);
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(oscuro ? ModoTema::dark : ModoTema::light);
+        const TemaApp& t = AppTheme::actual();
+        Muestra m;
+        m.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m.ventana));
+        const QImage img = m.ventana.grab().toImage();
+        // Quien quiera ver la muestra la pide con NUVRA_CAPTURAS_TEMA=<carpeta>.
+        const QString carpeta = qEnvironmentVariable("NUVRA_CAPTURAS_TEMA");
+        if (!carpeta.isEmpty()) {
+            QDir().mkpath(carpeta);
+            img.save(carpeta +
+                     (oscuro ? QStringLiteral("/tema_oscuro.png") : QStringLiteral("/tema_claro.png")));
+        }
+        auto en = [&](QWidget* w, QPoint p) { return img.pixelColor(w->mapTo(&m.ventana, p)); };
+        COMPARAR_COLOR(en(m.barra, QPoint(m.barra->width() - 4, 4)), t.barraApp.fondo);
+        COMPARAR_COLOR(en(&m.ventana, QPoint(4, m.barra->height() + 6)), t.fondoPagina);
+        COMPARAR_COLOR(en(m.tarjeta, QPoint(m.tarjeta->width() / 2, 0)), t.tarjeta.borde.color);
+        COMPARAR_COLOR(en(m.lleno, QPoint(5, m.lleno->height() / 2)), t.botonLleno.fondo);
+        COMPARAR_COLOR(en(m.contorno, QPoint(0, m.contorno->height() / 2)), t.botonContorno.borde.color);
+        COMPARAR_COLOR(en(m.snack, QPoint(m.snack->width() / 2, 3)), t.snack.fondo);
+        COMPARAR_COLOR(en(m.campo, QPoint(m.campo->width() - 6, m.campo->height() / 2)),
+                       t.campos.colorRelleno);
+        // Alto de los botones con la densidad compacta: 44 menos 2.
+        QCOMPARE(m.lleno->height(), 42);
+        QCOMPARE(m.contorno->height(), 42);
+        QCOMPARE(m.barra->height(), 44);
+        QCOMPARE(m.lleno->font().weight(), QFont::DemiBold);
+        QCOMPARE(m.lleno->font().family(), QStringLiteral("Roboto"));
+        // Las flechas de las listas y la casilla marcada se pintan en los colores del tema.
+        auto hayTinta = [&](QWidget* w, QRect zona, const QColor& color) {
+            for (int y = zona.top(); y <= zona.bottom(); ++y)
+                for (int x = zona.left(); x <= zona.right(); ++x)
+                    if (parecido(en(w, QPoint(x, y)), color, 40)) return true;
+            return false;
+        };
+        QVERIFY(hayTinta(m.combo, QRect(m.combo->width() - 32, 0, 32, m.combo->height()),
+                         t.colores.onSurfaceVariant));
+        QVERIFY(hayTinta(m.casilla, QRect(0, 0, 20, m.casilla->height()), t.colores.primary));
+        // La línea de elevación de la barra: sombra al 5 % en claro, nada en oscuro.
+        const QColor linea = en(m.barra, QPoint(m.barra->width() / 2, m.barra->height() - 1));
+        COMPARAR_COLOR(linea, oscuro ? t.barraApp.fondo : QColor(242, 242, 242));
+    }
+
+    void lasFuentesVanEnLosRecursos() {
+        QVERIFY(cargarFuentes());
+        QCOMPARE(familiaTexto(), QStringLiteral("Roboto"));
+        QCOMPARE(familiaIconos(), QStringLiteral("Material Icons"));
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(ModoTema::light);
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Roboto"));
+        QCOMPARE(QApplication::font().pixelSize(), 14);
+    }
+
+    void elIconoEsElGlifoDeLaLigadura_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("ligadura") << QStringLiteral("shopping_cart");
+        QTest::newRow("código") << QString::fromUcs4(U"\ue8cc", 1);
+    }
+    void elIconoEsElGlifoDeLaLigadura() {
+        QFETCH(QString, nombre);
+        const QColor rojo(200, 30, 30);
+        const QImage img = iconoMaterial(nombre, rojo, 48).pixmap(48, 48).toImage();
+        QCOMPARE(img.size(), QSize(48, 48));
+        int minX = 48, maxX = -1, tinta = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                ++tinta;
+                minX = qMin(minX, x);
+                maxX = qMax(maxX, x);
+                QVERIFY(parecido(c, rojo, 8));
+            }
+        }
+        // Un solo glifo dentro del cuadro, no las letras del nombre.
+        QVERIFY(tinta > 200);
+        QVERIFY2(minX > 0 && maxX < 47, qPrintable(QStringLiteral("tinta de %1 a %2").arg(minX).arg(maxX)));
+        QCOMPARE(iconoMaterial(nombre, rojo, 48).pixmap(48, 48),
+                 iconoMaterial(nombre, rojo, 48).pixmap(48, 48));
+    }
+
+    void elProveedorDelEscritorioLeeLaPlataformaNoLaNuestra() {
+        {
+            auto [sistema, aplicador] = aplicadorConSistema(false);
+            aplicador->aplicar(ModoTema::dark);
+        }
+        // La plataforma de pruebas es clara; la paleta del programa ahora es oscura.
+        ProveedorTemaSistemaEscritorio proveedor;
+        QVERIFY(!proveedor.oscuro());
+        QCOMPARE(qApp->palette().color(QPalette::Window), argb(0xFF000000));
+        QCOMPARE(AppTheme::actual().oscuro, true);
+
+        // Con ventanas abiertas, lo que reparte Qt tras la paleta propia no dispara nuevas
+        // lecturas (cada lectura cambia la paleta un instante: sería un ciclo sin fin).
+        QWidget ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        AplicadorTema aplicador;
+        ContadorEventos cambiosPaleta(QEvent::ApplicationPaletteChange);
+        QVERIFY(!aplicador.proveedor().oscuro());
+        aplicador.aplicar(ModoTema::system);
+        QTest::qWait(50);
+        QCOMPARE(cambiosPaleta.vistos, 1);
+        QCOMPARE(ventana.palette().window().color(), argb(0xFFEDF2F7));
+    }
+
+    void elProveedorDelEscritorioVigilaLosCambiosDelSistema() {
+        bool sistemaOscuro = false;
+        int lecturas = 0;
+        ProveedorTemaSistemaEscritorio proveedor([&] {
+            ++lecturas;
+            return sistemaOscuro;
+        });
+        QSignalSpy cambios(&proveedor, &ProveedorTemaSistema::cambio);
+        QCOMPARE(lecturas, 1);
+
+        // Los cambios que hace el propio programa no cuentan, tampoco las copias que Qt
+        // reparte después a las ventanas abiertas.
+        QWidget a, b;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        auto [sistema, aplicador] = aplicadorConSistema(false);
+        aplicador->aplicar(ModoTema::dark);
+        aplicador->aplicar(ModoTema::light);
+        QTest::qWait(20);
+        QCOMPARE(lecturas, 1);
+
+        // Un cambio de tema de la plataforma llega a muchas ventanas: se lee una vez.
+        sistemaOscuro = true;
+        QEvent tema(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(&a, &tema);
+        QCoreApplication::sendEvent(&b, &tema);
+        QCOMPARE(lecturas, 1);
+        QTRY_COMPARE(cambios.count(), 1);
+        QCOMPARE(lecturas, 2);
+        QVERIFY(proveedor.oscuro());
+
+        // Otro aviso sin cambio real no emite nada.
+        QEvent paleta(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(qApp, &paleta);
+        QTRY_COMPARE(lecturas, 3);
+        QTest::qWait(20);
+        QCOMPARE(lecturas, 3);
+        QCOMPARE(cambios.count(), 1);
+    }
+};
+
+NUVRA_PRUEBA(PruebaTema)
+#include "prueba_tema.moc"
