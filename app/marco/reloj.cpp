@@ -1,5 +1,7 @@
 #include "marco/reloj.h"
 
+#include <chrono>
+
 namespace nuvra {
 
 namespace {
@@ -9,7 +11,14 @@ std::shared_ptr<Reloj>& relojProceso() {
 }
 } // namespace
 
-Reloj& Reloj::actual() { return *relojProceso(); }
+qint64 RelojSistema::ahoraUs() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Reloj& Reloj::actual() {
+    return *relojProceso();
+}
 
 void Reloj::reemplazar(std::shared_ptr<Reloj> reloj) {
     relojProceso() = reloj ? std::move(reloj) : std::make_shared<RelojSistema>();

@@ -12,6 +12,9 @@ public:
     virtual ~Reloj() = default;
     virtual QDateTime ahora() const = 0;
     qint64 ahoraMs() const { return ahora().toMSecsSinceEpoch(); }
+    // Microsegundos desde 1970; QDateTime no baja del milisegundo, así que cada reloj da
+    // la precisión que tenga.
+    virtual qint64 ahoraUs() const { return ahoraMs() * 1000; }
 
     static Reloj& actual();
     // Sustituye el reloj del proceso; con nullptr vuelve al del sistema.
@@ -21,8 +24,11 @@ public:
 class RelojSistema : public Reloj {
 public:
     QDateTime ahora() const override { return QDateTime::currentDateTime(); }
+    qint64 ahoraUs() const override;
 };
 
-inline QDateTime ahora() { return Reloj::actual().ahora(); }
+inline QDateTime ahora() {
+    return Reloj::actual().ahora();
+}
 
 } // namespace nuvra

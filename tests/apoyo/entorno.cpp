@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 
 #include "config/api_config.h"
+#include "core/ids/identidad_dispositivo.h"
 #include "marco/errores_globales.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
@@ -30,6 +31,7 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     ponerManejadorErrorUi({});
     ponerManejadorErrorPlataforma({});
     ApiConfig::fijar(QStringLiteral("http://127.0.0.1:9"));
+    IdentidadDispositivo::olvidar();
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
     return almacen;

@@ -13,7 +13,8 @@ namespace nuvra::pruebas {
 void prepararProceso(const QString& raiz);
 
 // Deja el proceso como nuevo entre pruebas: registro vacío, preferencias en memoria
-// limpias, reloj del sistema, carpeta de archivos vaciada y ganchos globales quitados.
+// limpias, reloj del sistema, carpeta de archivos vaciada, ganchos globales quitados y
+// la identidad del equipo olvidada.
 // Devuelve el almacén de preferencias nuevo para que la prueba lo siembre o lo lea.
 std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno();
 

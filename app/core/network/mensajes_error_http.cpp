@@ -1,0 +1,147 @@
+#include "core/network/mensajes_error_http.h"
+
+#include "core/offline/operacion_guardada_offline.h"
+#include "marco/errores_globales.h"
+#include "marco/http/error_http.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace nuvra {
+
+namespace {
+
+std::optional<QString> mensajeOffline(const ErrorHttp& error) {
+    if (auto o = error.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    return std::nullopt;
+}
+
+std::optional<QString> mensajeApi(const ErrorHttp& error) {
+    const RespuestaHttp* r = error.respuesta();
+    if (!r) return std::nullopt;
+    if (r->esJson()) {
+        const Json& j = r->json();
+        if (const Json* m = json::campo(j, "mensaje"); m && m->is_string()) {
+            const QString texto = json::textoDe(*m).trimmed();
+            if (!texto.isEmpty()) return texto;
+        }
+        return std::nullopt;
+    }
+    if (r->esTexto()) {
+        const QString texto = r->texto();
+        if (!texto.trimmed().isEmpty() && texto.size() < 200 &&
+            !texto.toLower().contains(QLatin1String("validatestatus"))) {
+            return texto.trimmed();
+        }
+    }
+    return std::nullopt;
+}
+
+QString textoDeCausa(std::exception_ptr causa) {
+    if (!causa) return {};
+    try {
+        std::rethrow_exception(causa);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return describirExcepcion(causa).tipo;
+    }
+}
+
+std::optional<QString> detalleTecnico(const ErrorHttp& error) {
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    for (const QString& fuente : {textoDeCausa(error.causa()), error.mensaje()}) {
+        QString t = fuente;
+        t.replace(blancos, QStringLiteral(" "));
+        t = t.trimmed();
+        if (t.isEmpty()) continue;
+        if (t.size() <= 300) return t;
+        return t.left(300) + QStringLiteral("…");
+    }
+    return std::nullopt;
+}
+
+bool esConexion(const ErrorHttp& e) {
+    return e.tipo() == TipoErrorHttp::errorConexion;
+}
+
+} // namespace
+
+QString mensajeUsuarioDesdeDio(const ErrorHttp& error) {
+    if (auto m = mensajeOffline(error)) return *m;
+    if (error.esTiempoAgotado()) return QStringLiteral("La operación tardó demasiado. Intente de nuevo.");
+    if (esConexion(error)) return QStringLiteral("No hay conexión con el servidor.");
+    if (auto m = mensajeApi(error)) return *m;
+    switch (error.estadoHttp()) {
+    case 401:
+        if (error.peticion().ruta.contains(QLatin1String("/auth/login"))) {
+            return QStringLiteral("Usuario o clave incorrectos");
+        }
+        return QStringLiteral("No tiene permiso para esta operación.");
+    case 403:
+        return QStringLiteral("No tiene permiso para esta operación.");
+    case 404:
+        return QStringLiteral("No se encontró el documento.");
+    case 429:
+        return QStringLiteral("Demasiadas solicitudes. Espera un momento e intenta de nuevo.");
+    case 502:
+    case 503:
+    case 504:
+        return QStringLiteral("El servidor no pudo completar la solicitud. Intente de nuevo.");
+    default:
+        return QStringLiteral("No se pudo completar la operación.");
+    }
+}
+
+QString mensajeDesdeDio(const ErrorHttp& error) {
+    if (auto m = mensajeOffline(error)) return *m;
+    const QString url = error.peticion().urlTexto();
+    if (error.esTiempoAgotado()) {
+        return QStringLiteral(
+                   "La operación tardó demasiado (timeout). Si no llevas foto, revisa la conexión; si "
+                   "subes imágenes, usa fotos más pequeñas.\n") +
+               url;
+    }
+    if (esConexion(error)) {
+        return QStringLiteral("No se pudo conectar con el servidor. Revisa internet o la URL del API.\n") +
+               url;
+    }
+    const int estado = error.estadoHttp();
+    if (auto m = mensajeApi(error)) {
+        if (estado == 0) return *m;
+        return QStringLiteral("%1 (HTTP %2)").arg(*m).arg(estado);
+    }
+    switch (estado) {
+    case 0:
+        break;
+    case 401:
+        if (url.contains(QLatin1String("/auth/login"))) return QStringLiteral("Usuario o clave incorrectos");
+        return QStringLiteral("Sesión no válida o sin permiso (HTTP 401)");
+    case 403:
+        return QStringLiteral("No tiene permiso para esta operación (HTTP 403)");
+    case 429:
+        return QStringLiteral("Demasiadas solicitudes. Espera un momento e intenta de nuevo. (HTTP 429)");
+    default:
+        return QStringLiteral("Error de red (HTTP %1)").arg(estado);
+    }
+    if (auto d = detalleTecnico(error))
+        return QStringLiteral("La solicitud no pudo enviarse: ") + *d + u'\n' + url;
+    return QStringLiteral("Error de red sin respuesta del servidor.\n") + url;
+}
+
+QString mensajeUsuarioFacturaPdf(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const ErrorHttp*>(&error)) return mensajeUsuarioDesdeDio(*e);
+    return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
+}
+
+QString mensajeUsuarioFacturaPdf(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return mensajeUsuarioFacturaPdf(e);
+    } catch (...) {
+    }
+    return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
+}
+
+} // namespace nuvra

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace nuvra {
+
+class ErrorHttp;
+
+// La frase corta para el usuario de una petición fallida (aviso o barra inferior).
+QString mensajeUsuarioDesdeDio(const ErrorHttp& error);
+// El texto técnico (estado, dirección, causa) para la consola y el estado de sincronización.
+QString mensajeDesdeDio(const ErrorHttp& error);
+// La frase para el usuario cuando falla el documento de una factura; acepta cualquier error.
+QString mensajeUsuarioFacturaPdf(std::exception_ptr error);
+QString mensajeUsuarioFacturaPdf(const std::exception& error);
+
+} // namespace nuvra

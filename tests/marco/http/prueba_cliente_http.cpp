@@ -1,0 +1,580 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "marco/http/cliente_http.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+using namespace std::chrono_literals;
+
+namespace {
+
+OpcionesClienteHttp opciones(const QString& base, std::chrono::milliseconds conexion = 3000ms,
+                             std::chrono::milliseconds recepcion = 3000ms) {
+    OpcionesClienteHttp o;
+    o.urlBase = base;
+    o.limiteConexion = conexion;
+    o.limiteRecepcion = recepcion;
+    return o;
+}
+
+std::optional<ErrorHttp> fallo(QCoro::Task<RespuestaHttp> tarea) {
+    try {
+        esperar(std::move(tarea));
+    } catch (const ErrorHttp& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// Un puerto en el que nadie escucha.
+quint16 puertoCerrado() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
+}
+
+// Un servidor cuya cola de conexiones está llena: el saludo TCP de un cliente nuevo no
+// se completa nunca, que es como se ve un servidor inalcanzable, sin salir de 127.0.0.1.
+class ServidorSaturado {
+public:
+    bool preparar() {
+        servidor_.setListenBacklogSize(0);
+        if (!servidor_.listen(QHostAddress::LocalHost, 0)) return false;
+        servidor_.pauseAccepting();
+        relleno_.connectToHost(QHostAddress::LocalHost, servidor_.serverPort());
+        return relleno_.waitForConnected(2000);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(servidor_.serverPort()); }
+
+private:
+    QTcpServer servidor_;
+    QTcpSocket relleno_;
+};
+
+// Deja las conexiones en la cola del sistema sin aceptarlas, así nadie lee: una subida
+// grande se atasca en cuanto se llenan los búferes del sistema.
+class ServidorSordo : public QTcpServer {
+public:
+    ServidorSordo() {
+        listen(QHostAddress::LocalHost, 0);
+        pauseAccepting();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+// Contesta texto plano a cualquier cosa: un cliente TLS no puede completar el saludo.
+class ServidorSinTls : public QTcpServer {
+public:
+    ServidorSinTls() {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+                });
+            }
+        });
+    }
+};
+
+// Interceptor de prueba: anota cada paso y, en la fase elegida, toma la decisión dada.
+struct Decidido {
+    QString fase;
+    QString decision;
+    bool seguirCadena = false;
+};
+
+std::shared_ptr<InterceptorFunciones> anotador(const QString& nombre, QStringList* pasos,
+                                               std::optional<Decidido> decide = std::nullopt) {
+    auto i = std::make_shared<InterceptorFunciones>();
+    auto decidir = [=](const QString& fase, const PeticionHttp& p) -> std::optional<DecisionHttp> {
+        if (!decide || decide->fase != fase) return std::nullopt;
+        if (decide->decision == u"resolver") {
+            return DecisionHttp::resolver(RespuestaHttp::conJson(200, Json{{"de", "interceptor"}}),
+                                          decide->seguirCadena);
+        }
+        if (decide->decision == u"rechazar") {
+            return DecisionHttp::rechazar(
+                ErrorHttp(TipoErrorHttp::desconocido, p, QStringLiteral("rechazo"), std::nullopt,
+                          std::make_exception_ptr(OperacionGuardadaOffline(QStringLiteral("Guardado")))),
+                decide->seguirCadena);
+        }
+        if (decide->decision == u"lanzar") throw std::runtime_error("se rompió el paso");
+        return std::nullopt;
+    };
+    i->pedir = [=](PeticionHttp& p) -> QCoro::Task<DecisionHttp> {
+        *pasos << nombre + QStringLiteral(".pedir");
+        p.cabeceras.poner(QStringLiteral("X-Paso-") + nombre, QStringLiteral("si"));
+        if (auto d = decidir(QStringLiteral("pedir"), p)) co_return *d;
+        co_return DecisionHttp::seguir();
+    };
+    i->responder = [=](const PeticionHttp& p, RespuestaHttp&) -> QCoro::Task<DecisionHttp> {
+        *pasos << nombre + QStringLiteral(".responder");
+        if (auto d = decidir(QStringLiteral("responder"), p)) co_return *d;
+        co_return DecisionHttp::seguir();
+    };
+    i->fallar = [=](ErrorHttp& e) -> QCoro::Task<DecisionHttp> {
+        *pasos << nombre + QStringLiteral(".fallar");
+        if (decide && decide->fase == u"fallar" && decide->decision == u"reemplazar") {
+            e = ErrorHttp(TipoErrorHttp::desconocido, e.peticion(), QStringLiteral("rechazo"));
+            co_return DecisionHttp::seguir();
+        }
+        if (auto d = decidir(QStringLiteral("fallar"), e.peticion())) co_return *d;
+        co_return DecisionHttp::seguir();
+    };
+    return i;
+}
+
+} // namespace
+
+class PruebaClienteHttp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { reiniciarEntorno(); }
+
+    void idaYVueltaJson() {
+        BackendFalso backend;
+        backend.responderCon(QStringLiteral("POST"), QStringLiteral("/eco"), [](const PeticionRecibida& p) {
+            return RespuestaFalsa::json(201, p.json()).conCabecera("X-Eco", "1");
+        });
+        ClienteHttp cliente(opciones(backend.url()));
+        const Json enviado = Json::parse(R"({"z":1,"a":2.0,"texto":"añá","lista":[1,"dos"]})");
+        const RespuestaHttp r = esperar(cliente.post(QStringLiteral("/eco"), enviado));
+
+        const PeticionRecibida p = backend.ultima();
+        QCOMPARE(p.cuerpo, QByteArray(R"({"z":1,"a":2.0,"texto":"añá","lista":[1,"dos"]})"));
+        QCOMPARE(p.cabecera(QStringLiteral("Content-Type")),
+                 QStringLiteral("application/json; charset=utf-8"));
+        QCOMPARE(r.estado, 201);
+        QCOMPARE(r.mensajeEstado, QStringLiteral("Created"));
+        QCOMPARE(r.cabeceras.valor(QStringLiteral("x-eco")), QStringLiteral("1"));
+        QVERIFY(r.esJson());
+        QCOMPARE(json::aTexto(r.json()), json::aTexto(enviado));
+        QVERIFY(r.json()["a"].is_number_float());
+    }
+
+    void direccionConsultaYCabeceras() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/api/buscar"),
+                          RespuestaFalsa::json(200, Json::object()).conCabecera("Set-Cookie", "sesion=abc"));
+        ClienteHttp cliente(opciones(backend.url() + QStringLiteral("/api/")));
+
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/buscar?fijo=1"));
+        p.consulta = Json{{"q", "a b+c&d=é"}, {"lista", {1, 2}}, {"nulo", nullptr}, {"n", 2.5}, {"b", true}};
+        p.cabeceras.poner(QStringLiteral("X-Uno"), QStringLiteral("1"));
+        // Un valor de fuera con saltos de línea no parte la cabecera.
+        p.cabeceras.poner(QStringLiteral("X-Dos"), QStringLiteral("valor\r\nX-Inyectada: si"));
+        p.extra.insert(QStringLiteral("nuvra.idEmpresaOperacion"), 7);
+        esperar(cliente.enviar(p));
+        // Las cookies no se guardan ni vuelven solas.
+        esperar(cliente.enviar(p));
+
+        QCOMPARE(backend.cuantas(QStringLiteral("GET"), QStringLiteral("/api/buscar")), 2);
+        const PeticionRecibida r = backend.ultima();
+        const QList<QPair<QString, QString>> esperada{{"fijo", "1"},  {"q", "a b+c&d=é"}, {"lista", "1"},
+                                                      {"lista", "2"}, {"n", "2.5"},       {"b", "true"}};
+        QCOMPARE(r.consulta, esperada);
+        QCOMPARE(r.cabecera(QStringLiteral("X-Uno")), QStringLiteral("1"));
+        QCOMPARE(r.cabecera(QStringLiteral("X-Dos")), QStringLiteral("valorX-Inyectada: si"));
+        QVERIFY(!r.tieneCabecera(QStringLiteral("X-Inyectada")));
+        QVERIFY(!r.tieneCabecera(QStringLiteral("Cookie")));
+        for (const auto& [k, v] : r.cabeceras) {
+            QVERIFY2(!k.contains(QLatin1String("nuvra"), Qt::CaseInsensitive), qPrintable(k));
+        }
+        QVERIFY(r.cuerpo.isEmpty());
+
+        // Una dirección completa no usa la base.
+        ClienteHttp otro(opciones(QStringLiteral("http://127.0.0.1:9")));
+        esperar(otro.get(backend.url(QStringLiteral("/api/buscar"))));
+        QCOMPARE(backend.cuantas(), 3);
+        p.urlBase = backend.url() + QStringLiteral("/api/");
+        QCOMPARE(p.urlTexto(), backend.url() + QStringLiteral("/api/buscar?fijo=1&q=a%20b%2Bc%26d%3D%C3%A9"
+                                                              "&lista=1&lista=2&n=2.5&b=true"));
+    }
+
+    void decodificacion_data() {
+        QTest::addColumn<QByteArray>("tipoContenido");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<int>("tipoRespuesta");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("valor");
+        const int j = int(TipoRespuestaHttp::json);
+        QTest::newRow("json") << QByteArray("application/json") << QByteArray(R"({"a":1})") << j << "json"
+                              << R"({"a":1})";
+        QTest::newRow("json de problema")
+            << QByteArray("application/problem+json") << QByteArray("[1]") << j << "json"
+            << "[1]";
+        QTest::newRow("json roto es texto")
+            << QByteArray("application/json") << QByteArray("{roto") << j << "texto"
+            << "{roto";
+        QTest::newRow("sin tipo, objeto") << QByteArray() << QByteArray(R"({"b":2})") << j << "json"
+                                          << R"({"b":2})";
+        QTest::newRow("sin tipo, número es texto") << QByteArray() << QByteArray("404") << j << "texto"
+                                                   << "404";
+        QTest::newRow("texto plano") << QByteArray("text/plain") << QByteArray("No encontrado") << j
+                                     << "texto"
+                                     << "No encontrado";
+        QTest::newRow("html con llaves") << QByteArray("text/html") << QByteArray("{x}") << j << "texto"
+                                         << "{x}";
+        QTest::newRow("vacío") << QByteArray("application/json") << QByteArray() << j << "vacio"
+                               << "";
+        QTest::newRow("pedido como bytes") << QByteArray("application/json") << QByteArray(R"({"a":1})")
+                                           << int(TipoRespuestaHttp::bytes) << "bytes"
+                                           << R"({"a":1})";
+        QTest::newRow("pedido como texto") << QByteArray("application/json") << QByteArray(R"({"a":1})")
+                                           << int(TipoRespuestaHttp::texto) << "texto"
+                                           << R"({"a":1})";
+    }
+    void decodificacion() {
+        QFETCH(QByteArray, tipoContenido);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(int, tipoRespuesta);
+        QFETCH(QString, forma);
+        QFETCH(QString, valor);
+        BackendFalso backend;
+        RespuestaFalsa rf = RespuestaFalsa::vacia(200);
+        rf.cuerpo = cuerpo;
+        if (!tipoContenido.isEmpty()) rf.conCabecera("Content-Type", tipoContenido);
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/d"), rf);
+        ClienteHttp cliente(opciones(backend.url()));
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/d"));
+        p.tipoRespuesta = TipoRespuestaHttp(tipoRespuesta);
+        const RespuestaHttp r = esperar(cliente.enviar(p));
+        if (forma == u"json") {
+            QVERIFY(r.esJson());
+            QCOMPARE(json::aTexto(r.json()), valor);
+        } else if (forma == u"texto") {
+            QVERIFY(r.esTexto());
+            QCOMPARE(r.texto(), valor);
+        } else if (forma == u"bytes") {
+            QVERIFY(r.esBytes());
+            QCOMPARE(r.bytes(), valor.toUtf8());
+        } else {
+            QVERIFY(r.vacio());
+        }
+    }
+
+    void multiparte() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("POST"), QStringLiteral("/subir"), 200, Json{{"ok", true}});
+        const QString ruta = carpetaArchivos() + QStringLiteral("/foto.jpg");
+        {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\xFF\xD8\xFF\x00jpeg", 8));
+        }
+        FormularioMultiparte form;
+        form.campo(QStringLiteral("descripcion"), QStringLiteral("Foto de perfil ñ"))
+            .archivo(QStringLiteral("file"), ruta, {}, QStringLiteral("image/jpeg"))
+            .bytes(QStringLiteral("notas"), "abc", QStringLiteral("notas \"raras\".txt"),
+                   QStringLiteral("text/plain"));
+        ClienteHttp cliente(opciones(backend.url()));
+        const RespuestaHttp r = esperar(cliente.post(QStringLiteral("/subir"), form));
+        QCOMPARE(r.json()["ok"], true);
+
+        const PeticionRecibida p = backend.ultima();
+        QVERIFY(p.cabecera(QStringLiteral("Content-Type")).startsWith(QLatin1String("multipart/form-data")));
+        const auto partes = p.partes();
+        QCOMPARE(partes.size(), 3);
+        QCOMPARE(partes[0].nombre, QStringLiteral("descripcion"));
+        QCOMPARE(QString::fromUtf8(partes[0].datos), QStringLiteral("Foto de perfil ñ"));
+        QCOMPARE(partes[1].nombre, QStringLiteral("file"));
+        QCOMPARE(partes[1].nombreArchivo, QStringLiteral("foto.jpg"));
+        QCOMPARE(partes[1].tipoContenido, QStringLiteral("image/jpeg"));
+        QCOMPARE(partes[1].datos, QByteArray("\xFF\xD8\xFF\x00jpeg", 8));
+        QCOMPARE(partes[2].nombreArchivo, QStringLiteral("notas %22raras%22.txt"));
+        QCOMPARE(partes[2].tipoContenido, QStringLiteral("text/plain"));
+        QCOMPARE(partes[2].datos, QByteArray("abc"));
+
+        // Un archivo que no se puede leer falla antes de mandar nada.
+        FormularioMultiparte roto;
+        roto.archivo(QStringLiteral("file"), carpetaArchivos() + QStringLiteral("/no-existe.jpg"));
+        const auto e = fallo(cliente.post(QStringLiteral("/subir"), roto));
+        QVERIFY(e);
+        QCOMPARE(e->tipo(), TipoErrorHttp::desconocido);
+        QCOMPARE(backend.cuantas(), 1);
+    }
+
+    void cadenaDeInterceptores_data() {
+        QTest::addColumn<QString>("fase");
+        QTest::addColumn<QString>("decision");
+        QTest::addColumn<bool>("seguirCadena");
+        QTest::addColumn<int>("estadoServidor");
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<int>("llegaronAlServidor");
+        // "servidor", "interceptor" (respuestas) o el mensaje del error.
+        QTest::addColumn<QString>("resultado");
+
+        const QString dePaso = QStringLiteral("A.pedir,B.pedir,");
+        QTest::newRow("todos siguen")
+            << ""
+            << "" << false << 200 << dePaso + "A.responder,B.responder" << 1 << "servidor";
+        QTest::newRow("todos siguen en error")
+            << ""
+            << "" << false << 500 << dePaso + "A.fallar,B.fallar" << 1 << "El servidor respondió HTTP 500";
+        QTest::newRow("pedir resuelve") << "pedir"
+                                        << "resolver" << false << 200 << "A.pedir" << 0 << "interceptor";
+        QTest::newRow("pedir resuelve y sigue")
+            << "pedir"
+            << "resolver" << true << 200 << "A.pedir,A.responder,B.responder" << 0 << "interceptor";
+        QTest::newRow("pedir rechaza") << "pedir"
+                                       << "rechazar" << false << 200 << "A.pedir" << 0 << "rechazo";
+        QTest::newRow("pedir rechaza y sigue")
+            << "pedir"
+            << "rechazar" << true << 200 << "A.pedir,A.fallar,B.fallar" << 0 << "rechazo";
+        QTest::newRow("pedir lanza") << "pedir"
+                                     << "lanzar" << false << 200 << "A.pedir" << 0 << "se rompió el paso";
+        QTest::newRow("responder resuelve")
+            << "responder"
+            << "resolver" << false << 200 << dePaso + "A.responder" << 1 << "interceptor";
+        QTest::newRow("responder rechaza")
+            << "responder"
+            << "rechazar" << false << 200 << dePaso + "A.responder" << 1 << "rechazo";
+        QTest::newRow("responder rechaza y sigue")
+            << "responder"
+            << "rechazar" << true << 200 << dePaso + "A.responder,A.fallar,B.fallar" << 1 << "rechazo";
+        QTest::newRow("fallar resuelve")
+            << "fallar"
+            << "resolver" << false << 500 << dePaso + "A.fallar" << 1 << "interceptor";
+        QTest::newRow("fallar rechaza")
+            << "fallar"
+            << "rechazar" << false << 500 << dePaso + "A.fallar" << 1 << "rechazo";
+        QTest::newRow("fallar cambia el error y sigue")
+            << "fallar"
+            << "reemplazar" << false << 500 << dePaso + "A.fallar,B.fallar" << 1 << "rechazo";
+    }
+    void cadenaDeInterceptores() {
+        QFETCH(QString, fase);
+        QFETCH(QString, decision);
+        QFETCH(bool, seguirCadena);
+        QFETCH(int, estadoServidor);
+        QFETCH(QString, pasos);
+        QFETCH(int, llegaronAlServidor);
+        QFETCH(QString, resultado);
+
+        BackendFalso backend;
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/x"), estadoServidor,
+                          Json{{"de", "servidor"}});
+        QStringList vistos;
+        ClienteHttp cliente(opciones(backend.url()));
+        std::optional<Decidido> d;
+        if (!fase.isEmpty()) d = Decidido{fase, decision, seguirCadena};
+        cliente.agregarInterceptor(anotador(QStringLiteral("A"), &vistos, d));
+        cliente.agregarInterceptor(anotador(QStringLiteral("B"), &vistos));
+
+        std::optional<RespuestaHttp> r;
+        std::optional<ErrorHttp> e;
+        try {
+            r = esperar(cliente.get(QStringLiteral("/x")));
+        } catch (const ErrorHttp& err) {
+            e = err;
+        }
+        QCOMPARE(vistos.join(QLatin1Char(',')), pasos);
+        QCOMPARE(backend.cuantas(), llegaronAlServidor);
+        if (resultado == u"servidor" || resultado == u"interceptor") {
+            QVERIFY2(r, e ? e->what() : "");
+            QCOMPARE(json::leerTexto(r->json(), "de"), resultado);
+        } else {
+            QVERIFY(e);
+            QCOMPARE(e->mensaje(), resultado);
+        }
+        if (decision == u"rechazar") {
+            QCOMPARE(e->causaComo<OperacionGuardadaOffline>()->mensaje(), QStringLiteral("Guardado"));
+        }
+        if (decision == u"lanzar") {
+            QCOMPARE(e->tipo(), TipoErrorHttp::desconocido);
+            QVERIFY(e->causaComo<std::runtime_error>());
+        }
+        // Lo que un paso de petición cambia es lo que sale.
+        if (llegaronAlServidor) {
+            QCOMPARE(backend.ultima().cabecera(QStringLiteral("X-Paso-A")), QStringLiteral("si"));
+            QCOMPARE(backend.ultima().cabecera(QStringLiteral("X-Paso-B")), QStringLiteral("si"));
+        }
+    }
+
+    void errorDeEstadoLlevaLaRespuesta_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::newRow("500 json") << 500 << QByteArray("application/json")
+                                  << QByteArray(R"({"mensaje":"Falló"})");
+        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>caído</html>");
+        QTest::newRow("404 texto") << 404 << QByteArray("text/plain") << QByteArray("No existe");
+        QTest::newRow("400 vacío") << 400 << QByteArray() << QByteArray();
+        QTest::newRow("301 sin destino") << 301 << QByteArray() << QByteArray();
+    }
+    void errorDeEstadoLlevaLaRespuesta() {
+        QFETCH(int, estado);
+        QFETCH(QByteArray, tipo);
+        QFETCH(QByteArray, cuerpo);
+        BackendFalso backend;
+        RespuestaFalsa rf = RespuestaFalsa::vacia(estado);
+        rf.cuerpo = cuerpo;
+        if (!tipo.isEmpty()) rf.conCabecera("Content-Type", tipo);
+        backend.responder(QStringLiteral("PUT"), QStringLiteral("/v/1"), rf);
+        ClienteHttp cliente(opciones(backend.url()));
+        PeticionHttp p = PeticionHttp::put(QStringLiteral("/v/1"), Json{{"a", 1}});
+        p.extra.insert(QStringLiteral("marca"), true);
+        const auto e = fallo(cliente.enviar(p));
+        QVERIFY(e);
+        QCOMPARE(e->tipo(), TipoErrorHttp::respuestaInvalida);
+        QVERIFY(e->tieneRespuesta());
+        QCOMPARE(e->estadoHttp(), estado);
+        QCOMPARE(e->respuesta()->bytes(), cuerpo);
+        if (tipo == "application/json") QCOMPARE(json::leerTexto(e->respuesta()->json(), "mensaje"), "Falló");
+        // La petición queda entera en el error.
+        QCOMPARE(e->peticion().metodo, QStringLiteral("PUT"));
+        QCOMPARE(e->peticion().ruta, QStringLiteral("/v/1"));
+        QCOMPARE(e->peticion().urlTexto(), backend.url(QStringLiteral("/v/1")));
+        QCOMPARE(*e->peticion().cuerpo.json(), (Json{{"a", 1}}));
+        QVERIFY(e->peticion().extra.value(QStringLiteral("marca")).toBool());
+        // Los ganchos globales ven el estado sin conocer el cliente.
+        QCOMPARE(describirExcepcion(std::make_exception_ptr(*e)).estadoHttp, estado);
+        QCOMPARE(describirExcepcion(std::make_exception_ptr(*e)).tipo, QStringLiteral("ErrorHttp"));
+    }
+
+    void validacionDeEstadoPorPeticion() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("POST"), QStringLiteral("/auth/logout"), 401,
+                          Json{{"mensaje", "x"}});
+        backend.responder(QStringLiteral("POST"), QStringLiteral("/caido"), 503);
+        ClienteHttp cliente(opciones(backend.url()));
+        auto hasta500 = [](const QString& ruta) {
+            PeticionHttp p = PeticionHttp::post(ruta);
+            p.validarEstado = [](int s) { return s < 500; };
+            return p;
+        };
+        QCOMPARE(esperar(cliente.enviar(hasta500(QStringLiteral("/auth/logout")))).estado, 401);
+        const auto e = fallo(cliente.enviar(hasta500(QStringLiteral("/caido"))));
+        QVERIFY(e);
+        QCOMPARE(e->estadoHttp(), 503);
+    }
+
+    void fallasDeRed_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("conexión rechazada") << "rechazada" << int(TipoErrorHttp::errorConexion);
+        QTest::newRow("conexión cortada") << "cortada" << int(TipoErrorHttp::errorConexion);
+        QTest::newRow("respuesta tardía") << "tardia" << int(TipoErrorHttp::tiempoRecepcion);
+        QTest::newRow("respuesta que no llega") << "callada" << int(TipoErrorHttp::tiempoRecepcion);
+        QTest::newRow("servidor inalcanzable") << "saturado" << int(TipoErrorHttp::tiempoConexion);
+    }
+    void fallasDeRed() {
+        QFETCH(QString, caso);
+        QFETCH(int, tipo);
+        BackendFalso backend;
+        ServidorSaturado saturado;
+        QString base = backend.url();
+        if (caso == u"rechazada") base = QStringLiteral("http://127.0.0.1:%1").arg(puertoCerrado());
+        if (caso == u"cortada") backend.cortar(QStringLiteral("GET"), QStringLiteral("/x"));
+        if (caso == u"tardia") backend.retrasar(QStringLiteral("GET"), QStringLiteral("/x"), 1500);
+        if (caso == u"callada") backend.callar(QStringLiteral("GET"), QStringLiteral("/x"));
+        if (caso == u"saturado") {
+            QVERIFY(saturado.preparar());
+            base = saturado.url();
+        }
+        ClienteHttp cliente(opciones(base, 250ms, 250ms));
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto e = fallo(cliente.get(QStringLiteral("/x")));
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp(tipo)));
+        QVERIFY(!e->tieneRespuesta());
+        QCOMPARE(e->estadoHttp(), 0);
+        QVERIFY(!e->mensaje().isEmpty());
+        if (caso == u"tardia")
+            QCOMPARE(e->mensaje(), QStringLiteral("Se agotó el tiempo de recepción (250 ms)"));
+        if (caso == u"saturado")
+            QCOMPARE(e->mensaje(), QStringLiteral("Se agotó el tiempo de conexión (250 ms)"));
+        QVERIFY2(reloj.elapsed() < 1200, qPrintable(QString::number(reloj.elapsed())));
+    }
+
+    void subidaAtascada() {
+        ServidorSordo sordo;
+        OpcionesClienteHttp o = opciones(sordo.url(), 1000ms, 3000ms);
+        o.limiteEnvio = 200ms;
+        ClienteHttp cliente(o);
+        const auto e =
+            fallo(cliente.post(QStringLiteral("/subir"), CuerpoHttp::bytes(QByteArray(32 << 20, 'x'))));
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::tiempoEnvio));
+    }
+
+    void losLimitesSonDeSilencio() {
+        BackendFalso backend;
+        // Tarda más que el límite de conexión en contestar: eso ya es recepción.
+        backend.retrasar(QStringLiteral("GET"), QStringLiteral("/lenta"), 300);
+        // Cuatro trozos a 100 ms: más que el límite en total, nunca tanto callada.
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/goteo"),
+                          RespuestaFalsa::texto(200, QString(4000, QLatin1Char('x'))).enTrozos(4, 100));
+        ClienteHttp cliente(opciones(backend.url(), 100ms, 600ms));
+        QCOMPARE(esperar(cliente.get(QStringLiteral("/lenta"))).estado, 200);
+
+        ClienteHttp goteo(opciones(backend.url(), 1000ms, 250ms));
+        QList<qint64> avance;
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/goteo"));
+        p.tipoRespuesta = TipoRespuestaHttp::bytes;
+        p.alProgresoDescarga = [&](qint64 recibidos, qint64) { avance << recibidos; };
+        QCOMPARE(esperar(goteo.enviar(p)).bytes().size(), 4000);
+        QVERIFY(avance.size() >= 2);
+        QCOMPARE(avance.last(), 4000);
+    }
+
+    void cancelacionDelLlamador() {
+        BackendFalso backend;
+        backend.retrasar(QStringLiteral("GET"), QStringLiteral("/x"), 2000);
+        ClienteHttp cliente(opciones(backend.url()));
+        PeticionHttp p = PeticionHttp::get(QStringLiteral("/x"));
+        p.cancelacion = std::make_shared<CancelacionHttp>();
+        QTimer::singleShot(50, p.cancelacion.get(), &CancelacionHttp::cancelar);
+        auto e = fallo(cliente.enviar(p));
+        QVERIFY(e);
+        QCOMPARE(e->tipo(), TipoErrorHttp::cancelado);
+        QCOMPARE(backend.cuantas(), 1);
+
+        // Cancelada antes de salir: no llega nada.
+        e = fallo(cliente.enviar(p));
+        QVERIFY(e);
+        QCOMPARE(e->tipo(), TipoErrorHttp::cancelado);
+        QCOMPARE(backend.cuantas(), 1);
+    }
+
+    void certificadoInvalido() {
+        if (!QSslSocket::supportsSsl()) QSKIP("Sin TLS en este equipo");
+        ServidorSinTls servidor;
+        ClienteHttp cliente(opciones(QStringLiteral("https://127.0.0.1:%1").arg(servidor.serverPort())));
+        const auto e = fallo(cliente.get(QStringLiteral("/x")));
+        QVERIFY(e);
+        QCOMPARE(nombreTipoErrorHttp(e->tipo()), nombreTipoErrorHttp(TipoErrorHttp::certificadoInvalido));
+    }
+
+    void elClientePuedeIrseConPeticionesEnCurso() {
+        BackendFalso backend;
+        backend.responder(QStringLiteral("GET"), QStringLiteral("/x"), 200, Json{{"ok", 1}});
+        backend.retrasar(QStringLiteral("GET"), QStringLiteral("/x"), 100);
+        QStringList pasos;
+        auto cliente = std::make_unique<ClienteHttp>(opciones(backend.url()));
+        cliente->agregarInterceptor(anotador(QStringLiteral("A"), &pasos));
+        auto tarea = cliente->get(QStringLiteral("/x"));
+        cliente.reset();
+        QCOMPARE(esperar(std::move(tarea)).json()["ok"], 1);
+        QCOMPARE(pasos.join(QLatin1Char(',')), QStringLiteral("A.pedir,A.responder"));
+    }
+};
+
+NUVRA_PRUEBA(PruebaClienteHttp)
+#include "prueba_cliente_http.moc"
