@@ -1,7 +1,77 @@
 #include "initial_binding.h"
 
+#include "core/diagnostics/app_console_service.h"
+#include "core/settings/app_settings_service.h"
+#include "marco/errores_globales.h"
+#include "marco/registro.h"
+
+#include <QTimer>
+
 namespace nuvra {
 
-void InitialBinding::dependencies() {}
+// Registro de los servicios del proceso. El orden es fijo y cuenta: un servicio que en su
+// constructor o en su onInit busca a otro va después de él, y lo que se arranca aquí
+// (lecturas de disco, restauración de sesión, la cola sin conexión) se lanza sin
+// esperar. La tabla numerada deja ver el lugar de cada servicio; cada uno se registra en
+// su renglón.
+void InitialBinding::dependencies() {
+    auto& r = Registro::instancia();
+
+    //  1 AppSettingsService: todas las preferencias con su valor de fábrica (tema claro).
+    auto& ajustes = r.crear<AppSettingsService>();
+    //  2 AppConsoleService: instala los ganchos globales de errores y carga su bitácora.
+    r.crear<AppConsoleService>().instalarHooks();
+    //  - Lee las preferencias guardadas sin esperar: en la siguiente vuelta del ciclo de
+    //    eventos, así la ventana se dibuja de inmediato con los valores de fábrica y
+    //    cambia (tema incluido) en cuanto las preferencias están leídas.
+    QTimer::singleShot(0, &ajustes, [&ajustes] {
+        try {
+            ajustes.restaurarPreferencias();
+        } catch (...) {
+            reportarExcepcionPlataforma(std::current_exception(), QStringLiteral("Preferencias"));
+        }
+    });
+    //  3 GpsCaptureLogService            4 GpsDiaArchivoService
+    //  5 AppPermissionService            6 AuthTokenProvider
+    //  7 AuthSessionStore                8 AuthEstadoAppService
+    //  9 CapacidadesService              - instalarGeoviaNuvra()
+    // 10 ApiMonitoreoService            11 ApiFlotaService
+    // 12 MonitoreoWsClient              13 MonitoreoGpsService
+    // 14 ApiClienteService              15 ApiCrmService
+    // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
+    // 17 CrmAgendaCalendarioDispositivoService
+    // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
+    // 20 PdfHistorialHojasClienteService 21 PdfEstadoCuentaClienteService
+    // 22 PdfHistorialCintaArchivadaService 23 PdfFlotaHojaService
+    // 24 ApiArticuloService             25 CarritoLocalService
+    // 26 ArticuloCompartirService       27 ApiDepartamentoService
+    // 28 ApiPrecargaService             29 ApiKitService
+    // 30 ApiSatCatalogoService          31 ApiGrupoEtiquetaService
+    // 32 ApiCategoriaArticuloService    33 ApiCategoriaCompatibleService
+    // 34 ApiGrupoCompatibilidadService  35 ApiSubCategoriaArticuloService
+    // 36 ApiSubGrupoService             37 ApiEmpresaService
+    // 38 ApiWhatsappService             39 ApiEmailService
+    // 40 ApiMercadoPagoService          41 EmpresaContextoService
+    // 42 ApiProveedorService            43 ApiPedidoProveedorService
+    // 44 ApiCuentasCxpService           45 ApiArticuloLinkService
+    // 46 DeudasNotificacionesService    47 ApiAhorrosService
+    // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
+    // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
+    // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
+    // 54 ArticuloIngresoRapidoService   55 ApiVentasService
+    // 56 ApiSyncService                 57 ApiReinversionService
+    // 58 ApiReportesService             59 ApiAlmacenService
+    // 60 ApiSistemaService              61 ApiUsuariosService
+    // 62 PdfInventarioArticulosService  63 PdfTicketService
+    // 64 ShareTicketService             65 BluetoothTicketService
+    // 66 AuthApiService                 67 AuthRepository (restaura la sesión guardada)
+    // 68 OfflineReadyService            69 OfflineDb
+    // 70 ConnectivityService            71 OutboxRepository
+    // 72 OfflineCacheRepository         73 OfflineOperacionesRepository
+    // 74 OfflineVentaRepository         75 OfflineArticuloRepository
+    // 76 OfflineCachePullService        77 SyncEngine
+    // 78 ImagenArticuloCacheService      - generadorPdfCorreoVenta
+    // 79 AppUpdateService                - arranque de la capa sin conexión
+}
 
 } // namespace nuvra

@@ -2,9 +2,54 @@
 #include "marco/aplicacion.h"
 #include "nuvra/version.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Con NUVRA_MEDIR_ARRANQUE el programa informa cuánto tardó en dibujar su primer
+// fotograma y su memoria pico, y termina. Lo usa la prueba de rendimiento de arranque.
+class MedidorPrimerFotograma : public QObject {
+public:
+    explicit MedidorPrimerFotograma(const QElapsedTimer& reloj) : reloj_(reloj) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && !visto_) {
+            visto_ = true;
+            // El pintado termina al volver del filtro; se informa en la siguiente vuelta.
+            QTimer::singleShot(0, objeto, [this] { informar(); });
+        }
+        return false;
+    }
+
+private:
+    void informar() {
+        std::printf("primer-fotograma-ms=%.1f\n", static_cast<double>(reloj_.nsecsElapsed()) / 1e6);
+        QFile estado(QStringLiteral("/proc/self/status"));
+        if (estado.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& linea : estado.readAll().split('\n')) {
+                if (linea.startsWith("VmHWM:")) {
+                    std::printf("memoria-pico-kb=%s\n", linea.mid(6).trimmed().split(' ').first().constData());
+                }
+            }
+        }
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    }
+
+    const QElapsedTimer& reloj_;
+    bool visto_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer reloj;
+    reloj.start();
     nuvra::AplicacionNuvra app(argc, argv);
 
     QMainWindow ventana;
@@ -13,6 +58,9 @@ int main(int argc, char** argv) {
                                .arg(nuvra::version::kBuild));
     ventana.setMinimumSize(900, 600);
     ventana.setGeometry(10, 10, 1280, 720);
+
+    MedidorPrimerFotograma medidor(reloj);
+    if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana.installEventFilter(&medidor);
 
     nuvra::main(ventana);
     ventana.show();

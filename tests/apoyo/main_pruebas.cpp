@@ -2,7 +2,8 @@
 
 #include "apoyo/entorno.h"
 
-#include <QApplication>
+#include "marco/aplicacion.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     qunsetenv("NUVRA_API_URL");
     qunsetenv("NUVRA_UPDATE_URL");
 
-    QApplication app(argc, argv);
+    // El mismo objeto aplicación que el programa: atrapa excepciones de eventos y sabe
+    // cuándo se está pintando.
+    nuvra::AplicacionNuvra app(argc, argv);
     QTemporaryDir raiz;
     prepararProceso(raiz.path());
 

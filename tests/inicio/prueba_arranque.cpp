@@ -1,0 +1,120 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/settings/app_settings_service.h"
+#include "core/theme/aplicador_tema.h"
+#include "core/theme/app_theme.h"
+#include "initial_binding.h"
+#include "marco/registro.h"
+#include "myapp.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace nuvra;
+
+namespace {
+
+class SistemaOscuro : public ProveedorTemaSistema {
+public:
+    bool oscuro() const override { return true; }
+};
+
+// Un arranque completo del programa sobre una ventana: registro y aplicación raíz.
+struct Arranque {
+    std::unique_ptr<QMainWindow> ventana = std::make_unique<QMainWindow>();
+    Myapp* app = nullptr;
+    QList<bool> temasAplicados;
+
+    Arranque() {
+        InitialBinding().dependencies();
+        app = &Myapp::ejecutar(*ventana, std::make_unique<SistemaOscuro>());
+        temasAplicados << app->aplicadorTema().oscuro();
+        QObject::connect(&app->aplicadorTema(), &AplicadorTema::temaCambiado, app,
+                         [this] { temasAplicados << app->aplicadorTema().oscuro(); });
+        ventana->resize(900, 600);
+        ventana->show();
+    }
+};
+
+} // namespace
+
+class PruebaArranque : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { almacen_ = pruebas::reiniciarEntorno(); }
+    void cleanup() { Registro::instancia().limpiar(); }
+
+    void registraPrimeroAjustesYLuegoConsola() {
+        InitialBinding().dependencies();
+        QVERIFY(registrado<AppSettingsService>());
+        QVERIFY(registrado<AppConsoleService>());
+        // Las preferencias guardadas se leen después, sin detener el registro.
+        almacen_->ponerTexto(QStringLiteral("app.impresora.tipo"), QStringLiteral(" red "));
+        QCOMPARE(buscar<AppSettingsService>().impresoraTipo.value(), QStringLiteral("SISTEMA"));
+        QTRY_COMPARE(buscar<AppSettingsService>().impresoraTipo.value(), QStringLiteral("RED"));
+    }
+
+    void temaOscuroGuardadoDibujaClaroYLuegoCambia() {
+        almacen_->ponerTexto(QStringLiteral("app.theme.mode"), QStringLiteral("dark"));
+        Arranque a;
+        QCOMPARE(a.temasAplicados, QList<bool>{false});
+        QTRY_COMPARE(a.temasAplicados, (QList<bool>{false, true}));
+        QCOMPARE(qApp->palette().color(QPalette::Window), AppTheme::dark().fondoPagina);
+    }
+
+    void cambiarElModoRedibujaLasVentanasAbiertas() {
+        Arranque a;
+        QTRY_VERIFY(!a.app->aplicadorTema().oscuro());
+        auto* pagina = new QLabel(QStringLiteral("Hola"));
+        a.app->pilaPaginas()->addWidget(a.app->envolverPagina(pagina));
+        QWidget otraVentana;
+        otraVentana.show();
+        const QColor claro = otraVentana.palette().color(QPalette::Window);
+
+        buscar<AppSettingsService>().guardarModoTema(ModoTema::dark);
+        QCOMPARE(almacen_->texto(QStringLiteral("app.theme.mode")), QStringLiteral("dark"));
+        QTRY_VERIFY(otraVentana.palette().color(QPalette::Window) != claro);
+        QCOMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::dark().fondoPagina);
+
+        // "system" sigue al sistema operativo (oscuro en esta prueba).
+        buscar<AppSettingsService>().guardarModoTema(ModoTema::light);
+        QTRY_COMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::light().fondoPagina);
+        buscar<AppSettingsService>().guardarModoTema(ModoTema::system);
+        QTRY_COMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::dark().fondoPagina);
+    }
+
+    void unAvisoPrevioALaCargaSobreviveAlReinicio() {
+        {
+            Arranque a;
+            // Antes de que la consola cargue lo guardado (eso ocurre en la siguiente vuelta).
+            buscar<AppConsoleService>().registrarWarning(QStringLiteral("papel atorado"), QStringLiteral("Impresión"));
+            QTest::qWait(600);
+            Registro::instancia().limpiar();
+        }
+        Arranque b;
+        auto& consola = buscar<AppConsoleService>();
+        QTRY_VERIFY(std::any_of(consola.entradas.value().begin(), consola.entradas.value().end(),
+                                [](const AppConsoleEntry& e) { return e.msg == u"papel atorado"; }));
+    }
+
+    void cambioDeRutaNoDejaRastroEnLaVersionDeEntrega() {
+        Arranque a;
+        auto& consola = buscar<AppConsoleService>();
+        QTRY_VERIFY(!consola.entradas.value().isEmpty()); // el aviso de arranque
+        const auto antes = consola.entradas.value().size();
+        a.app->alCambiarRuta(QStringLiteral("/arranque"), QStringLiteral("/"));
+        a.app->alCambiarRuta(QString(), QStringLiteral("/"));
+        a.app->alCambiarRuta(QStringLiteral("/"), QStringLiteral("/"));
+        QCOMPARE(consola.entradas.value().size(), antes);
+    }
+
+private:
+    std::shared_ptr<AlmacenPreferenciasMemoria> almacen_;
+};
+
+NUVRA_PRUEBA(PruebaArranque)
+#include "prueba_arranque.moc"
