@@ -31,7 +31,7 @@ static void BM_Arranque(benchmark::State& estado) {
     }
     estado.counters["memoria_pico_MiB"] = memoriaMaxKb / 1024.0;
 }
-BENCHMARK(BM_Arranque)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(1);
+BENCHMARK(BM_Arranque)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
