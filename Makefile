@@ -25,6 +25,7 @@ test: compilar
 
 bench: compilar
 	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_arranque
+	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_offline
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace nuvra {
+
+// La capa offline no puede hacer lo pedido en su estado actual: la base local no está
+// abierta, no hay empresa activa… El texto es el que ve quien llamó.
+class ErrorEstadoOffline : public std::runtime_error {
+public:
+    explicit ErrorEstadoOffline(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString())
+        , mensaje_(mensaje) {}
+
+    const QString& mensaje() const { return mensaje_; }
+
+    static QString sinBaseLocal() { return QStringLiteral("Offline DB no disponible (web o sin init)"); }
+    static QString sinModoOffline() {
+        return QStringLiteral("Modo offline no disponible en esta plataforma");
+    }
+
+private:
+    QString mensaje_;
+};
+
+// Una sentencia de la base local falló; el texto es el del controlador de SQLite.
+class ErrorSqlOffline : public std::runtime_error {
+public:
+    explicit ErrorSqlOffline(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()) {}
+};
+
+} // namespace nuvra

@@ -1,0 +1,618 @@
+#include "core/offline/offline_cache_repository.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/formato/formato_decimal.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/errores_offline.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "marco/registro.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace nuvra {
+
+namespace {
+
+const QString kEntidadArticulo = QStringLiteral("articulo");
+const QString kEntidadCliente = QStringLiteral("cliente");
+const QString kClaveReparacion = QStringLiteral("reparacion.articulos.empresa");
+
+Json decodificar(const QString& texto) {
+    auto j = json::parsear(texto);
+    if (!j) throw ErrorFormato("JSON guardado ilegible en la caché offline");
+    return *j;
+}
+
+// --- Lectura de los campos guardados, con las reglas de la lista de artículos ---
+
+const Json* valorNoNulo(const Json& o, std::string_view clave) {
+    const Json* v = json::campo(o, clave);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+QString texto(const Json& o, std::string_view clave, const QString& porOmision = {}) {
+    const Json* v = valorNoNulo(o, clave);
+    return v ? json::textoDe(*v) : porOmision;
+}
+
+// Texto opcional: falta o en blanco → null.
+Json textoOpcional(const Json& o, std::string_view clave) {
+    const QString t = texto(o, clave);
+    return t.trimmed().isEmpty() ? Json(nullptr) : Json(t);
+}
+
+QString textoRecortado(const Json& o, std::string_view clave, const QString& porOmision) {
+    const QString t = texto(o, clave).trimmed();
+    return t.isEmpty() ? porOmision : t;
+}
+
+// Un entero JSON tal cual; un texto, solo si es un entero escrito.
+std::optional<qint64> enteroEstricto(const Json* v) {
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    bool ok = false;
+    const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Json enteroOpcional(const Json& o, std::string_view clave) {
+    const auto n = enteroEstricto(json::campo(o, clave));
+    return n ? Json(*n) : Json(nullptr);
+}
+
+// Las banderas guardadas: verdadero, el número 1 o el texto "true" en cualquier caja.
+bool bandera(const Json& o, std::string_view clave) {
+    const Json* v = valorNoNulo(o, clave);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() == 1.0;
+    if (v->is_string()) return json::textoDe(*v).toLower() == u"true";
+    return false;
+}
+
+Json listaImagenes(const Json* lista) {
+    Json salida = Json::array();
+    if (!lista || !lista->is_array()) return salida;
+    for (const auto& e : *lista) {
+        if (!e.is_object()) continue;
+        const QString url = texto(e, "url").trimmed();
+        if (url.isEmpty()) continue;
+        const auto id = enteroEstricto(json::campo(e, "idRecurso"));
+        Json img = Json::object();
+        img["idRecurso"] = id && *id >= 1 ? Json(*id) : Json(nullptr);
+        img["url"] = url;
+        salida.push_back(std::move(img));
+    }
+    return salida;
+}
+
+// Las fotos más allá de las tres casillas. "imagenes" del servidor empieza con las
+// casillas llenas, así que se saltan tantas como casillas con dirección haya.
+Json imagenesExtra(const Json& a) {
+    const Json* extra = json::campo(a, "imagenesExtra");
+    if (extra && extra->is_array()) return listaImagenes(extra);
+    Json todas = listaImagenes(json::campo(a, "imagenes"));
+    if (todas.empty()) return todas;
+    size_t llenas = 0;
+    for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
+        if (!texto(a, k).trimmed().isEmpty()) ++llenas;
+    }
+    Json resto = Json::array();
+    for (size_t i = llenas; i < todas.size(); ++i)
+        resto.push_back(todas[i]);
+    return resto;
+}
+
+// La forma en que la descarga guarda un artículo, a partir de una fila de la lista.
+Json articuloParaGuardar(const Json& a, qint64 id) {
+    Json g = Json::object();
+    g["idArticulo"] = id;
+    g["nombre"] = texto(a, "nombre");
+    g["descripcion"] = textoOpcional(a, "descripcion");
+    g["urlWeb"] = textoOpcional(a, "urlWeb");
+    for (const char* k :
+         {"sku", "skuProveedor", "codigoBarras", "claveProdServ", "claveUnidad", "objetoImp"}) {
+        g[k] = texto(a, k);
+    }
+    g["precioCompra"] = json::leerDoble(a, "precioCompra");
+    g["precioVenta"] = json::leerDoble(a, "precioVenta");
+    const Json* stock = json::campo(a, "stock");
+    g["stock"] = cantidadParaJson(stock ? leerCantidadStock(*stock) : 0.0);
+    g["unidadMedida"] = texto(a, "unidadMedida");
+    g["permiteDecimales"] = json::leerBool(a, "permiteDecimales");
+    g["ubicacion"] = texto(a, "ubicacion");
+    g["categoria"] = texto(a, "categoria");
+    g["idDepartamento"] = enteroOpcional(a, "idDepartamento");
+    g["nombreDepartamento"] = textoOpcional(a, "nombreDepartamento");
+    g["idCategoriaArticulo"] = enteroOpcional(a, "idCategoriaArticulo");
+    g["nombreCategoriaArticulo"] = textoOpcional(a, "nombreCategoriaArticulo");
+    g["idRecursoImagen"] = enteroOpcional(a, "idRecursoImagen");
+    g["imagenUrl"] = textoOpcional(a, "imagenUrl");
+    g["idRecursoImagen2"] = enteroOpcional(a, "idRecursoImagen2");
+    g["imagenUrl2"] = textoOpcional(a, "imagenUrl2");
+    g["idRecursoImagen3"] = enteroOpcional(a, "idRecursoImagen3");
+    g["imagenUrl3"] = textoOpcional(a, "imagenUrl3");
+    g["imagenesExtra"] = imagenesExtra(a);
+    return g;
+}
+
+// La fila de la lista de artículos que se lee de lo guardado; el id es el efectivo de
+// la fila y `delta` lo pendiente de sus existencias.
+Json filaArticulo(const Json& g, qint64 id, double delta) {
+    Json f = Json::object();
+    f["idArticulo"] = id;
+    f["nombre"] = texto(g, "nombre");
+    f["descripcion"] = textoOpcional(g, "descripcion");
+    f["notasInternas"] = textoOpcional(g, "notasInternas");
+    f["urlWeb"] = textoOpcional(g, "urlWeb");
+    for (const char* k : {"sku", "skuProveedor", "codigoBarras", "claveProdServ"})
+        f[k] = texto(g, k);
+    f["claveUnidad"] = textoRecortado(g, "claveUnidad", QStringLiteral("H87"));
+    f["objetoImp"] = textoRecortado(g, "objetoImp", QStringLiteral("02"));
+    f["precioVenta"] = json::leerDoble(g, "precioVenta");
+    f["precioCompra"] = json::leerDoble(g, "precioCompra");
+    const Json* stock = json::campo(g, "stock");
+    double existencias = stock ? leerCantidadStock(*stock) : 0.0;
+    if (delta != 0) existencias = redondearDecimales(existencias + delta, 3);
+    f["stock"] = existencias;
+    const Json* minimo = json::campo(g, "stockMinimo");
+    f["stockMinimo"] = minimo ? leerCantidadStock(*minimo) : 0.0;
+    f["unidadMedida"] = textoRecortado(g, "unidadMedida", QStringLiteral("PIEZA"));
+    for (const char* k :
+         {"permiteDecimales", "separarGananciaInventario", "esServicio", "excluirMasVendidos"}) {
+        f[k] = bandera(g, k);
+    }
+    f["ubicacion"] = texto(g, "ubicacion");
+    f["controlaSerie"] = false;
+    f["idProveedorPreferido"] = enteroOpcional(g, "idProveedorPreferido");
+    f["categoria"] = textoRecortado(g, "categoria", QStringLiteral("General"));
+    f["idDepartamento"] = enteroOpcional(g, "idDepartamento");
+    f["nombreDepartamento"] = textoOpcional(g, "nombreDepartamento");
+    f["idCategoriaArticulo"] = enteroOpcional(g, "idCategoriaArticulo");
+    f["nombreCategoriaArticulo"] = textoOpcional(g, "nombreCategoriaArticulo");
+    f["etiquetas"] = Json::array();
+    f["idRecursoImagen"] = enteroOpcional(g, "idRecursoImagen");
+    f["imagenUrl"] = textoOpcional(g, "imagenUrl");
+    f["idRecursoImagen2"] = enteroOpcional(g, "idRecursoImagen2");
+    f["imagenUrl2"] = textoOpcional(g, "imagenUrl2");
+    f["idRecursoImagen3"] = enteroOpcional(g, "idRecursoImagen3");
+    f["imagenUrl3"] = textoOpcional(g, "imagenUrl3");
+    f["imagenesExtra"] = imagenesExtra(g);
+    f["fechaCreacion"] = nullptr;
+    return f;
+}
+
+bool coincideArticulo(const Json& g, const QString& q) {
+    for (const char* k : {"nombre", "sku", "skuProveedor", "codigoBarras"}) {
+        if (texto(g, k).contains(q, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+// El texto buscado puede filtrarse antes en SQLite sobre el JSON crudo cuando aparece
+// igual en él: ASCII imprimible sin comillas ni diagonales invertidas (que el JSON
+// escapa). LIKE ignora la caja solo en ASCII.
+bool sirveParaPrefiltro(const QString& q) {
+    for (const QChar c : q) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == u'"' || c == u'\\') return false;
+    }
+    return true;
+}
+
+QString patronLike(const QString& q) {
+    QString e = q;
+    e.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    e.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    e.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + e + QLatin1Char('%');
+}
+
+qint64 idEfectivo(const QSqlQuery& q, int columnaLocalId, int columnaServerId) {
+    const QVariant server = q.value(columnaServerId);
+    if (!server.isNull()) return server.toLongLong();
+    return OfflineCacheRepository::idTemporalDesdeLocalId(q.value(columnaLocalId).toString());
+}
+
+} // namespace
+
+// --- Comunes ---
+
+qint64 OfflineCacheRepository::idTemporalDesdeLocalId(const QString& localId) {
+    QString limpio = localId;
+    limpio.remove(QLatin1Char('-'));
+    limpio = limpio.toLower();
+    QString siete;
+    if (limpio.size() < 7) {
+        siete = limpio.leftJustified(7, QLatin1Char('0'));
+    } else if (offline::versionUuid(localId) == 7) {
+        siete = limpio.right(7);
+    } else {
+        siete = limpio.left(7);
+    }
+    bool ok = false;
+    qint64 n = siete.toLongLong(&ok, 16);
+    // toLongLong admite signo y "0x"; solo valen siete cifras hexadecimales.
+    for (const QChar c : siete) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) ok = false;
+    }
+    if (!ok) n = 1;
+    return n == 0 ? -1 : -n;
+}
+
+QString OfflineCacheRepository::localIdArticuloServidor(qint64 idArticulo) {
+    return QStringLiteral("srv-art-") + QString::number(idArticulo);
+}
+
+QString OfflineCacheRepository::localIdClienteServidor(qint64 idEmpresa, qint64 idCliente) {
+    return QStringLiteral("srv-cli-e%1-%2").arg(idEmpresa).arg(idCliente);
+}
+
+QCoro::Task<> OfflineCacheRepository::guardarEstado(QString clave, QString valor) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, ?)"),
+                 {clave, valor});
+}
+
+QCoro::Task<std::optional<QString>> OfflineCacheRepository::leerEstado(QString clave) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    bool hay = false;
+    QVariant v;
+    db->recorrer(QStringLiteral("SELECT valor FROM sync_estado WHERE clave = ?"), {clave},
+                 [&](const QSqlQuery& q) {
+                     hay = true;
+                     v = q.value(0);
+                     return false;
+                 });
+    if (!hay) co_return std::nullopt;
+    co_return v.isNull() ? QString() : v.toString();
+}
+
+QCoro::Task<> OfflineCacheRepository::reiniciarCursoresPull() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("DELETE FROM sync_estado WHERE substr(clave, 1, 7) = 'cursor.'"));
+}
+
+bool OfflineCacheRepository::tienePendientes_(OfflineDb& db, const QString& entityType,
+                                              const QString& localId) {
+    return !db.valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = ? AND localId = ? AND "
+                                    "estado IN ('pendiente', 'error') LIMIT 1"),
+                     {entityType, localId})
+                .isNull();
+}
+
+// --- Artículos ---
+
+void OfflineCacheRepository::repararEmpresaArticulosCache_(OfflineDb& db) {
+    if (reparacionHecha_) return;
+    reparacionHecha_ = true;
+    try {
+        // Filas de antes de que la caché guardara la empresa: la toman de su alta o
+        // edición sin red más reciente.
+        db.ejecutar(QStringLiteral(
+            "UPDATE articulo_cache SET idEmpresa = (SELECT o.idEmpresa FROM outbox o WHERE o.entityType = "
+            "'articulo' "
+            "AND o.localId = articulo_cache.localId AND o.idEmpresa IS NOT NULL ORDER BY o.id DESC LIMIT 1) "
+            "WHERE idEmpresa IS NULL"));
+        const int sinEmpresa =
+            db.valor(QStringLiteral("SELECT COUNT(*) FROM articulo_cache WHERE idEmpresa IS NULL")).toInt();
+        if (sinEmpresa == 0) return;
+        if (db.valor(QStringLiteral("SELECT valor FROM sync_estado WHERE clave = ?"), {kClaveReparacion})
+                .toString() == u"1") {
+            return;
+        }
+        // Las demás se corrigen solas si la próxima descarga trae todo otra vez.
+        TransaccionOffline t(db);
+        db.ejecutar(
+            QStringLiteral("DELETE FROM sync_estado WHERE substr(clave, 1, 17) = 'cursor.articulos.'"));
+        db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO sync_estado (clave, valor) VALUES (?, '1')"),
+                    {kClaveReparacion});
+        t.confirmar();
+    } catch (const std::exception&) {
+        // Una reparación fallida no impide listar; la caché sigue como estaba.
+    }
+}
+
+QCoro::Task<QList<Json>> OfflineCacheRepository::listarArticulosCache(FiltroArticulosCache filtro) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<Json>{};
+    repararEmpresaArticulosCache_(*db);
+    const auto empresa = ContextoOffline::empresaActiva();
+    const QHash<qint64, double> deltas = OfflineOperacionesRepository::sumarDeltasStock(*db, empresa);
+    const QVariant e = offline::valorOpcional(empresa);
+    const QString q = filtro.q.trimmed();
+    QString sql = QStringLiteral("SELECT localId, serverId, json FROM articulo_cache WHERE pendingDelete = 0 "
+                                 "AND (? IS NULL OR idEmpresa = ?)");
+    QVariantList valores{e, e};
+    if (!q.isEmpty() && sirveParaPrefiltro(q)) {
+        sql += QStringLiteral(" AND json LIKE ? ESCAPE '\\'");
+        valores << patronLike(q);
+    }
+    QList<Json> lista;
+    int saltados = 0;
+    db->recorrer(sql, valores, [&](const QSqlQuery& fila) {
+        const Json g = decodificar(fila.value(2).toString());
+        if (!q.isEmpty() && !coincideArticulo(g, q)) return true;
+        if (saltados < filtro.desde) {
+            ++saltados;
+            return true;
+        }
+        const qint64 id = idEfectivo(fila, 0, 1);
+        lista << filaArticulo(g, id, deltas.value(id, 0.0));
+        return filtro.limite <= 0 || lista.size() < filtro.limite;
+    });
+    co_return lista;
+}
+
+QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return 0;
+    const QVariant e = offline::valorOpcional(ContextoOffline::empresaActiva());
+    co_return db
+        ->valor(QStringLiteral("SELECT COUNT(*) FROM articulo_cache WHERE ? IS NULL OR idEmpresa = ?"),
+                {e, e})
+        .toInt();
+}
+
+QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    const QString ahora = offline::ahoraIso();
+    const QVariant empresa = offline::valorOpcional(ContextoOffline::empresaActiva());
+    // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
+    // y un fallo a media descarga no deja la caché a medias.
+    TransaccionOffline t(*db);
+    // El mapa de ids de artículos se lee una vez: buscar cada id de servidor en la tabla
+    // la recorrería entera por artículo.
+    QHash<qint64, QString> localPorServidor;
+    db->recorrer(QStringLiteral("SELECT localId, serverId FROM id_map WHERE entityType = ?"),
+                 {kEntidadArticulo}, [&](const QSqlQuery& q) {
+                     const qint64 id = q.value(1).toLongLong();
+                     if (!localPorServidor.contains(id)) localPorServidor.insert(id, q.value(0).toString());
+                 });
+    for (const Json& a : articulos) {
+        const qint64 id = json::leerEntero(a, "idArticulo");
+        if (id < 1) continue;
+        auto it = localPorServidor.constFind(id);
+        const QString localId = it != localPorServidor.cend() ? *it : localIdArticuloServidor(id);
+        IdMapOffline::guardar(*db, kEntidadArticulo, localId, id);
+        if (it == localPorServidor.cend()) localPorServidor.insert(id, localId);
+        const QVariant dirty =
+            db->valor(QStringLiteral("SELECT dirty FROM articulo_cache WHERE localId = ?"), {localId});
+        if (!dirty.isNull() && dirty.toInt() == 1) continue;
+        db->ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
+                                    "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 0, 0, ?, ?)"),
+                     {localId, id, json::aTexto(articuloParaGuardar(a, id)), ahora, empresa});
+    }
+    t.confirmar();
+}
+
+QCoro::Task<> OfflineCacheRepository::marcarArticuloOcultoServidor(qint64 idArticulo) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("UPDATE articulo_cache SET pendingDelete = 1, updatedAt = ? "
+                                "WHERE serverId = ? AND dirty = 0"),
+                 {offline::ahoraIso(), idArticulo});
+}
+
+QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdArticuloPorServerOTemp(qint64 idArticulo) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    if (idArticulo > 0) co_return IdMapOffline::localId(*db, kEntidadArticulo, idArticulo);
+    std::optional<QString> hallado;
+    db->recorrer(QStringLiteral("SELECT localId FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
+        const QString localId = q.value(0).toString();
+        if (idTemporalDesdeLocalId(localId) != idArticulo) return true;
+        hallado = localId;
+        return false;
+    });
+    co_return hallado;
+}
+
+QCoro::Task<std::optional<Json>> OfflineCacheRepository::leerArticuloRaw(QString localId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    const QVariant v =
+        db->valor(QStringLiteral("SELECT json FROM articulo_cache WHERE localId = ? LIMIT 1"), {localId});
+    if (v.isNull()) co_return std::nullopt;
+    co_return decodificar(v.toString());
+}
+
+QCoro::Task<> OfflineCacheRepository::actualizarArticuloCache(Json articulo, QString localId,
+                                                              std::optional<qint64> serverId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    QVariant empresa =
+        db->valor(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE localId = ?"), {localId});
+    if (empresa.isNull()) empresa = offline::valorOpcional(ContextoOffline::empresaActiva());
+    db->ejecutar(
+        QStringLiteral("INSERT OR REPLACE INTO articulo_cache (localId, serverId, json, dirty, "
+                       "pendingDelete, updatedAt, idEmpresa) VALUES (?, ?, ?, 1, 0, ?, ?)"),
+        {localId, offline::valorOpcional(serverId), json::aTexto(articulo), offline::ahoraIso(), empresa});
+}
+
+QCoro::Task<> OfflineCacheRepository::marcarArticuloDirty(QString localId, bool dirty) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("UPDATE articulo_cache SET dirty = ?, updatedAt = ? WHERE localId = ?"),
+                 {dirty ? 1 : 0, offline::ahoraIso(), localId});
+}
+
+QCoro::Task<> OfflineCacheRepository::marcarArticuloServerId(QString localId, qint64 serverId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    const bool pendiente = tienePendientes_(*db, kEntidadArticulo, localId);
+    db->ejecutar(
+        QStringLiteral("UPDATE articulo_cache SET serverId = ?, dirty = ?, updatedAt = ? WHERE localId = ?"),
+        {serverId, pendiente ? 1 : 0, offline::ahoraIso(), localId});
+    IdMapOffline::guardar(*db, kEntidadArticulo, localId, serverId);
+}
+
+QCoro::Task<> OfflineCacheRepository::anularPrecioCompraEnCache() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    QList<std::pair<QString, QString>> filas;
+    db->recorrer(QStringLiteral("SELECT localId, json FROM articulo_cache"), {}, [&](const QSqlQuery& q) {
+        filas.append({q.value(0).toString(), q.value(1).toString()});
+    });
+    TransaccionOffline t(*db);
+    for (const auto& [localId, texto] : filas) {
+        try {
+            auto j = json::parsear(texto);
+            if (!j || !j->is_object()) continue;
+            (*j)["precioCompra"] = 0;
+            db->ejecutar(QStringLiteral("UPDATE articulo_cache SET json = ? WHERE localId = ?"),
+                         {json::aTexto(*j), localId});
+        } catch (const std::exception&) {
+            // Una fila que no se puede reescribir se deja; las demás siguen.
+        }
+    }
+    t.confirmar();
+}
+
+// --- Clientes ---
+
+QCoro::Task<QList<Json>> OfflineCacheRepository::listarClientesCache(QString q) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!db || !empresa) co_return QList<Json>{};
+    QHash<qint64, double> saldos;
+    db->recorrer(
+        QStringLiteral("SELECT idEntidad, SUM(delta) FROM saldo_delta_local WHERE entidad = 'cliente' "
+                       "AND idEmpresa = ? GROUP BY idEntidad"),
+        {*empresa}, [&](const QSqlQuery& f) {
+            saldos.insert(f.value(0).toLongLong(), f.value(1).isNull() ? 0.0 : f.value(1).toDouble());
+        });
+    const QString buscado = q.trimmed().toLower();
+    QList<Json> lista;
+    db->recorrer(QStringLiteral("SELECT localId, serverId, json FROM cliente_cache WHERE idEmpresa = ?"),
+                 {*empresa}, [&](const QSqlQuery& f) {
+                     Json c = decodificar(f.value(2).toString());
+                     if (!c.is_object()) c = Json::object();
+                     const qint64 id = idEfectivo(f, 0, 1);
+                     c["idCliente"] = id;
+                     const double cambio = saldos.value(id, 0.0);
+                     if (cambio != 0) {
+                         c["deudaCliente"] =
+                             redondearDecimales(json::leerDoble(c, "deudaCliente") + cambio, 2);
+                     }
+                     if (!buscado.isEmpty() && !texto(c, "nombreCliente").toLower().contains(buscado) &&
+                         !texto(c, "aliasCliente").toLower().contains(buscado) &&
+                         !QString::number(id).contains(buscado)) {
+                         return;
+                     }
+                     lista << std::move(c);
+                 });
+    co_return lista;
+}
+
+QCoro::Task<int> OfflineCacheRepository::contarClientesCache() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!db || !empresa) co_return 0;
+    co_return db->valor(QStringLiteral("SELECT COUNT(*) FROM cliente_cache WHERE idEmpresa = ?"), {*empresa})
+        .toInt();
+}
+
+QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> clientes) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!db || !empresa) co_return;
+    const QString ahora = offline::ahoraIso();
+    TransaccionOffline t(*db);
+    for (const Json& c : clientes) {
+        const auto id = json::leerEnteroOpcional(c, "idCliente");
+        if (!id || *id < 1) continue;
+        const QString localId = localIdClienteServidor(*empresa, *id);
+        IdMapOffline::guardar(*db, kEntidadCliente, localId, *id);
+        const QVariant dirty =
+            db->valor(QStringLiteral("SELECT dirty FROM cliente_cache WHERE localId = ? AND idEmpresa = ?"),
+                      {localId, *empresa});
+        if (!dirty.isNull() && dirty.toInt() == 1) continue;
+        db->ejecutar(
+            QStringLiteral("INSERT OR REPLACE INTO cliente_cache (localId, serverId, json, dirty, updatedAt, "
+                           "idEmpresa) VALUES (?, ?, ?, 0, ?, ?)"),
+            {localId, *id, json::aTexto(c), ahora, *empresa});
+    }
+    t.confirmar();
+}
+
+QCoro::Task<> OfflineCacheRepository::eliminarClienteOcultoServidor(qint64 idCliente) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!db || !empresa) co_return;
+    db->ejecutar(
+        QStringLiteral("DELETE FROM cliente_cache WHERE serverId = ? AND dirty = 0 AND idEmpresa = ?"),
+        {idCliente, *empresa});
+}
+
+QCoro::Task<std::optional<QString>> OfflineCacheRepository::localIdClientePorServerOTemp(qint64 idCliente) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!db || !empresa) co_return std::nullopt;
+    if (idCliente > 0) co_return IdMapOffline::localId(*db, kEntidadCliente, idCliente);
+    std::optional<QString> hallado;
+    db->recorrer(QStringLiteral("SELECT localId FROM cliente_cache WHERE idEmpresa = ?"), {*empresa},
+                 [&](const QSqlQuery& q) {
+                     const QString localId = q.value(0).toString();
+                     if (idTemporalDesdeLocalId(localId) != idCliente) return true;
+                     hallado = localId;
+                     return false;
+                 });
+    co_return hallado;
+}
+
+QCoro::Task<> OfflineCacheRepository::marcarClienteServerId(QString localId, qint64 serverId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    const QVariant texto =
+        db->valor(QStringLiteral("SELECT json FROM cliente_cache WHERE localId = ?"), {localId});
+    if (texto.isNull()) co_return;
+    Json c = decodificar(texto.toString());
+    if (!c.is_object()) c = Json::object();
+    c["idCliente"] = serverId;
+    const bool pendiente = tienePendientes_(*db, kEntidadCliente, localId);
+    TransaccionOffline t(*db);
+    db->ejecutar(QStringLiteral("UPDATE cliente_cache SET serverId = ?, json = ?, dirty = ?, updatedAt = ? "
+                                "WHERE localId = ?"),
+                 {serverId, json::aTexto(c), pendiente ? 1 : 0, offline::ahoraIso(), localId});
+    IdMapOffline::guardar(*db, kEntidadCliente, localId, serverId);
+    t.confirmar();
+}
+
+QCoro::Task<QString> OfflineCacheRepository::guardarClienteOffline(Json cliente) {
+    const auto empresa = ContextoOffline::empresaActiva();
+    if (!empresa) throw ErrorEstadoOffline(QStringLiteral("Sin empresa activa para cliente offline"));
+    const QString localId = offline::nuevoUuid();
+    const QString ahora = offline::ahoraIso();
+    Json copia = cliente.is_object() ? cliente : Json::object();
+    copia["idCliente"] = idTemporalDesdeLocalId(localId);
+    copia.erase("lastUpdate");
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    // La fila y su alta pendiente van juntas: un cliente en la caché sin fila de outbox
+    // no llegaría nunca al servidor.
+    TransaccionOffline t(*db);
+    db->ejecutar(
+        QStringLiteral("INSERT INTO cliente_cache (localId, serverId, json, dirty, updatedAt, idEmpresa) "
+                       "VALUES (?, NULL, ?, 1, ?, ?)"),
+        {localId, json::aTexto(copia), ahora, *empresa});
+    OutboxRepository::insertarFila(*db, kEntidadCliente, localId, QStringLiteral("crear"), copia, {});
+    t.confirmar();
+    OutboxRepository::avisarEncolado();
+    co_return localId;
+}
+
+QCoro::Task<> OfflineCacheRepository::limpiarClientesSinEmpresa() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("DELETE FROM cliente_cache WHERE idEmpresa IS NULL"));
+}
+
+} // namespace nuvra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/json/json.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class OfflineDb;
+
+// Una página de la caché de artículos. `q` busca, sin distinguir mayúsculas, en el
+// nombre, la clave propia, la del proveedor y el código de barras. `limite` 0 = todo.
+struct FiltroArticulosCache {
+    QString q;
+    int desde = 0;
+    int limite = 0;
+};
+
+// El catálogo sin red: los artículos y clientes del servidor tal como los trae la
+// descarga y los cambian los editores sin conexión, con los cambios pendientes de
+// existencias y saldos de las operaciones guardadas ya aplicados. Los registros viajan
+// como mapas JSON: los artículos con los campos de la fila de la lista de artículos
+// (idArticulo, nombre, sku, precioVenta, stock…) y los clientes en la forma que los
+// escribe el registro de cliente (idCliente, nombreCliente, aliasCliente, deudaCliente…).
+//
+// Los registros creados en el equipo tienen por id uno temporal negativo derivado de su
+// UUID (idTemporalDesdeLocalId); todos los repositorios offline usan el mismo.
+class OfflineCacheRepository : public Servicio {
+    Q_OBJECT
+public:
+    static qint64 idTemporalDesdeLocalId(const QString& localId);
+    static QString localIdArticuloServidor(qint64 idArticulo);
+    static QString localIdClienteServidor(qint64 idEmpresa, qint64 idCliente);
+
+    // Registros de estado (cursores de descarga y similares).
+    QCoro::Task<> guardarEstado(QString clave, QString valor);
+    QCoro::Task<std::optional<QString>> leerEstado(QString clave);
+    QCoro::Task<> reiniciarCursoresPull();
+
+    // --- Artículos ---
+    // Los de la empresa activa (de todas sin empresa activa) que no están ocultos, en el
+    // orden de la tabla. Sin filtro, todos.
+    QCoro::Task<QList<Json>> listarArticulosCache(FiltroArticulosCache filtro = {});
+    QCoro::Task<int> contarArticulosCache();
+    QCoro::Task<> upsertArticulosServidor(QList<Json> articulos);
+    QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
+    QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
+    QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
+    QCoro::Task<> actualizarArticuloCache(Json articulo, QString localId,
+                                          std::optional<qint64> serverId = {});
+    QCoro::Task<> marcarArticuloDirty(QString localId, bool dirty = true);
+    QCoro::Task<> marcarArticuloServerId(QString localId, qint64 serverId);
+    QCoro::Task<> anularPrecioCompraEnCache();
+
+    // --- Clientes (siempre de la empresa activa) ---
+    QCoro::Task<QList<Json>> listarClientesCache(QString q = {});
+    QCoro::Task<int> contarClientesCache();
+    QCoro::Task<> upsertClientesServidor(QList<Json> clientes);
+    QCoro::Task<> eliminarClienteOcultoServidor(qint64 idCliente);
+    QCoro::Task<std::optional<QString>> localIdClientePorServerOTemp(qint64 idCliente);
+    QCoro::Task<> marcarClienteServerId(QString localId, qint64 serverId);
+    // Alta sin red: fila en la caché y su fila de outbox; devuelve el UUID local.
+    QCoro::Task<QString> guardarClienteOffline(Json cliente);
+    QCoro::Task<> limpiarClientesSinEmpresa();
+
+private:
+    void repararEmpresaArticulosCache_(OfflineDb& db);
+    static bool tienePendientes_(OfflineDb& db, const QString& entityType, const QString& localId);
+
+    bool reparacionHecha_ = false;
+};
+
+} // namespace nuvra

@@ -1,0 +1,301 @@
+#include "core/offline/offline_db.h"
+
+#include "core/offline/errores_offline.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/tipo_operacion_sync.h"
+#include "marco/plataforma/carpetas_app.h"
+#include "marco/registro.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <atomic>
+
+namespace nuvra {
+
+namespace {
+
+QString nuevoNombreConexion() {
+    static std::atomic<int> contador{0};
+    return QStringLiteral("nuvra_offline_%1").arg(++contador);
+}
+
+const QString kCrearIdMap = QStringLiteral(
+    "CREATE TABLE id_map (entityType TEXT NOT NULL, localId TEXT NOT NULL, serverId INTEGER NOT NULL, "
+    "PRIMARY KEY (entityType, localId))");
+const QString kCrearOutbox = QStringLiteral(
+    "CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, entityType TEXT NOT NULL, "
+    "localId TEXT NOT NULL, op TEXT NOT NULL, payloadJson TEXT NOT NULL, estado TEXT NOT NULL, "
+    "intentos INTEGER NOT NULL DEFAULT 0, error TEXT, createdAt TEXT NOT NULL, updatedAt TEXT NOT NULL)");
+const QString kCrearArticuloCache = QStringLiteral(
+    "CREATE TABLE articulo_cache (localId TEXT PRIMARY KEY, serverId INTEGER, json TEXT NOT NULL, "
+    "dirty INTEGER NOT NULL DEFAULT 0, pendingDelete INTEGER NOT NULL DEFAULT 0, updatedAt TEXT NOT NULL)");
+const QString kCrearArticuloImagenLocal = QStringLiteral(
+    "CREATE TABLE articulo_imagen_local (localId TEXT PRIMARY KEY, articuloLocalId TEXT NOT NULL, "
+    "slot INTEGER NOT NULL, filePath TEXT NOT NULL, fileName TEXT, estado TEXT NOT NULL, serverUrl TEXT, "
+    "idRecurso INTEGER, createdAt TEXT NOT NULL)");
+const QString kCrearClienteCache = QStringLiteral(
+    "CREATE TABLE cliente_cache (localId TEXT PRIMARY KEY, serverId INTEGER, json TEXT NOT NULL, "
+    "dirty INTEGER NOT NULL DEFAULT 0, updatedAt TEXT NOT NULL)");
+const QString kCrearVentaLocal = QStringLiteral(
+    "CREATE TABLE venta_local (localId TEXT PRIMARY KEY, serverId INTEGER, folio TEXT NOT NULL, "
+    "tipoDocumento TEXT NOT NULL, estadoSync TEXT NOT NULL, payloadJson TEXT NOT NULL, error TEXT, "
+    "createdAt TEXT NOT NULL, updatedAt TEXT NOT NULL)");
+
+} // namespace
+
+QString OfflineDb::rutaPorOmision() {
+    return CarpetasApp::datos() + QLatin1Char('/') + nombreArchivo();
+}
+
+OfflineDb* OfflineDb::abiertaEnRegistro() {
+    auto* db = buscarSiExiste<OfflineDb>();
+    return db && db->abierta() ? db : nullptr;
+}
+
+OfflineDb::OfflineDb(QString ruta)
+    : ruta_(std::move(ruta)) {}
+
+OfflineDb::~OfflineDb() {
+    cerrar_();
+}
+
+QCoro::Task<OfflineDb*> OfflineDb::init() {
+    abrir_();
+    co_return this;
+}
+
+QSqlDatabase OfflineDb::db() const {
+    if (!abierta_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    return QSqlDatabase::database(nombreConexion_, false);
+}
+
+void OfflineDb::onClose() {
+    cerrar_();
+}
+
+void OfflineDb::abrir_() {
+    if (abierta_) return;
+    try {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            throw ErrorSqlOffline(QStringLiteral("el controlador QSQLITE no está disponible"));
+        }
+        rutaEfectiva_ = ruta_.isEmpty() ? rutaPorOmision() : ruta_;
+        nombreConexion_ = nuevoNombreConexion();
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
+            d.setDatabaseName(rutaEfectiva_);
+            // Otro proceso (la subida en segundo plano) puede tener la base ocupada un momento.
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!d.open()) throw ErrorSqlOffline(d.lastError().text());
+        }
+        abierta_ = true;
+        valor(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Con WAL, NORMAL no pierde nada si el programa cae; solo un corte de luz puede
+        // llevarse las últimas transacciones, y ahorra un fsync por escritura.
+        ejecutar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // El catálogo y el outbox se recorren enteros a menudo: que quepan en memoria y se
+        // lean mapeados, sin una llamada al sistema por página.
+        ejecutar(QStringLiteral("PRAGMA cache_size=-32000"));
+        valor(QStringLiteral("PRAGMA mmap_size=268435456"));
+        migrar_();
+        ejecutar(QStringLiteral(
+                     "UPDATE outbox SET estado = 'pendiente', updatedAt = ? WHERE estado = 'procesando'"),
+                 {offline::ahoraIso()});
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("OfflineDb init falló: ") + QString::fromUtf8(e.what());
+        cerrar_();
+    }
+}
+
+void OfflineDb::migrar_() {
+    if (valor(QStringLiteral("PRAGMA user_version")).toInt() == versionEsquema) return;
+    ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        const int version = valor(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version == 0) {
+            crearVersion1_();
+            pasoVersion2_();
+            pasoVersion3_();
+            pasoVersion4_();
+        } else if (version < versionEsquema) {
+            if (version < 2) pasoVersion2_();
+            if (version < 3) pasoVersion3_();
+            if (version < 4) pasoVersion4_();
+        }
+        // Una versión mayor (una instalación más nueva) se abre tal cual: no hay bajada.
+        ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(versionEsquema));
+        ejecutar(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            ejecutar(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void OfflineDb::crearVersion1_() {
+    for (const QString* sql : {&kCrearIdMap, &kCrearOutbox, &kCrearArticuloCache, &kCrearArticuloImagenLocal,
+                               &kCrearClienteCache, &kCrearVentaLocal}) {
+        ejecutar(*sql);
+    }
+}
+
+void OfflineDb::pasoVersion2_() {
+    for (const char* c : {"opUuid TEXT", "idEmpresa INTEGER", "idUsuario INTEGER", "fechaCliente TEXT",
+                          "siguienteIntentoEn TEXT", "conflictosJson TEXT",
+                          "requiereRevision INTEGER NOT NULL DEFAULT 0", "respuestaJson TEXT"}) {
+        agregarColumna_(QStringLiteral("outbox"), QLatin1String(c));
+    }
+    for (const char* c : {"uuid TEXT", "idEmpresa INTEGER", "requiereRevision INTEGER NOT NULL DEFAULT 0"}) {
+        agregarColumna_(QStringLiteral("venta_local"), QLatin1String(c));
+    }
+    for (const char* c : {"idEmpresa INTEGER", "lastUpdate TEXT", "imagenLocalPath TEXT"}) {
+        agregarColumna_(QStringLiteral("articulo_cache"), QLatin1String(c));
+    }
+    for (const char* c : {"idEmpresa INTEGER", "lastUpdate TEXT"}) {
+        agregarColumna_(QStringLiteral("cliente_cache"), QLatin1String(c));
+    }
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS stock_delta_local (opUuid TEXT NOT NULL, "
+                            "idArticulo INTEGER NOT NULL, delta REAL NOT NULL, idEmpresa INTEGER, "
+                            "createdAt TEXT NOT NULL, PRIMARY KEY (opUuid, idArticulo))"));
+    ejecutar(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS saldo_delta_local (opUuid TEXT NOT NULL, "
+        "entidad TEXT NOT NULL, idEntidad INTEGER NOT NULL, delta REAL NOT NULL, "
+        "idEmpresa INTEGER, createdAt TEXT NOT NULL, PRIMARY KEY (opUuid, entidad, idEntidad))"));
+    ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_estado (clave TEXT PRIMARY KEY, valor TEXT)"));
+    for (const QString& tabla : TipoOperacionSync::tablasLocales()) {
+        ejecutar(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (uuid TEXT PRIMARY KEY, tipo TEXT NOT NULL, "
+                           "idEmpresa INTEGER, descripcion TEXT, payloadJson TEXT NOT NULL, "
+                           "estado TEXT NOT NULL, idServidor INTEGER, error TEXT, createdAt TEXT NOT NULL, "
+                           "updatedAt TEXT NOT NULL)")
+                .arg(tabla));
+    }
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_outbox_estado ON outbox (estado, id)"));
+}
+
+void OfflineDb::pasoVersion3_() {
+    ejecutar(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS http_cache (clave TEXT PRIMARY KEY, idUsuario INTEGER, "
+                       "json TEXT NOT NULL, updatedAt TEXT NOT NULL)"));
+    ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_http_cache_fecha ON http_cache (updatedAt)"));
+}
+
+void OfflineDb::pasoVersion4_() {
+    agregarColumna_(QStringLiteral("cliente_cache"), QStringLiteral("idEmpresa INTEGER"));
+    ejecutar(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cliente_cache_empresa ON cliente_cache (idEmpresa)"));
+}
+
+void OfflineDb::agregarColumna_(const QString& tabla, const QString& definicion) {
+    const QString nombre = definicion.section(QLatin1Char(' '), 0, 0);
+    if (columnas(tabla).contains(nombre)) return;
+    ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tabla, definicion));
+}
+
+QStringList OfflineDb::columnas(const QString& tabla) {
+    QStringList nombres;
+    // PRAGMA no admite valores ligados; la tabla siempre es un nombre fijo del esquema.
+    recorrer(QStringLiteral("PRAGMA table_info(%1)").arg(tabla), {},
+             [&](const QSqlQuery& q) { nombres << q.value(1).toString(); });
+    return nombres;
+}
+
+QSqlQuery& OfflineDb::correr_(const QString& sql, const QVariantList& valores) {
+    if (!abierta_) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    auto it = sentencias_.find(sql);
+    if (it == sentencias_.end()) {
+        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(nombreConexion_, false));
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) throw ErrorSqlOffline(q->lastError().text());
+        it = sentencias_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec()) {
+        const QString texto = q.lastError().text();
+        q.finish();
+        throw ErrorSqlOffline(texto);
+    }
+    return q;
+}
+
+int OfflineDb::ejecutar(const QString& sql, const QVariantList& valores) {
+    QSqlQuery& q = correr_(sql, valores);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+qint64 OfflineDb::insertar(const QString& sql, const QVariantList& valores) {
+    QSqlQuery& q = correr_(sql, valores);
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
+}
+
+QVariant OfflineDb::valor(const QString& sql, const QVariantList& valores) {
+    QSqlQuery& q = correr_(sql, valores);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
+}
+
+void OfflineDb::cerrar_() {
+    sentencias_.clear();
+    profundidadTransaccion_ = 0;
+    if (!nombreConexion_.isEmpty()) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(nombreConexion_, false);
+            if (d.isOpen()) d.close();
+        }
+        QSqlDatabase::removeDatabase(nombreConexion_);
+        nombreConexion_.clear();
+    }
+    abierta_ = false;
+}
+
+TransaccionOffline::TransaccionOffline(OfflineDb& db)
+    : db_(db)
+    , nivel_(db.profundidadTransaccion_) {
+    if (nivel_ == 0) {
+        // IMMEDIATE: toma el candado de escritura al empezar y no a media transacción,
+        // así dos procesos no se bloquean uno al otro al subir de lectura a escritura.
+        db_.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        db_.ejecutar(QStringLiteral("SAVEPOINT nivel_%1").arg(nivel_));
+    }
+    ++db_.profundidadTransaccion_;
+}
+
+void TransaccionOffline::confirmar() {
+    if (terminada_) return;
+    if (nivel_ == 0) {
+        db_.ejecutar(QStringLiteral("COMMIT"));
+    } else {
+        db_.ejecutar(QStringLiteral("RELEASE nivel_%1").arg(nivel_));
+    }
+    terminada_ = true;
+    --db_.profundidadTransaccion_;
+}
+
+TransaccionOffline::~TransaccionOffline() {
+    if (terminada_) return;
+    --db_.profundidadTransaccion_;
+    if (!db_.abierta()) return;
+    try {
+        if (nivel_ == 0) {
+            db_.ejecutar(QStringLiteral("ROLLBACK"));
+        } else {
+            db_.ejecutar(QStringLiteral("ROLLBACK TO nivel_%1").arg(nivel_));
+            db_.ejecutar(QStringLiteral("RELEASE nivel_%1").arg(nivel_));
+        }
+    } catch (...) {
+        // Deshacer no debe lanzar desde un destructor; la conexión queda como SQLite la deje.
+    }
+}
+
+} // namespace nuvra

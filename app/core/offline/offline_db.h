@@ -1,0 +1,122 @@
+#pragma once
+
+#include "marco/controlador.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <unordered_map>
+
+namespace nuvra {
+
+// La base SQLite de la capa offline: caché del catálogo, outbox, operaciones y ventas
+// guardadas sin red, cambios pendientes de existencias y saldos, cursores de descarga y
+// respuestas guardadas del servidor. Que esté abierta es la señal de que la capa offline
+// existe: cerrada, cada repositorio contesta "nada guardado" y el programa trabaja solo
+// en línea.
+//
+// Todo corre en el hilo de la interfaz sobre una única conexión con nombre propio. Las
+// sentencias se preparan una vez y se reutilizan, siempre con valores ligados.
+class OfflineDb : public Servicio {
+    Q_OBJECT
+public:
+    static constexpr int versionEsquema = 4;
+    static QString nombreArchivo() { return QStringLiteral("nuvra_offline.db"); }
+    // La carpeta de datos del usuario, nunca la de trabajo del proceso.
+    static QString rutaPorOmision();
+
+    // Sin ruta se usa rutaPorOmision(); las pruebas dan la suya.
+    explicit OfflineDb(QString ruta = {});
+    ~OfflineDb() override;
+
+    // La base registrada cuando está abierta; nullptr si no hay o está cerrada. Es la
+    // primera pregunta de cada operación de los repositorios.
+    static OfflineDb* abiertaEnRegistro();
+
+    // Abre la base (crea o actualiza el esquema) y termina con el propio servicio. Nunca
+    // falla: si algo sale mal, lo anota y deja la base cerrada. Abierta ya, no hace nada.
+    QCoro::Task<OfflineDb*> init();
+    bool abierta() const { return abierta_; }
+    QString ruta() const { return rutaEfectiva_; }
+
+    // La conexión abierta; sin ella lanza ErrorEstadoOffline con el texto de siempre.
+    QSqlDatabase db() const;
+
+    void onClose() override;
+
+    // Sentencias con valores ligados. Sin conexión lanzan ErrorEstadoOffline; un fallo de
+    // SQLite, ErrorSqlOffline.
+    // Devuelve las filas afectadas.
+    int ejecutar(const QString& sql, const QVariantList& valores = {});
+    // Devuelve el rowid de la fila insertada.
+    qint64 insertar(const QString& sql, const QVariantList& valores = {});
+    // Primera columna de la primera fila; QVariant nulo si no hay filas.
+    QVariant valor(const QString& sql, const QVariantList& valores = {});
+    // Llama a porFila(const QSqlQuery&) por cada fila. Si porFila devuelve bool, false
+    // corta el recorrido. porFila no debe volver a usar la misma sentencia.
+    template <class F> void recorrer(const QString& sql, const QVariantList& valores, F&& porFila);
+    // Los nombres de columna de una tabla, en su orden (PRAGMA table_info).
+    QStringList columnas(const QString& tabla);
+
+private:
+    friend class TransaccionOffline;
+
+    QSqlQuery& correr_(const QString& sql, const QVariantList& valores);
+    void abrir_();
+    void migrar_();
+    void crearVersion1_();
+    void pasoVersion2_();
+    void pasoVersion3_();
+    void pasoVersion4_();
+    void agregarColumna_(const QString& tabla, const QString& definicion);
+    void cerrar_();
+
+    QString ruta_;
+    QString rutaEfectiva_;
+    QString nombreConexion_;
+    bool abierta_ = false;
+    int profundidadTransaccion_ = 0;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> sentencias_;
+};
+
+// Transacción sobre la base local, con alcance: se deshace sola si no se confirmó. Dentro
+// de otra abierta usa un punto de guardado, así un repositorio puede escribir las filas
+// de otro dentro de su propia transacción. Nada que espere (co_await) debe quedar dentro.
+class TransaccionOffline {
+public:
+    explicit TransaccionOffline(OfflineDb& db);
+    ~TransaccionOffline();
+    TransaccionOffline(const TransaccionOffline&) = delete;
+    TransaccionOffline& operator=(const TransaccionOffline&) = delete;
+
+    void confirmar();
+    OfflineDb& db() { return db_; }
+
+private:
+    OfflineDb& db_;
+    int nivel_;
+    bool terminada_ = false;
+};
+
+template <class F> void OfflineDb::recorrer(const QString& sql, const QVariantList& valores, F&& porFila) {
+    QSqlQuery& q = correr_(sql, valores);
+    struct Terminar {
+        QSqlQuery& q;
+        ~Terminar() { q.finish(); }
+    } terminar{q};
+    while (q.next()) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, const QSqlQuery&>, bool>) {
+            if (!porFila(std::as_const(q))) break;
+        } else {
+            porFila(std::as_const(q));
+        }
+    }
+}
+
+} // namespace nuvra

@@ -1,0 +1,177 @@
+#include "core/offline/offline_operaciones_repository.h"
+
+#include "core/offline/contexto_offline.h"
+#include "core/offline/errores_offline.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/outbox_repository.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+
+#include <QSqlQuery>
+#include <map>
+
+namespace nuvra {
+
+namespace {
+
+// Un mismo artículo (o saldo) puede llegar varias veces en una operación, p. ej. dos
+// renglones del mismo artículo en una venta. La llave de la tabla es la operación y el
+// artículo, así que se suman antes de escribir: reemplazar perdería cantidades.
+std::map<qint64, double> juntarStock(const QList<DeltaStockLocal>& deltas) {
+    std::map<qint64, double> suma;
+    for (const auto& d : deltas) {
+        if (d.delta != 0) suma[d.idArticulo] += d.delta;
+    }
+    return suma;
+}
+
+std::map<std::pair<QString, qint64>, double> juntarSaldo(const QList<DeltaSaldoLocal>& deltas) {
+    std::map<std::pair<QString, qint64>, double> suma;
+    for (const auto& d : deltas) {
+        if (d.delta != 0) suma[{d.entidad, d.idEntidad}] += d.delta;
+    }
+    return suma;
+}
+
+} // namespace
+
+bool OfflineOperacionesRepository::disponible() const {
+    return OfflineDb::abiertaEnRegistro() != nullptr;
+}
+
+QString OfflineOperacionesRepository::escribirOperacion(OfflineDb& db, const QString& descripcion,
+                                                        const Json& payload, const QString& tipo,
+                                                        const OpcionesOperacionOffline& opciones) {
+    const QString uuid =
+        opciones.opUuid && !opciones.opUuid->isEmpty() ? *opciones.opUuid : offline::nuevoUuid();
+    const QDateTime momento = ahora();
+    const QString ahoraTexto = offline::textoIso(momento);
+    const auto empresa = ContextoOffline::empresaActiva();
+    const auto usuario = ContextoOffline::usuarioActual();
+    const QVariant empresaValor = offline::valorOpcional(empresa);
+
+    if (const auto tabla = TipoOperacionSync::tablaLocal(tipo)) {
+        db.ejecutar(
+            QStringLiteral("INSERT OR REPLACE INTO %1 (uuid, tipo, idEmpresa, descripcion, payloadJson, "
+                           "estado, idServidor, error, createdAt, updatedAt) "
+                           "VALUES (?, ?, ?, ?, ?, 'pendiente', NULL, NULL, ?, ?)")
+                .arg(*tabla),
+            {uuid, tipo, empresaValor, descripcion, json::aTexto(payload), ahoraTexto, ahoraTexto});
+    }
+    for (const auto& [idArticulo, delta] : juntarStock(opciones.deltasStock)) {
+        if (delta == 0) continue;
+        db.ejecutar(
+            QStringLiteral("INSERT OR REPLACE INTO stock_delta_local (opUuid, idArticulo, delta, idEmpresa, "
+                           "createdAt) VALUES (?, ?, ?, ?, ?)"),
+            {uuid, idArticulo, delta, empresaValor, ahoraTexto});
+    }
+    for (const auto& [clave, delta] : juntarSaldo(opciones.deltasSaldo)) {
+        if (delta == 0) continue;
+        db.ejecutar(
+            QStringLiteral("INSERT OR REPLACE INTO saldo_delta_local (opUuid, entidad, idEntidad, delta, "
+                           "idEmpresa, createdAt) VALUES (?, ?, ?, ?, ?, ?)"),
+            {uuid, clave.first, clave.second, delta, empresaValor, ahoraTexto});
+    }
+
+    Json sobre = Json::object();
+    sobre["opUuid"] = uuid;
+    sobre["tipo"] = tipo;
+    if (opciones.entidadUuid) sobre["entidadUuid"] = *opciones.entidadUuid;
+    sobre["descripcion"] = descripcion;
+    sobre["payload"] = payload;
+    OpcionesEncolar enc;
+    enc.opUuid = uuid;
+    enc.idEmpresa = empresa;
+    enc.idUsuario = usuario;
+    enc.fechaCliente = momento;
+    OutboxRepository::insertarFila(db, QStringLiteral("sync_op"), uuid, tipo, sobre, enc);
+    return uuid;
+}
+
+QCoro::Task<QString> OfflineOperacionesRepository::encolar(QString descripcion, Json payload, QString tipo,
+                                                           OpcionesOperacionOffline opciones) {
+    if (!disponible()) throw ErrorEstadoOffline(ErrorEstadoOffline::sinModoOffline());
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    // La operación completa o nada: una fila local sin su fila de outbox mostraría sus
+    // cambios para siempre sin subir nunca.
+    TransaccionOffline t(*db);
+    const QString uuid = escribirOperacion(*db, descripcion, payload, tipo, opciones);
+    t.confirmar();
+    OutboxRepository::avisarEncolado();
+    co_return uuid;
+}
+
+QCoro::Task<> OfflineOperacionesRepository::registrarResultado(QString opUuid, bool ok, QString tipo,
+                                                               std::optional<QString> error,
+                                                               std::optional<qint64> idServidor) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    if (const auto tabla = TipoOperacionSync::tablaLocal(tipo)) {
+        db->ejecutar(
+            QStringLiteral("UPDATE %1 SET estado = ?, idServidor = COALESCE(?, idServidor), error = ?, "
+                           "updatedAt = ? WHERE uuid = ?")
+                .arg(*tabla),
+            {ok ? QStringLiteral("sincronizada") : QStringLiteral("conflicto"),
+             offline::valorOpcional(idServidor), offline::valorOpcional(error), offline::ahoraIso(), opUuid});
+    }
+    if (ok) co_await limpiarDeltas(opUuid);
+}
+
+QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    TransaccionOffline t(*db);
+    db->ejecutar(QStringLiteral("DELETE FROM stock_delta_local WHERE opUuid = ?"), {opUuid});
+    db->ejecutar(QStringLiteral("DELETE FROM saldo_delta_local WHERE opUuid = ?"), {opUuid});
+    t.confirmar();
+}
+
+QHash<qint64, double> OfflineOperacionesRepository::sumarDeltasStock(OfflineDb& db,
+                                                                     std::optional<qint64> empresa) {
+    QHash<qint64, double> suma;
+    const QVariant c = offline::valorOpcional(empresa);
+    db.recorrer(QStringLiteral("SELECT idArticulo, SUM(delta) FROM stock_delta_local "
+                               "WHERE ? IS NULL OR idEmpresa IS NULL OR idEmpresa = ? GROUP BY idArticulo"),
+                {c, c}, [&](const QSqlQuery& q) {
+                    suma.insert(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
+                });
+    return suma;
+}
+
+QCoro::Task<QHash<qint64, double>> OfflineOperacionesRepository::deltasStockPendientes() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QHash<qint64, double>{};
+    co_return sumarDeltasStock(*db, ContextoOffline::empresaActiva());
+}
+
+QCoro::Task<int> OfflineOperacionesRepository::purgarSincronizadas(int dias) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return 0;
+    const QString corte = offline::textoIso(ahora().addDays(-dias));
+    int total = 0;
+    {
+        TransaccionOffline t(*db);
+        for (const QString& tabla : TipoOperacionSync::tablasLocales()) {
+            total += db->ejecutar(
+                QStringLiteral("DELETE FROM %1 WHERE estado = 'sincronizada' AND updatedAt < ?").arg(tabla),
+                {corte});
+        }
+        total += db->ejecutar(QStringLiteral("DELETE FROM venta_local WHERE estadoSync = 'sincronizado' AND "
+                                             "updatedAt < ? AND requiereRevision = 0"),
+                              {corte});
+        t.confirmar();
+    }
+    if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
+        total += co_await outbox->purgarHechasAntesDe(ahora().addDays(-dias));
+    } else {
+        total += db->ejecutar(
+            QStringLiteral(
+                "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
+            {corte});
+    }
+    co_return total;
+}
+
+} // namespace nuvra

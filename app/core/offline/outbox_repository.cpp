@@ -1,0 +1,422 @@
+#include "core/offline/outbox_repository.h"
+
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <algorithm>
+
+namespace nuvra {
+
+namespace {
+
+const QString kColumnasItem = QStringLiteral(
+    "SELECT id, entityType, localId, op, payloadJson, intentos, error, opUuid, idEmpresa, fechaCliente, "
+    "conflictosJson, createdAt FROM outbox ");
+
+OutboxItem leerItem(const QSqlQuery& q) {
+    OutboxItem it;
+    it.id = q.value(0).toLongLong();
+    it.entityType = q.value(1).toString();
+    it.localId = q.value(2).toString();
+    it.op = q.value(3).toString();
+    it.payloadJson = q.value(4).toString();
+    it.intentos = q.value(5).isNull() ? 0 : q.value(5).toLongLong();
+    it.error = offline::textoOpcional(q.value(6));
+    it.opUuid = offline::textoOpcional(q.value(7));
+    it.idEmpresa = offline::enteroOpcional(q.value(8));
+    it.fechaCliente = offline::textoOpcional(q.value(9));
+    it.conflictosJson = offline::textoOpcional(q.value(10));
+    it.createdAtTexto = q.value(11).toString();
+    return it;
+}
+
+bool hayConexion() {
+    auto* c = buscarSiExiste<ConnectivityService>();
+    return !c || c->online.value();
+}
+
+// Nombres de campo que guardan secretos. Se comparan en minúsculas y sin "_" ni "-".
+bool esCampoSecreto(const std::string& clave) {
+    QString k = QString::fromStdString(clave).toLower();
+    k.remove(QLatin1Char('_'));
+    k.remove(QLatin1Char('-'));
+    static const QStringList contiene = {
+        QStringLiteral("password"),   QStringLiteral("passwd"),     QStringLiteral("contrasena"),
+        QStringLiteral("contraseña"), QStringLiteral("token"),      QStringLiteral("secret"),
+        QStringLiteral("apikey"),     QStringLiteral("privatekey"), QStringLiteral("llaveprivada")};
+    static const QStringList exactos = {
+        QStringLiteral("clave"),         QStringLiteral("claveacceso"), QStringLiteral("clavesecreta"),
+        QStringLiteral("pin"),           QStringLiteral("nip"),         QStringLiteral("pass"),
+        QStringLiteral("cvv"),           QStringLiteral("cvc"),         QStringLiteral("authorization"),
+        QStringLiteral("numerotarjeta"), QStringLiteral("cardnumber")};
+    if (exactos.contains(k)) return true;
+    return std::any_of(contiene.cbegin(), contiene.cend(), [&](const QString& c) { return k.contains(c); });
+}
+
+Json valorDeColumna(const QVariant& v) {
+    if (v.isNull()) return nullptr;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+// --- IdMapOffline ---
+
+void IdMapOffline::guardar(OfflineDb& db, const QString& entityType, const QString& localId,
+                           qint64 serverId) {
+    db.ejecutar(
+        QStringLiteral("INSERT OR REPLACE INTO id_map (entityType, localId, serverId) VALUES (?, ?, ?)"),
+        {entityType, localId, serverId});
+}
+
+std::optional<qint64> IdMapOffline::serverId(OfflineDb& db, const QString& entityType,
+                                             const QString& localId) {
+    return offline::enteroOpcional(
+        db.valor(QStringLiteral("SELECT serverId FROM id_map WHERE entityType = ? AND localId = ? LIMIT 1"),
+                 {entityType, localId}));
+}
+
+std::optional<QString> IdMapOffline::localId(OfflineDb& db, const QString& entityType, qint64 serverId) {
+    return offline::textoOpcional(
+        db.valor(QStringLiteral("SELECT localId FROM id_map WHERE entityType = ? AND serverId = ? LIMIT 1"),
+                 {entityType, serverId}));
+}
+
+// --- Cola ---
+
+qint64 OutboxRepository::insertarFila(OfflineDb& db, const QString& entityType, const QString& localId,
+                                      const QString& op, const Json& payload,
+                                      const OpcionesEncolar& opciones) {
+    const QString ahora = offline::ahoraIso();
+    const auto empresa = opciones.idEmpresa ? opciones.idEmpresa : ContextoOffline::empresaActiva();
+    const QString fechaCliente = opciones.fechaCliente ? offline::textoIso(*opciones.fechaCliente) : ahora;
+    return db.insertar(
+        QStringLiteral("INSERT INTO outbox (entityType, localId, op, payloadJson, estado, intentos, error, "
+                       "createdAt, updatedAt, opUuid, idEmpresa, idUsuario, fechaCliente) "
+                       "VALUES (?, ?, ?, ?, 'pendiente', 0, NULL, ?, ?, ?, ?, ?, ?)"),
+        {entityType, localId, op, json::aTexto(payload), ahora, ahora,
+         offline::valorOpcional(opciones.opUuid), offline::valorOpcional(empresa),
+         offline::valorOpcional(opciones.idUsuario), fechaCliente});
+}
+
+void OutboxRepository::avisarEncolado() {
+    if (auto* o = buscarSiExiste<OutboxRepository>()) {
+        o->programarRecuento_();
+        o->avisarSiEnLinea_();
+    }
+}
+
+QCoro::Task<qint64> OutboxRepository::encolar(QString entityType, QString localId, QString op, Json payload,
+                                              OpcionesEncolar opciones) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return -1;
+    const qint64 id = insertarFila(*db, entityType, localId, op, payload, opciones);
+    programarRecuento_();
+    avisarSiEnLinea_();
+    co_return id;
+}
+
+QList<OutboxItem> OutboxRepository::listar_(OfflineDb& db, const QString& donde,
+                                            const QVariantList& valores) {
+    QList<OutboxItem> lista;
+    db.recorrer(kColumnasItem + donde, valores, [&](const QSqlQuery& q) { lista.append(leerItem(q)); });
+    return lista;
+}
+
+QCoro::Task<QList<OutboxItem>> OutboxRepository::listarPendientes(bool ignorarBackoff) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<OutboxItem>{};
+    // Un estado por consulta: el índice (estado, id) ya las da en orden de id y se juntan
+    // aquí. Con los dos estados en una sola consulta SQLite ordena todas las filas de
+    // nuevo, y con miles por subir eso cuesta más que leerlas.
+    QString donde = QStringLiteral("WHERE estado = ? ");
+    QVariantList valores;
+    if (!ignorarBackoff) {
+        donde += QStringLiteral(
+            "AND (siguienteIntentoEn IS NULL OR siguienteIntentoEn = '' OR siguienteIntentoEn <= ?) ");
+    }
+    donde += QStringLiteral("ORDER BY id");
+    const QString ahora = offline::ahoraIso();
+    auto deEstado = [&](const QString& estado) {
+        QVariantList v{estado};
+        if (!ignorarBackoff) v << ahora;
+        return listar_(*db, donde, v);
+    };
+    QList<OutboxItem> pendientes = deEstado(QStringLiteral("pendiente"));
+    QList<OutboxItem> conError = deEstado(QStringLiteral("error"));
+    if (conError.isEmpty()) co_return pendientes;
+    if (pendientes.isEmpty()) co_return conError;
+    QList<OutboxItem> todas;
+    todas.reserve(pendientes.size() + conError.size());
+    std::merge(std::make_move_iterator(pendientes.begin()), std::make_move_iterator(pendientes.end()),
+               std::make_move_iterator(conError.begin()), std::make_move_iterator(conError.end()),
+               std::back_inserter(todas),
+               [](const OutboxItem& a, const OutboxItem& b) { return a.id < b.id; });
+    co_return todas;
+}
+
+QCoro::Task<> OutboxRepository::marcarProcesando(qint64 id) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'procesando', updatedAt = ? WHERE id = ?"),
+                 {offline::ahoraIso(), id});
+}
+
+std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
+    const qint64 n = std::clamp<qint64>(intentos, 1, fallosHastaConflicto);
+    return std::chrono::seconds(std::min<qint64>(30LL << (n - 1), 3600));
+}
+
+QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 intentos) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    if (intentos >= fallosHastaConflicto) {
+        marcarConflictoAhora_(*db, id, error, intentos);
+        co_return;
+    }
+    const QDateTime ahora = nuvra::ahora();
+    const QDateTime siguiente = ahora.addSecs(esperaReintento(intentos).count());
+    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
+                                "siguienteIntentoEn = ? WHERE id = ?"),
+                 {error, intentos, offline::textoIso(ahora), offline::textoIso(siguiente), id});
+    programarRecuento_();
+}
+
+QCoro::Task<> OutboxRepository::marcarConflicto(qint64 id, QString error, qint64 intentos) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    marcarConflictoAhora_(*db, id, error, intentos);
+}
+
+void OutboxRepository::marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error,
+                                             qint64 intentos) {
+    db.ejecutar(
+        QStringLiteral("UPDATE outbox SET estado = 'conflicto', error = ?, intentos = ?, "
+                       "conflictosJson = NULL, siguienteIntentoEn = NULL, updatedAt = ? WHERE id = ?"),
+        {error, intentos, offline::ahoraIso(), id});
+    programarRecuento_();
+}
+
+QCoro::Task<> OutboxRepository::marcarHecho(qint64 id, OpcionesHecho opciones) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(
+        QStringLiteral("UPDATE outbox SET estado = 'hecho', updatedAt = ?, siguienteIntentoEn = NULL, "
+                       "requiereRevision = ?, respuestaJson = ?, conflictosJson = ?, error = ? "
+                       "WHERE id = ?"),
+        {offline::ahoraIso(), opciones.requiereRevision ? 1 : 0,
+         offline::valorOpcional(opciones.respuestaJson), offline::valorOpcional(opciones.conflictosJson),
+         offline::valorOpcional(opciones.motivoRevision), id});
+    programarRecuento_();
+}
+
+// --- Contadores ---
+
+void OutboxRepository::programarRecuento_() {
+    // Contar recorre todas las filas por subir: tras cada cambio se cuenta una sola vez,
+    // al volver al ciclo de eventos, aunque se hayan encolado cientos de filas seguidas.
+    if (recuentoProgramado_) return;
+    recuentoProgramado_ = true;
+    QTimer::singleShot(0, this, [this] {
+        recuentoProgramado_ = false;
+        refrescarAhora_();
+    });
+}
+
+void OutboxRepository::refrescarAhora_() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    int pendientes = 0;
+    int conflictos = 0;
+    if (db) {
+        pendientes = db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN "
+                                              "('pendiente', 'error', 'conflicto')"))
+                         .toInt();
+        conflictos =
+            db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
+    }
+    if (auto* c = buscarSiExiste<ConnectivityService>()) c->pendientes = pendientes;
+    totalConflictos = conflictos;
+}
+
+void OutboxRepository::avisarSiEnLinea_() {
+    if (alEncolar && hayConexion()) alEncolar();
+}
+
+QCoro::Task<> OutboxRepository::refrescarPendientes() {
+    refrescarAhora_();
+    co_return;
+}
+
+QCoro::Task<int> OutboxRepository::contarPendientes() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return 0;
+    co_return db
+        ->valor(
+            QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado IN ('pendiente', 'error', 'conflicto')"))
+        .toInt();
+}
+
+QCoro::Task<int> OutboxRepository::contarConflictos() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return 0;
+    co_return db->valor(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'conflicto'")).toInt();
+}
+
+QCoro::Task<bool> OutboxRepository::tienePendientesDe(QString entityType, QString localId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return false;
+    co_return !db
+        ->valor(QStringLiteral("SELECT 1 FROM outbox WHERE entityType = ? AND localId = ? AND "
+                               "estado IN ('pendiente', 'error') LIMIT 1"),
+                {entityType, localId})
+        .isNull();
+}
+
+// --- Mapa de ids ---
+
+QCoro::Task<> OutboxRepository::guardarIdMap(QString entityType, QString localId, qint64 serverId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    IdMapOffline::guardar(*db, entityType, localId, serverId);
+}
+
+QCoro::Task<std::optional<qint64>> OutboxRepository::resolverServerId(QString entityType, QString localId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    co_return IdMapOffline::serverId(*db, entityType, localId);
+}
+
+QCoro::Task<std::optional<QString>> OutboxRepository::resolverLocalId(QString entityType, qint64 serverId) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    co_return IdMapOffline::localId(*db, entityType, serverId);
+}
+
+// --- Pantalla de sincronización ---
+
+QCoro::Task<QList<OutboxItem>> OutboxRepository::listarParaRevision() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<OutboxItem>{};
+    co_return listar_(
+        *db, QStringLiteral("WHERE estado = 'hecho' AND requiereRevision = 1 ORDER BY id DESC LIMIT 30"), {});
+}
+
+QCoro::Task<QList<OutboxItem>> OutboxRepository::listarConflictos() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return QList<OutboxItem>{};
+    co_return listar_(*db, QStringLiteral("WHERE estado = 'conflicto' ORDER BY id"), {});
+}
+
+Json OutboxRepository::sinSecretos(const Json& valor) {
+    if (valor.is_object()) {
+        Json copia = Json::object();
+        for (auto it = valor.begin(); it != valor.end(); ++it) {
+            copia[it.key()] =
+                esCampoSecreto(it.key()) && !it.value().is_null() ? Json("***") : sinSecretos(it.value());
+        }
+        return copia;
+    }
+    if (valor.is_array()) {
+        Json copia = Json::array();
+        for (const auto& e : valor)
+            copia.push_back(sinSecretos(e));
+        return copia;
+    }
+    return valor;
+}
+
+QCoro::Task<Json> OutboxRepository::exportarPendientes() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return Json{{"operaciones", Json::array()}};
+    Json operaciones = Json::array();
+    db->recorrer(QStringLiteral("SELECT * FROM outbox WHERE estado != 'hecho' ORDER BY id"), {},
+                 [&](const QSqlQuery& q) {
+                     const QSqlRecord r = q.record();
+                     Json fila = Json::object();
+                     for (int i = 0; i < r.count(); ++i) {
+                         const QString nombre = r.fieldName(i);
+                         const QVariant v = q.value(i);
+                         if (nombre == u"payloadJson") {
+                             const QString texto = v.toString();
+                             if (texto.trimmed().isEmpty()) {
+                                 fila["payload"] = Json::object();
+                                 continue;
+                             }
+                             if (auto p = json::parsear(texto)) {
+                                 fila["payload"] = sinSecretos(*p);
+                                 continue;
+                             }
+                             // Un texto que no se entiende no se puede limpiar campo por
+                             // campo: mejor no exportarlo que arriesgar un secreto.
+                             fila["payloadJson"] = nullptr;
+                             continue;
+                         }
+                         if (nombre == u"respuestaJson" && !v.isNull()) {
+                             if (auto p = json::parsear(v.toString())) {
+                                 fila["respuestaJson"] = json::aTexto(sinSecretos(*p)).toStdString();
+                                 continue;
+                             }
+                         }
+                         fila[nombre.toStdString()] = valorDeColumna(v);
+                     }
+                     operaciones.push_back(std::move(fila));
+                 });
+    Json doc = Json::object();
+    doc["exportadoEn"] = offline::ahoraIso();
+    doc["version"] = 4;
+    doc["operaciones"] = std::move(operaciones);
+    co_return doc;
+}
+
+QCoro::Task<std::optional<OutboxItem>> OutboxRepository::descartar(qint64 id) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    const auto filas = listar_(*db, QStringLiteral("WHERE id = ?"), {id});
+    if (filas.isEmpty()) co_return std::nullopt;
+    const OutboxItem antes = filas.first();
+    const QString texto =
+        (QStringLiteral("Descartada por el usuario: ") + antes.error.value_or(QString())).trimmed();
+    db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'hecho', error = ?, updatedAt = ? WHERE id = ?"),
+                 {texto, offline::ahoraIso(), id});
+    programarRecuento_();
+    co_return antes;
+}
+
+QCoro::Task<> OutboxRepository::reintentar(qint64 id) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return;
+    db->ejecutar(
+        QStringLiteral("UPDATE outbox SET estado = 'pendiente', intentos = 0, siguienteIntentoEn = NULL, "
+                       "updatedAt = ? WHERE id = ? AND estado IN ('conflicto', 'error')"),
+        {offline::ahoraIso(), id});
+    programarRecuento_();
+    avisarSiEnLinea_();
+}
+
+QCoro::Task<int> OutboxRepository::purgarHechasAntesDe(QDateTime fecha) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return 0;
+    co_return db->ejecutar(
+        QStringLiteral(
+            "DELETE FROM outbox WHERE estado = 'hecho' AND updatedAt < ? AND requiereRevision = 0"),
+        {offline::textoIso(fecha)});
+}
+
+} // namespace nuvra

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/offline/outbox_item.h"
+#include "marco/controlador.h"
+#include "marco/json/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QProperty>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class OfflineDb;
+
+struct OpcionesEncolar {
+    std::optional<QDateTime> fechaCliente;
+    std::optional<qint64> idEmpresa;
+    std::optional<qint64> idUsuario;
+    std::optional<QString> opUuid;
+};
+
+struct OpcionesHecho {
+    bool requiereRevision = false;
+    std::optional<QString> respuestaJson;
+    std::optional<QString> conflictosJson;
+    std::optional<QString> motivoRevision;
+};
+
+// Qué id de servidor recibió un registro creado en el equipo. Lo escriben el outbox y los
+// repositorios que guardan registros dentro de su propia transacción.
+class IdMapOffline {
+public:
+    static void guardar(OfflineDb& db, const QString& entityType, const QString& localId, qint64 serverId);
+    static std::optional<qint64> serverId(OfflineDb& db, const QString& entityType, const QString& localId);
+    static std::optional<QString> localId(OfflineDb& db, const QString& entityType, qint64 serverId);
+};
+
+// La cola de lo hecho en el equipo que aún tiene que llegar al servidor: operaciones
+// tipadas, peticiones HTTP guardadas y altas o cambios de artículos, clientes y CRM. Cada
+// fila pasa por pendiente → procesando → hecho, o error (con espera creciente) hasta
+// volverse conflicto en su octavo fallo. Sin base local abierta, cada operación contesta
+// "nada guardado".
+class OutboxRepository : public Servicio {
+    Q_OBJECT
+public:
+    static constexpr qint64 fallosHastaConflicto = 8;
+
+    // Filas en conflicto.
+    QProperty<int> totalConflictos{0};
+    // Lo pone el motor de sincronización: se llama tras encolar o reintentar una fila
+    // mientras hay conexión, para subirla ya.
+    std::function<void()> alEncolar;
+
+    // Devuelve el id de la fila nueva, o -1 sin base local.
+    QCoro::Task<qint64> encolar(QString entityType, QString localId, QString op, Json payload,
+                                OpcionesEncolar opciones = {});
+    // Filas pendientes o en error cuya espera ya pasó, por id ascendente.
+    QCoro::Task<QList<OutboxItem>> listarPendientes(bool ignorarBackoff = false);
+    QCoro::Task<> marcarProcesando(qint64 id);
+    // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
+    QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);
+    QCoro::Task<> marcarConflicto(qint64 id, QString error, qint64 intentos);
+    QCoro::Task<> marcarHecho(qint64 id, OpcionesHecho opciones = {});
+    // 30 s tras el primer fallo, el doble con cada otro, hasta una hora.
+    static std::chrono::seconds esperaReintento(qint64 intentos);
+
+    // Vuelve a contar ya: pendientes del servicio de conectividad y totalConflictos. Tras
+    // cada cambio de la cola el recuento se hace solo, una vez, al volver al ciclo de
+    // eventos.
+    QCoro::Task<> refrescarPendientes();
+    // Pendientes, en error o en conflicto.
+    QCoro::Task<int> contarPendientes();
+    QCoro::Task<int> contarConflictos();
+    QCoro::Task<bool> tienePendientesDe(QString entityType, QString localId);
+
+    QCoro::Task<> guardarIdMap(QString entityType, QString localId, qint64 serverId);
+    QCoro::Task<std::optional<qint64>> resolverServerId(QString entityType, QString localId);
+    QCoro::Task<std::optional<QString>> resolverLocalId(QString entityType, qint64 serverId);
+
+    // Hechas que el servidor marcó para revisión, las 30 más nuevas.
+    QCoro::Task<QList<OutboxItem>> listarParaRevision();
+    QCoro::Task<QList<OutboxItem>> listarConflictos();
+    // El documento de exportación de todo lo no hecho, sin secretos en los payloads.
+    QCoro::Task<Json> exportarPendientes();
+    // Marca la fila como hecha por decisión del usuario; devuelve la fila como estaba.
+    QCoro::Task<std::optional<OutboxItem>> descartar(qint64 id);
+    QCoro::Task<> reintentar(qint64 id);
+    QCoro::Task<int> purgarHechasAntesDe(QDateTime fecha);
+
+    // Para quien escribe su fila de outbox dentro de su propia transacción: inserta sin
+    // recontar ni avisar. Tras confirmar, quien llamó debe llamar a avisarEncolado().
+    static qint64 insertarFila(OfflineDb& db, const QString& entityType, const QString& localId,
+                               const QString& op, const Json& payload, const OpcionesEncolar& opciones);
+    // Recuenta y avisa al motor, como tras encolar, en el outbox registrado.
+    static void avisarEncolado();
+
+    // Copia del valor con los campos secretos (contraseñas, tokens, claves, PIN…)
+    // sustituidos, a cualquier profundidad.
+    static Json sinSecretos(const Json& valor);
+
+private:
+    void programarRecuento_();
+    void refrescarAhora_();
+    void avisarSiEnLinea_();
+    void marcarConflictoAhora_(OfflineDb& db, qint64 id, const QString& error, qint64 intentos);
+    QList<OutboxItem> listar_(OfflineDb& db, const QString& donde, const QVariantList& valores);
+
+    bool recuentoProgramado_ = false;
+};
+
+} // namespace nuvra

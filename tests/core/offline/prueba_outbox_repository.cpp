@@ -1,0 +1,324 @@
+#include "apoyo/prueba.h"
+#include "apoyo_offline.h"
+
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+class PruebaOutboxRepository : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<RelojFalso> reloj_;
+    FuenteRedFalsa* red_ = nullptr;
+
+    OutboxRepository& outbox() { return buscar<OutboxRepository>(); }
+    ConnectivityService& conectividad() { return buscar<ConnectivityService>(); }
+
+    qint64 encolar(const QString& entityType = QStringLiteral("cliente"),
+                   const QString& localId = QStringLiteral("u1"), Json payload = Json::object()) {
+        return esperar(outbox().encolar(entityType, localId, QStringLiteral("crear"), std::move(payload)));
+    }
+    QString estado(qint64 id) {
+        return consultar(QStringLiteral("SELECT estado FROM outbox WHERE id = ?"), {id}).toString();
+    }
+
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        reiniciarContextoOffline();
+        reloj_ = instalarRelojFalso();
+        abrirBaseOffline();
+        auto fuente = std::make_unique<FuenteRedFalsa>();
+        red_ = fuente.get();
+        Registro::instancia().poner(std::make_unique<ConnectivityService>(std::move(fuente)));
+        registrarRepositoriosOffline();
+    }
+
+    void esperaReintento_data() {
+        QTest::addColumn<int>("intentos");
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("0 cuenta como 1") << 0 << 30;
+        QTest::newRow("1") << 1 << 30;
+        QTest::newRow("2") << 2 << 60;
+        QTest::newRow("3") << 3 << 120;
+        QTest::newRow("7") << 7 << 1920;
+        QTest::newRow("8, tope de una hora") << 8 << 3600;
+        QTest::newRow("40") << 40 << 3600;
+    }
+    void esperaReintento() {
+        QFETCH(int, intentos);
+        QFETCH(int, segundos);
+        QCOMPARE(OutboxRepository::esperaReintento(intentos).count(), segundos);
+    }
+
+    void encolarGuardaLaFilaYCuenta() {
+        ContextoOffline::ponerConsultaEmpresa([] { return 4; });
+        int avisos = 0;
+        outbox().alEncolar = [&] { ++avisos; };
+        const qint64 id =
+            encolar(QStringLiteral("cliente"), QStringLiteral("u1"), Json{{"nombreCliente", "Ana"}});
+        QVERIFY(id > 0);
+        QCOMPARE(estado(id), QStringLiteral("pendiente"));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT idEmpresa || '|' || fechaCliente || '|' || createdAt || '|' || "
+                                     "intentos || '|' || payloadJson FROM outbox WHERE id = ?"),
+                      {id})
+                .toString(),
+            QStringLiteral(
+                "4|2026-12-15T10:00:00.000|2026-12-15T10:00:00.000|0|{\"nombreCliente\":\"Ana\"}"));
+        QCOMPARE(avisos, 1);
+        QTRY_COMPARE(conectividad().pendientes.value(), 1);
+
+        // Sin conexión no se despierta al motor, pero se cuenta igual.
+        conectividad().online = false;
+        encolar();
+        QCOMPARE(avisos, 1);
+        QTRY_COMPARE(conectividad().pendientes.value(), 2);
+        QVERIFY(esperar(outbox().tienePendientesDe("cliente", "u1")));
+        QVERIFY(!esperar(outbox().tienePendientesDe("cliente", "otro")));
+    }
+
+    void fallosEsperanYAlOctavoSonConflicto() {
+        const qint64 id = encolar();
+        for (int i = 1; i <= 7; ++i)
+            esperar(outbox().marcarError(id, QStringLiteral("HTTP 500"), i));
+        QCOMPARE(estado(id), QStringLiteral("error"));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT siguienteIntentoEn FROM outbox WHERE id = ?"), {id}).toString(),
+            QStringLiteral("2026-12-15T10:32:00.000"));
+        QVERIFY(esperar(outbox().listarPendientes()).isEmpty());
+        QCOMPARE(esperar(outbox().listarPendientes(true)).size(), 1);
+        reloj_->avanzarMs(1920 * 1000);
+        QCOMPARE(esperar(outbox().listarPendientes()).size(), 1);
+        QCOMPARE(esperar(outbox().listarPendientes()).first().intentos, 7);
+
+        esperar(outbox().marcarError(id, QStringLiteral("HTTP 500"), 8));
+        QCOMPARE(estado(id), QStringLiteral("conflicto"));
+        QVERIFY(
+            consultar(QStringLiteral("SELECT siguienteIntentoEn FROM outbox WHERE id = ?"), {id}).isNull());
+        QVERIFY(consultar(QStringLiteral("SELECT conflictosJson FROM outbox WHERE id = ?"), {id}).isNull());
+        QCOMPARE(esperar(outbox().contarConflictos()), 1);
+        QTRY_COMPARE(outbox().totalConflictos.value(), 1);
+        // Un conflicto sigue contando como pendiente para la barra de estado…
+        QCOMPARE(conectividad().pendientes.value(), 1);
+        // …pero el motor no lo vuelve a tomar.
+        QVERIFY(esperar(outbox().listarPendientes(true)).isEmpty());
+        QCOMPARE(esperar(outbox().listarConflictos()).first().error, std::optional<QString>("HTTP 500"));
+    }
+
+    void pendientesYErroresSalenEnOrdenDeId() {
+        const qint64 a = encolar();
+        const qint64 b = encolar();
+        const qint64 c = encolar();
+        esperar(outbox().marcarError(b, QStringLiteral("x"), 1));
+        reloj_->avanzarMs(30 * 1000);
+        QList<qint64> ids;
+        for (const auto& f : esperar(outbox().listarPendientes()))
+            ids << f.id;
+        QCOMPARE(ids, (QList<qint64>{a, b, c}));
+    }
+
+    void variosCambiosSeCuentanUnaVezYRefrescarCuentaYa() {
+        int recuentos = 0;
+        auto vigia = conectividad().pendientes.onValueChanged([&] { ++recuentos; });
+        for (int i = 0; i < 5; ++i)
+            encolar();
+        QTRY_COMPARE(conectividad().pendientes.value(), 5);
+        QCOMPARE(recuentos, 1);
+        // Otra escritura de la base, fuera del repositorio: refrescar la ve de inmediato.
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET estado = 'conflicto'"));
+        esperar(outbox().refrescarPendientes());
+        QCOMPARE(outbox().totalConflictos.value(), 5);
+    }
+
+    void procesandoNoSeCuentaNiSeLista() {
+        const qint64 id = encolar();
+        QTRY_COMPARE(conectividad().pendientes.value(), 1);
+        esperar(outbox().marcarProcesando(id));
+        QCOMPARE(esperar(outbox().contarPendientes()), 0);
+        QVERIFY(esperar(outbox().listarPendientes(true)).isEmpty());
+        // Sin recuento: el contador aún muestra la fila hasta el siguiente cambio.
+        QTest::qWait(20);
+        QCOMPARE(conectividad().pendientes.value(), 1);
+        OpcionesHecho revisar;
+        revisar.requiereRevision = true;
+        revisar.motivoRevision = QStringLiteral("precio");
+        esperar(outbox().marcarHecho(id, revisar));
+        QTRY_COMPARE(conectividad().pendientes.value(), 0);
+        const auto revision = esperar(outbox().listarParaRevision());
+        QCOMPARE(revision.size(), 1);
+        QCOMPARE(revision.first().error, std::optional<QString>("precio"));
+    }
+
+    void reintentarSoloMueveErroresYConflictos() {
+        int avisos = 0;
+        outbox().alEncolar = [&] { ++avisos; };
+        const qint64 conflicto = encolar();
+        esperar(outbox().marcarConflicto(conflicto, QStringLiteral("no"), 3));
+        const qint64 hecha = encolar();
+        esperar(outbox().marcarHecho(hecha));
+        avisos = 0;
+
+        esperar(outbox().reintentar(conflicto));
+        QCOMPARE(estado(conflicto), QStringLiteral("pendiente"));
+        QCOMPARE(consultar(QStringLiteral("SELECT intentos FROM outbox WHERE id = ?"), {conflicto}).toInt(),
+                 0);
+        QTRY_COMPARE(outbox().totalConflictos.value(), 0);
+        esperar(outbox().reintentar(hecha));
+        QCOMPARE(estado(hecha), QStringLiteral("hecho"));
+        QCOMPARE(avisos, 2);
+        conectividad().online = false;
+        esperar(outbox().reintentar(conflicto));
+        QCOMPARE(avisos, 2);
+    }
+
+    void descartarDejaElTextoYDevuelveLaFilaPrevia() {
+        const qint64 id = encolar();
+        const auto antes = esperar(outbox().descartar(id));
+        QVERIFY(antes);
+        QCOMPARE(antes->id, id);
+        QVERIFY(!antes->error);
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        QCOMPARE(consultar(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("Descartada por el usuario:"));
+        QCOMPARE(esperar(outbox().contarPendientes()), 0);
+        QVERIFY(!esperar(outbox().descartar(9999)));
+
+        const qint64 conError = encolar();
+        esperar(outbox().marcarError(conError, QStringLiteral("HTTP 409"), 1));
+        esperar(outbox().descartar(conError));
+        QCOMPARE(consultar(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {conError}).toString(),
+                 QStringLiteral("Descartada por el usuario: HTTP 409"));
+    }
+
+    void purgaRespetaLasMarcadasParaRevision() {
+        const qint64 revisar = encolar();
+        OpcionesHecho conRevision;
+        conRevision.requiereRevision = true;
+        esperar(outbox().marcarHecho(revisar, conRevision));
+        const qint64 normal = encolar();
+        esperar(outbox().marcarHecho(normal));
+        const qint64 pendiente = encolar();
+        QCOMPARE(esperar(outbox().purgarHechasAntesDe(ahora())), 0);
+        QCOMPARE(esperar(outbox().purgarHechasAntesDe(ahora().addSecs(1))), 1);
+        QVERIFY(consultar(QStringLiteral("SELECT 1 FROM outbox WHERE id = ?"), {normal}).isNull());
+        QVERIFY(!consultar(QStringLiteral("SELECT 1 FROM outbox WHERE id = ?"), {revisar}).isNull());
+        QVERIFY(!consultar(QStringLiteral("SELECT 1 FROM outbox WHERE id = ?"), {pendiente}).isNull());
+    }
+
+    void exportarNoLlevaSecretos() {
+        const Json payload = {{"metodo", "POST"},
+                              {"data",
+                               {{"usuario", "ana"},
+                                {"password", "s3creta"},
+                                {"clave", "1234"},
+                                {"claveProdServ", "01010101"},
+                                {"pago", {{"pin", "9999"}, {"monto", 50}}},
+                                {"items", {{{"apiKey", "k"}, {"sku", "A1"}}}},
+                                {"tokenSesion", "abc"}}}};
+        const qint64 id = encolar(QStringLiteral("http"), QStringLiteral("r1"), payload);
+        const qint64 hecha = encolar();
+        esperar(outbox().marcarHecho(hecha));
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET respuestaJson = ? WHERE id = ?"),
+                                     {QStringLiteral("{\"token\":\"t\",\"ok\":true}"), id});
+
+        const Json doc = esperar(outbox().exportarPendientes());
+        QCOMPARE(QString::fromStdString(doc.begin().key()), QStringLiteral("exportadoEn"));
+        QCOMPARE(doc["exportadoEn"], Json("2026-12-15T10:00:00.000"));
+        QCOMPARE(doc["version"], Json(4));
+        QCOMPARE(doc["operaciones"].size(), 1u);
+        const Json& fila = doc["operaciones"][0];
+        QStringList claves;
+        for (auto it = fila.begin(); it != fila.end(); ++it)
+            claves << QString::fromStdString(it.key());
+        QCOMPARE(claves.mid(0, 6), QStringList({"id", "entityType", "localId", "op", "payload", "estado"}));
+        QCOMPARE(fila["id"], Json(id));
+        const Json& data = fila["payload"]["data"];
+        QCOMPARE(data["usuario"], Json("ana"));
+        QCOMPARE(data["claveProdServ"], Json("01010101"));
+        QCOMPARE(data["pago"]["monto"], Json(50));
+        const QString texto = json::aTexto(doc);
+        for (const char* secreto : {"s3creta", "1234\"", "9999", "\"k\"", "abc", "\"t\""}) {
+            QVERIFY2(!texto.contains(QLatin1String(secreto)), secreto);
+        }
+        const auto respuesta =
+            json::parsear(QString::fromStdString(fila["respuestaJson"].get<std::string>()));
+        QVERIFY(respuesta);
+        QCOMPARE(*respuesta, Json({{"token", "***"}, {"ok", true}}));
+    }
+
+    void exportarSoloHechasDejaListaVacia() {
+        esperar(outbox().marcarHecho(encolar()));
+        const Json doc = esperar(outbox().exportarPendientes());
+        QVERIFY(doc.contains("exportadoEn"));
+        QCOMPARE(doc["version"], Json(4));
+        QCOMPARE(doc["operaciones"], Json::array());
+    }
+
+    void idMapReemplazaYResuelveEnAmbosSentidos() {
+        esperar(outbox().guardarIdMap("venta", "uuid-1", 10));
+        esperar(outbox().guardarIdMap("venta", "uuid-1", 11));
+        QCOMPARE(esperar(outbox().resolverServerId("venta", "uuid-1")), std::optional<qint64>(11));
+        QCOMPARE(esperar(outbox().resolverLocalId("venta", 11)), std::optional<QString>("uuid-1"));
+        QVERIFY(!esperar(outbox().resolverLocalId("cliente", 11)));
+    }
+
+    void descripcionYConflictosDeLaFila_data() {
+        QTest::addColumn<QString>("entityType");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("descripcion");
+        QTest::newRow("sync_op sin descripción") << "sync_op"
+                                                 << "caja.corte"
+                                                 << R"({"descripcion":"  "})"
+                                                 << "Corte de caja";
+        QTest::newRow("sync_op con descripción") << "sync_op"
+                                                 << "venta.abono"
+                                                 << R"({"descripcion":" OFF-1 · Ana "})"
+                                                 << "Abono · OFF-1 · Ana";
+        QTest::newRow("sync_op de clase desconocida") << "sync_op"
+                                                      << "otra.cosa"
+                                                      << "{}"
+                                                      << "otra.cosa";
+        QTest::newRow("http con descripción") << "http"
+                                              << "POST"
+                                              << R"({"descripcion":"Alta de gasto","ruta":"/g"})"
+                                              << "Alta de gasto";
+        QTest::newRow("http sin descripción") << "http"
+                                              << "DELETE"
+                                              << R"({"ruta":"/gastos/4"})"
+                                              << "DELETE /gastos/4";
+        QTest::newRow("entidad") << "cliente"
+                                 << "crear"
+                                 << "{}"
+                                 << "cliente/crear";
+    }
+    void descripcionYConflictosDeLaFila() {
+        QFETCH(QString, entityType);
+        QFETCH(QString, op);
+        QFETCH(QString, payload);
+        QFETCH(QString, descripcion);
+        OutboxItem item;
+        item.entityType = entityType;
+        item.op = op;
+        item.payloadJson = payload;
+        QCOMPARE(item.descripcion(), descripcion);
+    }
+
+    void conflictosSoloTomaObjetos() {
+        OutboxItem item;
+        item.conflictosJson = QStringLiteral(R"([3, {"campo":"precio"}])");
+        QCOMPARE(item.conflictos().size(), 1);
+        QCOMPARE(item.conflictos().first()["campo"], Json("precio"));
+        item.conflictosJson = QStringLiteral(R"({"campo":"precio"})");
+        QVERIFY(item.conflictos().isEmpty());
+        item.conflictosJson = QStringLiteral("no es json");
+        QVERIFY(item.conflictos().isEmpty());
+        item.payloadJson = QStringLiteral("[1]");
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, item.payload());
+    }
+};
+
+NUVRA_PRUEBA(PruebaOutboxRepository)
+#include "prueba_outbox_repository.moc"
