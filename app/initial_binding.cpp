@@ -1,8 +1,14 @@
 #include "initial_binding.h"
 
+#include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/settings/app_settings_service.h"
+#include "data/auth/auth_api_service.h"
+#include "data/auth/auth_repository.h"
+#include "data/auth/auth_session_store.h"
+#include "data/auth/auth_token_provider.h"
 #include "marco/errores_globales.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 
 #include <QTimer>
@@ -32,8 +38,13 @@ void InitialBinding::dependencies() {
         }
     });
     //  3 GpsCaptureLogService            4 GpsDiaArchivoService
-    //  5 AppPermissionService            6 AuthTokenProvider
-    //  7 AuthSessionStore                8 AuthEstadoAppService
+    //  5 AppPermissionService
+    //  6 AuthTokenProvider: sin token y sin la marca de token leído.
+    r.crear<AuthTokenProvider>();
+    //  7 AuthSessionStore
+    r.crear<AuthSessionStore>();
+    //  8 AuthEstadoAppService
+    r.crear<AuthEstadoAppService>();
     //  9 CapacidadesService              - instalarGeoviaNuvra()
     // 10 ApiMonitoreoService            11 ApiFlotaService
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
@@ -64,7 +75,10 @@ void InitialBinding::dependencies() {
     // 60 ApiSistemaService              61 ApiUsuariosService
     // 62 PdfInventarioArticulosService  63 PdfTicketService
     // 64 ShareTicketService             65 BluetoothTicketService
-    // 66 AuthApiService                 67 AuthRepository (restaura la sesión guardada)
+    // 66 AuthApiService
+    r.crear<AuthApiService>();
+    // 67 AuthRepository: luego restaura la sesión guardada, sin esperar.
+    lanzar(r.crear<AuthRepository>().restaurarSesionSiExiste(), QStringLiteral("Sesión"));
     // 68 OfflineReadyService            69 OfflineDb
     // 70 ConnectivityService            71 OutboxRepository
     // 72 OfflineCacheRepository         73 OfflineOperacionesRepository

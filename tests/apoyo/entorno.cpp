@@ -1,8 +1,13 @@
 #include "apoyo/entorno.h"
 
 #include "config/api_config.h"
+#include "core/auth/ganchos_sesion.h"
+#include "core/background/api_dio_background_overrides.h"
 #include "core/ids/identidad_dispositivo.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/network/interceptor_sesion.h"
 #include "marco/errores_globales.h"
+#include "marco/plataforma/almacen_seguro.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 
@@ -14,6 +19,10 @@ namespace {
 QString& raizProceso() {
     static QString r;
     return r;
+}
+std::shared_ptr<AlmacenSeguroMemoria>& almacenSeguroProceso() {
+    static std::shared_ptr<AlmacenSeguroMemoria> a;
+    return a;
 }
 } // namespace
 
@@ -27,6 +36,15 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     Registro::instancia().limpiar();
     auto almacen = std::make_shared<AlmacenPreferenciasMemoria>();
     AlmacenPreferencias::reemplazar(almacen);
+    // Ninguna prueba toca el llavero del equipo.
+    almacenSeguroProceso() = std::make_shared<AlmacenSeguroMemoria>();
+    AlmacenSeguro::reemplazar(almacenSeguroProceso());
+    AlmacenSeguro::ponerAvisoSoloMemoria({});
+    // Los enchufes de la sesión y del cliente HTTP que llenan otros módulos.
+    GanchosSesion::limpiar();
+    ponerProveedorEmpresaActiva({});
+    ponerFabricaInterceptorOffline({});
+    ApiDioBackgroundOverrides::limpiar();
     Reloj::reemplazar(nullptr);
     ponerManejadorErrorUi({});
     ponerManejadorErrorPlataforma({});
@@ -35,6 +53,10 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
     return almacen;
+}
+
+std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro() {
+    return almacenSeguroProceso();
 }
 
 QString carpetaArchivos() { return raizProceso() + QStringLiteral("/archivos"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/almacen_seguro.h"
 #include "marco/reloj.h"
 
 #include <QDateTime>
@@ -12,11 +13,14 @@ namespace nuvra::pruebas {
 // Prepara el proceso de prueba: carpetas bajo una raíz temporal y nada del equipo.
 void prepararProceso(const QString& raiz);
 
-// Deja el proceso como nuevo entre pruebas: registro vacío, preferencias en memoria
-// limpias, reloj del sistema, carpeta de archivos vaciada, ganchos globales quitados y
-// la identidad del equipo olvidada.
+// Deja el proceso como nuevo entre pruebas: registro vacío, preferencias y almacén
+// seguro en memoria limpios, reloj del sistema, carpeta de archivos vaciada, ganchos
+// globales y de sesión quitados y la identidad del equipo olvidada.
 // Devuelve el almacén de preferencias nuevo para que la prueba lo siembre o lo lea.
 std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno();
+
+// El almacén seguro en memoria del proceso (el que pone reiniciarEntorno).
+std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro();
 
 // Una carpeta vacía y privada de la prueba en curso (se vacía en cada reinicio).
 QString carpetaArchivos();

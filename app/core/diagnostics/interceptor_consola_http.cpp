@@ -1,0 +1,152 @@
+#include "core/diagnostics/interceptor_consola_http.h"
+
+#include "core/diagnostics/app_console_service.h"
+#include "core/diagnostics/redaccion_secretos.h"
+#include "marco/errores_globales.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUrl>
+
+namespace nuvra {
+
+namespace {
+
+const QString kInicio = QStringLiteral("inicioConsolaHttp");
+const QString kFuenteEnvio = QStringLiteral("HTTP >>");
+const QString kFuenteRespuesta = QStringLiteral("HTTP <<");
+const QString kFuenteError = QStringLiteral("HTTP !!");
+
+AppConsoleService* consolaDisponible() {
+    return buscarSiExiste<AppConsoleService>();
+}
+
+QString recortarDerecha(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+QString rutaConConsulta(const PeticionHttp& p) {
+    const QString consulta = p.url().query(QUrl::FullyEncoded);
+    if (consulta.isEmpty()) return p.ruta;
+    return p.ruta + u'?' + redaccion::redactarConsulta(consulta);
+}
+
+QString urlSegura(const PeticionHttp& p) {
+    QUrl url = p.url();
+    if (url.hasQuery())
+        url.setQuery(redaccion::redactarConsulta(url.query(QUrl::FullyEncoded)), QUrl::StrictMode);
+    // Una dirección con usuario y clave dentro (http://u:c@host) tampoco se anota entera.
+    if (!url.password().isEmpty()) url.setPassword(redaccion::marca);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+qint64 milisegundosTranscurridos(const PeticionHttp& p) {
+    const QVariant v = p.extra.value(kInicio);
+    if (v.typeId() != QMetaType::QDateTime) return 0;
+    const QDateTime inicio = v.toDateTime();
+    if (!inicio.isValid()) return 0;
+    return std::max<qint64>(0, inicio.msecsTo(ahora()));
+}
+
+QString valorCrudo(const RespuestaHttp::Cuerpo& cuerpo) {
+    if (const auto* t = std::get_if<QString>(&cuerpo)) return *t;
+    if (const auto* j = std::get_if<Json>(&cuerpo)) return json::aTexto(redaccion::redactarJson(*j));
+    if (const auto* b = std::get_if<QByteArray>(&cuerpo)) return QStringLiteral("(%1 bytes)").arg(b->size());
+    return QStringLiteral("null");
+}
+
+// La credencial que la petición llevó en "Authorization", sin su esquema.
+QString credencialDe(const PeticionHttp& p) {
+    const QString valor = p.cabeceras.valor(QStringLiteral("Authorization")).trimmed();
+    const qsizetype espacio = valor.indexOf(u' ');
+    return espacio < 0 ? valor : valor.mid(espacio + 1).trimmed();
+}
+
+// Última pasada sobre todo lo que se anota.
+QString seguro(const QString& texto, const PeticionHttp& p) {
+    return redaccion::quitarSecreto(redaccion::redactarTexto(texto), credencialDe(p));
+}
+
+QString textoDeCausa(std::exception_ptr causa) {
+    const ErrorCapturado d = describirExcepcion(causa);
+    return d.tipo + QStringLiteral(": ") + d.texto;
+}
+
+class InterceptorConsolaHttp : public InterceptorHttp {
+public:
+    QCoro::Task<DecisionHttp> alPedir(PeticionHttp& peticion) override {
+        peticion.extra.insert(kInicio, ahora());
+        if (auto* consola = consolaDisponible()) {
+            consola->registrarInfo(
+                seguro(peticion.metodoMayusculas() + u' ' + rutaConConsulta(peticion), peticion),
+                kFuenteEnvio);
+        }
+        co_return DecisionHttp::seguir();
+    }
+
+    QCoro::Task<DecisionHttp> alResponder(const PeticionHttp& peticion, RespuestaHttp& respuesta) override {
+        if (auto* consola = consolaDisponible()) {
+            const int estado = respuesta.estado;
+            // Concatenado y no con arg(): una ruta codificada ("%2F") se tomaría por un marcador.
+            const QString linea = QString::number(estado) + u' ' + peticion.metodoMayusculas() + u' ' +
+                                  rutaConConsulta(peticion) + u' ' +
+                                  QString::number(milisegundosTranscurridos(peticion)) + QStringLiteral("ms");
+            const QString conCuerpo =
+                linea + QStringLiteral("\n    Respuesta cruda: ") + valorCrudo(respuesta.cuerpo);
+            if (estado >= 500) {
+                consola->registrarError(seguro(conCuerpo, peticion), kFuenteRespuesta);
+            } else if (estado >= 400) {
+                consola->registrarWarning(seguro(conCuerpo, peticion), kFuenteRespuesta);
+            } else {
+                consola->registrarInfo(seguro(linea, peticion), kFuenteRespuesta);
+            }
+        }
+        co_return DecisionHttp::seguir();
+    }
+
+    QCoro::Task<DecisionHttp> alFallar(ErrorHttp& error) override {
+        if (auto* consola = consolaDisponible()) {
+            const PeticionHttp& p = error.peticion();
+            QStringList primera{p.metodoMayusculas() + u' ' + rutaConConsulta(p),
+                                nombreTipoErrorHttp(error.tipo()),
+                                QStringLiteral("%1ms").arg(milisegundosTranscurridos(p))};
+            if (error.tieneRespuesta() && error.estadoHttp() > 0) {
+                primera << QStringLiteral("HTTP %1").arg(error.estadoHttp());
+            }
+            const QString texto = primera.join(u' ') + QStringLiteral("\n    URL: ") + urlSegura(p) + u'\n' +
+                                  formatearErrorDioCrudo(error);
+            consola->registrarError(recortarDerecha(seguro(texto, p)), kFuenteError);
+        }
+        co_return DecisionHttp::seguir();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<InterceptorHttp> crearInterceptorConsolaHttp() {
+    return std::make_shared<InterceptorConsolaHttp>();
+}
+
+QString formatearErrorDioCrudo(const ErrorHttp& error) {
+    QString r;
+    r += QStringLiteral("    Error crudo: ErrorHttp: ") + QString::fromUtf8(error.what()) + u'\n';
+    r += QStringLiteral("    Tipo de error HTTP: ") + nombreTipoErrorHttp(error.tipo()) + u'\n';
+    if (error.causa()) r += QStringLiteral("    Causa cruda: ") + textoDeCausa(error.causa()) + u'\n';
+    if (const RespuestaHttp* resp = error.respuesta()) {
+        r += recortarDerecha(
+                 QStringLiteral("    Respuesta: HTTP %1 %2").arg(resp->estado).arg(resp->mensajeEstado)) +
+             u'\n';
+        r += QStringLiteral("    Respuesta cruda: ") + valorCrudo(resp->cuerpo) + u'\n';
+    } else {
+        r += QStringLiteral("    Respuesta cruda: null\n");
+    }
+    return seguro(r, error.peticion());
+}
+
+} // namespace nuvra
