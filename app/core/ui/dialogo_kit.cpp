@@ -24,7 +24,7 @@ DialogoKit::~DialogoKit() {
     if (!estado_->terminado) {
         estado_->terminado = true;
         estado_->resultado.reset();
-        Q_EMIT finished(QDialog::Rejected);
+        Q_EMIT estado_->listo();
     }
 }
 
@@ -38,6 +38,7 @@ void DialogoKit::done(int resultado) {
     if (estado_->terminado) return;
     estado_->terminado = true;
     QDialog::done(resultado);
+    Q_EMIT estado_->listo();
 }
 
 QCoro::Task<std::any> DialogoKit::abrirYEsperar(DialogoKit* dialogo) {
@@ -46,7 +47,7 @@ QCoro::Task<std::any> DialogoKit::abrirYEsperar(DialogoKit* dialogo) {
     dialogo->show();
     dialogo->raise();
     dialogo->activateWindow();
-    if (!estado->terminado) co_await qCoro(dialogo, &QDialog::finished);
+    if (!estado->terminado) co_await qCoro(estado.get(), &Estado::listo);
     if (d) d->deleteLater();
     co_return estado->resultado;
 }

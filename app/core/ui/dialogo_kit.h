@@ -8,17 +8,26 @@
 
 namespace nuvra {
 
+// Lo que la corrutina que espera un diálogo necesita saber, y que sobrevive al diálogo.
+// Quien espera lo hace en la señal `listo` y no en finished del diálogo: QCoro reanuda por
+// una conexión en cola atada al objeto emisor, y un diálogo destruido junto con su ventana
+// dejaría la espera colgada para siempre.
+class EstadoDialogo : public QObject {
+    Q_OBJECT
+public:
+    std::any resultado;
+    bool terminado = false;
+Q_SIGNALS:
+    void listo();
+};
+
 // Base de los diálogos del programa: una ventana modal sobre la ventana principal que la
 // cubre entera y la sigue si se mueve o cambia de tamaño, como una página encima de las
 // pantallas. Nunca se abre con exec(): se muestra y se espera su señal finished.
 class DialogoKit : public QDialog {
     Q_OBJECT
 public:
-    // Lo que la corrutina que espera necesita saber, y que sobrevive al diálogo.
-    struct Estado {
-        std::any resultado;
-        bool terminado = false;
-    };
+    using Estado = EstadoDialogo;
 
     // `translucido`: la ventana no pinta fondo propio (capas con velo oscuro).
     DialogoKit(QWidget* ventana, bool translucido);
@@ -42,7 +51,9 @@ protected:
 private:
     void cubrirVentana();
 
-    std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
+    // Se borra con deleteLater: la última referencia puede soltarse dentro de su propia
+    // señal, al terminar la corrutina que espera.
+    std::shared_ptr<Estado> estado_{new Estado, [](Estado* e) { e->deleteLater(); }};
     QPointer<QWidget> ventana_;
 };
 
