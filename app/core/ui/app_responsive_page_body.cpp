@@ -98,6 +98,7 @@ void AppResponsivePageBody::aplicar(int ancho) {
 }
 
 void AppResponsivePageBody::ajustarAnchoContenido() {
+    columnaDerecha_->setSoloAltoNecesario(acomodo_ == Acomodo::escritorioConPanel);
     if (acomodo_ != Acomodo::escritorioConPanel) {
         columnaDerecha_->setAnchoMaximo(0);
         return;

@@ -126,8 +126,7 @@ void AppTextfieldRedondeado::construirLinea() {
     if (op_.oculto) {
         linea_->setEchoMode(QLineEdit::Password);
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData;
-        // Un punto por carácter, el mismo en todas las plataformas.
-        linea_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+        // Un punto por carácter, el mismo en todas las plataformas (lo pone pintarEstado).
         if (op_.soloLectura) {
             linea_->setContextMenuPolicy(Qt::NoContextMenu);
             connect(linea_, &QLineEdit::selectionChanged, linea_, [l = linea_] {
@@ -136,10 +135,6 @@ void AppTextfieldRedondeado::construirLinea() {
         }
     }
     linea_->setInputMethodHints(hints);
-    if (op_.compacto) {
-        linea_->setStyleSheet(linea_->styleSheet() +
-                              QStringLiteral("QLineEdit { padding-top: 4px; padding-bottom: 4px; min-height: 20px; }"));
-    }
     if (!op_.iconoInicio.isEmpty()) {
         auto* accion = new QAction(linea_);
         accion->setObjectName(QStringLiteral("iconoInicio"));
@@ -193,6 +188,9 @@ void AppTextfieldRedondeado::ajustarAltoArea() {
     const int renglones = qMax(1, int(area_->document()->documentLayout()->documentSize().height()));
     int n = qMax(renglones, lineas_.minimo.value_or(1));
     if (lineas_.maximo) n = qMin(n, *lineas_.maximo);
+    // La barra solo cuando el texto pasa del máximo: en el resto el campo crece.
+    area_->setVerticalScrollBarPolicy(lineas_.maximo && renglones > *lineas_.maximo ? Qt::ScrollBarAsNeeded
+                                                                                    : Qt::ScrollBarAlwaysOff);
     const int marco = area_->isVisible() ? area_->height() - area_->viewport()->height() : 2 * (8 + 1);
     const int alto = n * area_->fontMetrics().lineSpacing() + marco + 2 * int(area_->document()->documentMargin());
     if (area_->height() != alto) area_->setFixedHeight(alto);
@@ -236,6 +234,21 @@ void AppTextfieldRedondeado::pintarEstado() {
     ayuda_->setVisible(!textoAyuda.trimmed().isEmpty());
     ayuda_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; }")
                               .arg((enError() ? c.error : c.onSurfaceVariant).name()));
+    if (linea_ && (op_.compacto || op_.oculto)) {
+        // Una hoja propia del widget reemplaza las reglas de la hoja general que toca, así
+        // que el campo compacto repite el contorno completo con menos relleno.
+        QString hoja;
+        if (op_.oculto) hoja += QStringLiteral("QLineEdit { lineedit-password-character: 8226; }");
+        if (op_.compacto) {
+            const auto& f = tema.campos;
+            hoja += QStringLiteral("QLineEdit { padding: 3px 10px; min-height: 22px; border-radius: 12px;"
+                                   " border: 1px solid %1; background-color: %2; }"
+                                   "QLineEdit:focus { border: 2px solid %3; padding: 2px 9px; }"
+                                   "QLineEdit[error=\"true\"] { border: 1px solid %4; }")
+                        .arg(f.habilitado.color.name(), f.colorRelleno.name(), c.primary.name(), c.error.name());
+        }
+        if (linea_->styleSheet() != hoja) linea_->setStyleSheet(hoja);
+    }
     if (linea_) {
         for (auto* a : linea_->actions()) {
             const QString icono = a->property("nombreIcono").toString();

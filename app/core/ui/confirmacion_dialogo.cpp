@@ -9,8 +9,8 @@
 
 namespace nuvra {
 
-QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
-                                               Opciones opciones) {
+ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje, const QString& etiquetaConfirmar,
+                                                      const Opciones& opciones) {
     auto acciones = [=](PaginaModal& pagina) -> QList<QWidget*> {
         auto* cancelar = new QPushButton(opciones.textoCancelar);
         cancelar->setObjectName(QStringLiteral("cancelar"));
@@ -36,9 +36,14 @@ QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiqueta
         texto->setAltoLinea(1.4);
         return texto;
     };
-    const auto r = co_await AppModalPantallaCompleta::mostrarConAcciones<bool>(acciones, contenido, titulo,
-                                                                               opciones.context);
-    co_return r.value_or(false);
+    return AppModalPantallaCompleta::cuerpoConAcciones(acciones, contenido);
+}
+
+QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
+                                               Opciones opciones) {
+    const std::any r = co_await AppModalPantallaCompleta::mostrarSinTipo(cuerpo(mensaje, etiquetaConfirmar, opciones),
+                                                                        titulo, {}, {}, opciones.context);
+    co_return detalle::comoOpcional<bool>(r).value_or(false);
 }
 
 } // namespace nuvra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/app_modal_pantalla_completa.h"
+
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -27,6 +29,10 @@ public:
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo) {
         return mostrar(std::move(mensaje), std::move(etiquetaConfirmar), std::move(titulo), Opciones{});
     }
+
+    // El cuerpo de la página (mensaje y botones), para quien la muestre por su cuenta.
+    static ConstructorContenidoModal cuerpo(const QString& mensaje, const QString& etiquetaConfirmar,
+                                            const Opciones& opciones);
 };
 
 } // namespace nuvra

@@ -85,7 +85,8 @@ int FilaAjustable::acomodar(const QRect& rect, bool aplicar) const {
         if (aplicar) {
             for (auto* item : renglon) {
                 const int w = qMin(item->sizeHint().width(), area.width());
-                item->setGeometry(QRect(x, y + (alto - item->sizeHint().height()) / 2, w, item->sizeHint().height()));
+                const int dy = alineacion_ & Qt::AlignTop ? 0 : (alto - item->sizeHint().height()) / 2;
+                item->setGeometry(QRect(x, y + dy, w, item->sizeHint().height()));
                 x += w + separacion_;
             }
         }

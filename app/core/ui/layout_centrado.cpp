@@ -67,7 +67,8 @@ void LayoutCentrado::setGeometry(const QRect& rect) {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int ancho = anchoPara(area.width());
     int alto = area.height();
-    if (soloNecesario_) {
+    // Lo que crece en vertical (listas, áreas desplazables) llena el alto de todos modos.
+    if (soloNecesario_ && !(item_->expandingDirections() & Qt::Vertical)) {
         alto = item_->hasHeightForWidth() ? item_->heightForWidth(ancho) : item_->sizeHint().height();
         alto = qMin(alto, area.height());
     }

@@ -14,7 +14,8 @@ public:
     // 0: sin máximo.
     void setAnchoMaximo(int ancho);
     int anchoMaximo() const { return anchoMaximo_; }
-    // Si el elemento toma solo el alto que necesita (arriba) en lugar de llenar.
+    // Si el elemento toma solo el alto que necesita (arriba) en lugar de llenar; lo que se
+    // expande en vertical llena siempre.
     void setSoloAltoNecesario(bool v);
 
     void addItem(QLayoutItem* item) override;
