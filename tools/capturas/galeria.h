@@ -24,5 +24,5 @@ int registrarPagina(PaginaGaleria pagina);
 
 // Una línea por página, en cualquier .cpp de esta carpeta:
 //     NUVRA_CAPTURA(kitBotones, {"kit-botones", [] { return new MiGaleria; }})
-#define NUVRA_CAPTURA(id, ...)                                                                                \
+#define NUVRA_CAPTURA(id, ...)                                                                               \
     static const int nuvra_captura_registrada_##id = ::nuvra::capturas::registrarPagina(__VA_ARGS__);

@@ -142,10 +142,12 @@ QWidget* galeriaAvisos() {
     const QList<Ejemplo> ejemplos{
         {QStringLiteral("Clientes"), QStringLiteral("Se cargaron 128 clientes de la sucursal Centro."), true},
         {QStringLiteral("Venta guardada"), QStringLiteral("La venta F-10482 quedó registrada."), true},
-        {QStringLiteral("Sin permiso"), QStringLiteral("Tu usuario no puede cancelar ventas de otro día."), true},
+        {QStringLiteral("Sin permiso"), QStringLiteral("Tu usuario no puede cancelar ventas de otro día."),
+         true},
         {QStringLiteral("Error al guardar"),
-         QStringLiteral("No se pudo conectar con el servidor. Revisa tu conexión a internet e inténtalo de nuevo; "
-                        "la venta se conservará en este equipo mientras tanto."),
+         QStringLiteral(
+             "No se pudo conectar con el servidor. Revisa tu conexión a internet e inténtalo de nuevo; "
+             "la venta se conservará en este equipo mientras tanto."),
          false},
     };
     auto* columna = new QWidget;
@@ -190,8 +192,8 @@ void mostrarAvisos(QMainWindow& v) {
     }
     for (auto* marco : v.findChildren<QWidget*>(QStringLiteral("marcoInsignia"))) {
         auto* b = new AppIaMotorBadgeVista(marco, etiquetaMotorIa(marco->property("motor").toString()),
-                                           marco->property("motor").toString(), marco->property("prefijo").toString(),
-                                           60000, [] {});
+                                           marco->property("motor").toString(),
+                                           marco->property("prefijo").toString(), 60000, [] {});
         b->show();
     }
 }
@@ -199,7 +201,8 @@ void mostrarAvisos(QMainWindow& v) {
 QWidget* galeriaBotones() {
     auto* primario = new AppButtonPrimary(QStringLiteral("Guardar venta"), {}, QStringLiteral("guardar"));
     auto* ocupado = new AppButtonPrimary(QStringLiteral("Guardando"), {}, QStringLiteral("guardando"), true);
-    auto* secundario = new AppButtonSecondary(QStringLiteral("Agregar otro artículo"), {}, QStringLiteral("agregar"));
+    auto* secundario =
+        new AppButtonSecondary(QStringLiteral("Agregar otro artículo"), {}, QStringLiteral("agregar"));
     auto* texto = new QPushButton(QStringLiteral("Cancelar"));
     texto->setProperty("tipo", QStringLiteral("texto"));
     auto* accion = new AppBarAccionPrincipal(QStringLiteral("add"), QStringLiteral("Nuevo cliente"), {},
@@ -212,10 +215,12 @@ QWidget* galeriaBotones() {
     }
     chipA->setChecked(true);
     static QProperty<bool> ocultos{false};
-    auto* iconos = fila({new BotonIcono(QStringLiteral("search"), QStringLiteral("Buscar"), QStringLiteral("buscar")),
-                         new BotonIcono(QStringLiteral("print"), QStringLiteral("Imprimir"), QStringLiteral("imprimir")),
-                         new AppBotonMostrarOcultos(ocultos, {}, true, false), chipA, chipB});
-    return pagina(QStringLiteral("Botones y contadores"), QStringLiteral("Acciones principales, secundarias y de barra."),
+    auto* iconos =
+        fila({new BotonIcono(QStringLiteral("search"), QStringLiteral("Buscar"), QStringLiteral("buscar")),
+              new BotonIcono(QStringLiteral("print"), QStringLiteral("Imprimir"), QStringLiteral("imprimir")),
+              new AppBotonMostrarOcultos(ocultos, {}, true, false), chipA, chipB});
+    return pagina(QStringLiteral("Botones y contadores"),
+                  QStringLiteral("Acciones principales, secundarias y de barra."),
                   {seccion(QStringLiteral("Principal y secundario"), {primario, ocupado, secundario}),
                    seccion(QStringLiteral("Barra y chips"), {fila({accion, texto}), iconos}),
                    seccion(QStringLiteral("Información y cantidad"),
@@ -229,42 +234,50 @@ QWidget* galeriaCampos() {
                            [](auto& o) { o.filtro = new MayusculasTextInputFormatter; });
     conError->setTexto(QStringLiteral("XAXX01010"));
     conError->setError(QStringLiteral("El RFC debe tener 12 o 13 caracteres."));
-    auto* nombre = campo(QStringLiteral("nombre"), QStringLiteral("Nombre del cliente"), QStringLiteral("Como aparece en su INE"),
+    auto* nombre = campo(QStringLiteral("nombre"), QStringLiteral("Nombre del cliente"),
+                         QStringLiteral("Como aparece en su INE"),
                          [](auto& o) { o.ayuda = QStringLiteral("Se usa en tickets y facturas."); });
-    auto* buscar = campo(QStringLiteral("buscar"), {}, QStringLiteral("Buscar por alias, nombre o id"), [](auto& o) {
-        o.iconoInicio = QStringLiteral("search");
-        o.compacto = true;
-    });
-    auto* clave = campo(QStringLiteral("clave"), QStringLiteral("Contraseña"), {}, [](auto& o) { o.oculto = true; });
+    auto* buscar =
+        campo(QStringLiteral("buscar"), {}, QStringLiteral("Buscar por alias, nombre o id"), [](auto& o) {
+            o.iconoInicio = QStringLiteral("search");
+            o.compacto = true;
+        });
+    auto* clave =
+        campo(QStringLiteral("clave"), QStringLiteral("Contraseña"), {}, [](auto& o) { o.oculto = true; });
     clave->setTexto(QStringLiteral("secreto"));
-    auto* notas = campo(QStringLiteral("notas"), QStringLiteral("Notas"), QStringLiteral("Instrucciones de entrega"),
-                        [](auto& o) { o.lineasMaximas = 4; });
+    auto* notas = campo(QStringLiteral("notas"), QStringLiteral("Notas"),
+                        QStringLiteral("Instrucciones de entrega"), [](auto& o) { o.lineasMaximas = 4; });
     notas->setTexto(QStringLiteral("Entregar por la puerta lateral.\nLlamar antes de llegar."));
     auto* telefono = new CampoTelefonoConPais(PaisTelefonoCliente::mexico, {}, QStringLiteral("Teléfono"),
                                               QStringLiteral("10 dígitos"));
     telefono->campoNumero()->setText(QStringLiteral("5512345678"));
     auto* expandible = new AppTextFieldExpandible(QStringLiteral("observaciones"), 2);
     expandible->setPlaceholderText(QStringLiteral("Observaciones"));
-    return pagina(QStringLiteral("Campos de texto"), QStringLiteral("El campo estándar con etiqueta, pista, ayuda y error."),
+    return pagina(QStringLiteral("Campos de texto"),
+                  QStringLiteral("El campo estándar con etiqueta, pista, ayuda y error."),
                   {seccion(QStringLiteral("Una línea"), {nombre, buscar, clave}),
                    seccion(QStringLiteral("Validación"), {conError, telefono}),
                    seccion(QStringLiteral("Varias líneas"), {notas, expandible})});
 }
 
 QWidget* galeriaDatos() {
-    auto* rfc = new ChipDatoCopiable({QStringLiteral("RFC"), QStringLiteral("XAXX010101000"), QStringLiteral("XAXX010101000"),
-                                      QStringLiteral("badge"), std::nullopt, false, QStringLiteral("chipRfc")});
-    auto* total = new ChipDatoCopiable({QStringLiteral("Saldo"), QStringLiteral("1250.50"), QStringLiteral("$1,250.50"),
-                                        QStringLiteral("account_balance_wallet"), QColor(0x3D, 0xDC, 0x84), true,
-                                        QStringLiteral("chipSaldo")});
-    auto* metas = fila({new MetaChip(QStringLiteral("sell"), QStringLiteral("ID 1042"), false),
-                        new MetaChip(QStringLiteral("receipt"), QStringLiteral("Ferretería La Paz SA de CV"), true)}, 6);
+    auto* rfc = new ChipDatoCopiable({QStringLiteral("RFC"), QStringLiteral("XAXX010101000"),
+                                      QStringLiteral("XAXX010101000"), QStringLiteral("badge"), std::nullopt,
+                                      false, QStringLiteral("chipRfc")});
+    auto* total = new ChipDatoCopiable({QStringLiteral("Saldo"), QStringLiteral("1250.50"),
+                                        QStringLiteral("$1,250.50"), QStringLiteral("account_balance_wallet"),
+                                        QColor(0x3D, 0xDC, 0x84), true, QStringLiteral("chipSaldo")});
+    auto* metas =
+        fila({new MetaChip(QStringLiteral("sell"), QStringLiteral("ID 1042"), false),
+              new MetaChip(QStringLiteral("receipt"), QStringLiteral("Ferretería La Paz SA de CV"), true)},
+             6);
     auto* resaltado = textoResaltadoBusqueda(QStringLiteral("ana"), nullptr, std::nullopt, std::nullopt, 2,
                                              QStringLiteral("Mariana Anaya Contreras"));
-    auto* saludo = etiqueta(saludoSegunHora(QDateTime(QDate(2026, 12, 15), QTime(18, 30)), QStringLiteral("Mariana")),
-                            "tituloGrande");
-    auto* copiable = new TextoCopiable(QStringLiteral("Folio F-10482"), QStringLiteral("Folio"), QStringLiteral("F-10482"),
-                                       QStringLiteral("folio"));
+    auto* saludo =
+        etiqueta(saludoSegunHora(QDateTime(QDate(2026, 12, 15), QTime(18, 30)), QStringLiteral("Mariana")),
+                 "tituloGrande");
+    auto* copiable = new TextoCopiable(QStringLiteral("Folio F-10482"), QStringLiteral("Folio"),
+                                       QStringLiteral("F-10482"), QStringLiteral("folio"));
     AppBarraPaginacion::Datos datos;
     datos.pagina = 3;
     datos.paginas = 7;
@@ -274,7 +287,8 @@ QWidget* galeriaDatos() {
     datos.tamano = 20;
     datos.extra = QStringLiteral("128 clientes");
     auto* skeleton = new ArticuloListaSkeleton(3, 72);
-    return pagina(QStringLiteral("Datos y listas"), QStringLiteral("Chips copiables, búsqueda resaltada y paginación."),
+    return pagina(QStringLiteral("Datos y listas"),
+                  QStringLiteral("Chips copiables, búsqueda resaltada y paginación."),
                   {seccion(QStringLiteral("Chips"), {rfc, total, metas}),
                    seccion(QStringLiteral("Textos"), {saludo, resaltado, copiable}),
                    seccion(QStringLiteral("Listas"), {new AppBarraPaginacion(datos), skeleton})});
@@ -287,9 +301,11 @@ QWidget* formularioMuestra() {
     c->setContentsMargins(20, 20, 20, 20);
     c->setSpacing(14);
     c->addWidget(new AppTextTitulo(QStringLiteral("Impresora de tickets")));
-    c->addWidget(campo(QStringLiteral("impresora"), QStringLiteral("Nombre"), QStringLiteral("EPSON TM-T20")));
+    c->addWidget(
+        campo(QStringLiteral("impresora"), QStringLiteral("Nombre"), QStringLiteral("EPSON TM-T20")));
     c->addWidget(campo(QStringLiteral("ancho"), QStringLiteral("Ancho del papel"), QStringLiteral("80 mm")));
-    c->addWidget(new AppInfoCard(QStringLiteral("La prueba de impresión usa el formato del ticket de venta.")));
+    c->addWidget(
+        new AppInfoCard(QStringLiteral("La prueba de impresión usa el formato del ticket de venta.")));
     c->addWidget(new AppButtonPrimary(QStringLiteral("Guardar"), {}, QStringLiteral("guardarImpresora")));
     c->addStretch(1);
     return t;
@@ -301,19 +317,22 @@ QWidget* galeriaPagina() {
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
     AppTituloAppbar::Opciones op;
-    op.acciones = {new BotonIcono(QStringLiteral("help_outline"), QStringLiteral("Ayuda"), QStringLiteral("ayuda")),
-                   new AppBarAccionPrincipal(QStringLiteral("print"), QStringLiteral("Probar impresión"), {},
-                                             QStringLiteral("probar"))};
-    op.botonInicial = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Atrás"), QStringLiteral("volver"));
+    op.acciones = {
+        new BotonIcono(QStringLiteral("help_outline"), QStringLiteral("Ayuda"), QStringLiteral("ayuda")),
+        new AppBarAccionPrincipal(QStringLiteral("print"), QStringLiteral("Probar impresión"), {},
+                                  QStringLiteral("probar"))};
+    op.botonInicial =
+        new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Atrás"), QStringLiteral("volver"));
     c->addWidget(new AppTituloAppbar(QStringLiteral("Impresoras"), op));
     auto* linea = new QFrame;
     linea->setProperty("divisor", true);
     c->addWidget(linea);
-    c->addWidget(new AppResponsivePageBody(QStringLiteral("Impresoras"),
-                                           QStringLiteral("Elige dónde se imprimen los tickets, las etiquetas y los "
-                                                          "documentos de cada caja."),
-                                           formularioMuestra()),
-                 1);
+    c->addWidget(
+        new AppResponsivePageBody(QStringLiteral("Impresoras"),
+                                  QStringLiteral("Elige dónde se imprimen los tickets, las etiquetas y los "
+                                                 "documentos de cada caja."),
+                                  formularioMuestra()),
+        1);
     return p;
 }
 
@@ -337,24 +356,31 @@ QWidget* entradaMenu(const QString& icono, const QString& titulo, const QString&
 
 QWidget* galeriaModulo() {
     return new AppModuloResponsiveScaffold(
-        {QStringLiteral("Artículos"), QStringLiteral("Catálogo de artículos"),
+        {QStringLiteral("Artículos"),
+         QStringLiteral("Catálogo de artículos"),
          QStringLiteral("Administra tus artículos, sus departamentos, etiquetas y kits."),
-         {entradaMenu(QStringLiteral("inventory_2"), QStringLiteral("Artículos"), QStringLiteral("Alta, precios y fotos")),
-          entradaMenu(QStringLiteral("category"), QStringLiteral("Departamentos"), QStringLiteral("Agrupa tu catálogo")),
-          entradaMenu(QStringLiteral("sell"), QStringLiteral("Etiquetas"), QStringLiteral("Filtros de la lista")),
-          entradaMenu(QStringLiteral("widgets"), QStringLiteral("Kits"), QStringLiteral("Paquetes de artículos"))},
-         {new AppBarAccionPrincipal(QStringLiteral("add"), QStringLiteral("Nuevo artículo"), {}, QStringLiteral("nuevo"))},
+         {entradaMenu(QStringLiteral("inventory_2"), QStringLiteral("Artículos"),
+                      QStringLiteral("Alta, precios y fotos")),
+          entradaMenu(QStringLiteral("category"), QStringLiteral("Departamentos"),
+                      QStringLiteral("Agrupa tu catálogo")),
+          entradaMenu(QStringLiteral("sell"), QStringLiteral("Etiquetas"),
+                      QStringLiteral("Filtros de la lista")),
+          entradaMenu(QStringLiteral("widgets"), QStringLiteral("Kits"),
+                      QStringLiteral("Paquetes de artículos"))},
+         {new AppBarAccionPrincipal(QStringLiteral("add"), QStringLiteral("Nuevo artículo"), {},
+                                    QStringLiteral("nuevo"))},
          new BotonIcono(QStringLiteral("home"), QStringLiteral("Inicio"), QStringLiteral("inicio"))});
 }
 
 QWidget* galeriaConfirmacion() {
     ConfirmacionDialogo::Opciones op;
     op.colorConfirmar = QColor(0xDC, 0x26, 0x26);
-    auto* pagina = new PaginaModal(nullptr, QStringLiteral("Cancelar venta"),
-                                   ConfirmacionDialogo::cuerpo(QStringLiteral("¿Cancelar la venta F-10482? Se devolverá "
-                                                                              "el inventario y no se podrá deshacer."),
-                                                               QStringLiteral("Cancelar venta"), op),
-                                   {}, {});
+    auto* pagina =
+        new PaginaModal(nullptr, QStringLiteral("Cancelar venta"),
+                        ConfirmacionDialogo::cuerpo(QStringLiteral("¿Cancelar la venta F-10482? Se devolverá "
+                                                                   "el inventario y no se podrá deshacer."),
+                                                    QStringLiteral("Cancelar venta"), op),
+                        {}, {});
     pagina->setWindowFlags(Qt::Widget);
     return pagina;
 }
@@ -373,7 +399,8 @@ public:
     VeloSelector() {
         auto* l = new QVBoxLayout(this);
         l->addStretch(1);
-        l->addWidget(new PanelSelectorHora(QStringLiteral("Hora de entrega"), QTime(16, 45)), 0, Qt::AlignHCenter);
+        l->addWidget(new PanelSelectorHora(QStringLiteral("Hora de entrega"), QTime(16, 45)), 0,
+                     Qt::AlignHCenter);
         l->addStretch(1);
     }
 
@@ -398,4 +425,5 @@ NUVRA_CAPTURA(kitPagina, {QStringLiteral("kit-pagina"), galeriaPagina, {}, 640})
 NUVRA_CAPTURA(kitModulo, {QStringLiteral("kit-modulo"), galeriaModulo, {}, 640})
 NUVRA_CAPTURA(kitConfirmacion, {QStringLiteral("kit-confirmacion"), galeriaConfirmacion, {}, 520})
 NUVRA_CAPTURA(kitProgreso, {QStringLiteral("kit-progreso"), galeriaProgreso, {}, 520})
-NUVRA_CAPTURA(kitSelectorHora, {QStringLiteral("kit-selector-hora"), [] { return sobreFondo(new VeloSelector); }, {}, 520})
+NUVRA_CAPTURA(kitSelectorHora,
+              {QStringLiteral("kit-selector-hora"), [] { return sobreFondo(new VeloSelector); }, {}, 520})

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
 
     AplicadorTema aplicador;
     int hechas = 0;
-    for (const auto& [modo, tema] : {std::pair{ModoTema::light, "claro"}, std::pair{ModoTema::dark, "oscuro"}}) {
+    for (const auto& [modo, tema] :
+         {std::pair{ModoTema::light, "claro"}, std::pair{ModoTema::dark, "oscuro"}}) {
         aplicador.aplicar(modo);
         for (int ancho : {420, 1280}) {
             for (const auto& p : paginas()) {
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
                 if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
                 if (p.alMostrar) p.alMostrar(ventana);
                 esperar(420);
-                const QString archivo =
-                    QDir(carpeta).filePath(QStringLiteral("%1-%2-%3.png").arg(p.nombre, QLatin1String(tema)).arg(ancho));
+                if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
+                const QString archivo = QDir(carpeta).filePath(
+                    QStringLiteral("%1-%2-%3.png").arg(p.nombre, QLatin1String(tema)).arg(ancho));
                 if (!ventana.grab().save(archivo)) {
                     salida << "No se pudo guardar " << archivo << Qt::endl;
                     return 1;

@@ -67,7 +67,8 @@ private:
 };
 
 // Sombra suave de una tarjeta redondeada: anillos cada vez más tenues hacia afuera.
-void pintarSombra(QPainter& p, const QRectF& tarjeta, qreal radio, int alcance, qreal opacidad, qreal bajada) {
+void pintarSombra(QPainter& p, const QRectF& tarjeta, qreal radio, int alcance, qreal opacidad,
+                  qreal bajada) {
     p.save();
     p.setBrush(Qt::NoBrush);
     for (int i = alcance; i >= 1; --i) {
@@ -100,9 +101,10 @@ QString nombreTipoBanner(AppBannerTipo tipo) {
 AppBannerTipo AppBanner::tipoPorTitulo(const QString& titulo) {
     const QString t = titulo.trimmed().toLower();
     if (t.isEmpty()) return AppBannerTipo::info;
-    if (contieneAlguna(t, {u"error", u"fall", u"no se pudo", u"sin conexi", u"rechaz"})) return AppBannerTipo::error;
-    if (contieneAlguna(t, {u"aviso", u"atenci", u"validaci", u"advertencia", u"cuidado", u"requerido", u"falta",
-                           u"pendiente", u"permiso"}))
+    if (contieneAlguna(t, {u"error", u"fall", u"no se pudo", u"sin conexi", u"rechaz"}))
+        return AppBannerTipo::error;
+    if (contieneAlguna(t, {u"aviso", u"atenci", u"validaci", u"advertencia", u"cuidado", u"requerido",
+                           u"falta", u"pendiente", u"permiso"}))
         return AppBannerTipo::aviso;
     if (t == QLatin1String("ok") ||
         contieneAlguna(t, {u"listo", u"éxito", u"exito", u"guardad", u"actualizad", u"eliminad", u"enviad",
@@ -226,8 +228,9 @@ AppBannerVista::AppBannerVista(QWidget* ventana, const QString& titulo, const QS
     cerrar_->setIconSize(QSize(18, 18));
     cerrar_->setFixedSize(30, 30);
     cerrar_->setCursor(Qt::PointingHandCursor);
-    cerrar_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 15px; background: transparent; }"
-                                          "QToolButton:hover { background: rgba(255,255,255,0.10); }"));
+    cerrar_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 15px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(255,255,255,0.10); }"));
     connect(cerrar_, &QToolButton::clicked, this, &AppBannerVista::cerrarAnimado);
 
     auto* textos = new QVBoxLayout;
@@ -317,8 +320,10 @@ void AppBannerVista::aplicarAparicion(double t) {
 void AppBannerVista::reanudar() {
     if (!isVisible() || cerrando_ || fijado_ || presionado_ || encima_) return;
     if (tiempo_->currentValue().toDouble() >= 1.0) return;
-    if (tiempo_->state() == QAbstractAnimation::Paused) tiempo_->resume();
-    else if (tiempo_->state() == QAbstractAnimation::Stopped) tiempo_->start();
+    if (tiempo_->state() == QAbstractAnimation::Paused)
+        tiempo_->resume();
+    else if (tiempo_->state() == QAbstractAnimation::Stopped)
+        tiempo_->start();
 }
 
 void AppBannerVista::pausar() {
@@ -400,7 +405,8 @@ void AppBannerVista::mouseMoveEvent(QMouseEvent* e) {
     if (!arrastrando_ && d.manhattanLength() < 8) return;
     arrastrando_ = true;
     // Hacia los lados en ambos sentidos; en vertical solo hacia el borde más cercano.
-    if (qAbs(d.x()) >= qAbs(d.y())) d.setY(0);
+    if (qAbs(d.x()) >= qAbs(d.y()))
+        d.setY(0);
     else {
         d.setX(0);
         d.setY(arriba_ ? qMin(0, d.y()) : qMax(0, d.y()));

@@ -36,8 +36,12 @@ AppBarAccionPrincipal::AppBarAccionPrincipal(const QString& icono, const QString
     fila->addWidget(conTexto_, 0, Qt::AlignVCenter);
     fila->addWidget(soloIcono_, 0, Qt::AlignVCenter);
 
-    connect(conTexto_, &QPushButton::clicked, this, [accion] { if (accion) accion(); });
-    connect(soloIcono_, &QToolButton::clicked, this, [accion] { if (accion) accion(); });
+    connect(conTexto_, &QPushButton::clicked, this, [accion] {
+        if (accion) accion();
+    });
+    connect(soloIcono_, &QToolButton::clicked, this, [accion] {
+        if (accion) accion();
+    });
 
     aplicarTema();
     alCambiarTema(this, [this] { aplicarTema(); });

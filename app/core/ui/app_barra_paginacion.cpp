@@ -28,16 +28,22 @@ AppBarraPaginacion::AppBarraPaginacion(const Datos& datos, QWidget* parent)
     tamanos_->setObjectName(QStringLiteral("tamanoPagina"));
     tamanos_->setToolTip(QStringLiteral("Registros por página"));
     tamanos_->setAccessibleName(QStringLiteral("Registros por página"));
-    tamanos_->setStyleSheet(QStringLiteral("QComboBox { min-height: 22px; padding: 4px 8px; border-radius: 10px; }"));
+    tamanos_->setStyleSheet(
+        QStringLiteral("QComboBox { min-height: 22px; padding: 4px 8px; border-radius: 10px; }"));
     connect(tamanos_, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && datos_.alCambiarTamano) datos_.alCambiarTamano(tamanos_->itemData(i).toInt());
     });
 
-    anterior_ = new BotonIcono(QStringLiteral("chevron_left"), QStringLiteral("Anterior"), QStringLiteral("anterior"), this);
-    siguiente_ =
-        new BotonIcono(QStringLiteral("chevron_right"), QStringLiteral("Siguiente"), QStringLiteral("siguiente"), this);
-    connect(anterior_, &QToolButton::clicked, this, [this] { if (datos_.alAnterior) datos_.alAnterior(); });
-    connect(siguiente_, &QToolButton::clicked, this, [this] { if (datos_.alSiguiente) datos_.alSiguiente(); });
+    anterior_ = new BotonIcono(QStringLiteral("chevron_left"), QStringLiteral("Anterior"),
+                               QStringLiteral("anterior"), this);
+    siguiente_ = new BotonIcono(QStringLiteral("chevron_right"), QStringLiteral("Siguiente"),
+                                QStringLiteral("siguiente"), this);
+    connect(anterior_, &QToolButton::clicked, this, [this] {
+        if (datos_.alAnterior) datos_.alAnterior();
+    });
+    connect(siguiente_, &QToolButton::clicked, this, [this] {
+        if (datos_.alSiguiente) datos_.alSiguiente();
+    });
 
     texto_ = new TextoLineas({}, this);
     texto_->setObjectName(QStringLiteral("textoPagina"));

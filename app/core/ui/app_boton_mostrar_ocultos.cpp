@@ -9,8 +9,9 @@ QString AppBotonMostrarOcultos::tooltipPara(bool mostrando, bool femenino) {
     return (mostrando ? QStringLiteral("Ocultar ") : QStringLiteral("Mostrar ")) + sustantivo;
 }
 
-AppBotonMostrarOcultos::AppBotonMostrarOcultos(QProperty<bool>& mostrandoOcultos, std::function<void(bool)> alCambiar,
-                                               bool habilitado, bool femenino, QWidget* parent)
+AppBotonMostrarOcultos::AppBotonMostrarOcultos(QProperty<bool>& mostrandoOcultos,
+                                               std::function<void(bool)> alCambiar, bool habilitado,
+                                               bool femenino, QWidget* parent)
     : BotonIcono(QStringLiteral("visibility_off"), {}, QStringLiteral("mostrarOcultos"), parent)
     , femenino_(femenino) {
     setEnabled(habilitado);

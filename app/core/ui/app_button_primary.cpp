@@ -7,12 +7,12 @@
 
 namespace nuvra {
 
-AppButtonPrimary::AppButtonPrimary(const QString& etiqueta, std::function<void()> accion, const QString& nombre,
-                                   bool ocupado, QWidget* parent)
+AppButtonPrimary::AppButtonPrimary(const QString& etiqueta, std::function<void()> accion,
+                                   const QString& nombre, bool ocupado, QWidget* parent)
     : AppButtonPrimary(etiqueta, std::move(accion), nombre, ocupado, "lleno", parent) {}
 
-AppButtonPrimary::AppButtonPrimary(const QString& etiqueta, std::function<void()> accion, const QString& nombre,
-                                   bool ocupado, const char* tipo, QWidget* parent)
+AppButtonPrimary::AppButtonPrimary(const QString& etiqueta, std::function<void()> accion,
+                                   const QString& nombre, bool ocupado, const char* tipo, QWidget* parent)
     : QPushButton(etiqueta, parent)
     , etiqueta_(etiqueta) {
     setObjectName(nombre);
@@ -42,8 +42,8 @@ void AppButtonPrimary::resizeEvent(QResizeEvent* evento) {
     indicador_->move((width() - indicador_->width()) / 2, (height() - indicador_->height()) / 2);
 }
 
-AppButtonSecondary::AppButtonSecondary(const QString& etiqueta, std::function<void()> accion, const QString& nombre,
-                                       bool ocupado, QWidget* parent)
+AppButtonSecondary::AppButtonSecondary(const QString& etiqueta, std::function<void()> accion,
+                                       const QString& nombre, bool ocupado, QWidget* parent)
     : AppButtonPrimary(etiqueta, std::move(accion), nombre, ocupado, "contorno", parent) {}
 
 void AppButtonSecondary::resizeEvent(QResizeEvent* evento) {

@@ -21,8 +21,8 @@ public:
     QString etiqueta() const { return etiqueta_; }
 
 protected:
-    AppButtonPrimary(const QString& etiqueta, std::function<void()> accion, const QString& nombre, bool ocupado,
-                     const char* tipo, QWidget* parent);
+    AppButtonPrimary(const QString& etiqueta, std::function<void()> accion, const QString& nombre,
+                     bool ocupado, const char* tipo, QWidget* parent);
     void resizeEvent(QResizeEvent* evento) override;
 
 private:

@@ -10,17 +10,23 @@
 
 namespace nuvra {
 
-AppCounterField::AppCounterField(double valor, std::function<void()> alDisminuir, std::function<void()> alAumentar,
-                                 QWidget* parent)
+AppCounterField::AppCounterField(double valor, std::function<void()> alDisminuir,
+                                 std::function<void()> alAumentar, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("appCounterField"));
     setFixedHeight(40);
-    auto* menos = new BotonIcono(QStringLiteral("remove"), QStringLiteral("Disminuir"), QStringLiteral("disminuir"), this);
-    auto* mas = new BotonIcono(QStringLiteral("add"), QStringLiteral("Aumentar"), QStringLiteral("aumentar"), this);
+    auto* menos = new BotonIcono(QStringLiteral("remove"), QStringLiteral("Disminuir"),
+                                 QStringLiteral("disminuir"), this);
+    auto* mas =
+        new BotonIcono(QStringLiteral("add"), QStringLiteral("Aumentar"), QStringLiteral("aumentar"), this);
     for (auto* b : {menos, mas})
         b->setFixedSize(34, 34);
-    connect(menos, &QToolButton::clicked, this, [alDisminuir] { if (alDisminuir) alDisminuir(); });
-    connect(mas, &QToolButton::clicked, this, [alAumentar] { if (alAumentar) alAumentar(); });
+    connect(menos, &QToolButton::clicked, this, [alDisminuir] {
+        if (alDisminuir) alDisminuir();
+    });
+    connect(mas, &QToolButton::clicked, this, [alAumentar] {
+        if (alAumentar) alAumentar();
+    });
     valor_ = new QLabel(this);
     valor_->setObjectName(QStringLiteral("valor"));
     valor_->setAlignment(Qt::AlignCenter);

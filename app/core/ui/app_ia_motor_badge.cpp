@@ -124,7 +124,8 @@ void AppIaMotorBadge::mostrar(const QString& motor, const QString& nombreMotor, 
 }
 
 AppIaMotorBadgeVista::AppIaMotorBadgeVista(QWidget* ventana, const QString& etiqueta, const QString& motor,
-                                           const QString& prefijo, int duracionMs, std::function<void()> alCerrar)
+                                           const QString& prefijo, int duracionMs,
+                                           std::function<void()> alCerrar)
     : QWidget(ventana)
     , etiqueta_(etiqueta)
     , motor_(motor)
@@ -172,7 +173,8 @@ QString AppIaMotorBadgeVista::texto() const {
 QSize AppIaMotorBadgeVista::sizeHint() const {
     const QFontMetrics fp(fuenteBadge(false));
     const QFontMetrics fe(fuenteBadge(true));
-    const int ancho = 6 + 26 + 8 + (prefijo_.isEmpty() ? 0 : fp.horizontalAdvance(prefijo_ + QLatin1Char(' '))) +
+    const int ancho = 6 + 26 + 8 +
+                      (prefijo_.isEmpty() ? 0 : fp.horizontalAdvance(prefijo_ + QLatin1Char(' '))) +
                       fe.horizontalAdvance(etiqueta_) + 14;
     return {ancho + 2 * sombra, alto + 2 * sombra};
 }
@@ -246,8 +248,8 @@ void AppIaMotorBadgeVista::paintEvent(QPaintEvent*) {
     }
     p.setFont(fuenteBadge(true));
     p.setPen(Qt::white);
-    p.drawText(QRectF(x, pildora.top(), pildora.right() - x, pildora.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               etiqueta_);
+    p.drawText(QRectF(x, pildora.top(), pildora.right() - x, pildora.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, etiqueta_);
 }
 
 } // namespace nuvra

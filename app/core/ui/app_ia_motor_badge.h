@@ -35,8 +35,8 @@ class AppIaMotorBadgeVista : public QWidget {
     Q_PROPERTY(QString etiqueta READ etiqueta)
     Q_PROPERTY(QString prefijo READ prefijo)
 public:
-    AppIaMotorBadgeVista(QWidget* ventana, const QString& etiqueta, const QString& motor, const QString& prefijo,
-                         int duracionMs, std::function<void()> alCerrar);
+    AppIaMotorBadgeVista(QWidget* ventana, const QString& etiqueta, const QString& motor,
+                         const QString& prefijo, int duracionMs, std::function<void()> alCerrar);
     ~AppIaMotorBadgeVista() override;
 
     QString etiqueta() const { return etiqueta_; }

@@ -20,7 +20,8 @@ PaginaModal::PaginaModal(QWidget* ventana, const QString& titulo, ConstructorCon
     setObjectName(QStringLiteral("appModalPantallaCompleta"));
     setAccessibleName(titulo);
 
-    auto* cerrar = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"), QStringLiteral("cerrar"));
+    auto* cerrar =
+        new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"), QStringLiteral("cerrar"));
     connect(cerrar, &QToolButton::clicked, this, &PaginaModal::intentarCerrar);
 
     AppTituloAppbar::Opciones op;
@@ -79,56 +80,59 @@ void PaginaModal::closeEvent(QCloseEvent* evento) {
     intentarCerrar();
 }
 
-QCoro::Task<std::any> AppModalPantallaCompleta::mostrarSinTipo(ConstructorContenidoModal contenido, QString titulo,
-                                                                ConstructorAccionesModal accionesBarra,
-                                                                AlCerrarModal alCerrar, QWidget* context) {
+QCoro::Task<std::any> AppModalPantallaCompleta::mostrarSinTipo(ConstructorContenidoModal contenido,
+                                                               QString titulo,
+                                                               ConstructorAccionesModal accionesBarra,
+                                                               AlCerrarModal alCerrar, QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::any();
-    auto* pagina = new PaginaModal(ventana, titulo, std::move(contenido), std::move(accionesBarra), std::move(alCerrar));
+    auto* pagina =
+        new PaginaModal(ventana, titulo, std::move(contenido), std::move(accionesBarra), std::move(alCerrar));
     co_return co_await DialogoKit::abrirYEsperar(pagina);
 }
 
 ConstructorContenidoModal AppModalPantallaCompleta::cuerpoConAcciones(ConstructorAccionesModal acciones,
                                                                       ConstructorContenidoModal contenido) {
-    return [acciones = std::move(acciones), contenido = std::move(contenido)](PaginaModal& pagina) -> QWidget* {
-        auto* cuerpo = new QWidget;
-        cuerpo->setObjectName(QStringLiteral("cuerpoConAcciones"));
-        auto* columna = new QVBoxLayout(cuerpo);
-        columna->setContentsMargins(0, 0, 0, 0);
-        columna->setSpacing(0);
+    return
+        [acciones = std::move(acciones), contenido = std::move(contenido)](PaginaModal& pagina) -> QWidget* {
+            auto* cuerpo = new QWidget;
+            cuerpo->setObjectName(QStringLiteral("cuerpoConAcciones"));
+            auto* columna = new QVBoxLayout(cuerpo);
+            columna->setContentsMargins(0, 0, 0, 0);
+            columna->setSpacing(0);
 
-        auto* desplazable = new QScrollArea(cuerpo);
-        desplazable->setWidgetResizable(true);
-        desplazable->setFrameShape(QFrame::NoFrame);
-        auto* interior = new QWidget;
-        auto* margen = new QVBoxLayout(interior);
-        margen->setContentsMargins(16, 12, 16, 16);
-        margen->setSpacing(0);
-        if (contenido) {
-            if (QWidget* w = contenido(pagina)) margen->addWidget(w);
-        }
-        margen->addStretch(1);
-        desplazable->setWidget(interior);
-        columna->addWidget(desplazable, 1);
-
-        auto* linea = new QFrame(cuerpo);
-        linea->setProperty("divisor", true);
-        columna->addWidget(linea);
-
-        auto* pie = new QWidget(cuerpo);
-        pie->setObjectName(QStringLiteral("accionesModal"));
-        auto* fila = new FilaAjustable(pie, 8, Qt::AlignRight);
-        fila->setContentsMargins(16, 12, 16, 12);
-        if (acciones) {
-            for (QWidget* w : acciones(pagina)) {
-                if (!w) continue;
-                w->setParent(pie);
-                fila->addWidget(w);
+            auto* desplazable = new QScrollArea(cuerpo);
+            desplazable->setWidgetResizable(true);
+            desplazable->setFrameShape(QFrame::NoFrame);
+            auto* interior = new QWidget;
+            auto* margen = new QVBoxLayout(interior);
+            margen->setContentsMargins(16, 12, 16, 16);
+            margen->setSpacing(0);
+            if (contenido) {
+                if (QWidget* w = contenido(pagina)) margen->addWidget(w);
             }
-        }
-        columna->addWidget(pie);
-        return cuerpo;
-    };
+            margen->addStretch(1);
+            desplazable->setWidget(interior);
+            columna->addWidget(desplazable, 1);
+
+            auto* linea = new QFrame(cuerpo);
+            linea->setProperty("divisor", true);
+            columna->addWidget(linea);
+
+            auto* pie = new QWidget(cuerpo);
+            pie->setObjectName(QStringLiteral("accionesModal"));
+            auto* fila = new FilaAjustable(pie, 8, Qt::AlignRight);
+            fila->setContentsMargins(16, 12, 16, 12);
+            if (acciones) {
+                for (QWidget* w : acciones(pagina)) {
+                    if (!w) continue;
+                    w->setParent(pie);
+                    fila->addWidget(w);
+                }
+            }
+            columna->addWidget(pie);
+            return cuerpo;
+        };
 }
 
 } // namespace nuvra

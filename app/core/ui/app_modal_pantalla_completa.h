@@ -49,13 +49,11 @@ private:
 };
 
 namespace detalle {
-template <class T>
-std::optional<T> comoOpcional(const std::any& valor) {
+template <class T> std::optional<T> comoOpcional(const std::any& valor) {
     if (const T* v = std::any_cast<T>(&valor)) return *v;
     return std::nullopt;
 }
-template <class T>
-QCoro::Task<std::any> envolverAlCerrar(std::function<QCoro::Task<std::optional<T>>()> f) {
+template <class T> QCoro::Task<std::any> envolverAlCerrar(std::function<QCoro::Task<std::optional<T>>()> f) {
     std::optional<T> v = co_await f();
     co_return v ? std::any(std::move(*v)) : std::any();
 }
@@ -67,8 +65,7 @@ class AppModalPantallaCompleta {
 public:
     AppModalPantallaCompleta() = delete;
 
-    template <class T>
-    struct Opciones {
+    template <class T> struct Opciones {
         ConstructorAccionesModal accionesBarra;
         // Su valor es el resultado cuando el usuario cierra la página.
         std::function<QCoro::Task<std::optional<T>>()> alCerrar;
@@ -82,9 +79,9 @@ public:
         if (opciones.alCerrar) {
             alCerrar = [f = opciones.alCerrar] { return detalle::envolverAlCerrar<T>(f); };
         }
-        const std::any r = co_await mostrarSinTipo(std::move(contenido), std::move(titulo),
-                                                   std::move(opciones.accionesBarra), std::move(alCerrar),
-                                                   opciones.context);
+        const std::any r =
+            co_await mostrarSinTipo(std::move(contenido), std::move(titulo),
+                                    std::move(opciones.accionesBarra), std::move(alCerrar), opciones.context);
         co_return detalle::comoOpcional<T>(r);
     }
 
@@ -92,17 +89,16 @@ public:
     // acciones alineadas a la derecha (pasan a otro renglón si no caben).
     template <class T>
     static QCoro::Task<std::optional<T>> mostrarConAcciones(ConstructorAccionesModal acciones,
-                                                            ConstructorContenidoModal contenido, QString titulo,
-                                                            QWidget* context = nullptr) {
-        const std::any r =
-            co_await mostrarSinTipo(cuerpoConAcciones(std::move(acciones), std::move(contenido)), std::move(titulo),
-                                    {}, {}, context);
+                                                            ConstructorContenidoModal contenido,
+                                                            QString titulo, QWidget* context = nullptr) {
+        const std::any r = co_await mostrarSinTipo(
+            cuerpoConAcciones(std::move(acciones), std::move(contenido)), std::move(titulo), {}, {}, context);
         co_return detalle::comoOpcional<T>(r);
     }
 
     static QCoro::Task<std::any> mostrarSinTipo(ConstructorContenidoModal contenido, QString titulo,
-                                                ConstructorAccionesModal accionesBarra, AlCerrarModal alCerrar,
-                                                QWidget* context);
+                                                ConstructorAccionesModal accionesBarra,
+                                                AlCerrarModal alCerrar, QWidget* context);
 
     // El cuerpo de mostrarConAcciones, también para quien arme la página a mano.
     static ConstructorContenidoModal cuerpoConAcciones(ConstructorAccionesModal acciones,

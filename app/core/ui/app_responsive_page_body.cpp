@@ -58,8 +58,9 @@ AppResponsivePageBody::Acomodo AppResponsivePageBody::acomodoPara(double anchoVe
     return panelLateral ? Acomodo::escritorioConPanel : Acomodo::escritorio;
 }
 
-AppResponsivePageBody::AppResponsivePageBody(const QString& titulo, const QString& subtitulo, QWidget* contenido,
-                                             int anchoMaximo, bool panelLateral, QWidget* parent)
+AppResponsivePageBody::AppResponsivePageBody(const QString& titulo, const QString& subtitulo,
+                                             QWidget* contenido, int anchoMaximo, bool panelLateral,
+                                             QWidget* parent)
     : QWidget(parent)
     , anchoMaximo_(anchoMaximo)
     , panelLateral_(panelLateral)
@@ -104,7 +105,8 @@ void AppResponsivePageBody::ajustarAnchoContenido() {
         return;
     }
     const int disponible = qMax(0, derecha_->width() - 48);
-    columnaDerecha_->setAnchoMaximo(int(qMin<double>(anchoMaximo_, AppBreakpoints::anchoContenidoMaximo(disponible))));
+    columnaDerecha_->setAnchoMaximo(
+        int(qMin<double>(anchoMaximo_, AppBreakpoints::anchoContenidoMaximo(disponible))));
 }
 
 void AppResponsivePageBody::resizeEvent(QResizeEvent* evento) {

@@ -9,7 +9,9 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-namespace nuvra { class LayoutCentrado; }
+namespace nuvra {
+class LayoutCentrado;
+}
 
 namespace nuvra {
 

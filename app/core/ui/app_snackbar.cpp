@@ -50,7 +50,8 @@ void AppSnackbar::validacion(const QString& mensaje, QWidget* context, const QSt
     mostrarComun(context, mensaje, AppBannerTipo::aviso, titulo);
 }
 
-void AppSnackbar::desdeContexto(QWidget* context, const QString& mensaje, const QString& titulo, int segundos) {
+void AppSnackbar::desdeContexto(QWidget* context, const QString& mensaje, const QString& titulo,
+                                int segundos) {
     if (!contextoMontado(context)) return;
     mostrarComun(context, mensaje, AppBanner::tipoPorTitulo(titulo), titulo, segundos);
 }

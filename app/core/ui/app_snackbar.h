@@ -29,7 +29,9 @@ public:
 
     // La entrada general: la clase sale del título.
     static void banner(const QString& titulo, const QString& mensaje, const OpcionesBanner& opciones);
-    static void banner(const QString& titulo, const QString& mensaje) { banner(titulo, mensaje, OpcionesBanner{}); }
+    static void banner(const QString& titulo, const QString& mensaje) {
+        banner(titulo, mensaje, OpcionesBanner{});
+    }
 
     static void error(const QString& mensaje, QWidget* context = nullptr,
                       const QString& titulo = QStringLiteral("Error"));
@@ -39,7 +41,8 @@ public:
 
     // Para pantallas que tienen a mano su widget: si ya no está montado no se muestra
     // nada; la clase sale del título y nunca se anota en la consola.
-    static void desdeContexto(QWidget* context, const QString& mensaje, const QString& titulo, int segundos = 3);
+    static void desdeContexto(QWidget* context, const QString& mensaje, const QString& titulo,
+                              int segundos = 3);
 };
 
 } // namespace nuvra

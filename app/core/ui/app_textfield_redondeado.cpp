@@ -13,8 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace nuvra {
 
@@ -34,7 +34,9 @@ public:
             if (c.isLetter()) {
                 if (inicio) entrada[i] = c.toUpper();
                 inicio = false;
-            } else if (porPalabra_ ? c.isSpace() : (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?'))) {
+            } else if (porPalabra_
+                           ? c.isSpace()
+                           : (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?'))) {
                 inicio = true;
             }
         }
@@ -85,8 +87,10 @@ AppTextfieldRedondeado::AppTextfieldRedondeado(const Opciones& opciones, QWidget
     etiqueta_->setTextFormat(Qt::PlainText);
     columna->addWidget(etiqueta_);
 
-    if (lineas_.multilinea) construirArea();
-    else construirLinea();
+    if (lineas_.multilinea)
+        construirArea();
+    else
+        construirLinea();
     editor()->setObjectName(nombre);
     columna->addWidget(editor());
     etiqueta_->setBuddy(editor());
@@ -192,7 +196,8 @@ void AppTextfieldRedondeado::ajustarAltoArea() {
     area_->setVerticalScrollBarPolicy(lineas_.maximo && renglones > *lineas_.maximo ? Qt::ScrollBarAsNeeded
                                                                                     : Qt::ScrollBarAlwaysOff);
     const int marco = area_->isVisible() ? area_->height() - area_->viewport()->height() : 2 * (8 + 1);
-    const int alto = n * area_->fontMetrics().lineSpacing() + marco + 2 * int(area_->document()->documentMargin());
+    const int alto =
+        n * area_->fontMetrics().lineSpacing() + marco + 2 * int(area_->document()->documentMargin());
     if (area_->height() != alto) area_->setFixedHeight(alto);
 }
 
@@ -201,8 +206,10 @@ QString AppTextfieldRedondeado::texto() const {
 }
 
 void AppTextfieldRedondeado::setTexto(const QString& texto) {
-    if (linea_) linea_->setText(texto);
-    else area_->setPlainText(texto);
+    if (linea_)
+        linea_->setText(texto);
+    else
+        area_->setPlainText(texto);
 }
 
 void AppTextfieldRedondeado::setEtiqueta(const QString& etiqueta) {
@@ -211,8 +218,10 @@ void AppTextfieldRedondeado::setEtiqueta(const QString& etiqueta) {
     etiqueta_->setText(etiqueta);
     etiqueta_->setVisible(conEtiqueta);
     const QString pista = pistaVisible(op_.etiqueta, op_.pista);
-    if (linea_) linea_->setPlaceholderText(pista);
-    else area_->setPlaceholderText(pista);
+    if (linea_)
+        linea_->setPlaceholderText(pista);
+    else
+        area_->setPlaceholderText(pista);
     editor()->setAccessibleName(conEtiqueta ? etiqueta : op_.pista);
 }
 
@@ -227,8 +236,8 @@ void AppTextfieldRedondeado::pintarEstado() {
     const auto& c = tema.colores;
     const bool foco = editor()->hasFocus();
     QColor colorEtiqueta = enError() ? c.error : (foco ? c.primary : c.onSurfaceVariant);
-    etiqueta_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; }")
-                                 .arg(colorEtiqueta.name()));
+    etiqueta_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; }").arg(colorEtiqueta.name()));
     const QString textoAyuda = enError() ? error_ : op_.ayuda;
     ayuda_->setText(textoAyuda);
     ayuda_->setVisible(!textoAyuda.trimmed().isEmpty());
@@ -241,11 +250,12 @@ void AppTextfieldRedondeado::pintarEstado() {
         if (op_.oculto) hoja += QStringLiteral("QLineEdit { lineedit-password-character: 8226; }");
         if (op_.compacto) {
             const auto& f = tema.campos;
-            hoja += QStringLiteral("QLineEdit { padding: 3px 10px; min-height: 22px; border-radius: 12px;"
-                                   " border: 1px solid %1; background-color: %2; }"
-                                   "QLineEdit:focus { border: 2px solid %3; padding: 2px 9px; }"
-                                   "QLineEdit[error=\"true\"] { border: 1px solid %4; }")
-                        .arg(f.habilitado.color.name(), f.colorRelleno.name(), c.primary.name(), c.error.name());
+            hoja +=
+                QStringLiteral("QLineEdit { padding: 3px 10px; min-height: 22px; border-radius: 12px;"
+                               " border: 1px solid %1; background-color: %2; }"
+                               "QLineEdit:focus { border: 2px solid %3; padding: 2px 9px; }"
+                               "QLineEdit[error=\"true\"] { border: 1px solid %4; }")
+                    .arg(f.habilitado.color.name(), f.colorRelleno.name(), c.primary.name(), c.error.name());
         }
         if (linea_->styleSheet() != hoja) linea_->setStyleSheet(hoja);
     }

@@ -92,14 +92,15 @@ void AppTituloAppbar::construirBotonInicial() {
     QString ruta = opciones_.ruta;
     if (ruta.trimmed().isEmpty() && hayNavegador && nav->rutaActual) ruta = nav->rutaActual();
     if (ofreceBotonInicio(opciones_.botonInicialPropio, hayNavegador, puedeVolver, ruta)) {
-        auto* inicio = new BotonIcono(QStringLiteral("home"), QStringLiteral("Inicio"), QStringLiteral("inicio"), this);
+        auto* inicio =
+            new BotonIcono(QStringLiteral("home"), QStringLiteral("Inicio"), QStringLiteral("inicio"), this);
         connect(inicio, &QToolButton::clicked, this, [] {
             if (const auto& n = enlaceGlobal(); n && n->irAlInicio) n->irAlInicio();
         });
         inicial_ = inicio;
     } else if (opciones_.botonInicialPropio && puedeVolver) {
-        auto* volver =
-            new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Atrás"), QStringLiteral("volver"), this);
+        auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Atrás"),
+                                      QStringLiteral("volver"), this);
         connect(volver, &QToolButton::clicked, this, [] {
             if (const auto& n = enlaceGlobal(); n && n->volver) n->volver();
         });
@@ -112,12 +113,14 @@ void AppTituloAppbar::aplicarColores() {
     const auto& tema = AppTheme::actual();
     QString hoja;
     if (opciones_.fondo)
-        hoja += QStringLiteral("QFrame#appTituloAppbar { background-color: %1; }").arg(estilos_kit::css(*opciones_.fondo));
+        hoja += QStringLiteral("QFrame#appTituloAppbar { background-color: %1; }")
+                    .arg(estilos_kit::css(*opciones_.fondo));
     if (opciones_.frente)
         hoja += QStringLiteral("QFrame#appTituloAppbar QLabel#tituloAppbar { color: %1; }")
                     .arg(estilos_kit::css(*opciones_.frente));
     setStyleSheet(hoja);
-    const std::optional<QColor> base = opciones_.frente ? opciones_.frente : std::optional<QColor>(tema.barraApp.frente);
+    const std::optional<QColor> base =
+        opciones_.frente ? opciones_.frente : std::optional<QColor>(tema.barraApp.frente);
     for (auto* boton : findChildren<BotonIcono*>())
         boton->setColorBase(base);
 }

@@ -50,7 +50,8 @@ public:
     // Si corresponde el botón «Inicio»: la barra puede poner botón propio, hay navegador y
     // no puede volver, y la ruta (sin consulta, recortada) no es vacía ni una de las que ya
     // son el inicio.
-    static bool ofreceBotonInicio(bool botonInicialPropio, bool hayNavegador, bool puedeVolver, const QString& ruta);
+    static bool ofreceBotonInicio(bool botonInicialPropio, bool hayNavegador, bool puedeVolver,
+                                  const QString& ruta);
 
     static void ponerNavegacion(std::optional<EnlaceNavegacionBarra> enlace);
     static const std::optional<EnlaceNavegacionBarra>& navegacion();

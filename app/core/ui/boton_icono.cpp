@@ -6,7 +6,8 @@
 
 namespace nuvra {
 
-BotonIcono::BotonIcono(const QString& icono, const QString& tooltip, const QString& nombre, QWidget* parent, int px)
+BotonIcono::BotonIcono(const QString& icono, const QString& tooltip, const QString& nombre, QWidget* parent,
+                       int px)
     : QToolButton(parent)
     , icono_(icono)
     , px_(px) {

@@ -59,8 +59,9 @@ void ChipDatoCopiable::repintar() {
     icono_->setPixmap(iconoMaterial(datos_.icono, c, 20).pixmap(QSize(20, 20), devicePixelRatio()));
     copiar_->setPixmap(iconoMaterial(QStringLiteral("content_copy"), t.colores.onSurfaceVariant, 16)
                            .pixmap(QSize(16, 16), devicePixelRatio()));
-    etiqueta_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 10px; font-weight: 600; letter-spacing: 0.6px; }")
-                                 .arg(t.colores.onSurfaceVariant.name()));
+    etiqueta_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 10px; font-weight: 600; letter-spacing: 0.6px; }")
+            .arg(t.colores.onSurfaceVariant.name()));
     QFont f = t.fuente(datos_.resaltado ? RolTexto::tituloMediano : RolTexto::etiquetaGrande);
     valor_->setEstilo(f, t.colores.onSurface);
     update();
@@ -72,8 +73,10 @@ void ChipDatoCopiable::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fondo = datos_.resaltado ? estilos_kit::conAlfa(c, t.oscuro ? 0.16 : 0.10) : t.chips.fondo;
-    if (encima_) fondo = estilos_kit::mezclar(datos_.resaltado ? estilos_kit::mezclar(t.colores.surface, c, fondo.alphaF()) : fondo,
-                                              t.colores.onSurface, 0.06);
+    if (encima_)
+        fondo = estilos_kit::mezclar(
+            datos_.resaltado ? estilos_kit::mezclar(t.colores.surface, c, fondo.alphaF()) : fondo,
+            t.colores.onSurface, 0.06);
     const QColor borde = datos_.resaltado ? estilos_kit::conAlfa(c, 0.55) : t.chips.borde.color;
     p.setPen(QPen(borde, 1));
     p.setBrush(fondo);

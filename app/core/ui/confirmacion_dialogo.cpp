@@ -9,7 +9,8 @@
 
 namespace nuvra {
 
-ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje, const QString& etiquetaConfirmar,
+ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje,
+                                                      const QString& etiquetaConfirmar,
                                                       const Opciones& opciones) {
     auto acciones = [=](PaginaModal& pagina) -> QList<QWidget*> {
         auto* cancelar = new QPushButton(opciones.textoCancelar);
@@ -22,8 +23,8 @@ ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje, co
         confirmar->setProperty("tipo", QStringLiteral("lleno"));
         confirmar->setDefault(true);
         if (opciones.colorConfirmar)
-            confirmar->setStyleSheet(estilos_kit::botonLlenoColor(*opciones.colorConfirmar,
-                                                                  AppTheme::actual().botonLleno.radio));
+            confirmar->setStyleSheet(
+                estilos_kit::botonLlenoColor(*opciones.colorConfirmar, AppTheme::actual().botonLleno.radio));
         QObject::connect(confirmar, &QPushButton::clicked, &pagina, [p = &pagina] { p->cerrarCon(true); });
         return {cancelar, confirmar};
     };
@@ -41,8 +42,8 @@ ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje, co
 
 QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
                                                Opciones opciones) {
-    const std::any r = co_await AppModalPantallaCompleta::mostrarSinTipo(cuerpo(mensaje, etiquetaConfirmar, opciones),
-                                                                        titulo, {}, {}, opciones.context);
+    const std::any r = co_await AppModalPantallaCompleta::mostrarSinTipo(
+        cuerpo(mensaje, etiquetaConfirmar, opciones), titulo, {}, {}, opciones.context);
     co_return detalle::comoOpcional<bool>(r).value_or(false);
 }
 

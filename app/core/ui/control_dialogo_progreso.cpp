@@ -52,8 +52,8 @@ CapaProgreso::CapaProgreso(bool conCancelar, QWidget* parent)
     rejilla->setContentsMargins(0, 0, 0, 0);
     rejilla->addLayout(columna, 0, 0);
     if (conCancelar) {
-        cancelar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cancelar"), QStringLiteral("cancelar"),
-                                   tarjeta, 18);
+        cancelar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cancelar"),
+                                   QStringLiteral("cancelar"), tarjeta, 18);
         cancelar_->setFixedSize(32, 32);
         rejilla->addWidget(cancelar_, 0, 0, Qt::AlignTop | Qt::AlignRight);
         rejilla->setContentsMargins(0, 6, 6, 0);
@@ -115,8 +115,10 @@ void DialogoProgreso::ponerTexto(const QString& texto) {
 
 void DialogoProgreso::closeEvent(QCloseEvent* evento) {
     // Ni el sistema ni el usuario lo cierran: solo su control o la cancelación.
-    if (estado()->terminado) evento->accept();
-    else evento->ignore();
+    if (estado()->terminado)
+        evento->accept();
+    else
+        evento->ignore();
 }
 
 ControlDialogoProgreso::~ControlDialogoProgreso() {
@@ -131,7 +133,9 @@ int ControlDialogoProgreso::valor_(double fraccion) {
 
 QString ControlDialogoProgreso::texto_() const {
     const auto p = progreso.value();
-    if (p && *p > 0) return mensaje.value() + QLatin1Char('\n') + QString::number(std::lround(*p * 100.0)) + QStringLiteral(" %");
+    if (p && *p > 0)
+        return mensaje.value() + QLatin1Char('\n') + QString::number(std::lround(*p * 100.0)) +
+               QStringLiteral(" %");
     return mensaje.value();
 }
 

@@ -116,12 +116,8 @@ private:
 };
 
 namespace detalle {
-template <class>
-struct ValorTarea;
-template <class T>
-struct ValorTarea<QCoro::Task<T>> {
-    using tipo = T;
-};
+template <class> struct ValorTarea;
+template <class T> struct ValorTarea<QCoro::Task<T>> { using tipo = T; };
 
 // El control del diálogo compartido de conOverlayCarga mientras dure la llamada de más
 // afuera.
@@ -178,9 +174,8 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
 // conOverlayCarga con una tarea que no usa el control.
 template <class F, class Tarea = std::invoke_result_t<F&>>
 Tarea conOverlayCargaSimple(F tarea, QString mensaje) {
-    return conOverlayCarga(std::move(mensaje), [tarea = std::move(tarea)](ControlDialogoProgreso&) mutable {
-        return tarea();
-    });
+    return conOverlayCarga(std::move(mensaje),
+                           [tarea = std::move(tarea)](ControlDialogoProgreso&) mutable { return tarea(); });
 }
 
 } // namespace nuvra

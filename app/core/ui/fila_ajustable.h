@@ -9,7 +9,8 @@ namespace nuvra {
 // (las acciones al pie de los diálogos) o a la izquierda.
 class FilaAjustable : public QLayout {
 public:
-    explicit FilaAjustable(QWidget* padre = nullptr, int separacion = 8, Qt::Alignment alineacion = Qt::AlignRight);
+    explicit FilaAjustable(QWidget* padre = nullptr, int separacion = 8,
+                           Qt::Alignment alineacion = Qt::AlignRight);
     ~FilaAjustable() override;
 
     void addItem(QLayoutItem* item) override;

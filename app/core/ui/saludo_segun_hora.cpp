@@ -9,10 +9,14 @@ QString saludoSegunHora(const QDateTime& momento, const QString& nombre) {
     if (n.isEmpty()) n = QStringLiteral("Usuario");
     const int hora = momento.time().hour();
     QString saludo;
-    if (hora < 6) saludo = QStringLiteral(u"¡Buenas madrugadas, ");
-    else if (hora < 12) saludo = QStringLiteral(u"¡Buenos días, ");
-    else if (hora < 19) saludo = QStringLiteral(u"¡Buenas tardes, ");
-    else saludo = QStringLiteral(u"¡Buenas noches, ");
+    if (hora < 6)
+        saludo = QStringLiteral(u"¡Buenas madrugadas, ");
+    else if (hora < 12)
+        saludo = QStringLiteral(u"¡Buenos días, ");
+    else if (hora < 19)
+        saludo = QStringLiteral(u"¡Buenas tardes, ");
+    else
+        saludo = QStringLiteral(u"¡Buenas noches, ");
     return saludo + n + QLatin1Char('!');
 }
 

@@ -23,7 +23,9 @@ public:
     using QSpinBox::QSpinBox;
 
 protected:
-    QString textFromValue(int valor) const override { return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0')); }
+    QString textFromValue(int valor) const override {
+        return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0'));
+    }
 };
 
 QString hojaSpin() {
@@ -38,7 +40,9 @@ QString formatearHoraAmPm(const QTime& hora) {
 }
 
 QString formatearHoraHhMm(const QTime& hora) {
-    return QStringLiteral("%1:%2").arg(hora.hour(), 2, 10, QLatin1Char('0')).arg(hora.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(hora.hour(), 2, 10, QLatin1Char('0'))
+        .arg(hora.minute(), 2, 10, QLatin1Char('0'));
 }
 
 PanelSelectorHora::PanelSelectorHora(const QString& encabezado, const QTime& inicial, QWidget* parent)
@@ -162,7 +166,8 @@ void DialogoSelectorHora::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
 }
 
-QCoro::Task<std::optional<QTime>> mostrarSelectorHoraAmPm(QWidget* contexto, QString encabezado, QTime inicial) {
+QCoro::Task<std::optional<QTime>> mostrarSelectorHoraAmPm(QWidget* contexto, QString encabezado,
+                                                          QTime inicial) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoSelectorHora(ventana, encabezado, inicial);

@@ -84,9 +84,10 @@ void TextoLineas::changeEvent(QEvent* evento) {
 TextoLineas::Trazado TextoLineas::trazar(int ancho) const {
     Trazado t;
     const QFontMetricsF fm(font());
-    t.altoRenglon = altoLinea_ > 0 ? qMax(fm.height(), font().pixelSize() > 0 ? font().pixelSize() * altoLinea_
-                                                                                : fm.height() * altoLinea_)
-                                   : fm.height();
+    t.altoRenglon = altoLinea_ > 0
+                        ? qMax(fm.height(), font().pixelSize() > 0 ? font().pixelSize() * altoLinea_
+                                                                   : fm.height() * altoLinea_)
+                        : fm.height();
     if (texto_.isEmpty() || ancho <= 0) return t;
 
     // Los saltos de línea del texto se respetan: QTextLayout los quiere como separador.
@@ -116,7 +117,8 @@ TextoLineas::Trazado TextoLineas::trazar(int ancho) const {
             // El último renglón visible se lleva el resto del texto, cortado con «…».
             QString resto = texto.mid(inicio).replace(QChar::LineSeparator, QLatin1Char(' '));
             r.texto = fm.elidedText(resto, Qt::ElideRight, ancho);
-            const int conservado = r.texto.endsWith(QChar(0x2026)) ? int(r.texto.size()) - 1 : int(r.texto.size());
+            const int conservado =
+                r.texto.endsWith(QChar(0x2026)) ? int(r.texto.size()) - 1 : int(r.texto.size());
             r.formatos = recortarFormatos(formatos_, inicio, conservado);
             t.recortado = true;
         } else {
@@ -174,8 +176,10 @@ void TextoLineas::paintEvent(QPaintEvent*) {
     p.setPen(color_.value_or(palette().color(foregroundRole())));
     const qreal altoTotal = t.altoRenglon * t.renglones.size();
     qreal y = 0;
-    if (alineacion_ & Qt::AlignVCenter) y = (height() - altoTotal) / 2;
-    else if (alineacion_ & Qt::AlignBottom) y = height() - altoTotal;
+    if (alineacion_ & Qt::AlignVCenter)
+        y = (height() - altoTotal) / 2;
+    else if (alineacion_ & Qt::AlignBottom)
+        y = height() - altoTotal;
     const QFontMetricsF fm(font());
     for (const auto& r : t.renglones) {
         QTextLayout trazado(r.texto, font());
@@ -185,8 +189,10 @@ void TextoLineas::paintEvent(QPaintEvent*) {
         if (l.isValid()) l.setLineWidth(1e6);
         trazado.endLayout();
         qreal x = 0;
-        if (alineacion_ & Qt::AlignHCenter) x = (width() - r.ancho) / 2;
-        else if (alineacion_ & Qt::AlignRight) x = width() - r.ancho;
+        if (alineacion_ & Qt::AlignHCenter)
+            x = (width() - r.ancho) / 2;
+        else if (alineacion_ & Qt::AlignRight)
+            x = width() - r.ancho;
         // Con alto de línea mayor que el de la fuente, el espacio extra se reparte arriba y
         // abajo, como en el resto del programa.
         const qreal margen = (t.altoRenglon - fm.height()) / 2;

@@ -19,13 +19,16 @@ QList<TramoResaltado> tramosResaltados(const QString& busqueda, const QString& t
     return r;
 }
 
-TextoLineas* textoResaltadoBusqueda(const QString& busqueda, QWidget* contexto, const std::optional<QFont>& fuente,
-                                    const std::optional<QColor>& color, int lineasMaximas, const QString& texto) {
+TextoLineas* textoResaltadoBusqueda(const QString& busqueda, QWidget* contexto,
+                                    const std::optional<QFont>& fuente, const std::optional<QColor>& color,
+                                    int lineasMaximas, const QString& texto) {
     const auto& tema = AppTheme::actual();
     auto* vista = new TextoLineas(texto, contexto);
     vista->setObjectName(QStringLiteral("textoResaltado"));
     const auto& base = tema.textos.cuerpoMediano;
-    vista->setEstilo(fuente.value_or(base.fuente()), color ? color : std::optional<QColor>(base.color.isValid() ? base.color : tema.colores.onSurface));
+    vista->setEstilo(
+        fuente.value_or(base.fuente()),
+        color ? color : std::optional<QColor>(base.color.isValid() ? base.color : tema.colores.onSurface));
     vista->setLineasMaximas(lineasMaximas);
     QList<QTextLayout::FormatRange> formatos;
     for (const auto& t : tramosResaltados(busqueda, texto)) {

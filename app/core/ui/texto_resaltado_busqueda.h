@@ -25,7 +25,8 @@ QList<TramoResaltado> tramosResaltados(const QString& busqueda, const QString& t
 // El texto de un resultado con cada aparición de la búsqueda en negrita extra y color
 // primario, cortado al máximo de líneas con «…». Sin fuente o color propios, los del
 // cuerpo mediano del tema.
-TextoLineas* textoResaltadoBusqueda(const QString& busqueda, QWidget* contexto, const std::optional<QFont>& fuente,
-                                    const std::optional<QColor>& color, int lineasMaximas, const QString& texto);
+TextoLineas* textoResaltadoBusqueda(const QString& busqueda, QWidget* contexto,
+                                    const std::optional<QFont>& fuente, const std::optional<QColor>& color,
+                                    int lineasMaximas, const QString& texto);
 
 } // namespace nuvra

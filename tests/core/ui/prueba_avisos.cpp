@@ -46,29 +46,51 @@ private Q_SLOTS:
     void laClaseSaleDelTitulo_data() {
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("tipo");
-        QTest::newRow("vacío") << "" << "info";
-        QTest::newRow("solo espacios") << "   " << "info";
-        QTest::newRow("nombre de módulo") << "Flota" << "info";
-        QTest::newRow("error") << "Error" << "error";
-        QTest::newRow("error al guardar") << "Error al guardar" << "error";
-        QTest::newRow("falló") << "Falló la impresión" << "error";
-        QTest::newRow("no se pudo") << "No se pudo enviar" << "error";
-        QTest::newRow("sin conexión") << "Sin conexión" << "error";
-        QTest::newRow("rechazado") << "Pago rechazado" << "error";
-        QTest::newRow("sin permiso") << "Sin permiso" << "aviso";
-        QTest::newRow("validación sin acento") << "Validacion" << "aviso";
-        QTest::newRow("faltantes") << "Faltantes" << "aviso";
-        QTest::newRow("atención") << "ATENCIÓN" << "aviso";
-        QTest::newRow("pendiente") << "Pendiente" << "aviso";
-        QTest::newRow("ok") << " OK " << "exito";
-        QTest::newRow("listo") << "Listo" << "exito";
-        QTest::newRow("éxito con mayúscula") << "Éxito" << "exito";
-        QTest::newRow("copiado") << "Folio copiado" << "exito";
-        QTest::newRow("creada") << "Venta creada" << "exito";
+        QTest::newRow("vacío") << ""
+                               << "info";
+        QTest::newRow("solo espacios") << "   "
+                                       << "info";
+        QTest::newRow("nombre de módulo") << "Flota"
+                                          << "info";
+        QTest::newRow("error") << "Error"
+                               << "error";
+        QTest::newRow("error al guardar") << "Error al guardar"
+                                          << "error";
+        QTest::newRow("falló") << "Falló la impresión"
+                               << "error";
+        QTest::newRow("no se pudo") << "No se pudo enviar"
+                                    << "error";
+        QTest::newRow("sin conexión") << "Sin conexión"
+                                      << "error";
+        QTest::newRow("rechazado") << "Pago rechazado"
+                                   << "error";
+        QTest::newRow("sin permiso") << "Sin permiso"
+                                     << "aviso";
+        QTest::newRow("validación sin acento") << "Validacion"
+                                               << "aviso";
+        QTest::newRow("faltantes") << "Faltantes"
+                                   << "aviso";
+        QTest::newRow("atención") << "ATENCIÓN"
+                                  << "aviso";
+        QTest::newRow("pendiente") << "Pendiente"
+                                   << "aviso";
+        QTest::newRow("ok") << " OK "
+                            << "exito";
+        QTest::newRow("listo") << "Listo"
+                               << "exito";
+        QTest::newRow("éxito con mayúscula") << "Éxito"
+                                             << "exito";
+        QTest::newRow("copiado") << "Folio copiado"
+                                 << "exito";
+        QTest::newRow("creada") << "Venta creada"
+                                << "exito";
         // Las listas se prueban en orden: aviso gana a éxito y error gana a todo.
-        QTest::newRow("listo y falta") << "Listo, falta firma" << "aviso";
-        QTest::newRow("guardado con error") << "Guardado con error" << "error";
-        QTest::newRow("ok dentro de palabra") << "Bloque" << "info";
+        QTest::newRow("listo y falta") << "Listo, falta firma"
+                                       << "aviso";
+        QTest::newRow("guardado con error") << "Guardado con error"
+                                            << "error";
+        QTest::newRow("ok dentro de palabra") << "Bloque"
+                                              << "info";
     }
     void laClaseSaleDelTitulo() {
         QFETCH(QString, titulo);
@@ -136,7 +158,8 @@ private Q_SLOTS:
         auto* b = AppBanner::actual();
         QCOMPARE(b->nombreTipo(), QStringLiteral("info"));
         QVERIFY(!b->findChild<TextoLineas*>(QStringLiteral("tituloBanner"))->isVisible());
-        QCOMPARE(b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner"))->texto(), QStringLiteral("Sin título"));
+        QCOMPARE(b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner"))->texto(),
+                 QStringLiteral("Sin título"));
         QCOMPARE(b->accessibleName(), QStringLiteral("Sin título"));
     }
 
@@ -150,12 +173,13 @@ private Q_SLOTS:
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se guardó la venta"));
         AppSnackbar::error(QStringLiteral("Sin red"), nullptr, QStringLiteral("Cobro"));
         // desdeContexto muestra el mismo aviso rojo sin anotarlo; éxito y avisos tampoco.
-        AppSnackbar::desdeContexto(ventana->centralWidget(), QStringLiteral("Solo en pantalla"), QStringLiteral("Error"));
+        AppSnackbar::desdeContexto(ventana->centralWidget(), QStringLiteral("Solo en pantalla"),
+                                   QStringLiteral("Error"));
         QCOMPARE(AppBanner::actual()->nombreTipo(), QStringLiteral("error"));
         AppSnackbar::banner(QStringLiteral("Aviso"), QStringLiteral("Nada que anotar"));
         AppSnackbar::exito(QStringLiteral("Nada que anotar"));
-        QCOMPARE(erroresUi(consola),
-                 (QStringList{QStringLiteral("Error: No se guardó la venta"), QStringLiteral("Cobro: Sin red")}));
+        QCOMPARE(erroresUi(consola), (QStringList{QStringLiteral("Error: No se guardó la venta"),
+                                                  QStringLiteral("Cobro: Sin red")}));
     }
 
     void desdeContextoSinMontarNoMuestraNada() {
@@ -214,15 +238,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("motor");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("etiqueta");
-        QTest::newRow("gemini") << "gemini" << "" << "Gemini";
-        QTest::newRow("mayúsculas") << "OpenAI" << "" << "OpenAI";
-        QTest::newRow("con modelo") << "groq:llama" << "" << "Groq";
-        QTest::newRow("desconocido con modelo") << "nuevo:modelo" << "" << "Nuevo";
-        QTest::newRow("nombre del servidor") << "x" << "  Mi motor " << "Mi motor";
-        QTest::newRow("solo dos puntos") << ":" << "" << ":";
-        QTest::newRow("local") << "local" << "" << "OCR local";
-        QTest::newRow("heurística") << "heuristica" << "" << "Heurística";
-        QTest::newRow("vacío") << "  " << "" << "";
+        QTest::newRow("gemini") << "gemini"
+                                << ""
+                                << "Gemini";
+        QTest::newRow("mayúsculas") << "OpenAI"
+                                    << ""
+                                    << "OpenAI";
+        QTest::newRow("con modelo") << "groq:llama"
+                                    << ""
+                                    << "Groq";
+        QTest::newRow("desconocido con modelo") << "nuevo:modelo"
+                                                << ""
+                                                << "Nuevo";
+        QTest::newRow("nombre del servidor") << "x"
+                                             << "  Mi motor "
+                                             << "Mi motor";
+        QTest::newRow("solo dos puntos") << ":"
+                                         << ""
+                                         << ":";
+        QTest::newRow("local") << "local"
+                               << ""
+                               << "OCR local";
+        QTest::newRow("heurística") << "heuristica"
+                                    << ""
+                                    << "Heurística";
+        QTest::newRow("vacío") << "  "
+                               << ""
+                               << "";
     }
     void etiquetaDelMotor() {
         QFETCH(QString, motor);

@@ -29,7 +29,8 @@ double indicadorDe(DialogoProgreso* d) {
 }
 
 // Una tarea de cinco pasos que verifica la cancelación entre paso y paso.
-QCoro::Task<int> cincoPasos(ControlDialogoProgreso& control, int& pasos, std::function<void()> duranteElSegundo) {
+QCoro::Task<int> cincoPasos(ControlDialogoProgreso& control, int& pasos,
+                            std::function<void()> duranteElSegundo) {
     for (int i = 0; i < 5; ++i) {
         control.verificarNoCancelado();
         control.actualizar(QStringLiteral("Paso %1…").arg(i + 1), (i + 1) / 5.0 - 0.01);
@@ -61,26 +62,32 @@ private Q_SLOTS:
         auto ventana = abrirVentanaPrueba();
         ConfirmacionDialogo::Opciones op;
         op.textoCancelar = QStringLiteral("No");
-        auto tarea = ConfirmacionDialogo::mostrar(QStringLiteral("¿Eliminar el artículo?"), QStringLiteral("Eliminar"),
-                                                  QStringLiteral("Eliminar artículo"), op);
+        auto tarea =
+            ConfirmacionDialogo::mostrar(QStringLiteral("¿Eliminar el artículo?"), QStringLiteral("Eliminar"),
+                                         QStringLiteral("Eliminar artículo"), op);
         PaginaModal* pagina = nullptr;
         QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
         QVERIFY(pagina->isModal() || pagina->windowModality() == Qt::WindowModal);
-        QCOMPARE(pagina->findChild<QLabel*>(QStringLiteral("tituloAppbar"))->text(), QStringLiteral("Eliminar artículo"));
+        QCOMPARE(pagina->findChild<QLabel*>(QStringLiteral("tituloAppbar"))->text(),
+                 QStringLiteral("Eliminar artículo"));
         QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("cancelar"))->text(), QStringLiteral("No"));
-        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("confirmar"))->text(), QStringLiteral("Eliminar"));
-        QCOMPARE(pagina->findChild<QToolButton*>(QStringLiteral("cerrar"))->toolTip(), QStringLiteral("Cerrar"));
-        if (salida == QLatin1String("esc")) QTest::keyClick(pagina, Qt::Key_Escape);
+        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("confirmar"))->text(),
+                 QStringLiteral("Eliminar"));
+        QCOMPARE(pagina->findChild<QToolButton*>(QStringLiteral("cerrar"))->toolTip(),
+                 QStringLiteral("Cerrar"));
+        if (salida == QLatin1String("esc"))
+            QTest::keyClick(pagina, Qt::Key_Escape);
         else if (salida == QLatin1String("cerrar"))
             QTest::mouseClick(pagina->findChild<QToolButton*>(salida), Qt::LeftButton);
-        else QTest::mouseClick(pagina->findChild<QPushButton*>(salida), Qt::LeftButton);
+        else
+            QTest::mouseClick(pagina->findChild<QPushButton*>(salida), Qt::LeftButton);
         QCOMPARE(pruebas::esperar(std::move(tarea)), resultado);
         QTRY_COMPARE(cuantosVisiblesDeTipo<PaginaModal>(), 0);
     }
 
     void sinVentanaLaConfirmacionDaFalso() {
-        QCOMPARE(pruebas::esperar(ConfirmacionDialogo::mostrar(QStringLiteral("¿Seguro?"), QStringLiteral("Sí"),
-                                                               QStringLiteral("Confirmar"))),
+        QCOMPARE(pruebas::esperar(ConfirmacionDialogo::mostrar(
+                     QStringLiteral("¿Seguro?"), QStringLiteral("Sí"), QStringLiteral("Confirmar"))),
                  false);
         QCOMPARE(cuantosVisiblesDeTipo<PaginaModal>(), 0);
     }
@@ -174,7 +181,8 @@ private Q_SLOTS:
             QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
             desaparecioAlMomento = !d || !d->isVisible();
         };
-        QVERIFY_THROWS_EXCEPTION(OperacionCanceladaPorUsuario, pruebas::esperar(cincoPasos(control, pasos, cancelar)));
+        QVERIFY_THROWS_EXCEPTION(OperacionCanceladaPorUsuario,
+                                 pruebas::esperar(cincoPasos(control, pasos, cancelar)));
         QVERIFY(desaparecioAlMomento);
         // El paso en curso terminó; el siguiente ya no empezó.
         QCOMPARE(pasos, 2);

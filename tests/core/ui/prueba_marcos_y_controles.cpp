@@ -56,7 +56,8 @@ private Q_SLOTS:
     void cuerpoDePaginaSegunLaVentana() {
         auto* contenido = new QWidget;
         contenido->setObjectName(QStringLiteral("formulario"));
-        AppResponsivePageBody cuerpo(QStringLiteral("Impresoras"), QStringLiteral("Elige dónde se imprime."), contenido);
+        AppResponsivePageBody cuerpo(QStringLiteral("Impresoras"), QStringLiteral("Elige dónde se imprime."),
+                                     contenido);
         cuerpo.resize(979, 600);
         cuerpo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cuerpo));
@@ -67,7 +68,8 @@ private Q_SLOTS:
         cuerpo.resize(980, 600);
         QTRY_COMPARE(cuerpo.acomodo(), AppResponsivePageBody::Acomodo::escritorioConPanel);
         QVERIFY(cuerpo.findChild<PanelExplicativo*>()->isVisible());
-        QCOMPARE(cuerpo.findChild<TextoLineas*>(QStringLiteral("tituloPanel"))->texto(), QStringLiteral("Impresoras"));
+        QCOMPARE(cuerpo.findChild<TextoLineas*>(QStringLiteral("tituloPanel"))->texto(),
+                 QStringLiteral("Impresoras"));
         QTRY_COMPARE(contenido->width(), 490 - 48);
 
         // En una ventana muy ancha el contenido se queda en su máximo, centrado.
@@ -79,8 +81,12 @@ private Q_SLOTS:
     void menuDeModuloSegunLaVentana() {
         auto* entrada = new QPushButton(QStringLiteral("Departamentos"));
         entrada->setObjectName(QStringLiteral("departamentos"));
-        AppModuloResponsiveScaffold menu({QStringLiteral("Artículos"), QStringLiteral("Catálogo"),
-                                          QStringLiteral("Todo lo de tus artículos."), {entrada}, {}, nullptr});
+        AppModuloResponsiveScaffold menu({QStringLiteral("Artículos"),
+                                          QStringLiteral("Catálogo"),
+                                          QStringLiteral("Todo lo de tus artículos."),
+                                          {entrada},
+                                          {},
+                                          nullptr});
         menu.resize(1280, 700);
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
@@ -103,7 +109,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ofrece");
         QTest::newRow("primera ruta con consulta") << true << true << false << "/clientes?id=4" << true;
         QTest::newRow("raíz") << true << true << false << "/" << false;
-        QTest::newRow("menú de ventas con consulta") << true << true << false << " /menu-principal-ventas?x=1" << false;
+        QTest::newRow("menú de ventas con consulta")
+            << true << true << false << " /menu-principal-ventas?x=1" << false;
         QTest::newRow("arranque") << true << true << false << "/arranque" << false;
         QTest::newRow("login") << true << true << false << "/auth-usuarios" << false;
         QTest::newRow("vacía") << true << true << false << "  " << false;
@@ -176,8 +183,9 @@ private Q_SLOTS:
     void accionPrincipalSegunElAncho() {
         int corridas = 0;
         QWidget ventana;
-        auto* accion = new AppBarAccionPrincipal(QStringLiteral("add"), QStringLiteral("Nuevo cliente"),
-                                                 [&] { ++corridas; }, QStringLiteral("nuevoCliente"), 520, &ventana);
+        auto* accion = new AppBarAccionPrincipal(
+            QStringLiteral("add"), QStringLiteral("Nuevo cliente"), [&] { ++corridas; },
+            QStringLiteral("nuevoCliente"), 520, &ventana);
         ventana.resize(519, 100);
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
@@ -195,7 +203,8 @@ private Q_SLOTS:
 
     void botonDeOcultosSigueAlObservable() {
         QProperty<bool> mostrando{false};
-        AppBotonMostrarOcultos boton(mostrando, [&](bool v) { mostrando = v; }, true, true);
+        AppBotonMostrarOcultos boton(
+            mostrando, [&](bool v) { mostrando = v; }, true, true);
         QCOMPARE(boton.toolTip(), QStringLiteral("Mostrar ocultas"));
         boton.click();
         QVERIFY(mostrando.value());
@@ -211,14 +220,16 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("minimoEsperado");
         QTest::addColumn<std::optional<int>>("maximoEsperado");
         const std::optional<int> nada;
-        QTest::newRow("de una línea") << false << nada << std::optional<int>(1) << false << nada << std::optional<int>(1);
+        QTest::newRow("de una línea")
+            << false << nada << std::optional<int>(1) << false << nada << std::optional<int>(1);
         QTest::newRow("máximo 3") << false << nada << std::optional<int>(3) << true << std::optional<int>(2)
                                   << std::optional<int>(3);
-        QTest::newRow("mínimo 4 y máximo 1") << false << std::optional<int>(4) << std::optional<int>(1) << true
-                                             << std::optional<int>(4) << nada;
-        QTest::newRow("expandible") << true << nada << std::optional<int>(1) << true << std::optional<int>(1) << nada;
-        QTest::newRow("expandible con mínimo") << true << std::optional<int>(3) << std::optional<int>(5) << true
-                                               << std::optional<int>(3) << nada;
+        QTest::newRow("mínimo 4 y máximo 1") << false << std::optional<int>(4) << std::optional<int>(1)
+                                             << true << std::optional<int>(4) << nada;
+        QTest::newRow("expandible") << true << nada << std::optional<int>(1) << true << std::optional<int>(1)
+                                    << nada;
+        QTest::newRow("expandible con mínimo") << true << std::optional<int>(3) << std::optional<int>(5)
+                                               << true << std::optional<int>(3) << nada;
     }
     void lineasDelCampo() {
         QFETCH(bool, expandible);
@@ -256,7 +267,8 @@ private Q_SLOTS:
         QCOMPARE(enviados, QStringList{QStringLiteral("XAXX010101000")});
         campo.setError(QStringLiteral("RFC inválido"));
         QCOMPARE(linea->property("error").toBool(), true);
-        QCOMPARE(campo.findChild<QLabel*>(QStringLiteral("rfcAyuda"))->text(), QStringLiteral("RFC inválido"));
+        QCOMPARE(campo.findChild<QLabel*>(QStringLiteral("rfcAyuda"))->text(),
+                 QStringLiteral("RFC inválido"));
 
         AppTextfieldRedondeado::Opciones multi;
         multi.nombre = QStringLiteral("notas");
@@ -279,7 +291,8 @@ private Q_SLOTS:
 
     void botonOcupadoNoAceptaClics() {
         int clics = 0;
-        AppButtonPrimary boton(QStringLiteral("Guardar"), [&] { ++clics; }, QStringLiteral("guardar"), true);
+        AppButtonPrimary boton(
+            QStringLiteral("Guardar"), [&] { ++clics; }, QStringLiteral("guardar"), true);
         boton.resize(200, 44);
         boton.show();
         QTest::mouseClick(&boton, Qt::LeftButton);
@@ -298,7 +311,8 @@ private Q_SLOTS:
         QCOMPARE(contador.textoValor(), QStringLiteral("2.5"));
         contador.findChild<QToolButton*>(QStringLiteral("disminuir"))->click();
         QCOMPARE(menos, 1);
-        QCOMPARE(contador.findChild<QToolButton*>(QStringLiteral("aumentar"))->toolTip(), QStringLiteral("Aumentar"));
+        QCOMPARE(contador.findChild<QToolButton*>(QStringLiteral("aumentar"))->toolTip(),
+                 QStringLiteral("Aumentar"));
     }
 
     void horas() {
@@ -311,13 +325,20 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("hora");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("saludo");
-        QTest::newRow("5:59") << QTime(5, 59) << "Ana" << "¡Buenas madrugadas, Ana!";
-        QTest::newRow("6:00") << QTime(6, 0) << " Ana " << "¡Buenos días, Ana!";
-        QTest::newRow("11:59") << QTime(11, 59) << "Ana" << "¡Buenos días, Ana!";
-        QTest::newRow("12:00") << QTime(12, 0) << "Ana" << "¡Buenas tardes, Ana!";
-        QTest::newRow("18:59") << QTime(18, 59) << "Ana" << "¡Buenas tardes, Ana!";
-        QTest::newRow("19:00") << QTime(19, 0) << "Ana" << "¡Buenas noches, Ana!";
-        QTest::newRow("sin nombre") << QTime(19, 0) << "  " << "¡Buenas noches, Usuario!";
+        QTest::newRow("5:59") << QTime(5, 59) << "Ana"
+                              << "¡Buenas madrugadas, Ana!";
+        QTest::newRow("6:00") << QTime(6, 0) << " Ana "
+                              << "¡Buenos días, Ana!";
+        QTest::newRow("11:59") << QTime(11, 59) << "Ana"
+                               << "¡Buenos días, Ana!";
+        QTest::newRow("12:00") << QTime(12, 0) << "Ana"
+                               << "¡Buenas tardes, Ana!";
+        QTest::newRow("18:59") << QTime(18, 59) << "Ana"
+                               << "¡Buenas tardes, Ana!";
+        QTest::newRow("19:00") << QTime(19, 0) << "Ana"
+                               << "¡Buenas noches, Ana!";
+        QTest::newRow("sin nombre") << QTime(19, 0) << "  "
+                                    << "¡Buenas noches, Usuario!";
     }
     void saludoPorHora() {
         QFETCH(QTime, hora);
@@ -329,14 +350,14 @@ private Q_SLOTS:
 
     void resaltadoDeBusqueda() {
         const QString nombre = QStringLiteral("Mariana Anaya");
-        QCOMPARE(tramosResaltados(QStringLiteral(" ana "), nombre),
-                 (QList<TramoResaltado>{{4, 3}, {8, 3}}));
+        QCOMPARE(tramosResaltados(QStringLiteral(" ana "), nombre), (QList<TramoResaltado>{{4, 3}, {8, 3}}));
         QCOMPARE(nombre.mid(4, 3), QStringLiteral("ana"));
         QCOMPARE(nombre.mid(8, 3), QStringLiteral("Ana"));
         QVERIFY(tramosResaltados(QStringLiteral("  "), nombre).isEmpty());
         // Sin encimarse: «aa» en «aaaa» aparece dos veces, no tres.
         QCOMPARE(tramosResaltados(QStringLiteral("aa"), QStringLiteral("aaaa")).size(), 2);
-        std::unique_ptr<TextoLineas> vista(textoResaltadoBusqueda(QStringLiteral("ana"), nullptr, {}, {}, 2, nombre));
+        std::unique_ptr<TextoLineas> vista(
+            textoResaltadoBusqueda(QStringLiteral("ana"), nullptr, {}, {}, 2, nombre));
         QCOMPARE(vista->formatos().size(), 2);
         QCOMPARE(vista->formatos().first().format.fontWeight(), 800);
         QCOMPARE(vista->lineasMaximas(), 2);

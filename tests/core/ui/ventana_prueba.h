@@ -17,16 +17,14 @@ inline std::unique_ptr<QMainWindow> abrirVentanaPrueba(int ancho = 900, int alto
     return v;
 }
 
-template <class T>
-T* visibleDeTipo() {
+template <class T> T* visibleDeTipo() {
     for (auto* w : QApplication::topLevelWidgets()) {
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
     }
     return nullptr;
 }
 
-template <class T>
-int cuantosVisiblesDeTipo() {
+template <class T> int cuantosVisiblesDeTipo() {
     int n = 0;
     for (auto* w : QApplication::topLevelWidgets()) {
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) ++n;
