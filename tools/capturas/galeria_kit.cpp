@@ -184,10 +184,9 @@ void mostrarAvisos(QMainWindow& v) {
                                          AppBanner::tipoPorTitulo(titulo),
                                          AppBanner::colorDeTipo(AppBanner::tipoPorTitulo(titulo)), 60s,
                                          marco->property("arriba").toBool(), [] {});
-        if (!marco->property("arriba").toBool()) {
-            // Abajo la tarjeta queda a 80 px del borde: en la muestra se sube a la vista.
-            marco->setMinimumHeight(vista->rectTarjetaEnReposo().height() + 100);
-        }
+        // Cada muestra deja ver su tarjeta entera (abajo queda a 80 px del borde).
+        const int extra = marco->property("arriba").toBool() ? 24 : AppBannerVista::margenAbajo + 16;
+        marco->setMinimumHeight(vista->rectTarjetaEnReposo().height() + AppBannerVista::margenArriba + extra);
         vista->show();
     }
     for (auto* marco : v.findChildren<QWidget*>(QStringLiteral("marcoInsignia"))) {
