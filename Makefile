@@ -27,5 +27,10 @@ bench: compilar
 	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_arranque
 	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_offline
 
+# La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
+capturas: configurar
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target capturas
+	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/tools/capturas/capturas $(BUILD_DIR)/capturas
+
 clean:
 	rm -rf $(BUILD_DIR)

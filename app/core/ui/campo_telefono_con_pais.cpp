@@ -1,13 +1,17 @@
 #include "core/ui/campo_telefono_con_pais.h"
 
+#include "core/theme/app_theme.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/reactivo.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QValidator>
 
 namespace nuvra {
@@ -55,11 +59,23 @@ CampoTelefonoConPais::CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais 
     , alElegirPais_(std::move(alElegirPais))
     , etiqueta_(etiqueta)
     , pista_(pista) {
-    auto* rejilla = new QGridLayout(this);
-    rejilla->setContentsMargins(0, 0, 0, 0);
-    rejilla->setHorizontalSpacing(separacion);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(separacion);
 
+    // La etiqueta del país va como las etiquetas flotantes del campo estándar, así las dos
+    // columnas quedan a la misma altura.
+    auto* columnaPais = new QVBoxLayout;
+    columnaPais->setContentsMargins(0, 0, 0, 0);
+    columnaPais->setSpacing(4);
     auto* etiquetaPais = new QLabel(QStringLiteral("País"), this);
+    etiquetaPais->setObjectName(QStringLiteral("etiquetaPais"));
+    auto pintarEtiqueta = [etiquetaPais] {
+        etiquetaPais->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; }")
+                                        .arg(AppTheme::actual().colores.onSurfaceVariant.name()));
+    };
+    pintarEtiqueta();
+    alCambiarTema(etiquetaPais, pintarEtiqueta);
     selector_ = new QComboBox(this);
     selector_->setObjectName(QStringLiteral("pais"));
     selector_->setFixedWidth(anchoSelectorPais);
@@ -67,14 +83,19 @@ CampoTelefonoConPais::CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais 
     selector_->addItem(QStringLiteral(u"🇲🇽 MX"), static_cast<int>(PaisTelefonoCliente::mexico));
     selector_->addItem(QStringLiteral(u"🇺🇸 US"), static_cast<int>(PaisTelefonoCliente::usa));
     etiquetaPais->setBuddy(selector_);
+    columnaPais->addWidget(etiquetaPais);
+    columnaPais->addWidget(selector_);
+    columnaPais->addStretch(1);
 
-    etiquetaNumero_ = new QLabel(this);
-    etiquetaNumero_->setObjectName(QStringLiteral("etiquetaNumero"));
-    numero_ = new QLineEdit(this);
-    numero_->setObjectName(QStringLiteral("numero"));
-    numero_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    numero_->setValidator(new SoloCifras(numero_));
-    etiquetaNumero_->setBuddy(numero_);
+    AppTextfieldRedondeado::Opciones op;
+    op.nombre = QStringLiteral("numero");
+    op.pista = pista_;
+    op.etiqueta = etiqueta_;
+    op.teclado = Qt::ImhDialableCharactersOnly;
+    op.filtro = new SoloCifras(this);
+    campo_ = new AppTextfieldRedondeado(op, this);
+    campo_->etiquetaFlotante()->setObjectName(QStringLiteral("etiquetaNumero"));
+    numero_ = campo_->lineaEdicion();
     if (botonInicio) {
         numero_->addAction(botonInicio, QLineEdit::LeadingPosition);
         for (auto* boton : numero_->findChildren<QToolButton*>()) {
@@ -82,11 +103,8 @@ CampoTelefonoConPais::CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais 
         }
     }
 
-    rejilla->addWidget(etiquetaPais, 0, 0);
-    rejilla->addWidget(selector_, 1, 0);
-    rejilla->addWidget(etiquetaNumero_, 0, 1);
-    rejilla->addWidget(numero_, 1, 1);
-    rejilla->setColumnStretch(1, 1);
+    fila->addLayout(columnaPais);
+    fila->addWidget(campo_, 1, Qt::AlignTop);
 
     connect(selector_, &QComboBox::activated, this, [this](int indice) {
         if (indice < 0 || !alElegirPais_) return;
@@ -106,11 +124,8 @@ void CampoTelefonoConPais::mostrarPais() {
         selector_->setCurrentIndex(selector_->findData(static_cast<int>(pais_)));
     }
     const QString etiqueta = etiqueta_ + QStringLiteral(" (") + prefijo(pais_) + QLatin1Char(')');
-    etiquetaNumero_->setText(etiqueta);
-    numero_->setAccessibleName(etiqueta);
-    // Como en el resto de los campos: la pista solo se muestra si dice algo distinto de la
-    // etiqueta.
-    numero_->setPlaceholderText(pista_.trimmed() != etiqueta.trimmed() ? pista_ : QString());
+    // El campo estándar ya calla la pista cuando repite la etiqueta.
+    campo_->setEtiqueta(etiqueta);
 }
 
 CampoTelefonoConPaisObx::CampoTelefonoConPaisObx(QProperty<PaisTelefonoCliente>& pais,

@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace nuvra {
 
+class AppTextfieldRedondeado;
+
 // Teléfono con selector de país: el desplegable «🇲🇽 MX» / «🇺🇸 US» y, a su lado, el número
 // de 10 cifras con el prefijo del país en la etiqueta («Teléfono (+52)»).
 //
@@ -36,6 +38,7 @@ public:
 
     // El texto del número vive aquí; solo admite cifras, hasta 10.
     QLineEdit* campoNumero() const { return numero_; }
+    AppTextfieldRedondeado* campo() const { return campo_; }
     QComboBox* selectorPais() const { return selector_; }
 
 private:
@@ -46,7 +49,7 @@ private:
     QString etiqueta_;
     QString pista_;
     QComboBox* selector_ = nullptr;
-    QLabel* etiquetaNumero_ = nullptr;
+    AppTextfieldRedondeado* campo_ = nullptr;
     QLineEdit* numero_ = nullptr;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/ui/app_modal_pantalla_completa.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+// La confirmación de sí o no: una página modal con el título en su barra, el mensaje y
+// dos botones. Solo el botón de confirmar da verdadero; cualquier otra salida (Cancelar,
+// la cruz, Esc) da falso.
+class ConfirmacionDialogo {
+public:
+    ConfirmacionDialogo() = delete;
+
+    struct Opciones {
+        std::optional<QColor> colorConfirmar;
+        QWidget* context = nullptr;
+        QString textoCancelar = QStringLiteral("Cancelar");
+    };
+
+    static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
+                                     Opciones opciones);
+    static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo) {
+        return mostrar(std::move(mensaje), std::move(etiquetaConfirmar), std::move(titulo), Opciones{});
+    }
+
+    // El cuerpo de la página (mensaje y botones), para quien la muestre por su cuenta.
+    static ConstructorContenidoModal cuerpo(const QString& mensaje, const QString& etiquetaConfirmar,
+                                            const Opciones& opciones);
+};
+
+} // namespace nuvra

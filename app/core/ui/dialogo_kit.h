@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <any>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// Lo que la corrutina que espera un diálogo necesita saber, y que sobrevive al diálogo.
+// Quien espera lo hace en la señal `listo` y no en finished del diálogo: QCoro reanuda por
+// una conexión en cola atada al objeto emisor, y un diálogo destruido junto con su ventana
+// dejaría la espera colgada para siempre.
+class EstadoDialogo : public QObject {
+    Q_OBJECT
+public:
+    std::any resultado;
+    bool terminado = false;
+Q_SIGNALS:
+    void listo();
+};
+
+// Base de los diálogos del programa: una ventana modal sobre la ventana principal que la
+// cubre entera y la sigue si se mueve o cambia de tamaño, como una página encima de las
+// pantallas. Nunca se abre con exec(): se muestra y se espera su señal finished.
+class DialogoKit : public QDialog {
+    Q_OBJECT
+public:
+    using Estado = EstadoDialogo;
+
+    // `translucido`: la ventana no pinta fondo propio (capas con velo oscuro).
+    DialogoKit(QWidget* ventana, bool translucido);
+    ~DialogoKit() override;
+
+    std::shared_ptr<Estado> estado() const { return estado_; }
+
+    // Cierra con un resultado (o sin él, con un std::any vacío).
+    void cerrarCon(std::any valor);
+
+    // Muestra el diálogo, modal para su ventana, y espera a que se cierre. El diálogo se
+    // borra solo al terminar. Si alguien lo destruye antes, la espera termina sin valor.
+    static QCoro::Task<std::any> abrirYEsperar(DialogoKit* dialogo);
+
+    void done(int resultado) override;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void cubrirVentana();
+
+    // Se borra con deleteLater: la última referencia puede soltarse dentro de su propia
+    // señal, al terminar la corrutina que espera.
+    std::shared_ptr<Estado> estado_{new Estado, [](Estado* e) { e->deleteLater(); }};
+    QPointer<QWidget> ventana_;
+};
+
+} // namespace nuvra

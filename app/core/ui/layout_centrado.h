@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLayout>
+
+namespace nuvra {
+
+// Un solo elemento que llena el alto disponible y, a lo ancho, usa todo el espacio hasta
+// un máximo, centrado. Es el acomodo del contenido de las páginas de escritorio.
+class LayoutCentrado : public QLayout {
+public:
+    explicit LayoutCentrado(QWidget* padre = nullptr);
+    ~LayoutCentrado() override;
+
+    // 0: sin máximo.
+    void setAnchoMaximo(int ancho);
+    int anchoMaximo() const { return anchoMaximo_; }
+    // Si el elemento toma solo el alto que necesita (arriba) en lugar de llenar; lo que se
+    // expande en vertical llena siempre.
+    void setSoloAltoNecesario(bool v);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return item_ ? 1 : 0; }
+    QLayoutItem* itemAt(int i) const override { return i == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int i) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int ancho) const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int anchoPara(int disponible) const;
+
+    QLayoutItem* item_ = nullptr;
+    int anchoMaximo_ = 0;
+    bool soloNecesario_ = false;
+};
+
+} // namespace nuvra

@@ -1,0 +1,49 @@
+#include "core/ui/ventana_overlay.h"
+
+#include "marco/aplicacion.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
+
+namespace nuvra {
+
+namespace {
+
+// Ventanas que pueden alojar una capa: nada de menús, avisos emergentes ni ventanas
+// ocultas o a punto de cerrarse.
+bool alojable(const QWidget* w) {
+    if (!w || !w->isVisible() || !w->isWindow()) return false;
+    const auto tipo = w->windowType();
+    if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen || tipo == Qt::Desktop)
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool contextoMontado(const QWidget* contexto) {
+    return contexto && contexto->isVisible() && contexto->window() && contexto->window()->isVisible();
+}
+
+QWidget* ventanaParaOverlay(const QWidget* contexto) {
+    if (contextoMontado(contexto)) return contexto->window();
+    if (auto* activa = QApplication::activeWindow(); alojable(activa)) return activa;
+    QWidget* otra = nullptr;
+    for (auto* w : QApplication::topLevelWidgets()) {
+        if (!alojable(w)) continue;
+        if (qobject_cast<QMainWindow*>(w)) return w;
+        if (!otra) otra = w;
+    }
+    return otra;
+}
+
+void fueraDelFotograma(QObject* dueno, std::function<void()> f) {
+    if (AplicacionNuvra::enFotograma()) {
+        AplicacionNuvra::alTerminarFotograma(dueno, std::move(f));
+        return;
+    }
+    f();
+}
+
+} // namespace nuvra

@@ -1,0 +1,289 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/selector_hora_am_pm.h"
+#include "core/ui/texto_lineas.h"
+#include "ventana_prueba.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <qcoro/qcorotimer.h>
+
+using namespace nuvra;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString textoDe(DialogoProgreso* d) {
+    return d->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto();
+}
+
+double indicadorDe(DialogoProgreso* d) {
+    return d->findChild<IndicadorCircular*>(QStringLiteral("indicador"))->property("valor").toDouble();
+}
+
+// Una tarea de cinco pasos que verifica la cancelación entre paso y paso.
+QCoro::Task<int> cincoPasos(ControlDialogoProgreso& control, int& pasos,
+                            std::function<void()> duranteElSegundo) {
+    for (int i = 0; i < 5; ++i) {
+        control.verificarNoCancelado();
+        control.actualizar(QStringLiteral("Paso %1…").arg(i + 1), (i + 1) / 5.0 - 0.01);
+        if (i == 1) duranteElSegundo();
+        co_await QCoro::sleepFor(5ms);
+        ++pasos;
+    }
+    co_return pasos;
+}
+
+} // namespace
+
+class PruebaDialogos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { pruebas::reiniciarEntorno(); }
+
+    void confirmacionSegunElBoton_data() {
+        QTest::addColumn<QString>("salida");
+        QTest::addColumn<bool>("resultado");
+        QTest::newRow("confirmar") << "confirmar" << true;
+        QTest::newRow("cancelar") << "cancelar" << false;
+        QTest::newRow("cruz") << "cerrar" << false;
+        QTest::newRow("Esc") << "esc" << false;
+    }
+    void confirmacionSegunElBoton() {
+        QFETCH(QString, salida);
+        QFETCH(bool, resultado);
+        auto ventana = abrirVentanaPrueba();
+        ConfirmacionDialogo::Opciones op;
+        op.textoCancelar = QStringLiteral("No");
+        auto tarea =
+            ConfirmacionDialogo::mostrar(QStringLiteral("¿Eliminar el artículo?"), QStringLiteral("Eliminar"),
+                                         QStringLiteral("Eliminar artículo"), op);
+        PaginaModal* pagina = nullptr;
+        QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
+        QVERIFY(pagina->isModal() || pagina->windowModality() == Qt::WindowModal);
+        QCOMPARE(pagina->findChild<QLabel*>(QStringLiteral("tituloAppbar"))->text(),
+                 QStringLiteral("Eliminar artículo"));
+        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("cancelar"))->text(), QStringLiteral("No"));
+        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("confirmar"))->text(),
+                 QStringLiteral("Eliminar"));
+        QCOMPARE(pagina->findChild<QToolButton*>(QStringLiteral("cerrar"))->toolTip(),
+                 QStringLiteral("Cerrar"));
+        if (salida == QLatin1String("esc"))
+            QTest::keyClick(pagina, Qt::Key_Escape);
+        else if (salida == QLatin1String("cerrar"))
+            QTest::mouseClick(pagina->findChild<QToolButton*>(salida), Qt::LeftButton);
+        else
+            QTest::mouseClick(pagina->findChild<QPushButton*>(salida), Qt::LeftButton);
+        QCOMPARE(pruebas::esperar(std::move(tarea)), resultado);
+        QTRY_COMPARE(cuantosVisiblesDeTipo<PaginaModal>(), 0);
+    }
+
+    void sinVentanaLaConfirmacionDaFalso() {
+        QCOMPARE(pruebas::esperar(ConfirmacionDialogo::mostrar(
+                     QStringLiteral("¿Seguro?"), QStringLiteral("Sí"), QStringLiteral("Confirmar"))),
+                 false);
+        QCOMPARE(cuantosVisiblesDeTipo<PaginaModal>(), 0);
+    }
+
+    void paginaConAlCerrarCierraUnaVezConSuValor() {
+        auto ventana = abrirVentanaPrueba();
+        int llamadas = 0;
+        AppModalPantallaCompleta::Opciones<int> op;
+        op.alCerrar = [&]() -> QCoro::Task<std::optional<int>> {
+            ++llamadas;
+            co_await QCoro::sleepFor(30ms);
+            co_return 7;
+        };
+        auto tarea = AppModalPantallaCompleta::mostrar<int>([](PaginaModal&) { return new QWidget; },
+                                                            QStringLiteral("Formulario"), op);
+        PaginaModal* pagina = nullptr;
+        QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
+        auto* cerrar = pagina->findChild<QToolButton*>(QStringLiteral("cerrar"));
+        QTest::mouseClick(cerrar, Qt::LeftButton);
+        QTest::mouseClick(cerrar, Qt::LeftButton);
+        QTest::keyClick(pagina, Qt::Key_Escape);
+        QCOMPARE(pruebas::esperar(std::move(tarea)), std::optional<int>(7));
+        QCOMPARE(llamadas, 1);
+    }
+
+    void unFalloDeAlCerrarDejaLaPaginaAbierta() {
+        auto ventana = abrirVentanaPrueba();
+        int llamadas = 0;
+        AppModalPantallaCompleta::Opciones<QString> op;
+        op.alCerrar = [&]() -> QCoro::Task<std::optional<QString>> {
+            if (++llamadas == 1) throw std::runtime_error("no se pudo guardar el borrador");
+            co_return QStringLiteral("borrador");
+        };
+        auto tarea = AppModalPantallaCompleta::mostrar<QString>([](PaginaModal&) { return new QWidget; },
+                                                                QStringLiteral("Formulario"), op);
+        PaginaModal* pagina = nullptr;
+        QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
+        QTest::keyClick(pagina, Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(pagina->isVisible());
+        QTest::keyClick(pagina, Qt::Key_Escape);
+        QCOMPARE(pruebas::esperar(std::move(tarea)), std::optional<QString>(QStringLiteral("borrador")));
+        QCOMPARE(llamadas, 2);
+    }
+
+    void elValorYElTextoDelProgreso() {
+        auto ventana = abrirVentanaPrueba();
+        ControlDialogoProgreso control;
+        pruebas::esperar(control.mostrar(QStringLiteral("Generando PDF…")));
+        auto* d = control.dialogo();
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(textoDe(d), QStringLiteral("Generando PDF…"));
+        QCOMPARE(indicadorDe(d), -1.0);
+
+        control.actualizar(QStringLiteral("Generando PDF…"), 0.5);
+        QCOMPARE(textoDe(d), QStringLiteral("Generando PDF…\n50 %"));
+        QCOMPARE(indicadorDe(d), 0.5);
+        // Al 100 % el indicador se queda en 99: el diálogo no se cierra solo.
+        control.actualizar(QStringLiteral("Casi"), 1.0);
+        QCOMPARE(textoDe(d), QStringLiteral("Casi\n100 %"));
+        QCOMPARE(indicadorDe(d), 0.99);
+        // Con casi nada el indicador gira, aunque el texto diga 0 %.
+        control.actualizar(QStringLiteral("Empezando"), 0.004);
+        QCOMPARE(textoDe(d), QStringLiteral("Empezando\n0 %"));
+        QCOMPARE(indicadorDe(d), -1.0);
+        // Sin fracción nueva se conserva la anterior.
+        control.actualizar(QStringLiteral("Sigue"));
+        QCOMPARE(textoDe(d), QStringLiteral("Sigue\n0 %"));
+        QTest::qWait(150);
+        QVERIFY(control.estaAbierto());
+
+        // Esc y el cierre de la ventana no lo quitan.
+        QTest::keyClick(d, Qt::Key_Escape);
+        d->close();
+        QVERIFY(control.estaAbierto());
+        pruebas::esperar(control.cerrar());
+        QVERIFY(!control.estaAbierto());
+        QTRY_COMPARE(cuantosVisiblesDeTipo<DialogoProgreso>(), 0);
+    }
+
+    void cancelarDetieneLaTareaEnSuSiguienteVerificacion() {
+        auto ventana = abrirVentanaPrueba();
+        ControlDialogoProgreso control;
+        ControlDialogoProgreso::OpcionesMostrar op;
+        op.progresoInicial = 0.0;
+        pruebas::esperar(control.mostrar(QStringLiteral("Cargando hoja del día…"), op));
+        QPointer<DialogoProgreso> d = control.dialogo();
+        int pasos = 0;
+        bool desaparecioAlMomento = false;
+        auto cancelar = [&] {
+            QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+            desaparecioAlMomento = !d || !d->isVisible();
+        };
+        QVERIFY_THROWS_EXCEPTION(OperacionCanceladaPorUsuario,
+                                 pruebas::esperar(cincoPasos(control, pasos, cancelar)));
+        QVERIFY(desaparecioAlMomento);
+        // El paso en curso terminó; el siguiente ya no empezó.
+        QCOMPARE(pasos, 2);
+        QVERIFY(!control.estaAbierto());
+        QVERIFY(control.cancelado());
+
+        // Mostrar de nuevo quita la marca.
+        pruebas::esperar(control.mostrar(QStringLiteral("Otra vez")));
+        control.verificarNoCancelado();
+        QVERIFY(control.estaAbierto());
+        pruebas::esperar(control.cerrar());
+    }
+
+    void sinVentanaElControlTrabajaSinDialogo() {
+        ControlDialogoProgreso control;
+        pruebas::esperar(control.mostrar(QStringLiteral("Invisible")));
+        QVERIFY(!control.estaAbierto());
+        control.actualizar(QStringLiteral("Paso"), 0.3);
+        control.verificarNoCancelado();
+        pruebas::esperar(control.cerrar());
+    }
+
+    void cargasAnidadasCompartenUnDialogo() {
+        auto ventana = abrirVentanaPrueba();
+        QStringList vistos;
+        auto interna = [&]() -> QCoro::Task<> {
+            vistos << textoDe(visibleDeTipo<DialogoProgreso>());
+            vistos << QString::number(cuantosVisiblesDeTipo<DialogoProgreso>());
+            co_await QCoro::sleepFor(1ms);
+            throw std::runtime_error("falló el interno");
+        };
+        auto externa = [&]() -> QCoro::Task<int> {
+            vistos << textoDe(visibleDeTipo<DialogoProgreso>());
+            try {
+                co_await conOverlayCargaSimple(interna, QStringLiteral("Cargando datos…"));
+            } catch (const std::runtime_error& e) {
+                vistos << QString::fromUtf8(e.what());
+            }
+            vistos << textoDe(visibleDeTipo<DialogoProgreso>());
+            co_return 42;
+        };
+        QCOMPARE(pruebas::esperar(conOverlayCargaSimple(externa, QStringLiteral("Generando PDF…"))), 42);
+        QCOMPARE(vistos, (QStringList{QStringLiteral("Generando PDF…"), QStringLiteral("Cargando datos…"),
+                                      QStringLiteral("1"), QStringLiteral("falló el interno"),
+                                      QStringLiteral("Generando PDF…")}));
+        QTRY_COMPARE(cuantosVisiblesDeTipo<DialogoProgreso>(), 0);
+
+        // Una tarea que falla cierra el diálogo y su error sale tal cual.
+        bool abierto = false;
+        auto falla = [&](ControlDialogoProgreso& c) -> QCoro::Task<> {
+            abierto = c.estaAbierto();
+            co_await QCoro::sleepFor(1ms);
+            throw std::logic_error("x");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 pruebas::esperar(conOverlayCarga(QStringLiteral("Guardando…"), falla)));
+        QVERIFY(abierto);
+        QTRY_COMPARE(cuantosVisiblesDeTipo<DialogoProgreso>(), 0);
+    }
+
+    void selectorDeHoraEnDoceHoras() {
+        auto ventana = abrirVentanaPrueba();
+        auto tarea = mostrarSelectorHoraAmPm(ventana.get(), QStringLiteral("Hora de entrega"), QTime(14, 5));
+        DialogoSelectorHora* d = nullptr;
+        QTRY_VERIFY((d = visibleDeTipo<DialogoSelectorHora>()));
+        auto* hora = d->findChild<QSpinBox*>(QStringLiteral("hora"));
+        auto* minuto = d->findChild<QSpinBox*>(QStringLiteral("minuto"));
+        QCOMPARE(hora->value(), 2);
+        QCOMPARE(minuto->text(), QStringLiteral("05"));
+        QVERIFY(d->findChild<QPushButton*>(QStringLiteral("pm"))->isChecked());
+        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("am"))->text(), QStringLiteral("a. m."));
+        // Las 12 a. m. son las 0 horas.
+        hora->setValue(12);
+        minuto->setValue(30);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("am")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("aceptar")), Qt::LeftButton);
+        QCOMPARE(pruebas::esperar(std::move(tarea)), std::optional<QTime>(QTime(0, 30)));
+
+        auto otra = mostrarSelectorHoraAmPm(ventana.get(), QStringLiteral("Hora"), QTime(0, 0));
+        QTRY_VERIFY((d = visibleDeTipo<DialogoSelectorHora>()));
+        QCOMPARE(d->findChild<QSpinBox*>(QStringLiteral("hora"))->value(), 12);
+        QVERIFY(d->findChild<QPushButton*>(QStringLiteral("am"))->isChecked());
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pm")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("aceptar")), Qt::LeftButton);
+        QCOMPARE(pruebas::esperar(std::move(otra)), std::optional<QTime>(QTime(12, 0)));
+
+        auto cancelada = mostrarSelectorHoraAmPm(ventana.get(), QStringLiteral("Hora"), QTime(9, 0));
+        QTRY_VERIFY((d = visibleDeTipo<DialogoSelectorHora>()));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+        QCOMPARE(pruebas::esperar(std::move(cancelada)), std::optional<QTime>());
+    }
+
+    void laVentanaCerradaTerminaLaEspera() {
+        auto ventana = abrirVentanaPrueba();
+        auto tarea = ConfirmacionDialogo::mostrar(QStringLiteral("¿Salir?"), QStringLiteral("Salir"),
+                                                  QStringLiteral("Salir"));
+        QTRY_VERIFY(visibleDeTipo<PaginaModal>());
+        ventana.reset();
+        QCOMPARE(pruebas::esperar(std::move(tarea)), false);
+    }
+};
+
+NUVRA_PRUEBA(PruebaDialogos)
+#include "prueba_dialogos.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+class QWidget;
+
+namespace nuvra::capturas {
+
+// Una página de la galería: cómo construir su contenido (con sus datos de muestra) y, si
+// hace falta, qué hacer con la ventana ya mostrada (abrir un aviso, una insignia…).
+struct PaginaGaleria {
+    QString nombre;
+    std::function<QWidget*()> construir;
+    std::function<void(QMainWindow&)> alMostrar;
+    // Alto de la ventana; 0: el que pida el contenido.
+    int alto = 0;
+};
+
+int registrarPagina(PaginaGaleria pagina);
+
+} // namespace nuvra::capturas
+
+// Una línea por página, en cualquier .cpp de esta carpeta:
+//     NUVRA_CAPTURA(kitBotones, {"kit-botones", [] { return new MiGaleria; }})
+#define NUVRA_CAPTURA(id, ...)                                                                               \
+    static const int nuvra_captura_registrada_##id = ::nuvra::capturas::registrarPagina(__VA_ARGS__);
