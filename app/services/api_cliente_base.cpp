@@ -8,8 +8,8 @@
 
 namespace nuvra {
 
-ApiClienteBase::ApiClienteBase(std::chrono::milliseconds limiteConexion, std::chrono::milliseconds limiteRecepcion,
-                               QObject* parent)
+ApiClienteBase::ApiClienteBase(std::chrono::milliseconds limiteConexion,
+                               std::chrono::milliseconds limiteRecepcion, QObject* parent)
     : Servicio(parent)
     , limiteConexion_(limiteConexion)
     , limiteRecepcion_(limiteRecepcion) {}
@@ -57,14 +57,16 @@ const Json& miembroLista(const Json& objeto, std::string_view clave, ElementoNoO
 QStringList textosDeLista(const Json& lista) {
     QStringList salida;
     if (!lista.is_array()) return salida;
-    for (const Json& e : lista) salida.push_back(json::textoDe(e));
+    for (const Json& e : lista)
+        salida.push_back(json::textoDe(e));
     return salida;
 }
 
 Json copiaObjeto(const Json& objeto) {
     Json salida = Json::object();
     if (!objeto.is_object()) return salida;
-    for (auto it = objeto.begin(); it != objeto.end(); ++it) salida[it.key()] = it.value();
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        salida[it.key()] = it.value();
     return salida;
 }
 
@@ -77,7 +79,8 @@ QString nombreArchivoDeRuta(const QString& ruta) {
     return corte < 0 ? ruta : ruta.mid(corte + 1);
 }
 
-FormularioMultiparte formularioArchivo(const QString& rutaSubida, const QString& rutaLocal, const QString& campo) {
+FormularioMultiparte formularioArchivo(const QString& rutaSubida, const QString& rutaLocal,
+                                       const QString& campo) {
     const QString ruta = rutaLocal.trimmed();
     if (ruta.isEmpty()) {
         throw ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(rutaSubida),

@@ -44,7 +44,8 @@ QCoro::Task<DatosEmpresaPreferencias> empresaActivaParaSesion() {
 
 } // namespace
 
-ApiEmpresaService::ApiEmpresaService() : ApiClienteBase(15s, 15s) {}
+ApiEmpresaService::ApiEmpresaService()
+    : ApiClienteBase(15s, 15s) {}
 
 void ApiEmpresaService::onInit() {
     ApiClienteBase::onInit();
@@ -61,7 +62,8 @@ QCoro::Task<QList<Empresa>> ApiEmpresaService::listarEmpresas() {
                                       &Empresa::fromJson, api::ElementoNoObjeto::omitir);
 }
 
-QCoro::Task<Empresa> ApiEmpresaService::actualizarEmpresa(Empresa datos, CredencialesFacturacion credenciales) {
+QCoro::Task<Empresa> ApiEmpresaService::actualizarEmpresa(Empresa datos,
+                                                          CredencialesFacturacion credenciales) {
     co_return co_await actualizar_(QStringLiteral("/empresa"), std::move(datos), std::move(credenciales));
 }
 
@@ -71,20 +73,30 @@ QCoro::Task<Empresa> ApiEmpresaService::actualizarEmpresaPorId(qint64 idEmpresa,
                                    std::move(credenciales));
 }
 
-QCoro::Task<Empresa> ApiEmpresaService::actualizar_(QString ruta, Empresa d, CredencialesFacturacion credenciales) {
-    Json cuerpo{{"nombreEmpresa", d.nombreEmpresa},   {"direccionEmpresa", d.direccionEmpresa},
-                {"telefonoEmpresa", d.telefonoEmpresa}, {"emailEmpresa", d.emailEmpresa},
-                {"webEmpresa", d.webEmpresa},         {"bancoNormal", d.bancoNormal},
-                {"titularNormal", d.titularNormal},   {"clabeNormal", d.clabeNormal},
-                {"cuentaNormal", d.cuentaNormal},     {"rfcNormal", d.rfcNormal},
-                {"bancoFiscal", d.bancoFiscal},       {"titularFiscal", d.titularFiscal},
-                {"clabeFiscal", d.clabeFiscal},       {"cuentaFiscal", d.cuentaFiscal},
-                {"rfcFiscal", d.rfcFiscal},           {"serieFactura", d.serieFactura},
+QCoro::Task<Empresa> ApiEmpresaService::actualizar_(QString ruta, Empresa d,
+                                                    CredencialesFacturacion credenciales) {
+    Json cuerpo{{"nombreEmpresa", d.nombreEmpresa},
+                {"direccionEmpresa", d.direccionEmpresa},
+                {"telefonoEmpresa", d.telefonoEmpresa},
+                {"emailEmpresa", d.emailEmpresa},
+                {"webEmpresa", d.webEmpresa},
+                {"bancoNormal", d.bancoNormal},
+                {"titularNormal", d.titularNormal},
+                {"clabeNormal", d.clabeNormal},
+                {"cuentaNormal", d.cuentaNormal},
+                {"rfcNormal", d.rfcNormal},
+                {"bancoFiscal", d.bancoFiscal},
+                {"titularFiscal", d.titularFiscal},
+                {"clabeFiscal", d.clabeFiscal},
+                {"cuentaFiscal", d.cuentaFiscal},
+                {"rfcFiscal", d.rfcFiscal},
+                {"serieFactura", d.serieFactura},
                 {"formaPagoSatDefault", d.formaPagoSatDefault}};
     ponerSiHay(cuerpo, "facturacionBaseUrl", credenciales.baseUrl);
     ponerSiHay(cuerpo, "facturacionApiKey", credenciales.apiKey);
     ponerSiHay(cuerpo, "facturacionSigningSecret", credenciales.signingSecret);
-    const bool llevaSecreto = cuerpo.contains("facturacionApiKey") || cuerpo.contains("facturacionSigningSecret");
+    const bool llevaSecreto =
+        cuerpo.contains("facturacionApiKey") || cuerpo.contains("facturacionSigningSecret");
     PeticionHttp p = PeticionHttp::put(ruta, std::move(cuerpo));
     // Un secreto nunca espera en la cola sin conexión: sin red, el guardado falla y el
     // usuario lo repite.
@@ -101,7 +113,8 @@ QCoro::Task<Empresa> ApiEmpresaService::crearEmpresa(QString nombreEmpresa) {
     co_return empresaDe(co_await dio().post(QStringLiteral("/empresas"), cuerpo));
 }
 
-QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString baseUrl, QString signingSecret) {
+QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString baseUrl,
+                                                       QString signingSecret) {
     Json cuerpo = Json::object();
     ponerSiHay(cuerpo, "facturacionApiKey", apiKey);
     ponerSiHay(cuerpo, "facturacionSigningSecret", signingSecret);

@@ -13,7 +13,8 @@ namespace nuvra {
 namespace {
 
 QCoro::Task<> cargarParaSesion(std::optional<QString> rolFallback) {
-    if (auto* s = buscarSiExiste<CapacidadesService>()) co_await s->cargarMisCapacidades(std::move(rolFallback));
+    if (auto* s = buscarSiExiste<CapacidadesService>())
+        co_await s->cargarMisCapacidades(std::move(rolFallback));
 }
 
 QCoro::Task<> limpiarParaSesion() {
@@ -41,7 +42,8 @@ QString rutaUsuario(qint64 idUsuario, const char* resto) {
 
 } // namespace
 
-CapacidadesService::CapacidadesService() : ApiClienteBase(15s, 20s) {}
+CapacidadesService::CapacidadesService()
+    : ApiClienteBase(15s, 20s) {}
 
 void CapacidadesService::onInit() {
     ApiClienteBase::onInit();
@@ -68,7 +70,8 @@ QCoro::Task<AppCapacidades> CapacidadesService::cargarMisCapacidades(std::option
         prefs.ponerListaTextos(clavePermisos, codigosEnOrden(respuesta));
         prefs.ponerTexto(claveRol, nuevas.rol());
         if (!nuevas.verPrecioCompra()) {
-            if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) co_await cache->anularPrecioCompraEnCache();
+            if (auto* cache = buscarSiExiste<OfflineCacheRepository>())
+                co_await cache->anularPrecioCompraEnCache();
         }
         co_return nuevas;
     } catch (...) {
@@ -92,8 +95,10 @@ AppCapacidades CapacidadesService::respaldo_(const std::optional<QString>& rolFa
                 rol = *guardado;
             }
             Json permisos = Json::array();
-            for (const QString& c : cacheados) permisos.push_back(c);
-            const AppCapacidades reconstruidas = AppCapacidades::desdeJson(Json{{"rol", rol}, {"permisos", permisos}});
+            for (const QString& c : cacheados)
+                permisos.push_back(c);
+            const AppCapacidades reconstruidas =
+                AppCapacidades::desdeJson(Json{{"rol", rol}, {"permisos", permisos}});
             capacidades = reconstruidas;
             return reconstruidas;
         }
@@ -126,9 +131,10 @@ QCoro::Task<QStringList> CapacidadesService::obtenerPermisosUsuario(qint64 idUsu
 }
 
 QCoro::Task<QStringList> CapacidadesService::guardarPermisosUsuario(qint64 idUsuario, QStringList permisos,
-                                                                  qint64 idEmpresa) {
+                                                                    qint64 idEmpresa) {
     Json lista = Json::array();
-    for (const QString& c : permisos) lista.push_back(c);
+    for (const QString& c : permisos)
+        lista.push_back(c);
     const Json cuerpo{{"permisos", lista}, {"idEmpresa", idEmpresa}};
     PeticionHttp p = PeticionHttp::put(rutaUsuario(idUsuario, "permisos"), cuerpo);
     p.consulta = Json{{"idEmpresa", idEmpresa}};
@@ -153,9 +159,11 @@ QCoro::Task<QList<Json>> CapacidadesService::obtenerEmpresasUsuario(qint64 idUsu
                                    &api::copiaObjeto, api::ElementoNoObjeto::omitir);
 }
 
-QCoro::Task<QList<qint64>> CapacidadesService::guardarEmpresasUsuario(qint64 idUsuario, QList<qint64> idsEmpresas) {
+QCoro::Task<QList<qint64>> CapacidadesService::guardarEmpresasUsuario(qint64 idUsuario,
+                                                                      QList<qint64> idsEmpresas) {
     Json ids = Json::array();
-    for (qint64 id : idsEmpresas) ids.push_back(id);
+    for (qint64 id : idsEmpresas)
+        ids.push_back(id);
     const QString ruta = rutaUsuario(idUsuario, "empresas");
     const Json cuerpo{{"idsEmpresas", ids}};
     const Json respuesta = api::objetoDe(co_await dio().put(ruta, cuerpo));

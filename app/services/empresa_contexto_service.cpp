@@ -31,14 +31,19 @@ QCoro::Task<> cargarEmpresasParaSesion(bool forzar) {
 // del ciclo de eventos a quien espera.
 class EmpresaContextoService::Turno {
 public:
-    Turno(EmpresaContextoService* s, std::optional<quint64> generacion) : s_(s), generacion_(generacion) {
+    Turno(EmpresaContextoService* s, std::optional<quint64> generacion)
+        : s_(s)
+        , generacion_(generacion) {
         s_->enCurso_ = true;
     }
     ~Turno() {
         s_->enCurso_ = false;
         if (generacion_ && *generacion_ == s_->generacion_) s_->objetivo_.reset();
         QMetaObject::invokeMethod(
-            s_, [p = QPointer<EmpresaContextoService>(s_)] { if (p) Q_EMIT p->turnoLibre(); },
+            s_,
+            [p = QPointer<EmpresaContextoService>(s_)] {
+                if (p) Q_EMIT p->turnoLibre();
+            },
             Qt::QueuedConnection);
     }
     Turno(const Turno&) = delete;
@@ -86,7 +91,8 @@ QCoro::Task<> EmpresaContextoService::persistirId_(qint64 id) {
 }
 
 QCoro::Task<> EmpresaContextoService::esperarTurno_() {
-    while (enCurso_) co_await qCoro(this, &EmpresaContextoService::turnoLibre);
+    while (enCurso_)
+        co_await qCoro(this, &EmpresaContextoService::turnoLibre);
 }
 
 QCoro::Task<> EmpresaContextoService::cargarEmpresas(bool forzar) {
@@ -137,7 +143,8 @@ QCoro::Task<> EmpresaContextoService::cambiarEmpresa(Empresa empresa) {
     co_await aplicarEmpresaActiva_(std::move(empresa), true, generacion);
 }
 
-QCoro::Task<bool> EmpresaContextoService::correr_(PasoEmpresa paso, qint64 id, std::optional<quint64> generacion) {
+QCoro::Task<bool> EmpresaContextoService::correr_(PasoEmpresa paso, qint64 id,
+                                                  std::optional<quint64> generacion) {
     if (!vigente_(generacion)) co_return false;
     const auto it = pasos_.find(paso);
     if (it == pasos_.end() || !it->second) co_return true;
@@ -172,8 +179,9 @@ QCoro::Task<> EmpresaContextoService::aplicarEmpresaActiva_(Empresa empresa, boo
         .rfcFiscal = empresa.rfcFiscal,
     });
     if (id >= 1) {
-        for (PasoEmpresa p : {PasoEmpresa::busquedaArticulos, PasoEmpresa::carritoLocal, PasoEmpresa::ventaBorrador,
-                              PasoEmpresa::tareasPendientes, PasoEmpresa::offlineCachePull}) {
+        for (PasoEmpresa p :
+             {PasoEmpresa::busquedaArticulos, PasoEmpresa::carritoLocal, PasoEmpresa::ventaBorrador,
+              PasoEmpresa::tareasPendientes, PasoEmpresa::offlineCachePull}) {
             if (!co_await correr_(p, id, generacion)) co_return;
         }
     }
@@ -190,7 +198,8 @@ QCoro::Task<> EmpresaContextoService::aplicarEmpresaActiva_(Empresa empresa, boo
 
 QCoro::Task<> EmpresaContextoService::recargarModulosNegocio_(quint64 generacion) {
     const qint64 id = idEmpresaActiva.value();
-    for (int p = static_cast<int>(PasoEmpresa::listarClientes); p <= static_cast<int>(PasoEmpresa::iaConfig); ++p) {
+    for (int p = static_cast<int>(PasoEmpresa::listarClientes); p <= static_cast<int>(PasoEmpresa::iaConfig);
+         ++p) {
         if (!co_await correr_(static_cast<PasoEmpresa>(p), id, generacion)) co_return;
     }
 }

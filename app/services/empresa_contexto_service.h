@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/empresa.h"
 #include "marco/registro.h"
+#include "models/empresa.h"
 
 #include <QList>
 #include <QProperty>
@@ -120,7 +120,9 @@ private:
     QCoro::Task<> persistirId_(qint64 id);
     // Corre el paso si está puesto; false si un cambio más nuevo ya lo superó.
     QCoro::Task<bool> correr_(PasoEmpresa paso, qint64 id, std::optional<quint64> generacion);
-    bool vigente_(std::optional<quint64> generacion) const { return !generacion || *generacion == generacion_; }
+    bool vigente_(std::optional<quint64> generacion) const {
+        return !generacion || *generacion == generacion_;
+    }
 
     ApiEmpresaService& api_;
     AppSettingsService& ajustes_;

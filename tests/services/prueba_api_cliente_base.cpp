@@ -17,14 +17,17 @@ namespace {
 struct Registro1 {
     qint64 id = 0;
     QString nombre;
-    static Registro1 desdeJson(const Json& j) { return {json::leerEntero(j, "id"), json::leerTexto(j, "nombre")}; }
+    static Registro1 desdeJson(const Json& j) {
+        return {json::leerEntero(j, "id"), json::leerTexto(j, "nombre")};
+    }
 };
 
 // Un cliente mínimo con las reglas comunes: un registro bajo "dato" y una lista bajo
 // "datos", con el modo de elemento que elija la prueba.
 class ClientePrueba : public ApiClienteBase {
 public:
-    ClientePrueba() : ApiClienteBase(2s, 300ms) {}
+    ClientePrueba()
+        : ApiClienteBase(2s, 300ms) {}
 
     QCoro::Task<Registro1> obtener() {
         const auto r = co_await dio().get(QStringLiteral("/dato"));
@@ -88,7 +91,8 @@ private Q_SLOTS:
 
     void elementosQueNoSonObjeto() {
         auto& c = Registro::instancia().crear<ClientePrueba>();
-        backend_->responder("GET", "/datos", 200, Json{{"datos", Json::array({Json{{"id", 3}}, "x", nullptr})}});
+        backend_->responder("GET", "/datos", 200,
+                            Json{{"datos", Json::array({Json{{"id", 3}}, "x", nullptr})}});
         const auto lista = esperar(c.listar(api::ElementoNoObjeto::omitir));
         QCOMPARE(lista.size(), 1);
         QCOMPARE(lista[0].id, 3);
@@ -118,10 +122,14 @@ private Q_SLOTS:
     void nombreArchivo_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("nombre");
-        QTest::newRow("windows") << "C:\\fotos\\logo.png" << "logo.png";
-        QTest::newRow("unix") << "/tmp/a/b.jpg" << "b.jpg";
-        QTest::newRow("mezcla") << "C:/x\\y/z.webp" << "z.webp";
-        QTest::newRow("sin carpeta") << "solo.png" << "solo.png";
+        QTest::newRow("windows") << "C:\\fotos\\logo.png"
+                                 << "logo.png";
+        QTest::newRow("unix") << "/tmp/a/b.jpg"
+                              << "b.jpg";
+        QTest::newRow("mezcla") << "C:/x\\y/z.webp"
+                                << "z.webp";
+        QTest::newRow("sin carpeta") << "solo.png"
+                                     << "solo.png";
     }
     void nombreArchivo() {
         QFETCH(QString, ruta);

@@ -27,7 +27,9 @@ private Q_SLOTS:
     }
 
     void lecturaDeLaEmpresa() {
-        backend_->responder("GET", "/empresa", 200, Json{{"empresa", {{"idEmpresa", "12"}, {"serieFactura", "B"}, {"esEmpresaBase", 1}}}});
+        backend_->responder(
+            "GET", "/empresa", 200,
+            Json{{"empresa", {{"idEmpresa", "12"}, {"serieFactura", "B"}, {"esEmpresaBase", 1}}}});
         Empresa e = esperar(api_->obtenerEmpresa());
         QCOMPARE(e.idEmpresa, std::optional<qint64>(12));
         QCOMPARE(e.serieFactura, QStringLiteral("B"));
@@ -36,10 +38,11 @@ private Q_SLOTS:
         QCOMPARE(e.facturacion.ambiente, QStringLiteral("produccion"));
         QVERIFY(!e.esEmpresaBase);
 
-        backend_->responder("GET", "/empresa", 200,
-                            Json{{"empresa",
-                                  {{"serieFactura", "Z"},
-                                   {"facturacion", {{"serieFactura", " C "}, {"formaPagoSatDefault", ""}}}}}});
+        backend_->responder(
+            "GET", "/empresa", 200,
+            Json{{"empresa",
+                  {{"serieFactura", "Z"},
+                   {"facturacion", {{"serieFactura", " C "}, {"formaPagoSatDefault", ""}}}}}});
         e = esperar(api_->obtenerEmpresa());
         QCOMPARE(e.serieFactura, QStringLiteral("C"));
         QCOMPARE(e.formaPagoSatDefault, QStringLiteral("03"));
@@ -55,7 +58,8 @@ private Q_SLOTS:
 
     void listaSaltaLoQueNoEsObjeto() {
         backend_->responder("GET", "/empresas", 200,
-                            Json{{"empresas", Json::array({Json{{"idEmpresa", 3}, {"nombreEmpresa", "Norte"}}, "x", nullptr})}});
+                            Json{{"empresas", Json::array({Json{{"idEmpresa", 3}, {"nombreEmpresa", "Norte"}},
+                                                           "x", nullptr})}});
         const auto lista = esperar(api_->listarEmpresas());
         QCOMPARE(lista.size(), 1);
         QCOMPARE(lista[0].nombreEmpresa, QStringLiteral("Norte"));
@@ -68,15 +72,18 @@ private Q_SLOTS:
         Empresa datos;
         datos.nombreEmpresa = QStringLiteral(" Norte ");
         esperar(api_->actualizarEmpresaPorId(
-            4, datos, {.baseUrl = QStringLiteral(" https://timbre.example "), .apiKey = QStringLiteral("   ")}));
+            4, datos,
+            {.baseUrl = QStringLiteral(" https://timbre.example "), .apiKey = QStringLiteral("   ")}));
         const Json cuerpo = backend_->ultima().json();
         QCOMPARE(cuerpo.at("nombreEmpresa"), Json(" Norte "));
         QVERIFY(!cuerpo.contains("facturacionApiKey"));
         QVERIFY(!cuerpo.contains("facturacionSigningSecret"));
         QCOMPARE(cuerpo.at("facturacionBaseUrl"), Json("https://timbre.example"));
 
-        backend_->responder("POST", "/empresa/facturacion/probar", 200, Json{{"ok", true}, {"mensaje", "Listo"}});
-        const Json r = esperar(api_->probarFacturacion(QStringLiteral(" k-1 "), QString(), QStringLiteral("")));
+        backend_->responder("POST", "/empresa/facturacion/probar", 200,
+                            Json{{"ok", true}, {"mensaje", "Listo"}});
+        const Json r =
+            esperar(api_->probarFacturacion(QStringLiteral(" k-1 "), QString(), QStringLiteral("")));
         QCOMPARE(r.at("mensaje"), Json("Listo"));
         QCOMPARE(backend_->ultima().json(), (Json{{"facturacionApiKey", "k-1"}}));
     }
@@ -87,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("png");
         f.close();
-        backend_->responder("POST", "/empresas/9/logo", 200, Json{{"empresa", {{"logoUrl", "https://x/l.png"}}}});
+        backend_->responder("POST", "/empresas/9/logo", 200,
+                            Json{{"empresa", {{"logoUrl", "https://x/l.png"}}}});
         const Empresa e = esperar(api_->subirLogoEmpresaPorId(9, QStringLiteral("  ") + ruta));
         QCOMPARE(e.logoUrl, QStringLiteral("https://x/l.png"));
         const auto partes = backend_->ultima().partes();

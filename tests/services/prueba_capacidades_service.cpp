@@ -66,12 +66,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rolFallback");
         QTest::addColumn<QString>("rolEsperado");
         QTest::addColumn<bool>("conCodigos");
-        QTest::newRow("copia y rol guardados") << QStringList{"mod.crm"} << "COBRADOR" << "" << "COBRADOR" << true;
-        QTest::newRow("el rol dado gana") << QStringList{"mod.crm"} << "COBRADOR" << "vendedor" << "VENDEDOR"
-                                          << true;
-        QTest::newRow("sin copia ni rol") << QStringList{} << "" << "" << "INSTALADOR" << false;
-        QTest::newRow("lista guardada vacía") << QStringList{} << "COBRADOR" << "administrador" << "ADMINISTRADOR"
-                                              << false;
+        QTest::newRow("copia y rol guardados") << QStringList{"mod.crm"} << "COBRADOR"
+                                               << ""
+                                               << "COBRADOR" << true;
+        QTest::newRow("el rol dado gana") << QStringList{"mod.crm"} << "COBRADOR"
+                                          << "vendedor"
+                                          << "VENDEDOR" << true;
+        QTest::newRow("sin copia ni rol") << QStringList{} << ""
+                                          << ""
+                                          << "INSTALADOR" << false;
+        QTest::newRow("lista guardada vacía") << QStringList{} << "COBRADOR"
+                                              << "administrador"
+                                              << "ADMINISTRADOR" << false;
     }
     void respaldoSinServidor() {
         QFETCH(QStringList, cacheados);
@@ -96,7 +102,8 @@ private Q_SLOTS:
 
     void cierreDeSesionCierraTodoYOlvidaLaCopia() {
         auto& s = Registro::instancia().crear<CapacidadesService>();
-        backend_->responder("GET", kMe, 200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}});
+        backend_->responder("GET", kMe, 200,
+                            Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}});
         esperar(s.cargarMisCapacidades());
         esperar(GanchosSesion::actuales().limpiarCapacidadesTrasCierreSesion());
         QVERIFY(!prefs_->contiene(CapacidadesService::clavePermisos));
@@ -114,9 +121,10 @@ private Q_SLOTS:
 
     void cargaEnCursoAlCerrarSesionNoReabre() {
         auto& s = Registro::instancia().crear<CapacidadesService>();
-        backend_->responder("GET", kMe,
-                            RespuestaFalsa::json(200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}})
-                                .conRetraso(300));
+        backend_->responder(
+            "GET", kMe,
+            RespuestaFalsa::json(200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}})
+                .conRetraso(300));
         auto carga = s.cargarMisCapacidades();
         QVERIFY(backend_->esperarPeticiones(1));
         esperar(s.limpiarTrasCierreSesion());
@@ -132,10 +140,12 @@ private Q_SLOTS:
         backend_->responderCon("GET", kMe, [&llamadas](const PeticionRecibida&) {
             ++llamadas;
             if (llamadas == 1) {
-                return RespuestaFalsa::json(200, Json{{"rol", "ADMINISTRADOR"}, {"permisos", Json::array({"empresa.vieja"})}})
+                return RespuestaFalsa::json(
+                           200, Json{{"rol", "ADMINISTRADOR"}, {"permisos", Json::array({"empresa.vieja"})}})
                     .conRetraso(300);
             }
-            return RespuestaFalsa::json(200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"empresa.nueva"})}});
+            return RespuestaFalsa::json(
+                200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"empresa.nueva"})}});
         });
         auto vieja = s.cargarMisCapacidades();
         QVERIFY(backend_->esperarPeticiones(1));
@@ -144,13 +154,15 @@ private Q_SLOTS:
         const AppCapacidades deLaVieja = esperar(std::move(vieja));
         QCOMPARE(deLaVieja.rol(), QStringLiteral("VENDEDOR"));
         QCOMPARE(s.capacidades.value().permisos(), QSet<QString>{QStringLiteral("empresa.nueva")});
-        QCOMPARE(prefs_->listaTextos(CapacidadesService::clavePermisos), QStringList{QStringLiteral("empresa.nueva")});
+        QCOMPARE(prefs_->listaTextos(CapacidadesService::clavePermisos),
+                 QStringList{QStringLiteral("empresa.nueva")});
         QCOMPARE(prefs_->texto(CapacidadesService::claveRol), QStringLiteral("VENDEDOR"));
     }
 
     void llamadasDeOtroUsuario() {
         auto& s = Registro::instancia().crear<CapacidadesService>();
-        backend_->responder("PUT", "/usuarios/4/empresas", 200, Json{{"idsEmpresas", Json::array({"3", "x", 0, 5})}});
+        backend_->responder("PUT", "/usuarios/4/empresas", 200,
+                            Json{{"idsEmpresas", Json::array({"3", "x", 0, 5})}});
         QCOMPARE(esperar(s.guardarEmpresasUsuario(4, {3, 5, 9})), (QList<qint64>{3, 5}));
         QCOMPARE(backend_->ultima().json(), (Json{{"idsEmpresas", Json::array({3, 5, 9})}}));
 

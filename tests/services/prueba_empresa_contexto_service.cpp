@@ -46,7 +46,8 @@ private Q_SLOTS:
         backend_->responderCon("GET", "/empresa", [](const PeticionRecibida& p) {
             return RespuestaFalsa::json(200, Json{{"empresa", {{"idEmpresa", p.cabecera("X-Id-Empresa")}}}});
         });
-        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}});
+        backend_->responder("GET", "/capacidades/me", 200,
+                            Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}});
         llamadas_.clear();
     }
     void cleanup() {
@@ -68,7 +69,8 @@ private Q_SLOTS:
         QFETCH(qint64, esperado);
         prefs_->ponerEntero(EmpresaContextoService::claveIdActiva, guardado);
         Json lista = Json::array();
-        for (qint64 id : ids) lista.push_back(empresaJson(id, " Norte "));
+        for (qint64 id : ids)
+            lista.push_back(empresaJson(id, " Norte "));
         backend_->responder("GET", "/empresas", 200, Json{{"empresas", lista}});
         auto& ctx = registrar();
         QCOMPARE(ctx.idEmpresaActiva.value(), guardado);
@@ -91,7 +93,8 @@ private Q_SLOTS:
             QCOMPARE(ctx.nombreEmpresaActiva(), QStringLiteral("Norte"));
             QCOMPARE(buscar<AppSettingsService>().empresaNombre.value(), QStringLiteral("Norte"));
         }
-        QCOMPARE(esperar(buscar<ApiEmpresaService>().obtenerEmpresa()).idEmpresa, std::optional<qint64>(esperado));
+        QCOMPARE(esperar(buscar<ApiEmpresaService>().obtenerEmpresa()).idEmpresa,
+                 std::optional<qint64>(esperado));
     }
 
     void cambioAvisaATodosUnaVezEnOrden() {
@@ -111,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(prefs_->entero(EmpresaContextoService::claveIdActiva), 9);
         // Las capacidades se pidieron ya con la empresa nueva, y la siguiente petición la lleva.
         QCOMPARE(backend_->peticiones("GET", "/capacidades/me").size(), 1);
-        QCOMPARE(backend_->peticiones("GET", "/capacidades/me")[0].cabecera("X-Id-Empresa"), QStringLiteral("9"));
+        QCOMPARE(backend_->peticiones("GET", "/capacidades/me")[0].cabecera("X-Id-Empresa"),
+                 QStringLiteral("9"));
         QCOMPARE(esperar(buscar<ApiEmpresaService>().obtenerEmpresa()).idEmpresa, std::optional<qint64>(9));
         QVERIFY(buscar<CapacidadesService>().capacidades.value().tiene(QStringLiteral("mod.ventas")));
 
@@ -130,7 +134,8 @@ private Q_SLOTS:
         ponerTodosLosPasos(ctx);
         int respuestas = 0;
         backend_->responderCon("GET", "/empresa", [&respuestas](const PeticionRecibida& p) {
-            auto r = RespuestaFalsa::json(200, Json{{"empresa", {{"idEmpresa", p.cabecera("X-Id-Empresa")}}}});
+            auto r =
+                RespuestaFalsa::json(200, Json{{"empresa", {{"idEmpresa", p.cabecera("X-Id-Empresa")}}}});
             return ++respuestas == 1 ? r.conRetraso(400) : r;
         });
         std::optional<qint64> mostrada;
@@ -149,8 +154,10 @@ private Q_SLOTS:
         QCOMPARE(ctx.idEmpresaActiva.value(), 6);
         QCOMPARE(prefs_->entero(EmpresaContextoService::claveIdActiva), 6);
         QCOMPARE(mostrada, std::optional<qint64>(6));
-        QCOMPARE(llamadas_.size(), static_cast<int>(PasoEmpresa::iaConfig) - 1); // sin los dos de antes ni la pantalla
-        for (const auto& l : llamadas_) QCOMPARE(l.id, 6);
+        QCOMPARE(llamadas_.size(),
+                 static_cast<int>(PasoEmpresa::iaConfig) - 1); // sin los dos de antes ni la pantalla
+        for (const auto& l : llamadas_)
+            QCOMPARE(l.id, 6);
         const auto caps = backend_->peticiones("GET", "/capacidades/me");
         QCOMPARE(caps.last().cabecera("X-Id-Empresa"), QStringLiteral("6"));
         QCOMPARE(esperar(buscar<ApiEmpresaService>().obtenerEmpresa()).idEmpresa, std::optional<qint64>(6));
@@ -158,7 +165,8 @@ private Q_SLOTS:
 
     void cargaSinForzarMientrasOtraCorreNoHaceNada() {
         backend_->responder("GET", "/empresas",
-                            RespuestaFalsa::json(200, Json{{"empresas", Json::array({empresaJson(3, "A")})}}).conRetraso(200));
+                            RespuestaFalsa::json(200, Json{{"empresas", Json::array({empresaJson(3, "A")})}})
+                                .conRetraso(200));
         auto& ctx = registrar();
         auto primera = ctx.cargarEmpresas();
         esperar(ctx.cargarEmpresas());
