@@ -10,6 +10,9 @@
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "services/api_empresa_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QTimer>
 
@@ -45,7 +48,9 @@ void InitialBinding::dependencies() {
     r.crear<AuthSessionStore>();
     //  8 AuthEstadoAppService
     r.crear<AuthEstadoAppService>();
-    //  9 CapacidadesService              - instalarGeoviaNuvra()
+    //  9 CapacidadesService: su onInit llena los ganchos de capacidades de la sesión.
+    r.crear<CapacidadesService>();
+    //  - instalarGeoviaNuvra()
     // 10 ApiMonitoreoService            11 ApiFlotaService
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
     // 14 ApiClienteService              15 ApiCrmService
@@ -60,9 +65,14 @@ void InitialBinding::dependencies() {
     // 30 ApiSatCatalogoService          31 ApiGrupoEtiquetaService
     // 32 ApiCategoriaArticuloService    33 ApiCategoriaCompatibleService
     // 34 ApiGrupoCompatibilidadService  35 ApiSubCategoriaArticuloService
-    // 36 ApiSubGrupoService             37 ApiEmpresaService
+    // 36 ApiSubGrupoService
+    // 37 ApiEmpresaService
+    r.crear<ApiEmpresaService>();
     // 38 ApiWhatsappService             39 ApiEmailService
-    // 40 ApiMercadoPagoService          41 EmpresaContextoService
+    // 40 ApiMercadoPagoService
+    // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las
+    //    primeras peticiones ya llevan "X-Id-Empresa".
+    r.crear<EmpresaContextoService>();
     // 42 ApiProveedorService            43 ApiPedidoProveedorService
     // 44 ApiCuentasCxpService           45 ApiArticuloLinkService
     // 46 DeudasNotificacionesService    47 ApiAhorrosService

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "marco/http/cliente_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace nuvra {
+
+// Base de cada cliente del servidor: un servicio permanente con su propio cliente HTTP,
+// hecho una sola vez en onInit con los límites de conexión y de recepción del servicio.
+// La fábrica pone la dirección base, las cabeceras de sesión y empresa y la capa sin
+// conexión; aquí no se pone nada más.
+class ApiClienteBase : public Servicio {
+    Q_OBJECT
+public:
+    ApiClienteBase(std::chrono::milliseconds limiteConexion, std::chrono::milliseconds limiteRecepcion,
+                   QObject* parent = nullptr);
+
+    void onInit() override;
+
+    // Usarlo antes de onInit es un error de programación.
+    ClienteHttp& dio();
+    bool iniciado() const { return dio_.has_value(); }
+
+    std::chrono::milliseconds limiteConexion() const { return limiteConexion_; }
+    std::chrono::milliseconds limiteRecepcion() const { return limiteRecepcion_; }
+
+private:
+    std::chrono::milliseconds limiteConexion_;
+    std::chrono::milliseconds limiteRecepcion_;
+    std::optional<ClienteHttp> dio_;
+};
+
+// Reglas comunes para leer las respuestas.
+namespace api {
+
+// Qué se hace con un elemento de una lista que no es un objeto JSON.
+enum class ElementoNoObjeto { omitir, fallar };
+
+// El cuerpo como objeto: nulo o vacío cuenta como {}; cualquier otra cosa que no sea
+// objeto lanza ErrorFormato.
+Json objetoDe(const RespuestaHttp& respuesta);
+// El miembro nombrado cuando es objeto; si falta o no lo es, un objeto vacío, que da los
+// valores por omisión del registro.
+Json miembroObjeto(const Json& objeto, std::string_view clave);
+// La lista del miembro nombrado; nula o ausente da lista vacía. Un valor que no es lista
+// lanza ErrorFormato con `fallar` y da lista vacía con `omitir`.
+const Json& miembroLista(const Json& objeto, std::string_view clave, ElementoNoObjeto modo);
+
+// Los elementos de una lista JSON leídos como registros.
+template <class T>
+QList<T> leerLista(const Json& lista, const std::function<T(const Json&)>& leer, ElementoNoObjeto modo) {
+    QList<T> salida;
+    if (!lista.is_array()) {
+        if (lista.is_null() || modo == ElementoNoObjeto::omitir) return salida;
+        throw ErrorFormato("Se esperaba una lista");
+    }
+    for (const Json& e : lista) {
+        if (!e.is_object()) {
+            if (modo == ElementoNoObjeto::omitir) continue;
+            throw ErrorFormato("Se esperaba un objeto en la lista");
+        }
+        salida.push_back(leer(e));
+    }
+    return salida;
+}
+
+// La forma de texto de cada elemento de una lista; vacía si no es lista.
+QStringList textosDeLista(const Json& lista);
+// Un objeto copiado con claves de texto (las respuestas que se devuelven tal cual).
+Json copiaObjeto(const Json& objeto);
+
+// Agrega "todos" = "1" a la consulta solo cuando se piden también los ocultos.
+void ponerIncluirOcultos(Json& consulta, bool incluirOcultos);
+
+// El último tramo de una ruta local; "/" y "\" separan.
+QString nombreArchivoDeRuta(const QString& ruta);
+// El formulario de una subida desde una ruta local. Con la ruta en blanco no se manda nada
+// y falla como una petición, con la ruta de la subida y "No hay archivo para subir".
+FormularioMultiparte formularioArchivo(const QString& rutaSubida, const QString& rutaLocal,
+                                       const QString& campo = QStringLiteral("file"));
+
+} // namespace api
+} // namespace nuvra

@@ -1,0 +1,155 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "config/api_config.h"
+#include "marco/registro.h"
+#include "services/api_cliente_base.h"
+
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Registro1 {
+    qint64 id = 0;
+    QString nombre;
+    static Registro1 desdeJson(const Json& j) {
+        return {json::leerEntero(j, "id"), json::leerTexto(j, "nombre")};
+    }
+};
+
+// Un cliente mínimo con las reglas comunes: un registro bajo "dato" y una lista bajo
+// "datos", con el modo de elemento que elija la prueba.
+class ClientePrueba : public ApiClienteBase {
+public:
+    ClientePrueba()
+        : ApiClienteBase(2s, 300ms) {}
+
+    QCoro::Task<Registro1> obtener() {
+        const auto r = co_await dio().get(QStringLiteral("/dato"));
+        co_return Registro1::desdeJson(api::miembroObjeto(api::objetoDe(r), "dato"));
+    }
+    QCoro::Task<QList<Registro1>> listar(api::ElementoNoObjeto modo, bool ocultos = false) {
+        Json consulta = Json::object();
+        api::ponerIncluirOcultos(consulta, ocultos);
+        const auto r = co_await dio().get(QStringLiteral("/datos"), consulta);
+        co_return api::leerLista<Registro1>(api::miembroLista(api::objetoDe(r), "datos", modo),
+                                            &Registro1::desdeJson, modo);
+    }
+};
+
+} // namespace
+
+class PruebaApiClienteBase : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+    }
+    void cleanup() {
+        Registro::instancia().limpiar();
+        backend_.reset();
+    }
+
+    void clienteHechoUnaVezAlRegistrar() {
+        ClientePrueba suelto;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, suelto.dio());
+
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        QCOMPARE(c.dio().opciones().limiteConexion, 2000ms);
+        QCOMPARE(c.dio().opciones().limiteRecepcion, 300ms);
+        QCOMPARE(c.dio().opciones().urlBase, backend_->url());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, c.onInit());
+    }
+
+    void cuerpoNuloDaValoresPorOmision() {
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        backend_->responder("GET", "/dato", RespuestaFalsa::vacia());
+        backend_->responder("GET", "/datos", 200, Json());
+        const auto r = esperar(c.obtener());
+        QCOMPARE(r.id, 0);
+        QVERIFY(r.nombre.isEmpty());
+        QVERIFY(esperar(c.listar(api::ElementoNoObjeto::fallar)).isEmpty());
+
+        backend_->responder("GET", "/dato", 200, Json{{"dato", {{"id", "12"}, {"nombre", "Norte"}}}});
+        const auto leido = esperar(c.obtener());
+        QCOMPARE(leido.id, 12);
+        QCOMPARE(leido.nombre, QStringLiteral("Norte"));
+    }
+
+    void respuestaQueNoEsObjetoFalla() {
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        backend_->responder("GET", "/dato", 200, Json::array({1, 2}));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(c.obtener()));
+    }
+
+    void elementosQueNoSonObjeto() {
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        backend_->responder("GET", "/datos", 200,
+                            Json{{"datos", Json::array({Json{{"id", 3}}, "x", nullptr})}});
+        const auto lista = esperar(c.listar(api::ElementoNoObjeto::omitir));
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista[0].id, 3);
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(c.listar(api::ElementoNoObjeto::fallar)));
+    }
+
+    void incluirOcultosSoloCuandoSePide() {
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        backend_->responder("GET", "/datos", 200, Json{{"datos", Json::array()}});
+        esperar(c.listar(api::ElementoNoObjeto::omitir));
+        QVERIFY(backend_->ultima().consulta.isEmpty());
+        esperar(c.listar(api::ElementoNoObjeto::omitir, true));
+        QCOMPARE(backend_->ultima().parametro(QStringLiteral("todos")), QStringLiteral("1"));
+    }
+
+    void respuestaLentaAgotaLaRecepcion() {
+        auto& c = Registro::instancia().crear<ClientePrueba>();
+        backend_->responder("GET", "/dato", RespuestaFalsa::json(200, Json::object()).conRetraso(900));
+        try {
+            esperar(c.obtener());
+            QFAIL("debía agotarse");
+        } catch (const ErrorHttp& e) {
+            QCOMPARE(e.tipo(), TipoErrorHttp::tiempoRecepcion);
+        }
+    }
+
+    void nombreArchivo_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("windows") << "C:\\fotos\\logo.png"
+                                 << "logo.png";
+        QTest::newRow("unix") << "/tmp/a/b.jpg"
+                              << "b.jpg";
+        QTest::newRow("mezcla") << "C:/x\\y/z.webp"
+                                << "z.webp";
+        QTest::newRow("sin carpeta") << "solo.png"
+                                     << "solo.png";
+    }
+    void nombreArchivo() {
+        QFETCH(QString, ruta);
+        QFETCH(QString, nombre);
+        QCOMPARE(api::nombreArchivoDeRuta(ruta), nombre);
+    }
+
+    void subidaSinRutaFallaSinMandar() {
+        try {
+            api::formularioArchivo(QStringLiteral("/empresa/logo"), QStringLiteral("   "));
+            QFAIL("debía fallar");
+        } catch (const ErrorHttp& e) {
+            QCOMPARE(e.peticion().ruta, QStringLiteral("/empresa/logo"));
+            QCOMPARE(e.mensaje(), QStringLiteral("No hay archivo para subir"));
+        }
+    }
+
+private:
+    std::unique_ptr<BackendFalso> backend_;
+};
+
+NUVRA_PRUEBA(PruebaApiClienteBase)
+#include "prueba_api_cliente_base.moc"
