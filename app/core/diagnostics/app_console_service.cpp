@@ -1,4 +1,5 @@
 #include "core/diagnostics/app_console_service.h"
+#include "marco/texto.h"
 
 #include "config/api_config.h"
 #include "marco/aplicacion.h"
@@ -40,14 +41,6 @@ bool cierreSesionEnCurso() {
     } catch (...) {
         return false;
     }
-}
-
-QString recortarDerecha(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
 }
 
 AppConsoleLevel nivelDesdeNombre(const QString& nombre) {

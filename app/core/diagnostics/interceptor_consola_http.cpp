@@ -1,4 +1,5 @@
 #include "core/diagnostics/interceptor_consola_http.h"
+#include "marco/texto.h"
 
 #include "core/diagnostics/app_console_service.h"
 #include "core/diagnostics/redaccion_secretos.h"
@@ -21,14 +22,6 @@ const QString kFuenteError = QStringLiteral("HTTP !!");
 
 AppConsoleService* consolaDisponible() {
     return buscarSiExiste<AppConsoleService>();
-}
-
-QString recortarDerecha(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
 }
 
 QString rutaConConsulta(const PeticionHttp& p) {
