@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -96,10 +97,22 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
         co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
     }
     std::exception_ptr fallo;
-    try {
-        co_return co_await enLinea(ZonaSinColaHttp::activa());
-    } catch (...) {
-        fallo = std::current_exception();
+    auto tarea = enLinea(ZonaSinColaHttp::activa());
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(tarea);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) co_return;
+    } else {
+        std::optional<T> resultado;
+        try {
+            resultado.emplace(co_await std::move(tarea));
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) co_return std::move(*resultado);
     }
     if (disponible() && esErrorDeRedOffline(fallo)) {
         co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);

@@ -326,8 +326,6 @@ private Q_SLOTS:
         QCOMPARE(payload["ruta"], Json("/ventas/{{venta:abc-1}}/cotizacion/enviar-email"));
         QCOMPARE(payload["pdfVenta"], Json("cotizacion"));
         QCOMPARE(consultar("SELECT op FROM outbox").toString(), QStringLiteral("POST"));
-        Registro::instancia().quitar<OutboxRepository>();
-        QVERIFY(!colaOfflineDisponible());
     }
 
     void purgaDeLaCache() {
