@@ -50,7 +50,10 @@ QCoro::Task<> OfflineOperacionesRepository::guardarSinConexion_(QString descripc
     if (!opUuid.isEmpty()) opciones.opUuid = opUuid;
     opciones.deltasStock = std::move(deltas.deltasStock);
     opciones.deltasSaldo = std::move(deltas.deltasSaldo);
-    co_await encolar(descripcion, payload ? payload() : Json::object(), tipo, std::move(opciones));
+    // El payload va en una variable con nombre: g++ 12 destruye dos veces los temporales de
+    // una expresión co_await cuando después se lanza una excepción.
+    Json datos = payload ? payload() : Json::object();
+    co_await encolar(descripcion, std::move(datos), tipo, std::move(opciones));
     throw OperacionGuardadaOffline(OperacionGuardadaOffline::mensajeOperacion(TipoOperacionSync::etiqueta(tipo)));
 }
 

@@ -26,7 +26,10 @@ template <class E, class T> std::optional<E> fallaCon(QCoro::Task<T> tarea) {
         esperar(std::move(tarea));
     } catch (const E& e) {
         return e;
+    } catch (const std::exception& e) {
+        qWarning("Terminó con otra excepción: %s", e.what());
     } catch (...) {
+        qWarning("Terminó con una excepción desconocida");
     }
     return std::nullopt;
 }
