@@ -2,6 +2,15 @@
 
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_ready_service.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
@@ -18,6 +27,22 @@
 
 namespace nuvra {
 
+namespace {
+
+// La capa sin conexión se levanta detrás de la ventana; cada paso espera al anterior. Una
+// base que no abre deja el programa solo en línea: los repositorios responden "nada
+// guardado" y los pasos siguientes corren igual.
+QCoro::Task<> arrancarCapaOffline() {
+    auto& db = buscar<OfflineDb>();
+    co_await db.init();
+    co_await buscar<ConnectivityService>().init();
+    co_await buscar<OutboxRepository>().refrescarPendientes();
+    buscar<OfflineReadyService>().marcarListo();
+    purgarCacheHttpOffline();
+}
+
+} // namespace
+
 // Registro de los servicios del proceso. El orden es fijo y cuenta: un servicio que en su
 // constructor o en su onInit busca a otro va después de él, y lo que se arranca aquí
 // (lecturas de disco, restauración de sesión, la cola sin conexión) se lanza sin
@@ -30,6 +55,9 @@ void InitialBinding::dependencies() {
     auto& ajustes = r.crear<AppSettingsService>();
     //  2 AppConsoleService: instala los ganchos globales de errores y carga su bitácora.
     r.crear<AppConsoleService>().instalarHooks();
+    //  - Todo cliente del servidor que se cree desde aquí lleva la cola sin conexión como
+    //    último interceptor; mientras la base local no abre, deja pasar todo.
+    ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
     //  - Lee las preferencias guardadas sin esperar: en la siguiente vuelta del ciclo de
     //    eventos, así la ventana se dibuja de inmediato con los valores de fábrica y
     //    cambia (tema incluido) en cuanto las preferencias están leídas.
@@ -89,13 +117,26 @@ void InitialBinding::dependencies() {
     r.crear<AuthApiService>();
     // 67 AuthRepository: luego restaura la sesión guardada, sin esperar.
     lanzar(r.crear<AuthRepository>().restaurarSesionSiExiste(), QStringLiteral("Sesión"));
-    // 68 OfflineReadyService            69 OfflineDb
-    // 70 ConnectivityService            71 OutboxRepository
-    // 72 OfflineCacheRepository         73 OfflineOperacionesRepository
-    // 74 OfflineVentaRepository         75 OfflineArticuloRepository
+    // 68 OfflineReadyService
+    r.crear<OfflineReadyService>();
+    // 69 OfflineDb: aún sin abrir; la abre el arranque de la capa sin conexión.
+    r.crear<OfflineDb>();
+    // 70 ConnectivityService
+    r.crear<ConnectivityService>();
+    // 71 OutboxRepository
+    r.crear<OutboxRepository>();
+    // 72 OfflineCacheRepository
+    r.crear<OfflineCacheRepository>();
+    // 73 OfflineOperacionesRepository
+    r.crear<OfflineOperacionesRepository>();
+    // 74 OfflineVentaRepository
+    r.crear<OfflineVentaRepository>();
+    // 75 OfflineArticuloRepository
     // 76 OfflineCachePullService        77 SyncEngine
     // 78 ImagenArticuloCacheService      - generadorPdfCorreoVenta
-    // 79 AppUpdateService                - arranque de la capa sin conexión
+    // 79 AppUpdateService
+    //  - Arranque de la capa sin conexión, sin esperar.
+    lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));
 }
 
 } // namespace nuvra

@@ -1,6 +1,7 @@
 #include "services/api_empresa_service.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "core/offline/zona_sin_cola_http.h"
 #include "core/settings/app_settings_service.h"
 
 using namespace std::chrono_literals;
@@ -100,7 +101,7 @@ QCoro::Task<Empresa> ApiEmpresaService::actualizar_(QString ruta, Empresa d,
     PeticionHttp p = PeticionHttp::put(ruta, std::move(cuerpo));
     // Un secreto nunca espera en la cola sin conexión: sin red, el guardado falla y el
     // usuario lo repite.
-    if (llevaSecreto) p.extra.insert(claveExtraNoEncolar, true);
+    if (llevaSecreto) ZonaSinColaHttp::activa().marcar(p);
     co_return empresaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -120,7 +121,8 @@ QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString b
     ponerSiHay(cuerpo, "facturacionSigningSecret", signingSecret);
     ponerSiHay(cuerpo, "facturacionBaseUrl", baseUrl);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/empresa/facturacion/probar"), std::move(cuerpo));
-    p.extra.insert(claveExtraNoEncolar, true);
+    // Lleva credenciales: nunca espera en la cola sin conexión.
+    ZonaSinColaHttp::activa().marcar(p);
     co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
 

@@ -22,10 +22,6 @@ struct CredencialesFacturacion {
 class ApiEmpresaService : public ApiClienteBase {
     Q_OBJECT
 public:
-    // Marca de las peticiones que la cola sin conexión no debe guardar: las que llevan
-    // credenciales.
-    static inline const QString claveExtraNoEncolar = QStringLiteral("nuvra.noEncolar");
-
     ApiEmpresaService();
 
     void onInit() override;

@@ -2,6 +2,10 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_ready_service.h"
+#include "core/offline/contexto_offline.h"
+#include "data/auth/auth_session_store.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/app_theme.h"
@@ -56,6 +60,16 @@ private Q_SLOTS:
         almacen_->ponerTexto(QStringLiteral("app.impresora.tipo"), QStringLiteral(" red "));
         QCOMPARE(buscar<AppSettingsService>().impresoraTipo.value(), QStringLiteral("SISTEMA"));
         QTRY_COMPARE(buscar<AppSettingsService>().impresoraTipo.value(), QStringLiteral("RED"));
+    }
+
+    void laCapaSinConexionSeLevantaDetrasDelRegistro() {
+        almacen_->ponerTexto(AuthSessionStore::claveUsuarioNombre, QStringLiteral("ana"));
+        almacen_->ponerEntero(AuthSessionStore::claveUsuarioId, 12);
+        InitialBinding().dependencies();
+        QTRY_VERIFY(buscar<OfflineReadyService>().listo());
+        QVERIFY(OfflineDb::abiertaEnRegistro());
+        // Las filas que se guarden sin red llevan al usuario con sesión.
+        QCOMPARE(ContextoOffline::usuarioActual(), std::optional<qint64>(12));
     }
 
     void temaOscuroGuardadoDibujaClaroYLuegoCambia() {

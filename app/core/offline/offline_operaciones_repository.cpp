@@ -1,9 +1,11 @@
 #include "core/offline/offline_operaciones_repository.h"
 
+#include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/outbox_repository.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
@@ -35,6 +37,25 @@ std::map<std::pair<QString, qint64>, double> juntarSaldo(const QList<DeltaSaldoL
 }
 
 } // namespace
+
+bool OfflineOperacionesRepository::sinConexion_() {
+    auto* conectividad = buscarSiExiste<ConnectivityService>();
+    return conectividad && !conectividad->online.value();
+}
+
+QCoro::Task<> OfflineOperacionesRepository::guardarSinConexion_(QString descripcion, QString opUuid,
+                                                                ConstructorPayload payload, QString tipo,
+                                                                DeltasRespaldoOffline deltas) {
+    OpcionesOperacionOffline opciones;
+    if (!opUuid.isEmpty()) opciones.opUuid = opUuid;
+    opciones.deltasStock = std::move(deltas.deltasStock);
+    opciones.deltasSaldo = std::move(deltas.deltasSaldo);
+    // El payload va en una variable con nombre: g++ 12 destruye dos veces los temporales de
+    // una expresión co_await cuando después se lanza una excepción.
+    Json datos = payload ? payload() : Json::object();
+    co_await encolar(descripcion, std::move(datos), tipo, std::move(opciones));
+    throw OperacionGuardadaOffline(OperacionGuardadaOffline::mensajeOperacion(TipoOperacionSync::etiqueta(tipo)));
+}
 
 bool OfflineOperacionesRepository::disponible() const {
     return OfflineDb::abiertaEnRegistro() != nullptr;

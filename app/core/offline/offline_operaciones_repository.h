@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/offline/error_red_offline.h"
 #include "core/offline/tipo_operacion_sync.h"
+#include "core/offline/zona_sin_cola_http.h"
 #include "marco/controlador.h"
 #include "marco/json/json.h"
+#include "marco/registro.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -22,6 +28,17 @@ struct OpcionesOperacionOffline {
     QList<DeltaSaldoLocal> deltasSaldo;
 };
 
+// Los cambios pendientes que deja una escritura guardada sin red.
+struct DeltasRespaldoOffline {
+    QList<DeltaSaldoLocal> deltasSaldo;
+    QList<DeltaStockLocal> deltasStock;
+};
+
+// La escritura en línea de un cliente del servidor. Recibe la zona sin cola y la pone en
+// sus peticiones, para que la cola genérica no se quede también con ellas.
+template <class T> using EscrituraEnLinea = std::function<QCoro::Task<T>(ZonaSinColaHttp)>;
+using ConstructorPayload = std::function<Json()>;
+
 // Las operaciones tipadas que se guardan en el equipo cuando no hay red (abonos,
 // ajustes, conteos, ingresos, devoluciones, caja, ventas) con sus cambios pendientes de
 // existencias y saldos, hasta que el motor de sincronización las sube.
@@ -30,6 +47,14 @@ class OfflineOperacionesRepository : public Servicio {
 public:
     // La base local está registrada y abierta.
     bool disponible() const;
+
+    // Intenta la escritura en línea; sin conexión, o si falla por falta de red, la guarda
+    // como operación tipada y lanza OperacionGuardadaOffline. Cualquier otra falla pasa
+    // tal cual a quien llama y no se guarda nada.
+    template <class T>
+    QCoro::Task<T> ejecutarConRespaldoOffline(QString descripcion, EscrituraEnLinea<T> enLinea, QString opUuid,
+                                              ConstructorPayload payload, QString tipo,
+                                              DeltasRespaldoOffline deltas = {});
 
     // Guarda una operación sin intentar la red y devuelve su UUID. Su fila, sus cambios
     // pendientes y su fila de outbox se escriben juntos o nada.
@@ -55,6 +80,62 @@ public:
 
     // La suma de deltas de existencias sin pasar por el registro, para la caché.
     static QHash<qint64, double> sumarDeltasStock(OfflineDb& db, std::optional<qint64> empresa);
+
+private:
+    static bool sinConexion_();
+    // Guarda la operación y termina siempre lanzando OperacionGuardadaOffline.
+    QCoro::Task<> guardarSinConexion_(QString descripcion, QString opUuid, ConstructorPayload payload,
+                                      QString tipo, DeltasRespaldoOffline deltas);
 };
+
+template <class T>
+QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString descripcion,
+                                                                       EscrituraEnLinea<T> enLinea,
+                                                                       QString opUuid, ConstructorPayload payload,
+                                                                       QString tipo, DeltasRespaldoOffline deltas) {
+    if (disponible() && sinConexion_()) {
+        co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+    }
+    std::exception_ptr fallo;
+    auto tarea = enLinea(ZonaSinColaHttp::activa());
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(tarea);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) co_return;
+    } else {
+        std::optional<T> resultado;
+        try {
+            resultado.emplace(co_await std::move(tarea));
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) co_return std::move(*resultado);
+    }
+    if (disponible() && esErrorDeRedOffline(fallo)) {
+        co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+    }
+    std::rethrow_exception(fallo);
+}
+
+// Para los clientes del servidor: con `habilitado` y la capa offline disponible, la
+// escritura pasa por ejecutarConRespaldoOffline; si no, corre tal cual y su falla llega a
+// quien llama (la cola genérica aún puede quedarse con la petición).
+template <class T>
+QCoro::Task<T> conRespaldoOffline(QString descripcion, EscrituraEnLinea<T> enLinea, QString opUuid,
+                                  ConstructorPayload payload, bool habilitado, QString tipo,
+                                  DeltasRespaldoOffline deltas = {}) {
+    if (habilitado) {
+        auto* repo = buscarSiExiste<OfflineOperacionesRepository>();
+        if (repo && repo->disponible()) {
+            co_return co_await repo->ejecutarConRespaldoOffline<T>(std::move(descripcion), std::move(enLinea),
+                                                                   std::move(opUuid), std::move(payload),
+                                                                   std::move(tipo), std::move(deltas));
+        }
+    }
+    co_return co_await enLinea(ZonaSinColaHttp());
+}
 
 } // namespace nuvra

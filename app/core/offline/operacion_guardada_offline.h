@@ -15,6 +15,19 @@ public:
 
     const QString& mensaje() const { return mensaje_; }
 
+    // Una operación tipada guardada; `etiqueta` es la de su tipo ("Abono", "Conteo"…).
+    static QString mensajeOperacion(const QString& etiqueta) {
+        return etiqueta + QStringLiteral(" guardado sin conexión. Se subirá al volver internet.");
+    }
+    // Una petición HTTP guardada en la cola; `descripcion` es la que se guardó con ella.
+    static QString mensajePeticion(const QString& descripcion) {
+        return descripcion + QStringLiteral(" guardado sin conexión. Se enviará al volver internet.");
+    }
+    // El correo de una venta hecha sin red, que espera a que la venta suba.
+    static QString mensajeCorreoPendiente(const QString& descripcion) {
+        return descripcion + QStringLiteral(" pendiente: se enviará con el folio definitivo cuando la venta suba.");
+    }
+
 private:
     QString mensaje_;
 };

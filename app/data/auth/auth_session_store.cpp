@@ -1,6 +1,7 @@
 #include "data/auth/auth_session_store.h"
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/contexto_offline.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/almacen_seguro.h"
@@ -17,6 +18,18 @@ void ponerEnMemoria(const std::optional<QString>& token) {
 } // namespace
 
 AuthSessionStore::AuthSessionStore() {
+    // Las filas que guarda la capa sin conexión llevan el usuario con sesión; se busca en
+    // el registro en cada consulta, así no queda ligada a esta instancia.
+    ContextoOffline::ponerConsultaUsuario([]() -> qint64 {
+        auto* store = buscarSiExiste<AuthSessionStore>();
+        if (!store) return 0;
+        try {
+            const auto datos = store->datosUsuarioRecord();
+            return datos ? datos->idUsuario : 0;
+        } catch (...) {
+            return 0;
+        }
+    });
     // El token es el primer secreto que el programa guarda; si el equipo no tiene almacén
     // seguro, quien lea la consola debe saber por qué la sesión no sobrevive al cierre.
     AlmacenSeguro::ponerAvisoSoloMemoria([](const QString& detalle) {

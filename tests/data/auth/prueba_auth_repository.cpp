@@ -96,7 +96,9 @@ private Q_SLOTS:
 
         backend_->responder("GET", "/ventas", 200, Json::array());
         esperar(crearClienteDioApi(3s, 3s).get(QStringLiteral("/ventas")));
-        QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer ") + kToken);
+        // La capa sin conexión también pregunta por "/health" al arrancar: se mira la de ventas.
+        QCOMPARE(backend_->peticiones("GET", "/ventas").last().cabecera("Authorization"),
+                 QStringLiteral("Bearer ") + kToken);
     }
 
     void loginRechazadoNoGuardaNada() {
