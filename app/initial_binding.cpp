@@ -3,6 +3,7 @@
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
@@ -18,6 +19,7 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
 #include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
@@ -33,6 +35,8 @@ namespace {
 // base que no abre deja el programa solo en línea: los repositorios responden "nada
 // guardado" y los pasos siguientes corren igual.
 QCoro::Task<> arrancarCapaOffline() {
+    // La clave de los secretos que sí se guardan (cifrados) antes de que algo pueda encolarse.
+    co_await CifradoLocal::cargarClave(AlmacenSeguro::actual());
     auto& db = buscar<OfflineDb>();
     co_await db.init();
     co_await buscar<ConnectivityService>().init();

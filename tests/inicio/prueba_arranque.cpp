@@ -2,9 +2,10 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/offline_db.h"
-#include "core/offline/offline_ready_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/offline_ready_service.h"
 #include "data/auth/auth_session_store.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/aplicador_tema.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
         InitialBinding().dependencies();
         QTRY_VERIFY(buscar<OfflineReadyService>().listo());
         QVERIFY(OfflineDb::abiertaEnRegistro());
+        QVERIFY(CifradoLocal::disponible());
         // Las filas que se guarden sin red llevan al usuario con sesión.
         QCOMPARE(ContextoOffline::usuarioActual(), std::optional<qint64>(12));
     }

@@ -1,5 +1,8 @@
 #include "core/offline/cifrado_local.h"
 
+#include "marco/plataforma/almacen_seguro.h"
+
+#include <QDebug>
 #include <sodium.h>
 
 namespace nuvra {
@@ -59,6 +62,30 @@ template <class F> Json transformar(const Json& valor, F&& enSecreto) {
 
 void CifradoLocal::ponerProveedorClave(ProveedorClave p) {
     proveedor() = std::move(p);
+}
+
+QCoro::Task<> CifradoLocal::cargarClave(AlmacenSeguro& almacen) {
+    if (!iniciarSodium()) co_return;
+    std::optional<QByteArray> leida;
+    try {
+        const auto guardada = co_await almacen.leer(claveAlmacen);
+        if (guardada) {
+            const QByteArray bytes = QByteArray::fromBase64(guardada->toLatin1());
+            if (bytes.size() == static_cast<qsizetype>(crypto_secretbox_KEYBYTES)) leida = bytes;
+        }
+        if (!leida) {
+            QByteArray nueva(static_cast<qsizetype>(crypto_secretbox_KEYBYTES), Qt::Uninitialized);
+            crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(nueva.data()));
+            const QString texto = QString::fromLatin1(nueva.toBase64());
+            co_await almacen.escribir(claveAlmacen, texto);
+            leida = nueva;
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[offline] sin clave de cifrado local: ") + QString::fromUtf8(e.what());
+        co_return;
+    }
+    const QByteArray k = *leida;
+    ponerProveedorClave([k]() -> std::optional<QByteArray> { return k; });
 }
 
 bool CifradoLocal::disponible() {

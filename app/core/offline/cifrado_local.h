@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace nuvra {
+
+class AlmacenSeguro;
 
 // Cifra en el equipo los secretos que sí tienen que guardarse en la base local (la
 // contraseña de un equipo recibido en una hoja de CRM, la de la cuenta de una licencia)
@@ -20,6 +23,10 @@ public:
     using ProveedorClave = std::function<std::optional<QByteArray>()>;
 
     static void ponerProveedorClave(ProveedorClave proveedor);
+    // Lee del almacén seguro la clave del equipo (la crea la primera vez) y la pone como
+    // proveedor. Si el almacén falla no pone nada: sin clave, los secretos no se guardan.
+    static QCoro::Task<> cargarClave(AlmacenSeguro& almacen);
+    static inline const QString claveAlmacen = QStringLiteral("clave_cifrado_offline");
     // Hay un proveedor y da una clave de 32 bytes.
     static bool disponible();
 

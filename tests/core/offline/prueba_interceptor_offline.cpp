@@ -7,6 +7,8 @@
 #include "marco/lanzar.h"
 
 #include <QFile>
+#include "marco/plataforma/almacen_seguro.h"
+
 #include <QTest>
 
 using namespace nuvra;
@@ -376,6 +378,28 @@ private Q_SLOTS:
         CifradoLocal::ponerProveedorClave([] { return QByteArray(32, '\x11'); });
         backend_->cortar("GET", "/licencias/4");
         QVERIFY(fallaCon<ErrorHttp>(cliente_->get("/licencias/4")));
+    }
+
+    void laClaveDelEquipoSeCreaUnaVezEnElAlmacenSeguro() {
+        AlmacenSeguroMemoria almacen;
+        esperar(CifradoLocal::cargarClave(almacen));
+        QVERIFY(CifradoLocal::disponible());
+        const auto guardada = almacen.valor(CifradoLocal::claveAlmacen);
+        QVERIFY(guardada);
+        const QString cifrado = CifradoLocal::cifrar(QStringLiteral("pin-1"));
+
+        // Otro arranque con el mismo almacén abre lo cifrado antes.
+        CifradoLocal::ponerProveedorClave({});
+        esperar(CifradoLocal::cargarClave(almacen));
+        QCOMPARE(almacen.valor(CifradoLocal::claveAlmacen), guardada);
+        QCOMPARE(CifradoLocal::descifrar(cifrado), std::optional<QString>(QStringLiteral("pin-1")));
+
+        // Un almacén que falla no deja clave: los secretos no se guardarán.
+        CifradoLocal::ponerProveedorClave({});
+        AlmacenSeguroMemoria roto;
+        roto.fallar = true;
+        esperar(CifradoLocal::cargarClave(roto));
+        QVERIFY(!CifradoLocal::disponible());
     }
 
     void sinAlmacenSeguroLosSecretosNoSeGuardan() {
