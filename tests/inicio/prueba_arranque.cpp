@@ -3,13 +3,13 @@
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/cifrado_local.h"
-#include "core/offline/offline_db.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/offline_db.h"
 #include "core/offline/offline_ready_service.h"
-#include "data/auth/auth_session_store.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/app_theme.h"
+#include "data/auth/auth_session_store.h"
 #include "initial_binding.h"
 #include "marco/registro.h"
 #include "myapp.h"
@@ -107,7 +107,8 @@ private Q_SLOTS:
         {
             Arranque a;
             // Antes de que la consola cargue lo guardado (eso ocurre en la siguiente vuelta).
-            buscar<AppConsoleService>().registrarWarning(QStringLiteral("papel atorado"), QStringLiteral("Impresión"));
+            buscar<AppConsoleService>().registrarWarning(QStringLiteral("papel atorado"),
+                                                         QStringLiteral("Impresión"));
             QTest::qWait(600);
             Registro::instancia().limpiar();
         }

@@ -52,7 +52,8 @@ template <class F> Json transformar(const Json& valor, F&& enSecreto) {
     }
     if (valor.is_array()) {
         Json copia = Json::array();
-        for (const auto& v : valor) copia.push_back(transformar(v, enSecreto));
+        for (const auto& v : valor)
+            copia.push_back(transformar(v, enSecreto));
         return copia;
     }
     return valor;
@@ -81,7 +82,8 @@ QCoro::Task<> CifradoLocal::cargarClave(AlmacenSeguro& almacen) {
             leida = nueva;
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[offline] sin clave de cifrado local: ") + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("[offline] sin clave de cifrado local: ") +
+                                    QString::fromUtf8(e.what());
         co_return;
     }
     const QByteArray k = *leida;
@@ -121,10 +123,10 @@ std::optional<QString> CifradoLocal::descifrar(const QString& cifrado) {
     if (datos.size() < minimo) return std::nullopt;
     QByteArray claro(datos.size() - minimo, Qt::Uninitialized);
     const auto* nonce = reinterpret_cast<const unsigned char*>(datos.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(claro.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(datos.size()) - crypto_secretbox_NONCEBYTES,
-                                   nonce, reinterpret_cast<const unsigned char*>(k->constData())) != 0) {
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(claro.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(datos.size()) - crypto_secretbox_NONCEBYTES, nonce,
+            reinterpret_cast<const unsigned char*>(k->constData())) != 0) {
         return std::nullopt;
     }
     return QString::fromUtf8(claro);

@@ -5,10 +5,9 @@
 #include "core/offline/offline_comun.h"
 #include "core/offline/zona_sin_cola_http.h"
 #include "marco/lanzar.h"
-
-#include <QFile>
 #include "marco/plataforma/almacen_seguro.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace nuvra;
@@ -53,7 +52,8 @@ private Q_SLOTS:
         CifradoLocal::ponerProveedorClave({});
         ContextoOffline::ponerConsultaUsuario([] { return 4; });
         abrirBaseOffline();
-        Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
+        Registro::instancia().poner(
+            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
         registrarRepositoriosOffline();
         backend_ = std::make_unique<BackendFalso>();
         cliente_ = clienteConCola(*backend_);
@@ -68,25 +68,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("metodo");
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<bool>("encolable");
-        QTest::newRow("patch ocultar cliente") << "PATCH" << "/clientes/15/ocultar" << true;
-        QTest::newRow("put cliente: camino propio") << "PUT" << "/clientes/15" << false;
-        QTest::newRow("borrar artículo") << "DELETE" << "/articulos/55" << true;
-        QTest::newRow("cotizar") << "POST" << "/ventas/cotizar" << false;
-        QTest::newRow("agenda crm") << "DELETE" << "/crm/agenda/3" << false;
-        QTest::newRow("consulta calcular") << "POST" << "/ventas/calcular-total" << false;
-        QTest::newRow("consulta VaLiDar") << "POST" << "/cupones/VaLiDar" << false;
-        QTest::newRow("put con validar sí") << "PUT" << "/cupones/validar" << true;
-        QTest::newRow("get") << "GET" << "/ventas" << false;
-        QTest::newRow("login") << "POST" << "/auth/login" << false;
-        QTest::newRow("cambio de contraseña") << "PUT" << "/auth/me/clave" << false;
-        QTest::newRow("restablecer clave") << "POST" << "/usuarios/3/restablecer-clave" << false;
-        QTest::newRow("administrar usuarios") << "PUT" << "/usuarios/3/rol" << false;
-        QTest::newRow("correo") << "PUT" << "/email/config" << false;
-        QTest::newRow("whatsapp") << "PUT" << "/whatsapp/config" << false;
-        QTest::newRow("ia") << "PUT" << "/sistema/ia/config" << false;
-        QTest::newRow("terminal") << "PUT" << "/mercadopago/terminales/T1/modo" << false;
-        QTest::newRow("credenciales de facturación") << "PUT" << "/empresa/facturacion/credenciales" << false;
-        QTest::newRow("sync") << "POST" << "/sync/push" << false;
+        QTest::newRow("patch ocultar cliente") << "PATCH"
+                                               << "/clientes/15/ocultar" << true;
+        QTest::newRow("put cliente: camino propio") << "PUT"
+                                                    << "/clientes/15" << false;
+        QTest::newRow("borrar artículo") << "DELETE"
+                                         << "/articulos/55" << true;
+        QTest::newRow("cotizar") << "POST"
+                                 << "/ventas/cotizar" << false;
+        QTest::newRow("agenda crm") << "DELETE"
+                                    << "/crm/agenda/3" << false;
+        QTest::newRow("consulta calcular") << "POST"
+                                           << "/ventas/calcular-total" << false;
+        QTest::newRow("consulta VaLiDar") << "POST"
+                                          << "/cupones/VaLiDar" << false;
+        QTest::newRow("put con validar sí") << "PUT"
+                                            << "/cupones/validar" << true;
+        QTest::newRow("get") << "GET"
+                             << "/ventas" << false;
+        QTest::newRow("login") << "POST"
+                               << "/auth/login" << false;
+        QTest::newRow("cambio de contraseña") << "PUT"
+                                              << "/auth/me/clave" << false;
+        QTest::newRow("restablecer clave") << "POST"
+                                           << "/usuarios/3/restablecer-clave" << false;
+        QTest::newRow("administrar usuarios") << "PUT"
+                                              << "/usuarios/3/rol" << false;
+        QTest::newRow("correo") << "PUT"
+                                << "/email/config" << false;
+        QTest::newRow("whatsapp") << "PUT"
+                                  << "/whatsapp/config" << false;
+        QTest::newRow("ia") << "PUT"
+                            << "/sistema/ia/config" << false;
+        QTest::newRow("terminal") << "PUT"
+                                  << "/mercadopago/terminales/T1/modo" << false;
+        QTest::newRow("credenciales de facturación") << "PUT"
+                                                     << "/empresa/facturacion/credenciales" << false;
+        QTest::newRow("sync") << "POST"
+                              << "/sync/push" << false;
     }
     void reglasDeEscrituras() {
         QFETCH(QString, metodo);
@@ -115,12 +134,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("metodo");
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("descripcion");
-        QTest::newRow("alta") << "POST" << "/clientes" << "Clientes · Alta";
-        QTest::newRow("borrado sin detalle") << "DELETE" << "/articulos/55" << "Artículos · Borrado";
-        QTest::newRow("detalle con guiones") << "PATCH" << "/clientes/15/marcar-moroso" << "Clientes · Cambio (marcar moroso)";
-        QTest::newRow("marcador fuera") << "PATCH" << "/ventas/{{venta:abc}}/cancelar" << "Ventas · Cambio (cancelar)";
-        QTest::newRow("área desconocida") << "PUT" << "/garantias/3" << "garantias · Cambio";
-        QTest::newRow("sin segmentos") << "POST" << "/" << "Operación · Alta";
+        QTest::newRow("alta") << "POST"
+                              << "/clientes"
+                              << "Clientes · Alta";
+        QTest::newRow("borrado sin detalle") << "DELETE"
+                                             << "/articulos/55"
+                                             << "Artículos · Borrado";
+        QTest::newRow("detalle con guiones") << "PATCH"
+                                             << "/clientes/15/marcar-moroso"
+                                             << "Clientes · Cambio (marcar moroso)";
+        QTest::newRow("marcador fuera") << "PATCH"
+                                        << "/ventas/{{venta:abc}}/cancelar"
+                                        << "Ventas · Cambio (cancelar)";
+        QTest::newRow("área desconocida") << "PUT"
+                                          << "/garantias/3"
+                                          << "garantias · Cambio";
+        QTest::newRow("sin segmentos") << "POST"
+                                       << "/"
+                                       << "Operación · Alta";
     }
     void descripciones() {
         QFETCH(QString, metodo);
@@ -130,7 +161,8 @@ private Q_SLOTS:
     }
 
     void claveYRutaRelativa() {
-        QCOMPARE(claveCacheHttp("7", 4, Json{{"b", 2}, {"a", "x"}}, "/ventas"), QStringLiteral("4|7|/ventas?a=x&b=2"));
+        QCOMPARE(claveCacheHttp("7", 4, Json{{"b", 2}, {"a", "x"}}, "/ventas"),
+                 QStringLiteral("4|7|/ventas?a=x&b=2"));
         QCOMPARE(claveCacheHttp("", std::nullopt, Json::object(), "/ventas"), QStringLiteral("0||/ventas?"));
         auto p = PeticionHttp::get(QStringLiteral("https://api.ejemplo.mx/api/v1/ventas/3?x=1"));
         p.urlBase = QStringLiteral("https://api.ejemplo.mx/api/v1");
@@ -188,7 +220,8 @@ private Q_SLOTS:
     void ventaLocalEnLaRutaVaConSuMarcador() {
         const QString local = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-1c2da1b2c3d4");
         buscar<OfflineDb>().ejecutar(
-            "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, createdAt, updatedAt) "
+            "INSERT INTO venta_local (localId, folio, tipoDocumento, estadoSync, payloadJson, createdAt, "
+            "updatedAt) "
             "VALUES (?, 'OFF-1', 'venta', 'pendiente', '{}', '2026-01-01T00:00:00', '2026-01-01T00:00:00')",
             {local});
         const qint64 temporal = OfflineCacheRepository::idTemporalDesdeLocalId(local);
@@ -200,7 +233,8 @@ private Q_SLOTS:
         QCOMPARE(payloadOutbox()["descripcion"], Json("Ventas · Cambio (cancelar)"));
 
         // Un id negativo que no es de ninguna venta local no se encola: sale a la red.
-        error = fallaCon<ErrorHttp>(cliente_->patch(QStringLiteral("/ventas/-12345/cancelar"), Json::object()));
+        error =
+            fallaCon<ErrorHttp>(cliente_->patch(QStringLiteral("/ventas/-12345/cancelar"), Json::object()));
         QVERIFY(error);
         QVERIFY(!error->causaComo<OperacionGuardadaOffline>());
         QCOMPARE(filasOutbox(), 1);
@@ -213,7 +247,8 @@ private Q_SLOTS:
 
         // Servidor caído estando "en línea": contesta la copia tras el fallo de conexión.
         backend_->cortar("GET", "/ventas");
-        auto r = esperar(cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 1}, {"b", 2}}), "7")));
+        auto r = esperar(
+            cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 1}, {"b", 2}}), "7")));
         QCOMPARE(r.estado, 200);
         QCOMPARE(r.json(), Json::array({Json{{"id", 1}}}));
         QVERIFY(!r.cabeceras.valor(QStringLiteral("x-nuvra-offline-cache")).isEmpty());
@@ -222,7 +257,8 @@ private Q_SLOTS:
         // Sin conexión ni se intenta la red.
         sinConexion();
         backend_->olvidarPeticiones();
-        r = esperar(cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 1}, {"b", 2}}), "7")));
+        r = esperar(
+            cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 1}, {"b", 2}}), "7")));
         QCOMPARE(r.estado, 200);
         QCOMPARE(backend_->cuantas(), 0);
 
@@ -231,7 +267,8 @@ private Q_SLOTS:
             cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 1}, {"b", 2}}), "8")));
         QVERIFY(error);
         QCOMPARE(error->tipo(), TipoErrorHttp::errorConexion);
-        QVERIFY(fallaCon<ErrorHttp>(cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 2}}), "7"))));
+        QVERIFY(fallaCon<ErrorHttp>(
+            cliente_->enviar(conEmpresa(PeticionHttp::get("/ventas", Json{{"a", 2}}), "7"))));
     }
 
     void tamanoMaximoDeLaCopia_data() {
@@ -281,8 +318,9 @@ private Q_SLOTS:
         QVERIFY(error && error->tipo() == TipoErrorHttp::errorConexion);
 
         // Dentro de la zona, la lectura tampoco sale de la caché.
-        buscar<OfflineDb>().ejecutar("INSERT INTO http_cache (clave, idUsuario, json, updatedAt) VALUES (?, 4, '[1]', ?)",
-                  {claveCacheHttp("", 4, Json::object(), "/ventas"), offline::ahoraIso()});
+        buscar<OfflineDb>().ejecutar(
+            "INSERT INTO http_cache (clave, idUsuario, json, updatedAt) VALUES (?, 4, '[1]', ?)",
+            {claveCacheHttp("", 4, Json::object(), "/ventas"), offline::ahoraIso()});
         QVERIFY(esperar(cliente_->get("/ventas")).esJson());
         error = fallaCon<ErrorHttp>(sinColaHttpOffline([this](const ZonaSinColaHttp& zona) {
             return enviarEnZona(*cliente_, PeticionHttp::get("/ventas"), zona);
@@ -297,14 +335,15 @@ private Q_SLOTS:
         bool terminoZona = false;
         std::optional<ErrorHttp> errorZona;
         auto enZona = [&]() -> QCoro::Task<> {
-                try {
-                    co_await sinColaHttpOffline([this](const ZonaSinColaHttp& zona) -> QCoro::Task<RespuestaHttp> {
-                        co_return co_await enviarEnZona(*cliente_, PeticionHttp::patch("/clientes/1/ocultar", Json::object()),
-                                                        zona);
+            try {
+                co_await sinColaHttpOffline(
+                    [this](const ZonaSinColaHttp& zona) -> QCoro::Task<RespuestaHttp> {
+                        co_return co_await enviarEnZona(
+                            *cliente_, PeticionHttp::patch("/clientes/1/ocultar", Json::object()), zona);
                     });
-                } catch (const ErrorHttp& e) {
-                    errorZona = e;
-                }
+            } catch (const ErrorHttp& e) {
+                errorZona = e;
+            }
             terminoZona = true;
         };
         lanzar(enZona(), QStringLiteral("prueba"));
@@ -336,8 +375,10 @@ private Q_SLOTS:
         auto& db = buscar<OfflineDb>();
         {
             TransaccionOffline t(db);
-            db.ejecutar("INSERT INTO http_cache VALUES ('vieja', 4, '[]', ?)", {offline::textoIso(hoy.addDays(-46))});
-            db.ejecutar("INSERT INTO http_cache VALUES ('reciente', 4, '[]', ?)", {offline::textoIso(hoy.addDays(-44))});
+            db.ejecutar("INSERT INTO http_cache VALUES ('vieja', 4, '[]', ?)",
+                        {offline::textoIso(hoy.addDays(-46))});
+            db.ejecutar("INSERT INTO http_cache VALUES ('reciente', 4, '[]', ?)",
+                        {offline::textoIso(hoy.addDays(-44))});
             for (int i = 0; i < 4001; ++i) {
                 db.ejecutar("INSERT INTO http_cache VALUES (?, 4, '[]', ?)",
                             {QStringLiteral("k%1").arg(i), offline::textoIso(hoy.addSecs(-i))});
@@ -346,7 +387,9 @@ private Q_SLOTS:
         }
         purgarCacheHttpOffline();
         QCOMPARE(filasCache(), 4000);
-        QCOMPARE(consultar("SELECT COUNT(*) FROM http_cache WHERE clave IN ('vieja', 'reciente', 'k4000')").toInt(), 0);
+        QCOMPARE(consultar("SELECT COUNT(*) FROM http_cache WHERE clave IN ('vieja', 'reciente', 'k4000')")
+                     .toInt(),
+                 0);
         QCOMPARE(consultar("SELECT COUNT(*) FROM http_cache WHERE clave = 'k3999'").toInt(), 1);
     }
 
@@ -358,8 +401,9 @@ private Q_SLOTS:
         QCOMPARE(filasCache(), 1);
 
         sinConexion();
-        auto error = fallaCon<ErrorHttp>(cliente_->put(
-            "/crm/hojas-servicio/3", Json{{"equipo", {{"contrasenaEquipo", "pin-equipo-4321"}, {"marca", "X"}}}}));
+        auto error = fallaCon<ErrorHttp>(
+            cliente_->put("/crm/hojas-servicio/3",
+                          Json{{"equipo", {{"contrasenaEquipo", "pin-equipo-4321"}, {"marca", "X"}}}}));
         QVERIFY(error && error->causaComo<OperacionGuardadaOffline>());
 
         const QByteArray archivo = archivosBase();
@@ -407,7 +451,8 @@ private Q_SLOTS:
         esperar(cliente_->get("/licencias/4"));
         QCOMPARE(filasCache(), 0);
         sinConexion();
-        auto error = fallaCon<ErrorHttp>(cliente_->put("/crm/hojas-servicio/3", Json{{"contrasenaEquipo", "pin"}}));
+        auto error =
+            fallaCon<ErrorHttp>(cliente_->put("/crm/hojas-servicio/3", Json{{"contrasenaEquipo", "pin"}}));
         QVERIFY(error && !error->causaComo<OperacionGuardadaOffline>());
         QCOMPARE(filasOutbox(), 0);
         // Un secreto vacío no hace falta cifrarlo.

@@ -31,8 +31,11 @@ class PruebaRespaldoOffline : public QObject {
                 auto r = co_await cliente_->enviar(std::move(p));
                 co_return r.json();
             },
-            uuid_, [] { return Json{{"body", {{"idArticulo", 11}, {"cantidad", -2}}}}; }, habilitado,
-            QStringLiteral("inventario.ajuste"), d);
+            uuid_,
+            [] {
+                return Json{{"body", {{"idArticulo", 11}, {"cantidad", -2}}}};
+            },
+            habilitado, QStringLiteral("inventario.ajuste"), d);
     }
     int contar(const QString& sql) { return consultar(sql).toInt(); }
 
@@ -42,7 +45,8 @@ private Q_SLOTS:
         reiniciarContextoOffline();
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
         abrirBaseOffline();
-        Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
+        Registro::instancia().poner(
+            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
         registrarRepositoriosOffline();
         backend_ = std::make_unique<BackendFalso>();
         cliente_ = clienteConCola(*backend_);
