@@ -1,11 +1,20 @@
 #include "myapp.h"
 
+#include "core/auth/ganchos_sesion.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/navigation/app_nav.h"
+#include "core/navigation/rutas_shell.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/proveedor_tema_sistema.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "marco/aplicacion.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/navegacion/ruta.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "routes/app_pages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,7 +45,8 @@ Myapp::EnvolturaPagina& envolturaBarra() {
 } // namespace
 
 Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveedorTema)
-    : QObject(&ventana), ventana_(ventana) {
+    : QObject(&ventana)
+    , ventana_(ventana) {
     appActual() = this;
     // Antes que cualquier paleta propia: el proveedor del tema del sistema toma la del
     // escritorio al crearse.
@@ -54,19 +64,65 @@ Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveed
     pila_ = new QStackedWidget(&ventana_);
     pila_->setObjectName(QStringLiteral("pilaPaginas"));
     ventana_.setCentralWidget(pila_);
+
+    navegador_ = new Navegador(*pila_, AppPages::paginas(), this);
+    conectarNavegacion();
 }
 
 Myapp::~Myapp() {
     if (appActual() == this) appActual() = nullptr;
+    if (Navegador::actual() == navegador_) AppTituloAppbar::ponerNavegacion(std::nullopt);
 }
 
 Myapp& Myapp::ejecutar(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveedorTema) {
     // La ventana es su dueña: vive lo mismo que ella.
     auto* app = new Myapp(ventana, std::move(proveedorTema));
+    app->navegador_->reemplazarTodoCon(rutaInicial);
     return *app;
 }
 
-Myapp* Myapp::actual() { return appActual(); }
+void Myapp::conectarNavegacion() {
+    navegador_->ponerEnvoltura([this](QWidget* pantalla) { return envolverPagina(pantalla); });
+    navegador_->ponerAlCambiarRuta(
+        [this](const QString& anterior, const QString& actual) { alCambiarRuta(anterior, actual); });
+    navegador_->ponerAviso([](const QString& mensaje) {
+        if (auto* consola = buscarSiExiste<AppConsoleService>()) {
+            consola->registrarWarning(mensaje, QStringLiteral("Navegacion"));
+        } else {
+            qWarning("%s", qUtf8Printable(mensaje));
+        }
+    });
+
+    // Los ganchos buscan el navegador en cada uso: pueden sobrevivir a esta ventana.
+    auto& g = GanchosSesion::actuales();
+    g.rutaActual = [] {
+        auto* nav = Navegador::actual();
+        return nav ? nav->rutaActual() : QString();
+    };
+    g.reemplazarTodoCon = [](QString ruta) -> QCoro::Task<> {
+        if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(ruta);
+        co_return;
+    };
+    g.confirmar = [](QString titulo, QString mensaje, QString textoConfirmar) {
+        return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(textoConfirmar), std::move(titulo));
+    };
+
+    EnlaceNavegacionBarra barra;
+    barra.puedeVolver = [] {
+        auto* nav = Navegador::actual();
+        return nav && nav->puedeVolver();
+    };
+    barra.rutaActual = g.rutaActual;
+    barra.volver = [] { AppNav::popRoute(); };
+    barra.irAlInicio = [] {
+        if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
+    };
+    AppTituloAppbar::ponerNavegacion(std::move(barra));
+}
+
+Myapp* Myapp::actual() {
+    return appActual();
+}
 
 void Myapp::configurarIdioma() {
     // Español de México; los textos propios de Qt caen a "es" (y de ahí a es-ES) cuando
@@ -88,9 +144,13 @@ void Myapp::aplicarModoTema() {
     aplicador_->aplicar(ajustes ? ajustes->modoTema.value() : ModoTema::light);
 }
 
-void Myapp::ponerFabricaFranjaEstado(FabricaFranja f) { fabricaFranja() = std::move(f); }
+void Myapp::ponerFabricaFranjaEstado(FabricaFranja f) {
+    fabricaFranja() = std::move(f);
+}
 
-void Myapp::ponerEnvolturaBarraNavegacion(EnvolturaPagina f) { envolturaBarra() = std::move(f); }
+void Myapp::ponerEnvolturaBarraNavegacion(EnvolturaPagina f) {
+    envolturaBarra() = std::move(f);
+}
 
 QWidget* Myapp::envolverPagina(QWidget* pagina) {
     auto* columna = new QWidget;
@@ -114,6 +174,18 @@ void Myapp::alCambiarRuta(const QString& anterior, const QString& actual) {
         consola->registrarInfo(QStringLiteral("Ruta: ") + a + QStringLiteral(" -> ") + b,
                                QStringLiteral("Navegacion"));
     }
+    if (esRutaShellVentas(actual)) {
+        // El shell se refresca cuando ya está en pantalla, no a mitad del cambio.
+        AplicacionNuvra::alTerminarFotograma(this, [] {
+            const GanchosSesion& g = GanchosSesion::actuales();
+            if (g.shellVentasRegistrado && g.shellVentasRegistrado() && g.refrescarShellAlVolverARuta)
+                g.refrescarShellAlVolverARuta();
+        });
+        return;
+    }
+    const auto recarga =
+        GanchosSesion::actuales().recargasAlEntrarRuta.value(ruta::nombreSinConsulta(actual).trimmed());
+    if (recarga) recarga();
 }
 
 } // namespace nuvra

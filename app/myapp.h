@@ -15,6 +15,7 @@ class QWidget;
 namespace nuvra {
 
 class AplicadorTema;
+class Navegador;
 
 // La aplicación raíz: título, temas, idioma, la pila de páginas de la ventana principal,
 // la envoltura de cada página (franja de estado arriba, barra de navegación global
@@ -27,13 +28,17 @@ public:
     explicit Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveedorTema = {});
     ~Myapp() override;
 
-    // Crea la aplicación raíz sobre la ventana y la deja viva hasta el final del proceso.
+    static inline const QString rutaInicial = QStringLiteral("/arranque");
+
+    // Crea la aplicación raíz sobre la ventana, abre la ruta inicial y la deja viva hasta
+    // el final del proceso.
     static Myapp& ejecutar(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveedorTema = {});
     static Myapp* actual();
 
     // Pone una página en la pila, ya envuelta.
     QWidget* envolverPagina(QWidget* pagina);
     QStackedWidget* pilaPaginas() const { return pila_; }
+    Navegador& navegador() const { return *navegador_; }
 
     // Llamado tras cada cambio de navegación con el nombre anterior y el actual.
     void alCambiarRuta(const QString& anterior, const QString& actual);
@@ -50,9 +55,11 @@ public:
 private:
     void configurarIdioma();
     void aplicarModoTema();
+    void conectarNavegacion();
 
     QMainWindow& ventana_;
     QStackedWidget* pila_ = nullptr;
+    Navegador* navegador_ = nullptr;
     std::unique_ptr<AplicadorTema> aplicador_;
     std::vector<std::unique_ptr<QTranslator>> traductores_;
 };

@@ -14,8 +14,8 @@ std::vector<Registro::Entrada>::iterator Registro::hallar(std::type_index tipo, 
                         [&](const Entrada& e) { return e.tipo == tipo && e.etiqueta == etiqueta; });
 }
 
-void Registro::ponerInterno(std::type_index tipo, const QString& etiqueta, std::unique_ptr<Controlador> objeto,
-                            bool permanente, const QString& ambito) {
+void Registro::ponerInterno(std::type_index tipo, const QString& etiqueta,
+                            std::unique_ptr<Controlador> objeto, bool permanente, const QString& ambito) {
     auto it = hallar(tipo, etiqueta);
     if (it != entradas_.end()) {
         // Registrar otra vez el mismo tipo reemplaza al anterior, cerrándolo antes.
@@ -23,16 +23,23 @@ void Registro::ponerInterno(std::type_index tipo, const QString& etiqueta, std::
         entradas_.erase(it);
     }
     Controlador* crudo = objeto.get();
-    entradas_.push_back(Entrada{tipo, etiqueta, std::move(objeto), {}, false, permanente, ambito});
+    const QString a = ambito.isEmpty() && !permanente ? ambitoEnCurso_ : ambito;
+    entradas_.push_back(Entrada{tipo, etiqueta, std::move(objeto), {}, false, permanente, a});
     crudo->onInit();
 }
 
 void Registro::perezosoInterno(std::type_index tipo, const QString& etiqueta,
                                std::function<std::unique_ptr<Controlador>()> fabrica, bool recreable,
                                const QString& ambito) {
+    const QString a = ambito.isEmpty() ? ambitoEnCurso_ : ambito;
     auto it = hallar(tipo, etiqueta);
-    if (it != entradas_.end()) return;
-    entradas_.push_back(Entrada{tipo, etiqueta, nullptr, std::move(fabrica), recreable, false, ambito});
+    if (it != entradas_.end()) {
+        // Un recreable que volvió sin ámbito tras quitarse lo adopta la ruta que lo vuelve
+        // a registrar: si no, lo que cree de nuevo ya no se iría con ninguna ruta.
+        if (!it->objeto && !it->permanente && it->ambito.isEmpty()) it->ambito = a;
+        return;
+    }
+    entradas_.push_back(Entrada{tipo, etiqueta, nullptr, std::move(fabrica), recreable, false, a});
 }
 
 Controlador* Registro::buscarInterno(std::type_index tipo, const QString& etiqueta) {
@@ -96,6 +103,29 @@ void Registro::marcarListo(Controlador& objeto) {
     if (objeto.listo_ || objeto.cerrado_) return;
     objeto.listo_ = true;
     objeto.onReady();
+}
+
+void Registro::marcarListoAmbito(const QString& ambito) {
+    if (ambito.isEmpty()) return;
+    std::vector<Controlador*> objetos;
+    for (auto& e : entradas_) {
+        if (e.ambito == ambito && e.objeto) objetos.push_back(e.objeto.get());
+    }
+    // onReady puede registrar o quitar otros: se recorre una copia y se confirma cada uno.
+    for (Controlador* o : objetos) {
+        const bool sigue = std::any_of(entradas_.begin(), entradas_.end(),
+                                       [o](const Entrada& e) { return e.objeto.get() == o; });
+        if (sigue) marcarListo(*o);
+    }
+}
+
+Registro::AmbitoEnCurso::AmbitoEnCurso(QString ambito)
+    : anterior_(instancia().ambitoEnCurso_) {
+    instancia().ambitoEnCurso_ = std::move(ambito);
+}
+
+Registro::AmbitoEnCurso::~AmbitoEnCurso() {
+    instancia().ambitoEnCurso_ = anterior_;
 }
 
 void Registro::limpiar() {

@@ -33,8 +33,7 @@ public:
         return ref;
     }
 
-    template <class T, class... Args>
-    T& crear(Args&&... args) {
+    template <class T, class... Args> T& crear(Args&&... args) {
         return poner<T>(std::make_unique<T>(std::forward<Args>(args)...));
     }
 
@@ -43,13 +42,12 @@ public:
     template <class T>
     void perezoso(std::function<std::unique_ptr<T>()> fabrica, bool recreable = false,
                   const QString& etiqueta = {}, const QString& ambito = {}) {
-        perezosoInterno(std::type_index(typeid(T)), etiqueta,
-                        [f = std::move(fabrica)]() -> std::unique_ptr<Controlador> { return f(); },
-                        recreable, ambito);
+        perezosoInterno(
+            std::type_index(typeid(T)), etiqueta,
+            [f = std::move(fabrica)]() -> std::unique_ptr<Controlador> { return f(); }, recreable, ambito);
     }
 
-    template <class T>
-    T& buscar(const QString& etiqueta = {}) {
+    template <class T> T& buscar(const QString& etiqueta = {}) {
         auto* p = buscarSiExiste<T>(etiqueta);
         if (!p) {
             throw ErrorNoRegistrado(std::string("No registrado: ") + typeid(T).name() +
@@ -58,19 +56,16 @@ public:
         return *p;
     }
 
-    template <class T>
-    T* buscarSiExiste(const QString& etiqueta = {}) {
+    template <class T> T* buscarSiExiste(const QString& etiqueta = {}) {
         return static_cast<T*>(buscarInterno(std::type_index(typeid(T)), etiqueta));
     }
 
-    template <class T>
-    bool registrado(const QString& etiqueta = {}) const {
+    template <class T> bool registrado(const QString& etiqueta = {}) const {
         return registradoInterno(std::type_index(typeid(T)), etiqueta);
     }
 
     // Quita el objeto (corre su onClose). Devuelve false si no estaba.
-    template <class T>
-    bool quitar(const QString& etiqueta = {}, bool forzar = false) {
+    template <class T> bool quitar(const QString& etiqueta = {}, bool forzar = false) {
         return quitarInterno(std::type_index(typeid(T)), etiqueta, forzar);
     }
 
@@ -79,6 +74,22 @@ public:
 
     // Marca listo un objeto y corre su onReady una sola vez.
     void marcarListo(Controlador& objeto);
+    // Marca listos los objetos ya creados de un ámbito.
+    void marcarListoAmbito(const QString& ambito);
+
+    // Mientras vive, lo que se registre no permanente y sin ámbito propio queda en este
+    // ámbito. El navegador lo abre al correr el enlace de una ruta, así los enlaces no
+    // necesitan saber en qué ruta están.
+    class AmbitoEnCurso {
+    public:
+        explicit AmbitoEnCurso(QString ambito);
+        ~AmbitoEnCurso();
+        AmbitoEnCurso(const AmbitoEnCurso&) = delete;
+        AmbitoEnCurso& operator=(const AmbitoEnCurso&) = delete;
+
+    private:
+        QString anterior_;
+    };
 
     // Quita todo, permanentes incluidos, en orden inverso. Lo usan las pruebas y el cierre.
     void limpiar();
@@ -109,19 +120,17 @@ private:
     void cerrar(Entrada& e);
 
     std::vector<Entrada> entradas_;
+    QString ambitoEnCurso_;
 };
 
 // Atajos de uso diario.
-template <class T>
-T& buscar(const QString& etiqueta = {}) {
+template <class T> T& buscar(const QString& etiqueta = {}) {
     return Registro::instancia().buscar<T>(etiqueta);
 }
-template <class T>
-T* buscarSiExiste(const QString& etiqueta = {}) {
+template <class T> T* buscarSiExiste(const QString& etiqueta = {}) {
     return Registro::instancia().buscarSiExiste<T>(etiqueta);
 }
-template <class T>
-bool registrado(const QString& etiqueta = {}) {
+template <class T> bool registrado(const QString& etiqueta = {}) {
     return Registro::instancia().registrado<T>(etiqueta);
 }
 

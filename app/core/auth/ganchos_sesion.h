@@ -26,6 +26,34 @@ struct GanchosSesion {
     // Reemplaza toda la pila de navegación por la ruta.
     std::function<QCoro::Task<>(QString ruta)> reemplazarTodoCon;
 
+    // --- Permisos del sistema operativo (un gancho vacío: no hay servicio de permisos) ---
+    // En este equipo terminan al momento; el arranque y el inicio de sesión los esperan.
+    std::function<QCoro::Task<>()> exigirUbicacionSiempreParaContinuar;
+    std::function<QCoro::Task<>()> verificarPermisosAlAbrir;
+    std::function<QCoro::Task<>()> pedirPermisoNotificaciones;
+    std::function<QCoro::Task<>()> exigirPermisoUbicacion;
+
+    // --- Mapa sin conexión: baja la región alrededor del usuario cuando hace falta ---
+    std::function<QCoro::Task<>()> asegurarRegionMapaAlAbrir;
+
+    // --- Destinos que dejó pendientes una notificación ---
+    std::function<QCoro::Task<>()> consumirDestinoPushPendiente;
+    std::function<QCoro::Task<>()> consumirDestinoAgendaPendiente;
+
+    // --- Shell de ventas ---
+    // ¿Está registrado su controlador? Vacío: no lo está.
+    std::function<bool()> shellVentasRegistrado;
+    // Registra los controladores del shell (su enlace) antes de abrirlo.
+    std::function<void()> registrarDependenciasShellVentas;
+    // Elige la pestaña de la navegación actual o refresca la que está; solo se llama con
+    // el controlador registrado.
+    std::function<void()> refrescarShellAlVolverARuta;
+
+    // --- Recargas al entrar en una ruta ---
+    // Por nombre de ruta ("/listar-articulos"…), lo que recarga su pantalla cada vez que la
+    // navegación llega a ella. La función comprueba ella misma que su controlador exista.
+    QHash<QString, std::function<void()>> recargasAlEntrarRuta;
+
     // --- Interfaz ---
     // Diálogo de confirmación: true solo si el usuario confirmó.
     std::function<QCoro::Task<bool>(QString titulo, QString mensaje, QString textoConfirmar)> confirmar;

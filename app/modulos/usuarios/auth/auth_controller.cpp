@@ -1,0 +1,84 @@
+#include "modulos/usuarios/auth/auth_controller.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "data/auth/auth_credenciales_recordadas_store.h"
+#include "data/auth/auth_repository.h"
+#include "marco/errores_globales.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigen = QStringLiteral("Inicio de sesión");
+
+QCoro::Task<> esperarGancho(const std::function<QCoro::Task<>()>& gancho) {
+    if (gancho) co_await gancho();
+}
+
+} // namespace
+
+AuthController::AuthController() {
+    buscar<AuthRepository>();
+}
+
+void AuthController::onClose() {
+    usuarioController = QString();
+    claveController = QString();
+}
+
+QCoro::Task<> AuthController::login() {
+    if (enCurso_ || cargando.value()) co_return;
+    const QString usuario = usuarioController.value().trimmed();
+    const QString clave = claveController.value();
+    if (usuario.isEmpty() || clave.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("Usuario y clave son obligatorios"));
+        co_return;
+    }
+    // La pantalla puede irse en cualquier espera (al abrir "/" se va seguro): después de
+    // cada una solo se toca el controlador si sigue vivo.
+    QPointer<AuthController> yo(this);
+    enCurso_ = true;
+    bool fallo = false;
+    QString error;
+    try {
+        co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
+        if (yo) cargando = true;
+        co_await buscar<AuthRepository>().login(usuario, clave);
+        // Recordar el usuario no va más allá de la marca de la casilla.
+        if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
+            recordadas->recordar = yo && yo->recordarUsuario.value();
+        co_await esperarGancho(GanchosSesion::actuales().exigirPermisoUbicacion);
+        if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
+        const GanchosSesion& g = GanchosSesion::actuales();
+        if (g.asegurarRegionMapaAlAbrir) lanzar(g.asegurarRegionMapaAlAbrir(), kOrigen);
+        if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigen);
+        if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigen);
+    } catch (const ErrorHttp& e) {
+        fallo = true;
+        error = mensajeUsuarioDesdeDio(e);
+    } catch (...) {
+        fallo = true;
+        error = describirExcepcion(std::current_exception()).texto;
+    }
+    if (fallo) {
+        try {
+            AppSnackbar::banner(QStringLiteral("Error"), error);
+        } catch (...) {
+        }
+    }
+    if (yo) {
+        yo->enCurso_ = false;
+        yo->cargando = false;
+    }
+}
+
+} // namespace nuvra

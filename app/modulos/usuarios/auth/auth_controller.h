@@ -1,0 +1,36 @@
+#pragma once
+
+#include "marco/controlador.h"
+
+#include <QProperty>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// El inicio de sesión: valida los dos campos, abre la sesión, pide los permisos del sistema
+// y lleva a "/". Avisa al usuario solo con avisos del kit.
+class AuthController : public Controlador {
+    Q_OBJECT
+public:
+    // Exige AuthRepository registrado.
+    AuthController();
+
+    // El texto de los dos campos.
+    QProperty<QString> usuarioController;
+    QProperty<QString> claveController;
+    // Verdadero mientras corre un inicio de sesión.
+    QProperty<bool> cargando{false};
+    QProperty<bool> recordarUsuario{false};
+
+    QCoro::Task<> login();
+
+    void onClose() override;
+
+private:
+    // Cubre también la espera del permiso de notificaciones, antes de `cargando`: un
+    // segundo clic en ese momento no debe abrir otra sesión.
+    bool enCurso_ = false;
+};
+
+} // namespace nuvra
