@@ -21,7 +21,14 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "services/api_articulo_link_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_departamento_service.h"
 #include "services/api_empresa_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
+#include "services/api_sat_catalogo_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -91,10 +98,19 @@ void InitialBinding::dependencies() {
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
     // 20 PdfHistorialHojasClienteService 21 PdfEstadoCuentaClienteService
     // 22 PdfHistorialCintaArchivadaService 23 PdfFlotaHojaService
-    // 24 ApiArticuloService             25 CarritoLocalService
-    // 26 ArticuloCompartirService       27 ApiDepartamentoService
-    // 28 ApiPrecargaService             29 ApiKitService
-    // 30 ApiSatCatalogoService          31 ApiGrupoEtiquetaService
+    // 24 ApiArticuloService
+    r.crear<ApiArticuloService>();
+    // 25 CarritoLocalService            26 ArticuloCompartirService
+    // 27 ApiDepartamentoService
+    r.crear<ApiDepartamentoService>();
+    // 28 ApiPrecargaService
+    r.crear<ApiPrecargaService>();
+    // 29 ApiKitService
+    r.crear<ApiKitService>();
+    // 30 ApiSatCatalogoService: sus cachés de claves viven lo que el proceso.
+    r.crear<ApiSatCatalogoService>();
+    // 31 ApiGrupoEtiquetaService
+    r.crear<ApiGrupoEtiquetaService>();
     // 32 ApiCategoriaArticuloService    33 ApiCategoriaCompatibleService
     // 34 ApiGrupoCompatibilidadService  35 ApiSubCategoriaArticuloService
     // 36 ApiSubGrupoService
@@ -106,7 +122,9 @@ void InitialBinding::dependencies() {
     //    primeras peticiones ya llevan "X-Id-Empresa".
     r.crear<EmpresaContextoService>();
     // 42 ApiProveedorService            43 ApiPedidoProveedorService
-    // 44 ApiCuentasCxpService           45 ApiArticuloLinkService
+    // 44 ApiCuentasCxpService
+    // 45 ApiArticuloLinkService
+    r.crear<ApiArticuloLinkService>();
     // 46 DeudasNotificacionesService    47 ApiAhorrosService
     // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService

@@ -1,0 +1,191 @@
+#include "models/articulo_lista_item.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/formato/formato_decimal.h"
+#include "models/lectores_modelo.h"
+
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+qint64 parseIdArticulo(const Json* v) {
+    if (!v || v->is_null()) return 0;
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+    }
+    const QString t = json::textoDe(*v).trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (ok) return n;
+    if (const auto d = leerNumeroReal(t)) return static_cast<qint64>(std::trunc(*d));
+    return 0;
+}
+
+// "S", "si", "1", "true" y "y" son sí; todo lo demás (el "sí" acentuado incluido) es no.
+bool aBool(const Json* v) {
+    if (!v || v->is_null()) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0;
+    const QString t = json::textoDe(*v).trimmed().toLower();
+    return t == u"1" || t == u"true" || t == u"s" || t == u"y" || t == u"si";
+}
+
+// Un entero o su texto; un real como 3.0 no es id.
+std::optional<qint64> aIdRecurso(const Json& j, std::string_view clave) {
+    return modelo::enteroEstricto(j, clave);
+}
+
+double aDecimal(const Json& j, std::string_view clave) {
+    const Json* v = modelo::valor(j, clave);
+    if (!v) return 0;
+    if (v->is_number()) return v->get<double>();
+    return leerNumeroReal(json::textoDe(*v).trimmed()).value_or(0.0);
+}
+
+double aCantidad(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    return v ? leerCantidadStock(*v) : 0.0;
+}
+
+const Json* primeraClave(const Json& j, std::string_view a, std::string_view b) {
+    const Json* v = modelo::valor(j, a);
+    return v ? v : modelo::valor(j, b);
+}
+
+QString resolverCategoria(const QString& nombre) {
+    const QString n = nombre.toLower();
+    for (const char* s : {"laptop", "monitor", "ssd", "comput"}) {
+        if (n.contains(QLatin1String(s))) return QStringLiteral("Computo");
+    }
+    for (const char* s : {"movil", "cel", "phone"}) {
+        if (n.contains(QLatin1String(s))) return QStringLiteral("Moviles");
+    }
+    return QStringLiteral("Accesorios");
+}
+
+std::optional<QDateTime> aDateTime(const Json& j, std::string_view clave) {
+    const Json* v = modelo::valor(j, clave);
+    if (!v) return std::nullopt;
+    const QString t = json::textoDe(*v).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return modelo::fechaHoraDeTexto(t);
+}
+
+QString recortadoO(const Json& j, std::string_view clave, const QString& siVacio) {
+    const QString t = modelo::texto(j, clave).trimmed();
+    return t.isEmpty() ? siVacio : t;
+}
+
+} // namespace
+
+ArticuloListaItem ArticuloListaItem::fromJson(const Json& j) {
+    ArticuloListaItem a;
+    a.idArticulo = parseIdArticulo(primeraClave(j, "idArticulo", "id"));
+    const Json* nombre = primeraClave(j, "nombreArticulo", "nombre");
+    a.nombre = nombre ? json::textoDe(*nombre) : QString();
+    a.descripcion = modelo::textoOpcional(j, "descripcion");
+    a.notasInternas = modelo::textoOpcional(j, "notasInternas");
+    a.urlWeb = modelo::textoOpcional(j, "urlWeb");
+    a.sku = modelo::texto(j, "sku");
+    a.skuProveedor = modelo::texto(j, "skuProveedor");
+    a.codigoBarras = modelo::texto(j, "codigoBarras");
+    a.claveProdServ = modelo::texto(j, "claveProdServ");
+    a.claveUnidad = recortadoO(j, "claveUnidad", QStringLiteral("H87"));
+    a.objetoImp = recortadoO(j, "objetoImp", QStringLiteral("02"));
+    a.precioVenta = aDecimal(j, "precioVenta");
+    a.precioCompra = aDecimal(j, "precioCompra");
+    a.stock = aCantidad(j, "stock");
+    a.stockMinimo = aCantidad(j, "stockMinimo");
+    a.unidadMedida = recortadoO(j, "unidadMedida", QStringLiteral("PIEZA")).toUpper();
+    a.permiteDecimales = aBool(json::campo(j, "permiteDecimales"));
+    a.separarGananciaInventario = aBool(json::campo(j, "separarGananciaInventario"));
+    a.esServicio = aBool(json::campo(j, "esServicio"));
+    a.excluirMasVendidos = aBool(json::campo(j, "excluirMasVendidos"));
+    a.ubicacion = modelo::texto(j, "ubicacion").trimmed();
+    a.controlaSerie = aBool(json::campo(j, "controlaSerie"));
+    a.idProveedorPreferido = aIdRecurso(j, "idProveedorPreferido");
+    a.idDepartamento = aIdRecurso(j, "idDepartamento");
+    a.nombreDepartamento = modelo::textoOpcional(j, "nombreDepartamento");
+    const QString depto = a.nombreDepartamento.value_or(QString()).trimmed();
+    a.categoria = depto.isEmpty() ? resolverCategoria(a.nombre) : depto;
+    a.idCategoriaArticulo = aIdRecurso(j, "idCategoriaArticulo");
+    a.nombreCategoriaArticulo = modelo::textoOpcional(j, "nombreCategoriaArticulo");
+    if (const Json* tags = json::campo(j, "etiquetas"); tags && tags->is_array()) {
+        for (const Json& e : *tags) {
+            if (e.is_object()) a.etiquetas.push_back(EtiquetaArticulo::fromJson(e));
+        }
+    }
+    a.idRecursoImagen = aIdRecurso(j, "idRecursoImagen");
+    a.imagenUrl = modelo::textoOpcional(j, "imagenUrl");
+    a.idRecursoImagen2 = aIdRecurso(j, "idRecursoImagen2");
+    a.imagenUrl2 = modelo::textoOpcional(j, "imagenUrl2");
+    a.idRecursoImagen3 = aIdRecurso(j, "idRecursoImagen3");
+    a.imagenUrl3 = modelo::textoOpcional(j, "imagenUrl3");
+    a.imagenesExtra = imagenesExtraDesdeJson(j);
+    a.fechaCreacion = aDateTime(j, "fechaCreacion");
+    return a;
+}
+
+QStringList ArticuloListaItem::urlsGaleria() const {
+    QStringList salida;
+    for (const auto* u : {&imagenUrl, &imagenUrl2, &imagenUrl3}) {
+        const QString t = u->value_or(QString()).trimmed();
+        if (!t.isEmpty()) salida.push_back(t);
+    }
+    for (const ImagenArticulo& i : imagenesExtra) {
+        const QString t = i.url.trimmed();
+        if (!t.isEmpty()) salida.push_back(t);
+    }
+    return salida;
+}
+
+std::optional<QString> ArticuloListaItem::primeraImagenDisponible() const {
+    const QStringList urls = urlsGaleria();
+    if (urls.isEmpty()) return std::nullopt;
+    return urls.first();
+}
+
+QList<ImagenArticulo> ArticuloListaItem::imagenes() const {
+    QList<ImagenArticulo> salida;
+    const std::pair<const std::optional<qint64>*, const std::optional<QString>*> lugares[] = {
+        {&idRecursoImagen, &imagenUrl}, {&idRecursoImagen2, &imagenUrl2}, {&idRecursoImagen3, &imagenUrl3}};
+    for (const auto& [id, url] : lugares) {
+        const QString t = url->value_or(QString()).trimmed();
+        if (!t.isEmpty()) salida.push_back(ImagenArticulo{*id, t});
+    }
+    salida.append(imagenesExtra);
+    return salida;
+}
+
+QString ArticuloListaItem::stockTexto() const { return formatoCantidadStock(stock); }
+
+QString ArticuloListaItem::stockVisible() const {
+    return esServicio ? QStringLiteral("Sin inventario") : stockTexto();
+}
+
+ArticulosEstadoStock ArticuloListaItem::estadoStock() const {
+    if (stock < 0) return ArticulosEstadoStock::negativo;
+    if (stock == 0) return ArticulosEstadoStock::agotado;
+    if (stockMinimo > 0 && stock <= stockMinimo) return ArticulosEstadoStock::bajo;
+    return ArticulosEstadoStock::ok;
+}
+
+ArticuloListaItem ArticuloListaItem::conSat(const QString& prodServ, const QString& unidad,
+                                            const QString& objeto) const {
+    ArticuloListaItem copia = *this;
+    copia.claveProdServ = prodServ;
+    copia.claveUnidad = unidad;
+    copia.objetoImp = objeto;
+    return copia;
+}
+
+bool articuloSinCostoCompra(const ArticuloListaItem& articulo) {
+    return !articulo.esServicio && !(articulo.precioCompra > 0);
+}
+
+} // namespace nuvra

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "models/articulo_lista_item.h"
+#include "models/articulo_relacion_agrupada.h"
+#include "models/articulos_listado_paginado.h"
+#include "models/imagen_articulo.h"
+#include "models/resultado_busqueda_imagen.h"
+#include "models/resultado_escaneo_articulo.h"
+#include "models/sugerencia_articulo.h"
+#include "services/api_cliente_base.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// El artículo que ya tiene un código de barras.
+struct DuenoCodigoBarras {
+    QString nombreArticulo;
+    QString sku;
+
+    // "SKU - nombre" sin las partes vacías; "otro artículo" si no hay ninguna.
+    QString descripcion() const;
+};
+
+// Las claves SAT de un artículo tal como quedaron guardadas.
+struct SatArticuloGuardado {
+    QString claveProdServ;
+    QString claveUnidad;
+    QString objetoImp;
+};
+
+struct FiltrosArticulosPaginado {
+    int limite = 0;
+    int pagina = 1;
+    QString estado = QStringLiteral("todos");
+    QString depto = QStringLiteral("todos");
+    QString precio = QStringLiteral("todos");
+    QString orden = QStringLiteral("recien_agregados");
+    QList<qint64> idEtiquetasFiltro{};
+    std::optional<QString> q{};
+    bool buscarEnDescripcion = false;
+};
+
+// Lo que se manda al crear o actualizar un artículo.
+struct DatosArticulo {
+    QString nombreArticulo;
+    std::optional<QString> descripcion{};
+    std::optional<QString> notasInternas{};
+    std::optional<QString> urlWeb{};
+    QString sku;
+    QString skuProveedor;
+    std::optional<QString> codigoBarras{};
+    QString claveProdServ;
+    QString claveUnidad;
+    QString objetoImp;
+    double precioVenta = 0;
+    double precioCompra = 0;
+    double stock = 0;
+    double stockMinimo = 0;
+    std::optional<QString> unidadMedida{};
+    std::optional<bool> permiteDecimales{};
+    bool separarGananciaInventario = false;
+    bool esServicio = false;
+    bool excluirMasVendidos = false;
+    std::optional<QString> ubicacion{};
+    std::optional<bool> controlaSerie{};
+    std::optional<qint64> idProveedorPreferido{};
+    std::optional<qint64> idDepartamento{};
+    std::optional<qint64> idCategoriaArticulo{};
+    std::optional<qint64> idRecursoImagen{};
+    std::optional<QString> imagenUrl{};
+    std::optional<qint64> idRecursoImagen2{};
+    std::optional<QString> imagenUrl2{};
+    std::optional<qint64> idRecursoImagen3{};
+    std::optional<QString> imagenUrl3{};
+    std::optional<QList<ImagenArticulo>> imagenes{};
+    QList<qint64> idEtiquetas{};
+};
+
+// Término aprendido (en minúsculas) → sus sinónimos.
+using SinonimosBusqueda = QMap<QString, QSet<QString>>;
+
+// Cliente de los artículos: catálogo, lectura y guardado, escaneo, validaciones, fotos,
+// relaciones, sugerencias y el aprendizaje de la búsqueda. No guarda estado: sin red
+// decide la capa sin conexión del cliente HTTP.
+class ApiArticuloService : public ApiClienteBase {
+    Q_OBJECT
+public:
+    ApiArticuloService();
+
+    // Catálogo y registro.
+    QCoro::Task<QList<ArticuloListaItem>> obtenerArticulos(std::optional<QString> q = std::nullopt);
+    QCoro::Task<ArticulosListadoPaginado> obtenerArticulosPaginado(FiltrosArticulosPaginado filtros);
+    QCoro::Task<ArticuloListaItem> obtenerArticuloPorId(qint64 idArticulo);
+    QCoro::Task<ArticuloListaItem> crearArticulo(DatosArticulo datos,
+                                                 std::optional<QString> idempotencyKey = std::nullopt,
+                                                 std::optional<QString> uuid = std::nullopt);
+    QCoro::Task<ArticuloListaItem> actualizarArticulo(qint64 idArticulo, DatosArticulo datos,
+                                                      bool aplicarStock = true);
+    QCoro::Task<ArticuloListaItem> ocultarArticulo(qint64 idArticulo);
+    QCoro::Task<SatArticuloGuardado> actualizarSatArticulo(qint64 idArticulo, QString claveProdServ,
+                                                          QString claveUnidad, QString objetoImp);
+    QCoro::Task<ResultadoEscaneoArticulo> resolverEscaneo(QString codigoEscaneado);
+    QCoro::Task<bool> existeSku(QString sku, std::optional<qint64> excluirId = std::nullopt);
+    QCoro::Task<bool> existeSkuProveedor(QString skuProveedor, std::optional<qint64> excluirId = std::nullopt);
+    QCoro::Task<std::optional<DuenoCodigoBarras>> buscarDuenoCodigoBarras(
+        QString codigoBarras, std::optional<qint64> excluirId = std::nullopt);
+    QCoro::Task<SinonimosBusqueda> obtenerAprendizajeBusquedaArticulos();
+    QCoro::Task<qint64> limpiarAprendizajeInvalidoBusquedaArticulos();
+    // El lector de renglones, para quien decodifica artículos por su cuenta.
+    static ArticuloListaItem mapearArticuloJson(const Json& objeto);
+
+    // Fotos.
+    QCoro::Task<ResultadoSubidaImagen> subirImagenArticulo(QByteArray bytes = {}, QString nombreArchivo = {},
+                                                           QString rutaArchivo = {});
+    QCoro::Task<ResultadoBusquedaImagen> buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio,
+                                                                  QString nombreArchivo);
+
+    // Relaciones y sugerencias.
+    QCoro::Task<QList<ArticuloRelacionAgrupada>> obtenerRelacionesAgrupadas(qint64 idArticulo);
+    QCoro::Task<QList<qint64>> obtenerRelacionados(qint64 idArticulo);
+    QCoro::Task<QList<ArticuloRelacionAgrupada>> guardarRelacionesAgrupadas(
+        qint64 idArticulo, QList<ArticuloRelacionAgrupada> relaciones);
+    QCoro::Task<SugerenciaSkuArticulo> sugerirSku(QString nombre);
+    QCoro::Task<SugerenciaClaveSatArticulo> sugerirClaveSat(QString nombre);
+    // Arranca el trabajo de sinónimos con IA y lo sigue hasta que termina, falla o se
+    // agota la espera. `progreso` recibe los mensajes de estado del servidor.
+    QCoro::Task<ResultadoGenerarSinonimosIa> generarSinonimosBusquedaConIa(
+        std::function<void(const QString&)> progreso = {});
+
+    // La pausa entre consultas del trabajo de IA (las pruebas la acortan).
+    void fijarIntervaloSondeoIa(std::chrono::milliseconds intervalo) { intervaloSondeoIa_ = intervalo; }
+
+private:
+    QCoro::Task<bool> existe_(QString ruta, QString clave, QString valor, std::optional<qint64> excluirId);
+
+    std::chrono::milliseconds intervaloSondeoIa_{2000};
+};
+
+} // namespace nuvra

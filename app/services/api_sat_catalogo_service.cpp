@@ -1,0 +1,158 @@
+#include "services/api_sat_catalogo_service.h"
+
+#include "marco/reloj.h"
+#include "models/lectores_modelo.h"
+
+#include <QUrl>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+const QString kRutaProdServ = QStringLiteral("/sat/clave-prod-serv");
+const QString kRutaUnidad = QStringLiteral("/sat/clave-unidad");
+
+std::optional<ClaveSatItem> entradaDe(const Json& j) {
+    const QString clave = modelo::texto(j, "clave").trimmed();
+    if (clave.isEmpty()) return std::nullopt;
+    return ClaveSatItem{clave, modelo::texto(j, "descripcion").trimmed()};
+}
+
+qint64 enteroJson(const Json* v, qint64 porOmision = 0) {
+    if (v && v->is_number()) {
+        if (v->is_number_integer()) return v->get<qint64>();
+        if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
+        const double d = v->get<double>();
+        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : porOmision;
+    }
+    bool ok = false;
+    const qint64 n = (v ? json::textoDe(*v) : QString()).trimmed().toLongLong(&ok);
+    return ok ? n : porOmision;
+}
+
+bool esTrue(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+// "conteos" → tipo → "activos". Con `estricto`, un tipo presente que no es objeto falla.
+qint64 activos(const Json& j, std::string_view tipo, bool estricto) {
+    const Json* conteos = json::campo(j, "conteos");
+    if (!conteos || !conteos->is_object()) return 0;
+    const Json* t = json::campo(*conteos, tipo);
+    if (!t || t->is_null()) return 0;
+    if (!t->is_object()) {
+        if (estricto) throw ErrorFormato("conteos." + std::string(tipo) + ": se esperaba un objeto");
+        return 0;
+    }
+    return enteroJson(json::campo(*t, "activos"));
+}
+
+std::optional<QString> noVacio(const QString& t) {
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+SatCatalogoEstado SatCatalogoEstado::fromJson(const Json& j) {
+    SatCatalogoEstado e;
+    e.activosProdServ = activos(j, "prodServ", false);
+    e.activosUnidad = activos(j, "unidad", false);
+    if (const Json* u = json::campo(j, "ultimoSync"); u && u->is_object()) {
+        e.fechaSync = modelo::fechaHoraIso(*u, "fechaSync");
+        e.mensaje = noVacio(modelo::texto(*u, "mensaje"));
+    }
+    e.autoUpdate = esTrue(j, "autoUpdate");
+    e.sincronizacionEnCurso = esTrue(j, "sincronizacionEnCurso");
+    e.diaMes = enteroJson(json::campo(j, "diaMes"), 1);
+    return e;
+}
+
+ApiSatCatalogoService::ApiSatCatalogoService()
+    : ApiClienteBase(10s, 10s) {}
+
+QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscarClaveProdServ(QString texto) {
+    co_return co_await buscar_(kRutaProdServ, std::move(texto), &cacheProdServ_);
+}
+
+QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscarClaveUnidad(QString texto) {
+    co_return co_await buscar_(kRutaUnidad, std::move(texto), &cacheUnidad_);
+}
+
+QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolverClaveProdServ(QString clave) {
+    co_return co_await resolver_(kRutaProdServ, std::move(clave), &cacheProdServ_);
+}
+
+QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolverClaveUnidad(QString clave) {
+    co_return co_await resolver_(kRutaUnidad, std::move(clave), &cacheUnidad_);
+}
+
+QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscar_(QString ruta, QString texto, Cache* cache) {
+    Json consulta = Json::object();
+    consulta["q"] = texto;
+    consulta["limite"] = 30;
+    const auto r = co_await dio().get(ruta, std::move(consulta));
+    QList<ClaveSatItem> salida;
+    const Json* items = json::campo(r.json(), "items");
+    if (!items || !items->is_array()) co_return salida;
+    for (const Json& e : *items) {
+        if (!e.is_object()) continue;
+        if (auto item = entradaDe(e)) {
+            cache->insert(item->clave, *item);
+            salida.push_back(*item);
+        }
+    }
+    co_return salida;
+}
+
+QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolver_(QString ruta, QString clave,
+                                                                          Cache* cache) {
+    const QString k = clave.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    if (auto it = cache->constFind(k); it != cache->cend()) co_return *it;
+    if (auto it = cache->constFind(k.toUpper()); it != cache->cend()) co_return *it;
+    RespuestaHttp r;
+    try {
+        r = co_await dio().get(ruta + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(k)));
+    } catch (const ErrorHttp& e) {
+        // Una clave que el catálogo no tiene es una respuesta normal; se vuelve a preguntar
+        // la próxima vez.
+        if (e.estadoHttp() == 404) co_return std::nullopt;
+        throw;
+    }
+    if (r.vacio()) co_return std::nullopt;
+    auto item = entradaDe(r.json());
+    if (item) cache->insert(item->clave, *item);
+    co_return item;
+}
+
+QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::obtenerEstadoCatalogo() {
+    const auto r = co_await dio().get(QStringLiteral("/sat/estado-catalogo"));
+    co_return SatCatalogoEstado::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::actualizarCatalogo() {
+    Json cuerpo = Json::object();
+    cuerpo["forzarDescarga"] = "1";
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/sat/actualizar-catalogo"), std::move(cuerpo));
+    p.limiteEnvio = 30s;
+    p.limiteRecepcion = 180s;
+    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    const Json* conteos = json::campo(r, "conteos");
+    if (!conteos || !conteos->is_object()) co_return co_await obtenerEstadoCatalogo();
+    SatCatalogoEstado e;
+    e.activosProdServ = activos(r, "prodServ", true);
+    e.activosUnidad = activos(r, "unidad", true);
+    e.mensaje = noVacio(modelo::texto(r, "mensaje"));
+    e.fechaSync = ahora();
+    e.autoUpdate = true;
+    e.diaMes = 1;
+    e.sincronizacionEnCurso = false;
+    co_return e;
+}
+
+} // namespace nuvra

@@ -1,0 +1,198 @@
+#include "apoyo/prueba.h"
+#include "models/articulo_lista_item.h"
+#include "models/articulos_listado_paginado.h"
+#include "models/resultado_busqueda_imagen.h"
+#include "models/resultado_escaneo_articulo.h"
+
+#include <QTest>
+
+using namespace nuvra;
+
+Q_DECLARE_METATYPE(nuvra::Json)
+
+namespace {
+ArticuloListaItem leer(const Json& j) { return ArticuloListaItem::fromJson(j); }
+} // namespace
+
+class PruebaRegistrosArticulo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void idsYTextosPorOmision() {
+        QCOMPARE(leer(Json{{"id", 7}}).idArticulo, 7);
+        QCOMPARE(leer(Json{{"idArticulo", nullptr}, {"id", 8}}).idArticulo, 8);
+        QCOMPARE(leer(Json{{"idArticulo", "12.7"}}).idArticulo, 12);
+        QCOMPARE(leer(Json{{"idArticulo", "abc"}}).idArticulo, 0);
+        const auto a = leer(Json{{"nombre", "Cable"}, {"claveUnidad", "  "}, {"unidadMedida", " pieza"}});
+        QCOMPARE(a.nombre, QStringLiteral("Cable"));
+        QCOMPARE(a.claveUnidad, QStringLiteral("H87"));
+        QCOMPARE(a.objetoImp, QStringLiteral("02"));
+        QCOMPARE(a.unidadMedida, QStringLiteral("PIEZA"));
+        QVERIFY(!a.descripcion);
+        QCOMPARE(leer(Json::object()).unidadMedida, QStringLiteral("PIEZA"));
+        // Un precio con coma de miles no se lee; la existencia sí.
+        const auto b = leer(Json{{"precioVenta", "1,200"}, {"stock", "1,200"}});
+        QCOMPARE(b.precioVenta, 0.0);
+        QCOMPARE(b.stock, 1200.0);
+        // 0 es un id presente; un real escrito como texto no es id.
+        const auto c = leer(Json{{"idDepartamento", 0}, {"idCategoriaArticulo", "4.0"}, {"idRecursoImagen", 3.0}});
+        QCOMPARE(c.idDepartamento, std::optional<qint64>(0));
+        QVERIFY(!c.idCategoriaArticulo);
+        QVERIFY(!c.idRecursoImagen);
+        const auto d = leer(Json{{"fechaCreacion", " 2026-03-04T10:11:12 "}});
+        QCOMPARE(d.fechaCreacion, std::optional<QDateTime>(QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))));
+        QVERIFY(!leer(Json{{"fechaCreacion", "ayer"}}).fechaCreacion);
+    }
+
+    void banderas_data() {
+        QTest::addColumn<Json>("valor");
+        QTest::addColumn<bool>("esperado");
+        QTest::newRow("S") << Json("S") << true;
+        QTest::newRow("si") << Json("si") << true;
+        QTest::newRow("texto 1") << Json("1") << true;
+        QTest::newRow("numero 1") << Json(1) << true;
+        QTest::newRow("true") << Json(true) << true;
+        QTest::newRow("N") << Json("N") << false;
+        QTest::newRow("yes") << Json("yes") << false;
+        QTest::newRow("sí") << Json("sí") << false;
+        QTest::newRow("0") << Json(0) << false;
+        QTest::newRow("null") << Json(nullptr) << false;
+    }
+    void banderas() {
+        QFETCH(Json, valor);
+        QFETCH(bool, esperado);
+        QCOMPARE(leer(Json{{"esServicio", valor}}).esServicio, esperado);
+        QCOMPARE(leer(Json{{"controlaSerie", valor}}).controlaSerie, esperado);
+    }
+
+    void categoriaAdivinada_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("depto");
+        QTest::addColumn<QString>("categoria");
+        QTest::newRow("computo") << "Monitor 24 pulgadas" << "" << "Computo";
+        QTest::newRow("moviles") << "Funda celular" << " " << "Moviles";
+        QTest::newRow("accesorios") << "Cable HDMI" << "" << "Accesorios";
+        QTest::newRow("departamento") << "Monitor" << "  Audio " << "Audio";
+    }
+    void categoriaAdivinada() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, depto);
+        QFETCH(QString, categoria);
+        QCOMPARE(leer(Json{{"nombreArticulo", nombre}, {"nombreDepartamento", depto}}).categoria, categoria);
+    }
+
+    void fotosExtraYGaleria() {
+        const Json img = Json::array({Json{{"url", "a"}}, Json{{"url", "b"}}, Json{{"url", "c"}},
+                                      Json{{"url", "d"}, {"idRecurso", "5"}}});
+        auto a = leer(Json{{"imagenUrl", "a"}, {"imagenUrl2", "b"}, {"imagenes", img}});
+        QCOMPARE(a.imagenesExtra.size(), 2);
+        QCOMPARE(a.imagenesExtra[0].url, QStringLiteral("c"));
+        QCOMPARE(a.imagenesExtra[1].idRecurso, std::optional<qint64>(5));
+        a = leer(Json{{"imagenUrl", "a"}, {"imagenUrl2", "b"}, {"imagenes", Json::array({img[0], img[1]})}});
+        QVERIFY(a.imagenesExtra.isEmpty());
+        // Una lista "imagenesExtra" manda aunque venga vacía.
+        QVERIFY(leer(Json{{"imagenesExtra", Json::array()}, {"imagenes", img}}).imagenesExtra.isEmpty());
+        a = leer(Json{{"imagenesExtra",
+                       Json::array({Json{{"url", " "}}, Json{{"url", "x"}, {"idRecurso", "0"}}, 5})}});
+        QCOMPARE(a.imagenesExtra.size(), 1);
+        QVERIFY(!a.imagenesExtra[0].idRecurso);
+        QCOMPARE(a.imagenesExtra[0].toJson(), (Json{{"idRecurso", nullptr}, {"url", "x"}}));
+
+        a = leer(Json{{"imagenUrl", " u1 "},
+                      {"idRecursoImagen", 9},
+                      {"imagenUrl2", "  "},
+                      {"imagenUrl3", "u3"},
+                      {"imagenesExtra", Json::array({Json{{"url", "u1"}}})}});
+        QCOMPARE(a.urlsGaleria(), (QStringList{"u1", "u3", "u1"}));
+        QCOMPARE(a.primeraImagenDisponible(), std::optional<QString>("u1"));
+        const auto imgs = a.imagenes();
+        QCOMPARE(imgs.size(), 3);
+        QCOMPARE(imgs[0], (ImagenArticulo{9, QStringLiteral("u1")}));
+        QVERIFY(!leer(Json::object()).primeraImagenDisponible());
+    }
+
+    void etiquetasDelArticulo() {
+        const auto a = leer(Json{{"etiquetas", Json::array({Json{{"idEtiqueta", "3"}, {"nombreEtiqueta", "Rojo"}},
+                                                            "x", Json{{"idGrupoEtiqueta", 2}}})}});
+        QCOMPARE(a.etiquetas.size(), 2);
+        QCOMPARE(a.etiquetas[0].idEtiqueta, 3);
+        QCOMPARE(a.etiquetas[1].idGrupoEtiqueta, 2);
+    }
+
+    void estadoDeExistencias_data() {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("minimo");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("negativo") << -1.0 << 0.0 << int(ArticulosEstadoStock::negativo);
+        QTest::newRow("agotado") << 0.0 << 5.0 << int(ArticulosEstadoStock::agotado);
+        QTest::newRow("bajo") << 3.0 << 5.0 << int(ArticulosEstadoStock::bajo);
+        QTest::newRow("en minimo") << 5.0 << 5.0 << int(ArticulosEstadoStock::bajo);
+        QTest::newRow("sobre minimo") << 6.0 << 5.0 << int(ArticulosEstadoStock::ok);
+        QTest::newRow("sin minimo") << 3.0 << 0.0 << int(ArticulosEstadoStock::ok);
+    }
+    void estadoDeExistencias() {
+        QFETCH(double, stock);
+        QFETCH(double, minimo);
+        QFETCH(int, estado);
+        ArticuloListaItem a;
+        a.stock = stock;
+        a.stockMinimo = minimo;
+        QCOMPARE(int(a.estadoStock()), estado);
+    }
+
+    void derivadosDelRenglon() {
+        ArticuloListaItem a = leer(Json{{"stock", 2.5}, {"precioCompra", 0}});
+        QCOMPARE(a.stockVisible(), QStringLiteral("2.5"));
+        QVERIFY(articuloSinCostoCompra(a));
+        a.precioCompra = -3;
+        QVERIFY(articuloSinCostoCompra(a));
+        a.esServicio = true;
+        QVERIFY(!articuloSinCostoCompra(a));
+        QCOMPARE(a.stockVisible(), QStringLiteral("Sin inventario"));
+        const auto b = a.conSat(QStringLiteral("43211500"), QStringLiteral("E48"), QStringLiteral("01"));
+        QCOMPARE(b.claveUnidad, QStringLiteral("E48"));
+        QCOMPARE(b.stock, a.stock);
+        QCOMPARE(a.claveUnidad, QStringLiteral("H87"));
+    }
+
+    void paginaDelCatalogo() {
+        auto p = ArticulosListadoPaginado::fromJson(
+            Json{{"items", Json::array({Json{{"id", 1}}, 3, Json{{"id", 2}}, Json{{"id", 3}}})}},
+            &ArticuloListaItem::fromJson);
+        QCOMPARE(p.items.size(), 3);
+        QCOMPARE(p.total, 3);
+        QCOMPARE(p.totalPaginas, 1);
+        QCOMPARE(p.conteos, ArticulosConteosStock::ceros);
+        p = ArticulosListadoPaginado::fromJson(
+            Json{{"total", 40.0}, {"totalPaginas", 4}, {"conteos", {{"agotados", 2}, {"sinCosto", nullptr}}}},
+            &ArticuloListaItem::fromJson);
+        QCOMPARE(p.total, 40);
+        QCOMPARE(p.totalPaginas, 4);
+        QCOMPARE(p.conteos.agotados, 2);
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(Json{{"total", "3"}},
+                                                                                &ArticuloListaItem::fromJson));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(Json{{"pagina", "1"}},
+                                                                                &ArticuloListaItem::fromJson));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato,
+                                 ArticulosListadoPaginado::fromJson(Json{{"conteos", {{"bajos", "1"}}}},
+                                                                    &ArticuloListaItem::fromJson));
+    }
+
+    void escaneoYPorcentaje() {
+        QCOMPARE(viaEscaneoDesdeTexto(QStringLiteral(" QR ")), ViaEscaneo::qr);
+        QCOMPARE(viaEscaneoDesdeTexto(QString()), ViaEscaneo::ninguno);
+        QCOMPARE(viaEscaneoDesdeTexto(QStringLiteral("sku")), ViaEscaneo::ninguno);
+        QCOMPARE(viaEscaneoDesdeTexto(std::nullopt), ViaEscaneo::ninguno);
+        ResultadoEscaneoArticulo r{ViaEscaneo::nombre, {ArticuloListaItem{}}};
+        QVERIFY(!r.esExactoUnico());
+        r.via = ViaEscaneo::barras;
+        QVERIFY(r.esExactoUnico());
+        QVERIFY(ResultadoEscaneoArticulo{}.sinResultados());
+
+        const std::pair<double, int> casos[] = {{0.874, 87}, {0.875, 88}, {1.2, 100}, {-0.1, 0}, {0.5, 50}};
+        for (const auto& [similitud, porcentaje] : casos)
+            QCOMPARE((CoincidenciaImagenArticulo{{}, similitud, 0}).porcentaje(), porcentaje);
+    }
+};
+
+NUVRA_PRUEBA(PruebaRegistrosArticulo)
+#include "prueba_registros_articulo.moc"
