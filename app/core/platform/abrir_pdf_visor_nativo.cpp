@@ -22,7 +22,7 @@ void limpiarCopiasViejas(const QString& carpetaVisor) {
     const auto entradas =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& e : entradas) {
-        if (e.lastModified().secsTo(ahoraMismo) <= 3600) continue;
+        if (e.lastModified().msecsTo(ahoraMismo) <= 3600 * 1000) continue;
         // Un enlace se borra él mismo, nunca lo que señala.
         if (e.isSymLink() || !e.isDir()) QFile::remove(e.absoluteFilePath());
         else QDir(e.absoluteFilePath()).removeRecursively();
