@@ -16,6 +16,8 @@ PAQUETES=(
   libzint-dev libavif-dev libquazip1-qt6-dev libsodium-dev libcups2-dev
   # Fuentes que se compilan dentro de los recursos del programa
   fonts-material-design-icons-iconfont fonts-roboto
+  # Fuentes de los PDF (medidas de Helvetica y Courier) y lectura de PDF en las pruebas
+  fonts-liberation2 poppler-utils
   # Pruebas de rendimiento
   libbenchmark-dev
 )

@@ -1,0 +1,134 @@
+#include "core/pdf/imagen_pdf.h"
+
+#include "config/api_config.h"
+#include "core/diagnostics/interceptor_consola_http.h"
+#include "data/auth/auth_session_store.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/http/cliente_http.h"
+#include "marco/registro.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QUrl>
+
+namespace nuvra {
+
+namespace {
+
+QString normalizarUrlPublicaDescarga(const QString& url) {
+    const QString u = url.trimmed();
+    if (u.isEmpty()) return {};
+    if (u.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        u.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return u;
+    if (u.startsWith(QLatin1String("//"))) return QStringLiteral("https:") + u;
+    QString base = ApiConfig::baseUrl().trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return u.startsWith(u'/') ? base + u : base + u'/' + u;
+}
+
+bool mismoServidor(const QUrl& a, const QUrl& b) {
+    if (a.scheme().isEmpty() || b.scheme().isEmpty()) return false;
+    auto puerto = [](const QUrl& u) {
+        return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && puerto(a) == puerto(b);
+}
+
+QCoro::Task<QString> tokenSesion() {
+    QString token;
+    if (auto* store = buscarSiExiste<AuthSessionStore>()) {
+        if (auto t = co_await store->leerTokenSesion()) token = t->trimmed();
+    }
+    if (token.isEmpty()) {
+        if (auto* prov = buscarSiExiste<AuthTokenProvider>()) token = prov->token.value().value_or(QString()).trimmed();
+    }
+    co_return token;
+}
+
+} // namespace
+
+bool bytesSonPngOJpeg(const QByteArray& b) {
+    if (b.size() >= 3 && static_cast<uchar>(b[0]) == 0xFF && static_cast<uchar>(b[1]) == 0xD8 &&
+        static_cast<uchar>(b[2]) == 0xFF)
+        return true;
+    return b.size() >= 8 && b.startsWith(QByteArray::fromHex("89504E47"));
+}
+
+std::optional<QByteArray> prepararBytesImagenParaPdf(const QByteArray& bytes, int lado) {
+    if (bytes.isEmpty() || lado < 8) return std::nullopt;
+    QImage img;
+    if (!img.loadFromData(bytes) || img.isNull()) return std::nullopt;
+    if (qMax(img.width(), img.height()) > lado) {
+        img = img.width() >= img.height() ? img.scaledToWidth(lado, Qt::SmoothTransformation)
+                                          : img.scaledToHeight(lado, Qt::SmoothTransformation);
+    }
+    if (img.hasAlphaChannel()) {
+        QImage fondo(img.size(), QImage::Format_RGB32);
+        fondo.fill(Qt::white);
+        QPainter p(&fondo);
+        p.drawImage(0, 0, img);
+        p.end();
+        img = fondo;
+    }
+    QByteArray salida;
+    QBuffer buf(&salida);
+    buf.open(QIODevice::WriteOnly);
+    if (!img.save(&buf, "JPEG", 85) || salida.isEmpty()) return std::nullopt;
+    return salida;
+}
+
+QStringList urlsCandidatasLogoEmpresa(const QString& urlGuardada, const QString& urlBase, int idEmpresa) {
+    const QString guardada = urlGuardada.trimmed();
+    QString base = urlBase.trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    QStringList r;
+    if (guardada.isEmpty()) return r;
+    if (!base.isEmpty() && idEmpresa > 0)
+        r << base + QStringLiteral("/empresas/") + QString::number(idEmpresa) + QStringLiteral("/logo");
+    if (!r.contains(guardada)) r << guardada;
+    return r;
+}
+
+QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString url) {
+    try {
+        const QString completa = normalizarUrlPublicaDescarga(url);
+        if (completa.isEmpty()) co_return std::nullopt;
+        const QUrl destino(completa);
+        QString token;
+        if (mismoServidor(destino, QUrl(ApiConfig::baseUrl().trimmed()))) token = co_await tokenSesion();
+        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(12), std::chrono::seconds(12), {}});
+        cliente.agregarInterceptor(crearInterceptorConsolaHttp());
+        PeticionHttp p = PeticionHttp::get(completa);
+        p.tipoRespuesta = TipoRespuestaHttp::bytes;
+        p.seguirRedirecciones = true;
+        p.validarEstado = [](int estado) { return estado >= 200 && estado <= 399; };
+        if (!token.isEmpty()) p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
+        const RespuestaHttp r = co_await cliente.enviar(std::move(p));
+        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
+        if (bytes.isEmpty()) co_return std::nullopt;
+        co_return bytes;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QImage>> cargarImagenProductoMemoryImage(QString url, int ladoMaxPixels) {
+    try {
+        const QString u = url.trimmed();
+        if (u.isEmpty()) co_return std::nullopt;
+        const auto bytes = co_await descargarBytesLogoEmpresaDesdeUrl(u);
+        if (!bytes) co_return std::nullopt;
+        const auto preparados = prepararBytesImagenParaPdf(*bytes, ladoMaxPixels);
+        if (!preparados) co_return std::nullopt;
+        QImage img;
+        if (!img.loadFromData(*preparados)) co_return std::nullopt;
+        co_return img;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace nuvra

@@ -1,0 +1,93 @@
+#include "core/platform/archivo_temporal_helper_io.h"
+
+#include "core/pdf/log_factura_pdf.h"
+#include "core/platform/abrir_pdf_visor_nativo.h"
+#include "core/platform/pdf_previo_whatsapp.h"
+#include "core/platform/plataforma_archivos.h"
+#include "marco/limite_tiempo.h"
+#include "marco/plataforma/carpetas_app.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace nuvra {
+
+QString nombreArchivoSeguro(const QString& nombre, const QString& extension) {
+    QString n = nombre;
+    n.replace(u'\\', u'/');
+    n = n.section(u'/', -1);
+    static const QRegularExpression prohibidos(QStringLiteral("[\\x00-\\x1f<>:\"|?*\\x7f]"));
+    n.remove(prohibidos);
+    n = n.trimmed();
+    // Sin puntos ni blancos al principio (nada de ".." ni archivos ocultos) ni al final.
+    while (!n.isEmpty() && (n.front() == u'.' || n.front().isSpace()))
+        n.remove(0, 1);
+    while (!n.isEmpty() && (n.back() == u'.' || n.back().isSpace()))
+        n.chop(1);
+    const QString ext = extension.trimmed();
+    if (!ext.isEmpty() && !n.endsWith(u'.' + ext, Qt::CaseInsensitive)) n += u'.' + ext;
+    if (n.isEmpty() || n.startsWith(u'.')) n = QStringLiteral("archivo") + (ext.isEmpty() ? QString() : u'.' + ext);
+    if (n.size() > 180) n = n.right(180);
+    return n;
+}
+
+QString escribirBytesTemp(const QByteArray& bytes, const QString& nombre, const QString& extension) {
+    const QString seguro = nombreArchivoSeguro(nombre, extension);
+    logFacturaPdf(QStringLiteral("Carpeta temporal pedida para ") + seguro);
+    const QString carpeta = CarpetasApp::temporal();
+    logFacturaPdf(QStringLiteral("Carpeta temporal: ") + carpeta);
+    if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) throw std::runtime_error("No hay carpeta temporal");
+    const QString ruta = carpeta + u'/' + seguro;
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
+    logFacturaPdf(QStringLiteral("Archivo temporal escrito: %1 (%2 bytes)").arg(ruta).arg(bytes.size()));
+    return ruta;
+}
+
+QCoro::Task<> compartirBytesComoArchivo(QByteArray bytes, QString mime, QString nombreArchivo, QString textoShare) {
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo);
+    logFacturaPdf(QStringLiteral("Compartiendo ") + mime + u' ' + ruta);
+    QList<ArchivoCompartir> archivos;
+    archivos.append(ArchivoCompartir{ruta, mime});
+    co_await PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
+}
+
+QCoro::Task<> compartirTextoComoArchivo(QString texto, QString nombreArchivo, QString textoShare) {
+    const QString ruta = escribirBytesTemp(texto.toUtf8(), nombreArchivo);
+    logFacturaPdf(QStringLiteral("Compartiendo texto %1 (%2 caracteres)").arg(nombreArchivo).arg(texto.size()));
+    QList<ArchivoCompartir> archivos;
+    archivos.append(ArchivoCompartir{ruta, QString()});
+    co_await PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
+}
+
+QCoro::Task<> compartirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
+    const QString nombrePdf = nombreArchivoSeguro(nombreArchivo, QStringLiteral("pdf"));
+    const QString rutaPdf = escribirBytesTemp(bytes, nombrePdf);
+    QList<ArchivoCompartir> archivos;
+    const std::optional<QByteArray> previo = co_await jpegPrimeraPaginaParaWhatsApp(QByteArray(bytes));
+    if (previo && !previo->isEmpty()) {
+        QString base = nombrePdf;
+        if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) base.chop(4);
+        const QString rutaJpg = escribirBytesTemp(*previo, QStringLiteral("previo_") + base + QStringLiteral(".jpg"));
+        archivos.append({rutaJpg, QStringLiteral("image/jpeg")});
+    }
+    archivos.append({rutaPdf, QStringLiteral("application/pdf")});
+    logFacturaPdf(QStringLiteral("Compartiendo PDF %1 (%2 archivos)").arg(rutaPdf).arg(archivos.size()));
+    co_await PlataformaArchivos::actual().compartir(archivos, QString(), QString());
+    logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
+}
+
+QCoro::Task<> abrirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
+    const QString ruta = escribirBytesTemp(bytes, nombreArchivo, QStringLiteral("pdf"));
+    logFacturaPdf(QStringLiteral("Abriendo PDF %1 (%2 bytes)").arg(ruta).arg(bytes.size()));
+    const ResultadoAbrirArchivo r = co_await conLimite(abrirPdfEnVisorNativo(ruta), std::chrono::seconds(12));
+    logFacturaPdf(QStringLiteral("Resultado de abrir: %1 %2").arg(static_cast<int>(r.tipo)).arg(r.mensaje));
+    if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+}
+
+} // namespace nuvra

@@ -1,0 +1,72 @@
+#include "core/platform/pdf_previo_whatsapp.h"
+
+#include "marco/limite_tiempo.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QPdfDocument>
+#include <QPointer>
+#include <cmath>
+#include <qcoro/qcorosignal.h>
+
+namespace nuvra {
+
+namespace {
+
+QCoro::Task<bool> esperarCarga(QPdfDocument* doc) {
+    QPointer<QPdfDocument> d(doc);
+    while (d && d->status() == QPdfDocument::Status::Loading)
+        co_await qCoro(doc, &QPdfDocument::statusChanged);
+    co_return d && d->status() == QPdfDocument::Status::Ready;
+}
+
+} // namespace
+
+QImage ajustarAnchoPrevio(const QImage& imagen) {
+    const int w = imagen.width();
+    int nuevo = w;
+    if (w < 900) nuevo = 900;
+    else if (w > 1400) nuevo = 1400;
+    if (nuevo == w || w <= 0) return imagen;
+    const int alto = static_cast<int>(std::lround(static_cast<double>(imagen.height()) * nuevo / w));
+    return imagen.scaled(nuevo, alto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QCoro::Task<std::optional<QByteArray>> jpegPrimeraPaginaParaWhatsApp(QByteArray bytes) {
+    if (bytes.isEmpty()) co_return std::nullopt;
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        if (!(co_await conLimite(esperarCarga(&doc), std::chrono::seconds(45))) || doc.pageCount() < 1)
+            co_return std::nullopt;
+        // 144 puntos por pulgada: dos píxeles por punto del PDF.
+        const QSizeF puntos = doc.pagePointSize(0);
+        const QSize px(qRound(puntos.width() * 2), qRound(puntos.height() * 2));
+        if (px.isEmpty()) co_return std::nullopt;
+        QImage pagina = doc.render(0, px);
+        doc.close();
+        if (pagina.isNull()) co_return std::nullopt;
+        // La página llega con transparencia: sobre blanco, como se ve impresa.
+        QImage fondo(pagina.size(), QImage::Format_RGB32);
+        fondo.fill(Qt::white);
+        {
+            QPainter p(&fondo);
+            p.drawImage(0, 0, pagina);
+        }
+        const QImage final = ajustarAnchoPrevio(fondo);
+        QByteArray jpeg;
+        QBuffer salida(&jpeg);
+        salida.open(QIODevice::WriteOnly);
+        if (!final.save(&salida, "JPEG", 85)) co_return std::nullopt;
+        co_return jpeg;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Vista previa del PDF: ") << e.what();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Vista previa del PDF: error desconocido");
+    }
+    co_return std::nullopt;
+}
+
+} // namespace nuvra
