@@ -19,7 +19,9 @@
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "services/api_cliente_service.h"
 #include "services/api_empresa_service.h"
+#include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -81,7 +83,9 @@ void InitialBinding::dependencies() {
     //  - instalarGeoviaNuvra()
     // 10 ApiMonitoreoService            11 ApiFlotaService
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
-    // 14 ApiClienteService              15 ApiCrmService
+    // 14 ApiClienteService
+    r.crear<ApiClienteService>();
+    // 15 ApiCrmService
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
@@ -107,7 +111,9 @@ void InitialBinding::dependencies() {
     // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
     // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
-    // 54 ArticuloIngresoRapidoService   55 ApiVentasService
+    // 54 ArticuloIngresoRapidoService
+    // 55 ApiVentasService: sin reembolsos sugeridos guardados.
+    r.crear<ApiVentasService>();
     // 56 ApiSyncService                 57 ApiReinversionService
     // 58 ApiReportesService             59 ApiAlmacenService
     // 60 ApiSistemaService              61 ApiUsuariosService
