@@ -21,6 +21,8 @@
 #include "marco/registro.h"
 #include "services/api_cliente_service.h"
 #include "services/api_empresa_service.h"
+#include "services/api_reinversion_service.h"
+#include "services/api_reportes_service.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -114,8 +116,12 @@ void InitialBinding::dependencies() {
     // 54 ArticuloIngresoRapidoService
     // 55 ApiVentasService: sin reembolsos sugeridos guardados.
     r.crear<ApiVentasService>();
-    // 56 ApiSyncService                 57 ApiReinversionService
-    // 58 ApiReportesService             59 ApiAlmacenService
+    // 56 ApiSyncService
+    // 57 ApiReinversionService
+    r.crear<ApiReinversionService>();
+    // 58 ApiReportesService
+    r.crear<ApiReportesService>();
+    // 59 ApiAlmacenService
     // 60 ApiSistemaService              61 ApiUsuariosService
     // 62 PdfInventarioArticulosService  63 PdfTicketService
     // 64 ShareTicketService             65 BluetoothTicketService
