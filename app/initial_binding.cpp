@@ -23,12 +23,16 @@
 #include "marco/registro.h"
 #include "services/api_articulo_link_service.h"
 #include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
+#include "services/api_reinversion_service.h"
+#include "services/api_reportes_service.h"
 #include "services/api_sat_catalogo_service.h"
+#include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -92,7 +96,9 @@ void InitialBinding::dependencies() {
     //  - instalarGeoviaNuvra()
     // 10 ApiMonitoreoService            11 ApiFlotaService
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
-    // 14 ApiClienteService              15 ApiCrmService
+    // 14 ApiClienteService
+    r.crear<ApiClienteService>();
+    // 15 ApiCrmService
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
@@ -129,9 +135,15 @@ void InitialBinding::dependencies() {
     // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
     // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
-    // 54 ArticuloIngresoRapidoService   55 ApiVentasService
-    // 56 ApiSyncService                 57 ApiReinversionService
-    // 58 ApiReportesService             59 ApiAlmacenService
+    // 54 ArticuloIngresoRapidoService
+    // 55 ApiVentasService: sin reembolsos sugeridos guardados.
+    r.crear<ApiVentasService>();
+    // 56 ApiSyncService
+    // 57 ApiReinversionService
+    r.crear<ApiReinversionService>();
+    // 58 ApiReportesService
+    r.crear<ApiReportesService>();
+    // 59 ApiAlmacenService
     // 60 ApiSistemaService              61 ApiUsuariosService
     // 62 PdfInventarioArticulosService  63 PdfTicketService
     // 64 ShareTicketService             65 BluetoothTicketService

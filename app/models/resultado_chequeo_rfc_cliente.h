@@ -1,0 +1,31 @@
+#pragma once
+
+#include "marco/json/json.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace nuvra {
+
+// El resultado de revisar el RFC de un receptor en las listas del SAT y en los datos
+// fiscales capturados.
+struct ResultadoChequeoRfcCliente {
+    QString rfc;
+    QString severidad = QStringLiteral("limpio");
+    QString mensaje;
+    QString tipoLista;
+    bool disponible = true;
+    QStringList faltantes;
+
+    static ResultadoChequeoRfcCliente fromJson(const Json& j);
+};
+
+// Un cliente señalado en las listas del SAT.
+struct AlertaListaSatCliente {
+    QString nombreCliente;
+    QString rfcCliente;
+
+    static AlertaListaSatCliente fromJson(const Json& j);
+};
+
+} // namespace nuvra

@@ -1,0 +1,130 @@
+#include "services/api_cliente_service.h"
+
+#include "services/api_respuestas.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+Cliente clienteDe(const RespuestaHttp& r) {
+    return Cliente::fromJson(api::objetoDe(r));
+}
+
+using api::listaDe;
+
+} // namespace
+
+ApiClienteService::ApiClienteService()
+    : ApiClienteBase(15s, 15s) {}
+
+QCoro::Task<QList<Cliente>> ApiClienteService::obtenerClientes(bool incluirOcultos) {
+    Json consulta = Json::object();
+    api::ponerIncluirOcultos(consulta, incluirOcultos);
+    const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes"), std::move(consulta)));
+    co_return api::leerLista<Cliente>(lista, &Cliente::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(ConsultaClientesPaginado c) {
+    Json consulta{{"pagina", c.pagina}, {"limite", c.limite}};
+    const QString q = c.q.trimmed();
+    if (!q.isEmpty()) consulta["q"] = q;
+    const auto r = co_await dio().get(QStringLiteral("/clientes"), std::move(consulta));
+    co_return ClientesListadoPaginado::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
+    co_return clienteDe(co_await dio().get(QStringLiteral("/clientes/%1").arg(idCliente)));
+}
+
+QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
+                                                     std::optional<QString> uuid) {
+    Json cuerpo = cliente.toJson();
+    if (uuid) cuerpo["uuid"] = *uuid;
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes"), std::move(cuerpo));
+    if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
+    co_return clienteDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<Cliente> ApiClienteService::actualizarCliente(qint64 idCliente, Cliente cliente) {
+    const Json cuerpo = cliente.toJson();
+    co_return clienteDe(co_await dio().put(QStringLiteral("/clientes/%1").arg(idCliente), cuerpo));
+}
+
+QCoro::Task<Cliente> ApiClienteService::ocultarCliente(qint64 idCliente) {
+    co_return clienteDe(co_await dio().patch(QStringLiteral("/clientes/%1/ocultar").arg(idCliente)));
+}
+
+QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
+    PeticionHttp p = PeticionHttp::eliminar(QStringLiteral("/clientes/%1").arg(idCliente));
+    const PeticionHttp enviada = p;
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    // Un 200 puede ser un servidor que solo lo ocultó: el borrado definitivo contesta 204.
+    if (r.estado != 204) {
+        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada, QStringLiteral("Error al eliminar el cliente"),
+                        r);
+    }
+}
+
+QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
+    const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes/%1/sucursales").arg(idCliente)));
+    co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSucursalCliente d) {
+    Json cuerpo{{"nombreSucursal", d.nombreSucursal.trimmed()}, {"direccionTexto", d.direccionTexto.trimmed()}};
+    if (d.latitud) cuerpo["latitud"] = *d.latitud;
+    if (d.longitud) cuerpo["longitud"] = *d.longitud;
+    const auto r = co_await dio().post(QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente), cuerpo);
+    co_return ClienteSucursal::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal, ClienteSucursal sucursal) {
+    const Json cuerpo = sucursal.toJson();
+    const auto r = co_await dio().put(QStringLiteral("/clientes/sucursales/%1").arg(idSucursal), cuerpo);
+    co_return ClienteSucursal::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcCompliance(DatosChequeoRfc d) {
+    Json cuerpo{{"rol", "receptor"}, {"exigirCompletos", false}};
+    if (d.rfc) {
+        const QString rfc = d.rfc->trimmed().toUpper();
+        if (!rfc.isEmpty()) cuerpo["rfc"] = rfc;
+    }
+    if (d.idCliente && *d.idCliente > 0) cuerpo["idCliente"] = *d.idCliente;
+    cuerpo["nombreFacturacion"] = d.nombreFacturacion.trimmed();
+    cuerpo["regimenFiscalCliente"] = d.regimenFiscalCliente.trimmed();
+    cuerpo["codigoPostalFiscal"] = d.codigoPostalFiscal.trimmed();
+    cuerpo["usoCfdiCliente"] = d.usoCfdiCliente.trimmed().toUpper();
+    cuerpo["emailCliente"] = d.emailCliente.trimmed().toLower();
+    cuerpo["enviarFacturaEmail"] = d.enviarFacturaEmail;
+    cuerpo["enviarCotizacionEmail"] = d.enviarCotizacionEmail;
+    cuerpo["enviarVentaEmail"] = d.enviarVentaEmail;
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes/check-rfc"), std::move(cuerpo));
+    p.limiteEnvio = 15s;
+    p.limiteRecepcion = 25s;
+    co_return ResultadoChequeoRfcCliente::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QByteArray bytes,
+                                                                               QString nombreArchivo) {
+    QString nombre = nombreArchivo;
+    if (!nombre.endsWith(QStringLiteral(".pdf"))) nombre += QStringLiteral(".pdf");
+    FormularioMultiparte f;
+    f.bytes(QStringLiteral("archivo"), bytes, nombre);
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes/parsear-constancia-fiscal"), std::move(f));
+    p.limiteEnvio = 30s;
+    p.limiteRecepcion = 30s;
+    co_return DatosConstanciaFiscal::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<QList<AlertaListaSatCliente>> ApiClienteService::obtenerAlertasListaSat() {
+    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/clientes/alertas-lista-sat")));
+    const Json* alertas = json::campo(r, "alertas");
+    if (!alertas || !alertas->is_array()) co_return QList<AlertaListaSatCliente>{};
+    co_return api::leerLista<AlertaListaSatCliente>(*alertas, &AlertaListaSatCliente::fromJson,
+                                                    api::ElementoNoObjeto::fallar);
+}
+
+} // namespace nuvra

@@ -1,0 +1,282 @@
+#include "services/api_cliente_service.h"
+#include "services/api_respuestas.h"
+
+namespace nuvra {
+
+namespace {
+
+CintaCxcCliente cintaDe(const RespuestaHttp& r) {
+    return CintaCxcCliente::fromJson(api::objetoDe(r));
+}
+
+ResultadoCargoAutoCinta cargoDe(const RespuestaHttp& r) {
+    return ResultadoCargoAutoCinta::fromJson(api::objetoDe(r));
+}
+
+Json ids(const QList<qint64>& lista) {
+    Json j = Json::array();
+    for (qint64 id : lista)
+        j.push_back(id);
+    return j;
+}
+
+PeticionHttp conClave(PeticionHttp p, const QString& idempotencyKey) {
+    if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
+    return p;
+}
+
+void siNoBlanco(Json& j, const char* clave, const QString& valor) {
+    const QString t = valor.trimmed();
+    if (!t.isEmpty()) j[clave] = t;
+}
+
+} // namespace
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
+    co_return cintaDe(co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente)));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
+                                                                   QString nombreGrupo) {
+    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
+                                                 Json{{"nombreGrupo", nombreGrupo}}),
+                              idempotencyKey);
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo) {
+    const Json cuerpo{{"nombreGrupo", nombreGrupo}};
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1").arg(idCuenta), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta)));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
+    const Json cuerpo{{"aplicaIva", aplicaIva}};
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::reordenarMovimientosCintaCxc(qint64 idCuenta,
+                                                                             QList<qint64> idsMovimiento) {
+    const Json cuerpo{{"idsMovimiento", ids(idsMovimiento)}};
+    co_return cintaDe(co_await dio().put(QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(MovimientoCintaNuevo d) {
+    const Json cuerpo{{"nombreGrupo", d.nombreGrupo},
+                      {"textoCaptura", d.textoCaptura},
+                      {"concepto", d.concepto},
+                      {"monto", d.monto}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/movimientos").arg(d.idCliente), cuerpo),
+        d.idempotencyKey);
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(MovimientoCintaCambio d) {
+    const Json cuerpo{{"nombreGrupo", d.nombreGrupo},
+                      {"textoCaptura", d.textoCaptura},
+                      {"concepto", d.concepto},
+                      {"monto", d.monto}};
+    co_return cintaDe(
+        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento)));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento,
+                                                                                  std::optional<qint64> idConcepto,
+                                                                                  bool recordar) {
+    const Json cuerpo{{"idConcepto", idConcepto ? Json(*idConcepto) : Json()}, {"recordar", recordar}};
+    co_return cintaDe(
+        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d) {
+    Json cuerpo{{"idArticulo", d.idArticulo ? Json(*d.idArticulo) : Json()}};
+    if (d.cantidad) cuerpo["cantidad"] = *d.cantidad;
+    cuerpo["descontarStock"] = d.descontarStock;
+    if (!d.claveProdServ.trimmed().isEmpty()) {
+        cuerpo["claveProdServ"] = d.claveProdServ.trimmed();
+        cuerpo["claveUnidad"] = d.claveUnidad.trimmed();
+        cuerpo["objetoImp"] = d.objetoImp.trimmed();
+    }
+    co_return cintaDe(
+        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento), cuerpo));
+}
+
+QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
+    co_return cintaDe(co_await dio().post(QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta)));
+}
+
+QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
+    Json cuerpo{{"idMovimientos", ids(d.idMovimientos)}};
+    siNoBlanco(cuerpo, "formaPagoSat", d.formaPagoSat);
+    siNoBlanco(cuerpo, "metodoPagoSat", d.metodoPagoSat);
+    siNoBlanco(cuerpo, "usoCfdi", d.usoCfdi);
+    co_return api::objetoDe(
+        co_await dio().post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente), cuerpo));
+}
+
+QCoro::Task<ResultadoFacturarCinta> ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente,
+                                                                                   QString idempotencyKey,
+                                                                                   QList<qint64> idMovimientos) {
+    const Json cuerpo{{"idMovimientos", ids(idMovimientos)}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
+        idempotencyKey);
+    co_return ResultadoFacturarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCinta d) {
+    const Json destino = d.idCuentaDestino >= 1 ? Json{{"idCuenta", d.idCuentaDestino}}
+                                                : Json{{"nombreGrupo", d.nombreGrupoDestino.trimmed()}};
+    const Json cuerpo{{"idCuentas", ids(d.idCuentas)},
+                      {"idsVenta", ids(d.idsVenta)},
+                      {"destino", destino},
+                      {"aplicaIva", d.aplicaIva}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/fusionar").arg(d.idCliente), cuerpo),
+        d.idempotencyKey);
+    co_return ResultadoFusionarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(qint64 idCliente,
+                                                                                QString idempotencyKey) {
+    // Un objeto vacío, no un cuerpo vacío.
+    const Json cuerpo = Json::object();
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente), cuerpo),
+        idempotencyKey);
+    co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<QList<MovimientoCintaArchivado>> ApiClienteService::listarArchivadosCintaCxc(qint64 idCliente,
+                                                                                        QString fechaInicio,
+                                                                                        QString fechaFin) {
+    const Json consulta{{"fechaInicio", fechaInicio}, {"fechaFin", fechaFin}};
+    const Json r = api::objetoDe(
+        co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente), consulta));
+    co_return api::leerLista<MovimientoCintaArchivado>(api::miembroLista(r, "items", api::ElementoNoObjeto::fallar),
+                                                       &MovimientoCintaArchivado::fromJson,
+                                                       api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<PaginaHistorialCinta> ApiClienteService::historialMovimientosCinta(std::optional<qint64> idCliente,
+                                                                              ConsultaHistorialCinta c) {
+    Json consulta{{"limite", c.limite}};
+    if (idCliente && *idCliente > 0) consulta["idCliente"] = *idCliente;
+    if (c.fechaInicio && !c.fechaInicio->isEmpty()) consulta["fechaInicio"] = *c.fechaInicio;
+    if (c.fechaFin && !c.fechaFin->isEmpty()) consulta["fechaFin"] = *c.fechaFin;
+    siNoBlanco(consulta, "q", c.q);
+    if (c.tipo && !c.tipo->isEmpty()) consulta["tipo"] = *c.tipo;
+    if (c.antesDe && *c.antesDe > 0) consulta["antesDe"] = *c.antesDe;
+    co_return PaginaHistorialCinta::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxc/movimientos"), std::move(consulta))));
+}
+
+QCoro::Task<QList<MovimientoCintaHistorial>> ApiClienteService::movimientosCintaPeriodo(qint64 idCliente,
+                                                                                       QString fechaInicio,
+                                                                                       QString fechaFin) {
+    QList<MovimientoCintaHistorial> todos;
+    std::optional<qint64> cursor;
+    while (todos.size() < 3000) {
+        ConsultaHistorialCinta c;
+        c.limite = 300;
+        c.fechaInicio = fechaInicio;
+        c.fechaFin = fechaFin;
+        c.antesDe = cursor;
+        const PaginaHistorialCinta pagina = co_await historialMovimientosCinta(idCliente, std::move(c));
+        todos.append(pagina.items);
+        if (!pagina.hayMas || pagina.items.isEmpty()) break;
+        cursor = pagina.items.last().idMovimiento;
+    }
+    co_return todos;
+}
+
+QCoro::Task<PanelCargosAuto> ApiClienteService::obtenerPanelCargosAuto(ConsultaPanelCargosAuto c) {
+    Json consulta{{"estado", c.estado}};
+    if (c.idCliente && *c.idCliente > 0) consulta["idCliente"] = *c.idCliente;
+    siNoBlanco(consulta, "q", c.q);
+    co_return PanelCargosAuto::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxc/cargos-auto"), std::move(consulta))));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(CargoAutoNuevo d) {
+    Json cuerpo{{"idCuenta", d.idCuenta},
+                {"textoCaptura", d.textoCaptura},
+                {"concepto", d.concepto},
+                {"monto", d.monto},
+                {"frecuencia", d.frecuencia}};
+    if (d.diaMes) cuerpo["diaMes"] = *d.diaMes;
+    if (d.diaSemana) cuerpo["diaSemana"] = *d.diaSemana;
+    cuerpo["fechaInicio"] = d.fechaInicio;
+    if (d.fechaFin) cuerpo["fechaFin"] = *d.fechaFin;
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente), std::move(cuerpo)),
+        d.idempotencyKey);
+    co_return cargoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::editarCargoAutoCinta(CargoAutoCambio d) {
+    const Json cuerpo{{"textoCaptura", d.textoCaptura}, {"concepto", d.concepto}, {"monto", d.monto}};
+    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo), cuerpo));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(qint64 idCargo, QString nombreGrupo) {
+    const Json cuerpo{{"nombreGrupo", nombreGrupo}};
+    co_return cargoDe(
+        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo), cuerpo));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::saltarCargoAutoCinta(qint64 idCargo) {
+    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo)));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(qint64 idCargo) {
+    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo)));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey,
+                                                                               int periodos) {
+    const Json cuerpo{{"periodos", periodos}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/adelantar").arg(idCargo), cuerpo),
+        idempotencyKey);
+    co_return cargoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAutoCinta(qint64 idCargo) {
+    co_return cargoDe(
+        co_await dio().post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo)));
+}
+
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo, QString idempotencyKey) {
+    PeticionHttp p =
+        conClave(PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cobrar-ya").arg(idCargo)),
+                 idempotencyKey);
+    co_return cargoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerResumenCxc() {
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/clientes/cxc/resumen")));
+    co_return api::leerLista<ClienteCxcResumen>(lista, &ClienteCxcResumen::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
+    const Json consulta{{"limite", 50}};
+    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/clientes/cxc/ranking"), consulta));
+    const Json* ranking = json::campo(r, "ranking");
+    if (!ranking || !ranking->is_array()) co_return QList<ClienteCxcResumen>{};
+    co_return api::leerLista<ClienteCxcResumen>(*ranking, &ClienteCxcResumen::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<Json> ApiClienteService::borradorCobroCxc(qint64 idCliente) {
+    co_return api::objetoDe(co_await dio().post(QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente)));
+}
+
+} // namespace nuvra

@@ -1,0 +1,52 @@
+#include "services/api_reinversion_service.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/ids/uuid.h"
+#include "core/offline/offline_operaciones_repository.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+ApiReinversionService::ApiReinversionService()
+    : ApiClienteBase(20s, 30s) {}
+
+QCoro::Task<Json> ApiReinversionService::panelSaldos() {
+    co_return api::copiaObjeto(api::objetoDe(co_await dio().get(QStringLiteral("/saldos/panel"))));
+}
+
+QCoro::Task<Json> ApiReinversionService::listaCompra() {
+    co_return api::copiaObjeto(api::objetoDe(co_await dio().get(QStringLiteral("/reinversion/lista-compra"))));
+}
+
+QCoro::Task<> ApiReinversionService::confirmarItemLista(qint64 idItem, QString idempotencyKey) {
+    const Json cuerpo = Json::object();
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/reinversion/lista-compra/%1/confirmar").arg(idItem), cuerpo);
+    if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
+    // Basta con que el servidor la acepte: lo que conteste no se lee.
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    co_await dio().enviar(std::move(p));
+}
+
+QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario d) {
+    const QString opUuid = nuevoUuid();
+    const Json guardado{{"idArticulo", d.idArticulo},
+                        {"delta", cantidadParaJson(d.delta)},
+                        {"motivo", "CORRECCION"},
+                        {"nota", d.nota}};
+    Json enviado = guardado;
+    enviado["uuid"] = opUuid;
+    const QString clave = d.idempotencyKey;
+    EscrituraEnLinea<Json> enLinea = [this, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<Json> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/inventario/ajustar"), enviado));
+        if (!clave.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+        co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
+    };
+    ConstructorPayload payload = [guardado] { return Json{{"body", guardado}}; };
+    DeltasRespaldoOffline deltas{{}, {DeltaStockLocal{d.idArticulo, d.delta}}};
+    const QString descripcion = QStringLiteral("Artículo %1 (%2)").arg(d.idArticulo).arg(json::numeroComoTexto(d.delta));
+    co_return co_await conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload), true,
+                                                QStringLiteral("inventario.ajuste"), std::move(deltas));
+}
+
+} // namespace nuvra

@@ -1,0 +1,198 @@
+#include "services/api_ventas_service.h"
+
+#include "core/ids/uuid.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "services/api_respuestas.h"
+#include "services/api_ventas_service_comun.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+using namespace ventas_http;
+
+namespace {
+
+VentaDocumento documentoDe(const RespuestaHttp& r) {
+    return VentaDocumento::fromJson(api::objetoDe(r));
+}
+
+std::optional<QString> textoOpcional(const Json& seccion, std::string_view clave) {
+    const Json* v = json::campo(seccion, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    return json::textoDe(*v);
+}
+
+} // namespace
+
+ResultadoEmailVenta ResultadoEmailVenta::desdeRespuesta(const Json& respuesta, std::string_view clave) {
+    const Json seccion = api::miembroObjeto(respuesta, clave);
+    ResultadoEmailVenta r;
+    if (const Json* a = json::campo(seccion, "adjuntos"); a && a->is_array()) r.adjuntos = api::textosDeLista(*a);
+    const Json* enviado = json::campo(seccion, "enviado");
+    const Json* ok = json::campo(respuesta, "ok");
+    r.enviado = (enviado && *enviado == Json(true)) || (ok && *ok == Json(true));
+    r.jobId = textoOpcional(seccion, "jobId");
+    r.mensaje = textoOpcional(respuesta, "mensaje").value_or(QStringLiteral("Correo encolado"));
+    r.pdfOmitidoMotivo = textoOpcional(seccion, "pdfOmitidoMotivo");
+    return r;
+}
+
+ApiVentasService::ApiVentasService()
+    : ApiClienteBase(20s, 20s) {}
+
+QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d) {
+    Json cuerpo = Json::object();
+    if (d.uuid) cuerpo["uuid"] = *d.uuid;
+    cuerpo["idCliente"] = d.idCliente ? Json(*d.idCliente) : Json();
+    if (d.idCotizacionOrigen && *d.idCotizacionOrigen > 0) cuerpo["idCotizacionOrigen"] = *d.idCotizacionOrigen;
+    cuerpo["nombreCliente"] = d.nombreCliente;
+    cuerpo["descripcion"] = d.descripcion;
+    cuerpo["ivaPorcentaje"] = d.ivaPorcentaje;
+    cuerpo["descuentoMonto"] = d.descuentoMonto;
+    cuerpo["formaPago"] = d.formaPago;
+    cuerpo["notas"] = d.notas;
+    cuerpo["items"] = lineasJson(d.items);
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/cotizar"), std::move(cuerpo));
+    ponerClave(p, d.idempotencyKey);
+    co_return documentoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualizarCotizacion d) {
+    const Json cuerpo{{"idCliente", d.idCliente ? Json(*d.idCliente) : Json()},
+                      {"nombreCliente", d.nombreCliente},
+                      {"descripcion", d.descripcion},
+                      {"ivaPorcentaje", d.ivaPorcentaje},
+                      {"descuentoMonto", d.descuentoMonto},
+                      {"formaPago", d.formaPago},
+                      {"notas", d.notas},
+                      {"items", lineasJson(d.items)}};
+    co_return documentoDe(co_await dio().put(QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta), cuerpo));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d) {
+    Json cuerpo{{"formaPago", d.formaPago}};
+    ponerRecortado(cuerpo, "formaPagoSat", d.formaPagoSat);
+    ponerRecortado(cuerpo, "terminacionTarjeta", d.terminacionTarjeta);
+    ponerRecortado(cuerpo, "folioPago", d.folioPago);
+    ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
+    if (d.idCliente && *d.idCliente > 0) cuerpo["idCliente"] = *d.idCliente;
+    ponerRecortado(cuerpo, "nombreCliente", d.nombreCliente);
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
+    ponerClave(p, d.idempotencyKey);
+    co_return documentoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito d) {
+    Json cuerpo{{"ivaPorcentaje", d.ivaPorcentaje},
+                {"descuentoMonto", d.descuentoMonto},
+                {"notas", d.notas},
+                {"items", lineasJson(d.items)}};
+    PeticionHttp p = PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
+    ponerClave(p, d.idempotencyKey);
+    co_return documentoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::obtenerVentaPorId(qint64 idVenta) {
+    co_return documentoDe(co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta)));
+}
+
+QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qint64 idVenta) {
+    const auto r = co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta));
+    co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
+    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/ticket").arg(idVenta));
+    co_return VentaTicket::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<QList<VentaDocumentoResumen>> ApiVentasService::obtenerHistorial(FiltrosHistorialVentas f) {
+    Json consulta = Json::object();
+    const auto siHay = [&consulta](const char* clave, const QString& valor) {
+        if (!valor.isEmpty()) consulta[clave] = valor;
+    };
+    siHay("tipo", f.tipoDocumento);
+    siHay("estado", f.estadoDocumento);
+    siHay("fechaInicio", f.fechaInicio);
+    siHay("fechaFin", f.fechaFin);
+    siHay("formaPago", f.formaPago);
+    siHay("estadoCobro", f.estadoCobro);
+    siHay("folio", f.folio);
+    ponerRecortado(consulta, "q", f.buscar);
+    if (f.idCliente > 0) consulta["idCliente"] = f.idCliente;
+    if (f.soloConSaldo) consulta["soloConSaldo"] = "1";
+    if (f.despuesCorte) consulta["despuesCorte"] = "1";
+    if (f.soloFacturadas) consulta["facturado"] = "1";
+    if (f.ordenarPorFolio) consulta["orden"] = "folio";
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas"), std::move(consulta)));
+    co_return api::leerLista<VentaDocumentoResumen>(lista, &VentaDocumentoResumen::fromJson,
+                                                    api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta, QList<DeltaSaldoLocal> deltasSaldo,
+                                                               QList<DeltaStockLocal> deltasStock) {
+    const QString opUuid = nuevoUuid();
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, idVenta](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+        PeticionHttp p = zona.marcada(PeticionHttp::patch(QStringLiteral("/ventas/%1/cancelar").arg(idVenta)));
+        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        if (auto sugerido = ReembolsoTerminalSugerido::desdeRespuesta(respuesta))
+            reembolsosSugeridos_.insert(idVenta, *sugerido);
+        co_return VentaDocumento::fromJson(respuesta);
+    };
+    ConstructorPayload payload = [idVenta] { return Json{{"idVenta", idVenta}, {"body", Json::object()}}; };
+    DeltasRespaldoOffline deltas{std::move(deltasSaldo), std::move(deltasStock)};
+    co_return co_await conRespaldoOffline<VentaDocumento>(QStringLiteral("Venta %1").arg(idVenta), std::move(enLinea),
+                                                          opUuid, std::move(payload), true,
+                                                          QStringLiteral("venta.cancelar"), std::move(deltas));
+}
+
+std::optional<ReembolsoTerminalSugerido> ApiVentasService::tomarReembolsoTerminalSugerido(qint64 idVenta) {
+    const auto it = reembolsosSugeridos_.constFind(idVenta);
+    if (it == reembolsosSugeridos_.cend()) return std::nullopt;
+    const ReembolsoTerminalSugerido r = *it;
+    reembolsosSugeridos_.remove(idVenta);
+    return r;
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::unirNotas(QString idempotencyKey, QList<qint64> idsVenta) {
+    Json ids = Json::array();
+    for (qint64 id : idsVenta)
+        ids.push_back(id);
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/unir-notas"), Json{{"idsVenta", ids}});
+    ponerClave(p, idempotencyKey);
+    co_return documentoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmail_(QString ruta, QString pdfBase64, const char* seccion) {
+    Json cuerpo = Json::object();
+    if (!pdfBase64.isEmpty()) cuerpo["pdfBase64"] = pdfBase64;
+    const Json respuesta = api::objetoDe(co_await dio().post(ruta, cuerpo));
+    co_return ResultadoEmailVenta::desdeRespuesta(respuesta, seccion);
+}
+
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailComprobanteVenta(qint64 idVenta, QString pdfBase64) {
+    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta),
+                                    std::move(pdfBase64), "emailVenta");
+}
+
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCotizacion(qint64 idVenta, QString pdfBase64) {
+    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta),
+                                    std::move(pdfBase64), "emailCotizacion");
+}
+
+QCoro::Task<QList<MasVendidoItem>> ApiVentasService::obtenerMasVendidos() {
+    const Json consulta{{"limite", 20}};
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/mas-vendidos"), consulta));
+    co_return api::leerLista<MasVendidoItem>(lista, &MasVendidoItem::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarFormaPagoSat(DatosFormaPagoSat d) {
+    Json cuerpo{{"formaPagoSat", d.formaPagoSat.trimmed()}};
+    ponerRecortado(cuerpo, "terminacionTarjeta", d.terminacionTarjeta);
+    cuerpo["folioPago"] = d.folioPago.trimmed();
+    ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
+    co_return documentoDe(co_await dio().patch(QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta), cuerpo));
+}
+
+} // namespace nuvra

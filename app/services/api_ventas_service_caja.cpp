@@ -1,0 +1,104 @@
+#include "core/ids/uuid.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "marco/reloj.h"
+#include "services/api_respuestas.h"
+#include "services/api_ventas_service.h"
+#include "services/api_ventas_service_comun.h"
+
+namespace nuvra {
+
+using namespace ventas_http;
+
+namespace {
+
+// La fecha local del equipo al armar lo que se guarda sin conexión: «2026-03-07».
+QString fechaLocalHoy() {
+    return ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+Json conFecha(Json cuerpo) {
+    cuerpo["fecha"] = fechaLocalHoy();
+    return Json{{"body", cuerpo}};
+}
+
+// La vista previa sin id ni folio lee 0 en ambos.
+Json sobreBase(Json base, const Json& respuesta) {
+    for (auto it = respuesta.begin(); it != respuesta.end(); ++it)
+        base[it.key()] = it.value();
+    return base;
+}
+
+} // namespace
+
+QCoro::Task<VentasHoyResumen> ApiVentasService::obtenerResumenVentasHoy() {
+    co_return VentasHoyResumen::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ventas/resumen/hoy"))));
+}
+
+QCoro::Task<EntregaCajaResumen> ApiVentasService::obtenerEntregaCajaHoy() {
+    co_return EntregaCajaResumen::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/entrega-caja/hoy"))));
+}
+
+QCoro::Task<CajaEquipoResumen> ApiVentasService::obtenerCajaEquipoHoy() {
+    co_return CajaEquipoResumen::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/entrega-caja/equipo/hoy"))));
+}
+
+QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntregaCaja d) {
+    const QString opUuid = nuevoUuid();
+    const Json guardado{{"montoEntregado", d.montoEntregado},
+                        {"montoReserva", d.montoReserva},
+                        {"detalleReserva", d.detalleReserva},
+                        {"observaciones", d.observaciones}};
+    Json enviado = guardado;
+    enviado["uuid"] = opUuid;
+    EscrituraEnLinea<EntregaCajaResumen> enLinea = [this, enviado](ZonaSinColaHttp zona) -> QCoro::Task<EntregaCajaResumen> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/entrega-caja"), enviado));
+        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        if (const Json* resumen = json::campo(respuesta, "resumen"); resumen && resumen->is_object())
+            co_return EntregaCajaResumen::fromJson(*resumen);
+        co_return co_await obtenerEntregaCajaHoy();
+    };
+    ConstructorPayload payload = [guardado] { return conFecha(guardado); };
+    co_return co_await conRespaldoOffline<EntregaCajaResumen>(
+        QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado), std::move(enLinea), opUuid, std::move(payload),
+        true, QStringLiteral("caja.entrega"));
+}
+
+QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) {
+    const QString opUuid = nuevoUuid();
+    const Json guardado{{"observaciones", ""}};
+    Json enviado = guardado;
+    enviado["uuid"] = opUuid;
+    EscrituraEnLinea<CorteCaja> enLinea = [this, enviado, idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<CorteCaja> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/cortes"), enviado));
+        ponerClave(p, idempotencyKey);
+        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        const Json* corte = json::campo(respuesta, "corte");
+        if (!corte || !corte->is_object()) throw ErrorFormato("Respuesta de corte inválida");
+        co_return CorteCaja::fromJson(*corte);
+    };
+    ConstructorPayload payload = [guardado] { return conFecha(guardado); };
+    co_return co_await conRespaldoOffline<CorteCaja>(QStringLiteral("Corte del día"), std::move(enLinea), opUuid,
+                                                     std::move(payload), true, QStringLiteral("caja.corte"));
+}
+
+QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
+    const Json respuesta = api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes/previsualizar")));
+    co_return CorteCaja::fromJson(sobreBase(Json{{"idCorte", 0}, {"folio", 0}}, respuesta));
+}
+
+QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
+    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes/%1").arg(idCorte))));
+}
+
+QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {
+    Json consulta = Json::object();
+    ponerRecortado(consulta, "buscar", buscar);
+    consulta["pagina"] = pagina;
+    consulta["porPagina"] = porPagina;
+    co_return ListaCortesCaja::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes"), std::move(consulta))));
+}
+
+} // namespace nuvra

@@ -1,0 +1,140 @@
+#include "services/api_respuestas.h"
+#include "services/api_ventas_service.h"
+#include "services/api_ventas_service_comun.h"
+
+namespace nuvra {
+
+using namespace ventas_http;
+
+namespace {
+
+// Las opciones del timbrado: se revisa si están en blanco ya recortadas, pero viajan como
+// las dio quien llama.
+Json datosTimbrado(const DatosTimbrarVenta& d) {
+    Json j{{"formaPagoSat", d.formaPagoSat}};
+    const auto siHay = [&j](const char* clave, const QString& valor) {
+        if (!valor.trimmed().isEmpty()) j[clave] = valor;
+    };
+    siHay("metodoPagoSat", d.metodoPagoSat);
+    siHay("usoCfdi", d.usoCfdi);
+    siHay("modoIva", d.modoIva);
+    if (d.idClienteReceptor) j["idClienteReceptor"] = *d.idClienteReceptor;
+    return j;
+}
+
+Json cuerpoCancelacion(const DatosCancelarFactura& d) {
+    Json j{{"motivo", d.motivo}};
+    if (d.folioSustitucion) ponerRecortado(j, "folioSustitucion", *d.folioSustitucion);
+    return j;
+}
+
+VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
+    return VentaFacturaResultado::fromJson(api::objetoDe(r));
+}
+
+} // namespace
+
+QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVenta d) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
+    ponerClave(p, d.idempotencyKey);
+    co_return facturaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta d) {
+    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta),
+                                      datosTimbrado(d));
+    co_return api::objetoDe(r);
+}
+
+QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta, std::optional<qint64> idClienteReceptor) {
+    Json consulta = Json::object();
+    if (idClienteReceptor) consulta["idClienteReceptor"] = *idClienteReceptor;
+    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta), std::move(consulta));
+    co_return api::objetoDe(r);
+}
+
+QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint64 idVenta) {
+    co_return facturaDe(co_await dio().get(QStringLiteral("/ventas/%1/factura").arg(idVenta)));
+}
+
+QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
+    ponerClave(p, d.idempotencyKey);
+    co_return facturaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<QString> ApiVentasService::descargarXmlFacturaVenta(qint64 idVenta) {
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/factura/xml").arg(idVenta));
+    p.tipoRespuesta = TipoRespuestaHttp::texto;
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return r.vacio() ? QString() : QString::fromUtf8(r.bytes());
+}
+
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64) {
+    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta),
+                                    std::move(pdfBase64), "emailFactura");
+}
+
+QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono, QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono),
+                                        Json{{"formaPagoSat", formaPagoSat}});
+    ponerClave(p, idempotencyKey);
+    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<Json> ApiVentasService::cancelarComplementoPagoAbono(DatosCancelarFactura d) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/factura-pago/cancelar").arg(d.id),
+                                        cuerpoCancelacion(d));
+    ponerClave(p, d.idempotencyKey);
+    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarSatLineaVenta(DatosSatLineaVenta d) {
+    Json cuerpo = Json::object();
+    if (d.idConcepto) {
+        cuerpo["idConcepto"] = *d.idConcepto;
+        cuerpo["recordar"] = d.recordar;
+    } else {
+        cuerpo["claveProdServ"] = d.claveProdServ.trimmed();
+        cuerpo["claveUnidad"] = d.claveUnidad.trimmed().toUpper();
+        cuerpo["objetoImp"] = d.objetoImp.trimmed();
+    }
+    const QString ruta = QStringLiteral("/ventas/%1/detalle/%2/sat").arg(d.idVenta).arg(d.idVentaDetalle);
+    const Json respuesta = api::objetoDe(co_await dio().patch(ruta, cuerpo));
+    co_return VentaDocumento::fromJson(api::miembroObjeto(respuesta, "venta"));
+}
+
+QCoro::Task<qint64> ApiVentasService::obtenerIdClientePublicoGeneralFactura() {
+    const Json respuesta =
+        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cliente-factura/publico-general")));
+    const Json* id = json::campo(respuesta, "idCliente");
+    if (!id || id->is_null()) co_return 0;
+    if (id->is_number()) co_return json::aEntero(*id).value_or(0);
+    bool ok = false;
+    const qint64 n = json::textoDe(*id).toLongLong(&ok);
+    co_return ok ? n : 0;
+}
+
+QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturables(QString q, QString texto) {
+    Json consulta = Json::object();
+    ponerRecortado(consulta, "texto", texto);
+    ponerRecortado(consulta, "q", q);
+    consulta["limite"] = 12;
+    const Json respuesta =
+        api::objetoDe(co_await dio().get(QStringLiteral("/conceptos-facturables"), std::move(consulta)));
+    co_return api::leerLista<ConceptoFacturable>(api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
+                                                 &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
+}
+
+QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosConceptoFacturable d) {
+    Json cuerpo{{"descripcion", d.descripcion.trimmed()},
+                {"claveProdServ", d.claveProdServ.trimmed()},
+                {"claveUnidad", d.claveUnidad.trimmed().toUpper()},
+                {"objetoImp", d.objetoImp.trimmed()}};
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/conceptos-facturables"), std::move(cuerpo));
+    ponerClave(p, d.idempotencyKey);
+    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    co_return ConceptoFacturable::fromJson(api::miembroObjeto(respuesta, "concepto"));
+}
+
+} // namespace nuvra

@@ -1,0 +1,120 @@
+#include "core/ids/uuid.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "services/api_respuestas.h"
+#include "services/api_ventas_service.h"
+#include "services/api_ventas_service_comun.h"
+
+namespace nuvra {
+
+using namespace ventas_http;
+
+namespace {
+
+QString referenciaVenta(const std::optional<QString>& folio, qint64 idVenta) {
+    if (folio && !folio->trimmed().isEmpty()) return *folio;
+    return QStringLiteral("venta %1").arg(idVenta);
+}
+
+Json paraVenta(qint64 idVenta, const Json& cuerpo) {
+    return Json{{"idVenta", idVenta}, {"body", cuerpo}};
+}
+
+} // namespace
+
+QList<DeltaSaldoLocal> deltasSaldoPago(qint64 idVenta, std::optional<qint64> idCliente, double monto) {
+    QList<DeltaSaldoLocal> deltas;
+    if (monto == 0) return deltas;
+    deltas.push_back({QStringLiteral("venta"), idVenta, -monto});
+    if (idCliente && *idCliente > 0) deltas.push_back({QStringLiteral("cliente"), *idCliente, -monto});
+    return deltas;
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta, DatosAbonoVenta d) {
+    const QString opUuid = d.uuid.value_or(nuevoUuid());
+    const Json guardado{{"montoAbono", d.montoAbono}, {"metodoPago", d.metodoPago}, {"nota", d.nota}};
+    Json enviado = guardado;
+    // La terminal de tarjetas liga su cobro al abono por este uuid: viaja aunque el abono no
+    // pueda guardarse sin conexión.
+    if (d.permitirOffline || d.uuid) enviado["uuid"] = opUuid;
+    const QString ruta = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
+    const QString clave = d.idempotencyKey;
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
+        ponerClave(p, clave);
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    };
+    ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
+    DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
+    const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) + QStringLiteral(" · ") +
+                                referenciaVenta(d.folio, idVenta);
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                                          d.permitirOffline, QStringLiteral("venta.abono"),
+                                                          std::move(deltas));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, DatosLiquidarVenta d) {
+    const QString opUuid = nuevoUuid();
+    const Json guardado{{"montoEfectivo", d.montoEfectivo},
+                        {"montoDescuento", d.montoDescuento},
+                        {"metodoPago", d.metodoPago},
+                        {"nota", d.nota}};
+    Json enviado = guardado;
+    if (d.permitirOffline) enviado["uuid"] = opUuid;
+    const QString ruta = QStringLiteral("/ventas/%1/liquidar").arg(idVenta);
+    const QString clave = d.idempotencyKey;
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
+        ponerClave(p, clave);
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    };
+    ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
+    DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
+    const QString descripcion = QStringLiteral("Liquidación · ") + referenciaVenta(d.folio, idVenta);
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                                          d.permitirOffline, QStringLiteral("venta.liquidar"),
+                                                          std::move(deltas));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo d) {
+    const QString opUuid = nuevoUuid();
+    const qint64 idVenta = d.idVenta;
+    const Json guardado{{"montoAjuste", d.montoAjuste}, {"motivoAjuste", d.motivoAjuste}, {"sentido", d.sentido}};
+    Json enviado = guardado;
+    enviado["uuid"] = opUuid;
+    const QString ruta = QStringLiteral("/ventas/%1/ajustar-saldo").arg(idVenta);
+    const QString clave = d.idempotencyKey;
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
+        ponerClave(p, clave);
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    };
+    ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
+    // La regla de pagos niega el monto: un incremento entra como −monto para que el saldo
+    // local suba, y cualquier otro sentido como +monto para que baje.
+    const double factor = d.sentido.toUpper() == u"INCREMENTO" ? -1.0 : 1.0;
+    DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAjuste * factor), {}};
+    co_return co_await conRespaldoOffline<VentaDocumento>(QStringLiteral("Ajuste de saldo · ") + d.folio,
+                                                          std::move(enLinea), opUuid, std::move(payload), true,
+                                                          QStringLiteral("venta.ajustar_saldo"), std::move(deltas));
+}
+
+QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
+    const auto r = co_await dio().patch(QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono));
+    co_return VentaDocumento::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta) {
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/%1/abonos").arg(idVenta)));
+    co_return api::leerLista<VentaAbono>(lista, &VentaAbono::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<QList<VentaAbonoHistorial>> ApiVentasService::listarAbonosPeriodo(FiltrosAbonosPeriodo f) {
+    Json consulta{{"fechaInicio", f.fechaInicio}, {"fechaFin", f.fechaFin}};
+    if (f.idCliente > 0) consulta["idCliente"] = f.idCliente;
+    if (f.soloActivos) consulta["soloActivos"] = "1";
+    if (f.despuesCorte) consulta["despuesCorte"] = "1";
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
+    co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+} // namespace nuvra

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "config/api_config.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/fuente_red.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "marco/registro.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace nuvra::pruebas {
+
+// Red del sistema a voluntad de la prueba.
+class RedFalsaVentas : public FuenteRed {
+    Q_OBJECT
+public:
+    bool red = true;
+    bool hayRed() override { return red; }
+};
+
+// La capa sin conexión de verdad sobre una base en la carpeta de la prueba, con la cola
+// genérica en los clientes que se creen después.
+inline void levantarCapaOffline() {
+    ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+    ContextoOffline::ponerConsultaUsuario([] { return 9; });
+    auto& db = Registro::instancia().poner(
+        std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/ventas_offline.db")));
+    esperar(db.init());
+    Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFalsaVentas>()));
+    Registro::instancia().crear<OutboxRepository>();
+    Registro::instancia().crear<OfflineOperacionesRepository>();
+    ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+}
+
+inline void bajarCapaOffline() {
+    ponerFabricaInterceptorOffline({});
+    ContextoOffline::ponerConsultaEmpresa({});
+    ContextoOffline::ponerConsultaUsuario({});
+}
+
+inline QVariant consultarBase(const QString& sql, const QVariantList& valores = {}) {
+    return buscar<OfflineDb>().valor(sql, valores);
+}
+
+// Los cambios de saldo guardados, «entidad:id:delta» en el orden en que se escribieron.
+inline QStringList deltasSaldoGuardados() {
+    QStringList r;
+    buscar<OfflineDb>().recorrer(QStringLiteral("SELECT entidad, idEntidad, delta FROM saldo_delta_local ORDER BY rowid"),
+                                 {}, [&r](const QSqlQuery& q) {
+                                     r << QStringLiteral("%1:%2:%3")
+                                              .arg(q.value(0).toString())
+                                              .arg(q.value(1).toLongLong())
+                                              .arg(q.value(2).toDouble());
+                                 });
+    return r;
+}
+
+// La única operación tipada de la cola, tal como la guardó el respaldo.
+inline Json operacionEnCola() {
+    return *json::parsear(consultarBase(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
+}
+
+inline QStringList clavesDe(const Json& j) {
+    QStringList r;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        r << QString::fromStdString(it.key());
+    return r;
+}
+
+} // namespace nuvra::pruebas
