@@ -1,0 +1,837 @@
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+namespace nuvra {
+
+namespace {
+
+struct FilaSinonimos {
+    const char16_t* clave;
+    std::array<const char16_t*, 4> sinonimos; // nullptr de relleno
+};
+
+// El orden importa: el primer renglón gana los empates de la distancia de edición y el
+// índice inverso se arma siguiendo este orden.
+const std::array<FilaSinonimos, 23>& tablaSinonimos() {
+    static const std::array<FilaSinonimos, 23> tabla{{
+        {u"manos", {u"audifono", u"diadema", u"headset", u"handsfree"}},
+        {u"libres", {u"audifono", u"diadema", u"headset", u"handsfree"}},
+        {u"camara", {u"cam", u"cctv", u"domo", u"ptz"}},
+        {u"camaras", {u"cam", u"cctv", u"domo", u"ptz"}},
+        {u"domo", {u"camara", u"cam", u"cctv"}},
+        {u"domos", {u"camara", u"cam", u"cctv"}},
+        {u"nvr", {u"grabadora", u"dvr"}},
+        {u"dvr", {u"grabadora", u"nvr"}},
+        {u"grabadora", {u"nvr", u"dvr"}},
+        {u"mp", {u"megapixel", u"mega", u"mpix", u"mpx"}},
+        {u"mpx", {u"megapixel", u"mega", u"mp", u"mpix"}},
+        {u"radio", {u"walkie", u"walkietalkie", u"kenwood", u"baofeng"}},
+        {u"intercom", {u"radio", u"walkie", u"walkietalkie"}},
+        {u"diadema", {u"audifono", u"microfono", u"headset"}},
+        {u"audifono", {u"diadema", u"headset", u"manos", u"libres"}},
+        {u"microfono", {u"audifono", u"diadema"}},
+        {u"guarda", {u"registro", u"caja", u"conexion", u"electrica"}},
+        {u"guardar", {u"registro", u"caja", u"conexion", u"electrica"}},
+        {u"cable", {u"registro", u"conexion", u"electrica", u"caja"}},
+        {u"cables", {u"registro", u"conexion", u"electrica", u"caja"}},
+        {u"cableado", {u"registro", u"conexion", u"electrica", u"caja"}},
+        {u"registro", {u"caja", u"conexion", u"electrica", u"cables"}},
+        {u"caja", {u"registro", u"conexion", u"electrica", u"cables"}},
+    }};
+    return tabla;
+}
+
+struct TablasSinonimos {
+    QStringList claves;                // en orden de tabla
+    QHash<QString, QStringList> filas; // clave → sinónimos
+};
+
+const TablasSinonimos& sinonimos() {
+    static const TablasSinonimos t = [] {
+        TablasSinonimos r;
+        for (const auto& fila : tablaSinonimos()) {
+            const QString clave = QString::fromUtf16(fila.clave);
+            r.claves.append(clave);
+            QStringList lista;
+            for (const char16_t* s : fila.sinonimos)
+                if (s) lista.append(QString::fromUtf16(s));
+            r.filas.insert(clave, lista);
+        }
+        return r;
+    }();
+    return t;
+}
+
+QHash<QString, QStringList> construirSinonimosInversos() {
+    QHash<QString, QStringList> inversos;
+    const TablasSinonimos& t = sinonimos();
+    for (const QString& clave : t.claves)
+        for (const QString& s : t.filas.value(clave))
+            inversos[s].append(clave);
+    return inversos;
+}
+
+const QHash<QString, QStringList>& sinonimosInversosBusqueda() {
+    static const QHash<QString, QStringList> inversos = construirSinonimosInversos();
+    return inversos;
+}
+
+const QStringList& sufijosMegapixel() {
+    static const QStringList s{QStringLiteral("mp"),        QStringLiteral("mpx"),
+                               QStringLiteral("mpix"),      QStringLiteral("mega"),
+                               QStringLiteral("megapixel"), QStringLiteral("megapixels")};
+    return s;
+}
+
+const QStringList& erroresMegapixel() {
+    static const QStringList s{QStringLiteral("megapixeles"), QStringLiteral("megapixele"),
+                               QStringLiteral("megapixles"), QStringLiteral("megapixels")};
+    return s;
+}
+
+const QSet<QString>& marcasEstrictas() {
+    static const QSet<QString> s{
+        QStringLiteral("dahua"),    QStringLiteral("hikvision"), QStringLiteral("hik"),
+        QStringLiteral("axis"),     QStringLiteral("bosch"),     QStringLiteral("samsung"),
+        QStringLiteral("tplink"),   QStringLiteral("ubiquiti"),  QStringLiteral("kenwood"),
+        QStringLiteral("motorola"), QStringLiteral("baofeng"),   QStringLiteral("icom")};
+    return s;
+}
+
+bool esDigito(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+bool esLetraMinuscula(QChar c) {
+    return c.unicode() >= u'a' && c.unicode() <= u'z';
+}
+bool esAlfanumerico(QChar c) {
+    return esDigito(c) || esLetraMinuscula(c);
+}
+
+bool soloDigitos(QStringView t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (!esDigito(c)) return false;
+    return true;
+}
+
+bool tieneDigito(QStringView t) {
+    return std::any_of(t.begin(), t.end(), esDigito);
+}
+bool tieneLetra(QStringView t) {
+    return std::any_of(t.begin(), t.end(), esLetraMinuscula);
+}
+
+// "^\d+(?:\.\d+)?$"
+bool esNumeroDecimal(QStringView t) {
+    const qsizetype punto = t.indexOf(u'.');
+    if (punto < 0) return soloDigitos(t);
+    return soloDigitos(t.left(punto)) && soloDigitos(t.mid(punto + 1));
+}
+
+bool tieneEspacio(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool tienePuntuacionCodigo(const QString& t) {
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u == u'-' || u == u'_' || u == u'.' || u == u'(' || u == u')') return true;
+    }
+    return false;
+}
+
+// Ya normalizado: cortar en cada tramo que no sea a-z0-9.
+QStringList partirAlfanumerico(const QString& t) {
+    QStringList salida;
+    qsizetype inicio = -1;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        const bool dentro = i < t.size() && esAlfanumerico(t.at(i));
+        if (dentro && inicio < 0) inicio = i;
+        if (!dentro && inicio >= 0) {
+            salida.append(t.mid(inicio, i - inicio));
+            inicio = -1;
+        }
+    }
+    return salida;
+}
+
+void agregarUnico(QStringList& lista, const QString& v) {
+    if (!lista.contains(v)) lista.append(v);
+}
+
+int umbralFuzzy(qsizetype largoMayor) {
+    if (largoMayor <= 4) return 1;
+    if (largoMayor <= 8) return 2;
+    return 3;
+}
+
+// Texto plano de una descripción que puede venir en HTML.
+QString htmlATextoPlano(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QString();
+    static const QRegularExpression etiqueta(QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>"));
+    if (!etiqueta.match(t).hasMatch()) return t;
+    return QTextDocumentFragment::fromHtml(t).toPlainText().trimmed();
+}
+
+} // namespace
+
+struct BusquedaArticulosService::TextoPreparado {
+    QString texto;
+    QStringList tokens;
+
+    static TextoPreparado de(const QString& crudo) {
+        TextoPreparado p;
+        p.texto = normalizarTexto(crudo);
+        p.tokens = fusionarTokensMegapixel_(partirAlfanumerico(p.texto));
+        return p;
+    }
+};
+
+struct BusquedaArticulosService::TokenPreparado {
+    QString a;
+    QStringList variantes; // las que pueden ocupar su lugar en esta consulta
+    std::optional<QString> megapixel;
+    QStringList formasMegapixel;
+    bool estricta = false;
+};
+
+struct BusquedaArticulosService::ArticuloPreparado {
+    TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
+    QString claveProdServ;
+};
+
+BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
+    : Servicio(parent) {}
+
+// ---------------------------------------------------------------------------------------
+// Capa de texto
+
+QString BusquedaArticulosService::normalizarTexto(const QString& texto) {
+    const QString t = texto.trimmed().toLower();
+    if (t.isEmpty()) return QString();
+    const bool ascii = std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) return t;
+    // Solo se quitan las marcas combinantes del bloque latino; otras escrituras no pierden
+    // sus signos vocálicos.
+    const QString d = t.normalized(QString::NormalizationForm_D);
+    QString salida;
+    salida.reserve(d.size());
+    for (QChar c : d) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0300 && u <= 0x036F) continue;
+        salida.append(c);
+    }
+    return salida.normalized(QString::NormalizationForm_C);
+}
+
+QString BusquedaArticulosService::normalizarTokenAprendizaje(const QString& token) {
+    const QString t = normalizarTexto(token);
+    if (t.isEmpty()) return QString();
+    if ((t.size() == 3 || t.size() == 4) && soloDigitos(t)) return t + u'p';
+    return t;
+}
+
+QStringList BusquedaArticulosService::tokenizarTexto(const QString& texto) {
+    const QString t = normalizarTexto(texto);
+    if (t.isEmpty()) return {};
+    return fusionarTokensMegapixel_(partirAlfanumerico(t));
+}
+
+QString BusquedaArticulosService::normalizarSufijoMegapixel_(const QString& texto) {
+    const QString t = normalizarTexto(texto);
+    if (sufijosMegapixel().contains(t)) return t;
+    if (erroresMegapixel().contains(t)) return QStringLiteral("megapixel");
+    if (t.startsWith(QStringLiteral("megapix"))) return QStringLiteral("megapixel");
+    return t;
+}
+
+bool BusquedaArticulosService::esSufijoMegapixel_(const QString& texto) {
+    return sufijosMegapixel().contains(normalizarSufijoMegapixel_(texto));
+}
+
+QStringList BusquedaArticulosService::fusionarTokensMegapixel_(const QStringList& tokens) {
+    QStringList salida;
+    salida.reserve(tokens.size());
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& t = tokens.at(i);
+        if (i + 1 < tokens.size() && esNumeroDecimal(t) && esSufijoMegapixel_(tokens.at(i + 1))) {
+            salida.append(t + normalizarSufijoMegapixel_(tokens.at(i + 1)));
+            ++i;
+        } else {
+            salida.append(t);
+        }
+    }
+    return salida;
+}
+
+std::optional<QString> BusquedaArticulosService::numeroTokenMegapixel_(const QString& texto) {
+    const QString t = normalizarTexto(texto);
+    qsizetype i = 0;
+    while (i < t.size() && esDigito(t.at(i)))
+        ++i;
+    if (i == 0) return std::nullopt;
+    if (i < t.size() && t.at(i) == u'.') {
+        qsizetype j = i + 1;
+        while (j < t.size() && esDigito(t.at(j)))
+            ++j;
+        if (j == i + 1) return std::nullopt;
+        i = j;
+    }
+    const QString letras = t.mid(i);
+    if (letras.isEmpty()) return std::nullopt;
+    for (QChar c : letras)
+        if (!esLetraMinuscula(c)) return std::nullopt;
+    if (!esSufijoMegapixel_(letras)) return std::nullopt;
+    return t.left(i);
+}
+
+QStringList BusquedaArticulosService::variantesMegapixelToken_(const QString& texto) {
+    const std::optional<QString> n = numeroTokenMegapixel_(texto);
+    if (!n) return {};
+    QStringList salida;
+    for (const QString& s : sufijosMegapixel())
+        salida.append(*n + s);
+    return salida;
+}
+
+bool BusquedaArticulosService::esMarcaBusquedaEstricta_(const QString& texto) {
+    return marcasEstrictas().contains(normalizarTexto(texto));
+}
+
+int BusquedaArticulosService::distanciaLevenshtein_(const QString& a, const QString& b) {
+    if (a == b) return 0;
+    if (a.isEmpty()) return int(b.size());
+    if (b.isEmpty()) return int(a.size());
+    QList<int> previa(b.size() + 1), actual(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previa[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        actual[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int costo = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
+            actual[j] = std::min({previa[j] + 1, actual[j - 1] + 1, previa[j - 1] + costo});
+        }
+        std::swap(previa, actual);
+    }
+    return previa[b.size()];
+}
+
+QString BusquedaArticulosService::resolverTokenCanonico_(const QString& token) {
+    const QString t = normalizarTexto(token);
+    if (t.isEmpty()) return QString();
+    const TablasSinonimos& tabla = sinonimos();
+    if (tabla.filas.contains(t)) return normalizarTokenAprendizaje(t);
+    int mejor = 99;
+    QString mejorClave;
+    for (const QString& clave : tabla.claves) {
+        const int d = distanciaLevenshtein_(t, clave);
+        if (d < mejor) {
+            mejor = d;
+            mejorClave = clave;
+        }
+    }
+    if (mejor <= 1 || (t.size() >= 7 && mejor <= 2)) return normalizarTokenAprendizaje(mejorClave);
+    return normalizarTokenAprendizaje(t);
+}
+
+QStringList BusquedaArticulosService::variantesTokenBusqueda_(const QString& token) const {
+    const QString t = normalizarTexto(token);
+    if (t.isEmpty()) return {};
+    QStringList v;
+    v.append(t);
+    const QString l = normalizarTokenAprendizaje(t);
+    agregarUnico(v, l);
+    const QString c = resolverTokenCanonico_(t);
+    agregarUnico(v, c);
+    if (l.endsWith(u'p') && l.size() >= 2) {
+        const QString sinP = l.chopped(1);
+        if ((sinP.size() == 3 || sinP.size() == 4) && soloDigitos(sinP)) agregarUnico(v, sinP);
+    }
+    const bool estricta = esMarcaBusquedaEstricta_(t);
+    const TablasSinonimos& tabla = sinonimos();
+    const auto fila = tabla.filas.constFind(tabla.filas.contains(c) ? c : t);
+    const auto agregarNormalizados = [&v](const auto& lista) {
+        for (const QString& s : lista) {
+            const QString n = normalizarTexto(s);
+            if (!n.isEmpty()) agregarUnico(v, n);
+        }
+    };
+    if (fila != tabla.filas.cend() && !estricta) agregarNormalizados(*fila);
+    if (!estricta) {
+        const auto& inversos = sinonimosInversosBusqueda();
+        auto inv = inversos.constFind(c);
+        if (inv == inversos.cend()) inv = inversos.constFind(t);
+        if (inv != inversos.cend()) agregarNormalizados(*inv);
+
+        auto aprendidos = sinonimosAprendidos_.constFind(c);
+        if (aprendidos == sinonimosAprendidos_.cend() || aprendidos->isEmpty())
+            aprendidos = sinonimosAprendidos_.constFind(t);
+        if (aprendidos != sinonimosAprendidos_.cend()) {
+            // Orden estable entre corridas: el conjunto no tiene orden propio.
+            QStringList ordenados = aprendidos->values();
+            std::sort(ordenados.begin(), ordenados.end());
+            agregarNormalizados(ordenados);
+        }
+    }
+    if (t.endsWith(u's') && t.size() >= 4) agregarUnico(v, t.chopped(1));
+    for (const QString& m : variantesMegapixelToken_(t))
+        agregarUnico(v, m);
+    return v;
+}
+
+QList<QStringList> BusquedaArticulosService::expandirTokens(const QStringList& tokens) const {
+    QList<QStringList> grupos;
+    grupos.reserve(tokens.size());
+    for (const QString& t : tokens)
+        grupos.append(variantesTokenBusqueda_(t));
+    return grupos;
+}
+
+void BusquedaArticulosService::aplicarSinonimosAprendidos_(const Json& sinonimosPorTermino) {
+    sinonimosAprendidos_.clear();
+    if (!sinonimosPorTermino.is_object()) return;
+    QMap<QString, QSet<QString>> nuevo;
+    for (auto it = sinonimosPorTermino.begin(); it != sinonimosPorTermino.end(); ++it) {
+        const QString termino = normalizarTexto(QString::fromStdString(it.key()));
+        if (termino.isEmpty() || !it.value().is_array()) continue;
+        for (const Json& s : it.value()) {
+            if (!s.is_string()) continue;
+            const QString sinonimo = normalizarTexto(QString::fromStdString(s.get<std::string>()));
+            if (sinonimo.isEmpty() || sinonimo == termino) continue;
+            const bool prefijo = sinonimo.startsWith(termino) || termino.startsWith(sinonimo);
+            const qsizetype mayor = std::max(sinonimo.size(), termino.size());
+            if (!prefijo && distanciaLevenshtein_(sinonimo, termino) > umbralFuzzy(mayor)) continue;
+            nuevo[normalizarTokenAprendizaje(termino)].insert(normalizarTokenAprendizaje(sinonimo));
+        }
+    }
+    sinonimosAprendidos_ = std::move(nuevo);
+}
+
+// ---------------------------------------------------------------------------------------
+// Consultas de código
+
+QString BusquedaArticulosService::compactarCodigoModeloArticulo(const QString& texto) {
+    const QString t = normalizarTexto(texto);
+    QString salida;
+    salida.reserve(t.size());
+    for (QChar c : t)
+        if (esAlfanumerico(c)) salida.append(c);
+    return salida;
+}
+
+bool BusquedaArticulosService::esCodigoModeloArticulo(const QString& texto) {
+    const QString t = texto.trimmed().toLower();
+    if (t.isEmpty()) return false;
+    const QString c = compactarCodigoModeloArticulo(t);
+    if (c.size() < 4) return false;
+    if (c.size() == 8 && soloDigitos(c)) return false;
+    if (!tieneLetra(c) || !tieneDigito(c)) return false;
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    for (const QString& palabra : t.split(blancos, Qt::SkipEmptyParts)) {
+        const QString cp = compactarCodigoModeloArticulo(palabra);
+        if (cp.size() >= 3 && !tieneDigito(cp)) return false;
+    }
+    return true;
+}
+
+bool BusquedaArticulosService::esBusquedaPorCodigoUnico(const QString& consulta) {
+    const QString r = consulta.trimmed();
+    const QString q = normalizarTexto(consulta);
+    if (q.isEmpty()) return false;
+    if (tienePuntuacionCodigo(r) && !tieneEspacio(r)) {
+        const qsizetype largo = compactarCodigoModeloArticulo(r).size();
+        return largo >= 2 && largo <= 80;
+    }
+    const QStringList tokens = tokenizarTexto(q);
+    if (tokens.size() != 1) return false;
+    const QString& k = tokens.first();
+    if (k.size() == 8 && soloDigitos(k)) return true;
+    if (esCodigoModeloArticulo(consulta)) return true;
+    const QString c = compactarCodigoModeloArticulo(k);
+    if (c.size() < 2) return false;
+    if (soloDigitos(c)) return c.size() >= 3;
+    if (tienePuntuacionCodigo(consulta)) return true;
+    return tieneLetra(c) && tieneDigito(c);
+}
+
+bool BusquedaArticulosService::coincideCodigoExacto_(const CamposBusquedaArticulo& articulo,
+                                                     const QString& codigo,
+                                                     const QString& consultaNormalizada) {
+    const QString q = consultaNormalizada;
+    QString qSinBlancos;
+    qSinBlancos.reserve(q.size());
+    for (QChar c : q)
+        if (!c.isSpace()) qSinBlancos.append(c);
+    const QString sat = normalizarTexto(articulo.claveProdServ);
+    if (!sat.isEmpty() && q.size() == 8 && soloDigitos(q) && sat == q) return true;
+    const QString barras = normalizarTexto(articulo.codigoBarras);
+    if (!barras.isEmpty() && (barras == q || barras == qSinBlancos)) return true;
+    const QString sku = normalizarTexto(articulo.sku);
+    const QString skuProveedor = normalizarTexto(articulo.skuProveedor);
+    if (!q.isEmpty()) {
+        if (sku == q || sku == qSinBlancos || skuProveedor == q || skuProveedor == qSinBlancos) return true;
+    }
+    // Un código vacío «estaría» en cualquier SKU vacío o nombre: nunca es coincidencia.
+    if (codigo.isEmpty()) return false;
+    if (compactarCodigoModeloArticulo(sku) == codigo || compactarCodigoModeloArticulo(skuProveedor) == codigo)
+        return true;
+    if (!esCodigoModeloArticulo(q)) return false;
+    return compactarCodigoModeloArticulo(articulo.nombre).contains(codigo);
+}
+
+// ---------------------------------------------------------------------------------------
+// Coincidencia de texto
+
+QStringList BusquedaArticulosService::variantesCoincidenciaCategoria_(
+    const QString& token, const std::optional<QStringList>& tokensConsulta) const {
+    const QString a = normalizarTexto(token);
+    QStringList variantes = variantesTokenBusqueda_(a);
+    if (!tokensConsulta || tokensConsulta->size() < 2) return variantes;
+    QSet<QString> otros;
+    for (const QString& t : *tokensConsulta) {
+        const QString n = normalizarTexto(t);
+        if (!n.isEmpty()) otros.insert(n);
+    }
+    variantes.removeIf([&](const QString& v) { return v != a && otros.contains(v); });
+    return variantes;
+}
+
+BusquedaArticulosService::TokenPreparado
+BusquedaArticulosService::prepararToken_(const QString& token,
+                                         const std::optional<QStringList>& tokensConsulta) const {
+    TokenPreparado p;
+    p.a = normalizarTexto(token);
+    if (p.a.isEmpty()) return p;
+    p.variantes = variantesCoincidenciaCategoria_(p.a, tokensConsulta);
+    p.megapixel = numeroTokenMegapixel_(p.a);
+    p.formasMegapixel = variantesMegapixelToken_(p.a);
+    p.estricta = esMarcaBusquedaEstricta_(p.a);
+    return p;
+}
+
+bool BusquedaArticulosService::varianteApareceEnTexto_(const QString& texto, const QString& variante) {
+    const QString v = normalizarTexto(variante);
+    const TextoPreparado t = TextoPreparado::de(texto);
+    if (v.isEmpty() || t.texto.isEmpty()) return false;
+    if (v.size() <= 3) {
+        for (const QString& x : t.tokens)
+            if (x == v || (x.startsWith(v) && x.size() == v.size() + 1)) return true;
+        return false;
+    }
+    if (t.texto.contains(v)) return true;
+    for (const QString& x : t.tokens)
+        if (x.startsWith(v)) return true;
+    return false;
+}
+
+namespace {
+bool varianteEnPreparado(const QString& v, const QString& texto, const QStringList& tokens) {
+    if (v.isEmpty() || texto.isEmpty()) return false;
+    if (v.size() <= 3) {
+        for (const QString& x : tokens)
+            if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
+        return false;
+    }
+    // Una palabra que empieza con v ya hace que el texto la contenga.
+    return texto.contains(v);
+}
+
+bool prefijoCercano(const QString& a, const QString& x) {
+    return a.size() >= 3 && x.size() >= 3 && std::abs(a.size() - x.size()) <= 2 &&
+           (x.startsWith(a) || a.startsWith(x));
+}
+} // namespace
+
+bool BusquedaArticulosService::pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t) {
+    if (!a.megapixel) return false;
+    for (const QString& f : a.formasMegapixel)
+        if (t.texto.contains(f)) return true;
+    const QString& n = *a.megapixel;
+    const bool conNumero =
+        std::any_of(t.tokens.begin(), t.tokens.end(), [&](const QString& x) { return x.startsWith(n); });
+    if (!conNumero && !t.texto.contains(n)) return false;
+    for (const QString& x : t.tokens) {
+        if (esSufijoMegapixel_(x)) return true;
+        if (x.startsWith(n)) {
+            const QString resto = x.mid(n.size());
+            if (sufijosMegapixel().contains(resto)) return true;
+            for (const QString& s : sufijosMegapixel())
+                if (resto.startsWith(s)) return true;
+        }
+    }
+    return false;
+}
+
+bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const TextoPreparado& t) {
+    if (a.a.isEmpty() || t.texto.isEmpty()) return false;
+    if (t.texto.contains(a.a)) return true;
+    for (const QString& v : a.variantes)
+        if (v != a.a && varianteEnPreparado(v, t.texto, t.tokens)) return true;
+    for (const QString& x : t.tokens) {
+        if (a.megapixel && numeroTokenMegapixel_(x)) continue;
+        if (x == a.a || prefijoCercano(a.a, x)) return true;
+        if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
+            distanciaLevenshtein_(a.a, x) <= 1)
+            return true;
+    }
+    return pruebaMegapixel_(a, t);
+}
+
+bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const TextoPreparado& s) {
+    if (a.a.isEmpty() || s.texto.isEmpty()) return false;
+    if (s.texto.contains(a.a)) return true;
+    if (pruebaMegapixel_(a, s)) return true;
+    if (a.estricta) return pruebaPalabra_(a, s);
+    for (const QString& x : s.tokens)
+        if (x == a.a || prefijoCercano(a.a, x)) return true;
+    return false;
+}
+
+bool BusquedaArticulosService::tokenCoincideEnTextoPrincipal_(
+    const QString& token, const QString& texto, const std::optional<QStringList>& tokensConsulta) const {
+    return pruebaPalabra_(prepararToken_(token, tokensConsulta), TextoPreparado::de(texto));
+}
+
+bool BusquedaArticulosService::tokenCoincideEnSku_(const QString& token, const QString& sku,
+                                                   const QStringList& tokensConsulta) const {
+    return pruebaCampoCodigo_(prepararToken_(token, tokensConsulta), TextoPreparado::de(sku));
+}
+
+bool BusquedaArticulosService::tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto) {
+    TokenPreparado a;
+    a.a = normalizarTexto(token);
+    a.megapixel = numeroTokenMegapixel_(a.a);
+    a.formasMegapixel = variantesMegapixelToken_(a.a);
+    return pruebaMegapixel_(a, TextoPreparado::de(texto));
+}
+
+bool BusquedaArticulosService::articuloCoincideTodosTokensEnTextoPrincipal_(
+    const QString& descripcion, const QString& nombre, const QString& sku, const QString& skuProveedor,
+    const QStringList& tokensConsulta) const {
+    if (tokensConsulta.isEmpty()) return true;
+    const TextoPreparado n = TextoPreparado::de(nombre), s = TextoPreparado::de(sku),
+                         sp = TextoPreparado::de(skuProveedor), d = TextoPreparado::de(descripcion);
+    QString unido = nombre + u' ' + sku + u' ' + skuProveedor;
+    if (!descripcion.isEmpty()) unido += u' ' + descripcion;
+    const TextoPreparado u = TextoPreparado::de(unido);
+    for (const QString& token : tokensConsulta) {
+        const TokenPreparado a = prepararToken_(token, tokensConsulta);
+        if (a.a.isEmpty()) continue;
+        const bool hallado = pruebaPalabra_(a, n) || pruebaCampoCodigo_(a, s) || pruebaCampoCodigo_(a, sp) ||
+                             (!d.texto.isEmpty() && pruebaPalabra_(a, d)) || pruebaPalabra_(a, u);
+        if (!hallado) return false;
+    }
+    return true;
+}
+
+bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QString& b) {
+    if (a == b) return true;
+    if (a.isEmpty() || b.isEmpty()) return false;
+    if (b.startsWith(a) || a.startsWith(b)) return true;
+    const QString& corto = a.size() <= b.size() ? a : b;
+    const QString& largo = a.size() <= b.size() ? b : a;
+    const qsizetype minimo = std::max<qsizetype>(4, qsizetype(0.72 * double(largo.size())));
+    if (corto.size() >= minimo && largo.contains(corto)) return true;
+    const int umbral = umbralFuzzy(largo.size());
+    // La distancia nunca es menor que la diferencia de largos: ahorra el cálculo.
+    if (largo.size() - corto.size() > umbral) return false;
+    return distanciaLevenshtein_(a, b) <= umbral;
+}
+
+int BusquedaArticulosService::maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
+                                                                  int totalTokensArticulo) {
+    if (candidatos.isEmpty() || totalTokensArticulo < 1) return 0;
+    QList<bool> usado(totalTokensArticulo, false);
+    int mejor = 0;
+    const int total = int(candidatos.size());
+    std::function<void(int, int)> explorar = [&](int i, int pares) {
+        if (mejor >= pares + (total - i)) return;
+        if (i == total) {
+            mejor = std::max(mejor, pares);
+            return;
+        }
+        for (int c : candidatos.at(i)) {
+            if (c < 0 || c >= totalTokensArticulo || usado.at(c)) continue;
+            usado[c] = true;
+            explorar(i + 1, pares + 1);
+            usado[c] = false;
+        }
+        explorar(i + 1, pares);
+    };
+    explorar(0, 0);
+    return mejor;
+}
+
+bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int requeridos,
+                                                                       const QString& textoCompleto,
+                                                                       const QStringList& tokensConsulta) {
+    if (tokensConsulta.isEmpty()) return false;
+    const QString t = normalizarTexto(textoCompleto);
+    int hallados = 0;
+    for (const QString& token : tokensConsulta) {
+        const QString n = normalizarTexto(token);
+        if (!n.isEmpty() && t.contains(n)) ++hallados;
+    }
+    return hallados >= requeridos;
+}
+
+bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
+                                                         const QStringList& tokensArticulo,
+                                                         const QStringList& tokensConsulta,
+                                                         const QList<QStringList>& grupos) {
+    const int g = int(grupos.size());
+    if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
+    QList<QList<int>> candidatos;
+    candidatos.reserve(g);
+    for (const QStringList& grupo : grupos) {
+        if (grupo.isEmpty()) return false;
+        QList<int> posiciones;
+        for (int j = 0; j < tokensArticulo.size(); ++j) {
+            const QString& x = tokensArticulo.at(j);
+            if (std::any_of(grupo.begin(), grupo.end(),
+                            [&](const QString& v) { return coincideTokenFuzzy_(v, x); }))
+                posiciones.append(j);
+        }
+        if (posiciones.isEmpty()) return false;
+        candidatos.append(posiciones);
+    }
+    if (maximoMatchesAsignandoTokensUnicos_(candidatos, int(tokensArticulo.size())) >= g) return true;
+    return coincideMultiplesTokensEnTextoContinuo_(g, textoCompleto, tokensConsulta);
+}
+
+bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, const QString& q,
+                                              const QStringList& tokens,
+                                              const QList<TokenPreparado>& preparados,
+                                              const QList<QStringList>& grupos,
+                                              bool incluirDescripcion) const {
+    if (!art.claveProdServ.isEmpty() && art.claveProdServ == q) return true;
+    for (const TokenPreparado& a : preparados) {
+        if (a.a.isEmpty()) continue;
+        const bool hallado = pruebaPalabra_(a, art.nombre) || pruebaCampoCodigo_(a, art.sku) ||
+                             pruebaCampoCodigo_(a, art.skuProveedor) ||
+                             (!art.descripcion.texto.isEmpty() && pruebaPalabra_(a, art.descripcion)) ||
+                             pruebaPalabra_(a, art.unido);
+        if (!hallado) return false;
+    }
+    if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
+        (incluirDescripcion && art.descripcion.texto.contains(q)))
+        return true;
+    QString base = art.nombre.texto + u' ' + art.sku.texto + u' ' + art.skuProveedor.texto;
+    const QStringList tokensArticulo = tokenizarTexto(base);
+    if (incluirDescripcion) base += u' ' + art.descripcion.texto;
+    return coincideBusquedaFlexible_(base, tokensArticulo, tokens, grupos);
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
+                                                               const QString& consulta,
+                                                               bool incluirDescripcion) const {
+    QList<qsizetype> salida;
+    const QString q = normalizarTexto(consulta);
+    if (q.isEmpty()) {
+        salida.reserve(articulos.size());
+        for (qsizetype i = 0; i < articulos.size(); ++i)
+            salida.append(i);
+        return salida;
+    }
+    if (esBusquedaPorCodigoUnico(consulta)) {
+        const QString codigo = compactarCodigoModeloArticulo(q);
+        for (qsizetype i = 0; i < articulos.size(); ++i)
+            if (coincideCodigoExacto_(articulos.at(i), codigo, q)) salida.append(i);
+        return salida;
+    }
+    const QStringList tokens = tokenizarTexto(q);
+    const QList<QStringList> grupos = expandirTokens(tokens);
+    QList<TokenPreparado> preparados;
+    for (const QString& t : tokens)
+        preparados.append(prepararToken_(t, tokens));
+    for (qsizetype i = 0; i < articulos.size(); ++i) {
+        const CamposBusquedaArticulo& a = articulos.at(i);
+        ArticuloPreparado p;
+        p.nombre = TextoPreparado::de(a.nombre);
+        p.sku = TextoPreparado::de(a.sku);
+        p.skuProveedor = TextoPreparado::de(a.skuProveedor);
+        if (incluirDescripcion)
+            p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
+        p.claveProdServ = normalizarTexto(a.claveProdServ);
+        QString unido = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
+        if (!p.descripcion.texto.isEmpty()) unido += u' ' + p.descripcion.texto;
+        p.unido = TextoPreparado::de(unido);
+        if (coincideTexto_(p, q, tokens, preparados, grupos, incluirDescripcion)) salida.append(i);
+    }
+    return salida;
+}
+
+// ---------------------------------------------------------------------------------------
+// Relevancia
+
+int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
+                                                      const QString& consulta, const QStringList& tokens,
+                                                      const QList<QStringList>& grupos) const {
+    const QString q = normalizarTexto(consulta);
+    const TextoPreparado nombre = TextoPreparado::de(articulo.nombre);
+    const TextoPreparado sku = TextoPreparado::de(articulo.sku);
+    const TextoPreparado skuProveedor = TextoPreparado::de(articulo.skuProveedor);
+    const TextoPreparado unido =
+        TextoPreparado::de(nombre.texto + u' ' + sku.texto + u' ' + skuProveedor.texto);
+    const QString sat = normalizarTexto(articulo.claveProdServ);
+
+    int puntaje = 0;
+    if (nombre.texto == q)
+        puntaje += 600;
+    else if (nombre.texto.contains(q))
+        puntaje += 480;
+    if (sku.texto == q || skuProveedor.texto == q) puntaje += 380;
+    if (!sat.isEmpty() && sat == q) puntaje += 360;
+
+    bool todosEnNombre = true;
+    bool hayToken = false;
+    for (const QString& token : tokens) {
+        const TokenPreparado a = prepararToken_(token, std::nullopt);
+        if (a.a.isEmpty()) continue;
+        hayToken = true;
+        if (pruebaPalabra_(a, nombre)) {
+            puntaje += 130;
+            continue;
+        }
+        todosEnNombre = false;
+        if (pruebaPalabra_(a, sku) || pruebaPalabra_(a, skuProveedor))
+            puntaje += 75;
+        else if (pruebaPalabra_(a, unido))
+            puntaje += 35;
+    }
+    if (hayToken && todosEnNombre) puntaje += 250;
+
+    const qsizetype pares = std::min(tokens.size(), grupos.size());
+    for (qsizetype i = 0; i < pares; ++i) {
+        int mejor = 0;
+        for (const QString& x : nombre.tokens) {
+            for (const QString& v : grupos.at(i)) {
+                int valor = 0;
+                if (x == v)
+                    valor = 80;
+                else if (x.startsWith(v) || v.startsWith(x))
+                    valor = 55;
+                else if (coincideTokenFuzzy_(v, x))
+                    valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);
+                mejor = std::max(mejor, valor);
+            }
+        }
+        if (normalizarTexto(tokens.at(i)).size() >= 4 && mejor >= 55) mejor += 8;
+        puntaje += mejor;
+    }
+
+    puntaje += articulo.stock > 0 ? 50 : -30;
+    return puntaje;
+}
+
+} // namespace nuvra

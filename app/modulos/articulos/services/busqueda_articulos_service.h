@@ -1,0 +1,154 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/json/json.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace nuvra {
+
+// Los campos de un artículo que lee el buscador. Cualquier renglón con miembros de estos
+// nombres se puede pasar a las plantillas de abajo; el buscador no necesita más.
+struct CamposBusquedaArticulo {
+    QString nombre;
+    QString sku;
+    QString skuProveedor;
+    QString codigoBarras;
+    QString claveProdServ;
+    std::optional<QString> descripcion; // HTML o texto plano
+    double stock = 0;
+};
+
+namespace busqueda_detalle {
+inline QString textoDe(const QString& t) {
+    return t;
+}
+inline QString textoDe(const std::optional<QString>& t) {
+    return t.value_or(QString());
+}
+
+template <class T> CamposBusquedaArticulo camposDe(const T& a) {
+    return {textoDe(a.nombre),           textoDe(a.sku),
+            textoDe(a.skuProveedor),     textoDe(a.codigoBarras),
+            textoDe(a.claveProdServ),    std::optional<QString>(textoDe(a.descripcion)),
+            static_cast<double>(a.stock)};
+}
+inline const CamposBusquedaArticulo& camposDe(const CamposBusquedaArticulo& a) {
+    return a;
+}
+} // namespace busqueda_detalle
+
+// Buscador de artículos que ya están en el equipo: normaliza textos, parte la consulta en
+// palabras, las ensancha con sinónimos y errores de dedo, y dice qué artículos coinciden y
+// qué tan bien. Todo se compara por unidad de código UTF-16, nunca según el idioma.
+class BusquedaArticulosService : public Servicio {
+    Q_OBJECT
+public:
+    explicit BusquedaArticulosService(QObject* parent = nullptr);
+
+    // Texto recortado, en minúsculas y sin diacríticos; la puntuación se queda.
+    static QString normalizarTexto(const QString& texto);
+    // Pedazos de solo a-z y 0-9, con los pares número + sufijo de megapíxeles unidos.
+    static QStringList tokenizarTexto(const QString& texto);
+    // Tres o cuatro dígitos ganan una «p» (720 → 720p), como los guarda el aprendizaje.
+    static QString normalizarTokenAprendizaje(const QString& token);
+    QList<QStringList> expandirTokens(const QStringList& tokens) const;
+
+    static QString compactarCodigoModeloArticulo(const QString& texto);
+    static bool esBusquedaPorCodigoUnico(const QString& consulta);
+    static bool esCodigoModeloArticulo(const QString& texto);
+
+    // Los artículos que coinciden con la consulta, en su orden de entrada.
+    template <class T>
+    QList<T> filtrarCatalogoPorTexto(const QList<T>& articulos, const QString& consulta,
+                                     bool incluirDescripcion = false) const {
+        QList<CamposBusquedaArticulo> campos;
+        campos.reserve(articulos.size());
+        for (const T& a : articulos)
+            campos.append(busqueda_detalle::camposDe(a));
+        const QList<qsizetype> indices = indicesCoincidentes(campos, consulta, incluirDescripcion);
+        QList<T> salida;
+        salida.reserve(indices.size());
+        for (qsizetype i : indices)
+            salida.append(articulos.at(i));
+        return salida;
+    }
+
+    // Puntaje para ordenar lo que un filtro ya dejó; tokens y grupos van a la par.
+    template <class T>
+    int puntajeRelevancia(const T& articulo, const QString& consulta, const QStringList& tokens,
+                          const QList<QStringList>& grupos) const {
+        return puntajeRelevanciaCampos(busqueda_detalle::camposDe(articulo), consulta, tokens, grupos);
+    }
+
+    // Posiciones (en orden) de los artículos que coinciden; base de filtrarCatalogoPorTexto.
+    QList<qsizetype> indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
+                                         const QString& consulta, bool incluirDescripcion = false) const;
+    int puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo, const QString& consulta,
+                                const QStringList& tokens, const QList<QStringList>& grupos) const;
+
+private:
+    friend class PruebaBusquedaArticulos;
+
+    struct TextoPreparado;
+    struct ArticuloPreparado;
+    struct TokenPreparado;
+
+    // Capa de texto.
+    QStringList variantesTokenBusqueda_(const QString& token) const;
+    static QString resolverTokenCanonico_(const QString& token);
+    static int distanciaLevenshtein_(const QString& a, const QString& b);
+    static bool esMarcaBusquedaEstricta_(const QString& texto);
+    static std::optional<QString> numeroTokenMegapixel_(const QString& texto);
+    static QStringList variantesMegapixelToken_(const QString& texto);
+    static QString normalizarSufijoMegapixel_(const QString& texto);
+    static bool esSufijoMegapixel_(const QString& texto);
+    static QStringList fusionarTokensMegapixel_(const QStringList& tokens);
+
+    // Coincidencia de texto.
+    bool articuloCoincideTodosTokensEnTextoPrincipal_(const QString& descripcion, const QString& nombre,
+                                                      const QString& sku, const QString& skuProveedor,
+                                                      const QStringList& tokensConsulta) const;
+    bool
+    tokenCoincideEnTextoPrincipal_(const QString& token, const QString& texto,
+                                   const std::optional<QStringList>& tokensConsulta = std::nullopt) const;
+    bool tokenCoincideEnSku_(const QString& token, const QString& sku,
+                             const QStringList& tokensConsulta) const;
+    static bool varianteApareceEnTexto_(const QString& texto, const QString& variante);
+    QStringList variantesCoincidenciaCategoria_(const QString& token,
+                                                const std::optional<QStringList>& tokensConsulta) const;
+    static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
+    static bool coincideBusquedaFlexible_(const QString& textoCompleto, const QStringList& tokensArticulo,
+                                          const QStringList& tokensConsulta,
+                                          const QList<QStringList>& grupos);
+    static bool coincideTokenFuzzy_(const QString& a, const QString& b);
+    static int maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
+                                                   int totalTokensArticulo);
+    static bool coincideMultiplesTokensEnTextoContinuo_(int requeridos, const QString& textoCompleto,
+                                                        const QStringList& tokensConsulta);
+    static bool coincideCodigoExacto_(const CamposBusquedaArticulo& articulo, const QString& codigo,
+                                      const QString& consultaNormalizada);
+
+    // Las mismas pruebas sobre textos ya normalizados y partidos una sola vez por consulta.
+    TokenPreparado prepararToken_(const QString& token,
+                                  const std::optional<QStringList>& tokensConsulta) const;
+    static bool pruebaPalabra_(const TokenPreparado& a, const TextoPreparado& t);
+    static bool pruebaCampoCodigo_(const TokenPreparado& a, const TextoPreparado& s);
+    static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
+    bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
+                        const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
+                        bool incluirDescripcion) const;
+
+    // Guarda lo que el backend aprendió («sinonimosPorTermino»): solo pares parecidos,
+    // bajo la forma aprendida del término. Cualquier cosa ilegible deja el mapa vacío.
+    void aplicarSinonimosAprendidos_(const Json& sinonimosPorTermino);
+
+    QMap<QString, QSet<QString>> sinonimosAprendidos_;
+};
+
+} // namespace nuvra
