@@ -1,5 +1,8 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
+#include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -212,6 +215,53 @@ struct BusquedaArticulosService::ArticuloPreparado {
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
+
+// ---------------------------------------------------------------------------------------
+// Búsquedas recientes
+
+namespace {
+constexpr qsizetype maximoBusquedasRecientes = 5;
+}
+
+QString BusquedaArticulosService::claveBusquedasRecientes_() const {
+    const QString base = QStringLiteral("busquedas_recientes_articulos");
+    return idEmpresaActiva_ > 0 ? base + u'_' + QString::number(idEmpresaActiva_) : base;
+}
+
+void BusquedaArticulosService::registrarBusquedaReciente(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() < 2) return;
+    QStringList lista = busquedasRecientes.value();
+    const QString minusculas = t.toLower();
+    lista.removeIf([&](const QString& e) { return e.toLower() == minusculas; });
+    lista.prepend(t);
+    while (lista.size() > maximoBusquedasRecientes)
+        lista.removeLast();
+    busquedasRecientes = lista;
+    // Si el disco falla, la lista en memoria se queda como quedó y el error va a la consola.
+    lanzar(guardarBusquedasRecientes_(),
+           QStringLiteral("BusquedaArticulosService.registrarBusquedaReciente"));
+}
+
+QCoro::Task<> BusquedaArticulosService::guardarBusquedasRecientes_() {
+    const QStringList lista = busquedasRecientes.value();
+    AlmacenPreferencias::actual().escribir(claveBusquedasRecientes_(), QVariant(lista));
+    co_return;
+}
+
+QCoro::Task<> BusquedaArticulosService::cargarBusquedasRecientes() {
+    const std::optional<QVariant> guardado = AlmacenPreferencias::actual().leer(claveBusquedasRecientes_());
+    QStringList lista = guardado ? guardado->toStringList() : QStringList();
+    if (lista.size() > maximoBusquedasRecientes) lista = lista.first(maximoBusquedasRecientes);
+    busquedasRecientes = lista;
+    co_return;
+}
+
+QCoro::Task<> BusquedaArticulosService::cambiarContextoEmpresa(int idEmpresa) {
+    idEmpresaActiva_ = idEmpresa;
+    busquedasRecientes = QStringList();
+    co_await cargarBusquedasRecientes();
+}
 
 // ---------------------------------------------------------------------------------------
 // Capa de texto

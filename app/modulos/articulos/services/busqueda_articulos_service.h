@@ -5,10 +5,12 @@
 
 #include <QList>
 #include <QMap>
+#include <QProperty>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace nuvra {
 
@@ -50,6 +52,16 @@ class BusquedaArticulosService : public Servicio {
     Q_OBJECT
 public:
     explicit BusquedaArticulosService(QObject* parent = nullptr);
+
+    // Las últimas búsquedas de la empresa activa, la más nueva primero (a lo más cinco).
+    QProperty<QStringList> busquedasRecientes;
+
+    // Pone la búsqueda al frente (sin repetirla, sin importar mayúsculas) y la guarda sin
+    // esperar; con menos de dos caracteres no hace nada.
+    void registrarBusquedaReciente(const QString& texto);
+    QCoro::Task<> cargarBusquedasRecientes();
+    QCoro::Task<> cambiarContextoEmpresa(int idEmpresa);
+    int idEmpresaActiva() const { return idEmpresaActiva_; }
 
     // Texto recortado, en minúsculas y sin diacríticos; la puntuación se queda.
     static QString normalizarTexto(const QString& texto);
@@ -148,7 +160,11 @@ private:
     // bajo la forma aprendida del término. Cualquier cosa ilegible deja el mapa vacío.
     void aplicarSinonimosAprendidos_(const Json& sinonimosPorTermino);
 
+    QCoro::Task<> guardarBusquedasRecientes_();
+    QString claveBusquedasRecientes_() const;
+
     QMap<QString, QSet<QString>> sinonimosAprendidos_;
+    int idEmpresaActiva_ = 0;
 };
 
 } // namespace nuvra
