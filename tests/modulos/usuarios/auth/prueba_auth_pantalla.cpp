@@ -1,0 +1,150 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "config/api_config.h"
+#include "core/navigation/apoyo_navegacion.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/app_button_primary.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/usuarios/auth/auth_controller.h"
+#include "modulos/usuarios/auth/auth_pantalla.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+class PruebaAuthPantalla : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+        backend_->responder(
+            "POST", "/auth/login", 200,
+            Json::parse(
+                R"({"tokenSesion":"tok-nuevo","usuario":{"usuario":"ana","idUsuario":5,"rol":"VENDEDOR"}})"));
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        Registro::instancia().limpiar();
+        backend_.reset();
+    }
+
+    void camposEnBlancoDanValidacionSinPeticion_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("todo vacío") << ""
+                                    << "";
+        QTest::newRow("usuario de espacios") << "   "
+                                             << "secreta";
+        QTest::newRow("sin clave") << "ana"
+                                   << "";
+    }
+    void camposEnBlancoDanValidacionSinPeticion() {
+        QFETCH(QString, usuario);
+        QFETCH(QString, clave);
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, usuario, clave);
+        boton(pantalla)->click();
+        QTRY_COMPARE(avisoActual().first, QStringLiteral(u"Validación"));
+        QCOMPARE(avisoActual().second, QStringLiteral("Usuario y clave son obligatorios"));
+        QTest::qWait(50);
+        QCOMPARE(backend_->cuantas("POST", "/auth/login"), 0);
+    }
+
+    void credencialesMalasMuestranElMensajeDelServidor() {
+        backend_->responder("POST", "/auth/login", 401, Json{{"mensaje", "Usuario inactivo"}});
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("mala"));
+        boton(pantalla)->click();
+        QTRY_COMPARE(avisoActual().first, QStringLiteral("Error"));
+        QCOMPARE(avisoActual().second, QStringLiteral("Usuario inactivo"));
+        QVERIFY(!boton(pantalla)->ocupado());
+        // Los campos conservan lo escrito.
+        QCOMPARE(pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"))->text(), QStringLiteral("ana"));
+        QCOMPARE(p.nav().nombreActual(), QStringLiteral("/auth-usuarios"));
+    }
+
+    void buenLoginLlegaALaRaizYLaClaveSeMandaTalCual() {
+        PantallaDeMuestra shell(QStringLiteral("/"));
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, QStringLiteral("  ana "), QStringLiteral("  "));
+        QPointer<AuthController> controlador = &buscar<AuthController>();
+        boton(pantalla)->click();
+        QTRY_COMPARE(p.nav().nombres(), QStringList{QStringLiteral("/")});
+        const auto envio = backend_->peticiones("POST", "/auth/login").first().json();
+        QCOMPARE(envio["usuario"], "ana");
+        QCOMPARE(envio["clave"], "  ");
+        QCOMPARE(almacenSeguro()->valor(AuthSessionStore::claveTokenSeguro), QStringLiteral("tok-nuevo"));
+        // El controlador del login se fue con su ruta (vuelve a crearse si se abre otra vez).
+        QTRY_VERIFY(controlador.isNull());
+    }
+
+    void elBotonNoHaceNadaMientrasCorreUnLogin() {
+        backend_->retrasar("POST", "/auth/login", 400);
+        ProgramaEnVentana p;
+        AuthPantalla* pantalla = abrirLogin(p);
+        escribir(pantalla, QStringLiteral("ana"), QStringLiteral("clave"));
+        AppButtonPrimary* b = boton(pantalla);
+        b->click();
+        QVERIFY(b->ocupado());
+        QVERIFY(!b->isEnabled());
+        b->click();
+        // Aun si el clic llegara, el controlador no abre un segundo inicio.
+        lanzar(buscar<AuthController>().login());
+        QVERIFY(backend_->esperarPeticiones(1));
+        QTest::qWait(600);
+        QCOMPARE(backend_->cuantas("POST", "/auth/login"), 1);
+    }
+
+    void acomodoPorAncho_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("escritorio");
+        QTest::newRow("979") << 979 << false;
+        QTest::newRow("980") << 980 << true;
+    }
+    void acomodoPorAncho() {
+        QFETCH(int, ancho);
+        QFETCH(bool, escritorio);
+        ProgramaEnVentana p(ancho);
+        AuthPantalla* pantalla = abrirLogin(p);
+        QTRY_COMPARE(pantalla->acomodoEscritorio(), escritorio);
+        auto* casilla = pantalla->findChild<QCheckBox*>(QStringLiteral("recordarUsuario"));
+        QCOMPARE(casilla->isVisibleTo(pantalla), !escritorio);
+        QCOMPARE(casilla->text(), QStringLiteral("Recordar usuario"));
+    }
+
+private:
+    static AuthPantalla* abrirLogin(ProgramaEnVentana& p) {
+        if (!QTest::qWaitFor([&] { return p.nav().nombreActual() == QStringLiteral("/auth-usuarios"); }))
+            return nullptr;
+        return qobject_cast<AuthPantalla*>(p.nav().pantallaActual());
+    }
+    static void escribir(AuthPantalla* pantalla, const QString& usuario, const QString& clave) {
+        auto* u = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        auto* c = pantalla->findChild<QLineEdit*>(QStringLiteral("clave"));
+        u->clear();
+        c->clear();
+        QTest::keyClicks(u, usuario);
+        QTest::keyClicks(c, clave);
+        QCOMPARE(c->echoMode(), QLineEdit::Password);
+    }
+    static AppButtonPrimary* boton(AuthPantalla* pantalla) {
+        return pantalla->findChild<AppButtonPrimary*>(QStringLiteral("iniciarSesion"));
+    }
+
+    std::unique_ptr<BackendFalso> backend_;
+};
+
+NUVRA_PRUEBA(PruebaAuthPantalla)
+#include "prueba_auth_pantalla.moc"
