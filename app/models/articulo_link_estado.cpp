@@ -14,7 +14,9 @@ std::optional<QString> texto(const Json* v) {
     return t;
 }
 
-std::optional<QString> texto(const Json& j, std::string_view clave) { return texto(json::campo(j, clave)); }
+std::optional<QString> texto(const Json& j, std::string_view clave) {
+    return texto(json::campo(j, clave));
+}
 
 std::optional<double> numero(const Json& j, std::string_view clave) {
     const Json* v = modelo::valor(j, clave);

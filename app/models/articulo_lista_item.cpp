@@ -162,7 +162,9 @@ QList<ImagenArticulo> ArticuloListaItem::imagenes() const {
     return salida;
 }
 
-QString ArticuloListaItem::stockTexto() const { return formatoCantidadStock(stock); }
+QString ArticuloListaItem::stockTexto() const {
+    return formatoCantidadStock(stock);
+}
 
 QString ArticuloListaItem::stockVisible() const {
     return esServicio ? QStringLiteral("Sin inventario") : stockTexto();

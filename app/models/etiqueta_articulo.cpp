@@ -14,7 +14,8 @@ EtiquetaArticulo EtiquetaArticulo::fromJson(const Json& j) {
 }
 
 Json EtiquetaArticulo::toJson() const {
-    Json j{{"idEtiqueta", idEtiqueta}, {"nombreEtiqueta", nombreEtiqueta}, {"idGrupoEtiqueta", idGrupoEtiqueta}};
+    Json j{
+        {"idEtiqueta", idEtiqueta}, {"nombreEtiqueta", nombreEtiqueta}, {"idGrupoEtiqueta", idGrupoEtiqueta}};
     if (nombreGrupo) j["nombreGrupo"] = *nombreGrupo;
     return j;
 }

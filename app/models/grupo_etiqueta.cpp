@@ -4,7 +4,9 @@
 
 namespace nuvra {
 
-bool GrupoEtiqueta::permiteVariasEtiquetas() const { return permiteMultiples.toUpper() == u"S"; }
+bool GrupoEtiqueta::permiteVariasEtiquetas() const {
+    return permiteMultiples.toUpper() == u"S";
+}
 
 bool GrupoEtiqueta::esCompartidoDepartamento() const {
     return idDepartamento && *idDepartamento > 0 && (!idCategoriaArticulo || *idCategoriaArticulo < 1);

@@ -6,8 +6,7 @@ namespace nuvra {
 
 namespace {
 
-template <class T>
-QList<T> listaDe(const Json& j, std::string_view clave) {
+template <class T> QList<T> listaDe(const Json& j, std::string_view clave) {
     QList<T> salida;
     const Json* v = json::campo(j, clave);
     if (!v || !v->is_array()) return salida;

@@ -36,7 +36,11 @@ std::optional<QDateTime> fechaHoraIso(const Json& objeto, std::string_view clave
 // La forma extendida con milisegundos, con "Z" al final cuando el valor está en UTC.
 QString fechaHoraIsoTexto(const QDateTime& momento);
 
-inline Json opcionalJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
-inline Json opcionalJson(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
+inline Json opcionalJson(const std::optional<qint64>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+inline Json opcionalJson(const std::optional<QString>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 
 } // namespace nuvra::modelo

@@ -16,7 +16,9 @@ std::optional<ArticuloLinkEstado> link(const RespuestaHttp& r) {
     return ArticuloLinkEstado::fromJson(*l);
 }
 
-QString ruta(qint64 id) { return QStringLiteral("/articulos/%1/link").arg(id); }
+QString ruta(qint64 id) {
+    return QStringLiteral("/articulos/%1/link").arg(id);
+}
 
 } // namespace
 
@@ -29,19 +31,22 @@ QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::estado(qi
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::marcarRevisado(qint64 idArticulo) {
     PeticionHttp p = PeticionHttp::post(ruta(idArticulo) + QStringLiteral("/revisado"));
-    p.cabeceras.poner(QStringLiteral("Idempotency-Key"),
-                      crearIdempotencyKeySeguro(QStringLiteral("link-revisado"), QString::number(idArticulo)));
+    p.cabeceras.poner(
+        QStringLiteral("Idempotency-Key"),
+        crearIdempotencyKeySeguro(QStringLiteral("link-revisado"), QString::number(idArticulo)));
     co_return link(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::verificarAhora(qint64 idArticulo) {
     PeticionHttp p = PeticionHttp::post(ruta(idArticulo) + QStringLiteral("/verificar"));
-    p.cabeceras.poner(QStringLiteral("Idempotency-Key"),
-                      crearIdempotencyKeySeguro(QStringLiteral("link-verificar"), QString::number(idArticulo)));
+    p.cabeceras.poner(
+        QStringLiteral("Idempotency-Key"),
+        crearIdempotencyKeySeguro(QStringLiteral("link-verificar"), QString::number(idArticulo)));
     co_return link(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<ResumenLinksArticulos> ApiArticuloLinkService::listarPorRevisar(QList<EstadoLinkArticulo> estados) {
+QCoro::Task<ResumenLinksArticulos>
+ApiArticuloLinkService::listarPorRevisar(QList<EstadoLinkArticulo> estados) {
     QStringList codigos;
     for (const EstadoLinkArticulo e : estados)
         codigos.push_back(codigoApi(e));

@@ -6,10 +6,10 @@
 #include "services/api_catalogo_comun.h"
 
 #include <QRegularExpression>
-#include <QUrl>
-#include <qcoro/qcorotimer.h>
 #include <QStringList>
+#include <QUrl>
 #include <cmath>
+#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
 
@@ -17,9 +17,13 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) { return QStringLiteral("/articulos/%1").arg(id); }
+QString ruta(qint64 id) {
+    return QStringLiteral("/articulos/%1").arg(id);
+}
 
-ArticuloListaItem articuloDe(const RespuestaHttp& r) { return ArticuloListaItem::fromJson(api::objetoDe(r)); }
+ArticuloListaItem articuloDe(const RespuestaHttp& r) {
+    return ArticuloListaItem::fromJson(api::objetoDe(r));
+}
 
 bool esTrue(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
@@ -89,7 +93,9 @@ qint64 enteroFlexible(const Json& j, std::string_view clave) {
     return modelo::enteroEstricto(v).value_or(0);
 }
 
-QString textoRecortado(const Json& j, std::string_view clave) { return modelo::texto(j, clave).trimmed(); }
+QString textoRecortado(const Json& j, std::string_view clave) {
+    return modelo::texto(j, clave).trimmed();
+}
 
 QList<ArticuloRelacionAgrupada> relacionesDe(const Json& lista) {
     QList<ArticuloRelacionAgrupada> salida;
@@ -138,7 +144,8 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
                                                 api::ElementoNoObjeto::fallar);
 }
 
-QCoro::Task<ArticulosListadoPaginado> ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f) {
+QCoro::Task<ArticulosListadoPaginado>
+ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f) {
     Json consulta = Json::object();
     consulta["pagina"] = QString::number(f.pagina);
     consulta["limite"] = QString::number(f.limite);
@@ -164,9 +171,10 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::obtenerArticuloPorId(qint64 i
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo datos,
-                                                                std::optional<QString> idempotencyKey,
-                                                                std::optional<QString> uuid) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/articulos"), cuerpoArticulo(datos, uuid, std::nullopt));
+                                                                 std::optional<QString> idempotencyKey,
+                                                                 std::optional<QString> uuid) {
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/articulos"), cuerpoArticulo(datos, uuid, std::nullopt));
     if (const auto clave = idempotencyHeaderValue(idempotencyKey))
         p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *clave);
     const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
@@ -179,7 +187,7 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::actualizarArticulo(qint64 idArticulo, DatosArticulo datos,
-                                                                     bool aplicarStock) {
+                                                                      bool aplicarStock) {
     const auto r = co_await dio().put(ruta(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
     ArticuloListaItem a = articuloDe(r);
     // Un servidor que contesta sin el artículo guardado: se lee de nuevo.
@@ -192,14 +200,15 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::ocultarArticulo(qint64 idArti
 }
 
 QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint64 idArticulo,
-                                                                          QString claveProdServ,
-                                                                          QString claveUnidad,
-                                                                          QString objetoImp) {
+                                                                           QString claveProdServ,
+                                                                           QString claveUnidad,
+                                                                           QString objetoImp) {
     Json cuerpo = Json::object();
     cuerpo["claveProdServ"] = claveProdServ;
     cuerpo["claveUnidad"] = claveUnidad;
     cuerpo["objetoImp"] = objetoImp;
-    const Json r = api::objetoDe(co_await dio().patch(ruta(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo)));
+    const Json r =
+        api::objetoDe(co_await dio().patch(ruta(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo)));
     co_return SatArticuloGuardado{modelo::texto(r, "claveProdServ", claveProdServ),
                                   modelo::texto(r, "claveUnidad", claveUnidad),
                                   modelo::texto(r, "objetoImp", objetoImp)};
@@ -211,9 +220,9 @@ QCoro::Task<ResultadoEscaneoArticulo> ApiArticuloService::resolverEscaneo(QStrin
     const Json r =
         api::objetoDe(co_await dio().get(QStringLiteral("/articulos/resolver-escaneo"), std::move(consulta)));
     ResultadoEscaneoArticulo resultado;
-    resultado.articulos = api::leerLista<ArticuloListaItem>(
-        api::miembroLista(r, "articulos", api::ElementoNoObjeto::fallar), &ArticuloListaItem::fromJson,
-        api::ElementoNoObjeto::fallar);
+    resultado.articulos =
+        api::leerLista<ArticuloListaItem>(api::miembroLista(r, "articulos", api::ElementoNoObjeto::fallar),
+                                          &ArticuloListaItem::fromJson, api::ElementoNoObjeto::fallar);
     resultado.via = viaEscaneoDesdeTexto(modelo::textoOpcional(r, "via"));
     co_return resultado;
 }
@@ -228,13 +237,14 @@ QCoro::Task<bool> ApiArticuloService::existe_(QString rutaValidar, QString clave
 }
 
 QCoro::Task<bool> ApiArticuloService::existeSku(QString sku, std::optional<qint64> excluirId) {
-    co_return co_await existe_(QStringLiteral("/articulos/validar-sku"), QStringLiteral("sku"), std::move(sku),
-                               excluirId);
+    co_return co_await existe_(QStringLiteral("/articulos/validar-sku"), QStringLiteral("sku"),
+                               std::move(sku), excluirId);
 }
 
-QCoro::Task<bool> ApiArticuloService::existeSkuProveedor(QString skuProveedor, std::optional<qint64> excluirId) {
-    co_return co_await existe_(QStringLiteral("/articulos/validar-sku-proveedor"), QStringLiteral("skuProveedor"),
-                               std::move(skuProveedor), excluirId);
+QCoro::Task<bool> ApiArticuloService::existeSkuProveedor(QString skuProveedor,
+                                                         std::optional<qint64> excluirId) {
+    co_return co_await existe_(QStringLiteral("/articulos/validar-sku-proveedor"),
+                               QStringLiteral("skuProveedor"), std::move(skuProveedor), excluirId);
 }
 
 QCoro::Task<std::optional<DuenoCodigoBarras>>
@@ -242,8 +252,8 @@ ApiArticuloService::buscarDuenoCodigoBarras(QString codigoBarras, std::optional<
     Json consulta = Json::object();
     consulta["codigoBarras"] = codigoBarras;
     if (excluirId) consulta["excluirId"] = QString::number(*excluirId);
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/articulos/validar-codigo-barras"), std::move(consulta)));
+    const Json r = api::objetoDe(
+        co_await dio().get(QStringLiteral("/articulos/validar-codigo-barras"), std::move(consulta)));
     if (!esTrue(r, "existe")) co_return std::nullopt;
     modelo::numeroExigido(r, "idArticulo");
     co_return DuenoCodigoBarras{modelo::texto(r, "nombreArticulo"), modelo::texto(r, "sku")};
@@ -273,8 +283,8 @@ QCoro::Task<SinonimosBusqueda> ApiArticuloService::obtenerAprendizajeBusquedaArt
 }
 
 QCoro::Task<qint64> ApiArticuloService::limpiarAprendizajeInvalidoBusquedaArticulos() {
-    const Json r =
-        api::objetoDe(co_await dio().post(QStringLiteral("/articulos/aprendizaje-busqueda/limpiar-invalidos")));
+    const Json r = api::objetoDe(
+        co_await dio().post(QStringLiteral("/articulos/aprendizaje-busqueda/limpiar-invalidos")));
     const Json* v = json::campo(r, "eliminados");
     if (!v || !v->is_number()) co_return 0;
     if (v->is_number_float()) co_return static_cast<qint64>(std::trunc(v->get<double>()));
@@ -283,8 +293,8 @@ QCoro::Task<qint64> ApiArticuloService::limpiarAprendizajeInvalidoBusquedaArticu
 
 // --- Fotos ---
 
-QCoro::Task<ResultadoSubidaImagen> ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo,
-                                                                          QString rutaArchivo) {
+QCoro::Task<ResultadoSubidaImagen>
+ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo, QString rutaArchivo) {
     const QString rutaSubida = QStringLiteral("/articulos/upload-imagen");
     FormularioMultiparte f;
     if (!bytes.isEmpty()) {
@@ -301,13 +311,12 @@ QCoro::Task<ResultadoSubidaImagen> ApiArticuloService::subirImagenArticulo(QByte
                                     modelo::texto(r, "accessUrl")};
 }
 
-QCoro::Task<ResultadoBusquedaImagen> ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes,
-                                                                                 QString tipoMedio,
-                                                                                 QString nombreArchivo) {
+QCoro::Task<ResultadoBusquedaImagen>
+ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio, QString nombreArchivo) {
     QString tipo = tipoMedio.trimmed().toLower();
     if (tipo.startsWith(QLatin1String("image/"))) {
-        static const QRegularExpression medio(
-            QStringLiteral(R"(^image/[a-z0-9!#$&^_.+-]+(\s*;\s*[a-z0-9!#$&^_.+-]+=("[^"]*"|[^;\s"]+))*\s*$)"));
+        static const QRegularExpression medio(QStringLiteral(
+            R"(^image/[a-z0-9!#$&^_.+-]+(\s*;\s*[a-z0-9!#$&^_.+-]+=("[^"]*"|[^;\s"]+))*\s*$)"));
         if (!medio.match(tipo).hasMatch())
             throw ErrorFormato("Tipo de imagen no válido: " + tipoMedio.toStdString());
     } else {
@@ -344,7 +353,8 @@ QCoro::Task<ResultadoBusquedaImagen> ApiArticuloService::buscarArticulosPorImage
 
 // --- Relaciones y sugerencias ---
 
-QCoro::Task<QList<ArticuloRelacionAgrupada>> ApiArticuloService::obtenerRelacionesAgrupadas(qint64 idArticulo) {
+QCoro::Task<QList<ArticuloRelacionAgrupada>>
+ApiArticuloService::obtenerRelacionesAgrupadas(qint64 idArticulo) {
     const Json r = api::objetoDe(co_await dio().get(ruta(idArticulo) + QStringLiteral("/relacionados")));
     if (const Json* rel = json::campo(r, "relaciones"); rel && rel->is_array()) co_return relacionesDe(*rel);
     QList<ArticuloRelacionAgrupada> salida;
@@ -365,13 +375,15 @@ QCoro::Task<QList<qint64>> ApiArticuloService::obtenerRelacionados(qint64 idArti
 }
 
 QCoro::Task<QList<ArticuloRelacionAgrupada>>
-ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo, QList<ArticuloRelacionAgrupada> relaciones) {
+ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo,
+                                               QList<ArticuloRelacionAgrupada> relaciones) {
     Json lista = Json::array();
     for (const auto& r : relaciones)
         lista.push_back(r.toJson());
     Json cuerpo = Json::object();
     cuerpo["relaciones"] = std::move(lista);
-    const Json r = api::objetoDe(co_await dio().put(ruta(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo)));
+    const Json r = api::objetoDe(
+        co_await dio().put(ruta(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo)));
     const Json* rel = json::campo(r, "relaciones");
     if (!rel || !rel->is_array()) co_return QList<ArticuloRelacionAgrupada>{};
     co_return relacionesDe(*rel);
@@ -380,7 +392,8 @@ ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo, QList<Articulo
 QCoro::Task<SugerenciaSkuArticulo> ApiArticuloService::sugerirSku(QString nombre) {
     Json consulta = Json::object();
     consulta["nombre"] = nombre;
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/articulos/sugerir-sku"), std::move(consulta)));
+    const Json r =
+        api::objetoDe(co_await dio().get(QStringLiteral("/articulos/sugerir-sku"), std::move(consulta)));
     SugerenciaSkuArticulo s{textoRecortado(r, "sku").toUpper(), textoRecortado(r, "fuente"),
                             textoRecortado(r, "motor"), textoRecortado(r, "nombreMotor")};
     if (s.sku.isEmpty()) throw std::logic_error("El servidor no devolvió un SKU sugerido");
@@ -390,11 +403,14 @@ QCoro::Task<SugerenciaSkuArticulo> ApiArticuloService::sugerirSku(QString nombre
 QCoro::Task<SugerenciaClaveSatArticulo> ApiArticuloService::sugerirClaveSat(QString nombre) {
     Json consulta = Json::object();
     consulta["nombre"] = nombre;
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/articulos/sugerir-clave-sat"), std::move(consulta)));
-    SugerenciaClaveSatArticulo s{textoRecortado(r, "claveProdServ"), textoRecortado(r, "etiquetaProdServ"),
-                                 textoRecortado(r, "claveUnidad").toUpper(), textoRecortado(r, "etiquetaUnidad"),
-                                 textoRecortado(r, "fuente"), textoRecortado(r, "motor"),
+    const Json r = api::objetoDe(
+        co_await dio().get(QStringLiteral("/articulos/sugerir-clave-sat"), std::move(consulta)));
+    SugerenciaClaveSatArticulo s{textoRecortado(r, "claveProdServ"),
+                                 textoRecortado(r, "etiquetaProdServ"),
+                                 textoRecortado(r, "claveUnidad").toUpper(),
+                                 textoRecortado(r, "etiquetaUnidad"),
+                                 textoRecortado(r, "fuente"),
+                                 textoRecortado(r, "motor"),
                                  textoRecortado(r, "nombreMotor")};
     if (s.claveProdServ.isEmpty() || s.claveUnidad.isEmpty())
         throw std::logic_error("El servidor no devolvió claves SAT sugeridas");
@@ -413,7 +429,8 @@ ApiArticuloService::generarSinonimosBusquedaConIa(std::function<void(const QStri
     const QString idTrabajo = textoRecortado(r, "idTrabajo");
     if (idTrabajo.isEmpty()) {
         if (json::tiene(r, "guardados")) co_return resultadoIa(r, QString());
-        throw ErrorHttp(TipoErrorHttp::desconocido, inicio, QStringLiteral("El servidor no devolvió idTrabajo"));
+        throw ErrorHttp(TipoErrorHttp::desconocido, inicio,
+                        QStringLiteral("El servidor no devolvió idTrabajo"));
     }
     avisar(modelo::texto(r, "mensajeEstado", QStringLiteral("En cola")));
     const QString rutaTrabajo = kRutaIa + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(idTrabajo));

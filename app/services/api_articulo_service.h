@@ -107,12 +107,13 @@ public:
                                                       bool aplicarStock = true);
     QCoro::Task<ArticuloListaItem> ocultarArticulo(qint64 idArticulo);
     QCoro::Task<SatArticuloGuardado> actualizarSatArticulo(qint64 idArticulo, QString claveProdServ,
-                                                          QString claveUnidad, QString objetoImp);
+                                                           QString claveUnidad, QString objetoImp);
     QCoro::Task<ResultadoEscaneoArticulo> resolverEscaneo(QString codigoEscaneado);
     QCoro::Task<bool> existeSku(QString sku, std::optional<qint64> excluirId = std::nullopt);
-    QCoro::Task<bool> existeSkuProveedor(QString skuProveedor, std::optional<qint64> excluirId = std::nullopt);
-    QCoro::Task<std::optional<DuenoCodigoBarras>> buscarDuenoCodigoBarras(
-        QString codigoBarras, std::optional<qint64> excluirId = std::nullopt);
+    QCoro::Task<bool> existeSkuProveedor(QString skuProveedor,
+                                         std::optional<qint64> excluirId = std::nullopt);
+    QCoro::Task<std::optional<DuenoCodigoBarras>>
+    buscarDuenoCodigoBarras(QString codigoBarras, std::optional<qint64> excluirId = std::nullopt);
     QCoro::Task<SinonimosBusqueda> obtenerAprendizajeBusquedaArticulos();
     QCoro::Task<qint64> limpiarAprendizajeInvalidoBusquedaArticulos();
     // El lector de renglones, para quien decodifica artículos por su cuenta.
@@ -127,14 +128,14 @@ public:
     // Relaciones y sugerencias.
     QCoro::Task<QList<ArticuloRelacionAgrupada>> obtenerRelacionesAgrupadas(qint64 idArticulo);
     QCoro::Task<QList<qint64>> obtenerRelacionados(qint64 idArticulo);
-    QCoro::Task<QList<ArticuloRelacionAgrupada>> guardarRelacionesAgrupadas(
-        qint64 idArticulo, QList<ArticuloRelacionAgrupada> relaciones);
+    QCoro::Task<QList<ArticuloRelacionAgrupada>>
+    guardarRelacionesAgrupadas(qint64 idArticulo, QList<ArticuloRelacionAgrupada> relaciones);
     QCoro::Task<SugerenciaSkuArticulo> sugerirSku(QString nombre);
     QCoro::Task<SugerenciaClaveSatArticulo> sugerirClaveSat(QString nombre);
     // Arranca el trabajo de sinónimos con IA y lo sigue hasta que termina, falla o se
     // agota la espera. `progreso` recibe los mensajes de estado del servidor.
-    QCoro::Task<ResultadoGenerarSinonimosIa> generarSinonimosBusquedaConIa(
-        std::function<void(const QString&)> progreso = {});
+    QCoro::Task<ResultadoGenerarSinonimosIa>
+    generarSinonimosBusquedaConIa(std::function<void(const QString&)> progreso = {});
 
     // La pausa entre consultas del trabajo de IA (las pruebas la acortan).
     void fijarIntervaloSondeoIa(std::chrono::milliseconds intervalo) { intervaloSondeoIa_ = intervalo; }

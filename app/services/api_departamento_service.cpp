@@ -6,9 +6,13 @@ namespace nuvra {
 
 namespace {
 
-Departamento departamentoDe(const RespuestaHttp& r) { return Departamento::fromJson(api::objetoDe(r)); }
+Departamento departamentoDe(const RespuestaHttp& r) {
+    return Departamento::fromJson(api::objetoDe(r));
+}
 
-QString ruta(qint64 id) { return QStringLiteral("/departamentos/%1").arg(id); }
+QString ruta(qint64 id) {
+    return QStringLiteral("/departamentos/%1").arg(id);
+}
 
 } // namespace
 
@@ -19,17 +23,18 @@ QCoro::Task<QList<Departamento>> ApiDepartamentoService::obtenerDepartamentos(bo
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirOcultos);
     const auto r = co_await dio().get(QStringLiteral("/departamentos"), consulta);
-    co_return api::leerLista<Departamento>(api::listaDe(r), &Departamento::fromJson, api::ElementoNoObjeto::fallar);
+    co_return api::leerLista<Departamento>(api::listaDe(r), &Departamento::fromJson,
+                                           api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<Departamento> ApiDepartamentoService::crearDepartamento(Departamento departamento,
-                                                                   QString idempotencyKey) {
+                                                                    QString idempotencyKey) {
     co_return departamentoDe(co_await dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/departamentos"), departamento.toJson()), idempotencyKey)));
 }
 
 QCoro::Task<Departamento> ApiDepartamentoService::actualizarDepartamento(qint64 idDepartamento,
-                                                                        Departamento departamento) {
+                                                                         Departamento departamento) {
     co_return departamentoDe(co_await dio().put(ruta(idDepartamento), departamento.toJson()));
 }
 

@@ -6,11 +6,19 @@ namespace nuvra {
 
 namespace {
 
-QString rutaGrupo(qint64 id) { return QStringLiteral("/grupos-etiquetas/%1").arg(id); }
-QString rutaEtiqueta(qint64 id) { return QStringLiteral("/etiquetas/%1").arg(id); }
+QString rutaGrupo(qint64 id) {
+    return QStringLiteral("/grupos-etiquetas/%1").arg(id);
+}
+QString rutaEtiqueta(qint64 id) {
+    return QStringLiteral("/etiquetas/%1").arg(id);
+}
 
-GrupoEtiqueta grupoDe(const RespuestaHttp& r) { return GrupoEtiqueta::fromJson(api::objetoDe(r)); }
-Etiqueta etiquetaDe(const RespuestaHttp& r) { return Etiqueta::fromJson(api::objetoDe(r)); }
+GrupoEtiqueta grupoDe(const RespuestaHttp& r) {
+    return GrupoEtiqueta::fromJson(api::objetoDe(r));
+}
+Etiqueta etiquetaDe(const RespuestaHttp& r) {
+    return Etiqueta::fromJson(api::objetoDe(r));
+}
 
 } // namespace
 
@@ -34,13 +42,13 @@ ApiGrupoEtiquetaService::obtenerArbolGruposEtiquetas(FiltroArbolGruposEtiquetas 
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::crearGrupoEtiqueta(GrupoEtiqueta grupo,
-                                                                      QString idempotencyKey) {
+                                                                       QString idempotencyKey) {
     co_return grupoDe(co_await dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/grupos-etiquetas"), grupo.toJson()), idempotencyKey)));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::actualizarGrupoEtiqueta(qint64 idGrupoEtiqueta,
-                                                                           GrupoEtiqueta grupo) {
+                                                                            GrupoEtiqueta grupo) {
     co_return grupoDe(co_await dio().put(rutaGrupo(idGrupoEtiqueta), grupo.toJson()));
 }
 
@@ -54,11 +62,11 @@ QCoro::Task<> ApiGrupoEtiquetaService::eliminarGrupoEtiquetaPermanente(qint64 id
 }
 
 QCoro::Task<SubGrupo> ApiGrupoEtiquetaService::convertirGrupoASubGrupo(qint64 idGrupoEtiqueta,
-                                                                      qint64 idGrupoEtiquetaDestino) {
+                                                                       qint64 idGrupoEtiquetaDestino) {
     Json cuerpo = Json::object();
     cuerpo["idGrupoEtiquetaDestino"] = idGrupoEtiquetaDestino;
-    const auto r =
-        co_await dio().post(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/convertir-a-subgrupo"), std::move(cuerpo));
+    const auto r = co_await dio().post(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/convertir-a-subgrupo"),
+                                       std::move(cuerpo));
     co_return SubGrupo::fromJson(api::objetoDe(r));
 }
 
@@ -76,7 +84,8 @@ QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::ocultarEtiqueta(qint64 idEtiqueta
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarEtiquetaPermanente(qint64 idEtiqueta) {
-    co_await api::eliminarPermanente(dio(), rutaEtiqueta(idEtiqueta), QStringLiteral("Error al eliminar etiqueta"));
+    co_await api::eliminarPermanente(dio(), rutaEtiqueta(idEtiqueta),
+                                     QStringLiteral("Error al eliminar etiqueta"));
 }
 
 } // namespace nuvra

@@ -6,8 +6,12 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) { return QStringLiteral("/kits/%1").arg(id); }
-KitVenta kitDe(const RespuestaHttp& r) { return KitVenta::fromJson(api::objetoDe(r)); }
+QString ruta(qint64 id) {
+    return QStringLiteral("/kits/%1").arg(id);
+}
+KitVenta kitDe(const RespuestaHttp& r) {
+    return KitVenta::fromJson(api::objetoDe(r));
+}
 
 bool esVerdadero(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
@@ -26,11 +30,13 @@ QCoro::Task<QList<KitVenta>> ApiKitService::listar(bool incluirOcultos) {
     co_return api::leerLista<KitVenta>(api::listaDe(r), &KitVenta::fromJson, api::ElementoNoObjeto::fallar);
 }
 
-QCoro::Task<KitVenta> ApiKitService::obtenerPorId(qint64 idKit) { co_return kitDe(co_await dio().get(ruta(idKit))); }
+QCoro::Task<KitVenta> ApiKitService::obtenerPorId(qint64 idKit) {
+    co_return kitDe(co_await dio().get(ruta(idKit)));
+}
 
 QCoro::Task<KitVenta> ApiKitService::crear(KitVenta kit, QString idempotencyKey) {
-    co_return kitDe(co_await dio().enviar(
-        api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/kits"), kit.toJson()), idempotencyKey)));
+    co_return kitDe(co_await dio().enviar(api::conClaveIdempotencia(
+        PeticionHttp::post(QStringLiteral("/kits"), kit.toJson()), idempotencyKey)));
 }
 
 QCoro::Task<KitVenta> ApiKitService::actualizar(qint64 idKit, KitVenta kit) {

@@ -6,8 +6,12 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) { return QStringLiteral("/precargas/%1").arg(id); }
-PrecargaVenta precargaDe(const RespuestaHttp& r) { return PrecargaVenta::fromJson(api::objetoDe(r)); }
+QString ruta(qint64 id) {
+    return QStringLiteral("/precargas/%1").arg(id);
+}
+PrecargaVenta precargaDe(const RespuestaHttp& r) {
+    return PrecargaVenta::fromJson(api::objetoDe(r));
+}
 
 } // namespace
 

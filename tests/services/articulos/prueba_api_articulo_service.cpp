@@ -66,9 +66,11 @@ private Q_SLOTS:
         QCOMPARE(c.size(), 6);
         QCOMPARE(c[0], (QPair<QString, QString>("pagina", "2")));
         QCOMPARE(c[5], (QPair<QString, QString>("orden", "recien_agregados")));
-        esperar(api_->obtenerArticulosPaginado(
-            {.limite = 50, .pagina = 1, .idEtiquetasFiltro = {4, 9}, .q = QStringLiteral(" x "),
-             .buscarEnDescripcion = true}));
+        esperar(api_->obtenerArticulosPaginado({.limite = 50,
+                                                .pagina = 1,
+                                                .idEtiquetasFiltro = {4, 9},
+                                                .q = QStringLiteral(" x "),
+                                                .buscarEnDescripcion = true}));
         c = backend_->ultima().consulta;
         QCOMPARE(c[6], (QPair<QString, QString>("etiquetas", "4,9")));
         QCOMPARE(c[7], (QPair<QString, QString>("q", "x")));
@@ -105,13 +107,32 @@ private Q_SLOTS:
         backend_->responder("POST", "/articulos", 200, Json{{"id", 3}});
         esperar(api_->crearArticulo(datosMinimos(), std::nullopt, QStringLiteral("u-1")));
         Json b = backend_->ultima().json();
-        QCOMPARE(claves(b),
-                 (QStringList{"uuid", "nombreArticulo", "descripcion", "notasInternas", "sku", "skuProveedor",
-                              "claveProdServ", "claveUnidad", "objetoImp", "precioVenta", "precioCompra", "stock",
-                              "stockMinimo", "separarGananciaInventario", "esServicio", "excluirMasVendidos",
-                              "idProveedorPreferido", "idDepartamento", "idCategoriaArticulo", "idRecursoImagen",
-                              "imagenUrl", "idRecursoImagen2", "imagenUrl2", "idRecursoImagen3", "imagenUrl3",
-                              "idEtiquetas"}));
+        QCOMPARE(claves(b), (QStringList{"uuid",
+                                         "nombreArticulo",
+                                         "descripcion",
+                                         "notasInternas",
+                                         "sku",
+                                         "skuProveedor",
+                                         "claveProdServ",
+                                         "claveUnidad",
+                                         "objetoImp",
+                                         "precioVenta",
+                                         "precioCompra",
+                                         "stock",
+                                         "stockMinimo",
+                                         "separarGananciaInventario",
+                                         "esServicio",
+                                         "excluirMasVendidos",
+                                         "idProveedorPreferido",
+                                         "idDepartamento",
+                                         "idCategoriaArticulo",
+                                         "idRecursoImagen",
+                                         "imagenUrl",
+                                         "idRecursoImagen2",
+                                         "imagenUrl2",
+                                         "idRecursoImagen3",
+                                         "imagenUrl3",
+                                         "idEtiquetas"}));
         QVERIFY(b.at("idProveedorPreferido").is_null());
         QVERIFY(b.at("imagenUrl3").is_null());
         QCOMPARE(b.at("stock"), Json(5));
@@ -149,8 +170,10 @@ private Q_SLOTS:
         backend_->responder("PATCH", "/articulos/8/sat", RespuestaFalsa::vacia());
         auto sat = esperar(api_->actualizarSatArticulo(8, "1", "H87", "02"));
         QCOMPARE(sat.claveProdServ, QStringLiteral("1"));
-        QCOMPARE(backend_->ultima().json(), (Json{{"claveProdServ", "1"}, {"claveUnidad", "H87"}, {"objetoImp", "02"}}));
-        backend_->responder("PATCH", "/articulos/8/sat", 200, Json{{"claveUnidad", "E48"}, {"objetoImp", nullptr}});
+        QCOMPARE(backend_->ultima().json(),
+                 (Json{{"claveProdServ", "1"}, {"claveUnidad", "H87"}, {"objetoImp", "02"}}));
+        backend_->responder("PATCH", "/articulos/8/sat", 200,
+                            Json{{"claveUnidad", "E48"}, {"objetoImp", nullptr}});
         sat = esperar(api_->actualizarSatArticulo(8, "1", "H87", "02"));
         QCOMPARE(sat.claveUnidad, QStringLiteral("E48"));
         QCOMPARE(sat.objetoImp, QStringLiteral("02"));
@@ -182,33 +205,39 @@ private Q_SLOTS:
         backend_->responder("GET", "/articulos/validar-codigo-barras", 200,
                             Json{{"existe", false}, {"nombreArticulo", "Otro"}});
         QVERIFY(!esperar(api_->buscarDuenoCodigoBarras(QStringLiteral("750"))));
-        backend_->responder("GET", "/articulos/validar-codigo-barras", 200,
-                            Json{{"existe", true}, {"idArticulo", 3}, {"sku", " A1 "}, {"nombreArticulo", "Cable"}});
+        backend_->responder(
+            "GET", "/articulos/validar-codigo-barras", 200,
+            Json{{"existe", true}, {"idArticulo", 3}, {"sku", " A1 "}, {"nombreArticulo", "Cable"}});
         auto dueno = esperar(api_->buscarDuenoCodigoBarras(QStringLiteral("750")));
         QVERIFY(dueno);
         QCOMPARE(dueno->descripcion(), QStringLiteral("A1 - Cable"));
         QCOMPARE(DuenoCodigoBarras{}.descripcion(), QStringLiteral("otro artículo"));
-        backend_->responder("GET", "/articulos/validar-codigo-barras", 200, Json{{"existe", true}, {"idArticulo", "3"}});
+        backend_->responder("GET", "/articulos/validar-codigo-barras", 200,
+                            Json{{"existe", true}, {"idArticulo", "3"}});
         QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->buscarDuenoCodigoBarras(QStringLiteral("750"))));
     }
 
     void aprendizajeDeBusqueda() {
         backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200,
                             Json{{"sinonimosPorTermino",
-                                  {{" Cable ", Json::array({"UTP", " utp ", ""})}, {"hdmi", "texto"},
+                                  {{" Cable ", Json::array({"UTP", " utp ", ""})},
+                                   {"hdmi", "texto"},
                                    {"vacio", Json::array({" "})}}}});
         const auto s = esperar(api_->obtenerAprendizajeBusquedaArticulos());
         QCOMPARE(s.size(), 1);
         QCOMPARE(s.value(QStringLiteral("cable")), (QSet<QString>{"utp"}));
 
-        backend_->responder("POST", "/articulos/aprendizaje-busqueda/limpiar-invalidos", 200, Json{{"eliminados", 3.0}});
+        backend_->responder("POST", "/articulos/aprendizaje-busqueda/limpiar-invalidos", 200,
+                            Json{{"eliminados", 3.0}});
         QCOMPARE(esperar(api_->limpiarAprendizajeInvalidoBusquedaArticulos()), 3);
-        backend_->responder("POST", "/articulos/aprendizaje-busqueda/limpiar-invalidos", RespuestaFalsa::vacia());
+        backend_->responder("POST", "/articulos/aprendizaje-busqueda/limpiar-invalidos",
+                            RespuestaFalsa::vacia());
         QCOMPARE(esperar(api_->limpiarAprendizajeInvalidoBusquedaArticulos()), 0);
     }
 
     void subidaDeFotos() {
-        backend_->responder("POST", "/articulos/upload-imagen", 200, Json{{"idRecurso", "15"}, {"accessUrl", "https://f/1"}});
+        backend_->responder("POST", "/articulos/upload-imagen", 200,
+                            Json{{"idRecurso", "15"}, {"accessUrl", "https://f/1"}});
         auto r = esperar(api_->subirImagenArticulo(QByteArray("jpg"), QStringLiteral("  ")));
         QCOMPARE(r.idRecurso, 15);
         QCOMPARE(r.accessUrl, QStringLiteral("https://f/1"));
@@ -248,12 +277,14 @@ private Q_SLOTS:
     void busquedaPorFoto() {
         backend_->responder(
             "POST", "/articulos/buscar-por-imagen", 200,
-            Json{{"articulos", Json::array({Json{{"idArticulo", 4}, {"similitud", "0.5"}, {"slotCoincidente", 4.0}},
-                                            Json{{"idArticulo", 0}, {"similitud", 0.9}}, "x"})},
+            Json{{"articulos",
+                  Json::array({Json{{"idArticulo", 4}, {"similitud", "0.5"}, {"slotCoincidente", 4.0}},
+                               Json{{"idArticulo", 0}, {"similitud", 0.9}}, "x"})},
                  {"indexados", "10"},
                  {"pendientes", 2},
                  {"totalFotos", 12.0}});
-        const auto r = esperar(api_->buscarArticulosPorImagen(QByteArray("x"), QStringLiteral(" IMAGE/JPEG "), ""));
+        const auto r =
+            esperar(api_->buscarArticulosPorImagen(QByteArray("x"), QStringLiteral(" IMAGE/JPEG "), ""));
         QCOMPARE(r.articulos.size(), 1);
         QCOMPARE(r.articulos[0].porcentaje(), 50);
         QCOMPARE(r.articulos[0].slotCoincidente, 4);
@@ -264,14 +295,15 @@ private Q_SLOTS:
         QCOMPARE(partes[0].tipoContenido, QStringLiteral("image/jpeg"));
         QCOMPARE(partes[0].nombreArchivo, QStringLiteral("foto.jpg"));
 
-        esperar(api_->buscarArticulosPorImagen(QByteArray("x"), QStringLiteral("application/octet-stream"), "a.bin"));
+        esperar(api_->buscarArticulosPorImagen(QByteArray("x"), QStringLiteral("application/octet-stream"),
+                                               "a.bin"));
         partes = backend_->ultima().partes();
         QVERIFY(!partes[0].tipoContenido.startsWith(QLatin1String("image/")));
         QCOMPARE(partes[0].nombreArchivo, QStringLiteral("a.bin"));
 
         backend_->olvidarPeticiones();
-        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->buscarArticulosPorImagen(QByteArray("x"),
-                                                                                      QStringLiteral("image/ jpeg"), "")));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->buscarArticulosPorImagen(
+                                                   QByteArray("x"), QStringLiteral("image/ jpeg"), "")));
         QCOMPARE(backend_->cuantas(), 0);
     }
 
@@ -285,7 +317,8 @@ private Q_SLOTS:
         backend_->responder(
             "GET", "/articulos/2/relacionados", 200,
             Json{{"relaciones", Json::array({Json{{"idArticulo", 5}, {"idGrupoCompatibilidad", 3}},
-                                             Json{{"idArticulo", "6"}, {"idGrupoCompatibilidad", 3},
+                                             Json{{"idArticulo", "6"},
+                                                  {"idGrupoCompatibilidad", 3},
                                                   {"idGrupoCompatibilidadInverso", nullptr}},
                                              Json{{"idArticulo", 0}}})}});
         const auto rel = esperar(api_->obtenerRelacionesAgrupadas(2));
@@ -296,15 +329,19 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->obtenerRelacionesAgrupadas(2)));
 
         backend_->responder("PUT", "/articulos/2/relacionados", RespuestaFalsa::vacia());
-        const auto guardadas = esperar(api_->guardarRelacionesAgrupadas(2, {{5, 2, std::nullopt, 4}, {9, {}, {}, {}}}));
+        const auto guardadas =
+            esperar(api_->guardarRelacionesAgrupadas(2, {{5, 2, std::nullopt, 4}, {9, {}, {}, {}}}));
         QVERIFY(guardadas.isEmpty());
-        QCOMPARE(backend_->ultima().json(),
-                 Json::parse(R"({"relaciones":[{"idArticulo":5,"idGrupoCompatibilidad":2,"idGrupoCompatibilidadInverso":4},
+        QCOMPARE(
+            backend_->ultima().json(),
+            Json::parse(
+                R"({"relaciones":[{"idArticulo":5,"idGrupoCompatibilidad":2,"idGrupoCompatibilidadInverso":4},
                                 {"idArticulo":9,"idGrupoCompatibilidad":null,"idGrupoCompatibilidadInverso":null}]})"));
     }
 
     void sugerencias() {
-        backend_->responder("GET", "/articulos/sugerir-sku", 200, Json{{"sku", " abc-01 "}, {"motor", "gpt"}});
+        backend_->responder("GET", "/articulos/sugerir-sku", 200,
+                            Json{{"sku", " abc-01 "}, {"motor", "gpt"}});
         const auto s = esperar(api_->sugerirSku(QStringLiteral("Cable")));
         QCOMPARE(s.sku, QStringLiteral("ABC-01"));
         QCOMPARE(s.motor, QStringLiteral("gpt"));
@@ -343,9 +380,11 @@ private Q_SLOTS:
 
     void trabajoIaSondeaHastaListo() {
         api_->fijarIntervaloSondeoIa(1ms);
-        backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200, Json{{"idTrabajo", " t1 "}});
-        backend_->responderUnaVez("GET", "/articulos/aprendizaje-busqueda/generar-ia/t1",
-                                  RespuestaFalsa::json(200, Json{{"estado", "procesando"}, {"mensajeEstado", " Leyendo "}}));
+        backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200,
+                            Json{{"idTrabajo", " t1 "}});
+        backend_->responderUnaVez(
+            "GET", "/articulos/aprendizaje-busqueda/generar-ia/t1",
+            RespuestaFalsa::json(200, Json{{"estado", "procesando"}, {"mensajeEstado", " Leyendo "}}));
         backend_->responder("GET", "/articulos/aprendizaje-busqueda/generar-ia/t1", 200,
                             Json{{"estado", "listo"}, {"mensajeEstado", "Hecho "}, {"guardados", "7"}});
         QStringList avisos;
@@ -360,16 +399,20 @@ private Q_SLOTS:
         QTest::addColumn<Json>("respuesta");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<int>("sondeos");
-        QTest::newRow("cancelado") << Json{{"estado", "cancelado"}} << "No se pudieron generar sinónimos" << 1;
-        QTest::newRow("error") << Json{{"estado", "error"}, {"errorMsg", "Sin proveedor"}} << "Sin proveedor" << 1;
-        QTest::newRow("limite") << Json{{"estado", "en_cola"}} << "Tiempo de espera agotado al generar sinónimos" << 90;
+        QTest::newRow("cancelado") << Json{{"estado", "cancelado"}} << "No se pudieron generar sinónimos"
+                                   << 1;
+        QTest::newRow("error") << Json{{"estado", "error"}, {"errorMsg", "Sin proveedor"}} << "Sin proveedor"
+                               << 1;
+        QTest::newRow("limite") << Json{{"estado", "en_cola"}}
+                                << "Tiempo de espera agotado al generar sinónimos" << 90;
     }
     void trabajoIaSeDetiene() {
         QFETCH(Json, respuesta);
         QFETCH(QString, mensaje);
         QFETCH(int, sondeos);
         api_->fijarIntervaloSondeoIa(1ms);
-        backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200, Json{{"idTrabajo", "t2"}});
+        backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200,
+                            Json{{"idTrabajo", "t2"}});
         backend_->responder("GET", "/articulos/aprendizaje-busqueda/generar-ia/t2", 200, respuesta);
         try {
             esperar(api_->generarSinonimosBusquedaConIa(), 30000);

@@ -34,16 +34,19 @@ private Q_SLOTS:
     }
 
     void registrosDeClasificacion() {
-        auto d = Departamento::fromJson(Json{{"idDepartamento", 3.9}, {"lastUpdate", "2026-01-02T03:04:05.006Z"}});
+        auto d =
+            Departamento::fromJson(Json{{"idDepartamento", 3.9}, {"lastUpdate", "2026-01-02T03:04:05.006Z"}});
         QCOMPARE(d.idDepartamento, std::optional<qint64>(3));
         QCOMPARE(d.eliminado, QStringLiteral("N"));
         QCOMPARE(d.lastUpdate->timeSpec(), Qt::UTC);
         QCOMPARE(Departamento::fromJson(d.toJson()), d);
         QCOMPARE(d.toJson().at("lastUpdate"), Json("2026-01-02T03:04:05.006Z"));
-        QVERIFY(!Departamento::fromJson(Json{{"idDepartamento", "x"}, {"lastUpdate", nullptr}}).idDepartamento);
+        QVERIFY(
+            !Departamento::fromJson(Json{{"idDepartamento", "x"}, {"lastUpdate", nullptr}}).idDepartamento);
         QVERIFY(!Departamento::fromJson(Json{{"lastUpdate", "no"}}).lastUpdate);
 
-        auto c = CategoriaArticulo::fromJson(Json{{"idDepartamento", 2.0}, {"orden", "4"}, {"nombreDepartamento", "  "}});
+        auto c = CategoriaArticulo::fromJson(
+            Json{{"idDepartamento", 2.0}, {"orden", "4"}, {"nombreDepartamento", "  "}});
         QCOMPARE(c.idDepartamento, 0);
         QCOMPARE(c.orden, 4);
         QVERIFY(!c.toJson().contains("nombreDepartamento"));
@@ -58,10 +61,12 @@ private Q_SLOTS:
         QVERIFY(etiquetaNueva.at("idSubGrupo").is_null());
         QVERIFY(!etiquetaNueva.contains("idEtiqueta"));
 
-        auto g = GrupoEtiqueta::fromJson(Json{{"etiquetas", Json::array({Json::object(), 5, "x", Json::object()})}});
+        auto g = GrupoEtiqueta::fromJson(
+            Json{{"etiquetas", Json::array({Json::object(), 5, "x", Json::object()})}});
         QCOMPARE(g.etiquetas.size(), 2);
         QVERIFY(GrupoEtiqueta::fromJson(Json::object()).etiquetas.isEmpty());
-        for (const auto& [valor, esperado] : {std::pair{"S", true}, {"s", true}, {"N", false}, {"", false}, {"SI", false}}) {
+        for (const auto& [valor, esperado] :
+             {std::pair{"S", true}, {"s", true}, {"N", false}, {"", false}, {"SI", false}}) {
             g.permiteMultiples = QString::fromUtf8(valor);
             QCOMPARE(g.permiteVariasEtiquetas(), esperado);
         }
@@ -105,7 +110,8 @@ private Q_SLOTS:
         esperar(deptos.eliminarDepartamentoPermanente(4));
         const std::pair<std::function<QCoro::Task<>()>, QString> casos[] = {
             {[&] { return deptos.eliminarDepartamentoPermanente(5); }, "Error al eliminar departamento"},
-            {[&] { return grupos.eliminarGrupoEtiquetaPermanente(5); }, "Error al eliminar grupo de etiquetas"},
+            {[&] { return grupos.eliminarGrupoEtiquetaPermanente(5); },
+             "Error al eliminar grupo de etiquetas"},
             {[&] { return grupos.eliminarEtiquetaPermanente(5); }, "Error al eliminar etiqueta"},
         };
         backend_->responder("DELETE", "^/.*/5$", 200, Json{{"ok", true}});
@@ -141,7 +147,8 @@ private Q_SLOTS:
         };
         auto& api = Registro::instancia().crear<ApiGrupoEtiquetaService>();
         backend_->responder("GET", "/grupos-etiquetas", 200,
-                            Json::array({Json{{"idGrupoEtiqueta", 1}, {"etiquetas", Json::array({Json{{"idEtiqueta", 2}}})}}}));
+                            Json::array({Json{{"idGrupoEtiqueta", 1},
+                                              {"etiquetas", Json::array({Json{{"idEtiqueta", 2}}})}}}));
         const auto arbol = esperar(api.obtenerArbolGruposEtiquetas(filtros[caso]));
         QCOMPARE(arbol.size(), 1);
         QCOMPARE(arbol[0].etiquetas.size(), 1);
@@ -169,7 +176,8 @@ private Q_SLOTS:
     }
 
     void kitsYPrecargas() {
-        auto k = KitVenta::fromJson(Json{{"items", Json::array({Json::object(), Json::object(), Json::object()})}});
+        auto k = KitVenta::fromJson(
+            Json{{"items", Json::array({Json::object(), Json::object(), Json::object()})}});
         QCOMPARE(k.claveUnidad, QStringLiteral("H87"));
         QCOMPARE(k.objetoImp, QStringLiteral("02"));
         QCOMPARE(k.totalItems, 3);
@@ -191,7 +199,8 @@ private Q_SLOTS:
         Json j = k.toJson();
         QVERIFY(!j.contains("lineaFactura") && !j.contains("eliminado") && !j.contains("totalItems"));
         QVERIFY(!j.contains("idKit"));
-        QCOMPARE(j.at("items")[0], Json::parse(R"({"idArticulo":3,"cantidad":2.0,"costoUnitario":0.0,"orden":0})"));
+        QCOMPARE(j.at("items")[0],
+                 Json::parse(R"({"idArticulo":3,"cantidad":2.0,"costoUnitario":0.0,"orden":0})"));
         k.lineaFactura = QStringLiteral("  Garantía 1 año ");
         k.idKit = 4;
         j = k.toJson();
@@ -221,7 +230,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("uuid-1"));
 
         auto& precargas = Registro::instancia().crear<ApiPrecargaService>();
-        backend_->responder("GET", "/precargas", 200, Json::array({Json{{"idPrecarga", 1}, {"items", Json::array({Json{{"cantidad", 2}}})}}}));
+        backend_->responder(
+            "GET", "/precargas", 200,
+            Json::array({Json{{"idPrecarga", 1}, {"items", Json::array({Json{{"cantidad", 2}}})}}}));
         const auto lista = esperar(precargas.listar(true));
         QCOMPARE(lista[0].totalItems, 1);
         QCOMPARE(lista[0].items[0].cantidad, 2.0);
@@ -242,12 +253,18 @@ private Q_SLOTS:
         QVERIFY(!esperar(api.estado(3)));
         backend_->responder("GET", "/articulos/3/link", 200, Json{{"link", Json::object()}});
         auto l = esperar(api.estado(3));
-        QVERIFY(l && l->idArticulo == 0 && l->estado == EstadoLinkArticulo::pendiente && l->detalle.isEmpty());
+        QVERIFY(l && l->idArticulo == 0 && l->estado == EstadoLinkArticulo::pendiente &&
+                l->detalle.isEmpty());
         backend_->responder("GET", "/articulos/3/link", 200,
                             Json{{"link",
-                                  {{"idArticulo", 3}, {"detalle", "   "}, {"sku", "  "}, {"cambios", Json::array({"precio", 2})},
-                                   {"base", "texto"}, {"actual", {{"precio", "1250.50"}}},
-                                   {"ultimaRevision", "2026-12-15T16:00:00Z"}, {"ultimoOk", "nunca"}}}});
+                                  {{"idArticulo", 3},
+                                   {"detalle", "   "},
+                                   {"sku", "  "},
+                                   {"cambios", Json::array({"precio", 2})},
+                                   {"base", "texto"},
+                                   {"actual", {{"precio", "1250.50"}}},
+                                   {"ultimaRevision", "2026-12-15T16:00:00Z"},
+                                   {"ultimoOk", "nunca"}}}});
         l = esperar(api.estado(3));
         QVERIFY(l->detalle.isEmpty());
         QVERIFY(!l->sku);
@@ -262,10 +279,12 @@ private Q_SLOTS:
 
         backend_->responder("POST", "/articulos/3/link/revisado", RespuestaFalsa::vacia());
         QVERIFY(!esperar(api.marcarRevisado(3)));
-        QVERIFY(backend_->ultima().cabecera("Idempotency-Key").startsWith(QStringLiteral("link-revisado-3-")));
+        QVERIFY(
+            backend_->ultima().cabecera("Idempotency-Key").startsWith(QStringLiteral("link-revisado-3-")));
         backend_->responder("POST", "/articulos/3/link/verificar", 200, Json{{"link", {{"estado", "OK"}}}});
         QCOMPARE(esperar(api.verificarAhora(3))->estado, EstadoLinkArticulo::ok);
-        QVERIFY(backend_->ultima().cabecera("Idempotency-Key").startsWith(QStringLiteral("link-verificar-3-")));
+        QVERIFY(
+            backend_->ultima().cabecera("Idempotency-Key").startsWith(QStringLiteral("link-verificar-3-")));
 
         backend_->responder("GET", "/articulos/links/revision", 200, Json{{"conteo", {{"ROTO", 2}}}});
         const auto r = esperar(api.listarPorRevisar({EstadoLinkArticulo::roto, EstadoLinkArticulo::cambio}));
@@ -286,7 +305,8 @@ private Q_SLOTS:
 
         backend_->olvidarPeticiones();
         // La misma clave en minúsculas sale de la memoria; la otra familia no la comparte.
-        QCOMPARE(esperar(api.resolverClaveUnidad(QStringLiteral(" h87 "))), std::optional<ClaveSatItem>({"H87", "Pieza"}));
+        QCOMPARE(esperar(api.resolverClaveUnidad(QStringLiteral(" h87 "))),
+                 std::optional<ClaveSatItem>({"H87", "Pieza"}));
         QVERIFY(!esperar(api.resolverClaveUnidad(QStringLiteral("  "))));
         QCOMPARE(backend_->cuantas(), 0);
 
@@ -294,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(!esperar(api.resolverClaveProdServ(QStringLiteral("H87"))));
         QCOMPARE(backend_->cuantas("GET", "/sat/clave-prod-serv/H87"), 2);
 
-        backend_->responder("GET", "/sat/clave-prod-serv/43211500", 200, Json{{"clave", "43211500"}, {"descripcion", "Computadoras"}});
+        backend_->responder("GET", "/sat/clave-prod-serv/43211500", 200,
+                            Json{{"clave", "43211500"}, {"descripcion", "Computadoras"}});
         QVERIFY(esperar(api.resolverClaveProdServ(QStringLiteral("43211500"))));
         QVERIFY(esperar(api.resolverClaveProdServ(QStringLiteral("43211500"))));
         QCOMPARE(backend_->cuantas("GET", "/sat/clave-prod-serv/43211500"), 1);
@@ -313,8 +334,9 @@ private Q_SLOTS:
         QCOMPARE(e.diaMes, 1);
         QVERIFY(!e.autoUpdate && !e.fechaSync && !e.mensaje);
         for (const auto& [dia, esperado] : {std::pair{Json("15"), 15}, {Json(15.9), 15}, {Json("x"), 1}}) {
-            backend_->responder("GET", "/sat/estado-catalogo", 200,
-                                Json{{"diaMes", dia}, {"autoUpdate", "true"}, {"ultimoSync", {{"mensaje", ""}}}});
+            backend_->responder(
+                "GET", "/sat/estado-catalogo", 200,
+                Json{{"diaMes", dia}, {"autoUpdate", "true"}, {"ultimoSync", {{"mensaje", ""}}}});
             e = esperar(api.obtenerEstadoCatalogo());
             QCOMPARE(e.diaMes, esperado);
             QVERIFY(!e.autoUpdate);
@@ -322,16 +344,20 @@ private Q_SLOTS:
         }
 
         backend_->responder("POST", "/sat/actualizar-catalogo", 200, Json{{"ok", true}});
-        backend_->responder("GET", "/sat/estado-catalogo", 200,
-                            Json{{"conteos", {{"prodServ", {{"activos", "52000"}}}}}, {"sincronizacionEnCurso", true}});
+        backend_->responder(
+            "GET", "/sat/estado-catalogo", 200,
+            Json{{"conteos", {{"prodServ", {{"activos", "52000"}}}}}, {"sincronizacionEnCurso", true}});
         e = esperar(api.actualizarCatalogo());
         QCOMPARE(e.activosProdServ, 52000);
         QVERIFY(e.sincronizacionEnCurso);
-        QCOMPARE(backend_->peticiones("POST", "/sat/actualizar-catalogo")[0].json(), (Json{{"forzarDescarga", "1"}}));
+        QCOMPARE(backend_->peticiones("POST", "/sat/actualizar-catalogo")[0].json(),
+                 (Json{{"forzarDescarga", "1"}}));
         QCOMPARE(backend_->cuantas("GET", "/sat/estado-catalogo"), 5);
 
-        backend_->responder("POST", "/sat/actualizar-catalogo", 200,
-                            Json{{"conteos", {{"prodServ", {{"activos", 10}}}, {"unidad", {{"activos", 2.0}}}}}, {"mensaje", "Listo"}});
+        backend_->responder(
+            "POST", "/sat/actualizar-catalogo", 200,
+            Json{{"conteos", {{"prodServ", {{"activos", 10}}}, {"unidad", {{"activos", 2.0}}}}},
+                 {"mensaje", "Listo"}});
         e = esperar(api.actualizarCatalogo());
         QCOMPARE(e.activosUnidad, 2);
         QCOMPARE(e.mensaje, std::optional<QString>("Listo"));

@@ -11,7 +11,9 @@ using namespace nuvra;
 Q_DECLARE_METATYPE(nuvra::Json)
 
 namespace {
-ArticuloListaItem leer(const Json& j) { return ArticuloListaItem::fromJson(j); }
+ArticuloListaItem leer(const Json& j) {
+    return ArticuloListaItem::fromJson(j);
+}
 } // namespace
 
 class PruebaRegistrosArticulo : public QObject {
@@ -34,7 +36,8 @@ private Q_SLOTS:
         QCOMPARE(b.precioVenta, 0.0);
         QCOMPARE(b.stock, 1200.0);
         // 0 es un id presente; un real escrito como texto no es id.
-        const auto c = leer(Json{{"idDepartamento", 0}, {"idCategoriaArticulo", "4.0"}, {"idRecursoImagen", 3.0}});
+        const auto c =
+            leer(Json{{"idDepartamento", 0}, {"idCategoriaArticulo", "4.0"}, {"idRecursoImagen", 3.0}});
         QCOMPARE(c.idDepartamento, std::optional<qint64>(0));
         QVERIFY(!c.idCategoriaArticulo);
         QVERIFY(!c.idRecursoImagen);
@@ -68,10 +71,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("depto");
         QTest::addColumn<QString>("categoria");
-        QTest::newRow("computo") << "Monitor 24 pulgadas" << "" << "Computo";
-        QTest::newRow("moviles") << "Funda celular" << " " << "Moviles";
-        QTest::newRow("accesorios") << "Cable HDMI" << "" << "Accesorios";
-        QTest::newRow("departamento") << "Monitor" << "  Audio " << "Audio";
+        QTest::newRow("computo") << "Monitor 24 pulgadas"
+                                 << ""
+                                 << "Computo";
+        QTest::newRow("moviles") << "Funda celular"
+                                 << " "
+                                 << "Moviles";
+        QTest::newRow("accesorios") << "Cable HDMI"
+                                    << ""
+                                    << "Accesorios";
+        QTest::newRow("departamento") << "Monitor"
+                                      << "  Audio "
+                                      << "Audio";
     }
     void categoriaAdivinada() {
         QFETCH(QString, nombre);
@@ -91,8 +102,8 @@ private Q_SLOTS:
         QVERIFY(a.imagenesExtra.isEmpty());
         // Una lista "imagenesExtra" manda aunque venga vacía.
         QVERIFY(leer(Json{{"imagenesExtra", Json::array()}, {"imagenes", img}}).imagenesExtra.isEmpty());
-        a = leer(Json{{"imagenesExtra",
-                       Json::array({Json{{"url", " "}}, Json{{"url", "x"}, {"idRecurso", "0"}}, 5})}});
+        a = leer(Json{
+            {"imagenesExtra", Json::array({Json{{"url", " "}}, Json{{"url", "x"}, {"idRecurso", "0"}}, 5})}});
         QCOMPARE(a.imagenesExtra.size(), 1);
         QVERIFY(!a.imagenesExtra[0].idRecurso);
         QCOMPARE(a.imagenesExtra[0].toJson(), (Json{{"idRecurso", nullptr}, {"url", "x"}}));
@@ -111,8 +122,9 @@ private Q_SLOTS:
     }
 
     void etiquetasDelArticulo() {
-        const auto a = leer(Json{{"etiquetas", Json::array({Json{{"idEtiqueta", "3"}, {"nombreEtiqueta", "Rojo"}},
-                                                            "x", Json{{"idGrupoEtiqueta", 2}}})}});
+        const auto a =
+            leer(Json{{"etiquetas", Json::array({Json{{"idEtiqueta", "3"}, {"nombreEtiqueta", "Rojo"}}, "x",
+                                                 Json{{"idGrupoEtiqueta", 2}}})}});
         QCOMPARE(a.etiquetas.size(), 2);
         QCOMPARE(a.etiquetas[0].idEtiqueta, 3);
         QCOMPARE(a.etiquetas[1].idGrupoEtiqueta, 2);
@@ -168,10 +180,10 @@ private Q_SLOTS:
         QCOMPARE(p.total, 40);
         QCOMPARE(p.totalPaginas, 4);
         QCOMPARE(p.conteos.agotados, 2);
-        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(Json{{"total", "3"}},
-                                                                                &ArticuloListaItem::fromJson));
-        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(Json{{"pagina", "1"}},
-                                                                                &ArticuloListaItem::fromJson));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(
+                                                   Json{{"total", "3"}}, &ArticuloListaItem::fromJson));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, ArticulosListadoPaginado::fromJson(
+                                                   Json{{"pagina", "1"}}, &ArticuloListaItem::fromJson));
         QVERIFY_THROWS_EXCEPTION(ErrorFormato,
                                  ArticulosListadoPaginado::fromJson(Json{{"conteos", {{"bajos", "1"}}}},
                                                                     &ArticuloListaItem::fromJson));
