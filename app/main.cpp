@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/platform/camara_escritorio.h"
 #include "initial_binding.h"
 #include "myapp.h"
 
@@ -8,6 +9,7 @@
 namespace nuvra {
 
 void main(QMainWindow& ventana) {
+    instalarCamaraEscritorio();
     InitialBinding().dependencies();
     Myapp::ejecutar(ventana);
 }

@@ -1,0 +1,508 @@
+#include "core/ui/descripcion_articulo_editor.h"
+
+#include "core/platform/plataforma_archivos.h"
+#include "core/platform/selector_imagen_galeria.h"
+#include "core/services/descripcion_html_service.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/documento_delta.h"
+#include "marco/lanzar.h"
+#include "marco/reloj.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+constexpr qsizetype limiteImagen = 5242880;
+}
+
+DescripcionArticuloEditor::DescripcionArticuloEditor(Opciones opciones, QWidget* parent)
+    : QWidget(parent), op_(std::move(opciones)) {
+    setObjectName(QStringLiteral("descripcionArticuloEditor"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    if (op_.mostrarPestanaHtml) {
+        pestanas_ = new QTabBar(this);
+        pestanas_->setObjectName(QStringLiteral("pestanas"));
+        pestanas_->addTab(QStringLiteral("Visual"));
+        pestanas_->addTab(QStringLiteral("HTML"));
+        col->addWidget(pestanas_);
+    }
+    barraSubida_ = new QProgressBar(this);
+    barraSubida_->setObjectName(QStringLiteral("barraSubida"));
+    barraSubida_->setRange(0, 0);
+    barraSubida_->setFixedHeight(2);
+    barraSubida_->setTextVisible(false);
+    barraSubida_->hide();
+    col->addWidget(barraSubida_);
+
+    paginas_ = new QStackedWidget(this);
+    auto* caja = new QFrame;
+    caja->setProperty("tarjeta", true);
+    auto* cajaCol = new QVBoxLayout(caja);
+    cajaCol->setContentsMargins(0, 0, 0, 0);
+    cajaCol->setSpacing(0);
+    visual_ = new QTextEdit;
+    visual_->setObjectName(QStringLiteral("editorVisual"));
+    visual_->setPlaceholderText(QStringLiteral("Describe el articulo. Puedes pegar desde Word."));
+    visual_->setFixedHeight(qRound(op_.altura));
+    visual_->setFrameShape(QFrame::NoFrame);
+    visual_->document()->setDocumentMargin(12);
+    visual_->setAcceptRichText(false);
+    visual_->installEventFilter(this);
+    cajaCol->addWidget(construirBarra());
+    auto* divisor = new QFrame;
+    divisor->setProperty("divisor", true);
+    cajaCol->addWidget(divisor);
+    cajaCol->addWidget(visual_);
+    paginas_->addWidget(caja);
+
+    htmlTexto_ = new QPlainTextEdit;
+    htmlTexto_->setObjectName(QStringLiteral("editorHtml"));
+    htmlTexto_->setPlaceholderText(QStringLiteral("<p>Descripcion en HTML...</p>"));
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    htmlTexto_->setFont(mono);
+    const int linea = QFontMetrics(mono).lineSpacing();
+    htmlTexto_->setMinimumHeight(linea * 8 + 16);
+    htmlTexto_->setMaximumHeight(linea * 14 + 16);
+    paginas_->addWidget(htmlTexto_);
+    col->addWidget(paginas_);
+
+    htmlTexto_->setPlainText(op_.htmlInicial.trimmed());
+    documento_ = DescripcionHtmlService::htmlADelta(op_.htmlInicial);
+    aplicandoCambio_ = true;
+    documento_delta::cargar(documento_, *visual_->document());
+    aplicandoCambio_ = false;
+    connect(visual_->document(), &QTextDocument::contentsChanged, this, [this] { alCambiarDocumentoVisual(); });
+    connect(htmlTexto_, &QPlainTextEdit::textChanged, this, [this] { alCambiarHtml(); });
+    if (pestanas_) connect(pestanas_, &QTabBar::currentChanged, this, [this](int i) { alCambiarPestana(i); });
+    actualizarBotonGuardar();
+}
+
+QString DescripcionArticuloEditor::html() const {
+    return DescripcionHtmlService::deltaAHtml(documento_);
+}
+
+QWidget* DescripcionArticuloEditor::construirBarra() {
+    auto* barra = new QWidget;
+    barra->setObjectName(QStringLiteral("barraFormato"));
+    auto* fila = new QHBoxLayout(barra);
+    fila->setContentsMargins(6, 4, 6, 4);
+    fila->setSpacing(2);
+    auto boton = [&](const char* icono, const QString& tip, const char* nombre, std::function<void()> accion) {
+        auto* b = new BotonIcono(QString::fromLatin1(icono), tip, QString::fromLatin1(nombre), barra, 18);
+        b->setFixedSize(34, 34);
+        connect(b, &QToolButton::clicked, this, std::move(accion));
+        fila->addWidget(b);
+        return b;
+    };
+    auto separador = [&] {
+        auto* d = new QFrame;
+        d->setProperty("divisor", QStringLiteral("vertical"));
+        fila->addWidget(d);
+    };
+    boton("undo", QStringLiteral("Deshacer"), "deshacer", [this] { visual_->undo(); });
+    boton("redo", QStringLiteral("Rehacer"), "rehacer", [this] { visual_->redo(); });
+    boton("format_bold", QStringLiteral("Negrita"), "negrita", [this] { alternarInline("bold"); });
+    boton("format_italic", QStringLiteral("Cursiva"), "cursiva", [this] { alternarInline("italic"); });
+    boton("format_underlined", QStringLiteral("Subrayado"), "subrayado", [this] { alternarInline("underline"); });
+    boton("strikethrough_s", QStringLiteral("Tachado"), "tachado", [this] { alternarInline("strike"); });
+    boton("code", QStringLiteral("Código"), "codigo", [this] { alternarInline("code"); });
+    boton("format_clear", QStringLiteral("Quitar formato"), "quitarFormato", [this] { quitarFormato(); });
+    boton("image", QStringLiteral("Insertar imagen"), "insertarImagen",
+          [this] { lanzar(elegirYSubirImagen(false), QStringLiteral("DescripcionArticuloEditor")); });
+    boton("photo_camera", QStringLiteral("Tomar foto"), "tomarFoto",
+          [this] { lanzar(elegirYSubirImagen(true), QStringLiteral("DescripcionArticuloEditor")); });
+    separador();
+    boton("format_align_left", QStringLiteral("Izquierda"), "alinearIzquierda", [this] { ponerLinea("align", nullptr, false); });
+    boton("format_align_center", QStringLiteral("Centro"), "alinearCentro", [this] { ponerLinea("align", "center", false); });
+    boton("format_align_right", QStringLiteral("Derecha"), "alinearDerecha", [this] { ponerLinea("align", "right", false); });
+    boton("format_align_justify", QStringLiteral("Justificado"), "justificar", [this] { ponerLinea("align", "justify", false); });
+    separador();
+    titulos_ = new QComboBox(barra);
+    titulos_->setObjectName(QStringLiteral("estiloTitulo"));
+    titulos_->addItems({QStringLiteral("Normal"), QStringLiteral("Título 1"), QStringLiteral("Título 2"),
+                        QStringLiteral("Título 3")});
+    connect(titulos_, &QComboBox::activated, this, [this](int i) {
+        ponerLinea("header", i == 0 ? Json(nullptr) : Json(i), false);
+    });
+    fila->addWidget(titulos_);
+    separador();
+    boton("format_list_numbered", QStringLiteral("Lista numerada"), "listaNumerada", [this] { ponerLinea("list", "ordered"); });
+    boton("format_list_bulleted", QStringLiteral("Viñetas"), "listaVinetas", [this] { ponerLinea("list", "bullet"); });
+    boton("checklist", QStringLiteral("Lista de tareas"), "listaTareas", [this] { ponerLinea("list", "unchecked"); });
+    separador();
+    boton("format_quote", QStringLiteral("Cita"), "cita", [this] { ponerLinea("blockquote", true); });
+    boton("format_indent_increase", QStringLiteral("Aumentar sangría"), "aumentarSangria", [this] { cambiarSangria(1); });
+    boton("format_indent_decrease", QStringLiteral("Reducir sangría"), "reducirSangria", [this] { cambiarSangria(-1); });
+    separador();
+    boton("content_paste", QStringLiteral("Pegar con formato (Word, Excel, web)"), "pegarConFormato",
+          [this] { lanzar(pegarConFormato(), QStringLiteral("DescripcionArticuloEditor")); });
+    if (op_.alGuardar) {
+        botonGuardar_ = boton("save", op_.textoGuardar, "guardar",
+                              [this] { lanzar(pulsarGuardar(), QStringLiteral("DescripcionArticuloEditor")); });
+    }
+    fila->addStretch(1);
+    auto* desplazable = new QScrollArea;
+    desplazable->setWidget(barra);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setFixedHeight(46);
+    desplazable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return desplazable;
+}
+
+void DescripcionArticuloEditor::actualizarBotonGuardar() {
+    if (!botonGuardar_) return;
+    const auto& t = AppTheme::actual();
+    botonGuardar_->setColorIcono(hayCambiosLocales_ ? t.colores.primary : t.colores.onSurfaceVariant);
+    botonGuardar_->setToolTip(guardando_ ? QStringLiteral(u"Guardando…") : op_.textoGuardar);
+    botonGuardar_->setEnabled(!guardando_);
+}
+
+void DescripcionArticuloEditor::marcarCambiosLocales() {
+    if (op_.alGuardar && !hayCambiosLocales_) {
+        hayCambiosLocales_ = true;
+        actualizarBotonGuardar();
+    }
+}
+
+void DescripcionArticuloEditor::alCambiarDocumentoVisual() {
+    if (aplicandoCambio_) return;
+    documento_ = documento_delta::leer(*visual_->document());
+    const QString h = html();
+    aplicandoCambio_ = true;
+    htmlTexto_->setPlainText(h);
+    aplicandoCambio_ = false;
+    if (op_.alCambiar) op_.alCambiar(h);
+    marcarCambiosLocales();
+}
+
+void DescripcionArticuloEditor::alCambiarHtml() {
+    if (aplicandoCambio_) return;
+    if (op_.alCambiar) op_.alCambiar(htmlTexto_->toPlainText().trimmed());
+    marcarCambiosLocales();
+}
+
+void DescripcionArticuloEditor::alCambiarPestana(int indice) {
+    paginas_->setCurrentIndex(indice);
+    if (indice != 0) return;
+    const QString h = htmlTexto_->toPlainText().trimmed();
+    aplicandoCambio_ = true;
+    documento_ = DescripcionHtmlService::htmlADelta(h);
+    documento_delta::cargar(documento_, *visual_->document());
+    aplicandoCambio_ = false;
+    if (op_.alCambiar) op_.alCambiar(h);
+}
+
+void DescripcionArticuloEditor::ponerHtmlInicial(const QString& h) {
+    if (h == op_.htmlInicial) return;
+    op_.htmlInicial = h;
+    if (!h.trimmed().isEmpty()) return;
+    aplicandoCambio_ = true;
+    htmlTexto_->clear();
+    documento_ = DescripcionHtmlService::documentoVacio();
+    documento_delta::cargar(documento_, *visual_->document());
+    aplicandoCambio_ = false;
+    if (op_.alCambiar) op_.alCambiar(QString());
+}
+
+void DescripcionArticuloEditor::recargarVisual(const Json& documento, int inicio, int fin) {
+    documento_delta::cargar(documento, *visual_->document());
+    QTextCursor c(visual_->document());
+    const int max = visual_->document()->characterCount() - 1;
+    c.setPosition(qBound(0, inicio, max));
+    c.setPosition(qBound(0, fin, max), QTextCursor::KeepAnchor);
+    visual_->setTextCursor(c);
+    alCambiarDocumentoVisual();
+}
+
+void DescripcionArticuloEditor::alternarInline(const std::string& clave) {
+    const QTextCursor c = visual_->textCursor();
+    const int ini = c.selectionStart(), largo = c.selectionEnd() - c.selectionStart();
+    if (largo == 0) return;
+    const bool quitar = documento_delta::rangoTiene(documento_, ini, largo, clave);
+    recargarVisual(documento_delta::formatearTexto(documento_, ini, largo, clave, quitar ? Json(nullptr) : Json(true)),
+                   c.selectionStart(), c.selectionEnd());
+}
+
+void DescripcionArticuloEditor::ponerLinea(const std::string& clave, const Json& valor, bool alternar) {
+    const QTextCursor c = visual_->textCursor();
+    const int ini = c.selectionStart(), largo = c.selectionEnd() - c.selectionStart();
+    Json v = valor;
+    if (alternar) {
+        const Json actual = documento_delta::atributosLinea(documento_, ini);
+        if (actual.contains(clave) && actual[clave] == valor) v = nullptr;
+    }
+    recargarVisual(documento_delta::formatearLineas(documento_, ini, largo, clave, v), c.selectionStart(),
+                   c.selectionEnd());
+}
+
+void DescripcionArticuloEditor::cambiarSangria(int delta) {
+    const QTextCursor c = visual_->textCursor();
+    const Json actual = documento_delta::atributosLinea(documento_, c.selectionStart());
+    const int nivel = qBound(0, (actual.contains("indent") ? actual["indent"].get<int>() : 0) + delta, 8);
+    recargarVisual(documento_delta::formatearLineas(documento_, c.selectionStart(), c.selectionEnd() - c.selectionStart(),
+                                                    "indent", nivel == 0 ? Json(nullptr) : Json(nivel)),
+                   c.selectionStart(), c.selectionEnd());
+}
+
+void DescripcionArticuloEditor::quitarFormato() {
+    const QTextCursor c = visual_->textCursor();
+    recargarVisual(documento_delta::quitarFormato(documento_, c.selectionStart(), c.selectionEnd() - c.selectionStart()),
+                   c.selectionStart(), c.selectionEnd());
+}
+
+void DescripcionArticuloEditor::insertarEmbed(const QString& url) {
+    const int pos = visual_->textCursor().selectionStart();
+    Json ops = documento_;
+    // Partir el documento en la posición e insertar la imagen ahí.
+    Json r = Json::array();
+    int contado = 0;
+    bool puesta = false;
+    for (const Json& op : ops) {
+        if (!puesta && op["insert"].is_string()) {
+            const QString t = QString::fromStdString(op["insert"].get<std::string>());
+            if (contado + t.size() >= pos) {
+                const qsizetype corte = pos - contado;
+                Json a = op;
+                a["insert"] = t.left(corte).toStdString();
+                if (corte > 0) r.push_back(a);
+                r.push_back(Json{{"insert", Json{{"image", url.toStdString()}}}});
+                Json b = op;
+                b["insert"] = t.mid(corte).toStdString();
+                if (corte < t.size()) r.push_back(b);
+                puesta = true;
+                contado += t.size();
+                continue;
+            }
+            contado += t.size();
+        } else if (!puesta) {
+            ++contado;
+        }
+        r.push_back(op);
+    }
+    if (!puesta) r.insert(r.end() - 1, Json{{"insert", Json{{"image", url.toStdString()}}}});
+    recargarVisual(r, pos + 1, pos + 1);
+}
+
+QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArray bytes, QString nombre) {
+    if (bytes.isEmpty()) co_return QString();
+    QPointer<DescripcionArticuloEditor> yo(this);
+    if (bytes.size() > limiteImagen) {
+        AppSnackbar::desdeContexto(this, QStringLiteral("La imagen supera 5 MB. Elige otra mas pequena."),
+                                   QStringLiteral("Imagen"));
+        co_return QString();
+    }
+    subiendoImagen_ = true;
+    barraSubida_->show();
+    QString url;
+    bool fallo = false;
+    try {
+        if (!op_.subirImagen) throw std::runtime_error("sin subida de imágenes");
+        url = co_await op_.subirImagen(bytes, nombre);
+    } catch (...) {
+        fallo = true;
+    }
+    if (!yo) co_return QString();
+    subiendoImagen_ = false;
+    barraSubida_->hide();
+    if (fallo) {
+        AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
+                                   QStringLiteral("Imagen"));
+        co_return QString();
+    }
+    co_return url;
+}
+
+QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString origen) {
+    QPointer<DescripcionArticuloEditor> yo(this);
+    QString url;
+    if (origen.startsWith(QLatin1String("http://")) || origen.startsWith(QLatin1String("https://"))) {
+        url = origen;
+    } else if (origen.startsWith(QLatin1String("data:image"))) {
+        static const QRegularExpression re(QStringLiteral("data:image/([a-zA-Z0-9+.-]+);base64,(.+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(origen);
+        if (!m.hasMatch()) co_return;
+        const QByteArray bytes = QByteArray::fromBase64(m.captured(2).toLatin1());
+        const QString ext = m.captured(1).isEmpty() ? QStringLiteral("png") : m.captured(1);
+        url = co_await subirImagenDesdeOrigen(
+            bytes, QStringLiteral("pegado_") + QString::number(ahora().toMSecsSinceEpoch()) + u'.' + ext);
+    } else {
+        QFile f(origen);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString nombre = QFileInfo(origen).fileName().trimmed();
+            url = co_await subirImagenDesdeOrigen(f.readAll(), nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
+        } else if (yo) {
+            AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
+                                       QStringLiteral("Imagen"));
+        }
+    }
+    if (!yo || url.trimmed().isEmpty()) co_return;
+    insertarEmbed(url.trimmed());
+}
+
+QCoro::Task<> DescripcionArticuloEditor::elegirYSubirImagen(bool camara) {
+    QPointer<DescripcionArticuloEditor> yo(this);
+    const auto elegido = co_await seleccionarImagen(camara ? OrigenImagen::camara : OrigenImagen::galeria);
+    if (!yo || !elegido) co_return;
+    co_await insertarImagenDesdeOrigen(elegido->ruta);
+}
+
+QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
+    QPointer<DescripcionArticuloEditor> yo(this);
+    const QMimeData* datos = QGuiApplication::clipboard()->mimeData();
+    const QString html = datos && datos->hasHtml() ? datos->html().trimmed() : QString();
+    const QString texto = datos && datos->hasText() ? datos->text().trimmed() : QString();
+    const int pos = visual_->textCursor().selectionStart();
+    if (!html.isEmpty()) {
+        const QString procesado = co_await DescripcionHtmlService::procesarImagenesEmbebidas(
+            html, [yo](QByteArray b, QString n) -> QCoro::Task<QString> {
+                if (!yo) co_return QString();
+                co_return co_await yo->subirImagenDesdeOrigen(b, n);
+            });
+        if (!yo) co_return;
+        Json pegado = DescripcionHtmlService::htmlADelta(procesado);
+        Json r = Json::array();
+        int contado = 0;
+        bool puesto = false;
+        for (const Json& op : documento_) {
+            const int largo = op["insert"].is_string()
+                                  ? static_cast<int>(QString::fromStdString(op["insert"].get<std::string>()).size())
+                                  : 1;
+            if (!puesto && contado + largo > pos) {
+                const int corte = pos - contado;
+                if (op["insert"].is_string() && corte > 0) {
+                    Json a = op;
+                    a["insert"] = QString::fromStdString(op["insert"].get<std::string>()).left(corte).toStdString();
+                    r.push_back(a);
+                }
+                for (const Json& p : pegado)
+                    r.push_back(p);
+                Json b = op;
+                if (op["insert"].is_string())
+                    b["insert"] = QString::fromStdString(op["insert"].get<std::string>()).mid(corte).toStdString();
+                r.push_back(b);
+                puesto = true;
+            } else {
+                r.push_back(op);
+            }
+            contado += largo;
+        }
+        recargarVisual(r, pos, pos);
+        co_return;
+    }
+    if (!texto.isEmpty()) {
+        QTextCursor c = visual_->textCursor();
+        c.setPosition(pos);
+        c.insertText(texto + u'\n');
+        co_return;
+    }
+    AppSnackbar::desdeContexto(this, QStringLiteral("No hay contenido con formato en el portapapeles."),
+                               QStringLiteral("Pegar"));
+}
+
+QCoro::Task<> DescripcionArticuloEditor::pulsarGuardar() {
+    if (!op_.alGuardar || guardando_) co_return;
+    QPointer<DescripcionArticuloEditor> yo(this);
+    guardando_ = true;
+    actualizarBotonGuardar();
+    std::exception_ptr error;
+    try {
+        co_await op_.alGuardar();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (yo) {
+        if (!error) {
+            hayCambiosLocales_ = false;
+            visual_->setFocus();
+        }
+        guardando_ = false;
+        actualizarBotonGuardar();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+bool DescripcionArticuloEditor::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == visual_ && evento->type() == QEvent::FocusOut && op_.alPerderFoco) op_.alPerderFoco();
+    return QWidget::eventFilter(objeto, evento);
+}
+
+QString textoPlanoDescripcion(const std::optional<QString>& texto) {
+    const QString t = texto.value_or(QString()).trimmed();
+    if (DescripcionHtmlService::esContenidoHtml(t)) return DescripcionHtmlService::htmlATextoPlano(t).trimmed();
+    return t;
+}
+
+DescripcionArticuloVista::DescripcionArticuloVista(const std::optional<QString>& texto, std::function<void()> alTocar,
+                                                   QWidget* parent)
+    : QWidget(parent), alTocar_(std::move(alTocar)) {
+    setObjectName(QStringLiteral("descripcionArticuloVista"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    const QString t = texto.value_or(QString()).trimmed();
+    if (t.isEmpty()) {
+        setFixedSize(0, 0);
+        return;
+    }
+    if (DescripcionHtmlService::esContenidoHtml(t)) {
+        auto* vista = new QTextBrowser(this);
+        vista->setObjectName(QStringLiteral("vistaHtml"));
+        vista->setOpenLinks(false);
+        vista->setFrameShape(QFrame::NoFrame);
+        vista->setHtml(t);
+        vista->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        vista->viewport()->installEventFilter(this);
+        connect(vista, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+            const QString esquema = url.scheme().toLower();
+            if (esquema == QLatin1String("http") || esquema == QLatin1String("https"))
+                PlataformaArchivos::actual().abrirUrl(url);
+        });
+        const auto ajustar = [vista] {
+            vista->document()->setTextWidth(vista->viewport()->width());
+            vista->setFixedHeight(qRound(vista->document()->size().height()) + 4);
+        };
+        connect(vista->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, vista, ajustar);
+        ajustar();
+        col->addWidget(vista);
+    } else {
+        auto* l = new QLabel(t, this);
+        l->setObjectName(QStringLiteral("vistaTexto"));
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setProperty("estiloTexto", QStringLiteral("cuerpoMediano"));
+        col->addWidget(l);
+    }
+}
+
+void DescripcionArticuloVista::mouseReleaseEvent(QMouseEvent* evento) {
+    if (alTocar_) alTocar_();
+    QWidget::mouseReleaseEvent(evento);
+}
+
+} // namespace nuvra
