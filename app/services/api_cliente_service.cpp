@@ -62,25 +62,28 @@ QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     // Un 200 puede ser un servidor que solo lo ocultó: el borrado definitivo contesta 204.
     if (r.estado != 204) {
-        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada, QStringLiteral("Error al eliminar el cliente"),
-                        r);
+        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada,
+                        QStringLiteral("Error al eliminar el cliente"), r);
     }
 }
 
 QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
     const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes/%1/sucursales").arg(idCliente)));
-    co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson, api::ElementoNoObjeto::fallar);
+    co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson,
+                                              api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSucursalCliente d) {
-    Json cuerpo{{"nombreSucursal", d.nombreSucursal.trimmed()}, {"direccionTexto", d.direccionTexto.trimmed()}};
+    Json cuerpo{{"nombreSucursal", d.nombreSucursal.trimmed()},
+                {"direccionTexto", d.direccionTexto.trimmed()}};
     if (d.latitud) cuerpo["latitud"] = *d.latitud;
     if (d.longitud) cuerpo["longitud"] = *d.longitud;
     const auto r = co_await dio().post(QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente), cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
-QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal, ClienteSucursal sucursal) {
+QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal,
+                                                                   ClienteSucursal sucursal) {
     const Json cuerpo = sucursal.toJson();
     const auto r = co_await dio().put(QStringLiteral("/clientes/sucursales/%1").arg(idSucursal), cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
@@ -108,7 +111,7 @@ QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcComplianc
 }
 
 QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QByteArray bytes,
-                                                                               QString nombreArchivo) {
+                                                                              QString nombreArchivo) {
     QString nombre = nombreArchivo;
     if (!nombre.endsWith(QStringLiteral(".pdf"))) nombre += QStringLiteral(".pdf");
     FormularioMultiparte f;

@@ -35,7 +35,8 @@ VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
 } // namespace
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVenta d) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
     ponerClave(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
@@ -46,10 +47,12 @@ QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta 
     co_return api::objetoDe(r);
 }
 
-QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta, std::optional<qint64> idClienteReceptor) {
+QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta,
+                                                               std::optional<qint64> idClienteReceptor) {
     Json consulta = Json::object();
     if (idClienteReceptor) consulta["idClienteReceptor"] = *idClienteReceptor;
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta), std::move(consulta));
+    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta),
+                                      std::move(consulta));
     co_return api::objetoDe(r);
 }
 
@@ -58,7 +61,8 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint6
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
     ponerClave(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
@@ -75,7 +79,8 @@ QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 i
                                     std::move(pdfBase64), "emailFactura");
 }
 
-QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono, QString idempotencyKey) {
+QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
+                                                      QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono),
                                         Json{{"formaPagoSat", formaPagoSat}});
     ponerClave(p, idempotencyKey);
@@ -115,15 +120,17 @@ QCoro::Task<qint64> ApiVentasService::obtenerIdClientePublicoGeneralFactura() {
     co_return ok ? n : 0;
 }
 
-QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturables(QString q, QString texto) {
+QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturables(QString q,
+                                                                                    QString texto) {
     Json consulta = Json::object();
     ponerRecortado(consulta, "texto", texto);
     ponerRecortado(consulta, "q", q);
     consulta["limite"] = 12;
     const Json respuesta =
         api::objetoDe(co_await dio().get(QStringLiteral("/conceptos-facturables"), std::move(consulta)));
-    co_return api::leerLista<ConceptoFacturable>(api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
-                                                 &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
+    co_return api::leerLista<ConceptoFacturable>(
+        api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
+        &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
 }
 
 QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosConceptoFacturable d) {

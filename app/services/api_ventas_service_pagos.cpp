@@ -38,18 +38,19 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
     if (d.permitirOffline || d.uuid) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
-    const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) + QStringLiteral(" · ") +
-                                referenciaVenta(d.folio, idVenta);
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                          d.permitirOffline, QStringLiteral("venta.abono"),
-                                                          std::move(deltas));
+    const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) +
+                                QStringLiteral(" · ") + referenciaVenta(d.folio, idVenta);
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), d.permitirOffline,
+                                                          QStringLiteral("venta.abono"), std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, DatosLiquidarVenta d) {
@@ -62,28 +63,32 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
     if (d.permitirOffline) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/liquidar").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
-    DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
+    DeltasRespaldoOffline deltas{
+        deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
     const QString descripcion = QStringLiteral("Liquidación · ") + referenciaVenta(d.folio, idVenta);
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                          d.permitirOffline, QStringLiteral("venta.liquidar"),
-                                                          std::move(deltas));
+    co_return co_await conRespaldoOffline<VentaDocumento>(
+        descripcion, std::move(enLinea), opUuid, std::move(payload), d.permitirOffline,
+        QStringLiteral("venta.liquidar"), std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo d) {
     const QString opUuid = nuevoUuid();
     const qint64 idVenta = d.idVenta;
-    const Json guardado{{"montoAjuste", d.montoAjuste}, {"motivoAjuste", d.motivoAjuste}, {"sentido", d.sentido}};
+    const Json guardado{
+        {"montoAjuste", d.montoAjuste}, {"motivoAjuste", d.motivoAjuste}, {"sentido", d.sentido}};
     Json enviado = guardado;
     enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/ajustar-saldo").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
@@ -93,9 +98,9 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
     // local suba, y cualquier otro sentido como +monto para que baje.
     const double factor = d.sentido.toUpper() == u"INCREMENTO" ? -1.0 : 1.0;
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAjuste * factor), {}};
-    co_return co_await conRespaldoOffline<VentaDocumento>(QStringLiteral("Ajuste de saldo · ") + d.folio,
-                                                          std::move(enLinea), opUuid, std::move(payload), true,
-                                                          QStringLiteral("venta.ajustar_saldo"), std::move(deltas));
+    co_return co_await conRespaldoOffline<VentaDocumento>(
+        QStringLiteral("Ajuste de saldo · ") + d.folio, std::move(enLinea), opUuid, std::move(payload), true,
+        QStringLiteral("venta.ajustar_saldo"), std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
@@ -113,8 +118,10 @@ QCoro::Task<QList<VentaAbonoHistorial>> ApiVentasService::listarAbonosPeriodo(Fi
     if (f.idCliente > 0) consulta["idCliente"] = f.idCliente;
     if (f.soloActivos) consulta["soloActivos"] = "1";
     if (f.despuesCorte) consulta["despuesCorte"] = "1";
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
-    co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson, api::ElementoNoObjeto::fallar);
+    const Json lista =
+        api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
+    co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson,
+                                                  api::ElementoNoObjeto::fallar);
 }
 
 } // namespace nuvra

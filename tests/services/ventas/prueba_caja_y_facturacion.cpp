@@ -36,8 +36,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("contado");
         QTest::addColumn<double>("credito");
         QTest::newRow("totales calculados")
-            << QByteArray(R"({"totalImporte": 200, "porCobrador": [{"cobrado": 100}, 7, {"cobrado": 50.5}]})") << 150.5 << 49.5;
-        QTest::newRow("crédito no baja de 0") << QByteArray(R"({"totalImporte": 100, "totalContado": 120})") << 120.0 << 0.0;
+            << QByteArray(R"({"totalImporte": 200, "porCobrador": [{"cobrado": 100}, 7, {"cobrado": 50.5}]})")
+            << 150.5 << 49.5;
+        QTest::newRow("crédito no baja de 0")
+            << QByteArray(R"({"totalImporte": 100, "totalContado": 120})") << 120.0 << 0.0;
         QTest::newRow("crédito como llega")
             << QByteArray(R"({"totalImporte": 100, "totalContado": 20, "totalCredito": 5})") << 20.0 << 5.0;
     }
@@ -85,8 +87,8 @@ private Q_SLOTS:
 
         backend_->responder("POST", "/ventas/entrega-caja", 200, Json{{"ok", true}});
         backend_->responder("GET", "/ventas/entrega-caja/hoy", 200, Json{{"pendiente", 40}});
-        const auto r = esperar(api_->registrarEntregaCaja({.detalleReserva = QStringLiteral(" cambio "), .montoEntregado = 1500,
-                                                           .montoReserva = 200}));
+        const auto r = esperar(api_->registrarEntregaCaja(
+            {.detalleReserva = QStringLiteral(" cambio "), .montoEntregado = 1500, .montoReserva = 200}));
         QCOMPARE(r.pendiente, 40.0);
         const auto post = backend_->peticiones("POST", "/ventas/entrega-caja").first();
         QVERIFY(!post.tieneCabecera("Idempotency-Key"));
@@ -105,15 +107,16 @@ private Q_SLOTS:
             esperar(api_->registrarEntregaCaja({.montoEntregado = 1500}));
             QFAIL("Debió guardarse");
         } catch (const OperacionGuardadaOffline& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("Entrega de caja guardado sin conexión. Se subirá al volver internet."));
+            QCOMPARE(e.mensaje(),
+                     QStringLiteral("Entrega de caja guardado sin conexión. Se subirá al volver internet."));
         }
         Json op = operacionEnCola();
         QCOMPARE(op.at("descripcion"), Json("Entrega $1500.00"));
         const Json body = op.at("payload").at("body");
         QCOMPARE(clavesDe(body),
                  (QStringList{"montoEntregado", "montoReserva", "detalleReserva", "observaciones", "fecha"}));
-        QCOMPARE(json::textoDe(body.at("fecha")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-
+        QCOMPARE(json::textoDe(body.at("fecha")),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     void corteDeCaja() {
@@ -128,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"observaciones", "uuid"}));
         QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
 
-        backend_->responder("POST", "/ventas/cortes", 200, leer(R"({"corte": {"idCorte": 4, "folio": 12, "cerradoEn": null}})"));
+        backend_->responder("POST", "/ventas/cortes", 200,
+                            leer(R"({"corte": {"idCorte": 4, "folio": 12, "cerradoEn": null}})"));
         const CorteCaja c = esperar(api_->crearCorteCaja(QStringLiteral("k")));
         QCOMPARE(c.folio, 12);
         QVERIFY(!c.cerradoEn);
@@ -152,7 +156,8 @@ private Q_SLOTS:
             esperar(api_->crearCorteCaja(QStringLiteral("k")));
             QFAIL("Debió guardarse");
         } catch (const OperacionGuardadaOffline& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("Corte de caja guardado sin conexión. Se subirá al volver internet."));
+            QCOMPARE(e.mensaje(),
+                     QStringLiteral("Corte de caja guardado sin conexión. Se subirá al volver internet."));
         }
         const Json op = operacionEnCola();
         QCOMPARE(op.at("tipo"), Json("caja.corte"));
@@ -161,19 +166,27 @@ private Q_SLOTS:
     }
 
     void timbrado() {
-        backend_->responder("POST", "/ventas/5/facturar", 200, Json{{"uuidCfdi", "AAA"}, {"codigoErrorFactura", "E1"}});
-        auto r = esperar(api_->timbrarVenta({.formaPagoSat = QStringLiteral("01"), .idVenta = 5,
-                                             .metodoPagoSat = QStringLiteral(" "), .modoIva = QString(),
+        backend_->responder("POST", "/ventas/5/facturar", 200,
+                            Json{{"uuidCfdi", "AAA"}, {"codigoErrorFactura", "E1"}});
+        auto r = esperar(api_->timbrarVenta({.formaPagoSat = QStringLiteral("01"),
+                                             .idVenta = 5,
+                                             .metodoPagoSat = QStringLiteral(" "),
+                                             .modoIva = QString(),
                                              .usoCfdi = QStringLiteral("  ")}));
         QCOMPARE(r.uuid, QStringLiteral("AAA"));
         QCOMPARE(r.codigoErrorFactura, QStringLiteral("E1"));
         QCOMPARE(backend_->ultima().json().dump(), Json({{"formaPagoSat", "01"}}).dump());
 
-        esperar(api_->timbrarVenta({.formaPagoSat = QStringLiteral("99"), .idClienteReceptor = 77, .idVenta = 5,
-                                    .idempotencyKey = QStringLiteral("timbre-5"), .metodoPagoSat = QStringLiteral("PPD"),
-                                    .modoIva = QStringLiteral("desglosado"), .usoCfdi = QStringLiteral(" G03 ")}));
+        esperar(api_->timbrarVenta({.formaPagoSat = QStringLiteral("99"),
+                                    .idClienteReceptor = 77,
+                                    .idVenta = 5,
+                                    .idempotencyKey = QStringLiteral("timbre-5"),
+                                    .metodoPagoSat = QStringLiteral("PPD"),
+                                    .modoIva = QStringLiteral("desglosado"),
+                                    .usoCfdi = QStringLiteral(" G03 ")}));
         const Json cuerpo = backend_->ultima().json();
-        QCOMPARE(clavesDe(cuerpo), (QStringList{"formaPagoSat", "metodoPagoSat", "usoCfdi", "modoIva", "idClienteReceptor"}));
+        QCOMPARE(clavesDe(cuerpo),
+                 (QStringList{"formaPagoSat", "metodoPagoSat", "usoCfdi", "modoIva", "idClienteReceptor"}));
         QCOMPARE(cuerpo.at("usoCfdi"), Json(" G03 "));
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("timbre-5"));
 
@@ -182,25 +195,32 @@ private Q_SLOTS:
         QVERIFY(backend_->ultima().consulta.isEmpty());
 
         backend_->responder("POST", "/ventas/5/factura/cancelar", 200, Json::object());
-        esperar(api_->cancelarFacturaVenta({.folioSustitucion = QStringLiteral("   "), .id = 5, .motivo = QStringLiteral("02")}));
+        esperar(api_->cancelarFacturaVenta(
+            {.folioSustitucion = QStringLiteral("   "), .id = 5, .motivo = QStringLiteral("02")}));
         QCOMPARE(backend_->ultima().json().dump(), Json({{"motivo", "02"}}).dump());
     }
 
     void lineaSatYConceptos() {
         backend_->responder("PATCH", "/ventas/5/detalle/9/sat", 200, Json{{"venta", {{"idVenta", 5}}}});
         const auto doc = esperar(api_->actualizarSatLineaVenta({.claveProdServ = QStringLiteral(" 01010101 "),
-                                                                .claveUnidad = QStringLiteral(" h87 "), .idVenta = 5,
-                                                                .idVentaDetalle = 9, .objetoImp = QStringLiteral(" 02 ")}));
+                                                                .claveUnidad = QStringLiteral(" h87 "),
+                                                                .idVenta = 5,
+                                                                .idVentaDetalle = 9,
+                                                                .objetoImp = QStringLiteral(" 02 ")}));
         QCOMPARE(doc.idVenta, 5);
         QCOMPARE(backend_->ultima().json().dump(),
                  Json({{"claveProdServ", "01010101"}, {"claveUnidad", "H87"}, {"objetoImp", "02"}}).dump());
-        esperar(api_->actualizarSatLineaVenta({.claveUnidad = QStringLiteral("H87"), .idConcepto = 9, .idVenta = 5,
-                                               .idVentaDetalle = 9, .recordar = true}));
+        esperar(api_->actualizarSatLineaVenta({.claveUnidad = QStringLiteral("H87"),
+                                               .idConcepto = 9,
+                                               .idVenta = 5,
+                                               .idVentaDetalle = 9,
+                                               .recordar = true}));
         QCOMPARE(backend_->ultima().json().dump(), Json({{"idConcepto", 9}, {"recordar", true}}).dump());
 
         backend_->responder("GET", "/conceptos-facturables", 200,
                             leer(R"({"conceptos": [{"idConcepto": 1}, 3, {"idConcepto": 2}]})"));
-        const auto conceptos = esperar(api_->listarConceptosFacturables(QStringLiteral("  "), QStringLiteral(" recarga ")));
+        const auto conceptos =
+            esperar(api_->listarConceptosFacturables(QStringLiteral("  "), QStringLiteral(" recarga ")));
         QCOMPARE(conceptos.size(), 2);
         QCOMPARE(conceptos[1].objetoImp, QStringLiteral("02"));
         const auto consulta = backend_->ultima().consulta;
@@ -209,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(consulta[1], (QPair<QString, QString>("limite", "12")));
 
         backend_->responder("POST", "/conceptos-facturables", 200, Json{{"ok", true}});
-        QCOMPARE(esperar(api_->crearConceptoFacturable({.claveUnidad = QStringLiteral(" e48 ")})).idConcepto, 0);
+        QCOMPARE(esperar(api_->crearConceptoFacturable({.claveUnidad = QStringLiteral(" e48 ")})).idConcepto,
+                 0);
         QCOMPARE(backend_->ultima().json().at("claveUnidad"), Json("E48"));
     }
 
@@ -227,7 +248,8 @@ private Q_SLOTS:
         if (respuesta.isEmpty())
             backend_->responder("GET", "/ventas/cliente-factura/publico-general", RespuestaFalsa::vacia());
         else
-            backend_->responder("GET", "/ventas/cliente-factura/publico-general", 200, *json::parsear(respuesta));
+            backend_->responder("GET", "/ventas/cliente-factura/publico-general", 200,
+                                *json::parsear(respuesta));
         QCOMPARE(esperar(api_->obtenerIdClientePublicoGeneralFactura()), id);
     }
 
