@@ -35,7 +35,8 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
 }
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
-    co_return clienteDe(co_await dio().get(QStringLiteral("/clientes/%1").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
+    co_return clienteDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
@@ -49,11 +50,13 @@ QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optio
 
 QCoro::Task<Cliente> ApiClienteService::actualizarCliente(qint64 idCliente, Cliente cliente) {
     const Json cuerpo = cliente.toJson();
-    co_return clienteDe(co_await dio().put(QStringLiteral("/clientes/%1").arg(idCliente), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
+    co_return clienteDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<Cliente> ApiClienteService::ocultarCliente(qint64 idCliente) {
-    co_return clienteDe(co_await dio().patch(QStringLiteral("/clientes/%1/ocultar").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/ocultar").arg(idCliente);
+    co_return clienteDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
@@ -68,7 +71,8 @@ QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
 }
 
 QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
-    const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes/%1/sucursales").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(idCliente);
+    const Json lista = listaDe(co_await dio().get(rutaPeticion));
     co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson,
                                               api::ElementoNoObjeto::fallar);
 }
@@ -78,14 +82,16 @@ QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSu
                 {"direccionTexto", d.direccionTexto.trimmed()}};
     if (d.latitud) cuerpo["latitud"] = *d.latitud;
     if (d.longitud) cuerpo["longitud"] = *d.longitud;
-    const auto r = co_await dio().post(QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente), cuerpo);
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente);
+    const auto r = co_await dio().post(rutaPeticion, cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal,
                                                                    ClienteSucursal sucursal) {
     const Json cuerpo = sucursal.toJson();
-    const auto r = co_await dio().put(QStringLiteral("/clientes/sucursales/%1").arg(idSucursal), cuerpo);
+    const QString rutaPeticion = QStringLiteral("/clientes/sucursales/%1").arg(idSucursal);
+    const auto r = co_await dio().put(rutaPeticion, cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 

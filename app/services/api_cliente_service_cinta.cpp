@@ -33,7 +33,8 @@ void siNoBlanco(Json& j, const char* clave, const QString& valor) {
 } // namespace
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
-    co_return cintaDe(co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente);
+    co_return cintaDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
@@ -47,23 +48,26 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idClie
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
     const Json cuerpo{{"aplicaIva", aplicaIva}};
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::reordenarMovimientosCintaCxc(qint64 idCuenta,
                                                                              QList<qint64> idsMovimiento) {
     const Json cuerpo{{"idsMovimiento", ids(idsMovimiento)}};
-    co_return cintaDe(co_await dio().put(QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta);
+    co_return cintaDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(MovimientoCintaNuevo d) {
@@ -82,21 +86,21 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(Mov
                       {"textoCaptura", d.textoCaptura},
                       {"concepto", d.concepto},
                       {"monto", d.monto}};
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente>
 ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::optional<qint64> idConcepto,
                                                      bool recordar) {
     const Json cuerpo{{"idConcepto", idConcepto ? Json(*idConcepto) : Json()}, {"recordar", recordar}};
-    co_return cintaDe(co_await dio().patch(
-        QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -109,12 +113,13 @@ ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d)
         cuerpo["claveUnidad"] = d.claveUnidad.trimmed();
         cuerpo["objetoImp"] = d.objetoImp.trimmed();
     }
-    co_return cintaDe(co_await dio().patch(
-        QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
-    co_return cintaDe(co_await dio().post(QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta);
+    co_return cintaDe(co_await dio().post(rutaPeticion));
 }
 
 QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
@@ -122,8 +127,8 @@ QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFac
     siNoBlanco(cuerpo, "formaPagoSat", d.formaPagoSat);
     siNoBlanco(cuerpo, "metodoPagoSat", d.metodoPagoSat);
     siNoBlanco(cuerpo, "usoCfdi", d.usoCfdi);
-    co_return api::objetoDe(co_await dio().post(
-        QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente);
+    co_return api::objetoDe(co_await dio().post(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<ResultadoFacturarCinta>
@@ -163,8 +168,8 @@ QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(
 QCoro::Task<QList<MovimientoCintaArchivado>>
 ApiClienteService::listarArchivadosCintaCxc(qint64 idCliente, QString fechaInicio, QString fechaFin) {
     const Json consulta{{"fechaInicio", fechaInicio}, {"fechaFin", fechaFin}};
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente), consulta));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente);
+    const Json r = api::objetoDe(co_await dio().get(rutaPeticion, consulta));
     co_return api::leerLista<MovimientoCintaArchivado>(
         api::miembroLista(r, "items", api::ElementoNoObjeto::fallar), &MovimientoCintaArchivado::fromJson,
         api::ElementoNoObjeto::fallar);
@@ -228,25 +233,25 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(Carg
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::editarCargoAutoCinta(CargoAutoCambio d) {
     const Json cuerpo{{"textoCaptura", d.textoCaptura}, {"concepto", d.concepto}, {"monto", d.monto}};
-    co_return cargoDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(qint64 idCargo,
                                                                                QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cargoDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::saltarCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta>
@@ -259,8 +264,8 @@ ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKe
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(
-        co_await dio().post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo);
+    co_return cargoDe(co_await dio().post(rutaPeticion));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo,
@@ -287,8 +292,8 @@ QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
 }
 
 QCoro::Task<Json> ApiClienteService::borradorCobroCxc(qint64 idCliente) {
-    co_return api::objetoDe(
-        co_await dio().post(QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente);
+    co_return api::objetoDe(co_await dio().post(rutaPeticion));
 }
 
 } // namespace nuvra

@@ -48,8 +48,9 @@ QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario
     DeltasRespaldoOffline deltas{{}, {DeltaStockLocal{d.idArticulo, d.delta}}};
     const QString descripcion =
         QStringLiteral("Artículo %1 (%2)").arg(d.idArticulo).arg(json::numeroComoTexto(d.delta));
+    const QString tipo = QStringLiteral("inventario.ajuste");
     co_return co_await conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                true, QStringLiteral("inventario.ajuste"), std::move(deltas));
+                                                true, tipo, std::move(deltas));
 }
 
 } // namespace nuvra

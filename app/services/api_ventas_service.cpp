@@ -69,7 +69,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualiz
                       {"formaPago", d.formaPago},
                       {"notas", d.notas},
                       {"items", lineasJson(d.items)}};
-    co_return documentoDe(co_await dio().put(QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta);
+    co_return documentoDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d) {
@@ -99,16 +100,19 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 id
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::obtenerVentaPorId(qint64 idVenta) {
-    co_return documentoDe(co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
+    co_return documentoDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qint64 idVenta) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion);
     co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/ticket").arg(idVenta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/ticket").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion);
     co_return VentaTicket::fromJson(api::objetoDe(r));
 }
 
@@ -150,9 +154,12 @@ QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta,
     };
     ConstructorPayload payload = [idVenta] { return Json{{"idVenta", idVenta}, {"body", Json::object()}}; };
     DeltasRespaldoOffline deltas{std::move(deltasSaldo), std::move(deltasStock)};
-    co_return co_await conRespaldoOffline<VentaDocumento>(
-        QStringLiteral("Venta %1").arg(idVenta), std::move(enLinea), opUuid, std::move(payload), true,
-        QStringLiteral("venta.cancelar"), std::move(deltas));
+    // Todo en variables con nombre: g++ 12 destruye dos veces los temporales de una expresión
+    // co_await cuando la operación termina guardada sin conexión (con una excepción).
+    const QString descripcion = QStringLiteral("Venta %1").arg(idVenta);
+    const QString tipo = QStringLiteral("venta.cancelar");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), true, tipo, std::move(deltas));
 }
 
 std::optional<ReembolsoTerminalSugerido> ApiVentasService::tomarReembolsoTerminalSugerido(qint64 idVenta) {
@@ -182,13 +189,13 @@ QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmail_(QString ruta, QS
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailComprobanteVenta(qint64 idVenta,
                                                                                QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailVenta");
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailVenta");
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCotizacion(qint64 idVenta, QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailCotizacion");
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailCotizacion");
 }
 
 QCoro::Task<QList<MasVendidoItem>> ApiVentasService::obtenerMasVendidos() {
@@ -202,8 +209,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarFormaPagoSat(DatosFormaP
     ponerRecortado(cuerpo, "terminacionTarjeta", d.terminacionTarjeta);
     cuerpo["folioPago"] = d.folioPago.trimmed();
     ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
-    co_return documentoDe(
-        co_await dio().patch(QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta);
+    co_return documentoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 } // namespace nuvra

@@ -62,9 +62,10 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
         co_return co_await obtenerEntregaCajaHoy();
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
-    co_return co_await conRespaldoOffline<EntregaCajaResumen>(
-        QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado), std::move(enLinea), opUuid,
-        std::move(payload), true, QStringLiteral("caja.entrega"));
+    const QString descripcion = QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado);
+    const QString tipo = QStringLiteral("caja.entrega");
+    co_return co_await conRespaldoOffline<EntregaCajaResumen>(descripcion, std::move(enLinea), opUuid,
+                                                              std::move(payload), true, tipo);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) {
@@ -82,9 +83,10 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
         co_return CorteCaja::fromJson(*corte);
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
-    co_return co_await conRespaldoOffline<CorteCaja>(QStringLiteral("Corte del día"), std::move(enLinea),
-                                                     opUuid, std::move(payload), true,
-                                                     QStringLiteral("caja.corte"));
+    const QString descripcion = QStringLiteral("Corte del día");
+    const QString tipo = QStringLiteral("caja.corte");
+    co_return co_await conRespaldoOffline<CorteCaja>(descripcion, std::move(enLinea), opUuid,
+                                                     std::move(payload), true, tipo);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
@@ -93,8 +95,8 @@ QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
-    co_return CorteCaja::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes/%1").arg(idCorte))));
+    const QString rutaPeticion = QStringLiteral("/ventas/cortes/%1").arg(idCorte);
+    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(rutaPeticion)));
 }
 
 QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {

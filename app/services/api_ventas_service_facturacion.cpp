@@ -42,8 +42,9 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVe
 }
 
 QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta d) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta),
-                                      datosTimbrado(d));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta);
+    const Json consulta = datosTimbrado(d);
+    const auto r = co_await dio().get(rutaPeticion, consulta);
     co_return api::objetoDe(r);
 }
 
@@ -51,13 +52,14 @@ QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta,
                                                                std::optional<qint64> idClienteReceptor) {
     Json consulta = Json::object();
     if (idClienteReceptor) consulta["idClienteReceptor"] = *idClienteReceptor;
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta),
-                                      std::move(consulta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion, std::move(consulta));
     co_return api::objetoDe(r);
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint64 idVenta) {
-    co_return facturaDe(co_await dio().get(QStringLiteral("/ventas/%1/factura").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/factura").arg(idVenta);
+    co_return facturaDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
@@ -75,8 +77,8 @@ QCoro::Task<QString> ApiVentasService::descargarXmlFacturaVenta(qint64 idVenta) 
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailFactura");
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailFactura");
 }
 
 QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,

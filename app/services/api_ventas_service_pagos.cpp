@@ -48,9 +48,10 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
     const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) +
                                 QStringLiteral(" · ") + referenciaVenta(d.folio, idVenta);
+    const QString tipo = QStringLiteral("venta.abono");
     co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
-                                                          std::move(payload), d.permitirOffline,
-                                                          QStringLiteral("venta.abono"), std::move(deltas));
+                                                          std::move(payload), d.permitirOffline, tipo,
+                                                          std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, DatosLiquidarVenta d) {
@@ -73,9 +74,10 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
     DeltasRespaldoOffline deltas{
         deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
     const QString descripcion = QStringLiteral("Liquidación · ") + referenciaVenta(d.folio, idVenta);
-    co_return co_await conRespaldoOffline<VentaDocumento>(
-        descripcion, std::move(enLinea), opUuid, std::move(payload), d.permitirOffline,
-        QStringLiteral("venta.liquidar"), std::move(deltas));
+    const QString tipo = QStringLiteral("venta.liquidar");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), d.permitirOffline, tipo,
+                                                          std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo d) {
@@ -98,18 +100,21 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
     // local suba, y cualquier otro sentido como +monto para que baje.
     const double factor = d.sentido.toUpper() == u"INCREMENTO" ? -1.0 : 1.0;
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAjuste * factor), {}};
-    co_return co_await conRespaldoOffline<VentaDocumento>(
-        QStringLiteral("Ajuste de saldo · ") + d.folio, std::move(enLinea), opUuid, std::move(payload), true,
-        QStringLiteral("venta.ajustar_saldo"), std::move(deltas));
+    const QString descripcion = QStringLiteral("Ajuste de saldo · ") + d.folio;
+    const QString tipo = QStringLiteral("venta.ajustar_saldo");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), true, tipo, std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
-    const auto r = co_await dio().patch(QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono));
+    const QString rutaPeticion = QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono);
+    const auto r = co_await dio().patch(rutaPeticion);
     co_return VentaDocumento::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta) {
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/%1/abonos").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
+    const Json lista = api::listaDe(co_await dio().get(rutaPeticion));
     co_return api::leerLista<VentaAbono>(lista, &VentaAbono::fromJson, api::ElementoNoObjeto::fallar);
 }
 
