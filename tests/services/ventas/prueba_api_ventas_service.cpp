@@ -271,8 +271,8 @@ private Q_SLOTS:
                                                               .idClienteSaldo = 40,
                                                               .permitirOffline = permitirOffline}));
         QCOMPARE(backend_->cuantas(), 0);
-        const Json op = operacionEnCola();
         if (permitirOffline) {
+            const Json op = operacionEnCola();
             QVERIFY(g);
             QCOMPARE(g->mensaje(),
                      QStringLiteral("Abono guardado sin conexión. Se subirá al volver internet."));
