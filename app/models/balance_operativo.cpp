@@ -44,7 +44,8 @@ Json seccion(const Json& j, std::string_view clave) {
 } // namespace
 
 BalanceOperativoMasVendido BalanceOperativoMasVendido::fromJson(const Json& j) {
-    return {texto(j, "nombreArticulo"), texto(j, "sku"), decimal(j, "totalCantidad"), decimal(j, "totalImporte")};
+    return {texto(j, "nombreArticulo"), texto(j, "sku"), decimal(j, "totalCantidad"),
+            decimal(j, "totalImporte")};
 }
 
 BalanceOperativo BalanceOperativo::fromJson(const Json& j) {

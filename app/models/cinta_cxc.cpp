@@ -44,7 +44,8 @@ CintaCxcCliente CintaCxcCliente::fromJson(const Json& j) {
 }
 
 ResultadoFacturarCinta ResultadoFacturarCinta::fromJson(const Json& j) {
-    return {json::leerEntero(j, "idVenta"), json::leerTexto(j, "folio"), CintaCxcCliente::fromJson(objeto(j, "cinta"))};
+    return {json::leerEntero(j, "idVenta"), json::leerTexto(j, "folio"),
+            CintaCxcCliente::fromJson(objeto(j, "cinta"))};
 }
 
 ResultadoFusionarCinta ResultadoFusionarCinta::fromJson(const Json& j) {

@@ -35,7 +35,8 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
 }
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
-    co_return clienteDe(co_await dio().get(QStringLiteral("/clientes/%1").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
+    co_return clienteDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
@@ -49,11 +50,13 @@ QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optio
 
 QCoro::Task<Cliente> ApiClienteService::actualizarCliente(qint64 idCliente, Cliente cliente) {
     const Json cuerpo = cliente.toJson();
-    co_return clienteDe(co_await dio().put(QStringLiteral("/clientes/%1").arg(idCliente), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
+    co_return clienteDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<Cliente> ApiClienteService::ocultarCliente(qint64 idCliente) {
-    co_return clienteDe(co_await dio().patch(QStringLiteral("/clientes/%1/ocultar").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/ocultar").arg(idCliente);
+    co_return clienteDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
@@ -62,27 +65,33 @@ QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     // Un 200 puede ser un servidor que solo lo ocultó: el borrado definitivo contesta 204.
     if (r.estado != 204) {
-        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada, QStringLiteral("Error al eliminar el cliente"),
-                        r);
+        throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada,
+                        QStringLiteral("Error al eliminar el cliente"), r);
     }
 }
 
 QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
-    const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes/%1/sucursales").arg(idCliente)));
-    co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson, api::ElementoNoObjeto::fallar);
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(idCliente);
+    const Json lista = listaDe(co_await dio().get(rutaPeticion));
+    co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson,
+                                              api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSucursalCliente d) {
-    Json cuerpo{{"nombreSucursal", d.nombreSucursal.trimmed()}, {"direccionTexto", d.direccionTexto.trimmed()}};
+    Json cuerpo{{"nombreSucursal", d.nombreSucursal.trimmed()},
+                {"direccionTexto", d.direccionTexto.trimmed()}};
     if (d.latitud) cuerpo["latitud"] = *d.latitud;
     if (d.longitud) cuerpo["longitud"] = *d.longitud;
-    const auto r = co_await dio().post(QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente), cuerpo);
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente);
+    const auto r = co_await dio().post(rutaPeticion, cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
-QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal, ClienteSucursal sucursal) {
+QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucursal,
+                                                                   ClienteSucursal sucursal) {
     const Json cuerpo = sucursal.toJson();
-    const auto r = co_await dio().put(QStringLiteral("/clientes/sucursales/%1").arg(idSucursal), cuerpo);
+    const QString rutaPeticion = QStringLiteral("/clientes/sucursales/%1").arg(idSucursal);
+    const auto r = co_await dio().put(rutaPeticion, cuerpo);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
@@ -108,7 +117,7 @@ QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcComplianc
 }
 
 QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QByteArray bytes,
-                                                                               QString nombreArchivo) {
+                                                                              QString nombreArchivo) {
     QString nombre = nombreArchivo;
     if (!nombre.endsWith(QStringLiteral(".pdf"))) nombre += QStringLiteral(".pdf");
     FormularioMultiparte f;

@@ -2,8 +2,8 @@
 
 #include "models/cinta_cxc.h"
 #include "models/cliente.h"
-#include "models/venta_documento.h"
 #include "models/resultado_chequeo_rfc_cliente.h"
+#include "models/venta_documento.h"
 #include "services/api_cliente_base.h"
 
 #include <QByteArray>
@@ -150,7 +150,8 @@ public:
 
     // Cinta de cuentas por cobrar: casi todo contesta con la cinta completa ya cambiada.
     QCoro::Task<CintaCxcCliente> obtenerCintaCxc(qint64 idCliente);
-    QCoro::Task<CintaCxcCliente> crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey, QString nombreGrupo);
+    QCoro::Task<CintaCxcCliente> crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
+                                                    QString nombreGrupo);
     QCoro::Task<CintaCxcCliente> renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo);
     QCoro::Task<CintaCxcCliente> ocultarGrupoCintaCxc(qint64 idCuenta);
     QCoro::Task<CintaCxcCliente> actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva);
@@ -158,8 +159,8 @@ public:
     QCoro::Task<CintaCxcCliente> crearMovimientoCintaCxc(MovimientoCintaNuevo datos);
     QCoro::Task<CintaCxcCliente> actualizarMovimientoCintaCxc(MovimientoCintaCambio datos);
     QCoro::Task<CintaCxcCliente> ocultarMovimientoCintaCxc(qint64 idMovimiento);
-    QCoro::Task<CintaCxcCliente> asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::optional<qint64> idConcepto,
-                                                                   bool recordar);
+    QCoro::Task<CintaCxcCliente>
+    asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::optional<qint64> idConcepto, bool recordar);
     QCoro::Task<CintaCxcCliente> vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta datos);
     QCoro::Task<CintaCxcCliente> liberarFacturaCintaCxc(qint64 idVenta);
 
@@ -168,14 +169,14 @@ public:
                                                                     QList<qint64> idMovimientos);
     QCoro::Task<ResultadoFusionarCinta> fusionarCintaCxc(FusionCinta datos);
     QCoro::Task<ResultadoArchivarCinta> archivarSaldadosCintaCxc(qint64 idCliente, QString idempotencyKey);
-    QCoro::Task<QList<MovimientoCintaArchivado>> listarArchivadosCintaCxc(qint64 idCliente, QString fechaInicio,
-                                                                         QString fechaFin);
+    QCoro::Task<QList<MovimientoCintaArchivado>>
+    listarArchivadosCintaCxc(qint64 idCliente, QString fechaInicio, QString fechaFin);
 
     // Sin cliente (o con 0), los renglones de todos los clientes.
     QCoro::Task<PaginaHistorialCinta> historialMovimientosCinta(std::optional<qint64> idCliente,
-                                                               ConsultaHistorialCinta consulta = {});
-    QCoro::Task<QList<MovimientoCintaHistorial>> movimientosCintaPeriodo(qint64 idCliente, QString fechaInicio,
-                                                                        QString fechaFin);
+                                                                ConsultaHistorialCinta consulta = {});
+    QCoro::Task<QList<MovimientoCintaHistorial>>
+    movimientosCintaPeriodo(qint64 idCliente, QString fechaInicio, QString fechaFin);
 
     QCoro::Task<PanelCargosAuto> obtenerPanelCargosAuto(ConsultaPanelCargosAuto consulta = {});
     QCoro::Task<ResultadoCargoAutoCinta> crearCargoAutoCinta(CargoAutoNuevo datos);
@@ -183,7 +184,8 @@ public:
     QCoro::Task<ResultadoCargoAutoCinta> reanudarCargoAutoCinta(qint64 idCargo, QString nombreGrupo);
     QCoro::Task<ResultadoCargoAutoCinta> saltarCargoAutoCinta(qint64 idCargo);
     QCoro::Task<ResultadoCargoAutoCinta> cancelarCargoAutoCinta(qint64 idCargo);
-    QCoro::Task<ResultadoCargoAutoCinta> adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey, int periodos);
+    QCoro::Task<ResultadoCargoAutoCinta> adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey,
+                                                                 int periodos);
     QCoro::Task<ResultadoCargoAutoCinta> deshacerAdelantoCargoAutoCinta(qint64 idCargo);
     QCoro::Task<ResultadoCargoAutoCinta> cobrarYaCargoAutoCinta(qint64 idCargo, QString idempotencyKey);
 

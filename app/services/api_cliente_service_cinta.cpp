@@ -33,35 +33,41 @@ void siNoBlanco(Json& j, const char* clave, const QString& valor) {
 } // namespace
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
-    co_return cintaDe(co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente);
+    co_return cintaDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
                                                                    QString nombreGrupo) {
-    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
-                                                 Json{{"nombreGrupo", nombreGrupo}}),
-                              idempotencyKey);
+    PeticionHttp p =
+        conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
+                                    Json{{"nombreGrupo", nombreGrupo}}),
+                 idempotencyKey);
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
     const Json cuerpo{{"aplicaIva", aplicaIva}};
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::reordenarMovimientosCintaCxc(qint64 idCuenta,
                                                                              QList<qint64> idsMovimiento) {
     const Json cuerpo{{"idsMovimiento", ids(idsMovimiento)}};
-    co_return cintaDe(co_await dio().put(QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta);
+    co_return cintaDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(MovimientoCintaNuevo d) {
@@ -80,23 +86,25 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(Mov
                       {"textoCaptura", d.textoCaptura},
                       {"concepto", d.concepto},
                       {"monto", d.monto}};
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion));
 }
 
-QCoro::Task<CintaCxcCliente> ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento,
-                                                                                  std::optional<qint64> idConcepto,
-                                                                                  bool recordar) {
+QCoro::Task<CintaCxcCliente>
+ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::optional<qint64> idConcepto,
+                                                     bool recordar) {
     const Json cuerpo{{"idConcepto", idConcepto ? Json(*idConcepto) : Json()}, {"recordar", recordar}};
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
-QCoro::Task<CintaCxcCliente> ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d) {
+QCoro::Task<CintaCxcCliente>
+ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d) {
     Json cuerpo{{"idArticulo", d.idArticulo ? Json(*d.idArticulo) : Json()}};
     if (d.cantidad) cuerpo["cantidad"] = *d.cantidad;
     cuerpo["descontarStock"] = d.descontarStock;
@@ -105,12 +113,13 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::vincularArticuloMovimientoCintaC
         cuerpo["claveUnidad"] = d.claveUnidad.trimmed();
         cuerpo["objetoImp"] = d.objetoImp.trimmed();
     }
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento);
+    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
-    co_return cintaDe(co_await dio().post(QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta);
+    co_return cintaDe(co_await dio().post(rutaPeticion));
 }
 
 QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
@@ -118,13 +127,13 @@ QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFac
     siNoBlanco(cuerpo, "formaPagoSat", d.formaPagoSat);
     siNoBlanco(cuerpo, "metodoPagoSat", d.metodoPagoSat);
     siNoBlanco(cuerpo, "usoCfdi", d.usoCfdi);
-    co_return api::objetoDe(
-        co_await dio().post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente);
+    co_return api::objetoDe(co_await dio().post(rutaPeticion, cuerpo));
 }
 
-QCoro::Task<ResultadoFacturarCinta> ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente,
-                                                                                   QString idempotencyKey,
-                                                                                   QList<qint64> idMovimientos) {
+QCoro::Task<ResultadoFacturarCinta>
+ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempotencyKey,
+                                               QList<qint64> idMovimientos) {
     const Json cuerpo{{"idMovimientos", ids(idMovimientos)}};
     PeticionHttp p = conClave(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
@@ -149,25 +158,25 @@ QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(
                                                                                 QString idempotencyKey) {
     // Un objeto vacío, no un cuerpo vacío.
     const Json cuerpo = Json::object();
-    PeticionHttp p = conClave(
-        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente), cuerpo),
-        idempotencyKey);
+    PeticionHttp p =
+        conClave(PeticionHttp::post(
+                     QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente), cuerpo),
+                 idempotencyKey);
     co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
 }
 
-QCoro::Task<QList<MovimientoCintaArchivado>> ApiClienteService::listarArchivadosCintaCxc(qint64 idCliente,
-                                                                                        QString fechaInicio,
-                                                                                        QString fechaFin) {
+QCoro::Task<QList<MovimientoCintaArchivado>>
+ApiClienteService::listarArchivadosCintaCxc(qint64 idCliente, QString fechaInicio, QString fechaFin) {
     const Json consulta{{"fechaInicio", fechaInicio}, {"fechaFin", fechaFin}};
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente), consulta));
-    co_return api::leerLista<MovimientoCintaArchivado>(api::miembroLista(r, "items", api::ElementoNoObjeto::fallar),
-                                                       &MovimientoCintaArchivado::fromJson,
-                                                       api::ElementoNoObjeto::fallar);
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente);
+    const Json r = api::objetoDe(co_await dio().get(rutaPeticion, consulta));
+    co_return api::leerLista<MovimientoCintaArchivado>(
+        api::miembroLista(r, "items", api::ElementoNoObjeto::fallar), &MovimientoCintaArchivado::fromJson,
+        api::ElementoNoObjeto::fallar);
 }
 
-QCoro::Task<PaginaHistorialCinta> ApiClienteService::historialMovimientosCinta(std::optional<qint64> idCliente,
-                                                                              ConsultaHistorialCinta c) {
+QCoro::Task<PaginaHistorialCinta>
+ApiClienteService::historialMovimientosCinta(std::optional<qint64> idCliente, ConsultaHistorialCinta c) {
     Json consulta{{"limite", c.limite}};
     if (idCliente && *idCliente > 0) consulta["idCliente"] = *idCliente;
     if (c.fechaInicio && !c.fechaInicio->isEmpty()) consulta["fechaInicio"] = *c.fechaInicio;
@@ -179,9 +188,8 @@ QCoro::Task<PaginaHistorialCinta> ApiClienteService::historialMovimientosCinta(s
         api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxc/movimientos"), std::move(consulta))));
 }
 
-QCoro::Task<QList<MovimientoCintaHistorial>> ApiClienteService::movimientosCintaPeriodo(qint64 idCliente,
-                                                                                       QString fechaInicio,
-                                                                                       QString fechaFin) {
+QCoro::Task<QList<MovimientoCintaHistorial>>
+ApiClienteService::movimientosCintaPeriodo(qint64 idCliente, QString fechaInicio, QString fechaFin) {
     QList<MovimientoCintaHistorial> todos;
     std::optional<qint64> cursor;
     while (todos.size() < 3000) {
@@ -216,33 +224,38 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(Carg
     if (d.diaSemana) cuerpo["diaSemana"] = *d.diaSemana;
     cuerpo["fechaInicio"] = d.fechaInicio;
     if (d.fechaFin) cuerpo["fechaFin"] = *d.fechaFin;
-    PeticionHttp p = conClave(
-        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente), std::move(cuerpo)),
-        d.idempotencyKey);
+    PeticionHttp p =
+        conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente),
+                                    std::move(cuerpo)),
+                 d.idempotencyKey);
     co_return cargoDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::editarCargoAutoCinta(CargoAutoCambio d) {
     const Json cuerpo{{"textoCaptura", d.textoCaptura}, {"concepto", d.concepto}, {"monto", d.monto}};
-    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
-QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(qint64 idCargo, QString nombreGrupo) {
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(qint64 idCargo,
+                                                                               QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cargoDe(
-        co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::saltarCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(co_await dio().patch(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo);
+    co_return cargoDe(co_await dio().patch(rutaPeticion));
 }
 
-QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey,
-                                                                               int periodos) {
+QCoro::Task<ResultadoCargoAutoCinta>
+ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey, int periodos) {
     const Json cuerpo{{"periodos", periodos}};
     PeticionHttp p = conClave(
         PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/adelantar").arg(idCargo), cuerpo),
@@ -251,11 +264,12 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::adelantarCargoAutoCinta(
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAutoCinta(qint64 idCargo) {
-    co_return cargoDe(
-        co_await dio().post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo)));
+    const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo);
+    co_return cargoDe(co_await dio().post(rutaPeticion));
 }
 
-QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo, QString idempotencyKey) {
+QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo,
+                                                                               QString idempotencyKey) {
     PeticionHttp p =
         conClave(PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cobrar-ya").arg(idCargo)),
                  idempotencyKey);
@@ -264,7 +278,8 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(q
 
 QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerResumenCxc() {
     const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/clientes/cxc/resumen")));
-    co_return api::leerLista<ClienteCxcResumen>(lista, &ClienteCxcResumen::fromJson, api::ElementoNoObjeto::fallar);
+    co_return api::leerLista<ClienteCxcResumen>(lista, &ClienteCxcResumen::fromJson,
+                                                api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
@@ -272,11 +287,13 @@ QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
     const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/clientes/cxc/ranking"), consulta));
     const Json* ranking = json::campo(r, "ranking");
     if (!ranking || !ranking->is_array()) co_return QList<ClienteCxcResumen>{};
-    co_return api::leerLista<ClienteCxcResumen>(*ranking, &ClienteCxcResumen::fromJson, api::ElementoNoObjeto::fallar);
+    co_return api::leerLista<ClienteCxcResumen>(*ranking, &ClienteCxcResumen::fromJson,
+                                                api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<Json> ApiClienteService::borradorCobroCxc(qint64 idCliente) {
-    co_return api::objetoDe(co_await dio().post(QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente)));
+    const QString rutaPeticion = QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente);
+    co_return api::objetoDe(co_await dio().post(rutaPeticion));
 }
 
 } // namespace nuvra

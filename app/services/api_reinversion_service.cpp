@@ -16,12 +16,14 @@ QCoro::Task<Json> ApiReinversionService::panelSaldos() {
 }
 
 QCoro::Task<Json> ApiReinversionService::listaCompra() {
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().get(QStringLiteral("/reinversion/lista-compra"))));
+    co_return api::copiaObjeto(
+        api::objetoDe(co_await dio().get(QStringLiteral("/reinversion/lista-compra"))));
 }
 
 QCoro::Task<> ApiReinversionService::confirmarItemLista(qint64 idItem, QString idempotencyKey) {
     const Json cuerpo = Json::object();
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/reinversion/lista-compra/%1/confirmar").arg(idItem), cuerpo);
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/reinversion/lista-compra/%1/confirmar").arg(idItem), cuerpo);
     if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
     // Basta con que el servidor la acepte: lo que conteste no se lee.
     p.tipoRespuesta = TipoRespuestaHttp::bytes;
@@ -44,9 +46,11 @@ QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario
     };
     ConstructorPayload payload = [guardado] { return Json{{"body", guardado}}; };
     DeltasRespaldoOffline deltas{{}, {DeltaStockLocal{d.idArticulo, d.delta}}};
-    const QString descripcion = QStringLiteral("Artículo %1 (%2)").arg(d.idArticulo).arg(json::numeroComoTexto(d.delta));
-    co_return co_await conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload), true,
-                                                QStringLiteral("inventario.ajuste"), std::move(deltas));
+    const QString descripcion =
+        QStringLiteral("Artículo %1 (%2)").arg(d.idArticulo).arg(json::numeroComoTexto(d.delta));
+    const QString tipo = QStringLiteral("inventario.ajuste");
+    co_return co_await conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                                true, tipo, std::move(deltas));
 }
 
 } // namespace nuvra

@@ -7,9 +7,11 @@ namespace nuvra {
 ApiReportesService::ApiReportesService()
     : ApiClienteBase(20s, 45s) {}
 
-QCoro::Task<BalanceOperativo> ApiReportesService::obtenerResumenBalance(QString fechaDesde, QString fechaHasta) {
+QCoro::Task<BalanceOperativo> ApiReportesService::obtenerResumenBalance(QString fechaDesde,
+                                                                        QString fechaHasta) {
     const Json consulta{{"fechaDesde", fechaDesde}, {"fechaHasta", fechaHasta}};
-    co_return BalanceOperativo::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/reportes/resumen"), consulta)));
+    co_return BalanceOperativo::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/reportes/resumen"), consulta)));
 }
 
 QCoro::Task<Json> ApiReportesService::anomaliasDinero(bool conIa) {
@@ -30,7 +32,8 @@ QCoro::Task<Json> ApiReportesService::proyeccionesReorden() {
 
 QCoro::Task<Json> ApiReportesService::redactarProyeccionReorden(Json lineas) {
     const Json cuerpo{{"lineas", lineas}};
-    co_return api::objetoDe(co_await dio().post(QStringLiteral("/reportes/proyecciones-reorden/redactar"), cuerpo));
+    co_return api::objetoDe(
+        co_await dio().post(QStringLiteral("/reportes/proyecciones-reorden/redactar"), cuerpo));
 }
 
 } // namespace nuvra

@@ -28,7 +28,8 @@ std::optional<QString> textoOpcional(const Json& seccion, std::string_view clave
 ResultadoEmailVenta ResultadoEmailVenta::desdeRespuesta(const Json& respuesta, std::string_view clave) {
     const Json seccion = api::miembroObjeto(respuesta, clave);
     ResultadoEmailVenta r;
-    if (const Json* a = json::campo(seccion, "adjuntos"); a && a->is_array()) r.adjuntos = api::textosDeLista(*a);
+    if (const Json* a = json::campo(seccion, "adjuntos"); a && a->is_array())
+        r.adjuntos = api::textosDeLista(*a);
     const Json* enviado = json::campo(seccion, "enviado");
     const Json* ok = json::campo(respuesta, "ok");
     r.enviado = (enviado && *enviado == Json(true)) || (ok && *ok == Json(true));
@@ -45,7 +46,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d)
     Json cuerpo = Json::object();
     if (d.uuid) cuerpo["uuid"] = *d.uuid;
     cuerpo["idCliente"] = d.idCliente ? Json(*d.idCliente) : Json();
-    if (d.idCotizacionOrigen && *d.idCotizacionOrigen > 0) cuerpo["idCotizacionOrigen"] = *d.idCotizacionOrigen;
+    if (d.idCotizacionOrigen && *d.idCotizacionOrigen > 0)
+        cuerpo["idCotizacionOrigen"] = *d.idCotizacionOrigen;
     cuerpo["nombreCliente"] = d.nombreCliente;
     cuerpo["descripcion"] = d.descripcion;
     cuerpo["ivaPorcentaje"] = d.ivaPorcentaje;
@@ -67,7 +69,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualiz
                       {"formaPago", d.formaPago},
                       {"notas", d.notas},
                       {"items", lineasJson(d.items)}};
-    co_return documentoDe(co_await dio().put(QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta);
+    co_return documentoDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d) {
@@ -78,32 +81,38 @@ QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, Dat
     ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
     if (d.idCliente && *d.idCliente > 0) cuerpo["idCliente"] = *d.idCliente;
     ponerRecortado(cuerpo, "nombreCliente", d.nombreCliente);
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
     ponerClave(p, d.idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito d) {
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta,
+                                                                       DatosDetalleCredito d) {
     Json cuerpo{{"ivaPorcentaje", d.ivaPorcentaje},
                 {"descuentoMonto", d.descuentoMonto},
                 {"notas", d.notas},
                 {"items", lineasJson(d.items)}};
-    PeticionHttp p = PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
+    PeticionHttp p =
+        PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
     ponerClave(p, d.idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::obtenerVentaPorId(qint64 idVenta) {
-    co_return documentoDe(co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
+    co_return documentoDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qint64 idVenta) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1").arg(idVenta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion);
     co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/ticket").arg(idVenta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/ticket").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion);
     co_return VentaTicket::fromJson(api::objetoDe(r));
 }
 
@@ -130,11 +139,14 @@ QCoro::Task<QList<VentaDocumentoResumen>> ApiVentasService::obtenerHistorial(Fil
                                                     api::ElementoNoObjeto::fallar);
 }
 
-QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta, QList<DeltaSaldoLocal> deltasSaldo,
-                                                               QList<DeltaStockLocal> deltasStock) {
+QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta,
+                                                                QList<DeltaSaldoLocal> deltasSaldo,
+                                                                QList<DeltaStockLocal> deltasStock) {
     const QString opUuid = nuevoUuid();
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, idVenta](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
-        PeticionHttp p = zona.marcada(PeticionHttp::patch(QStringLiteral("/ventas/%1/cancelar").arg(idVenta)));
+    EscrituraEnLinea<VentaDocumento> enLinea =
+        [this, idVenta](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+        PeticionHttp p =
+            zona.marcada(PeticionHttp::patch(QStringLiteral("/ventas/%1/cancelar").arg(idVenta)));
         const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
         if (auto sugerido = ReembolsoTerminalSugerido::desdeRespuesta(respuesta))
             reembolsosSugeridos_.insert(idVenta, *sugerido);
@@ -142,9 +154,12 @@ QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta, 
     };
     ConstructorPayload payload = [idVenta] { return Json{{"idVenta", idVenta}, {"body", Json::object()}}; };
     DeltasRespaldoOffline deltas{std::move(deltasSaldo), std::move(deltasStock)};
-    co_return co_await conRespaldoOffline<VentaDocumento>(QStringLiteral("Venta %1").arg(idVenta), std::move(enLinea),
-                                                          opUuid, std::move(payload), true,
-                                                          QStringLiteral("venta.cancelar"), std::move(deltas));
+    // Todo en variables con nombre: g++ 12 destruye dos veces los temporales de una expresión
+    // co_await cuando la operación termina guardada sin conexión (con una excepción).
+    const QString descripcion = QStringLiteral("Venta %1").arg(idVenta);
+    const QString tipo = QStringLiteral("venta.cancelar");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), true, tipo, std::move(deltas));
 }
 
 std::optional<ReembolsoTerminalSugerido> ApiVentasService::tomarReembolsoTerminalSugerido(qint64 idVenta) {
@@ -164,21 +179,23 @@ QCoro::Task<VentaDocumento> ApiVentasService::unirNotas(QString idempotencyKey, 
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmail_(QString ruta, QString pdfBase64, const char* seccion) {
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmail_(QString ruta, QString pdfBase64,
+                                                                const char* seccion) {
     Json cuerpo = Json::object();
     if (!pdfBase64.isEmpty()) cuerpo["pdfBase64"] = pdfBase64;
     const Json respuesta = api::objetoDe(co_await dio().post(ruta, cuerpo));
     co_return ResultadoEmailVenta::desdeRespuesta(respuesta, seccion);
 }
 
-QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailComprobanteVenta(qint64 idVenta, QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailVenta");
+QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailComprobanteVenta(qint64 idVenta,
+                                                                               QString pdfBase64) {
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailVenta");
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCotizacion(qint64 idVenta, QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailCotizacion");
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailCotizacion");
 }
 
 QCoro::Task<QList<MasVendidoItem>> ApiVentasService::obtenerMasVendidos() {
@@ -192,7 +209,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarFormaPagoSat(DatosFormaP
     ponerRecortado(cuerpo, "terminacionTarjeta", d.terminacionTarjeta);
     cuerpo["folioPago"] = d.folioPago.trimmed();
     ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
-    co_return documentoDe(co_await dio().patch(QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta), cuerpo));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta);
+    co_return documentoDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 } // namespace nuvra

@@ -217,7 +217,8 @@ public:
     // Facturación.
     QCoro::Task<VentaFacturaResultado> timbrarVenta(DatosTimbrarVenta datos);
     QCoro::Task<Json> previsualizarStampFactura(DatosTimbrarVenta datos);
-    QCoro::Task<Json> verificarEfosAntesFacturar(qint64 idVenta, std::optional<qint64> idClienteReceptor = {});
+    QCoro::Task<Json> verificarEfosAntesFacturar(qint64 idVenta,
+                                                 std::optional<qint64> idClienteReceptor = {});
     QCoro::Task<VentaFacturaResultado> consultarFacturaVenta(qint64 idVenta);
     QCoro::Task<VentaFacturaResultado> cancelarFacturaVenta(DatosCancelarFactura datos);
     QCoro::Task<QString> descargarXmlFacturaVenta(qint64 idVenta);

@@ -31,7 +31,8 @@ Json sobreBase(Json base, const Json& respuesta) {
 } // namespace
 
 QCoro::Task<VentasHoyResumen> ApiVentasService::obtenerResumenVentasHoy() {
-    co_return VentasHoyResumen::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ventas/resumen/hoy"))));
+    co_return VentasHoyResumen::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/resumen/hoy"))));
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::obtenerEntregaCajaHoy() {
@@ -52,7 +53,8 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
                         {"observaciones", d.observaciones}};
     Json enviado = guardado;
     enviado["uuid"] = opUuid;
-    EscrituraEnLinea<EntregaCajaResumen> enLinea = [this, enviado](ZonaSinColaHttp zona) -> QCoro::Task<EntregaCajaResumen> {
+    EscrituraEnLinea<EntregaCajaResumen> enLinea =
+        [this, enviado](ZonaSinColaHttp zona) -> QCoro::Task<EntregaCajaResumen> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/entrega-caja"), enviado));
         const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
         if (const Json* resumen = json::campo(respuesta, "resumen"); resumen && resumen->is_object())
@@ -60,9 +62,10 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
         co_return co_await obtenerEntregaCajaHoy();
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
-    co_return co_await conRespaldoOffline<EntregaCajaResumen>(
-        QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado), std::move(enLinea), opUuid, std::move(payload),
-        true, QStringLiteral("caja.entrega"));
+    const QString descripcion = QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado);
+    const QString tipo = QStringLiteral("caja.entrega");
+    co_return co_await conRespaldoOffline<EntregaCajaResumen>(descripcion, std::move(enLinea), opUuid,
+                                                              std::move(payload), true, tipo);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) {
@@ -70,7 +73,8 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
     const Json guardado{{"observaciones", ""}};
     Json enviado = guardado;
     enviado["uuid"] = opUuid;
-    EscrituraEnLinea<CorteCaja> enLinea = [this, enviado, idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<CorteCaja> {
+    EscrituraEnLinea<CorteCaja> enLinea = [this, enviado,
+                                           idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<CorteCaja> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/cortes"), enviado));
         ponerClave(p, idempotencyKey);
         const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
@@ -79,8 +83,10 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
         co_return CorteCaja::fromJson(*corte);
     };
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
-    co_return co_await conRespaldoOffline<CorteCaja>(QStringLiteral("Corte del día"), std::move(enLinea), opUuid,
-                                                     std::move(payload), true, QStringLiteral("caja.corte"));
+    const QString descripcion = QStringLiteral("Corte del día");
+    const QString tipo = QStringLiteral("caja.corte");
+    co_return co_await conRespaldoOffline<CorteCaja>(descripcion, std::move(enLinea), opUuid,
+                                                     std::move(payload), true, tipo);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
@@ -89,7 +95,8 @@ QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
-    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes/%1").arg(idCorte))));
+    const QString rutaPeticion = QStringLiteral("/ventas/cortes/%1").arg(idCorte);
+    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(rutaPeticion)));
 }
 
 QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {

@@ -35,30 +35,36 @@ VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
 } // namespace
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVenta d) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
     ponerClave(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta d) {
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta),
-                                      datosTimbrado(d));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta);
+    const Json consulta = datosTimbrado(d);
+    const auto r = co_await dio().get(rutaPeticion, consulta);
     co_return api::objetoDe(r);
 }
 
-QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta, std::optional<qint64> idClienteReceptor) {
+QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta,
+                                                               std::optional<qint64> idClienteReceptor) {
     Json consulta = Json::object();
     if (idClienteReceptor) consulta["idClienteReceptor"] = *idClienteReceptor;
-    const auto r = co_await dio().get(QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta), std::move(consulta));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta);
+    const auto r = co_await dio().get(rutaPeticion, std::move(consulta));
     co_return api::objetoDe(r);
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint64 idVenta) {
-    co_return facturaDe(co_await dio().get(QStringLiteral("/ventas/%1/factura").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/factura").arg(idVenta);
+    co_return facturaDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
+    PeticionHttp p =
+        PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
     ponerClave(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
@@ -71,11 +77,12 @@ QCoro::Task<QString> ApiVentasService::descargarXmlFacturaVenta(qint64 idVenta) 
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64) {
-    co_return co_await enviarEmail_(QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta),
-                                    std::move(pdfBase64), "emailFactura");
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta);
+    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailFactura");
 }
 
-QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono, QString idempotencyKey) {
+QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
+                                                      QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono),
                                         Json{{"formaPagoSat", formaPagoSat}});
     ponerClave(p, idempotencyKey);
@@ -115,15 +122,17 @@ QCoro::Task<qint64> ApiVentasService::obtenerIdClientePublicoGeneralFactura() {
     co_return ok ? n : 0;
 }
 
-QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturables(QString q, QString texto) {
+QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturables(QString q,
+                                                                                    QString texto) {
     Json consulta = Json::object();
     ponerRecortado(consulta, "texto", texto);
     ponerRecortado(consulta, "q", q);
     consulta["limite"] = 12;
     const Json respuesta =
         api::objetoDe(co_await dio().get(QStringLiteral("/conceptos-facturables"), std::move(consulta)));
-    co_return api::leerLista<ConceptoFacturable>(api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
-                                                 &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
+    co_return api::leerLista<ConceptoFacturable>(
+        api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
+        &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
 }
 
 QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosConceptoFacturable d) {

@@ -38,17 +38,19 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
     if (d.permitirOffline || d.uuid) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
-    const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) + QStringLiteral(" · ") +
-                                referenciaVenta(d.folio, idVenta);
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                          d.permitirOffline, QStringLiteral("venta.abono"),
+    const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) +
+                                QStringLiteral(" · ") + referenciaVenta(d.folio, idVenta);
+    const QString tipo = QStringLiteral("venta.abono");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), d.permitirOffline, tipo,
                                                           std::move(deltas));
 }
 
@@ -62,28 +64,33 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
     if (d.permitirOffline) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/liquidar").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
-    DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
+    DeltasRespaldoOffline deltas{
+        deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
     const QString descripcion = QStringLiteral("Liquidación · ") + referenciaVenta(d.folio, idVenta);
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                          d.permitirOffline, QStringLiteral("venta.liquidar"),
+    const QString tipo = QStringLiteral("venta.liquidar");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), d.permitirOffline, tipo,
                                                           std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo d) {
     const QString opUuid = nuevoUuid();
     const qint64 idVenta = d.idVenta;
-    const Json guardado{{"montoAjuste", d.montoAjuste}, {"motivoAjuste", d.motivoAjuste}, {"sentido", d.sentido}};
+    const Json guardado{
+        {"montoAjuste", d.montoAjuste}, {"motivoAjuste", d.motivoAjuste}, {"sentido", d.sentido}};
     Json enviado = guardado;
     enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/ajustar-saldo").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
+                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerClave(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
@@ -93,18 +100,21 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
     // local suba, y cualquier otro sentido como +monto para que baje.
     const double factor = d.sentido.toUpper() == u"INCREMENTO" ? -1.0 : 1.0;
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAjuste * factor), {}};
-    co_return co_await conRespaldoOffline<VentaDocumento>(QStringLiteral("Ajuste de saldo · ") + d.folio,
-                                                          std::move(enLinea), opUuid, std::move(payload), true,
-                                                          QStringLiteral("venta.ajustar_saldo"), std::move(deltas));
+    const QString descripcion = QStringLiteral("Ajuste de saldo · ") + d.folio;
+    const QString tipo = QStringLiteral("venta.ajustar_saldo");
+    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                          std::move(payload), true, tipo, std::move(deltas));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
-    const auto r = co_await dio().patch(QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono));
+    const QString rutaPeticion = QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono);
+    const auto r = co_await dio().patch(rutaPeticion);
     co_return VentaDocumento::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta) {
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/%1/abonos").arg(idVenta)));
+    const QString rutaPeticion = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
+    const Json lista = api::listaDe(co_await dio().get(rutaPeticion));
     co_return api::leerLista<VentaAbono>(lista, &VentaAbono::fromJson, api::ElementoNoObjeto::fallar);
 }
 
@@ -113,8 +123,10 @@ QCoro::Task<QList<VentaAbonoHistorial>> ApiVentasService::listarAbonosPeriodo(Fi
     if (f.idCliente > 0) consulta["idCliente"] = f.idCliente;
     if (f.soloActivos) consulta["soloActivos"] = "1";
     if (f.despuesCorte) consulta["despuesCorte"] = "1";
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
-    co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson, api::ElementoNoObjeto::fallar);
+    const Json lista =
+        api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
+    co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson,
+                                                  api::ElementoNoObjeto::fallar);
 }
 
 } // namespace nuvra

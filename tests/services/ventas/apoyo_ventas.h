@@ -4,6 +4,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "config/api_config.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/fuente_red.h"
@@ -11,7 +12,6 @@
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
-#include "core/network/crear_cliente_dio_api.h"
 #include "marco/registro.h"
 
 #include <QSqlQuery>
@@ -56,13 +56,14 @@ inline QVariant consultarBase(const QString& sql, const QVariantList& valores = 
 // Los cambios de saldo guardados, «entidad:id:delta» en el orden en que se escribieron.
 inline QStringList deltasSaldoGuardados() {
     QStringList r;
-    buscar<OfflineDb>().recorrer(QStringLiteral("SELECT entidad, idEntidad, delta FROM saldo_delta_local ORDER BY rowid"),
-                                 {}, [&r](const QSqlQuery& q) {
-                                     r << QStringLiteral("%1:%2:%3")
-                                              .arg(q.value(0).toString())
-                                              .arg(q.value(1).toLongLong())
-                                              .arg(q.value(2).toDouble());
-                                 });
+    buscar<OfflineDb>().recorrer(
+        QStringLiteral("SELECT entidad, idEntidad, delta FROM saldo_delta_local ORDER BY rowid"), {},
+        [&r](const QSqlQuery& q) {
+            r << QStringLiteral("%1:%2:%3")
+                     .arg(q.value(0).toString())
+                     .arg(q.value(1).toLongLong())
+                     .arg(q.value(2).toDouble());
+        });
     return r;
 }
 

@@ -83,11 +83,16 @@ private Q_SLOTS:
     }
 
     void lecturaTolerante() {
-        const Json j{{"idCliente", 7},          {"nombreCliente", "Ana"},
-                     {"aliasCliente", 12},      {"deudaCliente", "1,200.50"},
-                     {"creditoCliente", " 300.5 "}, {"emailCliente", "  Ana@Correo.MX "},
-                     {"notasActivasCliente", "3"}, {"severidadListaSat", "BLOQUEA"},
-                     {"fechaChequeoListaSat", "2026-03-07T10:00:00"}, {"lastUpdate", "2026-03-07"}};
+        const Json j{{"idCliente", 7},
+                     {"nombreCliente", "Ana"},
+                     {"aliasCliente", 12},
+                     {"deudaCliente", "1,200.50"},
+                     {"creditoCliente", " 300.5 "},
+                     {"emailCliente", "  Ana@Correo.MX "},
+                     {"notasActivasCliente", "3"},
+                     {"severidadListaSat", "BLOQUEA"},
+                     {"fechaChequeoListaSat", "2026-03-07T10:00:00"},
+                     {"lastUpdate", "2026-03-07"}};
         const Cliente c = Cliente::fromJson(j);
         QCOMPARE(c.aliasCliente, QStringLiteral("12"));
         QCOMPARE(c.deudaCliente, 0.0);
@@ -100,12 +105,13 @@ private Q_SLOTS:
 
         // De ida y vuelta, como la caché sin conexión, se pierde lo de las listas del SAT.
         const Json escrito = c.toJson();
-        QCOMPARE(claves(escrito),
-                 (QStringList{"idCliente", "nombreCliente", "aliasCliente", "nombreFacturacion", "direccionCliente",
-                              "telefonoCliente", "notasActivasCliente", "eliminadoCliente", "deudaCliente",
-                              "creditoCliente", "rfcCliente", "regimenFiscalCliente", "codigoPostalFiscal",
-                              "usoCfdiCliente", "emailCliente", "enviarFacturaEmail", "enviarCotizacionEmail",
-                              "enviarVentaEmail", "lastUpdate"}));
+        QCOMPARE(
+            claves(escrito),
+            (QStringList{"idCliente", "nombreCliente", "aliasCliente", "nombreFacturacion",
+                         "direccionCliente", "telefonoCliente", "notasActivasCliente", "eliminadoCliente",
+                         "deudaCliente", "creditoCliente", "rfcCliente", "regimenFiscalCliente",
+                         "codigoPostalFiscal", "usoCfdiCliente", "emailCliente", "enviarFacturaEmail",
+                         "enviarCotizacionEmail", "enviarVentaEmail", "lastUpdate"}));
         QVERIFY(escrito.at("notasActivasCliente").is_number_integer());
         QCOMPARE(escrito.at("enviarFacturaEmail"), Json("N"));
         const Cliente vuelta = Cliente::fromJson(escrito);
@@ -141,16 +147,20 @@ private Q_SLOTS:
     }
 
     void sucursalesPaginasYConstancia() {
-        const ClienteSucursal s =
-            ClienteSucursal::fromJson(Json{{"idSucursal", 2}, {"latitud", " "}, {"longitud", "-99.1"},
-                                           {"nombreSucursal", " Centro "}, {"eliminado", "s"}});
+        const ClienteSucursal s = ClienteSucursal::fromJson(Json{{"idSucursal", 2},
+                                                                 {"latitud", " "},
+                                                                 {"longitud", "-99.1"},
+                                                                 {"nombreSucursal", " Centro "},
+                                                                 {"eliminado", "s"}});
         QVERIFY(!s.latitud);
         QCOMPARE(s.longitud, std::optional<double>(-99.1));
         QCOMPARE(s.nombreSucursal, QStringLiteral("Centro"));
         QVERIFY(s.estaOculto());
-        QCOMPARE(claves(s.toJson()), (QStringList{"idCliente", "nombreSucursal", "direccionTexto", "longitud"}));
+        QCOMPARE(claves(s.toJson()),
+                 (QStringList{"idCliente", "nombreSucursal", "direccionTexto", "longitud"}));
 
-        const auto p = ClientesListadoPaginado::fromJson(Json{{"items", Json::array({Json::object(), 4, Json::object()})}});
+        const auto p = ClientesListadoPaginado::fromJson(
+            Json{{"items", Json::array({Json::object(), 4, Json::object()})}});
         QCOMPARE(p.items.size(), 2);
         QCOMPARE(p.total, 2);
         QCOMPARE(p.totalPaginas, 1);
@@ -165,7 +175,8 @@ private Q_SLOTS:
     }
 
     void listas() {
-        backend_->responder("GET", "/clientes", 200, Json::array({Json{{"idCliente", 1}, {"nombreCliente", "Ana"}}}));
+        backend_->responder("GET", "/clientes", 200,
+                            Json::array({Json{{"idCliente", 1}, {"nombreCliente", "Ana"}}}));
         auto lista = esperar(api_->obtenerClientes());
         QCOMPARE(lista.size(), 1);
         QVERIFY(backend_->ultima().consulta.isEmpty());
@@ -179,8 +190,10 @@ private Q_SLOTS:
         backend_->responder("GET", "/clientes", 200, Json::object());
         QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->obtenerClientes()));
 
-        backend_->responder("GET", "/clientes", 200, Json{{"items", Json::array()}, {"total", 81}, {"totalPaginas", 3}});
-        const auto pagina = esperar(api_->obtenerClientesPaginado({.pagina = 2, .limite = 40, .q = QStringLiteral("   ")}));
+        backend_->responder("GET", "/clientes", 200,
+                            Json{{"items", Json::array()}, {"total", 81}, {"totalPaginas", 3}});
+        const auto pagina =
+            esperar(api_->obtenerClientesPaginado({.pagina = 2, .limite = 40, .q = QStringLiteral("   ")}));
         QCOMPARE(pagina.total, 81);
         const auto consulta = backend_->ultima().consulta;
         QCOMPARE(consulta.size(), 2);
@@ -225,7 +238,8 @@ private Q_SLOTS:
 
     void sucursalNueva() {
         backend_->responder("POST", "/clientes/4/sucursales", 200, Json{{"idSucursal", 3}, {"idCliente", 4}});
-        esperar(api_->crearOReutilizarSucursal({.idCliente = 4, .nombreSucursal = QStringLiteral(" Norte "),
+        esperar(api_->crearOReutilizarSucursal({.idCliente = 4,
+                                                .nombreSucursal = QStringLiteral(" Norte "),
                                                 .direccionTexto = QStringLiteral(" Av 1 ")}));
         QVERIFY(backend_->ultima().json() == (Json{{"nombreSucursal", "Norte"}, {"direccionTexto", "Av 1"}}));
         esperar(api_->crearOReutilizarSucursal({.idCliente = 4, .latitud = 19.5, .longitud = -99.25}));
@@ -234,27 +248,25 @@ private Q_SLOTS:
     }
 
     void chequeoDeRfc() {
-        backend_->responder("POST", "/clientes/check-rfc", 200,
-                            Json{{"chequeo", {{"severidad", "advertencia"}, {"disponible", false}, {"rfc", "X"}}},
-                                 {"validacionLocal", {{"faltantes", Json::array({"regimen"})}}}});
-        const auto r = esperar(api_->verificarRfcCompliance(
-            {.rfc = QStringLiteral("  "), .idCliente = 0, .nombreFacturacion = QStringLiteral(" Ana "),
-             .usoCfdiCliente = QStringLiteral(" g03 "), .emailCliente = QStringLiteral(" A@B.MX "),
-             .enviarFacturaEmail = true}));
+        backend_->responder(
+            "POST", "/clientes/check-rfc", 200,
+            Json{{"chequeo", {{"severidad", "advertencia"}, {"disponible", false}, {"rfc", "X"}}},
+                 {"validacionLocal", {{"faltantes", Json::array({"regimen"})}}}});
+        const auto r = esperar(api_->verificarRfcCompliance({.rfc = QStringLiteral("  "),
+                                                             .idCliente = 0,
+                                                             .nombreFacturacion = QStringLiteral(" Ana "),
+                                                             .usoCfdiCliente = QStringLiteral(" g03 "),
+                                                             .emailCliente = QStringLiteral(" A@B.MX "),
+                                                             .enviarFacturaEmail = true}));
         QCOMPARE(r.severidad, QStringLiteral("advertencia"));
         QVERIFY(!r.disponible);
         QCOMPARE(r.rfc, QStringLiteral("X"));
         QCOMPARE(r.faltantes, QStringList{"regimen"});
-        const Json esperado{{"rol", "receptor"},
-                            {"exigirCompletos", false},
-                            {"nombreFacturacion", "Ana"},
-                            {"regimenFiscalCliente", ""},
-                            {"codigoPostalFiscal", ""},
-                            {"usoCfdiCliente", "G03"},
-                            {"emailCliente", "a@b.mx"},
-                            {"enviarFacturaEmail", true},
-                            {"enviarCotizacionEmail", false},
-                            {"enviarVentaEmail", false}};
+        const Json esperado{
+            {"rol", "receptor"},          {"exigirCompletos", false},   {"nombreFacturacion", "Ana"},
+            {"regimenFiscalCliente", ""}, {"codigoPostalFiscal", ""},   {"usoCfdiCliente", "G03"},
+            {"emailCliente", "a@b.mx"},   {"enviarFacturaEmail", true}, {"enviarCotizacionEmail", false},
+            {"enviarVentaEmail", false}};
         QCOMPARE(backend_->ultima().json().dump(), esperado.dump());
 
         esperar(api_->verificarRfcCompliance({.rfc = QStringLiteral(" abc "), .idCliente = 12}));
@@ -266,14 +278,18 @@ private Q_SLOTS:
     void constanciaFiscal_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("enviado");
-        QTest::newRow("mayúsculas") << "constancia.PDF" << "constancia.PDF.pdf";
-        QTest::newRow("ya termina en .pdf") << "constancia.pdf" << "constancia.pdf";
-        QTest::newRow("sin extensión") << "csf" << "csf.pdf";
+        QTest::newRow("mayúsculas") << "constancia.PDF"
+                                    << "constancia.PDF.pdf";
+        QTest::newRow("ya termina en .pdf") << "constancia.pdf"
+                                            << "constancia.pdf";
+        QTest::newRow("sin extensión") << "csf"
+                                       << "csf.pdf";
     }
     void constanciaFiscal() {
         QFETCH(QString, nombre);
         QFETCH(QString, enviado);
-        backend_->responder("POST", "/clientes/parsear-constancia-fiscal", 200, Json{{"rfc", "xaxx010101000"}});
+        backend_->responder("POST", "/clientes/parsear-constancia-fiscal", 200,
+                            Json{{"rfc", "xaxx010101000"}});
         const auto d = esperar(api_->parsearConstanciaFiscal(QByteArray("%PDF-1.4"), nombre));
         QCOMPARE(d.rfc, QStringLiteral("XAXX010101000"));
         const auto p = backend_->ultima();
@@ -288,8 +304,9 @@ private Q_SLOTS:
     void alertas() {
         backend_->responder("GET", "/clientes/alertas-lista-sat", 200, Json{{"otra", 1}});
         QVERIFY(esperar(api_->obtenerAlertasListaSat()).isEmpty());
-        backend_->responder("GET", "/clientes/alertas-lista-sat", 200,
-                            Json{{"alertas", Json::array({Json{{"nombreCliente", "Ana"}, {"rfcCliente", "X"}}})}});
+        backend_->responder(
+            "GET", "/clientes/alertas-lista-sat", 200,
+            Json{{"alertas", Json::array({Json{{"nombreCliente", "Ana"}, {"rfcCliente", "X"}}})}});
         const auto a = esperar(api_->obtenerAlertasListaSat());
         QCOMPARE(a.size(), 1);
         QCOMPARE(a[0].rfcCliente, QStringLiteral("X"));

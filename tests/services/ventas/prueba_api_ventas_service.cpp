@@ -47,9 +47,11 @@ private Q_SLOTS:
         l.cantidad = 2;
         l.precioUnitario = 10.5;
         l.nombreArticuloCatalogo = QStringLiteral("  ");
-        const VentaDocumento doc = esperar(api_->crearCotizacion(
-            {.descripcion = QStringLiteral(" Mesa "), .formaPago = QStringLiteral("CONTADO"),
-             .idempotencyKey = QStringLiteral("cot-1"), .items = {l}, .idCotizacionOrigen = 0}));
+        const VentaDocumento doc = esperar(api_->crearCotizacion({.descripcion = QStringLiteral(" Mesa "),
+                                                                  .formaPago = QStringLiteral("CONTADO"),
+                                                                  .idempotencyKey = QStringLiteral("cot-1"),
+                                                                  .items = {l},
+                                                                  .idCotizacionOrigen = 0}));
         QCOMPARE(doc.idVenta, 31);
         const auto p = backend_->ultima();
         QCOMPARE(p.cabecera("Idempotency-Key"), QStringLiteral("cot-1"));
@@ -63,11 +65,14 @@ private Q_SLOTS:
         QVERIFY(!linea.contains("idKit") && !linea.contains("nombreArticuloCatalogo"));
 
         esperar(api_->crearCotizacion({.uuid = QStringLiteral("u-1"), .idCotizacionOrigen = 4}));
-        QCOMPARE(clavesDe(backend_->ultima().json()).mid(0, 3), (QStringList{"uuid", "idCliente", "idCotizacionOrigen"}));
+        QCOMPARE(clavesDe(backend_->ultima().json()).mid(0, 3),
+                 (QStringList{"uuid", "idCliente", "idCotizacionOrigen"}));
 
         backend_->responder("POST", "/ventas/31/confirmar", 200, Json{{"idVenta", 31}});
-        esperar(api_->confirmarVenta(31, {.formaPago = QStringLiteral(" CONTADO"), .formaPagoSat = QStringLiteral(" "),
-                                          .idCliente = 0, .nombreCliente = QStringLiteral("  ")}));
+        esperar(api_->confirmarVenta(31, {.formaPago = QStringLiteral(" CONTADO"),
+                                          .formaPagoSat = QStringLiteral(" "),
+                                          .idCliente = 0,
+                                          .nombreCliente = QStringLiteral("  ")}));
         QCOMPARE(backend_->ultima().json().dump(), Json({{"formaPago", " CONTADO"}}).dump());
         QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
     }
@@ -93,7 +98,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("consulta");
         QTest::newRow("sin filtros") << 0 << "";
         QTest::newRow("búsqueda en blanco") << 1 << "";
-        QTest::newRow("ventas cerradas") << 2 << "tipo=VENTA&estado=CERRADA&fechaInicio=2026-03-01&fechaFin=2026-03-07&despuesCorte=1";
+        QTest::newRow("ventas cerradas")
+            << 2 << "tipo=VENTA&estado=CERRADA&fechaInicio=2026-03-01&fechaFin=2026-03-07&despuesCorte=1";
         QTest::newRow("facturadas por folio") << 3 << "facturado=1&orden=folio";
         QTest::newRow("cliente y búsqueda") << 4 << "q=ana&idCliente=40&soloConSaldo=1";
     }
@@ -140,11 +146,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enviado");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("jobId");
-        QTest::newRow("solo ok") << QByteArray(R"({"ok": true})") << true << "Correo encolado" << "-";
+        QTest::newRow("solo ok") << QByteArray(R"({"ok": true})") << true << "Correo encolado"
+                                 << "-";
         QTest::newRow("enviado S") << QByteArray(R"({"emailVenta": {"enviado": "S", "jobId": 81}})") << false
-                                   << "Correo encolado" << "81";
-        QTest::newRow("enviado S con ok") << QByteArray(R"({"ok": true, "emailVenta": {"enviado": "S"}, "mensaje": "Listo"})")
-                                          << true << "Listo" << "-";
+                                   << "Correo encolado"
+                                   << "81";
+        QTest::newRow("enviado S con ok")
+            << QByteArray(R"({"ok": true, "emailVenta": {"enviado": "S"}, "mensaje": "Listo"})") << true
+            << "Listo"
+            << "-";
     }
     void resultadoDelCorreo() {
         QFETCH(QByteArray, respuesta);
@@ -175,7 +185,10 @@ private Q_SLOTS:
         backend_->responder("PATCH", "/ventas/12/cancelar", 200,
                             Json{{"idVenta", 12},
                                  {"reembolsoTerminalSugerido",
-                                  {{"idPagoTerminal", "15"}, {"montoSugerido", "80.5"}, {"last4", " 4242 "}, {"folioPago", " "}}}});
+                                  {{"idPagoTerminal", "15"},
+                                   {"montoSugerido", "80.5"},
+                                   {"last4", " 4242 "},
+                                   {"folioPago", " "}}}});
         QCOMPARE(esperar(api_->cancelarDocumento(12)).idVenta, 12);
         QVERIFY(backend_->ultima().cuerpo.isEmpty());
         QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
@@ -192,7 +205,8 @@ private Q_SLOTS:
         sinRed();
         const auto g = guardada(api_->cancelarDocumento(12, {{QStringLiteral("cliente"), 40, 0.0}}));
         QVERIFY(g);
-        QCOMPARE(g->mensaje(), QStringLiteral("Cancelar venta guardado sin conexión. Se subirá al volver internet."));
+        QCOMPARE(g->mensaje(),
+                 QStringLiteral("Cancelar venta guardado sin conexión. Se subirá al volver internet."));
         QCOMPARE(backend_->cuantas(), 0);
         const Json op = operacionEnCola();
         QCOMPARE(op.at("tipo"), Json("venta.cancelar"));
@@ -217,8 +231,10 @@ private Q_SLOTS:
 
     void abonoEnLineaYUuid() {
         backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
-        esperar(api_->registrarAbonoVenta(9, {.idempotencyKey = QStringLiteral("abono-1"), .metodoPago = QStringLiteral("EFECTIVO"),
-                                              .montoAbono = 50, .nota = QStringLiteral(" x ")}));
+        esperar(api_->registrarAbonoVenta(9, {.idempotencyKey = QStringLiteral("abono-1"),
+                                              .metodoPago = QStringLiteral("EFECTIVO"),
+                                              .montoAbono = 50,
+                                              .nota = QStringLiteral(" x ")}));
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("abono-1"));
         QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"montoAbono", "metodoPago", "nota"}));
         QCOMPARE(backend_->ultima().json().at("nota"), Json(" x "));
@@ -235,7 +251,8 @@ private Q_SLOTS:
 
         backend_->responder("POST", "/ventas/9/ajustar-saldo", 200, Json{{"idVenta", 9}});
         esperar(api_->ajustarSaldoVenta({.folio = QStringLiteral("V-9"), .idVenta = 9, .montoAjuste = 5}));
-        QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"montoAjuste", "motivoAjuste", "sentido", "uuid"}));
+        QCOMPARE(clavesDe(backend_->ultima().json()),
+                 (QStringList{"montoAjuste", "motivoAjuste", "sentido", "uuid"}));
         QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 
@@ -248,23 +265,29 @@ private Q_SLOTS:
         QFETCH(bool, permitirOffline);
         sinRed();
         backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
-        const auto g = guardada(api_->registrarAbonoVenta(
-            9, {.idempotencyKey = QStringLiteral("k"), .metodoPago = QStringLiteral("EFECTIVO"), .montoAbono = 1234.5,
-                .idClienteSaldo = 40, .permitirOffline = permitirOffline}));
+        const auto g = guardada(api_->registrarAbonoVenta(9, {.idempotencyKey = QStringLiteral("k"),
+                                                              .metodoPago = QStringLiteral("EFECTIVO"),
+                                                              .montoAbono = 1234.5,
+                                                              .idClienteSaldo = 40,
+                                                              .permitirOffline = permitirOffline}));
         QCOMPARE(backend_->cuantas(), 0);
-        const Json op = operacionEnCola();
         if (permitirOffline) {
+            const Json op = operacionEnCola();
             QVERIFY(g);
-            QCOMPARE(g->mensaje(), QStringLiteral("Abono guardado sin conexión. Se subirá al volver internet."));
+            QCOMPARE(g->mensaje(),
+                     QStringLiteral("Abono guardado sin conexión. Se subirá al volver internet."));
             QCOMPARE(op.at("tipo"), Json("venta.abono"));
             QCOMPARE(op.at("descripcion"), Json("Abono $1234.50 · venta 9"));
             QCOMPARE(op.at("payload").dump(),
-                     Json({{"idVenta", 9}, {"body", {{"montoAbono", 1234.5}, {"metodoPago", "EFECTIVO"}, {"nota", ""}}}}).dump());
+                     Json({{"idVenta", 9},
+                           {"body", {{"montoAbono", 1234.5}, {"metodoPago", "EFECTIVO"}, {"nota", ""}}}})
+                         .dump());
             QCOMPARE(deltasSaldoGuardados(), (QStringList{"venta:9:-1234.5", "cliente:40:-1234.5"}));
         } else {
             // Sin respaldo tipado la petición va a la cola genérica, sin cambios de saldo.
             QVERIFY(!g);
-            QCOMPARE(consultarBase(QStringLiteral("SELECT entityType FROM outbox")).toString(), QStringLiteral("http"));
+            QCOMPARE(consultarBase(QStringLiteral("SELECT entityType FROM outbox")).toString(),
+                     QStringLiteral("http"));
             QVERIFY(deltasSaldoGuardados().isEmpty());
         }
     }
@@ -274,9 +297,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("descripcion");
         QTest::addColumn<QStringList>("deltas");
-        QTest::newRow("liquidación") << 0 << "Liquidación" << "Liquidación · V-7" << QStringList{"venta:7:-320", "cliente:3:-320"};
-        QTest::newRow("incremento") << 1 << "Ajuste de saldo" << "Ajuste de saldo · V-7" << QStringList{"venta:7:50", "cliente:3:50"};
-        QTest::newRow("decremento") << 2 << "Ajuste de saldo" << "Ajuste de saldo · V-7" << QStringList{"venta:7:-50", "cliente:3:-50"};
+        QTest::newRow("liquidación") << 0 << "Liquidación"
+                                     << "Liquidación · V-7" << QStringList{"venta:7:-320", "cliente:3:-320"};
+        QTest::newRow("incremento") << 1 << "Ajuste de saldo"
+                                    << "Ajuste de saldo · V-7" << QStringList{"venta:7:50", "cliente:3:50"};
+        QTest::newRow("decremento") << 2 << "Ajuste de saldo"
+                                    << "Ajuste de saldo · V-7" << QStringList{"venta:7:-50", "cliente:3:-50"};
     }
     void liquidacionYAjusteSinRed() {
         QFETCH(int, caso);
@@ -287,15 +313,22 @@ private Q_SLOTS:
         backend_->cortar("POST", "/ventas/7/ajustar-saldo");
         std::optional<OperacionGuardadaOffline> g;
         if (caso == 0) {
-            g = guardada(api_->liquidarVenta(7, {.montoDescuento = 20, .montoEfectivo = 300, .folio = QStringLiteral("V-7"),
-                                                 .idClienteSaldo = 3, .permitirOffline = true}));
+            g = guardada(api_->liquidarVenta(7, {.montoDescuento = 20,
+                                                 .montoEfectivo = 300,
+                                                 .folio = QStringLiteral("V-7"),
+                                                 .idClienteSaldo = 3,
+                                                 .permitirOffline = true}));
         } else {
-            g = guardada(api_->ajustarSaldoVenta({.folio = QStringLiteral("V-7"), .idClienteSaldo = 3, .idVenta = 7,
-                                                  .montoAjuste = 50,
-                                                  .sentido = caso == 1 ? QStringLiteral("incremento") : QStringLiteral("DECREMENTO")}));
+            g = guardada(api_->ajustarSaldoVenta(
+                {.folio = QStringLiteral("V-7"),
+                 .idClienteSaldo = 3,
+                 .idVenta = 7,
+                 .montoAjuste = 50,
+                 .sentido = caso == 1 ? QStringLiteral("incremento") : QStringLiteral("DECREMENTO")}));
         }
         QVERIFY(g);
-        QCOMPARE(g->mensaje(), mensaje + QStringLiteral(" guardado sin conexión. Se subirá al volver internet."));
+        QCOMPARE(g->mensaje(),
+                 mensaje + QStringLiteral(" guardado sin conexión. Se subirá al volver internet."));
         const Json op = operacionEnCola();
         QCOMPARE(json::textoDe(op.at("descripcion")), descripcion);
         QVERIFY(!op.at("payload").at("body").contains("uuid"));
@@ -314,10 +347,12 @@ private Q_SLOTS:
     }
 
     void abonosDelPeriodo() {
-        backend_->responder("GET", "/ventas/abonos", 200,
-                            Json::array({Json{{"folio", "V-1"}, {"idCliente", 0}, {"idUsuarioCobrador", 4}, {"montoAbono", 5}}}));
-        const auto lista = esperar(api_->listarAbonosPeriodo({.fechaInicio = QStringLiteral("2026-03-01"),
-                                                              .fechaFin = QStringLiteral("2026-03-07")}));
+        backend_->responder(
+            "GET", "/ventas/abonos", 200,
+            Json::array(
+                {Json{{"folio", "V-1"}, {"idCliente", 0}, {"idUsuarioCobrador", 4}, {"montoAbono", 5}}}));
+        const auto lista = esperar(api_->listarAbonosPeriodo(
+            {.fechaInicio = QStringLiteral("2026-03-01"), .fechaFin = QStringLiteral("2026-03-07")}));
         QCOMPARE(backend_->ultima().consulta.size(), 2);
         QVERIFY(!lista[0].idCliente);
         QCOMPARE(lista[0].idUsuarioCobrador, std::optional<qint64>(4));
