@@ -4,7 +4,9 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -20,6 +22,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "services/api_empresa_service.h"
+#include "services/api_sync_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -108,7 +111,9 @@ void InitialBinding::dependencies() {
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
     // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
     // 54 ArticuloIngresoRapidoService   55 ApiVentasService
-    // 56 ApiSyncService                 57 ApiReinversionService
+    // 56 ApiSyncService
+    r.crear<ApiSyncService>();
+    // 57 ApiReinversionService
     // 58 ApiReportesService             59 ApiAlmacenService
     // 60 ApiSistemaService              61 ApiUsuariosService
     // 62 PdfInventarioArticulosService  63 PdfTicketService
@@ -132,8 +137,12 @@ void InitialBinding::dependencies() {
     // 74 OfflineVentaRepository
     r.crear<OfflineVentaRepository>();
     // 75 OfflineArticuloRepository
-    // 76 OfflineCachePullService        77 SyncEngine
-    // 78 ImagenArticuloCacheService      - generadorPdfCorreoVenta
+    // 76 OfflineCachePullService: pone su paso del cambio de empresa.
+    r.crear<OfflineCachePullService>();
+    // 77 SyncEngine
+    // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
+    lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
+    //  - generadorPdfCorreoVenta
     // 79 AppUpdateService
     //  - Arranque de la capa sin conexión, sin esperar.
     lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));
