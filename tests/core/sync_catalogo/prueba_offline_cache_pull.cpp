@@ -263,7 +263,7 @@ private Q_SLOTS:
         backend_->responder("GET", "/sync/pull", 200, pagina(Json::array(), std::nullopt, false));
         QVERIFY(esperar(pull_->pullSiOnline()));
         backend_->olvidarPeticiones();
-        Registro::instancia().quitar<OfflineDb>();
+        Registro::instancia().quitar<OfflineDb>({}, true);
         QVERIFY(!esperar(pull_->pullSiOnline()));
         QCOMPARE(backend_->cuantas(), 0);
     }
