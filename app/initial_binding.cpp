@@ -5,7 +5,9 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -32,6 +34,7 @@
 #include "services/api_reinversion_service.h"
 #include "services/api_reportes_service.h"
 #include "services/api_sat_catalogo_service.h"
+#include "services/api_sync_service.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -139,6 +142,7 @@ void InitialBinding::dependencies() {
     // 55 ApiVentasService: sin reembolsos sugeridos guardados.
     r.crear<ApiVentasService>();
     // 56 ApiSyncService
+    r.crear<ApiSyncService>();
     // 57 ApiReinversionService
     r.crear<ApiReinversionService>();
     // 58 ApiReportesService
@@ -166,8 +170,12 @@ void InitialBinding::dependencies() {
     // 74 OfflineVentaRepository
     r.crear<OfflineVentaRepository>();
     // 75 OfflineArticuloRepository
-    // 76 OfflineCachePullService        77 SyncEngine
-    // 78 ImagenArticuloCacheService      - generadorPdfCorreoVenta
+    // 76 OfflineCachePullService: pone su paso del cambio de empresa.
+    r.crear<OfflineCachePullService>();
+    // 77 SyncEngine
+    // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
+    lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
+    //  - generadorPdfCorreoVenta
     // 79 AppUpdateService
     //  - Arranque de la capa sin conexión, sin esperar.
     lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));

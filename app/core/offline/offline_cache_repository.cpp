@@ -360,11 +360,12 @@ QCoro::Task<int> OfflineCacheRepository::contarArticulosCache() {
         .toInt();
 }
 
-QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos) {
+QCoro::Task<> OfflineCacheRepository::upsertArticulosServidor(QList<Json> articulos,
+                                                             std::optional<qint64> idEmpresa) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
     const QString ahora = offline::ahoraIso();
-    const QVariant empresa = offline::valorOpcional(ContextoOffline::empresaActiva());
+    const QVariant empresa = offline::valorOpcional(idEmpresa ? idEmpresa : ContextoOffline::empresaActiva());
     // Todo el lote en una transacción: miles de artículos no esperan un fsync cada uno,
     // y un fallo a media descarga no deja la caché a medias.
     TransaccionOffline t(*db);
@@ -520,9 +521,10 @@ QCoro::Task<int> OfflineCacheRepository::contarClientesCache() {
         .toInt();
 }
 
-QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> clientes) {
+QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> clientes,
+                                                            std::optional<qint64> idEmpresa) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    const auto empresa = ContextoOffline::empresaActiva();
+    const auto empresa = idEmpresa ? idEmpresa : ContextoOffline::empresaActiva();
     if (!db || !empresa) co_return;
     const QString ahora = offline::ahoraIso();
     TransaccionOffline t(*db);
@@ -543,9 +545,10 @@ QCoro::Task<> OfflineCacheRepository::upsertClientesServidor(QList<Json> cliente
     t.confirmar();
 }
 
-QCoro::Task<> OfflineCacheRepository::eliminarClienteOcultoServidor(qint64 idCliente) {
+QCoro::Task<> OfflineCacheRepository::eliminarClienteOcultoServidor(qint64 idCliente,
+                                                                   std::optional<qint64> idEmpresa) {
     auto* db = OfflineDb::abiertaEnRegistro();
-    const auto empresa = ContextoOffline::empresaActiva();
+    const auto empresa = idEmpresa ? idEmpresa : ContextoOffline::empresaActiva();
     if (!db || !empresa) co_return;
     db->ejecutar(
         QStringLiteral("DELETE FROM cliente_cache WHERE serverId = ? AND dirty = 0 AND idEmpresa = ?"),

@@ -46,7 +46,9 @@ public:
     // orden de la tabla. Sin filtro, todos.
     QCoro::Task<QList<Json>> listarArticulosCache(FiltroArticulosCache filtro = {});
     QCoro::Task<int> contarArticulosCache();
-    QCoro::Task<> upsertArticulosServidor(QList<Json> articulos);
+    // Sin empresa dada, las filas quedan con la activa. La descarga del catálogo da la
+    // suya: un cambio de empresa a media descarga no pasa filas de una a otra.
+    QCoro::Task<> upsertArticulosServidor(QList<Json> articulos, std::optional<qint64> idEmpresa = std::nullopt);
     QCoro::Task<> marcarArticuloOcultoServidor(qint64 idArticulo);
     QCoro::Task<std::optional<QString>> localIdArticuloPorServerOTemp(qint64 idArticulo);
     QCoro::Task<std::optional<Json>> leerArticuloRaw(QString localId);
@@ -59,8 +61,8 @@ public:
     // --- Clientes (siempre de la empresa activa) ---
     QCoro::Task<QList<Json>> listarClientesCache(QString q = {});
     QCoro::Task<int> contarClientesCache();
-    QCoro::Task<> upsertClientesServidor(QList<Json> clientes);
-    QCoro::Task<> eliminarClienteOcultoServidor(qint64 idCliente);
+    QCoro::Task<> upsertClientesServidor(QList<Json> clientes, std::optional<qint64> idEmpresa = std::nullopt);
+    QCoro::Task<> eliminarClienteOcultoServidor(qint64 idCliente, std::optional<qint64> idEmpresa = std::nullopt);
     QCoro::Task<std::optional<QString>> localIdClientePorServerOTemp(qint64 idCliente);
     QCoro::Task<> marcarClienteServerId(QString localId, qint64 serverId);
     // Alta sin red: fila en la caché y su fila de outbox; devuelve el UUID local.

@@ -1,0 +1,299 @@
+#include "core/offline/offline_cache_pull_service.h"
+
+#include "core/diagnostics/app_console_service.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/imagen_articulo_cache_service.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "services/api_sync_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QDebug>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+const QString kSinCatalogo = QStringLiteral("No se pudo descargar el catálogo.");
+
+bool estaOculto(const Json* valor) {
+    if (!valor) return false;
+    const QString t = json::textoDe(*valor).trimmed().toUpper();
+    return t == u"S" || t == u"SI" || t == u"1" || t == u"TRUE";
+}
+
+const Json* noNulo(const Json& o, std::string_view clave) {
+    const Json* v = json::campo(o, clave);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+QList<Json> objetosDe(const Json& respuesta, std::string_view clave) {
+    QList<Json> salida;
+    const Json* items = json::campo(respuesta, clave);
+    if (!items || !items->is_array()) return salida;
+    for (const Json& e : *items)
+        if (e.is_object()) salida.push_back(e);
+    return salida;
+}
+
+qint64 empresaActiva() {
+    auto* e = buscarSiExiste<EmpresaContextoService>();
+    return e ? e->idEmpresaActiva.value() : 0;
+}
+
+std::optional<qint64> empresaDeFilas(const ContextoDescargaCatalogo& c) {
+    return c.idEmpresa >= 1 ? std::optional<qint64>(c.idEmpresa) : std::nullopt;
+}
+
+} // namespace
+
+QString OfflineCachePullService::claveCursor(const QString& entidad, qint64 idEmpresa) {
+    return QStringLiteral("cursor.") + entidad + QStringLiteral(".e") + QString::number(idEmpresa);
+}
+
+void OfflineCachePullService::onInit() {
+    if (auto* e = buscarSiExiste<EmpresaContextoService>()) {
+        e->ponerPaso(PasoEmpresa::offlineCachePull, [this](qint64 id) { return alCambiarEmpresa(id); });
+    }
+}
+
+void OfflineCachePullService::onClose() {
+    if (auto* e = buscarSiExiste<EmpresaContextoService>()) e->quitarPaso(PasoEmpresa::offlineCachePull);
+}
+
+QCoro::Task<bool> OfflineCachePullService::pullSiOnline() {
+    co_return co_await pullDeEmpresa_(empresaActiva());
+}
+
+QCoro::Task<bool> OfflineCachePullService::pullDeEmpresa_(qint64 idEmpresa) {
+    if (!OfflineDb::abiertaEnRegistro()) co_return false;
+    if (auto* t = buscarSiExiste<AuthTokenProvider>()) {
+        const auto token = t->token.value();
+        if (!token || token->isEmpty()) co_return false;
+    }
+    // La empresa queda fija desde aquí: filas, cursores y cabeceras son de ella aunque la
+    // activa cambie a media descarga.
+    const ContextoDescargaCatalogo contexto{.idEmpresa = idEmpresa, .zona = ZonaSinColaHttp::activa()};
+    PullEnVuelo::Iniciar iniciar = [this, contexto] { return ejecutarPull_(contexto); };
+    co_return co_await enVuelo_[idEmpresa].compartir(std::move(iniciar));
+}
+
+QCoro::Task<bool> OfflineCachePullService::pullCompleto() {
+    if (auto* repo = buscarSiExiste<OfflineCacheRepository>()) co_await repo->reiniciarCursoresPull();
+    co_return co_await pullSiOnline();
+}
+
+QCoro::Task<> OfflineCachePullService::alCambiarEmpresa(qint64 idEmpresa) {
+    if (auto* repo = buscarSiExiste<OfflineCacheRepository>()) co_await repo->limpiarClientesSinEmpresa();
+    co_await refrescarConteosCache();
+    const qint64 id = idEmpresa >= 1 ? idEmpresa : empresaActiva();
+    lanzar(pullDeEmpresa_(id), fuenteConsola);
+}
+
+QCoro::Task<> OfflineCachePullService::refrescarConteosCache() {
+    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    if (!repo) co_return;
+    const int articulos = co_await repo->contarArticulosCache();
+    const int clientes = co_await repo->contarClientesCache();
+    articulosEnCache = articulos;
+    clientesEnCache = clientes;
+}
+
+QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalogo contexto) {
+    ++corriendo_;
+    descargando = true;
+    ultimoError = std::nullopt;
+    bool ok = false;
+    try {
+        std::function<QCoro::Task<>()> bajarArticulos = [this, contexto] { return pullArticulos_(contexto); };
+        std::function<QCoro::Task<>()> bajarClientes = [this, contexto] { return pullClientes_(contexto); };
+        const QString etiquetaArticulos = QStringLiteral("artículos");
+        const QString etiquetaClientes = QStringLiteral("clientes");
+        const ResultadoPull articulos = co_await pullRecurso_(etiquetaArticulos, std::move(bajarArticulos));
+        const ResultadoPull clientes = co_await pullRecurso_(etiquetaClientes, std::move(bajarClientes));
+        if (articulos.fallo || clientes.fallo) {
+            ultimoError = articulos.fallo   ? articulos.mensaje
+                          : clientes.fallo  ? clientes.mensaje
+                                            : kSinCatalogo;
+        } else {
+            ultimaDescarga = std::optional<QDateTime>(ahora());
+            co_await refrescarConteosCache();
+            if (articulos.ok) lanzar(precargarImagenes_(), fuenteConsola);
+            ok = true;
+        }
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("Pull catálogo falló: ") + texto + QStringLiteral("\n");
+        const auto* http = dynamic_cast<const ErrorHttp*>(&e);
+        const QString frase = http ? mensajeUsuarioDesdeDio(*http) : kSinCatalogo;
+        ultimoError = frase;
+        logConsola_(frase, true);
+    } catch (...) {
+        ultimoError = kSinCatalogo;
+        logConsola_(kSinCatalogo, true);
+    }
+    if (--corriendo_ <= 0) {
+        corriendo_ = 0;
+        descargando = false;
+    }
+    co_return ok;
+}
+
+QCoro::Task<OfflineCachePullService::ResultadoPull>
+OfflineCachePullService::pullRecurso_(QString etiqueta, std::function<QCoro::Task<>()> descarga) {
+    ResultadoPull r;
+    try {
+        co_await descarga();
+        r.ok = true;
+        co_return r;
+    } catch (const ErrorHttp& e) {
+        if (e.estadoHttp() == 403) {
+            logConsola_(QStringLiteral("Sin permiso para sincronizar ") + etiqueta +
+                            QStringLiteral(" (se omite; no bloquea sync)"),
+                        false);
+            r.omitido = true;
+            co_return r;
+        }
+        r.fallo = true;
+        r.mensaje = mensajeUsuarioDesdeDio(e);
+        logConsola_(QStringLiteral("Fallo al sincronizar ") + etiqueta + QStringLiteral(": ") + r.mensaje, true);
+    } catch (const std::exception& e) {
+        r.fallo = true;
+        r.mensaje = QString::fromUtf8(e.what());
+        logConsola_(QStringLiteral("Fallo al sincronizar ") + etiqueta + QStringLiteral(": ") + r.mensaje, true);
+    }
+    co_return r;
+}
+
+QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pagina alRecibir,
+                                                           ContextoDescargaCatalogo contexto) {
+    auto* api = buscarSiExiste<ApiSyncService>();
+    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    if (!api || !repo) co_return false;
+    const QString clave = claveCursor(entidad, contexto.idEmpresa);
+    QString desde;
+    qint64 desdeId = 0;
+    if (const auto guardado = co_await repo->leerEstado(clave); guardado && guardado->contains(QLatin1Char('|'))) {
+        desde = guardado->left(guardado->indexOf(QLatin1Char('|')));
+        desdeId = guardado->mid(guardado->lastIndexOf(QLatin1Char('|')) + 1).toLongLong();
+    }
+    for (int pagina = 0;; ++pagina) {
+        Json respuesta;
+        try {
+            respuesta = co_await api->pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+        } catch (const ErrorHttp& e) {
+            if (pagina == 0 && e.estadoHttp() == 404) co_return false;
+            throw;
+        }
+        const QList<Json> items = objetosDe(respuesta, "items");
+        if (!items.isEmpty()) co_await alRecibir(items);
+        if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
+            if (const Json* d = json::campo(*cursor, "desde")) {
+                desde = json::textoDe(*d);
+                desdeId = json::aEntero(cursor->value("desdeId", Json())).value_or(0);
+                const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
+                co_await repo->guardarEstado(clave, valor);
+            }
+        }
+        const Json* hayMas = json::campo(respuesta, "hayMas");
+        if (!hayMas || !hayMas->is_boolean() || !hayMas->get<bool>()) co_return true;
+        if (items.isEmpty()) co_return true;
+    }
+}
+
+QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo contexto) {
+    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    if (!repo) co_return;
+    const auto empresa = empresaDeFilas(contexto);
+    const auto fila = fuentes_.filaArticulo;
+    Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
+        QList<Json> visibles;
+        for (const Json& e : items) {
+            const Json a = fila ? fila(e) : e;
+            const qint64 id = json::leerEntero(a, "idArticulo");
+            if (id < 1) continue;
+            if (estaOculto(noNulo(e, "eliminado")))
+                co_await repo->marcarArticuloOcultoServidor(id);
+            else
+                visibles.push_back(a);
+        }
+        if (!visibles.isEmpty()) co_await repo->upsertArticulosServidor(std::move(visibles), empresa);
+    };
+    const QString entidad = QStringLiteral("articulos");
+    if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
+
+    if (!fuentes_.paginaArticulos) throw std::runtime_error("No hay lista de artículos del servidor para descargar");
+    QList<Json> todos;
+    int total = 1;
+    for (int pagina = 1; pagina <= total; ++pagina) {
+        ConsultaListaArticulos consulta;
+        consulta.pagina = pagina;
+        const PaginaListaArticulos p = co_await fuentes_.paginaArticulos(consulta, contexto);
+        todos.append(p.articulos);
+        total = std::max(1, p.totalPaginas);
+    }
+    co_await repo->upsertArticulosServidor(std::move(todos), empresa);
+}
+
+QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo contexto) {
+    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    if (!repo) co_return;
+    const auto empresa = empresaDeFilas(contexto);
+    const auto registro = fuentes_.registroCliente;
+    Pagina alRecibir = [repo, empresa, registro](QList<Json> items) -> QCoro::Task<> {
+        QList<Json> visibles;
+        for (const Json& e : items) {
+            const Json c = registro ? registro(e) : e;
+            const auto id = json::leerEnteroOpcional(c, "idCliente");
+            if (!id || *id < 1) continue;
+            const Json* oculto = noNulo(e, "eliminadoCliente");
+            if (!oculto) oculto = noNulo(e, "eliminado");
+            if (estaOculto(oculto))
+                co_await repo->eliminarClienteOcultoServidor(*id, empresa);
+            else
+                visibles.push_back(c);
+        }
+        if (!visibles.isEmpty()) co_await repo->upsertClientesServidor(std::move(visibles), empresa);
+    };
+    const QString entidad = QStringLiteral("clientes");
+    if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
+
+    if (!fuentes_.listarClientes) throw std::runtime_error("No hay lista de clientes del servidor para descargar");
+    QList<Json> clientes = co_await fuentes_.listarClientes(contexto);
+    co_await repo->upsertClientesServidor(std::move(clientes), empresa);
+}
+
+QCoro::Task<> OfflineCachePullService::precargarImagenes_() {
+    try {
+        auto* cache = ImagenArticuloCacheService::instancia();
+        auto* repo = buscarSiExiste<OfflineCacheRepository>();
+        if (!cache || !cache->disponible() || !repo) co_return;
+        const QList<Json> articulos = co_await repo->listarArticulosCache();
+        QStringList urls;
+        urls.reserve(articulos.size());
+        for (const Json& a : articulos) {
+            const Json* u = noNulo(a, "imagenUrl");
+            urls.push_back(u ? json::textoDe(*u) : QString());
+        }
+        co_await cache->precargar(std::move(urls));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[imagen-cache] precarga: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void OfflineCachePullService::logConsola_(const QString& mensaje, bool esError, const QString& pila) {
+    auto* consola = buscarSiExiste<AppConsoleService>();
+    if (!consola) return;
+    if (esError)
+        consola->registrarError(mensaje, fuenteConsola, pila);
+    else
+        consola->registrarWarning(mensaje, fuenteConsola);
+}
+
+} // namespace nuvra

@@ -1,0 +1,101 @@
+#include "services/api_sync_service.h"
+
+#include "core/ids/identidad_dispositivo.h"
+#include "core/network/interceptor_sesion.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+std::optional<QString> textoOpcional(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    return json::textoDe(*v);
+}
+
+// Solo números: un texto numérico no cuenta, y un decimal se corta.
+std::optional<qint64> enteroOpcional(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
+    if (v->is_number_float()) return static_cast<qint64>(v->get<double>());
+    return std::nullopt;
+}
+
+} // namespace
+
+ResultadoOperacionSync ResultadoOperacionSync::fromJson(const Json& j) {
+    ResultadoOperacionSync r;
+    r.opUuid = textoOpcional(j, "opUuid").value_or(QString());
+    r.estado = textoOpcional(j, "estado").value_or(QString());
+    r.status = enteroOpcional(j, "status");
+    r.idEntidad = enteroOpcional(j, "idEntidad");
+    if (const Json* v = json::campo(j, "respuesta"); v && v->is_object()) r.respuesta = *v;
+    if (const Json* v = json::campo(j, "conflictos"); v && v->is_array()) {
+        for (const Json& c : *v)
+            if (c.is_object()) r.conflictos.push_back(c);
+    }
+    if (const Json* v = json::campo(j, "requiereRevision"); v && v->is_boolean()) r.requiereRevision = v->get<bool>();
+    r.motivoRevision = textoOpcional(j, "motivoRevision");
+    r.error = textoOpcional(j, "error");
+    return r;
+}
+
+ApiSyncService::ApiSyncService()
+    : ApiClienteBase(20s, 120s) {}
+
+QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qint64> idEmpresa,
+                                                                QList<Json> operaciones, qint64 pendientes) {
+    const QString idDispositivo = co_await IdentidadDispositivo::id();
+    const QString versionApp = co_await IdentidadDispositivo::versionApp();
+
+    Json lista = Json::array();
+    for (Json& op : operaciones)
+        lista.push_back(std::move(op));
+    Json cuerpo = Json::object();
+    cuerpo["operaciones"] = std::move(lista);
+    cuerpo["idDispositivo"] = idDispositivo;
+    cuerpo["versionApp"] = versionApp;
+    cuerpo["plataforma"] = "windows";
+    cuerpo["pendientes"] = pendientes;
+
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/sync/push"), std::move(cuerpo));
+    p.cabeceras.poner(QStringLiteral("X-Id-Dispositivo"), idDispositivo);
+    p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
+    if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
+
+    const RespuestaHttp respuesta = co_await dio().enviar(std::move(p));
+    QList<ResultadoOperacionSync> resultados;
+    if (!respuesta.esJson()) co_return resultados;
+    const Json* lista2 = json::campo(respuesta.json(), "resultados");
+    if (!lista2 || !lista2->is_array()) co_return resultados;
+    for (const Json& e : *lista2)
+        if (e.is_object()) resultados.push_back(ResultadoOperacionSync::fromJson(e));
+    co_return resultados;
+}
+
+QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 desdeId,
+                                       std::optional<qint64> idEmpresa, ZonaSinColaHttp zona) {
+    Json consulta = Json::object();
+    consulta["entidad"] = entidad;
+    if (!desde.isEmpty()) consulta["desde"] = desde;
+    if (desdeId > 0) consulta["desdeId"] = desdeId;
+    consulta["limite"] = limitePull;
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/sync/pull"), std::move(consulta));
+    if (idEmpresa && *idEmpresa >= 1) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
+    zona.marcar(p);
+    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<Json> ApiSyncService::dispositivos() {
+    co_return api::objetoDe(co_await dio().get(QStringLiteral("/sync/dispositivos")));
+}
+
+QCoro::Task<> ApiSyncService::marcarVentaRevisada(qint64 idVenta) {
+    co_await dio().patch(QStringLiteral("/sync/ventas/%1/revisada").arg(idVenta));
+}
+
+} // namespace nuvra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/offline/zona_sin_cola_http.h"
+#include "services/api_cliente_base.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// El resultado del servidor para una operación subida.
+struct ResultadoOperacionSync {
+    QString opUuid;
+    // "ok", "reintentar"; cualquier otro valor es un rechazo.
+    QString estado;
+    std::optional<qint64> status;
+    // Id en el servidor del registro que la operación creó o tocó.
+    std::optional<qint64> idEntidad;
+    // La respuesta del servidor para la operación (en ventas trae "folio").
+    std::optional<Json> respuesta;
+    QList<Json> conflictos;
+    bool requiereRevision = false;
+    std::optional<QString> motivoRevision;
+    std::optional<QString> error;
+
+    static ResultadoOperacionSync fromJson(const Json& j);
+};
+
+// Cliente de los servicios de sincronización: la subida de operaciones tipadas, la
+// descarga incremental del catálogo y el panel de equipos. Solo arma peticiones y lee
+// respuestas; las fallas llegan tal cual a quien llama, que lee su estado y su tipo.
+class ApiSyncService : public ApiClienteBase {
+    Q_OBJECT
+public:
+    ApiSyncService();
+
+    // Sin empresa, la petición lleva la activa (si hay).
+    QCoro::Task<QList<ResultadoOperacionSync>> push(std::optional<qint64> idEmpresa, QList<Json> operaciones,
+                                                    qint64 pendientes);
+    // Con empresa, la página es de esa empresa aunque la activa cambie mientras tanto.
+    QCoro::Task<Json> pull(QString entidad, QString desde, qint64 desdeId, std::optional<qint64> idEmpresa = {},
+                           ZonaSinColaHttp zona = {});
+    QCoro::Task<Json> dispositivos();
+    QCoro::Task<> marcarVentaRevisada(qint64 idVenta);
+
+    static constexpr int limitePull = 1000;
+};
+
+} // namespace nuvra

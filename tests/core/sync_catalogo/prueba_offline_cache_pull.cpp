@@ -1,0 +1,296 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "apoyo_catalogo.h"
+#include "config/api_config.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/offline/imagen_articulo_cache_service.h"
+#include "core/offline/offline_cache_pull_service.h"
+#include "core/settings/app_settings_service.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/registro.h"
+#include "services/api_empresa_service.h"
+#include "services/api_sync_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+Json articulo(qint64 id, const char* eliminado = nullptr) {
+    Json a{{"idArticulo", id}, {"nombre", "Artículo " + std::to_string(id)}};
+    if (eliminado) a["eliminado"] = eliminado;
+    return a;
+}
+
+Json pagina(Json items, std::optional<std::pair<QString, qint64>> cursor, bool hayMas) {
+    Json r = Json::object();
+    r["items"] = std::move(items);
+    if (cursor) r["cursor"] = Json{{"desde", cursor->first}, {"desdeId", cursor->second}};
+    r["hayMas"] = hayMas;
+    return r;
+}
+
+} // namespace
+
+class PruebaOfflineCachePull : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        auto prefs = reiniciarEntorno();
+        prefs->ponerEntero(EmpresaContextoService::claveIdActiva, 5);
+        reiniciarContextoCatalogo();
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<AppConsoleService>();
+        r.crear<ApiEmpresaService>();
+        empresa_ = &r.crear<EmpresaContextoService>();
+        empresa_->idEmpresaActiva = 5;
+        abrirCatalogoOffline();
+        r.crear<ApiSyncService>();
+        pull_ = &r.crear<OfflineCachePullService>();
+    }
+    void cleanup() {
+        Registro::instancia().limpiar();
+        reiniciarContextoCatalogo();
+        backend_.reset();
+    }
+
+    void incrementalConCursorYOcultos() {
+        backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+            if (p.parametro("entidad") == u"articulos") {
+                if (!p.tieneParametro("desde"))
+                    return RespuestaFalsa::json(
+                        200, pagina(Json::array({articulo(1), articulo(2), "x", articulo(0)}),
+                                    std::pair{QStringLiteral("2026-12-01T10:00:00"), qint64(2)}, true));
+                return RespuestaFalsa::json(200, pagina(Json::array({articulo(2, " si ")}),
+                                                        std::pair{QStringLiteral("2026-12-02T09:00:00"), qint64(3)},
+                                                        false));
+            }
+            return RespuestaFalsa::json(
+                200, pagina(Json::array({Json{{"idCliente", 10}, {"nombreCliente", "Ana"}},
+                                         Json{{"idCliente", 11}, {"eliminadoCliente", "S"}},
+                                         Json{{"idCliente", "x"}}}),
+                            std::nullopt, false));
+        });
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QVERIFY(!pull_->descargando.value());
+        QVERIFY(!pull_->ultimoError.value());
+        QVERIFY(pull_->ultimaDescarga.value());
+        QCOMPARE(pull_->articulosEnCache.value(), 1);
+        QCOMPARE(pull_->clientesEnCache.value(), 1);
+
+        const auto pulls = backend_->peticiones("GET", "/sync/pull");
+        QCOMPARE(pulls.size(), 3);
+        QCOMPARE(pulls[1].parametro("desde"), QStringLiteral("2026-12-01T10:00:00"));
+        QCOMPARE(pulls[1].parametro("desdeId"), QStringLiteral("2"));
+        for (const auto& p : pulls) {
+            QCOMPARE(p.cabecera("X-Id-Empresa"), QStringLiteral("5"));
+            QCOMPARE(p.parametro("limite"), QStringLiteral("1000"));
+        }
+        auto& repo = buscar<OfflineCacheRepository>();
+        QCOMPARE(esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5))),
+                 std::optional<QString>(QStringLiteral("2026-12-02T09:00:00|3")));
+        QVERIFY(!esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("clientes"), 5))));
+    }
+
+    void cursorGuardado_data() {
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<QString>("desdeId");
+        QTest::newRow("fecha y id") << QStringLiteral("2026-11-30T08:00:00|57") << QStringLiteral("2026-11-30T08:00:00")
+                                    << QStringLiteral("57");
+        QTest::newRow("sin barra") << QStringLiteral("2026-11-30T08:00:00") << QString() << QString();
+        QTest::newRow("id que no es número") << QStringLiteral("a|b|x") << QStringLiteral("a") << QString();
+    }
+    void cursorGuardado() {
+        QFETCH(QString, guardado);
+        QFETCH(QString, desde);
+        QFETCH(QString, desdeId);
+        auto& repo = buscar<OfflineCacheRepository>();
+        esperar(repo.guardarEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5), guardado));
+        // hayMas sin artículos también termina bien.
+        backend_->responder("GET", "/sync/pull", 200, pagina(Json::array(), std::nullopt, true));
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        const auto primera = backend_->peticiones("GET", "/sync/pull").first();
+        QCOMPARE(primera.parametro("desde"), desde);
+        QCOMPARE(primera.parametro("desdeId"), desdeId);
+        QCOMPARE(backend_->cuantas("GET", "/sync/pull"), 2);
+
+        // La descarga completa olvida los cursores.
+        backend_->olvidarPeticiones();
+        QVERIFY(esperar(pull_->pullCompleto()));
+        QVERIFY(!backend_->peticiones("GET", "/sync/pull").first().tieneParametro("desde"));
+    }
+
+    void sinPullUsaListasCompletas() {
+        backend_->responder("GET", "/sync/pull", 404);
+        QList<ConsultaListaArticulos> paginas;
+        QList<qint64> empresas;
+        FuentesCatalogoServidor f;
+        f.paginaArticulos = [&](ConsultaListaArticulos c,
+                                ContextoDescargaCatalogo ctx) -> QCoro::Task<PaginaListaArticulos> {
+            paginas << c;
+            empresas << ctx.idEmpresa;
+            PaginaListaArticulos p;
+            p.articulos = {articulo(100 + c.pagina, "S")};
+            p.totalPaginas = 3;
+            co_return p;
+        };
+        int listas = 0;
+        bool sinCola = false;
+        f.listarClientes = [&](ContextoDescargaCatalogo ctx) -> QCoro::Task<QList<Json>> {
+            ++listas;
+            sinCola = ctx.zona.estaActiva();
+            co_return QList<Json>{Json{{"idCliente", 7}, {"nombreCliente", "Luis"}}};
+        };
+        pull_->ponerFuentes(f);
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QCOMPARE(paginas.size(), 3);
+        QCOMPARE(paginas[2].pagina, 3);
+        QCOMPARE(paginas[0].porPagina, 100);
+        QCOMPARE(paginas[0].orden, QStringLiteral("recien_agregados"));
+        QCOMPARE(paginas[0].filtro, QStringLiteral("todos"));
+        QCOMPARE(empresas, (QList<qint64>{5, 5, 5}));
+        QCOMPARE(listas, 1);
+        QVERIFY(sinCola);
+        // En este camino no se mira la marca de oculto ni se guarda cursor.
+        QCOMPARE(pull_->articulosEnCache.value(), 3);
+        QCOMPARE(pull_->clientesEnCache.value(), 1);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM sync_estado WHERE clave LIKE 'cursor.%'")).toInt(),
+                 0);
+    }
+
+    void sinPermisoEnClientesNoBloquea() {
+        backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+            if (p.parametro("entidad") == u"clientes") return RespuestaFalsa::json(403, Json{{"mensaje", "No"}});
+            return RespuestaFalsa::json(200, pagina(Json::array({articulo(1)}), std::nullopt, false));
+        });
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QVERIFY(!pull_->ultimoError.value());
+        QCOMPARE(pull_->articulosEnCache.value(), 1);
+        auto& consola = buscar<AppConsoleService>();
+        QVERIFY(hastaQue([&] {
+            for (const auto& e : consola.entradas.value())
+                if (e.msg == u"Sin permiso para sincronizar clientes (se omite; no bloquea sync)" &&
+                    e.src == u"OfflinePull" && e.level == AppConsoleLevel::warning)
+                    return true;
+            return false;
+        }));
+    }
+
+    void fallanAmbas() {
+        backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+            return RespuestaFalsa::json(
+                500, Json{{"mensaje", p.parametro("entidad") == u"articulos" ? "Artículos caídos" : "Clientes caídos"}});
+        });
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        QCOMPARE(pull_->ultimoError.value().value_or(QString()), QStringLiteral("Artículos caídos"));
+        QVERIFY(!pull_->ultimaDescarga.value());
+        QVERIFY(!pull_->descargando.value());
+        // La siguiente descarga borra el error al empezar.
+        backend_->responder("GET", "/sync/pull", 200, pagina(Json::array(), std::nullopt, false));
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QVERIFY(!pull_->ultimoError.value());
+    }
+
+    void dosPeticionesUnaDescarga() {
+        backend_->responder("GET", "/sync/pull", RespuestaFalsa::json(200, pagina(Json::array({articulo(1)}), std::nullopt, false)).conRetraso(100));
+        auto ambas = [](OfflineCachePullService* s) -> QCoro::Task<int> {
+            auto a = s->pullSiOnline();
+            auto b = s->pullSiOnline();
+            const bool ra = co_await std::move(a);
+            const bool rb = co_await std::move(b);
+            co_return int(ra) + int(rb);
+        };
+        QCOMPARE(esperar(ambas(pull_)), 2);
+        QCOMPARE(backend_->cuantas("GET", "/sync/pull"), 2);
+    }
+
+    void cambioDeEmpresaAMediaDescarga() {
+        backend_->responderCon("GET", "/sync/pull", [](const PeticionRecibida& p) {
+            const qint64 id = p.cabecera("X-Id-Empresa").toLongLong();
+            Json items = Json::array();
+            if (p.parametro("entidad") == u"articulos") items.push_back(articulo(id * 100));
+            else items.push_back(Json{{"idCliente", id * 10}, {"nombreCliente", "C"}});
+            return RespuestaFalsa::json(200, pagina(items, std::pair{QStringLiteral("t%1").arg(id), id}, false))
+                .conRetraso(80);
+        });
+        auto correr = [](OfflineCachePullService* s, EmpresaContextoService* e) -> QCoro::Task<int> {
+            auto primera = s->pullSiOnline();
+            e->idEmpresaActiva = 8;
+            auto segunda = s->pullSiOnline();
+            const bool a = co_await std::move(primera);
+            const bool b = co_await std::move(segunda);
+            co_return int(a) + int(b);
+        };
+        QCOMPARE(esperar(correr(pull_, empresa_)), 2);
+        // Dos descargas, una por empresa, cada una con su cabecera.
+        QCOMPARE(backend_->cuantas("GET", "/sync/pull"), 4);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE serverId = 500")).toInt(), 5);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT idEmpresa FROM articulo_cache WHERE serverId = 800")).toInt(), 8);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT idEmpresa FROM cliente_cache WHERE serverId = 50")).toInt(), 5);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT idEmpresa FROM cliente_cache WHERE serverId = 80")).toInt(), 8);
+        auto& repo = buscar<OfflineCacheRepository>();
+        QCOMPARE(esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("articulos"), 5))),
+                 std::optional<QString>(QStringLiteral("t5|5")));
+        QCOMPARE(esperar(repo.leerEstado(OfflineCachePullService::claveCursor(QStringLiteral("clientes"), 8))),
+                 std::optional<QString>(QStringLiteral("t8|8")));
+
+        // De vuelta en la 5, retoma sus propios cursores.
+        backend_->olvidarPeticiones();
+        empresa_->idEmpresaActiva = 5;
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        const auto p = backend_->peticiones("GET", "/sync/pull").first();
+        QCOMPARE(p.parametro("desde"), QStringLiteral("t5"));
+        QCOMPARE(p.cabecera("X-Id-Empresa"), QStringLiteral("5"));
+    }
+
+    void sinTokenOSinBaseNoPide() {
+        auto& token = Registro::instancia().crear<AuthTokenProvider>();
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        token.token = QStringLiteral("");
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        QCOMPARE(backend_->cuantas(), 0);
+        QVERIFY(!pull_->ultimaDescarga.value());
+        token.token = QStringLiteral("t");
+        backend_->responder("GET", "/sync/pull", 200, pagina(Json::array(), std::nullopt, false));
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        backend_->olvidarPeticiones();
+        Registro::instancia().quitar<OfflineDb>({}, true);
+        QVERIFY(!esperar(pull_->pullSiOnline()));
+        QCOMPARE(backend_->cuantas(), 0);
+    }
+
+    void precargaLasFotos() {
+        auto& cache = Registro::instancia().crear<ImagenArticuloCacheService>();
+        esperar(cache.init());
+        const QString url = backend_->url(QStringLiteral("/img/1.png"));
+        RespuestaFalsa img;
+        img.cuerpo = "png";
+        img.cabeceras << qMakePair(QByteArray("Content-Type"), QByteArray("image/png"));
+        backend_->responder("GET", "/img/1.png", img);
+        Json a = articulo(1);
+        a["imagenUrl"] = url;
+        backend_->responderCon("GET", "/sync/pull", [a](const PeticionRecibida& p) {
+            return RespuestaFalsa::json(
+                200, pagina(p.parametro("entidad") == u"articulos" ? Json::array({a}) : Json::array(), std::nullopt, false));
+        });
+        QVERIFY(esperar(pull_->pullSiOnline()));
+        QVERIFY(hastaQue([&] { return cache.archivo(url).has_value(); }));
+    }
+
+private:
+    std::unique_ptr<BackendFalso> backend_;
+    EmpresaContextoService* empresa_ = nullptr;
+    OfflineCachePullService* pull_ = nullptr;
+};
+
+NUVRA_PRUEBA(PruebaOfflineCachePull)
+#include "prueba_offline_cache_pull.moc"
