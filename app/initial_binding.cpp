@@ -11,6 +11,7 @@
 #include "core/offline/offline_ready_service.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
@@ -37,6 +38,7 @@ QCoro::Task<> arrancarCapaOffline() {
     co_await db.init();
     co_await buscar<ConnectivityService>().init();
     co_await buscar<OutboxRepository>().refrescarPendientes();
+    co_await buscar<SyncEngine>().init();
     buscar<OfflineReadyService>().marcarListo();
     purgarCacheHttpOffline();
 }
@@ -132,7 +134,9 @@ void InitialBinding::dependencies() {
     // 74 OfflineVentaRepository
     r.crear<OfflineVentaRepository>();
     // 75 OfflineArticuloRepository
-    // 76 OfflineCachePullService        77 SyncEngine
+    // 76 OfflineCachePullService
+    // 77 SyncEngine: quieto hasta que el arranque de la capa sin conexión lo inicia.
+    r.crear<SyncEngine>();
     // 78 ImagenArticuloCacheService      - generadorPdfCorreoVenta
     // 79 AppUpdateService
     //  - Arranque de la capa sin conexión, sin esperar.
