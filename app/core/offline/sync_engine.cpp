@@ -18,6 +18,7 @@
 #include "marco/registro.h"
 #include "services/api_sync_service.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
@@ -79,8 +80,10 @@ bool SyncEngine::hayGeneradorPdfCorreoVenta() { return static_cast<bool>(generad
 
 QCoro::Task<SyncEngine*> SyncEngine::init() {
     co_await buscar<OutboxRepository>().refrescarPendientes();
-    buscar<OutboxRepository>().alEncolar = [this] {
-        lanzar(sincronizarAhora(), QStringLiteral("Sync"));
+    // El gancho se queda en el outbox aunque el motor se cierre.
+    buscar<OutboxRepository>().alEncolar = [yo = QPointer<SyncEngine>(this)] {
+        if (!yo) return;
+        lanzar(yo->sincronizarAhora(), QStringLiteral("Sync"));
         lanzar(BackgroundSchedulerService::registrarTrasLogin(), QStringLiteral("Sync"));
     };
     reaccionOnline_.reset();

@@ -64,7 +64,8 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, boton);
         QFETCH(QColor, color);
-        OfflineStatusBanner franja;
+        QWidget pagina;
+        OfflineStatusBanner franja(&pagina);
         c().online = online;
         c().estado = static_cast<OfflineSyncEstado>(estado);
         c().pendientes = pendientes;
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(franja.fila().texto, texto);
         QCOMPARE(franja.fila().boton, boton);
         if (color.isValid()) QCOMPARE(franja.fila().color, color);
-        QCOMPARE(franja.isVisibleTo(nullptr), !texto.isEmpty());
+        QCOMPARE(!franja.isHidden(), !texto.isEmpty());
     }
 
     void sinMotorNoHayBoton() {
@@ -90,7 +91,8 @@ private Q_SLOTS:
     void sinRedNoSincroniza() {
         c().online = false;
         c().pendientes = 1;
-        OfflineStatusBanner franja;
+        QWidget pagina;
+        OfflineStatusBanner franja(&pagina);
         auto* boton = franja.findChild<QPushButton*>(QStringLiteral("botonFranja"));
         QVERIFY(boton);
         QCOMPARE(boton->text(), QStringLiteral("Sin red"));
