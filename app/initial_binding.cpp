@@ -5,6 +5,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -133,7 +134,8 @@ void InitialBinding::dependencies() {
     r.crear<OfflineOperacionesRepository>();
     // 74 OfflineVentaRepository
     r.crear<OfflineVentaRepository>();
-    // 75 OfflineArticuloRepository
+    // 75 OfflineArticuloRepository: su onInit pone en el motor el registro de las imágenes subidas.
+    r.crear<OfflineArticuloRepository>();
     // 76 OfflineCachePullService
     // 77 SyncEngine: quieto hasta que el arranque de la capa sin conexión lo inicia.
     r.crear<SyncEngine>();
