@@ -7,6 +7,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
@@ -14,6 +15,7 @@
 #include "core/offline/offline_ready_service.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
@@ -55,6 +57,7 @@ QCoro::Task<> arrancarCapaOffline() {
     co_await db.init();
     co_await buscar<ConnectivityService>().init();
     co_await buscar<OutboxRepository>().refrescarPendientes();
+    co_await buscar<SyncEngine>().init();
     buscar<OfflineReadyService>().marcarListo();
     purgarCacheHttpOffline();
 }
@@ -169,10 +172,12 @@ void InitialBinding::dependencies() {
     r.crear<OfflineOperacionesRepository>();
     // 74 OfflineVentaRepository
     r.crear<OfflineVentaRepository>();
-    // 75 OfflineArticuloRepository
+    // 75 OfflineArticuloRepository: su onInit pone en el motor el registro de las imágenes subidas.
+    r.crear<OfflineArticuloRepository>();
     // 76 OfflineCachePullService: pone su paso del cambio de empresa.
     r.crear<OfflineCachePullService>();
-    // 77 SyncEngine
+    // 77 SyncEngine: quieto hasta que el arranque de la capa sin conexión lo inicia.
+    r.crear<SyncEngine>();
     // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
     lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
     //  - generadorPdfCorreoVenta

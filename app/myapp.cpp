@@ -4,6 +4,7 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/navigation/app_nav.h"
 #include "core/navigation/rutas_shell.h"
+#include "core/offline/franja_estado/offline_status_banner.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/proveedor_tema_sistema.h"
@@ -60,6 +61,9 @@ Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveed
     if (auto* ajustes = buscarSiExiste<AppSettingsService>()) {
         alCambiar(this, ajustes->modoTema, [this](ModoTema) { aplicarModoTema(); });
     }
+
+    // La franja de estado encabeza cada página; la columna de la envoltura la adopta.
+    ponerFabricaFranjaEstado([]() -> QWidget* { return new OfflineStatusBanner; });
 
     pila_ = new QStackedWidget(&ventana_);
     pila_->setObjectName(QStringLiteral("pilaPaginas"));

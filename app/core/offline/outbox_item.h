@@ -23,6 +23,8 @@ struct OutboxItem {
     std::optional<qint64> idEmpresa;
     std::optional<QString> fechaCliente;
     std::optional<QString> conflictosJson;
+    // Quién la hizo; sin valor en filas guardadas antes de anotarlo.
+    std::optional<qint64> idUsuario;
     // Como se guardó; createdAt() la lee. Leer la hora local de miles de filas al listar
     // costaría más que la propia consulta, y casi nadie la mira.
     QString createdAtTexto;

@@ -18,7 +18,7 @@ namespace {
 
 const QString kColumnasItem = QStringLiteral(
     "SELECT id, entityType, localId, op, payloadJson, intentos, error, opUuid, idEmpresa, fechaCliente, "
-    "conflictosJson, createdAt FROM outbox ");
+    "conflictosJson, createdAt, idUsuario FROM outbox ");
 
 OutboxItem leerItem(const QSqlQuery& q) {
     OutboxItem it;
@@ -34,6 +34,7 @@ OutboxItem leerItem(const QSqlQuery& q) {
     it.fechaCliente = offline::textoOpcional(q.value(9));
     it.conflictosJson = offline::textoOpcional(q.value(10));
     it.createdAtTexto = q.value(11).toString();
+    it.idUsuario = offline::enteroOpcional(q.value(12));
     return it;
 }
 

@@ -1,0 +1,298 @@
+#include "core/offline/offline_articulo_repository.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/offline/errores_offline.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
+#include "marco/plataforma/carpetas_app.h"
+#include "marco/registro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const char* const kUrls[3] = {"imagenUrl", "imagenUrl2", "imagenUrl3"};
+const char* const kRecursos[3] = {"idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"};
+
+Json opcional(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
+
+Json etiquetas(const QList<qint64>& ids) {
+    Json lista = Json::array();
+    for (qint64 id : ids)
+        lista.push_back(id);
+    return lista;
+}
+
+// La forma con que se comparan dos valores: 12.0 y "12" son el mismo.
+QString normal(const Json* v) {
+    if (!v || v->is_null()) return QString();
+    if (v->is_number()) {
+        QString t = json::textoDe(*v);
+        if (const qsizetype punto = t.indexOf(QLatin1Char('.')); punto >= 0) {
+            qsizetype fin = t.size();
+            while (fin > punto + 1 && t[fin - 1] == QLatin1Char('0'))
+                --fin;
+            if (fin == punto + 1) t.truncate(punto);
+        }
+        return t;
+    }
+    return json::textoDe(*v).trimmed();
+}
+
+OfflineDb& baseAbierta() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) throw ErrorEstadoOffline(QStringLiteral("Offline no disponible"));
+    return *db;
+}
+
+} // namespace
+
+EdicionArticuloPorCampos edicionArticuloPorCampos(const Json& antes, const Json& despues) {
+    static const std::pair<const char*, const char*> pares[] = {
+        {"nombre", "nombreArticulo"}, {"descripcion", "descripcion"},   {"notasInternas", "notasInternas"},
+        {"urlWeb", "urlWeb"},         {"sku", "sku"},                   {"skuProveedor", "skuProveedor"},
+        {"codigoBarras", "codigoBarras"}, {"claveProdServ", "claveProdServ"}, {"claveUnidad", "claveUnidad"},
+        {"objetoImp", "objetoImp"},   {"precioVenta", "precioVenta"},   {"precioCompra", "precioCompra"},
+        {"idDepartamento", "idDepartamento"}, {"idCategoriaArticulo", "idCategoriaArticulo"},
+    };
+    EdicionArticuloPorCampos r;
+    for (const auto& [cache, servidor] : pares) {
+        const Json* nuevo = json::campo(despues, cache);
+        if (!nuevo) continue;
+        r.body[servidor] = *nuevo;
+        const Json* viejo = json::campo(antes, cache);
+        if (normal(viejo) != normal(nuevo)) {
+            r.camposModificados << QString::fromLatin1(servidor);
+            r.valoresBase[servidor] = viejo ? *viejo : Json(nullptr);
+        }
+    }
+    return r;
+}
+
+void OfflineArticuloRepository::onInit() {
+    SyncEngine::clientesReplay().aplicarUrlImagenSubida = [](QString articulo, qint64 idRecurso, QString imagen,
+                                                             int slot, QString url) -> QCoro::Task<> {
+        co_await buscar<OfflineArticuloRepository>().aplicarUrlImagenSubida(articulo, idRecurso, imagen, slot, url);
+    };
+}
+
+QString OfflineArticuloRepository::copiarImagenLocal_(const QString& origen, const QString& articuloLocalId,
+                                                      int slot) {
+    // El id local es un UUID o "srv-art-" y un número: nunca sale de la carpeta.
+    const QString carpeta = QDir(CarpetasApp::datos()).filePath(QStringLiteral("offline_articulos/") +
+                                                                 QFileInfo(articuloLocalId).fileName());
+    if (!QDir().mkpath(carpeta)) throw std::runtime_error("No se pudo crear la carpeta de imágenes offline");
+    const QString sufijo = QFileInfo(origen).suffix();
+    const QString destino = QDir(carpeta).filePath(QStringLiteral("img_") + QString::number(slot) +
+                                                   (sufijo.isEmpty() ? QStringLiteral(".jpg") : QLatin1Char('.') + sufijo));
+    if (QFileInfo(destino).absoluteFilePath() != QFileInfo(origen).absoluteFilePath()) {
+        QFile::remove(destino);
+        if (!QFile::copy(origen, destino)) throw std::runtime_error("No se pudo copiar la imagen");
+    }
+    return destino;
+}
+
+QCoro::Task<QString> OfflineArticuloRepository::guardarImagen_(QString origen, QString articuloLocalId, int slot) {
+    auto& db = baseAbierta();
+    const QString copia = copiarImagenLocal_(origen, articuloLocalId, slot);
+    const QString idImagen = offline::nuevoUuid();
+    const QString nombre = QFileInfo(copia).fileName();
+    db.ejecutar(QStringLiteral("INSERT OR REPLACE INTO articulo_imagen_local (localId, articuloLocalId, slot, filePath, "
+                               "fileName, estado, serverUrl, idRecurso, createdAt) "
+                               "VALUES (?, ?, ?, ?, ?, 'pendiente', NULL, NULL, ?)"),
+                {idImagen, articuloLocalId, slot, copia, nombre, offline::ahoraIso()});
+    Json payload = Json::object();
+    payload["articuloLocalId"] = articuloLocalId;
+    payload["slot"] = slot;
+    payload["filePath"] = copia;
+    payload["fileName"] = nombre;
+    co_await buscar<OutboxRepository>().encolar(QStringLiteral("imagen_articulo"), idImagen,
+                                                QStringLiteral("upload_imagen"), std::move(payload));
+    co_return copia;
+}
+
+QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloOffline d) {
+    baseAbierta();
+    const QString localId = offline::nuevoUuid();
+    const qint64 idTemporal = OfflineCacheRepository::idTemporalDesdeLocalId(localId);
+    std::array<Json, 3> urls{Json(nullptr), Json(nullptr), Json(nullptr)};
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString ruta = d.imagenes[static_cast<size_t>(slot)].trimmed();
+        if (ruta.isEmpty()) continue;
+        urls[static_cast<size_t>(slot)] = co_await guardarImagen_(ruta, localId, slot);
+    }
+    Json fila = Json::object();
+    fila["idArticulo"] = idTemporal;
+    fila["nombre"] = d.nombre;
+    fila["descripcion"] = d.descripcion;
+    fila["notasInternas"] = d.notasInternas;
+    if (d.urlWeb) fila["urlWeb"] = *d.urlWeb;
+    fila["sku"] = d.sku;
+    fila["skuProveedor"] = d.skuProveedor;
+    fila["codigoBarras"] = d.codigoBarras;
+    fila["claveProdServ"] = d.claveProdServ;
+    fila["claveUnidad"] = d.claveUnidad;
+    fila["objetoImp"] = d.objetoImp;
+    fila["precioCompra"] = d.precioCompra;
+    fila["precioVenta"] = d.precioVenta;
+    fila["stock"] = d.stock;
+    fila["categoria"] = "General";
+    fila["idDepartamento"] = opcional(d.idDepartamento);
+    fila["idCategoriaArticulo"] = opcional(d.idCategoriaArticulo);
+    for (int slot = 0; slot < 3; ++slot) {
+        fila[kRecursos[slot]] = nullptr;
+        fila[kUrls[slot]] = urls[static_cast<size_t>(slot)];
+    }
+    fila["idEtiquetas"] = etiquetas(d.idEtiquetas);
+    auto& cache = buscar<OfflineCacheRepository>();
+    co_await cache.actualizarArticuloCache(fila, localId);
+    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("crear"), fila);
+
+    Json a = Json::object();
+    a["idArticulo"] = idTemporal;
+    a["nombre"] = d.nombre;
+    a["descripcion"] = d.descripcion;
+    a["notasInternas"] = d.notasInternas;
+    a["urlWeb"] = d.urlWeb ? Json(*d.urlWeb) : Json(nullptr);
+    a["sku"] = d.sku;
+    a["skuProveedor"] = d.skuProveedor;
+    a["codigoBarras"] = d.codigoBarras;
+    a["claveProdServ"] = d.claveProdServ;
+    a["claveUnidad"] = d.claveUnidad;
+    a["objetoImp"] = d.objetoImp;
+    a["precioCompra"] = d.precioCompra;
+    a["precioVenta"] = d.precioVenta;
+    a["stock"] = static_cast<double>(d.stock);
+    a["stockMinimo"] = 0;
+    a["unidadMedida"] = "PIEZA";
+    a["permiteDecimales"] = false;
+    a["separarGananciaInventario"] = false;
+    a["esServicio"] = false;
+    a["excluirMasVendidos"] = false;
+    a["controlaSerie"] = false;
+    a["ubicacion"] = "";
+    a["categoria"] = "General";
+    a["idDepartamento"] = opcional(d.idDepartamento);
+    a["idCategoriaArticulo"] = opcional(d.idCategoriaArticulo);
+    a["idEtiquetas"] = Json::array();
+    for (int slot = 0; slot < 3; ++slot)
+        a[kUrls[slot]] = urls[static_cast<size_t>(slot)];
+    a["imagenesExtra"] = Json::array();
+    co_return a;
+}
+
+QCoro::Task<> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, DatosArticuloOffline d) {
+    baseAbierta();
+    auto& cache = buscar<OfflineCacheRepository>();
+    QString localId = (co_await cache.localIdArticuloPorServerOTemp(id)).value_or(QString());
+    if (localId.isEmpty()) {
+        localId = id < 1 ? offline::nuevoUuid() : OfflineCacheRepository::localIdArticuloServidor(id);
+    }
+    const auto guardada = co_await cache.leerArticuloRaw(localId);
+    Json fila = guardada ? *guardada : Json{{"idArticulo", id}};
+    const Json antes = fila;
+
+    bool imagenesNuevas = false;
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString ruta = d.imagenes[static_cast<size_t>(slot)].trimmed();
+        if (ruta.isEmpty() || ruta.startsWith(QStringLiteral("http"))) continue;
+        fila[kUrls[slot]] = co_await guardarImagen_(ruta, localId, slot);
+        imagenesNuevas = true;
+    }
+    fila["nombre"] = d.nombre;
+    fila["descripcion"] = d.descripcion;
+    fila["notasInternas"] = d.notasInternas;
+    fila["sku"] = d.sku;
+    fila["skuProveedor"] = d.skuProveedor;
+    fila["claveProdServ"] = d.claveProdServ;
+    fila["claveUnidad"] = d.claveUnidad;
+    fila["objetoImp"] = d.objetoImp;
+    fila["precioVenta"] = d.precioVenta;
+    fila["precioCompra"] = d.precioCompra;
+    fila["stock"] = d.stock;
+    fila["idDepartamento"] = opcional(d.idDepartamento);
+    fila["idCategoriaArticulo"] = opcional(d.idCategoriaArticulo);
+    fila["idEtiquetas"] = etiquetas(d.idEtiquetas);
+    if (d.urlWeb) fila["urlWeb"] = *d.urlWeb;
+    fila["codigoBarras"] = d.codigoBarras;
+
+    const std::optional<qint64> serverId = id >= 1 ? std::optional<qint64>(id) : std::nullopt;
+    auto* ops = buscarSiExiste<OfflineOperacionesRepository>();
+    if (serverId && !imagenesNuevas && ops) {
+        const auto deltas = co_await ops->deltasStockPendientes();
+        const double pendiente = deltas.value(*serverId, 0.0);
+        const Json* stockAntes = json::campo(antes, "stock");
+        const double base = stockAntes ? leerCantidadStock(*stockAntes) : 0.0;
+        const double ajuste = stockAntes ? static_cast<double>(d.stock) - (base + pendiente) : 0.0;
+        fila["stock"] = stockAntes ? *stockAntes : Json(nullptr);
+        if (!stockAntes) fila.erase("stock");
+        co_await cache.actualizarArticuloCache(fila, localId, serverId);
+        if (std::abs(ajuste) > 0.000001) {
+            Json body = Json::object();
+            body["idArticulo"] = *serverId;
+            body["delta"] = ajuste;
+            body["motivo"] = "CORRECCION";
+            body["nota"] = "Edición de artículo sin conexión";
+            Json payload = Json::object();
+            payload["body"] = std::move(body);
+            OpcionesOperacionOffline o;
+            o.deltasStock = {DeltaStockLocal{*serverId, ajuste}};
+            const QString descripcion = d.nombre + QStringLiteral(" (") + (ajuste > 0 ? QStringLiteral("+") : QString()) +
+                                        json::numeroComoTexto(ajuste) + QLatin1Char(')');
+            co_await ops->encolar(descripcion, std::move(payload), QStringLiteral("inventario.ajuste"), o);
+        }
+        EdicionArticuloPorCampos e = edicionArticuloPorCampos(antes, fila);
+        if (!e.camposModificados.isEmpty()) {
+            Json payload = Json::object();
+            payload["idArticulo"] = *serverId;
+            payload["articuloLocalId"] = localId;
+            payload["body"] = std::move(e.body);
+            Json campos = Json::array();
+            for (const QString& c : e.camposModificados)
+                campos.push_back(c);
+            payload["camposModificados"] = std::move(campos);
+            payload["valoresBase"] = std::move(e.valoresBase);
+            const Json* ultima = json::campo(antes, "lastUpdate");
+            payload["lastUpdateBase"] = ultima ? *ultima : Json(nullptr);
+            const OpcionesOperacionOffline sinOpciones;
+            co_await ops->encolar(d.nombre, std::move(payload), QStringLiteral("articulo.actualizar"), sinOpciones);
+        } else {
+            co_await cache.marcarArticuloDirty(localId, false);
+        }
+        co_return;
+    }
+    co_await cache.actualizarArticuloCache(fila, localId, serverId);
+    Json payload = fila;
+    payload["serverId"] = opcional(serverId);
+    payload["aplicarStock"] = true;
+    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("actualizar"),
+                                                std::move(payload));
+}
+
+QCoro::Task<> OfflineArticuloRepository::aplicarUrlImagenSubida(QString articuloLocalId, qint64 idRecurso,
+                                                                QString imagenLocalId, int slot, QString url) {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
+    db->ejecutar(QStringLiteral("UPDATE articulo_imagen_local SET estado = 'hecho', serverUrl = ?, idRecurso = ? "
+                                "WHERE localId = ?"),
+                 {url, idRecurso, imagenLocalId});
+    auto& cache = buscar<OfflineCacheRepository>();
+    const auto fila = co_await cache.leerArticuloRaw(articuloLocalId);
+    if (!fila) co_return;
+    Json nueva = *fila;
+    const int i = slot == 0 ? 0 : slot == 1 ? 1 : 2;
+    nueva[kUrls[i]] = url;
+    nueva[kRecursos[i]] = idRecurso;
+    co_await cache.actualizarArticuloCache(nueva, articuloLocalId);
+}
+
+} // namespace nuvra

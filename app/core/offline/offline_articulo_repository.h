@@ -1,0 +1,69 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/json/json.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// Lo que el formulario de artículo entrega al crear o editar sin conexión.
+struct DatosArticuloOffline {
+    QString claveProdServ;
+    QString claveUnidad;
+    QString codigoBarras;
+    QString descripcion;
+    std::optional<qint64> idCategoriaArticulo;
+    std::optional<qint64> idDepartamento;
+    double precioCompra = 0;
+    double precioVenta = 0;
+    QList<qint64> idEtiquetas;
+    QString nombre;
+    QString notasInternas;
+    QString objetoImp;
+    QString sku;
+    QString skuProveedor;
+    qint64 stock = 0;
+    std::optional<QString> urlWeb;
+    // Imágenes elegidas por casilla (0, 1, 2); vacía = sin imagen nueva.
+    std::array<QString, 3> imagenes;
+};
+
+// Lo que cambió en una edición campo por campo.
+struct EdicionArticuloPorCampos {
+    Json body = Json::object();
+    QStringList camposModificados;
+    Json valoresBase = Json::object();
+};
+
+// Compara la fila de caché antes y después de editar, con los nombres del servidor.
+EdicionArticuloPorCampos edicionArticuloPorCampos(const Json& antes, const Json& despues);
+
+// Altas y ediciones de artículos sin red: el artículo queda en la caché del catálogo (las
+// listas y las ventas lo ven ya), sus imágenes se copian a la carpeta de datos y el
+// trabajo queda para el motor de sincronización: subidas de imagen y filas del artículo,
+// o, al editar uno que el servidor ya conoce, operaciones tipadas solo con lo que cambió
+// y un ajuste de existencias.
+class OfflineArticuloRepository : public Servicio {
+    Q_OBJECT
+public:
+    // Pone en el motor el registro de las subidas de imagen.
+    void onInit() override;
+
+    // El artículo nuevo en la forma de la fila de la lista de artículos, con su id temporal.
+    QCoro::Task<Json> crearArticuloOffline(DatosArticuloOffline datos);
+    QCoro::Task<> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);
+    QCoro::Task<> aplicarUrlImagenSubida(QString articuloLocalId, qint64 idRecurso, QString imagenLocalId, int slot,
+                                         QString url);
+
+private:
+    static QString copiarImagenLocal_(const QString& origen, const QString& articuloLocalId, int slot);
+    // Copia la imagen, guarda su fila y encola su subida; devuelve la ruta de la copia.
+    QCoro::Task<QString> guardarImagen_(QString origen, QString articuloLocalId, int slot);
+};
+
+} // namespace nuvra

@@ -1,0 +1,471 @@
+#include "core/offline/sync_engine.h"
+
+#include "core/background/background_scheduler_service.h"
+#include "core/background/background_sync_lock.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/network/interceptor_sesion.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "services/api_sync_service.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+DescargaCatalogoSync& descargaCatalogo() {
+    static DescargaCatalogoSync d;
+    return d;
+}
+
+GeneradorPdfCorreoVenta& generadorPdf() {
+    static GeneradorPdfCorreoVenta g;
+    return g;
+}
+
+bool enLinea() {
+    auto* c = buscarSiExiste<ConnectivityService>();
+    return !c || c->online.value();
+}
+
+QString textoFallo(std::exception_ptr fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        return mensajeDesdeDio(e);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}
+
+const QRegularExpression& patronVenta() {
+    static const QRegularExpression p(QStringLiteral("\\{\\{venta:([^}]+)\\}\\}"));
+    return p;
+}
+
+} // namespace
+
+SyncEngine::SyncEngine() = default;
+SyncEngine::~SyncEngine() = default;
+
+ClientesReplaySync& SyncEngine::clientesReplay() {
+    static ClientesReplaySync c;
+    return c;
+}
+
+void SyncEngine::ponerDescargaCatalogo(DescargaCatalogoSync descarga) { descargaCatalogo() = std::move(descarga); }
+
+void SyncEngine::ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador) {
+    generadorPdf() = std::move(generador);
+}
+
+bool SyncEngine::hayGeneradorPdfCorreoVenta() { return static_cast<bool>(generadorPdf()); }
+
+QCoro::Task<SyncEngine*> SyncEngine::init() {
+    co_await buscar<OutboxRepository>().refrescarPendientes();
+    // El gancho se queda en el outbox aunque el motor se cierre.
+    buscar<OutboxRepository>().alEncolar = [yo = QPointer<SyncEngine>(this)] {
+        if (!yo) return;
+        lanzar(yo->sincronizarAhora(), QStringLiteral("Sync"));
+        lanzar(BackgroundSchedulerService::registrarTrasLogin(), QStringLiteral("Sync"));
+    };
+    reaccionOnline_.reset();
+    if (auto* c = buscarSiExiste<ConnectivityService>()) {
+        reaccionOnline_ = std::make_shared<QPropertyChangeHandler<std::function<void()>>>(
+            c->online.onValueChanged(std::function<void()>([this, c] {
+                if (c->online.value()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
+            })));
+    }
+    if (enLinea()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
+    temporizador_ = std::make_unique<QTimer>();
+    temporizador_->setInterval(std::chrono::seconds(segundosPeriodo));
+    connect(temporizador_.get(), &QTimer::timeout, this,
+            [this] { lanzar(sincronizarAhora(), QStringLiteral("Sync")); });
+    temporizador_->start();
+    co_return this;
+}
+
+QCoro::Task<> SyncEngine::sincronizarAhora() { co_await ejecutarSync_(true, true); }
+
+QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
+
+void SyncEngine::onClose() {
+    temporizador_.reset();
+    reaccionOnline_.reset();
+}
+
+bool SyncEngine::subible_(const OutboxItem& fila) const {
+    if (fila.idUsuario) {
+        const auto usuario = ContextoOffline::usuarioActual();
+        if (!usuario || *usuario != *fila.idUsuario) return false;
+    }
+    // Sin el cliente que la sube, la fila espera intacta: contarla como fallo la llevaría
+    // a conflicto sin que el servidor la viera nunca.
+    if (fila.esSyncOp()) return registrado<ApiSyncService>();
+    if (fila.entityType == u"http") return true;
+    const auto& c = clientesReplay();
+    const QString& t = fila.entityType;
+    if (t == u"imagen_articulo") return c.subirImagenArticulo && c.aplicarUrlImagenSubida;
+    if (t == u"articulo") return fila.op == u"crear" ? bool(c.crearArticulo)
+                                 : fila.op == u"actualizar" ? bool(c.actualizarArticulo)
+                                                            : true;
+    if (t == u"cliente") return fila.op != u"crear" || c.crearCliente;
+    if (t == u"venta") return fila.op == u"cotizar" ? bool(c.crearCotizacion)
+                              : fila.op == u"confirmar" ? bool(c.confirmarVenta)
+                                                        : true;
+    if (t == u"crm_agenda") return fila.op == u"crear" ? bool(c.crearAgenda)
+                                   : fila.op == u"actualizar" ? bool(c.actualizarAgenda)
+                                                              : true;
+    if (t == u"crm_tarea") return fila.op == u"crear_serie" ? bool(c.crearSerieTarea)
+                                  : fila.op == u"crear" ? bool(c.crearTarea)
+                                  : fila.op == u"actualizar" ? bool(c.actualizarTarea)
+                                                             : true;
+    return true;
+}
+
+QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
+    QList<OutboxItem> todas = co_await buscar<OutboxRepository>().listarPendientes();
+    QList<OutboxItem> subibles;
+    subibles.reserve(todas.size());
+    for (auto& f : todas) {
+        if (subible_(f)) subibles.append(std::move(f));
+    }
+    co_return subibles;
+}
+
+int SyncEngine::prioridad(const OutboxItem& fila) {
+    const QString& t = fila.entityType;
+    if (t == u"imagen_articulo") return 0;
+    if (t == u"articulo") return 1;
+    if (t == u"cliente") return 2;
+    if (t == u"venta" && fila.op == u"cotizar") return 3;
+    if (t == u"venta" && fila.op == u"confirmar") return 4;
+    if (t == u"crm_agenda") return 5;
+    if (t == u"crm_tarea") return 6;
+    return 9;
+}
+
+QCoro::Task<> SyncEngine::procesar_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const QString& t = fila.entityType;
+    if (t == u"imagen_articulo") co_return co_await syncImagen_(fila, zona);
+    if (t == u"articulo") co_return co_await syncArticulo_(fila, zona);
+    if (t == u"cliente") co_return co_await syncCliente_(fila, zona);
+    if (t == u"venta") {
+        if (fila.op == u"cotizar") co_return co_await syncCotizar_(fila, zona);
+        if (fila.op == u"confirmar") co_return co_await syncConfirmar_(fila, zona);
+        throw std::runtime_error(("Operación de venta no soportada: " + fila.op).toStdString());
+    }
+    if (t == u"crm_agenda") co_return co_await syncAgenda_(fila, zona);
+    if (t == u"crm_tarea") co_return co_await syncTarea_(fila, zona);
+    throw std::runtime_error(("Entidad outbox desconocida: " + t).toStdString());
+}
+
+QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
+                                             std::optional<QString>& ultimoMensaje) {
+    std::stable_sort(filas.begin(), filas.end(),
+                     [](const OutboxItem& a, const OutboxItem& b) { return prioridad(a) < prioridad(b); });
+    auto& outbox = buscar<OutboxRepository>();
+    for (const OutboxItem& fila : filas) {
+        co_await outbox.marcarProcesando(fila.id);
+        std::exception_ptr fallo;
+        try {
+            co_await procesar_(fila, zona);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) {
+            co_await outbox.marcarHecho(fila.id);
+            continue;
+        }
+        const QString mensaje = textoFallo(fallo);
+        bool sinPermiso = false;
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            sinPermiso = e.estadoHttp() == 403;
+        } catch (...) {
+        }
+        if (sinPermiso) {
+            co_await outbox.marcarHecho(fila.id);
+            if (auto* consola = buscarSiExiste<AppConsoleService>()) {
+                consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') + fila.op +
+                                              QStringLiteral(" descartado (sin permiso)"),
+                                          QStringLiteral("SyncOutbox"));
+            }
+            continue;
+        }
+        co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+        if (fila.entityType == u"venta") {
+            if (auto* ventas = buscarSiExiste<OfflineVentaRepository>()) {
+                co_await ventas->marcarEstado(fila.localId, QStringLiteral("error"), mensaje);
+            }
+        }
+        huboError = true;
+        ultimoMensaje = mensaje;
+    }
+}
+
+QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLock) {
+    if (!OfflineDb::abiertaEnRegistro()) co_return;
+    if (auto* tokens = buscarSiExiste<AuthTokenProvider>()) {
+        const auto token = tokens->token.value();
+        if (!token || token->isEmpty()) co_return;
+    }
+    auto* conectividad = buscarSiExiste<ConnectivityService>();
+    if (conectividad && !conectividad->online.value()) {
+        conectividad->marcarError(QStringLiteral("Sin internet"));
+        co_return;
+    }
+    if (enCurso_) co_return;
+    bool lockAdquirido = false;
+    if (adquirirLock) {
+        if (!co_await BackgroundSyncLock::intentarAdquirir()) co_return;
+        lockAdquirido = true;
+    }
+    // Otro pedido pudo entrar mientras se esperaba el turno; ese ya lo encontró tomado.
+    enCurso_ = true;
+    if (conectividad) conectividad->marcarSincronizando();
+
+    bool huboError = false;
+    bool falloCatalogo = false;
+    std::optional<QString> ultimoMensaje;
+    std::exception_ptr escapado;
+    const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
+    try {
+        for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
+            const QList<OutboxItem> pendientes = co_await listarSubibles_();
+            if (pendientes.isEmpty()) break;
+            QList<OutboxItem> http, entidades, operaciones;
+            for (const auto& f : pendientes) {
+                if (f.entityType == u"http") http.append(f);
+                else if (f.esSyncOp()) operaciones.append(f);
+                else entidades.append(f);
+            }
+            if (!entidades.isEmpty()) co_await procesarEntidades_(entidades, zona, huboError, ultimoMensaje);
+            if (!operaciones.isEmpty()) {
+                const ResultadoPasoSync r = co_await subirOperacionesSync_(operaciones);
+                if (r.error) {
+                    huboError = true;
+                    ultimoMensaje = r.error;
+                }
+                if (r.detener) break;
+            }
+            if (!http.isEmpty()) {
+                const ResultadoPasoSync r = co_await subirHttpGenerico_(http);
+                if (r.error) {
+                    huboError = true;
+                    ultimoMensaje = r.error;
+                }
+                if (r.detener) break;
+            }
+        }
+        if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
+            try {
+                co_await ops->purgarSincronizadas();
+            } catch (...) {
+            }
+        }
+        if (descargarCatalogo && descargaCatalogo()) {
+            const auto fallo = co_await descargaCatalogo()();
+            if (fallo) {
+                falloCatalogo = true;
+                ultimoMensaje = *fallo;
+            }
+        }
+    } catch (...) {
+        escapado = std::current_exception();
+    }
+
+    enCurso_ = false;
+    std::exception_ptr falloCierre;
+    try {
+        co_await buscar<OutboxRepository>().refrescarPendientes();
+    } catch (...) {
+        falloCierre = std::current_exception();
+    }
+    if (auto* c = buscarSiExiste<ConnectivityService>()) {
+        if (huboError || falloCatalogo || escapado) {
+            c->marcarError(ultimoMensaje.value_or(QStringLiteral("Error al sincronizar")));
+        } else {
+            c->marcarIdle();
+        }
+    }
+    if (lockAdquirido) co_await BackgroundSyncLock::liberar();
+    if (escapado) std::rethrow_exception(escapado);
+    if (falloCierre) std::rethrow_exception(falloCierre);
+
+    if (!huboError && !falloCatalogo && enLinea()) {
+        const QList<OutboxItem> quedan = co_await listarSubibles_();
+        if (!quedan.isEmpty()) {
+            lanzar(ejecutarSync_(descargarCatalogo, adquirirLock), QStringLiteral("Sync"));
+        }
+    }
+}
+
+// --- Peticiones HTTP guardadas ---
+
+ClienteHttp& SyncEngine::dioReplay_() {
+    if (!clienteReplay_) {
+        clienteReplay_ = std::make_unique<ClienteHttp>(
+            crearClienteDioApi(std::chrono::seconds(20), std::chrono::seconds(90)));
+    }
+    return *clienteReplay_;
+}
+
+QCoro::Task<std::optional<QString>> SyncEngine::resolverRutaOffline(QString ruta) {
+    auto coincidencias = patronVenta().globalMatch(ruta);
+    if (!coincidencias.hasNext()) co_return ruta;
+    QList<QPair<QString, QString>> reemplazos;
+    while (coincidencias.hasNext()) {
+        const auto m = coincidencias.next();
+        reemplazos.append({m.captured(0), m.captured(1)});
+    }
+    for (const auto& [texto, localId] : reemplazos) {
+        std::optional<qint64> serverId;
+        if (auto* db = OfflineDb::abiertaEnRegistro()) {
+            const QVariant v =
+                db->valor(QStringLiteral("SELECT serverId FROM venta_local WHERE localId = ?"), {localId});
+            if (!v.isNull()) serverId = v.toLongLong();
+        }
+        if (!serverId || *serverId < 1) {
+            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), localId);
+        }
+        if (!serverId || *serverId < 1) co_return std::nullopt;
+        const qsizetype pos = ruta.indexOf(texto);
+        if (pos >= 0) ruta.replace(pos, texto.size(), QString::number(*serverId));
+    }
+    co_return ruta;
+}
+
+QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> filas) {
+    std::sort(filas.begin(), filas.end(), [](const OutboxItem& a, const OutboxItem& b) { return a.id < b.id; });
+    auto& outbox = buscar<OutboxRepository>();
+    std::optional<QString> ultimo;
+    for (const OutboxItem& fila : filas) {
+        Json guardada = Json::object();
+        std::exception_ptr falloLectura;
+        try {
+            guardada = fila.payload();
+        } catch (...) {
+            falloLectura = std::current_exception();
+        }
+        if (falloLectura) {
+            ultimo = textoFallo(falloLectura);
+            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            continue;
+        }
+        const Json* m = json::campo(guardada, "metodo");
+        const QString metodo = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("POST");
+        const QString ruta = json::leerTexto(guardada, "ruta");
+        const auto rutaFinal = co_await resolverRutaOffline(ruta);
+        if (!rutaFinal) {
+            ultimo = QStringLiteral("Esperando que suba la venta sin conexión");
+            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            continue;
+        }
+        const QString clave = json::leerTexto(guardada, "idempotencyKey").trimmed();
+        Json datos = guardada.contains("data") ? guardada["data"] : Json();
+        const Json* pdf = json::campo(guardada, "pdfVenta");
+        if (pdf && pdf->is_string()) {
+            static const QRegularExpression patronId(QStringLiteral("^/ventas/(\\d+)/"));
+            const auto m2 = patronId.match(*rutaFinal);
+            if (!m2.hasMatch() || !generadorPdf()) {
+                ultimo = QStringLiteral("Abre la app para generar el PDF del correo");
+                co_await outbox.marcarError(fila.id, *ultimo, fila.intentos);
+                continue;
+            }
+            Json conPdf = datos.is_object() ? datos : Json::object();
+            std::exception_ptr falloPdf;
+            try {
+                const QString base64 = co_await generadorPdf()(m2.captured(1).toLongLong(), json::textoDe(*pdf));
+                conPdf["pdfBase64"] = base64;
+            } catch (...) {
+                falloPdf = std::current_exception();
+            }
+            if (falloPdf) {
+                ultimo = QStringLiteral("No se pudo generar el PDF: ") + textoFallo(falloPdf);
+                co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+                continue;
+            }
+            datos = std::move(conPdf);
+        }
+        co_await outbox.marcarProcesando(fila.id);
+
+        PeticionHttp peticion;
+        peticion.metodo = metodo;
+        peticion.ruta = *rutaFinal;
+        peticion.cuerpo = CuerpoHttp(datos);
+        if (const Json* q = json::campo(guardada, "query"); q && q->is_object()) peticion.consulta = *q;
+        if (!clave.isEmpty()) {
+            peticion.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+        } else {
+            peticion.cabeceras.poner(QStringLiteral("X-Nuvra-Offline-Op"), fila.opUuid.value_or(fila.localId));
+        }
+        peticion.extra.insert(InterceptorOfflineGenerico::banderaReplay(), true);
+        ZonaSinColaHttp::activa().marcar(peticion);
+        if (fila.idEmpresa) peticion.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *fila.idEmpresa);
+
+        std::optional<RespuestaHttp> respuesta;
+        std::exception_ptr fallo;
+        try {
+            respuesta.emplace(co_await dioReplay_().enviar(std::move(peticion)));
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) {
+            OpcionesHecho hecho;
+            if (respuesta->esJson() && !respuesta->json().is_null()) {
+                hecho.respuestaJson = json::aTexto(respuesta->json());
+            } else if (respuesta->esTexto() && !respuesta->texto().isEmpty()) {
+                hecho.respuestaJson = json::aTexto(Json(respuesta->texto()));
+            }
+            co_await outbox.marcarHecho(fila.id, hecho);
+            continue;
+        }
+        const QString mensaje = textoFallo(fallo);
+        ultimo = mensaje;
+        int estado = -1;
+        bool esHttp = false;
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            esHttp = true;
+            estado = e.tieneRespuesta() ? e.estadoHttp() : 0;
+        } catch (...) {
+        }
+        if (!esHttp) {
+            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+        } else if (estado == 401) {
+            co_await outbox.marcarError(fila.id, mensaje, fila.intentos);
+            co_return ResultadoPasoSync{true, mensaje};
+        } else if (estado == 0) {
+            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            co_return ResultadoPasoSync{true, mensaje};
+        } else if (estado >= 500 || estado == 408 || estado == 429 ||
+                   (estado == 409 && mensaje.contains(QStringLiteral("en proceso")))) {
+            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+        } else {
+            co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+        }
+    }
+    co_return ResultadoPasoSync{false, ultimo};
+}
+
+} // namespace nuvra

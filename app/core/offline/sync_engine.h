@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/offline/outbox_item.h"
+#include "core/offline/zona_sin_cola_http.h"
+#include "marco/controlador.h"
+#include "marco/http/cliente_http.h"
+#include "marco/json/json.h"
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+struct ResultadoOperacionSync;
+
+// Lo que deja una pasada de subida (operaciones tipadas o peticiones guardadas).
+struct ResultadoPasoSync {
+    // La corrida termina sus pasadas ya: sin red, sesión rechazada o versión rechazada.
+    bool detener = false;
+    // El último fallo de la pasada.
+    std::optional<QString> error;
+};
+
+// Las llamadas al servidor con que se repiten las altas y cambios guardados sin red. Las
+// ponen los clientes de artículos, clientes, ventas y CRM al registrarse; una fila cuyo
+// cliente no está puesto espera en el outbox sin gastar intentos. Cada llamada recibe la
+// zona sin cola, que debe poner en sus peticiones.
+struct ClientesReplaySync {
+    // Argumentos del alta (claves con el nombre de cada argumento, más "idempotencyKey" y
+    // "uuid" cuando van); devuelve el id del artículo creado.
+    std::function<QCoro::Task<qint64>(Json datos, ZonaSinColaHttp zona)> crearArticulo;
+    std::function<QCoro::Task<>(qint64 idArticulo, Json datos, ZonaSinColaHttp zona)> actualizarArticulo;
+    // Devuelve {"idRecurso", "accessUrl"}.
+    std::function<QCoro::Task<Json>(QString rutaArchivo, QString nombreArchivo, ZonaSinColaHttp zona)>
+        subirImagenArticulo;
+    // El registro del cliente en su forma JSON; devuelve el idCliente de la respuesta.
+    std::function<QCoro::Task<std::optional<qint64>>(Json cliente, QString idempotencyKey,
+                                                     std::optional<QString> uuid, ZonaSinColaHttp zona)>
+        crearCliente;
+    // Devuelven el documento de venta contestado (con "idVenta" y "folio").
+    std::function<QCoro::Task<Json>(Json datos, ZonaSinColaHttp zona)> crearCotizacion;
+    std::function<QCoro::Task<Json>(qint64 idVenta, Json datos, ZonaSinColaHttp zona)> confirmarVenta;
+    // Devuelven el id creado.
+    std::function<QCoro::Task<std::optional<qint64>>(Json agenda, ZonaSinColaHttp zona)> crearAgenda;
+    std::function<QCoro::Task<>(qint64 idAgenda, Json agenda, ZonaSinColaHttp zona)> actualizarAgenda;
+    std::function<QCoro::Task<>(Json serie, ZonaSinColaHttp zona)> crearSerieTarea;
+    std::function<QCoro::Task<std::optional<qint64>>(Json tarea, ZonaSinColaHttp zona)> crearTarea;
+    std::function<QCoro::Task<>(Json tarea, ZonaSinColaHttp zona)> actualizarTarea;
+    // Lo pone el repositorio de artículos sin red: la fila de imagen queda hecha con su
+    // dirección y la fila del artículo la recibe en su casilla.
+    std::function<QCoro::Task<>(QString articuloLocalId, qint64 idRecurso, QString imagenLocalId, int slot,
+                                QString accessUrl)>
+        aplicarUrlImagenSubida;
+};
+
+// La descarga del catálogo tras una corrida completa. Devuelve la frase del fallo cuando
+// la descarga falló de forma que la corrida deba contarlo; nada si salió bien (o no aplica).
+using DescargaCatalogoSync = std::function<QCoro::Task<std::optional<QString>>()>;
+
+// El PDF (en Base64) del documento de una venta ya subida, para un correo guardado sin red.
+using GeneradorPdfCorreoVenta = std::function<QCoro::Task<QString>(qint64 idVenta, QString pdfVenta)>;
+
+// El único que sube lo que el programa guardó sin red: altas y cambios de artículos,
+// imágenes, clientes, ventas y CRM; las operaciones tipadas, por empresa y en lotes; y las
+// peticiones HTTP guardadas, en su orden. Tras una corrida completa pide la descarga del
+// catálogo. Una corrida a la vez por proceso, y entre procesos con el turno de
+// sincronización.
+//
+// Cada fila se sube solo con la sesión del usuario que la hizo: las de otro usuario
+// esperan a que él vuelva a entrar (subirlas con la sesión de quien entre después le
+// atribuiría ventas y cobros ajenos). Las filas sin usuario anotado se suben con
+// cualquiera.
+class SyncEngine : public Servicio {
+    Q_OBJECT
+public:
+    static constexpr int maximoPasadas = 5;
+    static constexpr int tamanoLote = 200;
+    static constexpr int segundosPeriodo = 900;
+
+    SyncEngine();
+    ~SyncEngine() override;
+
+    QCoro::Task<SyncEngine*> init();
+    // Corrida completa: sube y luego descarga el catálogo.
+    QCoro::Task<> sincronizarAhora();
+    // Solo sube. Quien ya tiene el turno (la subida en segundo plano) pasa false.
+    QCoro::Task<> subirPendientesAhora(bool adquirirLock = true);
+    void onClose() override;
+
+    bool enCurso() const { return enCurso_; }
+
+    static ClientesReplaySync& clientesReplay();
+    static void ponerDescargaCatalogo(DescargaCatalogoSync descarga);
+    static void ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador);
+    static bool hayGeneradorPdfCorreoVenta();
+
+    static int prioridad(const OutboxItem& fila);
+    // Por rango del tipo y luego por id de fila.
+    static QList<OutboxItem> ordenarOperacionesSync(QList<OutboxItem> filas);
+    static int rangoOperacionSync(const QString& tipo);
+
+    // Expuestos para las pruebas de sus reglas.
+    QCoro::Task<Json> cuerpoOperacion(OutboxItem fila);
+    QCoro::Task<Json> resolverReferencias(Json datos);
+    QCoro::Task<std::optional<QString>> resolverRutaOffline(QString ruta);
+    static Json fusionarArticuloOutboxYCache(const Json& payload, const Json& fila);
+    static std::optional<QString> urlRemotaONull(const Json& valor);
+
+private:
+    QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);
+    // Las filas debidas que esta corrida puede subir.
+    QCoro::Task<QList<OutboxItem>> listarSubibles_();
+    bool subible_(const OutboxItem& fila) const;
+
+    QCoro::Task<> procesar_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
+                                     std::optional<QString>& ultimoMensaje);
+    QCoro::Task<ResultadoPasoSync> subirOperacionesSync_(QList<OutboxItem> filas);
+    QCoro::Task<ResultadoPasoSync> subirHttpGenerico_(QList<OutboxItem> filas);
+    QCoro::Task<> aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado);
+
+    QCoro::Task<Json> resolverDocumento_(Json doc);
+    QCoro::Task<Json> resolverCliente_(Json obj);
+    QCoro::Task<Json> resolverLineaArticulo_(Json linea);
+    QCoro::Task<Json> referenciaArticulo_(qint64 idTemporal);
+
+    QCoro::Task<> syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> encolarUpdateImagenSiHaceFalta_(QString localId, qint64 serverId);
+    QCoro::Task<> syncImagen_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> syncCliente_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> syncConfirmar_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> syncAgenda_(OutboxItem fila, ZonaSinColaHttp zona);
+    QCoro::Task<> syncTarea_(OutboxItem fila, ZonaSinColaHttp zona);
+
+    ClienteHttp& dioReplay_();
+
+    bool enCurso_ = false;
+    std::unique_ptr<QTimer> temporizador_;
+    std::shared_ptr<void> reaccionOnline_;
+    std::unique_ptr<ClienteHttp> clienteReplay_;
+};
+
+} // namespace nuvra

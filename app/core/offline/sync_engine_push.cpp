@@ -1,0 +1,352 @@
+// Subida de las operaciones tipadas: orden por tipo, grupos por empresa, lotes y
+// resultados aplicados a las tablas locales.
+#include "core/offline/sync_engine.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "marco/registro.h"
+#include "services/api_sync_service.h"
+
+#include <QHash>
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+bool esNegativo(const Json* v) {
+    const auto n = v ? json::aEntero(*v) : std::nullopt;
+    return v && v->is_number() && n && *n < 0;
+}
+
+QString claveFila(const OutboxItem& fila) {
+    return fila.opUuid && !fila.opUuid->isEmpty() ? *fila.opUuid : fila.localId;
+}
+
+bool esFalloDeRed(TipoErrorHttp t) {
+    return t == TipoErrorHttp::errorConexion || t == TipoErrorHttp::tiempoConexion ||
+           t == TipoErrorHttp::tiempoEnvio || t == TipoErrorHttp::tiempoRecepcion;
+}
+
+} // namespace
+
+int SyncEngine::rangoOperacionSync(const QString& tipo) {
+    static const QHash<QString, int> rangos{
+        {QStringLiteral("articulo.crear"), 10},       {QStringLiteral("articulo.actualizar"), 11},
+        {QStringLiteral("cliente.crear"), 12},        {QStringLiteral("cliente.actualizar"), 13},
+        {QStringLiteral("venta.crear"), 20},          {QStringLiteral("venta.confirmar"), 21},
+        {QStringLiteral("venta.cancelar"), 22},       {QStringLiteral("venta.abono"), 30},
+        {QStringLiteral("venta.liquidar"), 31},       {QStringLiteral("venta.ajustar_saldo"), 32},
+        {QStringLiteral("venta.devolver"), 33},       {QStringLiteral("ingreso.crear"), 40},
+        {QStringLiteral("proveedor.devolucion"), 41}, {QStringLiteral("inventario.ajuste"), 42},
+        {QStringLiteral("inventario.conteo"), 43},    {QStringLiteral("caja.movimiento"), 50},
+        {QStringLiteral("caja.entrega"), 51},         {QStringLiteral("caja.corte"), 60},
+    };
+    return rangos.value(tipo, 99);
+}
+
+QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
+    std::sort(filas.begin(), filas.end(), [](const OutboxItem& a, const OutboxItem& b) {
+        const int ra = rangoOperacionSync(a.op);
+        const int rb = rangoOperacionSync(b.op);
+        return ra != rb ? ra < rb : a.id < b.id;
+    });
+    return filas;
+}
+
+QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
+    const auto localId = co_await buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
+    if (!localId) {
+        throw std::runtime_error(
+            (QStringLiteral("Artículo offline ") + QString::number(idTemporal) + QStringLiteral(" no encontrado en el equipo"))
+                .toStdString());
+    }
+    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), *localId);
+    Json ref = Json::object();
+    if (!serverId || *serverId < 1) ref["articuloUuid"] = *localId;
+    else ref["idArticulo"] = *serverId;
+    co_return ref;
+}
+
+QCoro::Task<Json> SyncEngine::resolverLineaArticulo_(Json linea) {
+    const Json* id = json::campo(linea, "idArticulo");
+    if (!esNegativo(id)) co_return linea;
+    const qint64 temporal = *json::aEntero(*id);
+    linea.erase("idArticulo");
+    const Json ref = co_await referenciaArticulo_(temporal);
+    for (auto it = ref.begin(); it != ref.end(); ++it)
+        linea[it.key()] = it.value();
+    co_return linea;
+}
+
+QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
+    QString localId;
+    if (const Json* l = json::campo(obj, "clienteLocalId"); l && !l->is_null()) localId = json::textoDe(*l);
+    obj.erase("clienteLocalId");
+    const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
+    if (localId.isEmpty() && idCliente && *idCliente < 0) {
+        localId = (co_await buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente))
+                      .value_or(QString());
+    }
+    if (!localId.isEmpty()) {
+        const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);
+        if (!serverId || *serverId < 1) {
+            obj.erase("idCliente");
+            obj["clienteUuid"] = localId;
+        } else {
+            obj["idCliente"] = *serverId;
+        }
+    }
+    co_return obj;
+}
+
+QCoro::Task<Json> SyncEngine::resolverDocumento_(Json doc) {
+    doc = co_await resolverCliente_(std::move(doc));
+    if (const Json* items = json::campo(doc, "items"); items && items->is_array()) {
+        Json nuevos = Json::array();
+        for (const Json& e : *items) {
+            if (e.is_object()) nuevos.push_back(co_await resolverLineaArticulo_(e));
+        }
+        doc["items"] = std::move(nuevos);
+    }
+    co_return doc;
+}
+
+QCoro::Task<Json> SyncEngine::resolverReferencias(Json datos) {
+    if (!datos.is_object()) co_return datos;
+    if (const Json* v = json::campo(datos, "venta"); v && v->is_object()) {
+        Json venta = *v;
+        datos["venta"] = co_await resolverDocumento_(std::move(venta));
+    }
+    if (const Json* c = json::campo(datos, "confirmar"); c && c->is_object()) {
+        Json confirmar = *c;
+        datos["confirmar"] = co_await resolverCliente_(std::move(confirmar));
+    }
+    if (const Json* v = json::campo(datos, "idVenta"); esNegativo(v)) {
+        const qint64 temporal = *json::aEntero(*v);
+        const auto localId = co_await buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
+        if (localId) {
+            const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), *localId);
+            if (!serverId || *serverId < 1) {
+                datos.erase("idVenta");
+                datos["ventaUuid"] = *localId;
+            } else {
+                datos["idVenta"] = *serverId;
+            }
+        }
+    }
+    if (const Json* b = json::campo(datos, "body"); b && b->is_object()) {
+        Json body = *b;
+        if (const Json* id = json::campo(body, "idArticulo"); esNegativo(id)) {
+            const qint64 temporal = *json::aEntero(*id);
+            body.erase("idArticulo");
+            const Json ref = co_await referenciaArticulo_(temporal);
+            for (auto it = ref.begin(); it != ref.end(); ++it)
+                body[it.key()] = it.value();
+        }
+        if (const Json* lineas = json::campo(body, "lineas"); lineas && lineas->is_array()) {
+            Json nuevas = Json::array();
+            for (const Json& e : *lineas) {
+                if (e.is_object()) nuevas.push_back(co_await resolverLineaArticulo_(e));
+            }
+            body["lineas"] = std::move(nuevas);
+        }
+        datos["body"] = co_await resolverCliente_(std::move(body));
+    }
+    co_return datos;
+}
+
+QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
+    const Json guardado = fila.payload();
+    Json datos = Json::object();
+    if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
+    Json cuerpo = Json::object();
+    QString opUuid = fila.opUuid.value_or(QString());
+    if (opUuid.isEmpty()) opUuid = json::leerTexto(guardado, "opUuid");
+    if (opUuid.isEmpty()) opUuid = fila.localId;
+    cuerpo["opUuid"] = opUuid;
+    cuerpo["tipo"] = fila.op;
+    if (const Json* e = json::campo(guardado, "entidadUuid"); e && !e->is_null()) cuerpo["entidadUuid"] = *e;
+    if (fila.fechaCliente) {
+        cuerpo["fechaCliente"] = *fila.fechaCliente;
+    } else if (const auto creada = fila.createdAt()) {
+        cuerpo["fechaCliente"] = offline::textoIso(*creada);
+    } else {
+        cuerpo["fechaCliente"] = nullptr;
+    }
+    cuerpo["payload"] = co_await resolverReferencias(std::move(datos));
+    co_return cuerpo;
+}
+
+QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacionSync resultado) {
+    const QString clave = claveFila(fila);
+    OpcionesHecho hecho;
+    hecho.requiereRevision = resultado.requiereRevision;
+    if (!resultado.conflictos.isEmpty()) {
+        Json lista = Json::array();
+        for (const Json& c : resultado.conflictos)
+            lista.push_back(c);
+        hecho.conflictosJson = json::aTexto(lista);
+    }
+    hecho.motivoRevision = resultado.motivoRevision;
+    co_await buscar<OutboxRepository>().marcarHecho(fila.id, hecho);
+    if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
+        co_await ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
+    }
+    const QString& tipo = fila.op;
+    if (tipo == u"venta.crear" || tipo == u"venta.confirmar") {
+        QString folio;
+        if (resultado.respuesta) {
+            if (const Json* f = json::campo(*resultado.respuesta, "folio"); f && !f->is_null()) folio = json::textoDe(*f);
+        }
+        co_await buscar<OfflineVentaRepository>().aplicarResultadoSync(fila.localId, folio,
+                                                                      resultado.idEntidad.value_or(0),
+                                                                      resultado.motivoRevision,
+                                                                      resultado.requiereRevision);
+    } else if (tipo == u"articulo.crear" || tipo == u"cliente.crear") {
+        if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
+        Json guardado = Json::object();
+        try {
+            guardado = fila.payload();
+        } catch (...) {
+        }
+        const QString entidad = json::leerTexto(guardado, "entidadUuid");
+        if (entidad.isEmpty()) co_return;
+        auto& cache = buscar<OfflineCacheRepository>();
+        if (tipo == u"articulo.crear") co_await cache.marcarArticuloServerId(entidad, *resultado.idEntidad);
+        else co_await cache.marcarClienteServerId(entidad, *resultado.idEntidad);
+    } else if (tipo == u"articulo.actualizar") {
+        Json guardado = Json::object();
+        try {
+            guardado = fila.payload();
+        } catch (...) {
+        }
+        Json datos = Json::object();
+        if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
+        const QString articulo = json::leerTexto(datos, "articuloLocalId");
+        if (!articulo.isEmpty()) co_await buscar<OfflineCacheRepository>().marcarArticuloDirty(articulo, false);
+    }
+}
+
+QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxItem> filas) {
+    auto* api = buscarSiExiste<ApiSyncService>();
+    if (!api) co_return ResultadoPasoSync{};
+    auto& outbox = buscar<OutboxRepository>();
+    const QList<OutboxItem> ordenadas = ordenarOperacionesSync(std::move(filas));
+
+    QList<qint64> orden;
+    QHash<qint64, QList<OutboxItem>> grupos;
+    for (const auto& f : ordenadas) {
+        const qint64 clave = f.idEmpresa.value_or(0);
+        if (!grupos.contains(clave)) orden.append(clave);
+        grupos[clave].append(f);
+    }
+    const int pendientes = co_await outbox.contarPendientes();
+    std::optional<QString> ultimo;
+
+    for (const qint64 claveEmpresa : orden) {
+        const QList<OutboxItem>& grupo = grupos[claveEmpresa];
+        const std::optional<qint64> empresa = claveEmpresa > 0 ? std::optional<qint64>(claveEmpresa) : std::nullopt;
+        for (qsizetype inicio = 0; inicio < grupo.size(); inicio += tamanoLote) {
+            const qsizetype fin = std::min<qsizetype>(inicio + tamanoLote, grupo.size());
+            QList<Json> cuerpos;
+            QList<OutboxItem> enviadas;
+            for (qsizetype i = inicio; i < fin; ++i) {
+                const OutboxItem& fila = grupo[i];
+                std::optional<Json> cuerpo;
+                std::exception_ptr fallo;
+                try {
+                    cuerpo.emplace(co_await cuerpoOperacion(fila));
+                } catch (...) {
+                    fallo = std::current_exception();
+                }
+                if (fallo) {
+                    QString texto;
+                    try {
+                        std::rethrow_exception(fallo);
+                    } catch (const std::exception& e) {
+                        texto = QString::fromUtf8(e.what());
+                    } catch (...) {
+                        texto = QStringLiteral("Error desconocido");
+                    }
+                    co_await outbox.marcarError(fila.id, texto, fila.intentos + 1);
+                    continue;
+                }
+                cuerpos.append(std::move(*cuerpo));
+                enviadas.append(fila);
+                co_await outbox.marcarProcesando(fila.id);
+            }
+            if (cuerpos.isEmpty()) continue;
+
+            QList<ResultadoOperacionSync> resultados;
+            std::optional<ErrorHttp> falloHttp;
+            try {
+                resultados = co_await api->push(empresa, std::move(cuerpos), pendientes);
+            } catch (const ErrorHttp& e) {
+                falloHttp.emplace(e);
+            }
+            if (falloHttp) {
+                const int estado = falloHttp->tieneRespuesta() ? falloHttp->estadoHttp() : 0;
+                QString mensaje;
+                if (estado == 426) {
+                    mensaje = QStringLiteral("Actualiza la app para sincronizar");
+                    if (const auto* r = falloHttp->respuesta(); r && r->esJson() && r->json().is_object()) {
+                        const QString m = json::leerTexto(r->json(), "mensaje");
+                        if (!m.isEmpty()) mensaje = m;
+                    }
+                } else {
+                    mensaje = mensajeDesdeDio(*falloHttp);
+                }
+                const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo());
+                for (const auto& fila : enviadas) {
+                    co_await outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
+                }
+                co_return ResultadoPasoSync{true, mensaje};
+            }
+
+            QHash<QString, ResultadoOperacionSync> porClave;
+            for (const auto& r : resultados)
+                porClave.insert(r.opUuid, r);
+            for (const auto& fila : enviadas) {
+                const QString clave = claveFila(fila);
+                const auto it = porClave.constFind(clave);
+                if (it == porClave.constEnd()) {
+                    co_await outbox.marcarError(fila.id, QStringLiteral("Sin respuesta del servidor para la operación"),
+                                                fila.intentos + 1);
+                    continue;
+                }
+                const ResultadoOperacionSync& r = it.value();
+                if (r.estado == u"ok") {
+                    co_await aplicarResultadoOk_(fila, r);
+                    continue;
+                }
+                QString mensaje = r.error.value_or(QString());
+                if (mensaje.isEmpty()) {
+                    mensaje = (QStringLiteral("Error ") + (r.status ? QString::number(*r.status) : QString())).trimmed();
+                }
+                ultimo = mensaje;
+                if (r.estado == u"reintentar") {
+                    co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+                    continue;
+                }
+                co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+                if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
+                    co_await ops->registrarResultado(clave, false, fila.op, mensaje);
+                }
+                if (fila.op == u"venta.crear" || fila.op == u"venta.confirmar") {
+                    co_await buscar<OfflineVentaRepository>().marcarEstado(fila.localId, QStringLiteral("error"),
+                                                                          mensaje);
+                }
+            }
+        }
+    }
+    co_return ResultadoPasoSync{false, ultimo};
+}
+
+} // namespace nuvra

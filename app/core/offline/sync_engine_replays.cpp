@@ -1,0 +1,317 @@
+// Repetición de las altas y cambios de artículos, imágenes, clientes, ventas y CRM
+// hechos sin red, con el id del servidor devuelto a las tablas y cachés locales.
+#include "core/offline/sync_engine.h"
+
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "marco/registro.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+[[noreturn]] void fallar(const QString& mensaje) { throw std::runtime_error(mensaje.toStdString()); }
+
+Json textoONulo(const Json& datos, std::string_view clave) {
+    const Json* v = json::campo(datos, clave);
+    if (!v || v->is_null()) return nullptr;
+    return json::textoDe(*v);
+}
+
+Json enteroONulo(const Json& datos, std::string_view clave) {
+    const auto v = json::leerEnteroOpcional(datos, clave);
+    return v ? Json(*v) : Json(nullptr);
+}
+
+std::optional<QString> uuidDe(const QString& localId) {
+    return offline::esUuidValido(localId) ? std::optional<QString>(localId) : std::nullopt;
+}
+
+// Los argumentos comunes al alta y al cambio de un artículo.
+Json argumentosArticulo(const Json& datos, const Json& propios) {
+    Json a = Json::object();
+    a["claveProdServ"] = json::leerTexto(datos, "claveProdServ");
+    const QString unidad = json::leerTexto(datos, "claveUnidad").trimmed();
+    a["claveUnidad"] = unidad.isEmpty() ? QStringLiteral("H87") : unidad;
+    a["codigoBarras"] = textoONulo(propios, "codigoBarras");
+    a["descripcion"] = textoONulo(datos, "descripcion");
+    a["notasInternas"] = textoONulo(datos, "notasInternas");
+    a["urlWeb"] = textoONulo(propios, "urlWeb");
+    a["skuProveedor"] = textoONulo(datos, "skuProveedor");
+    a["nombreArticulo"] = json::leerTexto(datos, "nombre");
+    a["sku"] = json::leerTexto(datos, "sku");
+    const QString objeto = json::leerTexto(datos, "objetoImp").trimmed();
+    a["objetoImp"] = objeto.isEmpty() ? QStringLiteral("02") : objeto;
+    a["precioVenta"] = json::leerDoble(datos, "precioVenta");
+    a["precioCompra"] = json::leerDoble(datos, "precioCompra");
+    a["stock"] = json::leerEntero(datos, "stock");
+    a["idDepartamento"] = enteroONulo(datos, "idDepartamento");
+    a["idCategoriaArticulo"] = enteroONulo(datos, "idCategoriaArticulo");
+    Json etiquetas = Json::array();
+    if (const Json* e = json::campo(datos, "idEtiquetas"); e && e->is_array()) {
+        for (const Json& x : *e) {
+            if (const auto n = json::aEntero(x)) etiquetas.push_back(*n);
+        }
+    }
+    a["idEtiquetas"] = std::move(etiquetas);
+    for (const char* k : {"idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"})
+        a[k] = enteroONulo(datos, k);
+    for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
+        const Json* v = json::campo(datos, k);
+        const auto url = v ? SyncEngine::urlRemotaONull(*v) : std::nullopt;
+        a[k] = url ? Json(*url) : Json(nullptr);
+    }
+    return a;
+}
+
+} // namespace
+
+std::optional<QString> SyncEngine::urlRemotaONull(const Json& valor) {
+    if (valor.is_null()) return std::nullopt;
+    const QString t = json::textoDe(valor).trimmed();
+    if (t.startsWith(QStringLiteral("http://")) || t.startsWith(QStringLiteral("https://"))) return t;
+    return std::nullopt;
+}
+
+Json SyncEngine::fusionarArticuloOutboxYCache(const Json& payload, const Json& fila) {
+    Json datos = fila.is_object() ? fila : Json::object();
+    if (payload.is_object()) {
+        for (auto it = payload.begin(); it != payload.end(); ++it)
+            datos[it.key()] = it.value();
+    }
+    if (!fila.is_object()) return datos;
+    for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
+        const Json* enCache = json::campo(fila, k);
+        if (!enCache || enCache->is_null() || !urlRemotaONull(*enCache)) continue;
+        const Json* enPayload = json::campo(payload, k);
+        if (!enPayload || !urlRemotaONull(*enPayload)) datos[k] = *enCache;
+    }
+    for (const char* k : {"idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"}) {
+        const Json* enCache = json::campo(fila, k);
+        if (!enCache || enCache->is_null()) continue;
+        const auto c = json::aEntero(*enCache);
+        if (!c || *c < 1) continue;
+        const auto p = json::leerEnteroOpcional(payload, k);
+        if (!p || *p <= 0) datos[k] = *c;
+    }
+    return datos;
+}
+
+QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const Json payload = fila.payload();
+    auto& cache = buscar<OfflineCacheRepository>();
+    const Json enCache = (co_await cache.leerArticuloRaw(fila.localId)).value_or(Json::object());
+    const Json datos = fusionarArticuloOutboxYCache(payload, enCache);
+    auto& clientes = clientesReplay();
+    if (fila.op == u"crear") {
+        Json args = argumentosArticulo(datos, datos);
+        args["idempotencyKey"] = QStringLiteral("offline-art-") + fila.localId;
+        const auto uuid = uuidDe(fila.localId);
+        args["uuid"] = uuid ? Json(*uuid) : Json(nullptr);
+        const qint64 id = co_await clientes.crearArticulo(std::move(args), zona);
+        co_await cache.marcarArticuloServerId(fila.localId, id);
+        co_await encolarUpdateImagenSiHaceFalta_(fila.localId, id);
+        co_return;
+    }
+    if (fila.op == u"actualizar") {
+        std::optional<qint64> serverId =
+            co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), fila.localId);
+        if (!serverId) serverId = json::leerEnteroOpcional(datos, "serverId");
+        if (!serverId) serverId = json::leerEnteroOpcional(datos, "idArticulo");
+        if (!serverId || *serverId < 1) fallar(QStringLiteral("Artículo sin serverId para actualizar"));
+        Json args = argumentosArticulo(datos, payload);
+        const Json* aplicar = json::campo(datos, "aplicarStock");
+        args["aplicarStock"] = aplicar && aplicar->is_boolean() && aplicar->get<bool>();
+        co_await clientes.actualizarArticulo(*serverId, std::move(args), zona);
+        co_await cache.marcarArticuloServerId(fila.localId, *serverId);
+        co_return;
+    }
+    fallar(QStringLiteral("Operación de artículo no soportada: ") + fila.op);
+}
+
+QCoro::Task<> SyncEngine::encolarUpdateImagenSiHaceFalta_(QString localId, qint64 serverId) {
+    auto& cache = buscar<OfflineCacheRepository>();
+    const auto filaCache = co_await cache.leerArticuloRaw(localId);
+    if (!filaCache) co_return;
+    bool hayRemota = false;
+    for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
+        const Json* v = json::campo(*filaCache, k);
+        if (v && urlRemotaONull(*v)) hayRemota = true;
+    }
+    if (!hayRemota) co_return;
+    Json payload = *filaCache;
+    payload["serverId"] = serverId;
+    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("actualizar"),
+                                                std::move(payload));
+    co_await cache.marcarArticuloDirty(localId);
+}
+
+QCoro::Task<> SyncEngine::syncImagen_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const Json payload = fila.payload();
+    const QString ruta = json::leerTexto(payload, "filePath");
+    const QString nombre = json::leerTexto(payload, "fileName", QStringLiteral("imagen.jpg"));
+    const QString articulo = json::leerTexto(payload, "articuloLocalId");
+    const int slot = static_cast<int>(json::leerEntero(payload, "slot"));
+    auto& clientes = clientesReplay();
+    const Json subida = co_await clientes.subirImagenArticulo(ruta, nombre, zona);
+    const qint64 idRecurso = json::leerEntero(subida, "idRecurso");
+    const QString url = json::leerTexto(subida, "accessUrl");
+    co_await clientes.aplicarUrlImagenSubida(articulo, idRecurso, fila.localId, slot, url);
+    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), articulo);
+    if (!serverId || *serverId <= 0) co_return;
+    auto& cache = buscar<OfflineCacheRepository>();
+    const auto filaCache = co_await cache.leerArticuloRaw(articulo);
+    if (!filaCache) co_return;
+    Json cambio = *filaCache;
+    cambio["serverId"] = *serverId;
+    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), articulo, QStringLiteral("actualizar"),
+                                                std::move(cambio));
+    co_await cache.marcarArticuloDirty(articulo);
+}
+
+QCoro::Task<> SyncEngine::syncCliente_(OutboxItem fila, ZonaSinColaHttp zona) {
+    if (fila.op != u"crear") fallar(QStringLiteral("Operación de cliente no soportada: ") + fila.op);
+    const Json p = fila.payload();
+    Json c = Json::object();
+    for (const char* k : {"nombreCliente", "nombreFacturacion", "direccionCliente", "telefonoCliente", "rfcCliente",
+                          "codigoPostalFiscal", "usoCfdiCliente", "emailCliente", "aliasCliente",
+                          "regimenFiscalCliente"})
+        c[k] = json::leerTexto(p, k);
+    c["notasActivasCliente"] = json::leerEntero(p, "notasActivasCliente");
+    c["eliminadoCliente"] = json::leerTexto(p, "eliminadoCliente", QStringLiteral("N"));
+    c["deudaCliente"] = json::leerDoble(p, "deudaCliente");
+    c["creditoCliente"] = json::leerDoble(p, "creditoCliente");
+    for (const char* k : {"enviarFacturaEmail", "enviarCotizacionEmail", "enviarVentaEmail"}) {
+        const Json* v = json::campo(p, k);
+        c[k] = v && (json::esBanderaS(*v) || (v->is_boolean() && v->get<bool>()) ||
+                     (v->is_number() && json::aEntero(*v).value_or(0) == 1));
+    }
+    c["severidadListaSat"] = "limpio";
+    c["tipoListaSat"] = "";
+    c["mensajeListaSat"] = "";
+    const QString clave = QStringLiteral("offline-cli-") + fila.localId;
+    const auto id = co_await clientesReplay().crearCliente(std::move(c), clave, uuidDe(fila.localId), zona);
+    if (!id || *id <= 0) fallar(QStringLiteral("Cliente creado sin id"));
+    co_await buscar<OfflineCacheRepository>().marcarClienteServerId(fila.localId, *id);
+}
+
+QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
+    auto& ventas = buscar<OfflineVentaRepository>();
+    auto& cache = buscar<OfflineCacheRepository>();
+    auto& outbox = buscar<OutboxRepository>();
+    const auto guardado = co_await ventas.leerPayload(fila.localId);
+    const Json datos = guardado ? *guardado : fila.payload();
+    Json items = Json::array();
+    if (const Json* lista = json::campo(datos, "items"); lista && lista->is_array()) {
+        for (const Json& e : *lista) {
+            Json linea = e;
+            const auto id = json::leerEnteroOpcional(e, "idArticulo");
+            if (e.is_object() && id && *id < 0) {
+                const auto localArt = co_await cache.localIdArticuloPorServerOTemp(*id);
+                if (localArt) {
+                    const auto serverId = co_await outbox.resolverServerId(QStringLiteral("articulo"), *localArt);
+                    if (!serverId) fallar(QStringLiteral("Artículo offline aún no sincronizado"));
+                    linea["idArticulo"] = *serverId;
+                }
+            }
+            items.push_back(std::move(linea));
+        }
+    }
+    auto idCliente = json::leerEnteroOpcional(datos, "idCliente");
+    QString clienteLocal = json::leerTexto(datos, "clienteLocalId");
+    if (clienteLocal.isEmpty() && idCliente && *idCliente < 0) {
+        clienteLocal = (co_await cache.localIdClientePorServerOTemp(*idCliente)).value_or(QString());
+    }
+    if (!clienteLocal.isEmpty()) {
+        idCliente = co_await outbox.resolverServerId(QStringLiteral("cliente"), clienteLocal);
+        if (!idCliente) fallar(QStringLiteral("Cliente offline aún no sincronizado"));
+    }
+    Json args = Json::object();
+    args["descripcion"] = json::leerTexto(datos, "descripcion");
+    args["formaPago"] = json::leerTexto(datos, "formaPago", QStringLiteral("CONTADO"));
+    args["idCliente"] = idCliente ? Json(*idCliente) : Json(nullptr);
+    args["idempotencyKey"] = QStringLiteral("offline-cot-") + fila.localId;
+    args["items"] = std::move(items);
+    args["descuentoMonto"] = json::leerDoble(datos, "descuentoMonto");
+    args["ivaPorcentaje"] = json::leerDoble(datos, "ivaPorcentaje");
+    args["nombreCliente"] = json::leerTexto(datos, "nombreCliente", QStringLiteral("PUBLICO GENERAL"));
+    args["notas"] = json::leerTexto(datos, "notas");
+    const auto uuid = uuidDe(fila.localId);
+    args["uuid"] = uuid ? Json(*uuid) : Json(nullptr);
+    const Json doc = co_await clientesReplay().crearCotizacion(std::move(args), zona);
+    co_await ventas.marcarServerId(fila.localId, json::leerEntero(doc, "idVenta"));
+    const QString estado = json::leerBool(datos, "esVentaConfirmada") ? QStringLiteral("pendiente_confirmar")
+                                                                      : QStringLiteral("sincronizado");
+    co_await ventas.marcarEstado(fila.localId, estado, std::nullopt, json::leerTextoOpcional(doc, "folio"));
+}
+
+QCoro::Task<> SyncEngine::syncConfirmar_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), fila.localId);
+    if (!serverId || *serverId <= 0) fallar(QStringLiteral("Venta aún sin id de servidor (falta cotizar)"));
+    const Json p = fila.payload();
+    Json args = Json::object();
+    args["formaPago"] = json::leerTexto(p, "formaPago", QStringLiteral("CONTADO"));
+    for (const char* k : {"formaPagoSat", "terminacionTarjeta", "folioPago", "tipoCobro"}) {
+        const QString v = json::leerTexto(p, k);
+        if (!v.isEmpty()) args[k] = v;
+    }
+    args["idempotencyKey"] = QStringLiteral("offline-conf-") + fila.localId;
+    const Json doc = co_await clientesReplay().confirmarVenta(*serverId, std::move(args), zona);
+    co_await buscar<OfflineVentaRepository>().marcarEstado(fila.localId, QStringLiteral("sincronizado"), std::nullopt,
+                                                           json::leerTextoOpcional(doc, "folio"));
+}
+
+QCoro::Task<> SyncEngine::syncAgenda_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const Json item = fila.payload();
+    auto& clientes = clientesReplay();
+    if (fila.op == u"crear") {
+        const auto id = co_await clientes.crearAgenda(item, zona);
+        if (id && *id > 0) co_await buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_agenda"), fila.localId, *id);
+        co_return;
+    }
+    if (fila.op == u"actualizar") {
+        std::optional<qint64> serverId = json::leerEnteroOpcional(item, "serverId");
+        if (!serverId) serverId = json::leerEnteroOpcional(item, "idAgenda");
+        if (!serverId && !json::tiene(item, "serverId") && !json::tiene(item, "idAgenda")) {
+            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"), fila.localId);
+        }
+        if (!serverId || *serverId <= 0) fallar(QStringLiteral("Agenda sin serverId para actualizar"));
+        co_await clientes.actualizarAgenda(*serverId, item, zona);
+        co_return;
+    }
+    fallar(QStringLiteral("Operación de agenda no soportada: ") + fila.op);
+}
+
+QCoro::Task<> SyncEngine::syncTarea_(OutboxItem fila, ZonaSinColaHttp zona) {
+    const Json payload = fila.payload();
+    auto& clientes = clientesReplay();
+    if (fila.op == u"crear_serie") {
+        co_await clientes.crearSerieTarea(payload, zona);
+        co_return;
+    }
+    if (fila.op == u"crear") {
+        const auto id = co_await clientes.crearTarea(payload, zona);
+        if (id && *id > 0) co_await buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_tarea"), fila.localId, *id);
+        co_return;
+    }
+    if (fila.op == u"actualizar") {
+        std::optional<qint64> serverId = json::leerEnteroOpcional(payload, "idTarea");
+        if (!serverId) serverId = json::leerEnteroOpcional(payload, "serverId");
+        if (!serverId && !json::tiene(payload, "idTarea") && !json::tiene(payload, "serverId")) {
+            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_tarea"), fila.localId);
+        }
+        if (!serverId || *serverId < 1) fallar(QStringLiteral("Tarea sin serverId para actualizar"));
+        Json tarea = payload;
+        tarea["idTarea"] = *serverId;
+        co_await clientes.actualizarTarea(std::move(tarea), zona);
+        co_return;
+    }
+    fallar(QStringLiteral("Operación de tarea no soportada: ") + fila.op);
+}
+
+} // namespace nuvra

@@ -1,0 +1,530 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "config/api_config.h"
+#include "core/background/background_sync_lock.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/registro.h"
+#include "services/api_sync_service.h"
+
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+QVariant consultar(const QString& sql, const QVariantList& valores = {}) {
+    return buscar<OfflineDb>().valor(sql, valores);
+}
+
+// Contesta "ok" a cada operación subida, con ids de servidor desde 1000.
+RespuestaFalsa aceptarTodo(const PeticionRecibida& p, int& siguienteId) {
+    Json resultados = Json::array();
+    for (const Json& op : p.json()["operaciones"]) {
+        Json r = Json::object();
+        r["opUuid"] = op["opUuid"];
+        r["estado"] = "ok";
+        r["idEntidad"] = ++siguienteId;
+        if (op["tipo"] == "venta.crear") r["respuesta"] = Json{{"folio", "V-77"}};
+        resultados.push_back(r);
+    }
+    return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+}
+
+} // namespace
+
+class PruebaSyncEngine : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BackendFalso> backend_;
+    std::unique_ptr<ClienteHttp> cliente_;
+    std::shared_ptr<RelojFalso> reloj_;
+    int siguienteId_ = 1000;
+
+    OutboxRepository& outbox() { return buscar<OutboxRepository>(); }
+    SyncEngine& motor() { return buscar<SyncEngine>(); }
+    ConnectivityService& conectividad() { return buscar<ConnectivityService>(); }
+
+    qint64 operacion(const QString& tipo, std::optional<qint64> empresa = {}, Json payload = Json::object(),
+                     std::optional<qint64> usuario = {}) {
+        const QString uuid = offline::nuevoUuid();
+        Json guardado = Json::object();
+        guardado["opUuid"] = uuid;
+        guardado["tipo"] = tipo;
+        guardado["payload"] = std::move(payload);
+        OpcionesEncolar o;
+        o.opUuid = uuid;
+        o.idEmpresa = empresa;
+        o.idUsuario = usuario;
+        return esperar(outbox().encolar(QStringLiteral("sync_op"), uuid, tipo, guardado, o));
+    }
+    qint64 peticionGuardada(const QString& ruta, const QString& clave = {}, std::optional<qint64> empresa = {}) {
+        Json p = Json::object();
+        p["metodo"] = "POST";
+        p["ruta"] = ruta;
+        if (!clave.isEmpty()) p["idempotencyKey"] = clave;
+        p["data"] = Json{{"x", 1}};
+        OpcionesEncolar o;
+        o.opUuid = offline::nuevoUuid();
+        o.idEmpresa = empresa;
+        return esperar(outbox().encolar(QStringLiteral("http"), *o.opUuid, QStringLiteral("POST"), p, o));
+    }
+    QString estado(qint64 id) { return consultar(QStringLiteral("SELECT estado FROM outbox WHERE id = ?"), {id}).toString(); }
+    qint64 intentos(qint64 id) {
+        return consultar(QStringLiteral("SELECT intentos FROM outbox WHERE id = ?"), {id}).toLongLong();
+    }
+    QString error(qint64 id) { return consultar(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {id}).toString(); }
+    void sincronizar() { esperar(motor().sincronizarAhora()); }
+    // Las esperas por fallos ya pasaron.
+    void pasarUnaHora() { reloj_->avanzarMs(3601 * 1000); }
+
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        ContextoOffline::ponerConsultaEmpresa({});
+        ContextoOffline::ponerConsultaUsuario({});
+        SyncEngine::clientesReplay() = {};
+        SyncEngine::ponerDescargaCatalogo({});
+        SyncEngine::ponerGeneradorPdfCorreoVenta({});
+        reloj_ = instalarRelojFalso();
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+        auto& db = Registro::instancia().poner(
+            std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/nuvra_offline.db")));
+        esperar(db.init());
+        Registro::instancia().crear<ConnectivityService>();
+        Registro::instancia().crear<OutboxRepository>();
+        Registro::instancia().crear<OfflineOperacionesRepository>();
+        Registro::instancia().crear<OfflineCacheRepository>();
+        Registro::instancia().crear<OfflineVentaRepository>();
+        Registro::instancia().crear<ApiSyncService>();
+        Registro::instancia().crear<SyncEngine>();
+        siguienteId_ = 1000;
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        OpcionesClienteHttp o;
+        o.urlBase = backend_->url();
+        cliente_ = std::make_unique<ClienteHttp>(o);
+    }
+    void cleanup() {
+        Registro::instancia().quitar<SyncEngine>();
+        SyncEngine::clientesReplay() = {};
+        SyncEngine::ponerDescargaCatalogo({});
+        SyncEngine::ponerGeneradorPdfCorreoVenta({});
+        cliente_.reset();
+        backend_.reset();
+    }
+
+    void corridaQueNoEmpieza_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("quedaError");
+        QTest::newRow("sin token") << "token" << false;
+        QTest::newRow("sin red") << "red" << true;
+        QTest::newRow("turno de otro proceso") << "turno" << false;
+    }
+    void corridaQueNoEmpieza() {
+        QFETCH(QString, caso);
+        QFETCH(bool, quedaError);
+        const qint64 id = operacion(QStringLiteral("venta.abono"));
+        if (caso == u"token") Registro::instancia().crear<AuthTokenProvider>();
+        if (caso == u"red") conectividad().online = false;
+        if (caso == u"turno") {
+            AlmacenPreferencias::actual().ponerTexto(BackgroundSyncLock::clave,
+                                                     offline::textoIso(reloj_->ahora().addSecs(30)));
+        }
+        sincronizar();
+        QCOMPARE(backend_->cuantas(), 0);
+        QCOMPARE(estado(id), QStringLiteral("pendiente"));
+        QCOMPARE(conectividad().estado.value() == OfflineSyncEstado::error, quedaError);
+        if (quedaError) QCOMPARE(conectividad().ultimoError.value(), QStringLiteral("Sin internet"));
+        QVERIFY(!motor().enCurso());
+    }
+
+    void pushPorEmpresaEnOrdenYEnLotes() {
+        const qint64 corte = operacion(QStringLiteral("caja.corte"), 2);
+        operacion(QStringLiteral("venta.crear"), 1);
+        for (int i = 0; i < 449; ++i)
+            operacion(QStringLiteral("venta.abono"), 1);
+        operacion(QStringLiteral("venta.abono"), 2);
+        operacion(QStringLiteral("inventario.ajuste"));
+        sincronizar();
+
+        const auto envios = backend_->peticiones("POST", "/sync/push");
+        QCOMPARE(envios.size(), 5);
+        QList<int> tamanos;
+        QStringList empresas;
+        for (const auto& e : envios) {
+            tamanos << static_cast<int>(e.json()["operaciones"].size());
+            empresas << e.cabecera(QStringLiteral("X-Id-Empresa"));
+        }
+        QCOMPARE(tamanos, (QList<int>{200, 200, 50, 2, 1}));
+        QCOMPARE(empresas, (QStringList{"1", "1", "1", "2", ""}));
+        QCOMPARE(envios[0].json()["operaciones"][0]["tipo"], Json("venta.crear"));
+        // El corte se guardó primero pero va después del abono de su misma empresa.
+        QCOMPARE(envios[3].json()["operaciones"][0]["tipo"], Json("venta.abono"));
+        QCOMPARE(envios[3].json()["operaciones"][1]["tipo"], Json("caja.corte"));
+        QCOMPARE(envios[0].json()["pendientes"], Json(452));
+        QCOMPARE(estado(corte), QStringLiteral("hecho"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    void falloDelPush_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("antes");
+        QTest::addColumn<qint64>("despues");
+        QTest::addColumn<QString>("estadoFila");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("401 no cuenta") << 401 << qint64(3) << qint64(3) << "error" << "";
+        QTest::newRow("426 no cuenta y pide actualizar")
+            << 426 << qint64(7) << qint64(7) << "error" << "Actualiza la app para sincronizar";
+        QTest::newRow("sin red no cuenta") << 0 << qint64(7) << qint64(7) << "error" << "";
+        QTest::newRow("500 cuenta") << 500 << qint64(2) << qint64(3) << "error" << "";
+        QTest::newRow("octavo fallo contado: conflicto") << 500 << qint64(7) << qint64(8) << "conflicto" << "";
+    }
+    void falloDelPush() {
+        QFETCH(int, status);
+        QFETCH(qint64, antes);
+        QFETCH(qint64, despues);
+        QFETCH(QString, estadoFila);
+        QFETCH(QString, mensaje);
+        if (status == 0) backend_->cortar("POST", "/sync/push");
+        else backend_->responder("POST", "/sync/push", status, Json{{"ok", false}});
+        const qint64 a = operacion(QStringLiteral("venta.abono"), 1);
+        const qint64 b = operacion(QStringLiteral("venta.abono"), 2);
+        buscar<OfflineDb>().ejecutar(QStringLiteral("UPDATE outbox SET intentos = ?"), {antes});
+        sincronizar();
+        QCOMPARE(estado(a), estadoFila);
+        QCOMPARE(intentos(a), despues);
+        // El push fallido detiene la corrida: la otra empresa ni se intenta.
+        QCOMPARE(estado(b), QStringLiteral("pendiente"));
+        QCOMPARE(intentos(b), antes);
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::error);
+        if (!mensaje.isEmpty()) {
+            QCOMPARE(error(a), mensaje);
+            QCOMPARE(conectividad().ultimoError.value(), mensaje);
+        }
+    }
+
+    void resultadosDelPush() {
+        const qint64 sinRespuesta = operacion(QStringLiteral("venta.abono"));
+        const qint64 rechazada = operacion(QStringLiteral("venta.abono"));
+        const qint64 reintentar = operacion(QStringLiteral("venta.abono"));
+        const qint64 revisar = operacion(QStringLiteral("venta.abono"));
+        auto uuid = [&](qint64 id) {
+            return consultar(QStringLiteral("SELECT opUuid FROM outbox WHERE id = ?"), {id}).toString();
+        };
+        Json resultados = Json::array();
+        resultados.push_back(Json{{"opUuid", uuid(rechazada)}, {"estado", "rechazado"}, {"status", 409}});
+        resultados.push_back(Json{{"opUuid", uuid(reintentar)}, {"estado", "reintentar"}, {"error", "Ocupado"}});
+        resultados.push_back(Json{{"opUuid", uuid(revisar)},
+                                  {"estado", "ok"},
+                                  {"requiereRevision", true},
+                                  {"motivoRevision", "Stock negativo"},
+                                  {"conflictos", Json::array({Json{{"campo", "stock"}}})}});
+        backend_->responder("POST", "/sync/push", 200, Json{{"resultados", resultados}});
+        sincronizar();
+        QCOMPARE(estado(sinRespuesta), QStringLiteral("error"));
+        QCOMPARE(error(sinRespuesta), QStringLiteral("Sin respuesta del servidor para la operación"));
+        QCOMPARE(estado(rechazada), QStringLiteral("conflicto"));
+        QCOMPARE(error(rechazada), QStringLiteral("Error 409"));
+        QCOMPARE(estado(reintentar), QStringLiteral("error"));
+        QCOMPARE(intentos(reintentar), qint64(1));
+        QCOMPARE(estado(revisar), QStringLiteral("hecho"));
+        QCOMPARE(consultar(QStringLiteral("SELECT requiereRevision FROM outbox WHERE id = ?"), {revisar}).toInt(), 1);
+        QCOMPARE(error(revisar), QStringLiteral("Stock negativo"));
+        QVERIFY(consultar(QStringLiteral("SELECT conflictosJson FROM outbox WHERE id = ?"), {revisar})
+                    .toString()
+                    .contains(QStringLiteral("stock")));
+        // Con fallos no hay corrida de seguimiento.
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+    }
+
+    void referenciasLocalesEnElCuerpo() {
+        const QString art = offline::nuevoUuid();
+        esperar(buscar<OfflineCacheRepository>().actualizarArticuloCache(Json{{"nombre", "Tornillo"}}, art));
+        const qint64 temporal = OfflineCacheRepository::idTemporalDesdeLocalId(art);
+        Json venta = Json::object();
+        venta["idCliente"] = 5;
+        venta["clienteLocalId"] = "";
+        venta["items"] = Json::array({Json{{"idArticulo", temporal}, {"cantidad", 1}}, Json(3)});
+        OutboxItem fila;
+        fila.op = QStringLiteral("venta.crear");
+        fila.localId = QStringLiteral("v1");
+        fila.fechaCliente = QStringLiteral("2026-12-15T09:00:00.000");
+        fila.payloadJson = json::aTexto(Json{{"opUuid", "u-1"}, {"payload", {{"venta", venta}}}});
+
+        Json cuerpo = esperar(motor().cuerpoOperacion(fila));
+        QCOMPARE(cuerpo["opUuid"], Json("u-1"));
+        QCOMPARE(cuerpo["fechaCliente"], Json("2026-12-15T09:00:00.000"));
+        QVERIFY(!cuerpo.contains("entidadUuid"));
+        const Json& enviada = cuerpo["payload"]["venta"];
+        QVERIFY(!enviada.contains("clienteLocalId"));
+        QCOMPARE(enviada["idCliente"], Json(5));
+        QCOMPARE(enviada["items"].size(), size_t(1));
+        QCOMPARE(enviada["items"][0]["articuloUuid"], Json(art));
+        QVERIFY(!enviada["items"][0].contains("idArticulo"));
+
+        esperar(outbox().guardarIdMap(QStringLiteral("articulo"), art, 77));
+        cuerpo = esperar(motor().cuerpoOperacion(fila));
+        QCOMPARE(cuerpo["payload"]["venta"]["items"][0]["idArticulo"], Json(77));
+
+        // Un id temporal que no es de ningún artículo del equipo deja fuera solo esa fila.
+        Json sinArticulo = Json{{"body", {{"idArticulo", -42}}}};
+        const qint64 mala = operacion(QStringLiteral("inventario.ajuste"), {}, sinArticulo);
+        const qint64 buena = operacion(QStringLiteral("inventario.ajuste"));
+        sincronizar();
+        QCOMPARE(estado(mala), QStringLiteral("error"));
+        QCOMPARE(error(mala), QStringLiteral("Artículo offline -42 no encontrado en el equipo"));
+        QCOMPARE(estado(buena), QStringLiteral("hecho"));
+    }
+
+    void peticionGuardadaSegunRespuesta_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("estadoFila");
+        QTest::addColumn<qint64>("intentosFila");
+        QTest::addColumn<bool>("sigue");
+        QTest::newRow("409 en proceso") << 409 << "Operación en proceso" << "error" << qint64(1) << true;
+        QTest::newRow("409 duplicada") << 409 << "Folio duplicado" << "conflicto" << qint64(1) << true;
+        QTest::newRow("422") << 422 << "Datos inválidos" << "conflicto" << qint64(1) << true;
+        QTest::newRow("503") << 503 << "Mantenimiento" << "error" << qint64(1) << true;
+        QTest::newRow("429") << 429 << "Espera" << "error" << qint64(1) << true;
+        QTest::newRow("401 detiene sin contar") << 401 << "No autorizado" << "error" << qint64(0) << false;
+        QTest::newRow("sin red detiene") << 0 << "" << "error" << qint64(1) << false;
+    }
+    void peticionGuardadaSegunRespuesta() {
+        QFETCH(int, status);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, estadoFila);
+        QFETCH(qint64, intentosFila);
+        QFETCH(bool, sigue);
+        if (status == 0) backend_->cortar("POST", "/uno");
+        else backend_->responder("POST", "/uno", status, Json{{"mensaje", mensaje}});
+        backend_->responder("POST", "/dos", 201, Json{{"id", 9}});
+        const qint64 uno = peticionGuardada(QStringLiteral("/uno"), QStringLiteral("clave-1"), 9);
+        const qint64 dos = peticionGuardada(QStringLiteral("/dos"));
+        sincronizar();
+        QCOMPARE(estado(uno), estadoFila);
+        QCOMPARE(intentos(uno), intentosFila);
+        QCOMPARE(estado(dos), sigue ? QStringLiteral("hecho") : QStringLiteral("pendiente"));
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::error);
+
+        const auto primera = backend_->peticiones("POST", "/uno").first();
+        QCOMPARE(primera.cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("clave-1"));
+        QVERIFY(!primera.tieneCabecera(QStringLiteral("X-Nuvra-Offline-Op")));
+        QCOMPARE(primera.cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("9"));
+        if (sigue) {
+            const auto segunda = backend_->peticiones("POST", "/dos").first();
+            QVERIFY(!segunda.tieneCabecera(QStringLiteral("Idempotency-Key")));
+            QCOMPARE(segunda.cabecera(QStringLiteral("X-Nuvra-Offline-Op")),
+                     consultar(QStringLiteral("SELECT opUuid FROM outbox WHERE id = ?"), {dos}).toString());
+            QCOMPARE(consultar(QStringLiteral("SELECT respuestaJson FROM outbox WHERE id = ?"), {dos}).toString(),
+                     QStringLiteral("{\"id\":9}"));
+        }
+    }
+
+    void correoEsperaLaVentaYSuPdf() {
+        const QString venta = offline::nuevoUuid();
+        esperar(encolarCorreoVentaPendiente(QStringLiteral("cotizacion"), venta));
+        const qint64 id = consultar(QStringLiteral("SELECT MAX(id) FROM outbox")).toLongLong();
+        backend_->responder("POST", "/ventas/541/cotizacion/enviar-email", 200, Json{{"ok", true}});
+
+        sincronizar();
+        QCOMPARE(error(id), QStringLiteral("Esperando que suba la venta sin conexión"));
+        QCOMPARE(intentos(id), qint64(1));
+
+        esperar(outbox().guardarIdMap(QStringLiteral("venta"), venta, 541));
+        pasarUnaHora();
+        sincronizar();
+        QCOMPARE(error(id), QStringLiteral("Abre la app para generar el PDF del correo"));
+        QCOMPARE(intentos(id), qint64(1));
+        QCOMPARE(backend_->cuantas(), 0);
+
+        QList<std::pair<qint64, QString>> pedidos;
+        SyncEngine::ponerGeneradorPdfCorreoVenta([&](qint64 idVenta, QString tipo) -> QCoro::Task<QString> {
+            pedidos.append({idVenta, tipo});
+            co_return QStringLiteral("JVBERi0=");
+        });
+        pasarUnaHora();
+        sincronizar();
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        QCOMPARE(pedidos, (QList<std::pair<qint64, QString>>{{541, QStringLiteral("cotizacion")}}));
+        const auto enviada = backend_->ultima();
+        QCOMPARE(enviada.ruta, QStringLiteral("/ventas/541/cotizacion/enviar-email"));
+        QCOMPARE(enviada.json()["pdfBase64"], Json("JVBERi0="));
+    }
+
+    void filasDeOtroUsuarioEsperanASuDueno() {
+        ContextoOffline::ponerConsultaUsuario([] { return 1; });
+        const qint64 mia = operacion(QStringLiteral("venta.abono"), {}, Json::object(), 1);
+        const qint64 ajena = operacion(QStringLiteral("venta.abono"), {}, Json::object(), 2);
+        const qint64 sinDueno = operacion(QStringLiteral("venta.abono"));
+        sincronizar();
+        QCOMPARE(estado(mia), QStringLiteral("hecho"));
+        QCOMPARE(estado(sinDueno), QStringLiteral("hecho"));
+        QCOMPARE(estado(ajena), QStringLiteral("pendiente"));
+        // La fila ajena no dispara corridas de seguimiento sin fin.
+        QTest::qWait(50);
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 1);
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+
+        ContextoOffline::ponerConsultaUsuario([] { return 2; });
+        sincronizar();
+        QCOMPARE(estado(ajena), QStringLiteral("hecho"));
+    }
+
+    void sinPermisoSeDescartaYElOrdenEsPorPrioridad() {
+        QStringList llamadas;
+        auto& c = SyncEngine::clientesReplay();
+        c.crearAgenda = [&](Json, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
+            llamadas << QStringLiteral("agenda");
+            co_return 31;
+        };
+        c.crearCliente = [&](Json, QString, std::optional<QString>, ZonaSinColaHttp z)
+            -> QCoro::Task<std::optional<qint64>> {
+            llamadas << QStringLiteral("cliente");
+            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
+            co_await cliente_->enviar(std::move(p));
+            co_return 1;
+        };
+        backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});
+        const QString agendaLocal = offline::nuevoUuid();
+        const qint64 agenda = esperar(outbox().encolar(QStringLiteral("crm_agenda"), agendaLocal,
+                                                       QStringLiteral("crear"), Json{{"titulo", "Visita"}}));
+        const qint64 cliente = esperar(outbox().encolar(QStringLiteral("cliente"), offline::nuevoUuid(),
+                                                        QStringLiteral("crear"), Json{{"nombreCliente", "Ana"}}));
+        sincronizar();
+        QCOMPARE(llamadas, (QStringList{"cliente", "agenda"}));
+        QCOMPARE(estado(cliente), QStringLiteral("hecho"));
+        QCOMPARE(estado(agenda), QStringLiteral("hecho"));
+        QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("crm_agenda"), agendaLocal)), std::optional<qint64>(31));
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    void clienteSinIdFallaHastaElConflicto() {
+        SyncEngine::clientesReplay().crearCliente =
+            [](Json, QString, std::optional<QString>, ZonaSinColaHttp) -> QCoro::Task<std::optional<qint64>> {
+            co_return std::nullopt;
+        };
+        const qint64 id = esperar(outbox().encolar(QStringLiteral("cliente"), QStringLiteral("no-uuid"),
+                                                   QStringLiteral("crear"), Json::object()));
+        for (int i = 1; i <= 8; ++i) {
+            sincronizar();
+            pasarUnaHora();
+        }
+        QCOMPARE(estado(id), QStringLiteral("conflicto"));
+        QCOMPARE(intentos(id), qint64(8));
+        QCOMPARE(error(id), QStringLiteral("Cliente creado sin id"));
+        QCOMPARE(conectividad().ultimoError.value(), QStringLiteral("Cliente creado sin id"));
+    }
+
+    void filaSinClienteQueLaSubaEspera() {
+        const qint64 id = esperar(outbox().encolar(QStringLiteral("articulo"), offline::nuevoUuid(),
+                                                   QStringLiteral("crear"), Json::object()));
+        sincronizar();
+        QCOMPARE(estado(id), QStringLiteral("pendiente"));
+        QCOMPARE(intentos(id), qint64(0));
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    // Artículo, cliente y venta hechos sin red, un abono a esa venta y su correo: suben
+    // en orden, con sus claves, y dejan los ids del servidor en el equipo.
+    void sesionSinConexionCompleta() {
+        ContextoOffline::ponerConsultaEmpresa([] { return 3; });
+        auto& c = SyncEngine::clientesReplay();
+        c.crearArticulo = [this](Json datos, ZonaSinColaHttp z) -> QCoro::Task<qint64> {
+            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/articulos"), datos));
+            p.cabeceras.poner(QStringLiteral("Idempotency-Key"), json::leerTexto(datos, "idempotencyKey"));
+            const auto r = co_await cliente_->enviar(std::move(p));
+            co_return json::leerEntero(r.json(), "idArticulo");
+        };
+        c.crearCliente = [this](Json cliente, QString clave, std::optional<QString>, ZonaSinColaHttp z)
+            -> QCoro::Task<std::optional<qint64>> {
+            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), cliente));
+            p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+            const auto r = co_await cliente_->enviar(std::move(p));
+            co_return json::leerEnteroOpcional(r.json(), "idCliente");
+        };
+        SyncEngine::ponerGeneradorPdfCorreoVenta([](qint64, QString) -> QCoro::Task<QString> { co_return QStringLiteral("UERG"); });
+        backend_->responder("POST", "/articulos", 201, Json{{"idArticulo", 501}});
+        backend_->responder("POST", "/clientes", 201, Json{{"idCliente", 601}});
+        backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
+            Json resultados = Json::array();
+            for (const Json& op : p.json()["operaciones"]) {
+                const bool venta = op["tipo"] == "venta.crear";
+                Json r = Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", venta ? 541 : 900}};
+                if (venta) r["respuesta"] = Json{{"folio", "V-541"}};
+                resultados.push_back(r);
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+        backend_->responder("POST", "/ventas/541/venta/enviar-email", 200, Json{{"ok", true}});
+
+        const QString art = offline::nuevoUuid();
+        esperar(buscar<OfflineCacheRepository>().actualizarArticuloCache(Json{{"nombre", "Tornillo"}}, art));
+        esperar(outbox().encolar(QStringLiteral("articulo"), art, QStringLiteral("crear"),
+                                 Json{{"nombre", "Tornillo"}, {"precioVenta", 2.5}}));
+        const QString cli = esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(Json{{"nombreCliente", "Ana"}}));
+        DatosVentaOffline datos;
+        datos.esVentaConfirmada = true;
+        datos.formaPago = QStringLiteral("CONTADO");
+        datos.clienteLocalId = cli;
+        datos.nombreCliente = QStringLiteral("Ana");
+        datos.items = {Json{{"idArticulo", OfflineCacheRepository::idTemporalDesdeLocalId(art)},
+                            {"cantidad", 2},
+                            {"precioUnitario", 2.5}}};
+        const Json doc = esperar(buscar<OfflineVentaRepository>().guardarCotizacionOVentaOffline(datos));
+        const qint64 idTemporal = json::leerEntero(doc, "idVenta");
+        QVERIFY(idTemporal < 0);
+        const QString venta =
+            consultar(QStringLiteral("SELECT localId FROM venta_local ORDER BY rowid DESC LIMIT 1")).toString();
+        operacion(QStringLiteral("venta.abono"), 3, Json{{"idVenta", idTemporal}, {"body", {{"monto", 5.0}}}});
+        esperar(encolarCorreoVentaPendiente(QStringLiteral("venta"), venta));
+        QVERIFY(esperar(outbox().contarPendientes()) >= 5);
+
+        sincronizar();
+
+        QStringList rutas;
+        for (const auto& p : backend_->peticiones())
+            rutas << p.ruta;
+        QCOMPARE(rutas, (QStringList{"/articulos", "/clientes", "/sync/push", "/ventas/541/venta/enviar-email"}));
+        const auto todas = backend_->peticiones();
+        QCOMPARE(todas[0].cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("offline-art-") + art);
+        QCOMPARE(todas[1].cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("offline-cli-") + cli);
+        const Json ops = todas[2].json()["operaciones"];
+        QCOMPARE(ops.size(), size_t(2));
+        QCOMPARE(ops[0]["tipo"], Json("venta.crear"));
+        QCOMPARE(ops[1]["tipo"], Json("venta.abono"));
+        QCOMPARE(todas[2].cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("3"));
+        const QString cuerpoVenta = QString::fromUtf8(json::aBytes(ops[0]["payload"]));
+        QVERIFY2(cuerpoVenta.contains(QStringLiteral("\"idArticulo\":501")), qPrintable(cuerpoVenta));
+        QVERIFY2(cuerpoVenta.contains(QStringLiteral("\"idCliente\":601")), qPrintable(cuerpoVenta));
+        // El abono se armó en el mismo lote que el alta de su venta: va con su UUID.
+        QCOMPARE(ops[1]["payload"]["ventaUuid"], Json(venta));
+        QCOMPARE(todas[3].json()["pdfBase64"], Json("UERG"));
+
+        QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("articulo"), art)), std::optional<qint64>(501));
+        QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("cliente"), cli)), std::optional<qint64>(601));
+        QCOMPARE(esperar(outbox().resolverServerId(QStringLiteral("venta"), venta)), std::optional<qint64>(541));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
+        QCOMPARE(conectividad().pendientes.value(), 0);
+        QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+        QVERIFY(conectividad().exitoReciente.value());
+    }
+};
+
+NUVRA_PRUEBA(PruebaSyncEngine)
+#include "prueba_sync_engine.moc"
