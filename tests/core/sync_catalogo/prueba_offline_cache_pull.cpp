@@ -83,7 +83,9 @@ private Q_SLOTS:
         QVERIFY(!pull_->descargando.value());
         QVERIFY(!pull_->ultimoError.value());
         QVERIFY(pull_->ultimaDescarga.value());
-        QCOMPARE(pull_->articulosEnCache.value(), 1);
+        // El oculto sigue contado, marcado para borrar.
+        QCOMPARE(pull_->articulosEnCache.value(), 2);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT pendingDelete FROM articulo_cache WHERE serverId = 2")).toInt(), 1);
         QCOMPARE(pull_->clientesEnCache.value(), 1);
 
         const auto pulls = backend_->peticiones("GET", "/sync/pull");
