@@ -19,7 +19,17 @@
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "services/api_ahorros_service.h"
+#include "services/api_almacen_service.h"
+#include "services/api_email_service.h"
 #include "services/api_empresa_service.h"
+#include "services/api_etiquetas_cable_service.h"
+#include "services/api_flota_service.h"
+#include "services/api_ingreso_mercancia_service.h"
+#include "services/api_precarga_compra_service.h"
+#include "services/api_sistema_service.h"
+#include "services/api_usuarios_service.h"
+#include "services/api_whatsapp_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -79,7 +89,9 @@ void InitialBinding::dependencies() {
     //  9 CapacidadesService: su onInit llena los ganchos de capacidades de la sesión.
     r.crear<CapacidadesService>();
     //  - instalarGeoviaNuvra()
-    // 10 ApiMonitoreoService            11 ApiFlotaService
+    // 10 ApiMonitoreoService
+    // 11 ApiFlotaService
+    r.crear<ApiFlotaService>();
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
     // 14 ApiClienteService              15 ApiCrmService
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
@@ -96,21 +108,36 @@ void InitialBinding::dependencies() {
     // 36 ApiSubGrupoService
     // 37 ApiEmpresaService
     r.crear<ApiEmpresaService>();
-    // 38 ApiWhatsappService             39 ApiEmailService
+    // 38 ApiWhatsappService
+    r.crear<ApiWhatsappService>();
+    // 39 ApiEmailService
+    r.crear<ApiEmailService>();
     // 40 ApiMercadoPagoService
     // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las
     //    primeras peticiones ya llevan "X-Id-Empresa".
     r.crear<EmpresaContextoService>();
     // 42 ApiProveedorService            43 ApiPedidoProveedorService
     // 44 ApiCuentasCxpService           45 ApiArticuloLinkService
-    // 46 DeudasNotificacionesService    47 ApiAhorrosService
-    // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
+    // 46 DeudasNotificacionesService
+    // 47 ApiAhorrosService
+    r.crear<ApiAhorrosService>();
+    // 48 ApiEtiquetasCableService
+    r.crear<ApiEtiquetasCableService>();
+    // 49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
-    // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
+    // 52 ApiIngresoMercanciaService
+    r.crear<ApiIngresoMercanciaService>();
+    // 53 ApiPrecargaCompraService
+    r.crear<ApiPrecargaCompraService>();
     // 54 ArticuloIngresoRapidoService   55 ApiVentasService
     // 56 ApiSyncService                 57 ApiReinversionService
-    // 58 ApiReportesService             59 ApiAlmacenService
-    // 60 ApiSistemaService              61 ApiUsuariosService
+    // 58 ApiReportesService
+    // 59 ApiAlmacenService
+    r.crear<ApiAlmacenService>();
+    // 60 ApiSistemaService
+    r.crear<ApiSistemaService>();
+    // 61 ApiUsuariosService
+    r.crear<ApiUsuariosService>();
     // 62 PdfInventarioArticulosService  63 PdfTicketService
     // 64 ShareTicketService             65 BluetoothTicketService
     // 66 AuthApiService
