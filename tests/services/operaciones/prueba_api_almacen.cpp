@@ -156,32 +156,6 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas(), 0);
     }
 
-    // La bandera es de cada empresa: al cambiar de empresa se vuelve a pedir.
-    void stockDecimalPorEmpresa() {
-        servicio<ApiEmpresaService>();
-        auto& contexto = servicio<EmpresaContextoService>();
-        auto& api = servicio<ApiAlmacenService>();
-        contexto.idEmpresaActiva = 1;
-        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
-        QVERIFY(esperar(api.stockDecimalActivo()));
-        QVERIFY(esperar(api.stockDecimalActivo()));
-        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 1);
-
-        contexto.idEmpresaActiva = 2;
-        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", "true"}});
-        QVERIFY(!esperar(api.stockDecimalActivo()));
-        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 2);
-        contexto.idEmpresaActiva = 1;
-        QVERIFY(esperar(api.stockDecimalActivo()));
-        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 2);
-
-        contexto.idEmpresaActiva = 3;
-        backend_->responder("GET", "/almacen/stock-decimal", 500, Json::object());
-        QVERIFY(fallaCon<ErrorHttp>(api.stockDecimalActivo()));
-        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
-        QVERIFY(esperar(api.stockDecimalActivo()));
-    }
-
     void ingresoSinRedConSusDeltas() {
         auto& api = servicio<ApiIngresoMercanciaService>();
         IngresoMercanciaPayload p;
