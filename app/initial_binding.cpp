@@ -25,19 +25,29 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "services/api_ahorros_service.h"
+#include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_email_service.h"
 #include "services/api_empresa_service.h"
+#include "services/api_etiquetas_cable_service.h"
+#include "services/api_flota_service.h"
 #include "services/api_grupo_etiqueta_service.h"
+#include "services/api_ingreso_mercancia_service.h"
 #include "services/api_kit_service.h"
+#include "services/api_precarga_compra_service.h"
 #include "services/api_precarga_service.h"
 #include "services/api_reinversion_service.h"
 #include "services/api_reportes_service.h"
 #include "services/api_sat_catalogo_service.h"
+#include "services/api_sistema_service.h"
 #include "services/api_sync_service.h"
+#include "services/api_usuarios_service.h"
 #include "services/api_ventas_service.h"
+#include "services/api_whatsapp_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -100,7 +110,9 @@ void InitialBinding::dependencies() {
     //  9 CapacidadesService: su onInit llena los ganchos de capacidades de la sesión.
     r.crear<CapacidadesService>();
     //  - instalarGeoviaNuvra()
-    // 10 ApiMonitoreoService            11 ApiFlotaService
+    // 10 ApiMonitoreoService
+    // 11 ApiFlotaService
+    r.crear<ApiFlotaService>();
     // 12 MonitoreoWsClient              13 MonitoreoGpsService
     // 14 ApiClienteService
     r.crear<ApiClienteService>();
@@ -128,7 +140,10 @@ void InitialBinding::dependencies() {
     // 36 ApiSubGrupoService
     // 37 ApiEmpresaService
     r.crear<ApiEmpresaService>();
-    // 38 ApiWhatsappService             39 ApiEmailService
+    // 38 ApiWhatsappService
+    r.crear<ApiWhatsappService>();
+    // 39 ApiEmailService
+    r.crear<ApiEmailService>();
     // 40 ApiMercadoPagoService
     // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las
     //    primeras peticiones ya llevan "X-Id-Empresa".
@@ -137,10 +152,17 @@ void InitialBinding::dependencies() {
     // 44 ApiCuentasCxpService
     // 45 ApiArticuloLinkService
     r.crear<ApiArticuloLinkService>();
-    // 46 DeudasNotificacionesService    47 ApiAhorrosService
-    // 48 ApiEtiquetasCableService       49 AhorrosNotificacionesService
+    // 46 DeudasNotificacionesService
+    // 47 ApiAhorrosService
+    r.crear<ApiAhorrosService>();
+    // 48 ApiEtiquetasCableService
+    r.crear<ApiEtiquetasCableService>();
+    // 49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
-    // 52 ApiIngresoMercanciaService     53 ApiPrecargaCompraService
+    // 52 ApiIngresoMercanciaService
+    r.crear<ApiIngresoMercanciaService>();
+    // 53 ApiPrecargaCompraService
+    r.crear<ApiPrecargaCompraService>();
     // 54 ArticuloIngresoRapidoService
     // 55 ApiVentasService: sin reembolsos sugeridos guardados.
     r.crear<ApiVentasService>();
@@ -151,7 +173,11 @@ void InitialBinding::dependencies() {
     // 58 ApiReportesService
     r.crear<ApiReportesService>();
     // 59 ApiAlmacenService
-    // 60 ApiSistemaService              61 ApiUsuariosService
+    r.crear<ApiAlmacenService>();
+    // 60 ApiSistemaService
+    r.crear<ApiSistemaService>();
+    // 61 ApiUsuariosService
+    r.crear<ApiUsuariosService>();
     // 62 PdfInventarioArticulosService  63 PdfTicketService
     // 64 ShareTicketService             65 BluetoothTicketService
     // 66 AuthApiService

@@ -1,0 +1,266 @@
+#include "models/ahorro.h"
+
+#include "core/formato/formato_moneda.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace lecturaAhorro {
+
+namespace {
+const Json* valor(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    return v && !v->is_null() ? v : nullptr;
+}
+} // namespace
+
+double numero(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    if (!v) return 0;
+    if (v->is_number()) return v->get<double>();
+    bool ok = false;
+    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+std::optional<double> numeroOpcional(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    if (!v) return std::nullopt;
+    if (v->is_number()) return v->get<double>();
+    const QString t = json::textoDe(*v).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> enteroOpcional(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    if (!v) return std::nullopt;
+    if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
+    bool ok = false;
+    const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+std::optional<QString> textoOpcional(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    if (!v) return std::nullopt;
+    const QString t = json::textoDe(*v).trimmed();
+    if (t.isEmpty() || t == QStringLiteral("null")) return std::nullopt;
+    return t;
+}
+
+QString texto(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    return v ? json::textoDe(*v) : QString();
+}
+
+bool bandera(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::optional<QDateTime> fechaHora(const Json& j, std::string_view clave) {
+    const Json* v = valor(j, clave);
+    if (!v) return std::nullopt;
+    const QString t = json::textoDe(*v).trimmed();
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) {
+        const QDate dia = QDate::fromString(t, Qt::ISODate);
+        if (dia.isValid()) d = dia.startOfDay();
+    }
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+QString montoTexto(double monto) {
+    return QString::number(monto, 'f', 2);
+}
+
+} // namespace lecturaAhorro
+
+using namespace lecturaAhorro;
+
+std::optional<ComprobanteCxp> ComprobanteCxp::desde(const Json& v) {
+    if (!v.is_object()) return std::nullopt;
+    ComprobanteCxp c;
+    c.accessUrl = texto(v, "accessUrl").trimmed();
+    if (c.accessUrl.isEmpty()) return std::nullopt;
+    c.mimeType = texto(v, "mimeType");
+    c.rutaProxyWeb = textoOpcional(v, "rutaProxyWeb");
+    return c;
+}
+
+namespace {
+std::optional<ComprobanteCxp> comprobanteDe(const Json& j) {
+    const Json* v = json::campo(j, "comprobante");
+    return v ? ComprobanteCxp::desde(*v) : std::nullopt;
+}
+
+QString leyendaFuente(const QString& fuente) {
+    if (fuente == QStringLiteral("CAJA")) return QStringLiteral("Caja");
+    if (fuente == QStringLiteral("BANCO")) return QStringLiteral("Banco");
+    if (fuente == QStringLiteral("PERSONAL")) return QStringLiteral("Bolsa personal");
+    return fuente;
+}
+} // namespace
+
+double CuentaAhorro::faltaParaMeta() const {
+    if (!metaMonto || *metaMonto <= 0) return 0;
+    return std::max(0.0, *metaMonto - saldo);
+}
+
+bool CuentaAhorro::metaAlcanzada() const {
+    return metaMonto && *metaMonto > 0 && saldo >= *metaMonto - 0.005;
+}
+
+std::optional<QString> CuentaAhorro::descripcionRecordatorio() const {
+    if (!recordatorioFrecuencia || !recordatorioDia) return std::nullopt;
+    const qint64 dia = *recordatorioDia;
+    if (*recordatorioFrecuencia == QStringLiteral("SEMANAL")) {
+        static const QStringList dias{QStringLiteral("Lunes"),   QStringLiteral("Martes"),
+                                      QStringLiteral("Miércoles"), QStringLiteral("Jueves"),
+                                      QStringLiteral("Viernes"), QStringLiteral("Sábado"),
+                                      QStringLiteral("Domingo")};
+        const qint64 i = std::clamp<qint64>(dia - 1, 0, 6);
+        return QStringLiteral("Cada ") + dias[i].toLower();
+    }
+    if (*recordatorioFrecuencia == QStringLiteral("QUINCENAL"))
+        return QStringLiteral("Días %1 y %2").arg(dia).arg(dia + 15);
+    return QStringLiteral("Cada mes, día %1").arg(dia);
+}
+
+CuentaAhorro CuentaAhorro::fromJson(const Json& j) {
+    CuentaAhorro c;
+    c.idAhorro = enteroOpcional(j, "idAhorro").value_or(0);
+    c.nombre = texto(j, "nombre");
+    c.notas = texto(j, "notas");
+    c.idUsuarioDueno = enteroOpcional(j, "idUsuarioDueno");
+    c.nombreDueno = texto(j, "nombreDueno");
+    c.privada = bandera(j, "privada");
+    c.metaMonto = numeroOpcional(j, "metaMonto");
+    c.metaFecha = textoOpcional(j, "metaFecha");
+    c.avanceMeta = numeroOpcional(j, "avanceMeta");
+    c.recordatorioFrecuencia = textoOpcional(j, "recordatorioFrecuencia");
+    c.recordatorioDia = enteroOpcional(j, "recordatorioDia");
+    c.recordatorioMonto = numeroOpcional(j, "recordatorioMonto");
+    c.proximoRecordatorio = textoOpcional(j, "proximoRecordatorio");
+    c.saldo = numero(j, "saldo");
+    return c;
+}
+
+ResumenAhorro ResumenAhorro::fromJson(const Json& j) {
+    return ResumenAhorro{lista<CuentaAhorro>(j, "cuentas"), numero(j, "totalAhorrado")};
+}
+
+QString RenglonAhorro::etiquetaOrigen() const {
+    if (origen == QStringLiteral("DEPOSITO")) return QStringLiteral("Depósito");
+    if (origen == QStringLiteral("RETIRO")) return QStringLiteral("Retiro");
+    if (origen == QStringLiteral("TRANSFERENCIA")) return QStringLiteral("Transferencia");
+    if (origen == QStringLiteral("RENDIMIENTO")) return QStringLiteral("Rendimiento");
+    if (origen == QStringLiteral("PAGO_DEUDA")) return QStringLiteral("Pago de deuda");
+    return {};
+}
+
+RenglonAhorro RenglonAhorro::fromJson(const Json& j) {
+    RenglonAhorro r;
+    r.idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
+    r.monto = numero(j, "monto");
+    r.concepto = texto(j, "concepto");
+    r.textoCaptura = texto(j, "textoCaptura");
+    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) r.origen = json::textoDe(*o);
+    r.editable = bandera(j, "editable");
+    r.creadoEn = fechaHora(j, "creadoEn");
+    r.nombreUsuario = texto(j, "nombreUsuario");
+    r.idOperacion = enteroOpcional(j, "idOperacion");
+    r.fuente = textoOpcional(j, "fuente");
+    r.comprobante = comprobanteDe(j);
+    return r;
+}
+
+GrupoAhorro GrupoAhorro::fromJson(const Json& j) {
+    GrupoAhorro g;
+    g.idGrupo = enteroOpcional(j, "idGrupo").value_or(0);
+    g.nombreGrupo = texto(j, "nombreGrupo");
+    g.total = numero(j, "total");
+    g.sistema = bandera(j, "sistema");
+    g.renglones = lista<RenglonAhorro>(j, "renglones");
+    return g;
+}
+
+CintaAhorro CintaAhorro::fromJson(const Json& j) {
+    CintaAhorro c;
+    c.cuenta = CuentaAhorro::fromJson(j);
+    c.grupos = lista<GrupoAhorro>(j, "grupos");
+    c.aviso = textoOpcional(j, "aviso");
+    return c;
+}
+
+QString CintaAhorro::comoTexto() const {
+    const auto dinero = [](double v) { return formatoMoneda(v); };
+    QString t;
+    t += QStringLiteral("Ahorro: ") + cuenta.nombre + u'\n';
+    t += QStringLiteral("Saldo: ") + dinero(cuenta.saldo) + u'\n';
+    if (cuenta.metaMonto && *cuenta.metaMonto > 0) {
+        t += QStringLiteral("Meta: ") + dinero(*cuenta.metaMonto) + QStringLiteral(" (") +
+             QString::number(std::llround(cuenta.avanceMeta.value_or(0))) + QStringLiteral("%)\n");
+    }
+    for (const auto& g : grupos) {
+        t += u'\n';
+        t += g.nombreGrupo + u'\n';
+        for (const auto& r : g.renglones) {
+            t += QStringLiteral("  ") + (r.monto >= 0 ? u'+' : u'-') + dinero(std::abs(r.monto)) +
+                 QStringLiteral("  ") + (r.concepto.trimmed().isEmpty() ? r.textoCaptura : r.concepto);
+            if (r.fuente) t += QStringLiteral(" [") + leyendaFuente(*r.fuente) + u']';
+            t += u'\n';
+        }
+        t += QStringLiteral("  Subtotal: ") + dinero(g.total) + u'\n';
+    }
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+QString EventoHistorialAhorro::titulo() const {
+    QString t;
+    if (tipo == QStringLiteral("DEPOSITO")) t = QStringLiteral("Depósito");
+    else if (tipo == QStringLiteral("RETIRO")) t = QStringLiteral("Retiro");
+    else if (tipo == QStringLiteral("TRANSFERENCIA_SALIDA")) t = QStringLiteral("Transferencia enviada");
+    else if (tipo == QStringLiteral("TRANSFERENCIA_ENTRADA")) t = QStringLiteral("Transferencia recibida");
+    else if (tipo == QStringLiteral("RENDIMIENTO")) t = QStringLiteral("Rendimiento");
+    else if (tipo == QStringLiteral("PAGO_DEUDA")) t = QStringLiteral("Pago de deuda");
+    else t = tipo;
+    if (anulado) t += QStringLiteral(" anulado");
+    return t;
+}
+
+EventoHistorialAhorro EventoHistorialAhorro::fromJson(const Json& j) {
+    EventoHistorialAhorro e;
+    e.idAhorro = enteroOpcional(j, "idAhorro").value_or(0);
+    e.nombreAhorro = texto(j, "nombreAhorro");
+    e.tipo = texto(j, "tipo");
+    e.monto = numero(j, "monto");
+    e.nombreGrupo = texto(j, "nombreGrupo");
+    e.concepto = texto(j, "concepto");
+    e.fuente = textoOpcional(j, "fuente");
+    e.nota = texto(j, "nota");
+    e.creadoEn = fechaHora(j, "creadoEn");
+    e.nombreUsuario = texto(j, "nombreUsuario");
+    e.anulado = bandera(j, "anulado");
+    e.comprobante = comprobanteDe(j);
+    return e;
+}
+
+PaginaHistorialAhorro PaginaHistorialAhorro::fromJson(const Json& j) {
+    return PaginaHistorialAhorro{lista<EventoHistorialAhorro>(j, "eventos"), bandera(j, "hayMas"),
+                                 enteroOpcional(j, "siguienteAntesDe")};
+}
+
+} // namespace nuvra

@@ -1,0 +1,121 @@
+#include "models/etiqueta_cable.h"
+
+#include "services/api_cliente_base.h"
+#include "services/api_operaciones_comun.h"
+
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+qint64 entero(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return 0;
+    if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
+    bool ok = false;
+    const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+double decimal(const Json& j, std::string_view clave, double porOmision) {
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return porOmision;
+    if (v->is_number()) return v->get<double>();
+    bool ok = false;
+    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : porOmision;
+}
+
+QString texto(const Json& j, std::string_view clave) {
+    return api::leerTextoPresente(j, clave).value_or(QString());
+}
+
+std::optional<QDateTime> fechaDe(const Json& j, std::string_view clave) {
+    const QString t = texto(j, clave).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) return std::nullopt;
+    return d.toLocalTime();
+}
+
+} // namespace
+
+QString EtiquetaCable::textoCompleto() const {
+    if (linea2.trimmed().isEmpty()) return linea1;
+    return linea1 + QStringLiteral(" / ") + linea2;
+}
+
+EtiquetaCable EtiquetaCable::fromJson(const Json& j) {
+    EtiquetaCable e;
+    e.idEtiquetaCable = entero(j, "idEtiquetaCable");
+    e.linea1 = texto(j, "linea1");
+    e.linea2 = texto(j, "linea2");
+    const Json* doble = json::campo(j, "dobleCara");
+    e.dobleCara = !(doble && ((doble->is_boolean() && !doble->get<bool>()) ||
+                              (doble->is_number() && doble->get<double>() == 0.0)));
+    e.nombreRollo = texto(j, "nombreRollo");
+    e.anchoMm = decimal(j, "anchoMm", 12.5);
+    e.banderaMm = decimal(j, "banderaMm", 74);
+    e.colaMm = decimal(j, "colaMm", 0);
+    e.copiasTotal = entero(j, "copiasTotal");
+    e.vecesImpresa = entero(j, "vecesImpresa");
+    e.nombreCreador = texto(j, "nombreCreador");
+    e.creadoEn = fechaDe(j, "creadoEn");
+    e.actualizadoEn = fechaDe(j, "actualizadoEn");
+    e.ultimaImpresion = fechaDe(j, "ultimaImpresion");
+    return e;
+}
+
+PaginaEtiquetasCable PaginaEtiquetasCable::fromJson(const Json& j) {
+    PaginaEtiquetasCable p;
+    p.items = api::leerLista<EtiquetaCable>(api::miembroLista(j, "items", api::ElementoNoObjeto::omitir),
+                                            &EtiquetaCable::fromJson, api::ElementoNoObjeto::omitir);
+    const Json* mas = json::campo(j, "hayMas");
+    p.hayMas = mas && mas->is_boolean() && mas->get<bool>();
+    return p;
+}
+
+EtiquetaCableEvento EtiquetaCableEvento::fromJson(const Json& j) {
+    EtiquetaCableEvento e;
+    const QString tipo = texto(j, "tipo").toUpper();
+    if (tipo == QStringLiteral("IMPRESION")) e.tipo = TipoEventoEtiquetaCable::impresion;
+    else if (tipo == QStringLiteral("REIMPRESION")) e.tipo = TipoEventoEtiquetaCable::reimpresion;
+    else if (tipo == QStringLiteral("EDICION")) e.tipo = TipoEventoEtiquetaCable::edicion;
+    e.copias = entero(j, "copias");
+    e.impresora = texto(j, "impresora");
+    e.cambios = api::copiaObjeto(api::miembroObjeto(j, "cambios"));
+    e.nombreUsuario = texto(j, "nombreUsuario");
+    e.fecha = fechaDe(j, "fecha");
+    return e;
+}
+
+BitacoraEtiquetaCable BitacoraEtiquetaCable::fromJson(const Json& j) {
+    BitacoraEtiquetaCable b;
+    b.etiqueta = EtiquetaCable::fromJson(api::miembroObjeto(j, "etiqueta"));
+    b.eventos = api::leerLista<EtiquetaCableEvento>(api::miembroLista(j, "eventos", api::ElementoNoObjeto::omitir),
+                                                   &EtiquetaCableEvento::fromJson, api::ElementoNoObjeto::omitir);
+    return b;
+}
+
+Json DisenoEtiquetaCableDto::toJson() const {
+    return Json{{"linea1", linea1},           {"linea2", linea2},         {"dobleCara", dobleCara},
+                {"codigoRollo", codigoRollo}, {"nombreRollo", nombreRollo}, {"anchoMm", anchoMm},
+                {"banderaMm", banderaMm},     {"colaMm", colaMm},         {"densidad", densidad}};
+}
+
+RegistroEtiquetaCablePendiente RegistroEtiquetaCablePendiente::fromJson(const Json& j) {
+    RegistroEtiquetaCablePendiente r;
+    r.metodo = texto(j, "metodo");
+    r.ruta = texto(j, "ruta");
+    r.datos = api::copiaObjeto(api::miembroObjeto(j, "datos"));
+    r.idempotencyKey = texto(j, "idempotencyKey");
+    return r;
+}
+
+Json RegistroEtiquetaCablePendiente::toJson() const {
+    return Json{{"metodo", metodo}, {"ruta", ruta}, {"datos", datos}, {"idempotencyKey", idempotencyKey}};
+}
+
+} // namespace nuvra

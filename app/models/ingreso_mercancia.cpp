@@ -1,0 +1,91 @@
+#include "models/ingreso_mercancia.h"
+
+#include "services/api_cliente_base.h"
+#include "services/api_operaciones_comun.h"
+
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+Json cantidadJson(double cantidad) {
+    if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad)) return static_cast<qint64>(cantidad);
+    return std::round(cantidad * 1000.0) / 1000.0;
+}
+
+QString texto(const Json& j, std::string_view clave) {
+    return api::leerTextoPresente(j, clave).value_or(QString());
+}
+
+} // namespace
+
+Json IngresoMercanciaPayload::toJson() const {
+    Json lista = Json::array();
+    for (const auto& l : lineas) {
+        lista.push_back(Json{{"idArticulo", l.idArticulo},
+                             {"cantidad", cantidadJson(l.cantidad)},
+                             {"costoCompraUnitario", l.costoCompraUnitario},
+                             {"notaLinea", l.notaLinea}});
+    }
+    Json j{{"idProveedor", idProveedor},
+           {"referencia", referencia},
+           {"observaciones", observaciones},
+           {"fechaIngreso", fechaIngreso.toString(Qt::ISODate)},
+           {"lineas", std::move(lista)}};
+    api::ponerTextoSiHay(j, "folioProveedor", folioProveedor);
+    api::ponerTextoSiHay(j, "uuidCfdi", uuidCfdi);
+    if (aCredito) j["aCredito"] = true;
+    if (!idsRecursoDocumento.isEmpty()) {
+        Json ids = Json::array();
+        for (qint64 id : idsRecursoDocumento)
+            ids.push_back(id);
+        j["idsRecursoDocumento"] = std::move(ids);
+    }
+    return j;
+}
+
+IngresoMercanciaDetalleLinea IngresoMercanciaDetalleLinea::fromJson(const Json& j) {
+    IngresoMercanciaDetalleLinea l;
+    l.idArticulo = json::leerEntero(j, "idArticulo");
+    l.nombreArticulo = texto(j, "nombreArticulo");
+    l.sku = texto(j, "sku");
+    l.cantidad = json::leerDoble(j, "cantidad");
+    l.costoCompraUnitario = json::leerDoble(j, "costoCompraUnitario");
+    l.notaLinea = texto(j, "notaLinea");
+    return l;
+}
+
+IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
+    IngresoMercanciaDetalle d;
+    d.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
+    d.nombreProveedor = texto(j, "nombreProveedor");
+    d.referencia = texto(j, "referencia");
+    d.observaciones = texto(j, "observaciones");
+    d.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
+    d.totalPiezas = json::leerDoble(j, "totalPiezas");
+    d.totalCosto = json::leerDoble(j, "totalCosto");
+    for (const Json& e : api::miembroLista(j, "lineas", api::ElementoNoObjeto::omitir)) {
+        if (e.is_object()) d.lineas.push_back(IngresoMercanciaDetalleLinea::fromJson(e));
+    }
+    d.folioProveedor = texto(j, "folioProveedor");
+    d.uuidCfdi = texto(j, "uuidCfdi");
+    const Json* c = json::campo(j, "aCredito");
+    d.aCredito = c && c->is_boolean() && c->get<bool>();
+    d.montoCredito = json::leerDoble(j, "montoCredito");
+    d.documentos = api::objetosDeLista(api::miembroLista(j, "documentos", api::ElementoNoObjeto::omitir));
+    return d;
+}
+
+IngresoMercanciaResumenItem IngresoMercanciaResumenItem::fromJson(const Json& j) {
+    IngresoMercanciaResumenItem r;
+    r.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
+    r.nombreProveedor = texto(j, "nombreProveedor");
+    r.referencia = texto(j, "referencia");
+    r.fechaIngreso = texto(j, "fechaIngreso");
+    r.totalPiezas = json::leerDoble(j, "totalPiezas");
+    r.totalCosto = json::leerDoble(j, "totalCosto");
+    return r;
+}
+
+} // namespace nuvra

@@ -1,0 +1,190 @@
+#include "services/api_ahorros_service.h"
+
+#include "core/network/idempotency_key.h"
+#include "services/api_operaciones_comun.h"
+
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace api {
+void agregarComprobante(FormularioMultiparte& f, const ComprobanteArchivo& c) {
+    static const QRegularExpression tipoValido(QStringLiteral(
+        R"(^[a-z0-9!#$&^_.+-]+/[a-z0-9!#$&^_.+-]+(\s*;\s*[a-z0-9!#$&^_.+-]+=("[^"]*"|[^;\s"]+))*$)"));
+    const QString nombre = c.nombre.trimmed().isEmpty() ? QStringLiteral("comprobante") : c.nombre;
+    QString tipo = c.tipoMime.trimmed().toLower();
+    if (tipo.contains(QLatin1Char('/'))) {
+        if (!tipoValido.match(tipo).hasMatch()) throw ErrorFormato("Tipo de archivo no válido");
+    } else {
+        tipo.clear();
+    }
+    f.bytes(QStringLiteral("comprobante"), c.datos, nombre, tipo);
+}
+} // namespace api
+
+namespace {
+
+CintaAhorro cintaDe(const RespuestaHttp& r) {
+    return CintaAhorro::fromJson(api::objetoDe(r));
+}
+
+QString rutaAhorro(qint64 id) {
+    return QStringLiteral("/ahorros/") + api::segmento(id);
+}
+
+PeticionHttp conClave(PeticionHttp p, const QString& clave) {
+    p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+    return p;
+}
+
+QString metodoDeFuente(const QString& fuente) {
+    return fuente == QStringLiteral("BANCO") ? QStringLiteral("TRANSFERENCIA") : QStringLiteral("EFECTIVO");
+}
+
+} // namespace
+
+ApiAhorrosService::ApiAhorrosService()
+    : ApiClienteBase(15s, 25s) {}
+
+QCoro::Task<ResumenAhorro> ApiAhorrosService::resumen() {
+    co_return ResumenAhorro::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ahorros"))));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::cinta(qint64 idAhorro) {
+    co_return cintaDe(co_await dio().get(rutaAhorro(idAhorro)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::crearCuenta(Json cuenta) {
+    const QString semilla = json::textoDe(cuenta.is_object() && cuenta.contains("nombre") ? cuenta["nombre"] : Json());
+    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/ahorros"), std::move(cuenta)),
+                              crearIdempotencyKeySeguro(QStringLiteral("ahorro-cuenta"), semilla));
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::actualizarCuenta(qint64 idAhorro, Json cuenta) {
+    co_return cintaDe(co_await dio().put(rutaAhorro(idAhorro), std::move(cuenta)));
+}
+
+QCoro::Task<> ApiAhorrosService::ocultarCuenta(qint64 idAhorro) {
+    co_await dio().patch(rutaAhorro(idAhorro) + QStringLiteral("/ocultar"));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::crearGrupo(qint64 idAhorro, QString nombreGrupo) {
+    Json cuerpo{{"nombreGrupo", nombreGrupo}};
+    co_return cintaDe(co_await dio().post(rutaAhorro(idAhorro) + QStringLiteral("/grupos"), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::renombrarGrupo(qint64 idGrupo, QString nombreGrupo) {
+    Json cuerpo{{"nombreGrupo", nombreGrupo}};
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/grupos/") + api::segmento(idGrupo), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::agregarRenglon(qint64 idAhorro, QString nombreGrupo, QString textoCaptura,
+                                                           QString concepto, double monto, QString fuente) {
+    Json cuerpo{{"nombreGrupo", nombreGrupo}, {"textoCaptura", textoCaptura}, {"concepto", concepto},
+                {"monto", monto},             {"fuente", fuente},             {"metodoPago", metodoDeFuente(fuente)}};
+    const QString semilla = QString::number(idAhorro) + textoCaptura + fuente;
+    PeticionHttp p = conClave(PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/movimientos"), std::move(cuerpo)),
+                              crearIdempotencyKeySeguro(QStringLiteral("ahorro-renglon"), semilla));
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::editarRenglon(qint64 idMovimiento, QString textoCaptura, QString concepto,
+                                                          double monto, QString fuente) {
+    Json cuerpo{{"textoCaptura", textoCaptura}, {"concepto", concepto}, {"monto", monto},
+                {"fuente", fuente},             {"metodoPago", metodoDeFuente(fuente)}};
+    co_return cintaDe(
+        co_await dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::quitarRenglon(qint64 idMovimiento) {
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento) +
+                                           QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::anularOperacion(qint64 idOperacion) {
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/operaciones/") + api::segmento(idOperacion) +
+                                           QStringLiteral("/anular")));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::operacion(qint64 idAhorro, bool retiro, double monto, QString metodoPago,
+                                                      QString fuente, QString nota, std::optional<QString> nombreGrupo,
+                                                      std::optional<ComprobanteArchivo> comprobante,
+                                                      QString idempotencyKey) {
+    FormularioMultiparte f;
+    f.campo(QStringLiteral("monto"), lecturaAhorro::montoTexto(monto));
+    f.campo(QStringLiteral("metodoPago"), metodoPago);
+    f.campo(QStringLiteral("fuente"), fuente);
+    f.campo(QStringLiteral("nota"), nota);
+    if (nombreGrupo) f.campo(QStringLiteral("nombreGrupo"), *nombreGrupo);
+    if (comprobante) api::agregarComprobante(f, *comprobante);
+    PeticionHttp p = conClave(
+        PeticionHttp::post(rutaAhorro(idAhorro) + (retiro ? QStringLiteral("/retiro") : QStringLiteral("/deposito")),
+                           std::move(f)),
+        idempotencyKey);
+    p.limiteEnvio = 60s;
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::rendimiento(qint64 idAhorro, double monto, QString nota,
+                                                        std::optional<ComprobanteArchivo> comprobante,
+                                                        QString idempotencyKey) {
+    FormularioMultiparte f;
+    f.campo(QStringLiteral("monto"), lecturaAhorro::montoTexto(monto));
+    f.campo(QStringLiteral("nota"), nota);
+    if (comprobante) api::agregarComprobante(f, *comprobante);
+    PeticionHttp p =
+        conClave(PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/rendimiento"), std::move(f)), idempotencyKey);
+    p.limiteEnvio = 60s;
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::transferir(qint64 idAhorro, qint64 idAhorroDestino, double monto,
+                                                       QString nota, QString idempotencyKey) {
+    Json cuerpo{{"idAhorroDestino", idAhorroDestino}, {"monto", lecturaAhorro::montoTexto(monto)}, {"nota", nota}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/transferencia"), std::move(cuerpo)), idempotencyKey);
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaAhorro> ApiAhorrosService::pagarDeuda(qint64 idAhorro, QString tipoTitular, qint64 idTitular,
+                                                       double monto, QString nota, QString idempotencyKey) {
+    Json cuerpo{{"tipoTitular", tipoTitular},
+                {"idTitular", idTitular},
+                {"monto", lecturaAhorro::montoTexto(monto)},
+                {"nota", nota}};
+    PeticionHttp p = conClave(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/pagar-deuda"), std::move(cuerpo)), idempotencyKey);
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<PaginaHistorialAhorro> ApiAhorrosService::historial(FiltrosHistorialAhorro filtros,
+                                                                std::optional<qint64> antesDe) {
+    Json consulta{{"limite", 60}};
+    if (filtros.idAhorro) consulta["idAhorro"] = *filtros.idAhorro;
+    if (filtros.tipo) consulta["tipo"] = *filtros.tipo;
+    if (filtros.fuente) consulta["fuente"] = *filtros.fuente;
+    if (filtros.desde) consulta["desde"] = *filtros.desde;
+    if (filtros.hasta) consulta["hasta"] = *filtros.hasta;
+    if (antesDe) consulta["antesDe"] = *antesDe;
+    co_return PaginaHistorialAhorro::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/ahorros/historial"), std::move(consulta))));
+}
+
+QCoro::Task<std::optional<double>> ApiAhorrosService::bolsaPersonal() {
+    std::optional<double> disponible;
+    try {
+        const RespuestaHttp r = co_await dio().get(QStringLiteral("/ahorros/bolsa-personal"));
+        if (r.esJson() && r.json().is_object()) {
+            const Json* d = json::campo(r.json(), "disponible");
+            if (d && d->is_number()) disponible = d->get<double>();
+        }
+    } catch (...) {
+        // Es solo un dato de ayuda para el diálogo: sin él, el diálogo no lo muestra.
+    }
+    co_return disponible;
+}
+
+} // namespace nuvra

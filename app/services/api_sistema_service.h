@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/config_ia.h"
+#include "services/api_cliente_base.h"
+
+#include <QByteArray>
+#include <QList>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// Cliente de administración y diagnóstico: proveedores de IA, estado de las
+// notificaciones y respaldo SQL. Las llaves de los proveedores nunca esperan en la cola
+// sin conexión ni quedan en la caché.
+class ApiSistemaService : public ApiClienteBase {
+    Q_OBJECT
+public:
+    ApiSistemaService();
+
+    QCoro::Task<ConfigIa> obtenerConfigIa();
+    QCoro::Task<ConfigIa> guardarConfigIa(QList<ConfigIaProveedorCambio> proveedores, bool ocrLocalActivo,
+                                          int timeoutMs);
+    QCoro::Task<QList<CuotaProveedorIa>> obtenerCuotasIa();
+    QCoro::Task<CuotaProveedorIa> obtenerCuotaProveedorIa(QString proveedor, QString apiKey = {},
+                                                          QString modelo = {});
+    QCoro::Task<ResultadoPruebaIa> probarProveedorIa(QString proveedor, QString apiKey = {}, QString modelo = {});
+    QCoro::Task<Json> estadoFcm();
+    QCoro::Task<QList<Json>> listarAuditoriaFcm();
+    QCoro::Task<QString> descargarRespaldoEstructuraSql();
+    QCoro::Task<QString> descargarRespaldoDatosSql();
+    QCoro::Task<Json> importarRespaldoSql(QByteArray datos, QString nombreArchivo);
+
+private:
+    QCoro::Task<QString> descargarSql_(QString ruta);
+};
+
+} // namespace nuvra
