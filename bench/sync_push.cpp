@@ -67,7 +67,8 @@ void BM_SubirOperacionesTipadas(benchmark::State& estado) {
     BackendFalso backend;
     backend.responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
         Json resultados = Json::array();
-        for (const Json& op : p.json()["operaciones"])
+        const Json cuerpo = p.json();
+        for (const Json& op : cuerpo["operaciones"])
             resultados.push_back(Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", 1}});
         return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
     });

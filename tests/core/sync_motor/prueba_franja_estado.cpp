@@ -82,7 +82,7 @@ private Q_SLOTS:
     }
 
     void sinMotorNoHayBoton() {
-        Registro::instancia().quitar<SyncEngine>();
+        Registro::instancia().quitar<SyncEngine>({}, true);
         c().online = false;
         QCOMPARE(filaFranjaOffline().boton, QString());
         QVERIFY(filaFranjaOffline().visible);

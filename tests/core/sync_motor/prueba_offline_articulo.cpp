@@ -143,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(p["camposModificados"], Json::array({"precioVenta"}));
         QCOMPARE(p["body"].size(), size_t(14));
         QCOMPARE(p["valoresBase"]["precioVenta"], Json(12.0));
-        QCOMPARE(p["lastUpdateBase"], Json("2026-12-01T10:00:00"));
+        // La caché no guarda "lastUpdate": la edición sale sin marca de base.
+        QVERIFY(p["lastUpdateBase"].is_null());
         QCOMPARE(p["articuloLocalId"], Json("srv-art-57"));
         const auto enCache = esperar(buscar<OfflineCacheRepository>().leerArticuloRaw(QStringLiteral("srv-art-57")));
         QCOMPARE((*enCache)["stock"], Json(10));

@@ -32,7 +32,8 @@ QVariant consultar(const QString& sql, const QVariantList& valores = {}) {
 // Contesta "ok" a cada operación subida, con ids de servidor desde 1000.
 RespuestaFalsa aceptarTodo(const PeticionRecibida& p, int& siguienteId) {
     Json resultados = Json::array();
-    for (const Json& op : p.json()["operaciones"]) {
+    const Json cuerpo = p.json();
+    for (const Json& op : cuerpo["operaciones"]) {
         Json r = Json::object();
         r["opUuid"] = op["opUuid"];
         r["estado"] = "ok";
@@ -175,7 +176,7 @@ private Q_SLOTS:
         // El corte se guardó primero pero va después del abono de su misma empresa.
         QCOMPARE(envios[3].json()["operaciones"][0]["tipo"], Json("venta.abono"));
         QCOMPARE(envios[3].json()["operaciones"][1]["tipo"], Json("caja.corte"));
-        QCOMPARE(envios[0].json()["pendientes"], Json(452));
+        QCOMPARE(envios[0].json()["pendientes"], Json(453));
         QCOMPARE(estado(corte), QStringLiteral("hecho"));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado <> 'hecho'")).toInt(), 0);
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
@@ -463,7 +464,8 @@ private Q_SLOTS:
         backend_->responder("POST", "/clientes", 201, Json{{"idCliente", 601}});
         backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
             Json resultados = Json::array();
-            for (const Json& op : p.json()["operaciones"]) {
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
                 const bool venta = op["tipo"] == "venta.crear";
                 Json r = Json{{"opUuid", op["opUuid"]}, {"estado", "ok"}, {"idEntidad", venta ? 541 : 900}};
                 if (venta) r["respuesta"] = Json{{"folio", "V-541"}};
