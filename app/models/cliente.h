@@ -13,41 +13,41 @@ namespace nuvra {
 // servidor, la caché sin conexión guarda su JSON y lo leen ventas, facturación, cobranza y
 // las pantallas del cliente. Lectura tolerante salvo en los textos estrictos.
 struct Cliente {
-    std::optional<qint64> idCliente;
-    QString nombreCliente;
-    QString aliasCliente;
-    QString nombreFacturacion;
-    QString direccionCliente;
-    QString telefonoCliente;
+    std::optional<qint64> idCliente{};
+    QString nombreCliente{};
+    QString aliasCliente{};
+    QString nombreFacturacion{};
+    QString direccionCliente{};
+    QString telefonoCliente{};
     qint64 notasActivasCliente = 0;
     QString eliminadoCliente = QStringLiteral("N");
     double deudaCliente = 0;
     double creditoCliente = 0;
-    QString rfcCliente;
-    QString regimenFiscalCliente;
-    QString codigoPostalFiscal;
-    QString usoCfdiCliente;
-    QString emailCliente;
+    QString rfcCliente{};
+    QString regimenFiscalCliente{};
+    QString codigoPostalFiscal{};
+    QString usoCfdiCliente{};
+    QString emailCliente{};
     bool enviarFacturaEmail = false;
     bool enviarCotizacionEmail = false;
     bool enviarVentaEmail = false;
     // Lo pone solo el servidor: nunca se escribe de vuelta.
     QString severidadListaSat = QStringLiteral("limpio");
-    QString tipoListaSat;
-    QString mensajeListaSat;
-    std::optional<QDateTime> fechaChequeoListaSat;
-    std::optional<QDateTime> lastUpdate;
+    QString tipoListaSat{};
+    QString mensajeListaSat{};
+    std::optional<QDateTime> fechaChequeoListaSat{};
+    std::optional<QDateTime> lastUpdate{};
 
     // Lanza ErrorFormato cuando un texto estricto trae otro tipo.
     static Cliente fromJson(const Json& j);
     Json toJson() const;
 
     struct Cambios {
-        std::optional<qint64> idCliente;
-        std::optional<double> creditoCliente;
-        std::optional<QString> severidadListaSat;
-        std::optional<QString> tipoListaSat;
-        std::optional<QString> mensajeListaSat;
+        std::optional<qint64> idCliente{};
+        std::optional<double> creditoCliente{};
+        std::optional<QString> severidadListaSat{};
+        std::optional<QString> tipoListaSat{};
+        std::optional<QString> mensajeListaSat{};
     };
     Cliente copyWith(const Cambios& cambios) const;
 
@@ -64,12 +64,12 @@ struct Cliente {
 
 // Una sucursal o sitio de un cliente, con su posición en el mapa cuando la tiene.
 struct ClienteSucursal {
-    std::optional<qint64> idSucursal;
+    std::optional<qint64> idSucursal{};
     qint64 idCliente = 0;
-    QString nombreSucursal;
-    QString direccionTexto;
-    std::optional<double> latitud;
-    std::optional<double> longitud;
+    QString nombreSucursal{};
+    QString direccionTexto{};
+    std::optional<double> latitud{};
+    std::optional<double> longitud{};
     QString eliminado = QStringLiteral("N");
 
     static ClienteSucursal fromJson(const Json& j);
@@ -81,7 +81,7 @@ struct ClienteSucursal {
 };
 
 struct ClientesListadoPaginado {
-    QList<Cliente> items;
+    QList<Cliente> items{};
     qint64 total = 0;
     qint64 totalPaginas = 1;
 
@@ -91,12 +91,12 @@ struct ClientesListadoPaginado {
 
 // Lo que el servidor leyó de una constancia de situación fiscal subida.
 struct DatosConstanciaFiscal {
-    QString rfc;
-    QString nombre;
-    QString codigoPostalFiscal;
-    QString regimenFiscal;
-    QString email;
-    QString usoCfdiSugerido;
+    QString rfc{};
+    QString nombre{};
+    QString codigoPostalFiscal{};
+    QString regimenFiscal{};
+    QString email{};
+    QString usoCfdiSugerido{};
 
     static DatosConstanciaFiscal fromJson(const Json& j);
 };

@@ -16,25 +16,25 @@ namespace nuvra {
 struct ConsultaClientesPaginado {
     int pagina = 1;
     int limite = 40;
-    QString q;
+    QString q{};
 };
 
 struct NuevaSucursalCliente {
     qint64 idCliente = 0;
-    QString nombreSucursal;
-    QString direccionTexto;
-    std::optional<double> latitud;
-    std::optional<double> longitud;
+    QString nombreSucursal{};
+    QString direccionTexto{};
+    std::optional<double> latitud{};
+    std::optional<double> longitud{};
 };
 
 struct DatosChequeoRfc {
-    std::optional<QString> rfc;
-    std::optional<qint64> idCliente;
-    QString nombreFacturacion;
-    QString regimenFiscalCliente;
-    QString codigoPostalFiscal;
-    QString usoCfdiCliente;
-    QString emailCliente;
+    std::optional<QString> rfc{};
+    std::optional<qint64> idCliente{};
+    QString nombreFacturacion{};
+    QString regimenFiscalCliente{};
+    QString codigoPostalFiscal{};
+    QString usoCfdiCliente{};
+    QString emailCliente{};
     bool enviarFacturaEmail = false;
     bool enviarCotizacionEmail = false;
     bool enviarVentaEmail = false;
@@ -42,83 +42,83 @@ struct DatosChequeoRfc {
 
 struct MovimientoCintaNuevo {
     qint64 idCliente = 0;
-    QString idempotencyKey;
-    QString nombreGrupo;
-    QString textoCaptura;
-    QString concepto;
+    QString idempotencyKey{};
+    QString nombreGrupo{};
+    QString textoCaptura{};
+    QString concepto{};
     double monto = 0;
 };
 
 struct MovimientoCintaCambio {
     qint64 idMovimiento = 0;
-    QString nombreGrupo;
-    QString textoCaptura;
-    QString concepto;
+    QString nombreGrupo{};
+    QString textoCaptura{};
+    QString concepto{};
     double monto = 0;
 };
 
 struct ArticuloMovimientoCinta {
     qint64 idMovimiento = 0;
     // Sin artículo se desliga.
-    std::optional<qint64> idArticulo;
-    std::optional<double> cantidad;
+    std::optional<qint64> idArticulo{};
+    std::optional<double> cantidad{};
     bool descontarStock = false;
-    QString claveProdServ;
-    QString claveUnidad;
-    QString objetoImp;
+    QString claveProdServ{};
+    QString claveUnidad{};
+    QString objetoImp{};
 };
 
 struct PreviaFacturaCinta {
     qint64 idCliente = 0;
-    QList<qint64> idMovimientos;
-    QString formaPagoSat;
-    QString metodoPagoSat;
-    QString usoCfdi;
+    QList<qint64> idMovimientos{};
+    QString formaPagoSat{};
+    QString metodoPagoSat{};
+    QString usoCfdi{};
 };
 
 struct FusionCinta {
     qint64 idCliente = 0;
-    QList<qint64> idCuentas;
-    QList<qint64> idsVenta;
+    QList<qint64> idCuentas{};
+    QList<qint64> idsVenta{};
     qint64 idCuentaDestino = 0;
-    QString nombreGrupoDestino;
+    QString nombreGrupoDestino{};
     bool aplicaIva = false;
-    QString idempotencyKey;
+    QString idempotencyKey{};
 };
 
 struct ConsultaHistorialCinta {
     int limite = 100;
-    std::optional<QString> fechaInicio;
-    std::optional<QString> fechaFin;
-    QString q;
-    std::optional<QString> tipo;
-    std::optional<qint64> antesDe;
+    std::optional<QString> fechaInicio{};
+    std::optional<QString> fechaFin{};
+    QString q{};
+    std::optional<QString> tipo{};
+    std::optional<qint64> antesDe{};
 };
 
 struct ConsultaPanelCargosAuto {
     QString estado = QStringLiteral("VIGENTES");
-    std::optional<qint64> idCliente;
-    QString q;
+    std::optional<qint64> idCliente{};
+    QString q{};
 };
 
 struct CargoAutoNuevo {
     qint64 idCliente = 0;
     qint64 idCuenta = 0;
-    QString textoCaptura;
-    QString concepto;
+    QString textoCaptura{};
+    QString concepto{};
     double monto = 0;
-    QString frecuencia;
-    std::optional<int> diaMes;
-    std::optional<int> diaSemana;
-    QString fechaInicio;
-    std::optional<QString> fechaFin;
-    QString idempotencyKey;
+    QString frecuencia{};
+    std::optional<int> diaMes{};
+    std::optional<int> diaSemana{};
+    QString fechaInicio{};
+    std::optional<QString> fechaFin{};
+    QString idempotencyKey{};
 };
 
 struct CargoAutoCambio {
     qint64 idCargo = 0;
-    QString textoCaptura;
-    QString concepto;
+    QString textoCaptura{};
+    QString concepto{};
     double monto = 0;
 };
 

@@ -8,8 +8,8 @@ namespace nuvra {
 
 struct DatosAjusteInventario {
     qint64 idArticulo = 0;
-    QString idempotencyKey;
-    QString nota;
+    QString idempotencyKey{};
+    QString nota{};
     // Con signo: lo que entra suma, lo que sale resta.
     double delta = 0;
 };

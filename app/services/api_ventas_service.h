@@ -15,59 +15,59 @@
 namespace nuvra {
 
 struct DatosCotizacion {
-    QString descripcion;
-    QString formaPago;
-    std::optional<qint64> idCliente;
-    QString idempotencyKey;
-    QList<VentaLinea> items;
+    QString descripcion{};
+    QString formaPago{};
+    std::optional<qint64> idCliente{};
+    QString idempotencyKey{};
+    QList<VentaLinea> items{};
     double descuentoMonto = 0;
     double ivaPorcentaje = 0;
-    QString nombreCliente;
-    QString notas;
-    std::optional<QString> uuid;
-    std::optional<qint64> idCotizacionOrigen;
+    QString nombreCliente{};
+    QString notas{};
+    std::optional<QString> uuid{};
+    std::optional<qint64> idCotizacionOrigen{};
 };
 
 struct DatosActualizarCotizacion {
-    QString descripcion;
-    QString formaPago;
-    std::optional<qint64> idCliente;
+    QString descripcion{};
+    QString formaPago{};
+    std::optional<qint64> idCliente{};
     qint64 idVenta = 0;
-    QList<VentaLinea> items;
+    QList<VentaLinea> items{};
     double descuentoMonto = 0;
     double ivaPorcentaje = 0;
-    QString nombreCliente;
-    QString notas;
+    QString nombreCliente{};
+    QString notas{};
 };
 
 struct DatosConfirmarVenta {
-    QString formaPago;
-    QString formaPagoSat;
-    QString terminacionTarjeta;
-    QString folioPago;
-    QString tipoCobro;
-    QString idempotencyKey;
-    std::optional<qint64> idCliente;
-    QString nombreCliente;
+    QString formaPago{};
+    QString formaPagoSat{};
+    QString terminacionTarjeta{};
+    QString folioPago{};
+    QString tipoCobro{};
+    QString idempotencyKey{};
+    std::optional<qint64> idCliente{};
+    QString nombreCliente{};
 };
 
 struct DatosDetalleCredito {
-    QString idempotencyKey;
-    QList<VentaLinea> items;
-    QString notas;
+    QString idempotencyKey{};
+    QList<VentaLinea> items{};
+    QString notas{};
     double descuentoMonto = 0;
     double ivaPorcentaje = 0;
 };
 
 struct FiltrosHistorialVentas {
-    QString tipoDocumento;
-    QString estadoDocumento;
-    QString fechaInicio;
-    QString fechaFin;
-    QString formaPago;
-    QString estadoCobro;
-    QString folio;
-    QString buscar;
+    QString tipoDocumento{};
+    QString estadoDocumento{};
+    QString fechaInicio{};
+    QString fechaFin{};
+    QString formaPago{};
+    QString estadoCobro{};
+    QString folio{};
+    QString buscar{};
     qint64 idCliente = 0;
     bool soloConSaldo = false;
     bool despuesCorte = false;
@@ -76,105 +76,105 @@ struct FiltrosHistorialVentas {
 };
 
 struct DatosFormaPagoSat {
-    QString folioPago;
-    QString formaPagoSat;
+    QString folioPago{};
+    QString formaPagoSat{};
     qint64 idVenta = 0;
-    QString terminacionTarjeta;
-    QString tipoCobro;
+    QString terminacionTarjeta{};
+    QString tipoCobro{};
 };
 
 // Lo que contestó el servidor al mandar un correo de una venta.
 struct ResultadoEmailVenta {
-    QStringList adjuntos;
+    QStringList adjuntos{};
     bool enviado = false;
-    std::optional<QString> jobId;
-    QString mensaje;
-    std::optional<QString> pdfOmitidoMotivo;
+    std::optional<QString> jobId{};
+    QString mensaje{};
+    std::optional<QString> pdfOmitidoMotivo{};
 
     static ResultadoEmailVenta desdeRespuesta(const Json& respuesta, std::string_view seccion);
 };
 
 struct DatosAbonoVenta {
-    QString idempotencyKey;
-    QString metodoPago;
+    QString idempotencyKey{};
+    QString metodoPago{};
     double montoAbono = 0;
-    QString nota;
-    std::optional<QString> folio;
-    std::optional<qint64> idClienteSaldo;
+    QString nota{};
+    std::optional<QString> folio{};
+    std::optional<qint64> idClienteSaldo{};
     bool permitirOffline = false;
-    std::optional<QString> uuid;
+    std::optional<QString> uuid{};
 };
 
 struct DatosLiquidarVenta {
-    QString idempotencyKey;
-    QString metodoPago;
+    QString idempotencyKey{};
+    QString metodoPago{};
     double montoDescuento = 0;
     double montoEfectivo = 0;
-    QString nota;
-    std::optional<QString> folio;
-    std::optional<qint64> idClienteSaldo;
+    QString nota{};
+    std::optional<QString> folio{};
+    std::optional<qint64> idClienteSaldo{};
     bool permitirOffline = false;
 };
 
 struct DatosAjusteSaldo {
-    QString folio;
-    std::optional<qint64> idClienteSaldo;
+    QString folio{};
+    std::optional<qint64> idClienteSaldo{};
     qint64 idVenta = 0;
-    QString idempotencyKey;
+    QString idempotencyKey{};
     double montoAjuste = 0;
-    QString motivoAjuste;
+    QString motivoAjuste{};
     // "INCREMENTO" sube el saldo; cualquier otro valor lo baja.
-    QString sentido;
+    QString sentido{};
 };
 
 struct FiltrosAbonosPeriodo {
-    QString fechaInicio;
-    QString fechaFin;
+    QString fechaInicio{};
+    QString fechaFin{};
     qint64 idCliente = 0;
     bool soloActivos = false;
     bool despuesCorte = false;
 };
 
 struct DatosTimbrarVenta {
-    QString formaPagoSat;
-    std::optional<qint64> idClienteReceptor;
+    QString formaPagoSat{};
+    std::optional<qint64> idClienteReceptor{};
     qint64 idVenta = 0;
-    QString idempotencyKey;
-    QString metodoPagoSat;
-    QString modoIva;
-    QString usoCfdi;
+    QString idempotencyKey{};
+    QString metodoPagoSat{};
+    QString modoIva{};
+    QString usoCfdi{};
 };
 
 struct DatosCancelarFactura {
-    std::optional<QString> folioSustitucion;
+    std::optional<QString> folioSustitucion{};
     qint64 id = 0; // la venta o el abono
-    QString idempotencyKey;
-    QString motivo;
+    QString idempotencyKey{};
+    QString motivo{};
 };
 
 struct DatosSatLineaVenta {
-    QString claveProdServ;
-    QString claveUnidad;
-    std::optional<qint64> idConcepto;
+    QString claveProdServ{};
+    QString claveUnidad{};
+    std::optional<qint64> idConcepto{};
     qint64 idVenta = 0;
     qint64 idVentaDetalle = 0;
-    QString objetoImp;
+    QString objetoImp{};
     bool recordar = false;
 };
 
 struct DatosConceptoFacturable {
-    QString claveProdServ;
-    QString claveUnidad;
-    QString descripcion;
-    QString idempotencyKey;
-    QString objetoImp;
+    QString claveProdServ{};
+    QString claveUnidad{};
+    QString descripcion{};
+    QString idempotencyKey{};
+    QString objetoImp{};
 };
 
 struct DatosEntregaCaja {
-    QString detalleReserva;
+    QString detalleReserva{};
     double montoEntregado = 0;
     double montoReserva = 0;
-    QString observaciones;
+    QString observaciones{};
 };
 
 // Los cambios pendientes de saldo de un pago: la venta y, si se da, el cliente, con el
@@ -243,7 +243,7 @@ public:
 private:
     QCoro::Task<ResultadoEmailVenta> enviarEmail_(QString ruta, QString pdfBase64, const char* seccion);
 
-    QHash<qint64, ReembolsoTerminalSugerido> reembolsosSugeridos_;
+    QHash<qint64, ReembolsoTerminalSugerido> reembolsosSugeridos_{};
 };
 
 } // namespace nuvra

@@ -53,12 +53,14 @@ inline QVariant consultarBase(const QString& sql, const QVariantList& valores = 
     return buscar<OfflineDb>().valor(sql, valores);
 }
 
-// Los cambios de saldo guardados, «entidad:id:delta» en el orden en que se escribieron.
+// Los cambios de saldo guardados, «entidad:id:delta»: primero el de la venta y luego el del
+// cliente (la base junta los de una operación por clave y no guarda el orden de llegada).
 inline QStringList deltasSaldoGuardados() {
     QStringList r;
     buscar<OfflineDb>().recorrer(
-        QStringLiteral("SELECT entidad, idEntidad, delta FROM saldo_delta_local ORDER BY rowid"), {},
-        [&r](const QSqlQuery& q) {
+        QStringLiteral(
+            "SELECT entidad, idEntidad, delta FROM saldo_delta_local ORDER BY entidad DESC, idEntidad"),
+        {}, [&r](const QSqlQuery& q) {
             r << QStringLiteral("%1:%2:%3")
                      .arg(q.value(0).toString())
                      .arg(q.value(1).toLongLong())
