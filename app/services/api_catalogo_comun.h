@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/api_respuestas.h"
+
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
 
@@ -8,10 +10,6 @@
 
 // Reglas de los clientes del catálogo que no traen las comunes de ApiClienteBase.
 namespace nuvra::api {
-
-// El cuerpo de una respuesta que debe ser lista: sin cuerpo, lista vacía; otra cosa que
-// no sea lista lanza ErrorFormato.
-Json listaDe(const RespuestaHttp& respuesta);
 
 // DELETE de la ruta. Solo un 204 es borrado: otro 2xx falla como petición con la
 // respuesta y el mensaje dado.
