@@ -4,10 +4,10 @@
 #include "core/network/idempotency_key.h"
 #include "models/lectores_modelo.h"
 #include "services/api_catalogo_comun.h"
+#include "services/api_operaciones_comun.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
 #include <cmath>
 #include <qcoro/qcorotimer.h>
 
@@ -433,7 +433,7 @@ ApiArticuloService::generarSinonimosBusquedaConIa(std::function<void(const QStri
                         QStringLiteral("El servidor no devolvió idTrabajo"));
     }
     avisar(modelo::texto(r, "mensajeEstado", QStringLiteral("En cola")));
-    const QString rutaTrabajo = kRutaIa + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(idTrabajo));
+    const QString rutaTrabajo = kRutaIa + u'/' + api::segmento(idTrabajo);
     for (int i = 0; i < 90; ++i) {
         co_await QCoro::sleepFor(intervaloSondeoIa_);
         const Json e = api::objetoDe(co_await dio().get(rutaTrabajo));

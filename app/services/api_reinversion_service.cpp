@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/ids/uuid.h"
+#include "core/network/idempotency_key.h"
 #include "core/offline/offline_operaciones_repository.h"
 
 using namespace std::chrono_literals;
@@ -24,7 +25,7 @@ QCoro::Task<> ApiReinversionService::confirmarItemLista(qint64 idItem, QString i
     const Json cuerpo = Json::object();
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/reinversion/lista-compra/%1/confirmar").arg(idItem), cuerpo);
-    if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
+    ponerIdempotencyKey(p, idempotencyKey);
     // Basta con que el servidor la acepte: lo que conteste no se lee.
     p.tipoRespuesta = TipoRespuestaHttp::bytes;
     co_await dio().enviar(std::move(p));
@@ -41,7 +42,7 @@ QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario
     const QString clave = d.idempotencyKey;
     EscrituraEnLinea<Json> enLinea = [this, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<Json> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/inventario/ajustar"), enviado));
-        if (!clave.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+        ponerIdempotencyKey(p, clave);
         co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [guardado] { return Json{{"body", guardado}}; };

@@ -2,8 +2,8 @@
 
 #include "marco/reloj.h"
 #include "models/lectores_modelo.h"
+#include "services/api_operaciones_comun.h"
 
-#include <QUrl>
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolver_(QStrin
     if (auto it = cache->constFind(k.toUpper()); it != cache->cend()) co_return *it;
     RespuestaHttp r;
     try {
-        r = co_await dio().get(ruta + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(k)));
+        r = co_await dio().get(ruta + u'/' + api::segmento(k));
     } catch (const ErrorHttp& e) {
         // Una clave que el catálogo no tiene es una respuesta normal; se vuelve a preguntar
         // la próxima vez.

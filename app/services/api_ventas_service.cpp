@@ -56,7 +56,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d)
     cuerpo["notas"] = d.notas;
     cuerpo["items"] = lineasJson(d.items);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/cotizar"), std::move(cuerpo));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -83,7 +83,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, Dat
     ponerRecortado(cuerpo, "nombreCliente", d.nombreCliente);
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -95,7 +95,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 id
                 {"items", lineasJson(d.items)}};
     PeticionHttp p =
         PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::unirNotas(QString idempotencyKey, 
     for (qint64 id : idsVenta)
         ids.push_back(id);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/unir-notas"), Json{{"idsVenta", ids}});
-    ponerClave(p, idempotencyKey);
+    ponerIdempotencyKey(p, idempotencyKey);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 

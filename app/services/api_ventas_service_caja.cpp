@@ -76,7 +76,7 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
     EscrituraEnLinea<CorteCaja> enLinea = [this, enviado,
                                            idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<CorteCaja> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/cortes"), enviado));
-        ponerClave(p, idempotencyKey);
+        ponerIdempotencyKey(p, idempotencyKey);
         const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
         const Json* corte = json::campo(respuesta, "corte");
         if (!corte || !corte->is_object()) throw ErrorFormato("Respuesta de corte inválida");

@@ -2,6 +2,7 @@
 
 // Piezas que comparten los archivos del cliente de ventas.
 
+#include "core/network/idempotency_key.h"
 #include "marco/http/peticion_http.h"
 #include "marco/json/json.h"
 #include "models/venta_documento.h"
@@ -10,10 +11,6 @@
 #include <QString>
 
 namespace nuvra::ventas_http {
-
-inline void ponerClave(PeticionHttp& p, const QString& idempotencyKey) {
-    if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
-}
 
 inline Json lineasJson(const QList<VentaLinea>& items) {
     Json lista = Json::array();

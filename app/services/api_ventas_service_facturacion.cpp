@@ -37,7 +37,7 @@ VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
 QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVenta d) {
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -65,7 +65,7 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint6
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -85,14 +85,14 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
                                                       QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono),
                                         Json{{"formaPagoSat", formaPagoSat}});
-    ponerClave(p, idempotencyKey);
+    ponerIdempotencyKey(p, idempotencyKey);
     co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiVentasService::cancelarComplementoPagoAbono(DatosCancelarFactura d) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/factura-pago/cancelar").arg(d.id),
                                         cuerpoCancelacion(d));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosC
                 {"claveUnidad", d.claveUnidad.trimmed().toUpper()},
                 {"objetoImp", d.objetoImp.trimmed()}};
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/conceptos-facturables"), std::move(cuerpo));
-    ponerClave(p, d.idempotencyKey);
+    ponerIdempotencyKey(p, d.idempotencyKey);
     const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
     co_return ConceptoFacturable::fromJson(api::miembroObjeto(respuesta, "concepto"));
 }

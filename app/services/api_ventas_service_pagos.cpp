@@ -41,7 +41,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
     EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
                                                 clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
-        ponerClave(p, clave);
+        ponerIdempotencyKey(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
@@ -67,7 +67,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
     EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
                                                 clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
-        ponerClave(p, clave);
+        ponerIdempotencyKey(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
@@ -92,7 +92,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
     EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
                                                 clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
-        ponerClave(p, clave);
+        ponerIdempotencyKey(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };

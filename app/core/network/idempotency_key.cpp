@@ -65,4 +65,8 @@ QString crearIdempotencyKeySeguro(const QString& operacion, const QString& semil
     return base + sufijo;
 }
 
+void ponerIdempotencyKey(PeticionHttp& peticion, const QString& clave) {
+    if (!clave.isEmpty()) peticion.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
+}
+
 } // namespace nuvra
