@@ -5,6 +5,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
+#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_articulo_repository.h"
@@ -204,6 +205,9 @@ void InitialBinding::dependencies() {
     r.crear<OfflineCachePullService>();
     // 77 SyncEngine: quieto hasta que el arranque de la capa sin conexión lo inicia.
     r.crear<SyncEngine>();
+    //  - Las llamadas a los clientes del servidor que usan el motor, la descarga del
+    //    catálogo y los pasos de la sesión.
+    enlazarClientesSync();
     // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
     lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
     //  - generadorPdfCorreoVenta

@@ -145,7 +145,12 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
 }
 
 QCoro::Task<ArticulosListadoPaginado>
-ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f) {
+ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f, OpcionesEnvio envio) {
+    const Json pagina = co_await obtenerArticulosPaginadoJson(std::move(f), envio);
+    co_return ArticulosListadoPaginado::fromJson(pagina, &ArticuloListaItem::fromJson);
+}
+
+QCoro::Task<Json> ApiArticuloService::obtenerArticulosPaginadoJson(FiltrosArticulosPaginado f, OpcionesEnvio envio) {
     Json consulta = Json::object();
     consulta["pagina"] = QString::number(f.pagina);
     consulta["limite"] = QString::number(f.limite);
@@ -162,21 +167,26 @@ ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f) {
     const QString q = f.q.value_or(QString()).trimmed();
     if (!q.isEmpty()) consulta["q"] = q;
     if (f.buscarEnDescripcion) consulta["buscarDescripcion"] = "1";
-    const auto r = co_await dio().get(QStringLiteral("/articulos"), std::move(consulta));
-    co_return ArticulosListadoPaginado::fromJson(api::objetoDe(r), &ArticuloListaItem::fromJson);
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/articulos"), std::move(consulta));
+    envio.aplicar(p);
+    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<ArticuloListaItem> ApiArticuloService::obtenerArticuloPorId(qint64 idArticulo) {
-    co_return articuloDe(co_await dio().get(ruta(idArticulo)));
+QCoro::Task<ArticuloListaItem> ApiArticuloService::obtenerArticuloPorId(qint64 idArticulo, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::get(ruta(idArticulo));
+    envio.aplicar(p);
+    co_return articuloDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo datos,
                                                                  std::optional<QString> idempotencyKey,
-                                                                 std::optional<QString> uuid) {
+                                                                 std::optional<QString> uuid,
+                                                                 OpcionesEnvio envio) {
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/articulos"), cuerpoArticulo(datos, uuid, std::nullopt));
     if (const auto clave = idempotencyHeaderValue(idempotencyKey))
         p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *clave);
+    envio.aplicar(p);
     const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
     ArticuloListaItem a = ArticuloListaItem::fromJson(respuesta);
     if (a.idArticulo <= 0) {
@@ -187,11 +197,12 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::actualizarArticulo(qint64 idArticulo, DatosArticulo datos,
-                                                                      bool aplicarStock) {
-    const auto r = co_await dio().put(ruta(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
-    ArticuloListaItem a = articuloDe(r);
+                                                                      bool aplicarStock, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::put(ruta(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
+    envio.aplicar(p);
+    ArticuloListaItem a = articuloDe(co_await dio().enviar(std::move(p)));
     // Un servidor que contesta sin el artículo guardado: se lee de nuevo.
-    if (a.idArticulo < 1) a = co_await obtenerArticuloPorId(idArticulo);
+    if (a.idArticulo < 1) a = co_await obtenerArticuloPorId(idArticulo, envio);
     co_return a;
 }
 
@@ -294,7 +305,8 @@ QCoro::Task<qint64> ApiArticuloService::limpiarAprendizajeInvalidoBusquedaArticu
 // --- Fotos ---
 
 QCoro::Task<ResultadoSubidaImagen>
-ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo, QString rutaArchivo) {
+ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo, QString rutaArchivo,
+                                        OpcionesEnvio envio) {
     const QString rutaSubida = QStringLiteral("/articulos/upload-imagen");
     FormularioMultiparte f;
     if (!bytes.isEmpty()) {
@@ -306,6 +318,7 @@ ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo,
     PeticionHttp p = PeticionHttp::post(rutaSubida, std::move(f));
     p.limiteEnvio = 90s;
     p.limiteRecepcion = 90s;
+    envio.aplicar(p);
     const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
     co_return ResultadoSubidaImagen{modelo::enteroEstricto(r, "idRecurso").value_or(0),
                                     modelo::texto(r, "accessUrl")};

@@ -98,13 +98,17 @@ public:
 
     // Catálogo y registro.
     QCoro::Task<QList<ArticuloListaItem>> obtenerArticulos(std::optional<QString> q = std::nullopt);
-    QCoro::Task<ArticulosListadoPaginado> obtenerArticulosPaginado(FiltrosArticulosPaginado filtros);
-    QCoro::Task<ArticuloListaItem> obtenerArticuloPorId(qint64 idArticulo);
+    QCoro::Task<ArticulosListadoPaginado> obtenerArticulosPaginado(FiltrosArticulosPaginado filtros,
+                                                                   OpcionesEnvio envio = {});
+    // La misma página como la contestó el servidor (la descarga del catálogo guarda las filas tal cual).
+    QCoro::Task<Json> obtenerArticulosPaginadoJson(FiltrosArticulosPaginado filtros, OpcionesEnvio envio = {});
+    QCoro::Task<ArticuloListaItem> obtenerArticuloPorId(qint64 idArticulo, OpcionesEnvio envio = {});
     QCoro::Task<ArticuloListaItem> crearArticulo(DatosArticulo datos,
                                                  std::optional<QString> idempotencyKey = std::nullopt,
-                                                 std::optional<QString> uuid = std::nullopt);
+                                                 std::optional<QString> uuid = std::nullopt,
+                                                 OpcionesEnvio envio = {});
     QCoro::Task<ArticuloListaItem> actualizarArticulo(qint64 idArticulo, DatosArticulo datos,
-                                                      bool aplicarStock = true);
+                                                      bool aplicarStock = true, OpcionesEnvio envio = {});
     QCoro::Task<ArticuloListaItem> ocultarArticulo(qint64 idArticulo);
     QCoro::Task<SatArticuloGuardado> actualizarSatArticulo(qint64 idArticulo, QString claveProdServ,
                                                            QString claveUnidad, QString objetoImp);
@@ -121,7 +125,7 @@ public:
 
     // Fotos.
     QCoro::Task<ResultadoSubidaImagen> subirImagenArticulo(QByteArray bytes = {}, QString nombreArchivo = {},
-                                                           QString rutaArchivo = {});
+                                                           QString rutaArchivo = {}, OpcionesEnvio envio = {});
     QCoro::Task<ResultadoBusquedaImagen> buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio,
                                                                   QString nombreArchivo);
 

@@ -1,12 +1,18 @@
 #include "services/api_cliente_base.h"
 
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/network/interceptor_sesion.h"
 #include "marco/http/error_http.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace nuvra {
+
+void OpcionesEnvio::aplicar(PeticionHttp& peticion) const {
+    zona.marcar(peticion);
+    if (idEmpresa && *idEmpresa >= 1) peticion.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
+}
 
 ApiClienteBase::ApiClienteBase(std::chrono::milliseconds limiteConexion,
                                std::chrono::milliseconds limiteRecepcion, QObject* parent)

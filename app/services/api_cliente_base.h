@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/zona_sin_cola_http.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -12,6 +13,17 @@
 #include <optional>
 
 namespace nuvra {
+
+// Cómo sale una petición que no sigue a la empresa activa ni pasa por la cola sin
+// conexión: la subida de lo guardado sin red y la descarga del catálogo, que fijan su
+// empresa al empezar. Lo de omisión no cambia nada.
+struct OpcionesEnvio {
+    ZonaSinColaHttp zona{};
+    // Empresa de la petición ("X-Id-Empresa"); sin ella, la activa.
+    std::optional<qint64> idEmpresa{};
+
+    void aplicar(PeticionHttp& peticion) const;
+};
 
 // Base de cada cliente del servidor: un servicio permanente con su propio cliente HTTP,
 // hecho una sola vez en onInit con los límites de conexión y de recepción del servicio.

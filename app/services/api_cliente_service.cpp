@@ -19,10 +19,12 @@ using api::listaDe;
 ApiClienteService::ApiClienteService()
     : ApiClienteBase(15s, 15s) {}
 
-QCoro::Task<QList<Cliente>> ApiClienteService::obtenerClientes(bool incluirOcultos) {
+QCoro::Task<QList<Cliente>> ApiClienteService::obtenerClientes(bool incluirOcultos, OpcionesEnvio envio) {
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirOcultos);
-    const Json lista = listaDe(co_await dio().get(QStringLiteral("/clientes"), std::move(consulta)));
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/clientes"), std::move(consulta));
+    envio.aplicar(p);
+    const Json lista = listaDe(co_await dio().enviar(std::move(p)));
     co_return api::leerLista<Cliente>(lista, &Cliente::fromJson, api::ElementoNoObjeto::fallar);
 }
 
@@ -40,11 +42,12 @@ QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
 }
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
-                                                     std::optional<QString> uuid) {
+                                                     std::optional<QString> uuid, OpcionesEnvio envio) {
     Json cuerpo = cliente.toJson();
     if (uuid) cuerpo["uuid"] = *uuid;
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes"), std::move(cuerpo));
     if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
+    envio.aplicar(p);
     co_return clienteDe(co_await dio().enviar(std::move(p)));
 }
 

@@ -130,11 +130,11 @@ class ApiClienteService : public ApiClienteBase {
 public:
     ApiClienteService();
 
-    QCoro::Task<QList<Cliente>> obtenerClientes(bool incluirOcultos = false);
+    QCoro::Task<QList<Cliente>> obtenerClientes(bool incluirOcultos = false, OpcionesEnvio envio = {});
     QCoro::Task<ClientesListadoPaginado> obtenerClientesPaginado(ConsultaClientesPaginado consulta);
     QCoro::Task<Cliente> obtenerClientePorId(qint64 idCliente);
     QCoro::Task<Cliente> crearCliente(Cliente cliente, std::optional<QString> idempotencyKey = {},
-                                      std::optional<QString> uuid = {});
+                                      std::optional<QString> uuid = {}, OpcionesEnvio envio = {});
     QCoro::Task<Cliente> actualizarCliente(qint64 idCliente, Cliente cliente);
     QCoro::Task<Cliente> ocultarCliente(qint64 idCliente);
     // Solo un 204 cuenta como borrado.

@@ -42,7 +42,7 @@ ResultadoEmailVenta ResultadoEmailVenta::desdeRespuesta(const Json& respuesta, s
 ApiVentasService::ApiVentasService()
     : ApiClienteBase(20s, 20s) {}
 
-QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d) {
+QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d, OpcionesEnvio envio) {
     Json cuerpo = Json::object();
     if (d.uuid) cuerpo["uuid"] = *d.uuid;
     cuerpo["idCliente"] = d.idCliente ? Json(*d.idCliente) : Json();
@@ -57,6 +57,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d)
     cuerpo["items"] = lineasJson(d.items);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/cotizar"), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
+    envio.aplicar(p);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -73,7 +74,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualiz
     co_return documentoDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
-QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d) {
+QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d,
+                                                             OpcionesEnvio envio) {
     Json cuerpo{{"formaPago", d.formaPago}};
     ponerRecortado(cuerpo, "formaPagoSat", d.formaPagoSat);
     ponerRecortado(cuerpo, "terminacionTarjeta", d.terminacionTarjeta);
@@ -84,6 +86,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, Dat
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
+    envio.aplicar(p);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 

@@ -1,5 +1,7 @@
 #include "core/offline/offline_cache_pull_service.h"
 
+#include <QPointer>
+
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/imagen_articulo_cache_service.h"
@@ -67,6 +69,20 @@ void OfflineCachePullService::onClose() {
     if (auto* e = buscarSiExiste<EmpresaContextoService>()) e->quitarPaso(PasoEmpresa::offlineCachePull);
 }
 
+namespace {
+
+// El registro se desmontó a media descarga (cierre del programa, fin de una prueba): la
+// descarga se corta en la siguiente espera sin tocar lo que ya no existe.
+struct DescargaInterrumpida {};
+
+template <class T>
+T& vigente(const QPointer<T>& servicio) {
+    if (!servicio) throw DescargaInterrumpida{};
+    return *servicio;
+}
+
+} // namespace
+
 QCoro::Task<bool> OfflineCachePullService::pullSiOnline() {
     co_return co_await pullDeEmpresa_(empresaActiva());
 }
@@ -97,10 +113,13 @@ QCoro::Task<> OfflineCachePullService::alCambiarEmpresa(qint64 idEmpresa) {
 }
 
 QCoro::Task<> OfflineCachePullService::refrescarConteosCache() {
-    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    const QPointer<OfflineCachePullService> vivo(this);
+    const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
     if (!repo) co_return;
     const int articulos = co_await repo->contarArticulosCache();
+    if (!repo) co_return;
     const int clientes = co_await repo->contarClientesCache();
+    if (!vivo) co_return;
     articulosEnCache = articulos;
     clientesEnCache = clientes;
 }
@@ -115,8 +134,13 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         std::function<QCoro::Task<>()> bajarClientes = [this, contexto] { return pullClientes_(contexto); };
         const QString etiquetaArticulos = QStringLiteral("artículos");
         const QString etiquetaClientes = QStringLiteral("clientes");
+        // El servicio vive lo que el proceso; solo al desmontar el registro (pruebas, cierre)
+        // puede irse a media descarga, y entonces nadie espera lo que quede.
+        const QPointer<OfflineCachePullService> vivo(this);
         const ResultadoPull articulos = co_await pullRecurso_(etiquetaArticulos, std::move(bajarArticulos));
+        if (!vivo) co_return false;
         const ResultadoPull clientes = co_await pullRecurso_(etiquetaClientes, std::move(bajarClientes));
+        if (!vivo) co_return false;
         if (articulos.fallo || clientes.fallo) {
             ultimoError = articulos.fallo   ? articulos.mensaje
                           : clientes.fallo  ? clientes.mensaje
@@ -124,9 +148,12 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         } else {
             ultimaDescarga = std::optional<QDateTime>(ahora());
             co_await refrescarConteosCache();
+            if (!vivo) co_return false;
             if (articulos.ok) lanzar(precargarImagenes_(), fuenteConsola);
             ok = true;
         }
+    } catch (const DescargaInterrumpida&) {
+        co_return false;
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral("Pull catálogo falló: ") + texto + QStringLiteral("\n");
@@ -173,8 +200,8 @@ OfflineCachePullService::pullRecurso_(QString etiqueta, std::function<QCoro::Tas
 
 QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pagina alRecibir,
                                                            ContextoDescargaCatalogo contexto) {
-    auto* api = buscarSiExiste<ApiSyncService>();
-    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    const QPointer<ApiSyncService> api = buscarSiExiste<ApiSyncService>();
+    const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
     if (!api || !repo) co_return false;
     const QString clave = claveCursor(entidad, contexto.idEmpresa);
     QString desde;
@@ -186,7 +213,7 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     for (int pagina = 0;; ++pagina) {
         Json respuesta;
         try {
-            respuesta = co_await api->pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+            respuesta = co_await vigente(api).pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
@@ -198,7 +225,7 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
                 desde = json::textoDe(*d);
                 desdeId = json::aEntero(cursor->value("desdeId", Json())).value_or(0);
                 const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
-                co_await repo->guardarEstado(clave, valor);
+                co_await vigente(repo).guardarEstado(clave, valor);
             }
         }
         const Json* hayMas = json::campo(respuesta, "hayMas");
@@ -208,10 +235,11 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
 }
 
 QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo contexto) {
-    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
     if (!repo) co_return;
     const auto empresa = empresaDeFilas(contexto);
     const auto fila = fuentes_.filaArticulo;
+    const auto paginaArticulos = fuentes_.paginaArticulos;
     Pagina alRecibir = [repo, empresa, fila](QList<Json> items) -> QCoro::Task<> {
         QList<Json> visibles;
         for (const Json& e : items) {
@@ -219,33 +247,34 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
             const qint64 id = json::leerEntero(a, "idArticulo");
             if (id < 1) continue;
             if (estaOculto(noNulo(e, "eliminado")))
-                co_await repo->marcarArticuloOcultoServidor(id);
+                co_await vigente(repo).marcarArticuloOcultoServidor(id);
             else
                 visibles.push_back(a);
         }
-        if (!visibles.isEmpty()) co_await repo->upsertArticulosServidor(std::move(visibles), empresa);
+        if (!visibles.isEmpty()) co_await vigente(repo).upsertArticulosServidor(std::move(visibles), empresa);
     };
     const QString entidad = QStringLiteral("articulos");
     if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
 
-    if (!fuentes_.paginaArticulos) throw std::runtime_error("No hay lista de artículos del servidor para descargar");
+    if (!paginaArticulos) throw std::runtime_error("No hay lista de artículos del servidor para descargar");
     QList<Json> todos;
     int total = 1;
     for (int pagina = 1; pagina <= total; ++pagina) {
         ConsultaListaArticulos consulta;
         consulta.pagina = pagina;
-        const PaginaListaArticulos p = co_await fuentes_.paginaArticulos(consulta, contexto);
+        const PaginaListaArticulos p = co_await paginaArticulos(consulta, contexto);
         todos.append(p.articulos);
         total = std::max(1, p.totalPaginas);
     }
-    co_await repo->upsertArticulosServidor(std::move(todos), empresa);
+    co_await vigente(repo).upsertArticulosServidor(std::move(todos), empresa);
 }
 
 QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo contexto) {
-    auto* repo = buscarSiExiste<OfflineCacheRepository>();
+    const QPointer<OfflineCacheRepository> repo = buscarSiExiste<OfflineCacheRepository>();
     if (!repo) co_return;
     const auto empresa = empresaDeFilas(contexto);
     const auto registro = fuentes_.registroCliente;
+    const auto listarClientes = fuentes_.listarClientes;
     Pagina alRecibir = [repo, empresa, registro](QList<Json> items) -> QCoro::Task<> {
         QList<Json> visibles;
         for (const Json& e : items) {
@@ -255,18 +284,18 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
             const Json* oculto = noNulo(e, "eliminadoCliente");
             if (!oculto) oculto = noNulo(e, "eliminado");
             if (estaOculto(oculto))
-                co_await repo->eliminarClienteOcultoServidor(*id, empresa);
+                co_await vigente(repo).eliminarClienteOcultoServidor(*id, empresa);
             else
                 visibles.push_back(c);
         }
-        if (!visibles.isEmpty()) co_await repo->upsertClientesServidor(std::move(visibles), empresa);
+        if (!visibles.isEmpty()) co_await vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
     };
     const QString entidad = QStringLiteral("clientes");
     if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
 
-    if (!fuentes_.listarClientes) throw std::runtime_error("No hay lista de clientes del servidor para descargar");
-    QList<Json> clientes = co_await fuentes_.listarClientes(contexto);
-    co_await repo->upsertClientesServidor(std::move(clientes), empresa);
+    if (!listarClientes) throw std::runtime_error("No hay lista de clientes del servidor para descargar");
+    QList<Json> clientes = co_await listarClientes(contexto);
+    co_await vigente(repo).upsertClientesServidor(std::move(clientes), empresa);
 }
 
 QCoro::Task<> OfflineCachePullService::precargarImagenes_() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/auth/ganchos_sesion.h"
+
 // Apoyo de las pruebas de navegación y de las pantallas de sesión: un arranque completo
 // del programa sobre una ventana, pantallas de muestra para las rutas que aún no tienen la
 // suya y la lectura del aviso en pantalla.
@@ -47,6 +49,9 @@ struct ProgramaEnVentana {
 
     explicit ProgramaEnVentana(int ancho = 1100, int alto = 720) {
         InitialBinding().dependencies();
+        // La descarga del catálogo tras entrar no es lo que miran estas pruebas, y seguiría
+        // corriendo cuando la prueba ya desmontó el registro.
+        GanchosSesion::actuales().pullCatalogoSiOnline = []() -> QCoro::Task<> { co_return; };
         ventana->resize(ancho, alto);
         app = &Myapp::ejecutar(*ventana);
         ventana->show();

@@ -5,11 +5,14 @@
 #include "apoyo_catalogo.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/imagen_articulo_cache_service.h"
 #include "core/offline/offline_cache_pull_service.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_sync_service.h"
 #include "services/empresa_contexto_service.h"
@@ -167,6 +170,40 @@ private Q_SLOTS:
         QCOMPARE(pull_->clientesEnCache.value(), 1);
         QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM sync_estado WHERE clave LIKE 'cursor.%'")).toInt(),
                  0);
+    }
+
+    // Con los clientes de la aplicación enlazados como en el arranque: las listas completas
+    // salen con la empresa con que empezó la descarga aunque la activa cambie, y las filas
+    // se guardan en la forma de la caché.
+    void listasCompletasPorLosClientesDeLaAplicacion() {
+        auto& r = Registro::instancia();
+        r.crear<ApiArticuloService>();
+        r.crear<ApiClienteService>();
+        enlazarClientesSync();
+        backend_->responder("GET", "/sync/pull", 404);
+        backend_->responderCon("GET", "/articulos", [this](const PeticionRecibida& p) {
+            empresa_->idEmpresaActiva = 9;
+            const int n = p.parametro("pagina").toInt();
+            Json item{{"idArticulo", 200 + n}, {"nombreArticulo", "Broca"}};
+            return RespuestaFalsa::json(200, Json{{"items", Json::array({item})}, {"totalPaginas", 2}});
+        });
+        backend_->responder("GET", "/clientes", 200,
+                            Json::array({Json{{"idCliente", 7}, {"nombreCliente", "Luis"}, {"eliminadoCliente", "N"}}}));
+        QVERIFY(esperar(pull_->pullSiOnline()));
+
+        const auto paginas = backend_->peticiones("GET", "/articulos");
+        QCOMPARE(paginas.size(), 2);
+        QCOMPARE(paginas[0].parametro("limite"), QStringLiteral("100"));
+        QCOMPARE(paginas[0].parametro("orden"), QStringLiteral("recien_agregados"));
+        QCOMPARE(paginas[1].parametro("pagina"), QStringLiteral("2"));
+        for (const auto& p : backend_->peticiones()) QCOMPARE(p.cabecera("X-Id-Empresa"), QStringLiteral("5"));
+        QCOMPARE(backend_->cuantas("GET", "/clientes"), 1);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM articulo_cache WHERE idEmpresa = 5")).toInt(), 2);
+        QCOMPARE(consultarCatalogo(QStringLiteral("SELECT COUNT(*) FROM cliente_cache WHERE idEmpresa = 5")).toInt(), 1);
+        const auto fila = esperar(buscar<OfflineCacheRepository>().leerArticuloRaw(
+            esperar(buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(201)).value_or(QString())));
+        QVERIFY(fila);
+        QCOMPARE(json::leerTexto(*fila, "nombre"), QStringLiteral("Broca"));
     }
 
     void sinPermisoEnClientesNoBloquea() {

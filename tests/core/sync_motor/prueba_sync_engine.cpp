@@ -6,6 +6,7 @@
 #include "core/background/background_sync_lock.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
@@ -16,6 +17,8 @@
 #include "core/offline/sync_engine.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
 #include "services/api_sync_service.h"
 
 #include <QTest>
@@ -445,22 +448,12 @@ private Q_SLOTS:
     // en orden, con sus claves, y dejan los ids del servidor en el equipo.
     void sesionSinConexionCompleta() {
         ContextoOffline::ponerConsultaEmpresa([] { return 3; });
-        auto& c = SyncEngine::clientesReplay();
-        c.crearArticulo = [this](Json datos, ZonaSinColaHttp z) -> QCoro::Task<qint64> {
-            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/articulos"), datos));
-            p.cabeceras.poner(QStringLiteral("Idempotency-Key"), json::leerTexto(datos, "idempotencyKey"));
-            const auto r = co_await cliente_->enviar(std::move(p));
-            co_return json::leerEntero(r.json(), "idArticulo");
-        };
-        c.crearCliente = [this](Json cliente, QString clave, std::optional<QString>, ZonaSinColaHttp z)
-            -> QCoro::Task<std::optional<qint64>> {
-            auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), cliente));
-            p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
-            const auto r = co_await cliente_->enviar(std::move(p));
-            co_return json::leerEnteroOpcional(r.json(), "idCliente");
-        };
+        // Las altas salen por los clientes de la aplicación, enlazados como en el arranque.
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<ApiClienteService>();
+        enlazarClientesSync();
         SyncEngine::ponerGeneradorPdfCorreoVenta([](qint64, QString) -> QCoro::Task<QString> { co_return QStringLiteral("UERG"); });
-        backend_->responder("POST", "/articulos", 201, Json{{"idArticulo", 501}});
+        backend_->responder("POST", "/articulos", 201, Json{{"idArticulo", 501}, {"nombreArticulo", "Tornillo"}});
         backend_->responder("POST", "/clientes", 201, Json{{"idCliente", 601}});
         backend_->responderCon("POST", "/sync/push", [](const PeticionRecibida& p) {
             Json resultados = Json::array();
@@ -506,6 +499,10 @@ private Q_SLOTS:
         const auto todas = backend_->peticiones();
         QCOMPARE(todas[0].cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("offline-art-") + art);
         QCOMPARE(todas[1].cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("offline-cli-") + cli);
+        QCOMPARE(todas[0].json()["nombreArticulo"], Json("Tornillo"));
+        QCOMPARE(todas[0].json()["precioVenta"], Json(2.5));
+        QCOMPARE(todas[0].json()["uuid"], Json(art));
+        QCOMPARE(todas[1].json()["nombreCliente"], Json("Ana"));
         const Json ops = todas[2].json()["operaciones"];
         QCOMPARE(ops.size(), size_t(2));
         QCOMPARE(ops[0]["tipo"], Json("venta.crear"));

@@ -1,0 +1,264 @@
+#include "core/offline/enlace_clientes_sync.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "core/offline/offline_cache_pull_service.h"
+#include "core/offline/offline_ready_service.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/pull_en_vuelo.h"
+#include "core/offline/sync_engine.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+OpcionesEnvio envioDe(const ZonaSinColaHttp& zona) {
+    OpcionesEnvio envio;
+    envio.zona = zona;
+    return envio;
+}
+
+OpcionesEnvio envioDe(const ContextoDescargaCatalogo& contexto) {
+    OpcionesEnvio envio;
+    envio.zona = contexto.zona;
+    if (contexto.idEmpresa >= 1) envio.idEmpresa = contexto.idEmpresa;
+    return envio;
+}
+
+std::optional<qint64> enteroONulo(const Json& datos, std::string_view clave) {
+    const Json* v = json::campo(datos, clave);
+    if (!v || v->is_null()) return std::nullopt;
+    return json::aEntero(*v);
+}
+
+// Los argumentos que arma la repetición de un artículo, en el registro que manda el cliente.
+DatosArticulo datosArticulo(const Json& a) {
+    DatosArticulo d;
+    d.nombreArticulo = json::leerTexto(a, "nombreArticulo");
+    d.descripcion = json::leerTextoOpcional(a, "descripcion");
+    d.notasInternas = json::leerTextoOpcional(a, "notasInternas");
+    d.urlWeb = json::leerTextoOpcional(a, "urlWeb");
+    d.sku = json::leerTexto(a, "sku");
+    d.skuProveedor = json::leerTexto(a, "skuProveedor");
+    d.codigoBarras = json::leerTextoOpcional(a, "codigoBarras");
+    d.claveProdServ = json::leerTexto(a, "claveProdServ");
+    d.claveUnidad = json::leerTexto(a, "claveUnidad");
+    d.objetoImp = json::leerTexto(a, "objetoImp");
+    d.precioVenta = json::leerDoble(a, "precioVenta");
+    d.precioCompra = json::leerDoble(a, "precioCompra");
+    d.stock = static_cast<double>(json::leerEntero(a, "stock"));
+    d.idDepartamento = enteroONulo(a, "idDepartamento");
+    d.idCategoriaArticulo = enteroONulo(a, "idCategoriaArticulo");
+    d.idRecursoImagen = enteroONulo(a, "idRecursoImagen");
+    d.idRecursoImagen2 = enteroONulo(a, "idRecursoImagen2");
+    d.idRecursoImagen3 = enteroONulo(a, "idRecursoImagen3");
+    d.imagenUrl = json::leerTextoOpcional(a, "imagenUrl");
+    d.imagenUrl2 = json::leerTextoOpcional(a, "imagenUrl2");
+    d.imagenUrl3 = json::leerTextoOpcional(a, "imagenUrl3");
+    if (const Json* e = json::campo(a, "idEtiquetas"); e && e->is_array()) {
+        for (const Json& x : *e) {
+            if (const auto n = json::aEntero(x)) d.idEtiquetas.push_back(*n);
+        }
+    }
+    return d;
+}
+
+Json textoONulo(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
+Json enteroONuloJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
+
+// Una entrada de la lista del servidor leída por el lector de renglones de artículos y
+// escrita con las claves que guarda la caché sin conexión: el servidor nombra algunos
+// campos distinto ("nombreArticulo") y el lector ya sabe de esas variantes.
+Json filaCacheArticulo(const Json& entrada) {
+    const ArticuloListaItem a = ApiArticuloService::mapearArticuloJson(entrada);
+    Json f = Json::object();
+    f["idArticulo"] = a.idArticulo;
+    f["nombre"] = a.nombre;
+    f["descripcion"] = textoONulo(a.descripcion);
+    f["urlWeb"] = textoONulo(a.urlWeb);
+    f["sku"] = a.sku;
+    f["skuProveedor"] = a.skuProveedor;
+    f["codigoBarras"] = a.codigoBarras;
+    f["claveProdServ"] = a.claveProdServ;
+    f["claveUnidad"] = a.claveUnidad;
+    f["objetoImp"] = a.objetoImp;
+    f["precioCompra"] = a.precioCompra;
+    f["precioVenta"] = a.precioVenta;
+    f["stock"] = a.stock;
+    f["unidadMedida"] = a.unidadMedida;
+    f["permiteDecimales"] = a.permiteDecimales;
+    f["ubicacion"] = a.ubicacion;
+    f["categoria"] = a.categoria;
+    f["idDepartamento"] = enteroONuloJson(a.idDepartamento);
+    f["nombreDepartamento"] = textoONulo(a.nombreDepartamento);
+    f["idCategoriaArticulo"] = enteroONuloJson(a.idCategoriaArticulo);
+    f["nombreCategoriaArticulo"] = textoONulo(a.nombreCategoriaArticulo);
+    f["idRecursoImagen"] = enteroONuloJson(a.idRecursoImagen);
+    f["imagenUrl"] = textoONulo(a.imagenUrl);
+    f["idRecursoImagen2"] = enteroONuloJson(a.idRecursoImagen2);
+    f["imagenUrl2"] = textoONulo(a.imagenUrl2);
+    f["idRecursoImagen3"] = enteroONuloJson(a.idRecursoImagen3);
+    f["imagenUrl3"] = textoONulo(a.imagenUrl3);
+    Json extra = Json::array();
+    for (const ImagenArticulo& i : a.imagenesExtra)
+        extra.push_back(i.toJson());
+    f["imagenesExtra"] = std::move(extra);
+    return f;
+}
+
+Json documentoComoJson(const VentaDocumento& doc) {
+    Json j = Json::object();
+    j["idVenta"] = doc.idVenta;
+    j["folio"] = doc.folio;
+    return j;
+}
+
+void enlazarReplays() {
+    auto& c = SyncEngine::clientesReplay();
+    if (registrado<ApiArticuloService>()) {
+        c.crearArticulo = [](Json datos, ZonaSinColaHttp zona) -> QCoro::Task<qint64> {
+            const DatosArticulo d = datosArticulo(datos);
+            const auto clave = json::leerTextoOpcional(datos, "idempotencyKey");
+            const auto uuid = json::leerTextoOpcional(datos, "uuid");
+            const ArticuloListaItem creado =
+                co_await buscar<ApiArticuloService>().crearArticulo(d, clave, uuid, envioDe(zona));
+            co_return creado.idArticulo;
+        };
+        c.actualizarArticulo = [](qint64 idArticulo, Json datos, ZonaSinColaHttp zona) -> QCoro::Task<> {
+            const DatosArticulo d = datosArticulo(datos);
+            const bool aplicarStock = json::leerBool(datos, "aplicarStock");
+            co_await buscar<ApiArticuloService>().actualizarArticulo(idArticulo, d, aplicarStock, envioDe(zona));
+        };
+        c.subirImagenArticulo = [](QString ruta, QString nombre, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
+            const ResultadoSubidaImagen r =
+                co_await buscar<ApiArticuloService>().subirImagenArticulo({}, nombre, ruta, envioDe(zona));
+            Json j = Json::object();
+            j["idRecurso"] = r.idRecurso;
+            j["accessUrl"] = r.accessUrl;
+            co_return j;
+        };
+    }
+    if (registrado<ApiClienteService>()) {
+        c.crearCliente = [](Json cliente, QString clave, std::optional<QString> uuid,
+                            ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
+            const Cliente registro = Cliente::fromJson(cliente);
+            const Cliente creado =
+                co_await buscar<ApiClienteService>().crearCliente(registro, clave, uuid, envioDe(zona));
+            co_return creado.idCliente;
+        };
+    }
+    if (registrado<ApiVentasService>()) {
+        c.crearCotizacion = [](Json datos, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
+            DatosCotizacion d;
+            d.descripcion = json::leerTexto(datos, "descripcion");
+            d.formaPago = json::leerTexto(datos, "formaPago", QStringLiteral("CONTADO"));
+            d.idCliente = enteroONulo(datos, "idCliente");
+            d.idempotencyKey = json::leerTexto(datos, "idempotencyKey");
+            if (const Json* items = json::campo(datos, "items"); items && items->is_array()) {
+                for (const Json& linea : *items)
+                    d.items.push_back(VentaLinea::fromItemJson(linea));
+            }
+            d.descuentoMonto = json::leerDoble(datos, "descuentoMonto");
+            d.ivaPorcentaje = json::leerDoble(datos, "ivaPorcentaje");
+            d.nombreCliente = json::leerTexto(datos, "nombreCliente", QStringLiteral("PUBLICO GENERAL"));
+            d.notas = json::leerTexto(datos, "notas");
+            d.uuid = json::leerTextoOpcional(datos, "uuid");
+            const VentaDocumento doc = co_await buscar<ApiVentasService>().crearCotizacion(d, envioDe(zona));
+            co_return documentoComoJson(doc);
+        };
+        c.confirmarVenta = [](qint64 idVenta, Json datos, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
+            DatosConfirmarVenta d;
+            d.formaPago = json::leerTexto(datos, "formaPago", QStringLiteral("CONTADO"));
+            d.formaPagoSat = json::leerTexto(datos, "formaPagoSat");
+            d.terminacionTarjeta = json::leerTexto(datos, "terminacionTarjeta");
+            d.folioPago = json::leerTexto(datos, "folioPago");
+            d.tipoCobro = json::leerTexto(datos, "tipoCobro");
+            d.idempotencyKey = json::leerTexto(datos, "idempotencyKey");
+            const VentaDocumento doc =
+                co_await buscar<ApiVentasService>().confirmarVenta(idVenta, d, envioDe(zona));
+            co_return documentoComoJson(doc);
+        };
+    }
+}
+
+void enlazarDescargaCatalogo() {
+    auto* pull = buscarSiExiste<OfflineCachePullService>();
+    if (!pull) return;
+    FuentesCatalogoServidor f;
+    if (registrado<ApiArticuloService>()) {
+        f.paginaArticulos = [](ConsultaListaArticulos consulta,
+                               ContextoDescargaCatalogo contexto) -> QCoro::Task<PaginaListaArticulos> {
+            FiltrosArticulosPaginado filtros;
+            filtros.pagina = consulta.pagina;
+            filtros.limite = consulta.porPagina;
+            filtros.estado = consulta.filtro;
+            filtros.depto = consulta.filtro;
+            filtros.precio = consulta.filtro;
+            filtros.orden = consulta.orden;
+            const Json respuesta =
+                co_await buscar<ApiArticuloService>().obtenerArticulosPaginadoJson(filtros, envioDe(contexto));
+            PaginaListaArticulos p;
+            const auto leida = ArticulosListadoPaginado::fromJson(respuesta, [&p](const Json& fila) {
+                p.articulos.push_back(filaCacheArticulo(fila));
+                return ArticuloListaItem::fromJson(fila);
+            });
+            p.totalPaginas = static_cast<int>(leida.totalPaginas);
+            co_return p;
+        };
+        f.filaArticulo = &filaCacheArticulo;
+    }
+    if (registrado<ApiClienteService>()) {
+        f.listarClientes = [](ContextoDescargaCatalogo contexto) -> QCoro::Task<QList<Json>> {
+            const QList<Cliente> clientes = co_await buscar<ApiClienteService>().obtenerClientes(false, envioDe(contexto));
+            QList<Json> filas;
+            filas.reserve(clientes.size());
+            for (const Cliente& c : clientes)
+                filas.push_back(c.toJson());
+            co_return filas;
+        };
+        f.registroCliente = [](const Json& e) { return Cliente::fromJson(e).toJson(); };
+    }
+    pull->ponerFuentes(std::move(f));
+
+    SyncEngine::ponerDescargaCatalogo([]() -> QCoro::Task<std::optional<QString>> {
+        const QPointer<OfflineCachePullService> servicio = buscarSiExiste<OfflineCachePullService>();
+        if (!servicio) co_return std::nullopt;
+        const bool ok = co_await servicio->pullSiOnline();
+        if (!servicio) co_return std::nullopt;
+        const std::optional<QString> error = servicio->ultimoError.value();
+        if (esFalloDescargaCatalogo(error, ok)) co_return error;
+        co_return std::nullopt;
+    });
+}
+
+void enlazarSesion() {
+    auto& g = GanchosSesion::actuales();
+    g.esperarCapaOfflineLista = []() -> QCoro::Task<> {
+        if (auto* listo = buscarSiExiste<OfflineReadyService>()) co_await listo->esperarListo(15s);
+    };
+    g.pullCatalogoSiOnline = []() -> QCoro::Task<> {
+        if (auto* pull = buscarSiExiste<OfflineCachePullService>()) co_await pull->pullSiOnline();
+    };
+    g.contarPendientesOutbox = []() -> QCoro::Task<int> {
+        auto* outbox = buscarSiExiste<OutboxRepository>();
+        if (!outbox) co_return 0;
+        co_return co_await outbox->contarPendientes();
+    };
+}
+
+} // namespace
+
+void enlazarClientesSync() {
+    enlazarReplays();
+    enlazarDescargaCatalogo();
+    enlazarSesion();
+}
+
+} // namespace nuvra
