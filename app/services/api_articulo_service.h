@@ -3,6 +3,7 @@
 #include "models/articulo_lista_item.h"
 #include "models/articulo_relacion_agrupada.h"
 #include "models/articulos_listado_paginado.h"
+#include "models/datos_articulo.h"
 #include "models/imagen_articulo.h"
 #include "models/resultado_busqueda_imagen.h"
 #include "models/resultado_escaneo_articulo.h"
@@ -47,42 +48,6 @@ struct FiltrosArticulosPaginado {
     QList<qint64> idEtiquetasFiltro{};
     std::optional<QString> q{};
     bool buscarEnDescripcion = false;
-};
-
-// Lo que se manda al crear o actualizar un artículo.
-struct DatosArticulo {
-    QString nombreArticulo;
-    std::optional<QString> descripcion{};
-    std::optional<QString> notasInternas{};
-    std::optional<QString> urlWeb{};
-    QString sku;
-    QString skuProveedor;
-    std::optional<QString> codigoBarras{};
-    QString claveProdServ;
-    QString claveUnidad;
-    QString objetoImp;
-    double precioVenta = 0;
-    double precioCompra = 0;
-    double stock = 0;
-    double stockMinimo = 0;
-    std::optional<QString> unidadMedida{};
-    std::optional<bool> permiteDecimales{};
-    bool separarGananciaInventario = false;
-    bool esServicio = false;
-    bool excluirMasVendidos = false;
-    std::optional<QString> ubicacion{};
-    std::optional<bool> controlaSerie{};
-    std::optional<qint64> idProveedorPreferido{};
-    std::optional<qint64> idDepartamento{};
-    std::optional<qint64> idCategoriaArticulo{};
-    std::optional<qint64> idRecursoImagen{};
-    std::optional<QString> imagenUrl{};
-    std::optional<qint64> idRecursoImagen2{};
-    std::optional<QString> imagenUrl2{};
-    std::optional<qint64> idRecursoImagen3{};
-    std::optional<QString> imagenUrl3{};
-    std::optional<QList<ImagenArticulo>> imagenes{};
-    QList<qint64> idEtiquetas{};
 };
 
 // Término aprendido (en minúsculas) → sus sinónimos.

@@ -32,44 +32,6 @@ OpcionesEnvio envioDe(const ContextoDescargaCatalogo& contexto) {
     return envio;
 }
 
-std::optional<qint64> enteroONulo(const Json& datos, std::string_view clave) {
-    const Json* v = json::campo(datos, clave);
-    if (!v || v->is_null()) return std::nullopt;
-    return json::aEntero(*v);
-}
-
-// Los argumentos que arma la repetición de un artículo, en el registro que manda el cliente.
-DatosArticulo datosArticulo(const Json& a) {
-    DatosArticulo d;
-    d.nombreArticulo = json::leerTexto(a, "nombreArticulo");
-    d.descripcion = json::leerTextoOpcional(a, "descripcion");
-    d.notasInternas = json::leerTextoOpcional(a, "notasInternas");
-    d.urlWeb = json::leerTextoOpcional(a, "urlWeb");
-    d.sku = json::leerTexto(a, "sku");
-    d.skuProveedor = json::leerTexto(a, "skuProveedor");
-    d.codigoBarras = json::leerTextoOpcional(a, "codigoBarras");
-    d.claveProdServ = json::leerTexto(a, "claveProdServ");
-    d.claveUnidad = json::leerTexto(a, "claveUnidad");
-    d.objetoImp = json::leerTexto(a, "objetoImp");
-    d.precioVenta = json::leerDoble(a, "precioVenta");
-    d.precioCompra = json::leerDoble(a, "precioCompra");
-    d.stock = static_cast<double>(json::leerEntero(a, "stock"));
-    d.idDepartamento = enteroONulo(a, "idDepartamento");
-    d.idCategoriaArticulo = enteroONulo(a, "idCategoriaArticulo");
-    d.idRecursoImagen = enteroONulo(a, "idRecursoImagen");
-    d.idRecursoImagen2 = enteroONulo(a, "idRecursoImagen2");
-    d.idRecursoImagen3 = enteroONulo(a, "idRecursoImagen3");
-    d.imagenUrl = json::leerTextoOpcional(a, "imagenUrl");
-    d.imagenUrl2 = json::leerTextoOpcional(a, "imagenUrl2");
-    d.imagenUrl3 = json::leerTextoOpcional(a, "imagenUrl3");
-    if (const Json* e = json::campo(a, "idEtiquetas"); e && e->is_array()) {
-        for (const Json& x : *e) {
-            if (const auto n = json::aEntero(x)) d.idEtiquetas.push_back(*n);
-        }
-    }
-    return d;
-}
-
 Json textoONulo(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
 Json enteroONuloJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
 
@@ -123,17 +85,14 @@ Json documentoComoJson(const VentaDocumento& doc) {
 void enlazarReplays() {
     auto& c = SyncEngine::clientesReplay();
     if (registrado<ApiArticuloService>()) {
-        c.crearArticulo = [](Json datos, ZonaSinColaHttp zona) -> QCoro::Task<qint64> {
-            const DatosArticulo d = datosArticulo(datos);
-            const auto clave = json::leerTextoOpcional(datos, "idempotencyKey");
-            const auto uuid = json::leerTextoOpcional(datos, "uuid");
+        c.crearArticulo = [](DatosArticulo d, QString clave, std::optional<QString> uuid,
+                             ZonaSinColaHttp zona) -> QCoro::Task<qint64> {
             const ArticuloListaItem creado =
                 co_await buscar<ApiArticuloService>().crearArticulo(d, clave, uuid, envioDe(zona));
             co_return creado.idArticulo;
         };
-        c.actualizarArticulo = [](qint64 idArticulo, Json datos, ZonaSinColaHttp zona) -> QCoro::Task<> {
-            const DatosArticulo d = datosArticulo(datos);
-            const bool aplicarStock = json::leerBool(datos, "aplicarStock");
+        c.actualizarArticulo = [](qint64 idArticulo, DatosArticulo d, bool aplicarStock,
+                                  ZonaSinColaHttp zona) -> QCoro::Task<> {
             co_await buscar<ApiArticuloService>().actualizarArticulo(idArticulo, d, aplicarStock, envioDe(zona));
         };
         c.subirImagenArticulo = [](QString ruta, QString nombre, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
@@ -159,7 +118,7 @@ void enlazarReplays() {
             DatosCotizacion d;
             d.descripcion = json::leerTexto(datos, "descripcion");
             d.formaPago = json::leerTexto(datos, "formaPago", QStringLiteral("CONTADO"));
-            d.idCliente = enteroONulo(datos, "idCliente");
+            d.idCliente = json::leerEnteroOpcional(datos, "idCliente");
             d.idempotencyKey = json::leerTexto(datos, "idempotencyKey");
             if (const Json* items = json::campo(datos, "items"); items && items->is_array()) {
                 for (const Json& linea : *items)

@@ -5,6 +5,7 @@
 #include "marco/controlador.h"
 #include "marco/http/cliente_http.h"
 #include "marco/json/json.h"
+#include "models/datos_articulo.h"
 
 #include <QList>
 #include <QString>
@@ -31,10 +32,12 @@ struct ResultadoPasoSync {
 // cliente no está puesto espera en el outbox sin gastar intentos. Cada llamada recibe la
 // zona sin cola, que debe poner en sus peticiones.
 struct ClientesReplaySync {
-    // Argumentos del alta (claves con el nombre de cada argumento, más "idempotencyKey" y
-    // "uuid" cuando van); devuelve el id del artículo creado.
-    std::function<QCoro::Task<qint64>(Json datos, ZonaSinColaHttp zona)> crearArticulo;
-    std::function<QCoro::Task<>(qint64 idArticulo, Json datos, ZonaSinColaHttp zona)> actualizarArticulo;
+    // Devuelve el id del artículo creado.
+    std::function<QCoro::Task<qint64>(DatosArticulo datos, QString idempotencyKey, std::optional<QString> uuid,
+                                      ZonaSinColaHttp zona)>
+        crearArticulo;
+    std::function<QCoro::Task<>(qint64 idArticulo, DatosArticulo datos, bool aplicarStock, ZonaSinColaHttp zona)>
+        actualizarArticulo;
     // Devuelve {"idRecurso", "accessUrl"}.
     std::function<QCoro::Task<Json>(QString rutaArchivo, QString nombreArchivo, ZonaSinColaHttp zona)>
         subirImagenArticulo;

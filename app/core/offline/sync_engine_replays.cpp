@@ -17,56 +17,53 @@ namespace {
 
 [[noreturn]] void fallar(const QString& mensaje) { throw std::runtime_error(mensaje.toStdString()); }
 
-Json textoONulo(const Json& datos, std::string_view clave) {
+std::optional<QString> textoONulo(const Json& datos, std::string_view clave) {
     const Json* v = json::campo(datos, clave);
-    if (!v || v->is_null()) return nullptr;
+    if (!v || v->is_null()) return std::nullopt;
     return json::textoDe(*v);
-}
-
-Json enteroONulo(const Json& datos, std::string_view clave) {
-    const auto v = json::leerEnteroOpcional(datos, clave);
-    return v ? Json(*v) : Json(nullptr);
 }
 
 std::optional<QString> uuidDe(const QString& localId) {
     return offline::esUuidValido(localId) ? std::optional<QString>(localId) : std::nullopt;
 }
 
-// Los argumentos comunes al alta y al cambio de un artículo.
-Json argumentosArticulo(const Json& datos, const Json& propios) {
-    Json a = Json::object();
-    a["claveProdServ"] = json::leerTexto(datos, "claveProdServ");
+// Lo que se manda al alta y al cambio de un artículo. El código de barras y la dirección
+// web salen de lo que la fila guardó (`propios`); lo demás, de la fila fusionada con la caché.
+DatosArticulo datosArticulo(const Json& datos, const Json& propios) {
+    DatosArticulo d;
+    d.claveProdServ = json::leerTexto(datos, "claveProdServ");
     const QString unidad = json::leerTexto(datos, "claveUnidad").trimmed();
-    a["claveUnidad"] = unidad.isEmpty() ? QStringLiteral("H87") : unidad;
-    a["codigoBarras"] = textoONulo(propios, "codigoBarras");
-    a["descripcion"] = textoONulo(datos, "descripcion");
-    a["notasInternas"] = textoONulo(datos, "notasInternas");
-    a["urlWeb"] = textoONulo(propios, "urlWeb");
-    a["skuProveedor"] = textoONulo(datos, "skuProveedor");
-    a["nombreArticulo"] = json::leerTexto(datos, "nombre");
-    a["sku"] = json::leerTexto(datos, "sku");
+    d.claveUnidad = unidad.isEmpty() ? QStringLiteral("H87") : unidad;
+    d.codigoBarras = textoONulo(propios, "codigoBarras");
+    d.descripcion = textoONulo(datos, "descripcion");
+    d.notasInternas = textoONulo(datos, "notasInternas");
+    d.urlWeb = textoONulo(propios, "urlWeb");
+    d.skuProveedor = textoONulo(datos, "skuProveedor").value_or(QString());
+    d.nombreArticulo = json::leerTexto(datos, "nombre");
+    d.sku = json::leerTexto(datos, "sku");
     const QString objeto = json::leerTexto(datos, "objetoImp").trimmed();
-    a["objetoImp"] = objeto.isEmpty() ? QStringLiteral("02") : objeto;
-    a["precioVenta"] = json::leerDoble(datos, "precioVenta");
-    a["precioCompra"] = json::leerDoble(datos, "precioCompra");
-    a["stock"] = json::leerEntero(datos, "stock");
-    a["idDepartamento"] = enteroONulo(datos, "idDepartamento");
-    a["idCategoriaArticulo"] = enteroONulo(datos, "idCategoriaArticulo");
-    Json etiquetas = Json::array();
+    d.objetoImp = objeto.isEmpty() ? QStringLiteral("02") : objeto;
+    d.precioVenta = json::leerDoble(datos, "precioVenta");
+    d.precioCompra = json::leerDoble(datos, "precioCompra");
+    d.stock = static_cast<double>(json::leerEntero(datos, "stock"));
+    d.idDepartamento = json::leerEnteroOpcional(datos, "idDepartamento");
+    d.idCategoriaArticulo = json::leerEnteroOpcional(datos, "idCategoriaArticulo");
     if (const Json* e = json::campo(datos, "idEtiquetas"); e && e->is_array()) {
         for (const Json& x : *e) {
-            if (const auto n = json::aEntero(x)) etiquetas.push_back(*n);
+            if (const auto n = json::aEntero(x)) d.idEtiquetas.push_back(*n);
         }
     }
-    a["idEtiquetas"] = std::move(etiquetas);
-    for (const char* k : {"idRecursoImagen", "idRecursoImagen2", "idRecursoImagen3"})
-        a[k] = enteroONulo(datos, k);
-    for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
-        const Json* v = json::campo(datos, k);
-        const auto url = v ? SyncEngine::urlRemotaONull(*v) : std::nullopt;
-        a[k] = url ? Json(*url) : Json(nullptr);
-    }
-    return a;
+    d.idRecursoImagen = json::leerEnteroOpcional(datos, "idRecursoImagen");
+    d.idRecursoImagen2 = json::leerEnteroOpcional(datos, "idRecursoImagen2");
+    d.idRecursoImagen3 = json::leerEnteroOpcional(datos, "idRecursoImagen3");
+    const auto url = [&](const char* clave) -> std::optional<QString> {
+        const Json* v = json::campo(datos, clave);
+        return v ? SyncEngine::urlRemotaONull(*v) : std::nullopt;
+    };
+    d.imagenUrl = url("imagenUrl");
+    d.imagenUrl2 = url("imagenUrl2");
+    d.imagenUrl3 = url("imagenUrl3");
+    return d;
 }
 
 } // namespace
@@ -109,11 +106,9 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json datos = fusionarArticuloOutboxYCache(payload, enCache);
     auto& clientes = clientesReplay();
     if (fila.op == u"crear") {
-        Json args = argumentosArticulo(datos, datos);
-        args["idempotencyKey"] = QStringLiteral("offline-art-") + fila.localId;
-        const auto uuid = uuidDe(fila.localId);
-        args["uuid"] = uuid ? Json(*uuid) : Json(nullptr);
-        const qint64 id = co_await clientes.crearArticulo(std::move(args), zona);
+        DatosArticulo d = datosArticulo(datos, datos);
+        const qint64 id = co_await clientes.crearArticulo(std::move(d), QStringLiteral("offline-art-") + fila.localId,
+                                                          uuidDe(fila.localId), zona);
         co_await cache.marcarArticuloServerId(fila.localId, id);
         co_await encolarUpdateImagenSiHaceFalta_(fila.localId, id);
         co_return;
@@ -124,10 +119,10 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "serverId");
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "idArticulo");
         if (!serverId || *serverId < 1) fallar(QStringLiteral("Artículo sin serverId para actualizar"));
-        Json args = argumentosArticulo(datos, payload);
+        DatosArticulo d = datosArticulo(datos, payload);
         const Json* aplicar = json::campo(datos, "aplicarStock");
-        args["aplicarStock"] = aplicar && aplicar->is_boolean() && aplicar->get<bool>();
-        co_await clientes.actualizarArticulo(*serverId, std::move(args), zona);
+        const bool aplicarStock = aplicar && aplicar->is_boolean() && aplicar->get<bool>();
+        co_await clientes.actualizarArticulo(*serverId, std::move(d), aplicarStock, zona);
         co_await cache.marcarArticuloServerId(fila.localId, *serverId);
         co_return;
     }
