@@ -214,7 +214,14 @@ QWidget* AuthPantalla::construirEscritorio() {
     ranuraEscritorio_->setContentsMargins(0, 0, 0, 0);
     c->addLayout(ranuraEscritorio_);
 
-    centro->addWidget(tarjeta, 0, Qt::AlignHCenter);
+    // Centrada entre dos resortes y no con alineación: una caja vertical calcula el alto de un
+    // hijo alineado con el ancho completo de la columna, y los textos que se parten en varias
+    // líneas quedaban recortados en la tarjeta más angosta.
+    auto* filaTarjeta = new QHBoxLayout;
+    filaTarjeta->addStretch(1);
+    filaTarjeta->addWidget(tarjeta, 100);
+    filaTarjeta->addStretch(1);
+    centro->addLayout(filaTarjeta);
     centro->addStretch(1);
     fila->addWidget(derecha, 1);
     return w;

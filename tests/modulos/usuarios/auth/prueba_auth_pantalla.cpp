@@ -13,6 +13,7 @@
 #include "modulos/usuarios/auth/auth_pantalla.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -112,6 +113,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("escritorio");
         QTest::newRow("979") << 979 << false;
         QTest::newRow("980") << 980 << true;
+        QTest::newRow("1280") << 1280 << true;
     }
     void acomodoPorAncho() {
         QFETCH(int, ancho);
@@ -122,6 +124,11 @@ private Q_SLOTS:
         auto* casilla = pantalla->findChild<QCheckBox*>(QStringLiteral("recordarUsuario"));
         QCOMPARE(casilla->isVisibleTo(pantalla), !escritorio);
         QCOMPARE(casilla->text(), QStringLiteral("Recordar usuario"));
+        // La ayuda del usuario cabe entera bajo su campo, sin montarse ni recortarse.
+        auto* campo = pantalla->findChild<QLineEdit*>(QStringLiteral("usuario"));
+        auto* ayuda = pantalla->findChild<QLabel*>(QStringLiteral("usuarioAyuda"));
+        QTRY_VERIFY(ayuda->geometry().top() > campo->geometry().bottom());
+        QVERIFY(ayuda->height() >= ayuda->heightForWidth(ayuda->width()));
     }
 
 private:
