@@ -420,6 +420,21 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return cerrado; }));
     }
 
+    void zoomEntreUnoYCincoYDobleClicLoRestablece() {
+        AreaZoomImagen area;
+        area.resize(400, 300);
+        area.ponerImagen(QImage::fromData(pngDeColor(Qt::red)));
+        area.acercar(0.5, {200, 150});
+        QCOMPARE(area.escala(), 1.0);
+        area.acercar(10, {400, 300});
+        QCOMPARE(area.escala(), 5.0);
+        // Acercado desde la esquina, la esquina queda donde estaba.
+        QCOMPARE(area.desplazamiento(), QPointF(-1600, -1200));
+        QTest::mouseDClick(&area, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(area.escala(), 1.0);
+        QCOMPARE(area.desplazamiento(), QPointF());
+    }
+
     void visorConDireccionEnBlancoNoAbre() {
         auto ventana = abrirVentanaPrueba();
         pruebas::esperar(
