@@ -1,0 +1,64 @@
+#include "core/ui/imagen_segundo_plano.h"
+
+#include "core/platform/imagen_avif.h"
+
+#include <QFile>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+#include <qcoro/qcorofuture.h>
+
+namespace nuvra {
+
+QImage cubrirTamano(const QImage& imagen, const QSize& destino) {
+    if (imagen.isNull() || destino.isEmpty()) return imagen;
+    const QImage escalada = imagen.scaled(destino, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const int x = (escalada.width() - destino.width()) / 2;
+    const int y = (escalada.height() - destino.height()) / 2;
+    return escalada.copy(x, y, destino.width(), destino.height());
+}
+
+namespace {
+
+ImagenDecodificada decodificar(const QByteArray& bytes, const QString& ruta, bool avif, const QSize& cubrir) {
+    ImagenDecodificada r;
+    try {
+        if (avif) {
+            r.imagen = bytes.isEmpty() ? decodificarAvifArchivo(ruta) : decodificarAvif(bytes);
+        } else if (!bytes.isEmpty()) {
+            if (!r.imagen.loadFromData(bytes)) r.error = QStringLiteral("formato de imagen no reconocido");
+        } else {
+            QFile f(ruta);
+            if (!f.open(QIODevice::ReadOnly))
+                r.error = f.errorString();
+            else if (!r.imagen.loadFromData(f.readAll()))
+                r.error = QStringLiteral("formato de imagen no reconocido");
+        }
+    } catch (const std::exception& e) {
+        r.imagen = {};
+        r.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        r.imagen = {};
+        r.error = QStringLiteral("error desconocido");
+    }
+    if (!r.imagen.isNull() && cubrir.isValid()) r.imagen = cubrirTamano(r.imagen, cubrir);
+    return r;
+}
+
+} // namespace
+
+QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
+                                                                QSize cubrir) {
+    auto promesa = std::make_shared<QPromise<ImagenDecodificada>>();
+    QFuture<ImagenDecodificada> futuro = promesa->future();
+    promesa->start();
+    QThreadPool::globalInstance()->start([promesa, bytes, ruta, avif, cubrir] {
+        promesa->addResult(decodificar(bytes, ruta, avif, cubrir));
+        promesa->finish();
+    });
+    co_return co_await futuro;
+}
+
+} // namespace nuvra
