@@ -18,6 +18,11 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,6 +34,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <array>
 
 namespace nuvra {
 
@@ -115,7 +121,7 @@ QWidget* DescripcionArticuloEditor::construirBarra() {
     auto boton = [&](const char* icono, const QString& tip, const char* nombre, std::function<void()> accion) {
         auto* b = new BotonIcono(QString::fromLatin1(icono), tip, QString::fromLatin1(nombre), barra, 18);
         b->setFixedSize(34, 34);
-        connect(b, &QToolButton::clicked, this, std::move(accion));
+        if (accion) connect(b, &QToolButton::clicked, this, std::move(accion));
         fila->addWidget(b);
         return b;
     };
@@ -131,6 +137,8 @@ QWidget* DescripcionArticuloEditor::construirBarra() {
     boton("format_underlined", QStringLiteral("Subrayado"), "subrayado", [this] { alternarInline("underline"); });
     boton("strikethrough_s", QStringLiteral("Tachado"), "tachado", [this] { alternarInline("strike"); });
     boton("code", QStringLiteral("Código"), "codigo", [this] { alternarInline("code"); });
+    QWidget* color = boton("format_color_text", QStringLiteral("Color del texto"), "colorTexto", {});
+    connect(static_cast<QToolButton*>(color), &QToolButton::clicked, this, [this, color] { elegirColor(color); });
     boton("format_clear", QStringLiteral("Quitar formato"), "quitarFormato", [this] { quitarFormato(); });
     boton("image", QStringLiteral("Insertar imagen"), "insertarImagen",
           [this] { lanzar(elegirYSubirImagen(false), QStringLiteral("DescripcionArticuloEditor")); });
@@ -158,6 +166,9 @@ QWidget* DescripcionArticuloEditor::construirBarra() {
     boton("format_quote", QStringLiteral("Cita"), "cita", [this] { ponerLinea("blockquote", true); });
     boton("format_indent_increase", QStringLiteral("Aumentar sangría"), "aumentarSangria", [this] { cambiarSangria(1); });
     boton("format_indent_decrease", QStringLiteral("Reducir sangría"), "reducirSangria", [this] { cambiarSangria(-1); });
+    separador();
+    QWidget* enlace = boton("link", QStringLiteral("Enlace"), "enlace", {});
+    connect(static_cast<QToolButton*>(enlace), &QToolButton::clicked, this, [this, enlace] { editarEnlace(enlace); });
     separador();
     boton("content_paste", QStringLiteral("Pegar con formato (Word, Excel, web)"), "pegarConFormato",
           [this] { lanzar(pegarConFormato(), QStringLiteral("DescripcionArticuloEditor")); });
@@ -247,6 +258,102 @@ void DescripcionArticuloEditor::alternarInline(const std::string& clave) {
     const bool quitar = documento_delta::rangoTiene(documento_, ini, largo, clave);
     recargarVisual(documento_delta::formatearTexto(documento_, ini, largo, clave, quitar ? Json(nullptr) : Json(true)),
                    c.selectionStart(), c.selectionEnd());
+}
+
+void DescripcionArticuloEditor::ponerInline(int inicio, int largo, const std::string& clave, const Json& valor) {
+    if (largo <= 0) return;
+    recargarVisual(documento_delta::formatearTexto(documento_, inicio, largo, clave, valor), inicio, inicio + largo);
+}
+
+void DescripcionArticuloEditor::elegirColor(QWidget* boton) {
+    const QTextCursor c = visual_->textCursor();
+    const int ini = c.selectionStart(), largo = c.selectionEnd() - c.selectionStart();
+    if (largo == 0) return;
+    // Un menú con la paleta: no bloquea y se cierra solo al elegir o al pulsar fuera.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuColorTexto"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<DescripcionArticuloEditor> yo(this);
+    auto* sinColor = menu->addAction(QStringLiteral("Sin color"));
+    connect(sinColor, &QAction::triggered, this, [yo, ini, largo] {
+        if (yo) yo->ponerInline(ini, largo, "color", nullptr);
+    });
+    menu->addSeparator();
+    static const std::array<std::pair<const char*, const char16_t*>, 8> paleta{{
+        {"#000000", u"Negro"},
+        {"#616161", u"Gris"},
+        {"#d32f2f", u"Rojo"},
+        {"#f57c00", u"Naranja"},
+        {"#fbc02d", u"Amarillo"},
+        {"#388e3c", u"Verde"},
+        {"#1976d2", u"Azul"},
+        {"#7b1fa2", u"Morado"},
+    }};
+    for (const auto& [hex, nombre] : paleta) {
+        QPixmap muestra(16, 16);
+        muestra.fill(QColor(QLatin1String(hex)));
+        auto* a = menu->addAction(QIcon(muestra), QString::fromUtf16(nombre));
+        a->setData(QString::fromLatin1(hex));
+        connect(a, &QAction::triggered, this, [yo, ini, largo, h = std::string(hex)] {
+            if (yo) yo->ponerInline(ini, largo, "color", Json(h));
+        });
+    }
+    menu->popup(boton->mapToGlobal(QPoint(0, boton->height())));
+}
+
+void DescripcionArticuloEditor::editarEnlace(QWidget* boton) {
+    const QTextCursor c = visual_->textCursor();
+    const int ini = c.selectionStart(), largo = c.selectionEnd() - c.selectionStart();
+    if (largo == 0) {
+        AppSnackbar::desdeContexto(this, QStringLiteral("Selecciona el texto del enlace."), QStringLiteral("Enlace"));
+        return;
+    }
+    const Json actual = documento_delta::atributosTexto(documento_, ini);
+    auto* panel = new QFrame(this, Qt::Popup);
+    panel->setObjectName(QStringLiteral("panelEnlace"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* fila = new QHBoxLayout(panel);
+    fila->setContentsMargins(8, 8, 8, 8);
+    auto* campo = new QLineEdit(panel);
+    campo->setObjectName(QStringLiteral("direccionEnlace"));
+    campo->setPlaceholderText(QStringLiteral(u"https://…"));
+    campo->setMinimumWidth(260);
+    if (actual.contains("link") && actual["link"].is_string())
+        campo->setText(QString::fromStdString(actual["link"].get<std::string>()));
+    auto* quitar = new QPushButton(QStringLiteral("Quitar"), panel);
+    quitar->setObjectName(QStringLiteral("quitarEnlace"));
+    quitar->setProperty("tipo", QStringLiteral("texto"));
+    auto* aplicar = new QPushButton(QStringLiteral("Aplicar"), panel);
+    aplicar->setObjectName(QStringLiteral("aplicarEnlace"));
+    aplicar->setDefault(true);
+    fila->addWidget(campo, 1);
+    fila->addWidget(quitar);
+    fila->addWidget(aplicar);
+    QPointer<DescripcionArticuloEditor> yo(this);
+    connect(quitar, &QPushButton::clicked, panel, [yo, panel, ini, largo] {
+        if (yo) yo->ponerInline(ini, largo, "link", nullptr);
+        panel->close();
+    });
+    const auto alAplicar = [yo, panel, campo, ini, largo] {
+        // Solo direcciones web: lo que la vista abra después sale de aquí.
+        const QUrl url = QUrl::fromUserInput(campo->text().trimmed());
+        const QString esquema = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() || (esquema != u"http" && esquema != u"https")) {
+            campo->setProperty("error", true);
+            campo->setToolTip(QStringLiteral("Escribe una dirección http o https."));
+            campo->style()->unpolish(campo);
+            campo->style()->polish(campo);
+            return;
+        }
+        if (yo) yo->ponerInline(ini, largo, "link", Json(url.toString(QUrl::FullyEncoded).toStdString()));
+        panel->close();
+    };
+    connect(aplicar, &QPushButton::clicked, panel, alAplicar);
+    connect(campo, &QLineEdit::returnPressed, panel, alAplicar);
+    panel->move(boton->mapToGlobal(QPoint(0, boton->height())));
+    panel->show();
+    campo->setFocus(Qt::PopupFocusReason);
 }
 
 void DescripcionArticuloEditor::ponerLinea(const std::string& clave, const Json& valor, bool alternar) {
@@ -483,9 +590,15 @@ DescripcionArticuloVista::DescripcionArticuloVista(const std::optional<QString>&
             if (esquema == QLatin1String("http") || esquema == QLatin1String("https"))
                 PlataformaArchivos::actual().abrirUrl(url);
         });
+        // La vista crece con su contenido: sin barra propia y con el alto del documento más
+        // lo que el marco y el relleno de la hoja de estilo le quitan al área visible.
+        vista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        vista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const auto ajustar = [vista] {
             vista->document()->setTextWidth(vista->viewport()->width());
-            vista->setFixedHeight(qRound(vista->document()->size().height()) + 4);
+            const int marco = qMax(0, vista->height() - vista->viewport()->height());
+            const int alto = qRound(vista->document()->size().height()) + marco + 2;
+            if (vista->height() != alto) vista->setFixedHeight(alto);
         };
         connect(vista->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, vista, ajustar);
         ajustar();

@@ -68,6 +68,10 @@ private:
     void marcarCambiosLocales();
     void recargarVisual(const Json& documento, int inicio, int fin);
     void alternarInline(const std::string& clave);
+    // Pone (o quita, con null) un atributo con valor en el texto elegido.
+    void ponerInline(int inicio, int largo, const std::string& clave, const Json& valor);
+    void elegirColor(QWidget* boton);
+    void editarEnlace(QWidget* boton);
     void ponerLinea(const std::string& clave, const Json& valor, bool alternar = true);
     void cambiarSangria(int delta);
     void quitarFormato();

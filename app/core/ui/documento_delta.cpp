@@ -70,7 +70,12 @@ Json unir(const std::vector<Unidad>& u) {
 void formatoVisualTexto(QTextCharFormat& f, const Json& a, const QFont& base, int header) {
     QFont fuente = base;
     if (header > 0) {
-        fuente.setPointSizeF(base.pointSizeF() * (header == 1 ? 1.6 : header == 2 ? 1.35 : 1.15));
+        const qreal factor = header == 1 ? 1.6 : header == 2 ? 1.35 : 1.15;
+        // La fuente del programa va en píxeles; pointSizeF() vale -1 entonces.
+        if (base.pixelSize() > 0)
+            fuente.setPixelSize(qRound(base.pixelSize() * factor));
+        else
+            fuente.setPointSizeF(base.pointSizeF() * factor);
         fuente.setBold(true);
     }
     auto v = [&](const char* k) { return a.contains(k) && a[k].is_boolean() && a[k].get<bool>(); };
@@ -239,6 +244,12 @@ Json atributosLinea(const Json& delta, int posicion) {
     for (int i = qMax(0, posicion); i < static_cast<int>(u.size()); ++i)
         if (u[i].insert.is_string() && u[i].insert.get<std::string>() == "\n") return u[i].atr;
     return Json::object();
+}
+
+Json atributosTexto(const Json& delta, int posicion) {
+    const auto u = unidades(delta);
+    if (posicion < 0 || posicion >= static_cast<int>(u.size())) return Json::object();
+    return u[posicion].atr.is_object() ? u[posicion].atr : Json::object();
 }
 
 Json quitarFormato(const Json& delta, int inicio, int largo) {

@@ -21,6 +21,8 @@ Json formatearLineas(const Json& delta, int inicio, int largo, const std::string
 // Verdadero cuando todo el texto del rango tiene ese atributo.
 bool rangoTiene(const Json& delta, int inicio, int largo, const std::string& clave);
 Json atributosLinea(const Json& delta, int posicion);
+// Los atributos del carácter en esa posición (los de una letra, no los de su línea).
+Json atributosTexto(const Json& delta, int posicion);
 Json quitarFormato(const Json& delta, int inicio, int largo);
 
 } // namespace documento_delta

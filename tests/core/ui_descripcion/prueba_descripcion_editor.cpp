@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -86,6 +90,46 @@ private Q_SLOTS:
         QCOMPARE(ultimo, QStringLiteral("<p>uno <strong>dos</strong></p>"));
         QTest::mouseClick(editor.findChild<QToolButton*>("listaTareas"), Qt::LeftButton);
         QCOMPARE(ultimo, QStringLiteral("<ul><li data-checked=\"false\">uno <strong>dos</strong></li></ul>"));
+    }
+
+    // El enlace solo acepta direcciones web; el color sale de la paleta del menú.
+    void enlaceYColorDesdeLaBarra() {
+        QString ultimo;
+        DescripcionArticuloEditor::Opciones op;
+        op.htmlInicial = QStringLiteral("uno dos");
+        op.alCambiar = [&](const QString& h) { ultimo = h; };
+        DescripcionArticuloEditor editor(op);
+        editor.show();
+        auto* visual = editor.findChild<QTextEdit*>("editorVisual");
+        const auto elegir = [&](int desde, int hasta) {
+            QTextCursor c = visual->textCursor();
+            c.setPosition(desde);
+            c.setPosition(hasta, QTextCursor::KeepAnchor);
+            visual->setTextCursor(c);
+        };
+        elegir(4, 7);
+        QTest::mouseClick(editor.findChild<QToolButton*>("enlace"), Qt::LeftButton);
+        auto* campo = editor.findChild<QLineEdit*>("direccionEnlace");
+        QVERIFY(campo);
+        campo->setText(QStringLiteral("javascript:alert(1)"));
+        QTest::mouseClick(editor.findChild<QPushButton*>("aplicarEnlace"), Qt::LeftButton);
+        QVERIFY(ultimo.isEmpty());
+        QVERIFY(campo->property("error").toBool());
+        campo->setText(QStringLiteral("https://nuvra.mx/tornillos"));
+        QTest::mouseClick(editor.findChild<QPushButton*>("aplicarEnlace"), Qt::LeftButton);
+        QCOMPARE(ultimo, QStringLiteral("<p>uno <a href=\"https://nuvra.mx/tornillos\">dos</a></p>"));
+
+        elegir(0, 3);
+        QTest::mouseClick(editor.findChild<QToolButton*>("colorTexto"), Qt::LeftButton);
+        auto* menu = editor.findChild<QMenu*>("menuColorTexto");
+        QVERIFY(menu);
+        QAction* rojo = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Rojo")) rojo = a;
+        QVERIFY(rojo);
+        rojo->trigger();
+        QVERIFY2(ultimo.contains(QStringLiteral("color:#d32f2f")), qPrintable(ultimo));
+        QVERIFY(ultimo.contains(QStringLiteral("<a href=\"https://nuvra.mx/tornillos\">dos</a>")));
     }
 
     void guardarYCambiosLocales() {
