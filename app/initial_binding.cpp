@@ -18,6 +18,7 @@
 #include "core/offline/outbox_repository.h"
 #include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
+#include "core/update/app_update_service.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -211,7 +212,8 @@ void InitialBinding::dependencies() {
     // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
     lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
     //  - generadorPdfCorreoVenta
-    // 79 AppUpdateService
+    // 79 AppUpdateService: luego arranca su revisión periódica, sin esperar.
+    lanzar(r.crear<AppUpdateService>().init(), AppUpdateService::fuente);
     //  - Arranque de la capa sin conexión, sin esperar.
     lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));
 }

@@ -6,6 +6,7 @@
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
+#include "core/update/origen_actualizacion.h"
 #include "marco/errores_globales.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -49,6 +50,8 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     ponerManejadorErrorUi({});
     ponerManejadorErrorPlataforma({});
     ApiConfig::fijar(QStringLiteral("http://127.0.0.1:9"));
+    // El servidor falso de actualización escucha en la propia máquina y sin https.
+    OrigenActualizacion::permitirLoopbackHttpEnPruebas(true);
     IdentidadDispositivo::olvidar();
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
