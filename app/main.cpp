@@ -1,7 +1,9 @@
 #include "main.h"
 
 #include "core/platform/camara_escritorio.h"
+#include "core/push/push_bootstrap.h"
 #include "initial_binding.h"
+#include "marco/lanzar.h"
 #include "myapp.h"
 
 #include <QMainWindow>
@@ -11,6 +13,11 @@ namespace nuvra {
 void main(QMainWindow& ventana) {
     instalarCamaraEscritorio();
     InitialBinding().dependencies();
+    // La mensajería push no existe en el escritorio: su arranque termina al momento y el
+    // registro solo deja anotado que está desactivado.
+    PushBootstrap::instalarGanchos();
+    lanzar(PushBootstrap::iniciar(), QStringLiteral("Push"));
+    lanzar(PushBootstrap::registerToken(), QStringLiteral("Push"));
     Myapp::ejecutar(ventana);
 }
 

@@ -105,6 +105,11 @@ QString fraseFalloDescarga(std::exception_ptr e, const QString& url) {
     }
 }
 
+bool& cicloPermitido() {
+    static bool permitido = true;
+    return permitido;
+}
+
 bool archivoCompleto(const QString& ruta) {
     const QFileInfo f(ruta);
     return f.exists() && f.size() >= AppUpdateService::tamanoMinimoInstalador;
@@ -171,7 +176,7 @@ void AppUpdateService::cargarVersionLocal_() {
 }
 
 void AppUpdateService::iniciarCicloAutomatico_() {
-    if (cicloIniciado_) return;
+    if (cicloIniciado_ || !cicloPermitido()) return;
     cicloIniciado_ = true;
     // La vuelta al primer plano es la aplicación activándose, no el foco de una ventana.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -471,6 +476,10 @@ void AppUpdateService::limpiarError_() {
     errorActualizacion = std::nullopt;
     errorVisible = false;
     ocultarError_.stop();
+}
+
+void AppUpdateService::permitirCicloAutomatico(bool permitir) {
+    cicloPermitido() = permitir;
 }
 
 QString AppUpdateService::carpetaDescarga() {

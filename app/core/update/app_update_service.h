@@ -93,6 +93,10 @@ public:
     QCoro::Task<> comprobarYOfrecerSiCorresponde(bool forzar = false);
     QCoro::Task<> actualizarAhora();
 
+    // Las pruebas que levantan el programa entero lo apagan: la revisión automática
+    // saldría hacia el servidor de actualización configurado.
+    static void permitirCicloAutomatico(bool permitir);
+
     // La carpeta privada donde se guarda el instalador.
     static QString carpetaDescarga();
     // La base de las direcciones "setupFile": el manifiesto sin su último tramo.

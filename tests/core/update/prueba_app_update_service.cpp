@@ -244,6 +244,7 @@ private Q_SLOTS:
         backend_->responder("GET", kManifiesto, 200, Json{{"versionCode", 400}, {"setupFile", "setup.exe"}});
         backend_->responder("GET", "/nuvra/setup.exe", bytes(200, QByteArray(2048, 'x')));
         instalador_->responder = false;
+        AppUpdateService::permitirCicloAutomatico(true);
         auto& s = servicio();
         esperar(s.init());
         QVERIFY(hastaQue([&] { return instalador_->preguntas == 1 && !s.predescargaLista.value(); }));
