@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/background/background_agenda_scheduler.h"
 #include "core/platform/camara_escritorio.h"
 #include "core/push/push_bootstrap.h"
 #include "initial_binding.h"
@@ -16,6 +17,8 @@ void main(QMainWindow& ventana) {
     // La mensajería push no existe en el escritorio: su arranque termina al momento y el
     // registro solo deja anotado que está desactivado.
     PushBootstrap::instalarGanchos();
+    // Al salir de la sesión se cancelan los avisos de citas que quedaron programados.
+    BackgroundAgendaScheduler::instalarGanchos();
     lanzar(PushBootstrap::iniciar(), QStringLiteral("Push"));
     lanzar(PushBootstrap::registerToken(), QStringLiteral("Push"));
     Myapp::ejecutar(ventana);
