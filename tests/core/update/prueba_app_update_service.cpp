@@ -214,6 +214,23 @@ private Q_SLOTS:
         }
     }
 
+    void revisionSinRespuestaSeCortaASuTiempo() {
+        backend_->callar("GET", kManifiesto);
+        auto& s = servicio();
+        AppUpdateService::Tiempos t;
+        t.limiteConsulta = std::chrono::milliseconds(150);
+        t.vigia = std::chrono::milliseconds(400);
+        t.ocultarError = std::chrono::milliseconds(100);
+        s.ponerTiempos(t);
+        QVERIFY(!esperar(s.comprobar()));
+        QCOMPARE(s.errorActualizacion.value().value_or(QString()), AppUpdateService::textoTiempoAgotado);
+        QVERIFY(!s.comprobando.value());
+        QVERIFY(s.errorVisible.value());
+        // El aviso se oculta solo; el texto queda para quien lo consulte.
+        QVERIFY(hastaQue([&] { return !s.errorVisible.value(); }));
+        QVERIFY(s.errorActualizacion.value());
+    }
+
     void revisionCompartidaYReutilizada() {
         backend_->responder("GET", kManifiesto,
                             RespuestaFalsa::json(200, Json{{"versionCode", 1}}).conRetraso(100));
