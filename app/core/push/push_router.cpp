@@ -6,6 +6,7 @@
 #include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
 #include "services/capacidades_service.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,15 +37,16 @@ void navegarOPendiente(const QString& ruta) {
         pendientes().ruta = ruta;
         return;
     }
-    QTimer::singleShot(0, nav, [nav, ruta] {
-        bool abierta = false;
+    // Si la ventana se va antes de la vuelta del ciclo, el destino queda pendiente.
+    QTimer::singleShot(0, qApp, [nav, ruta] {
         try {
-            abierta = nav && nav->irA(ruta);
+            if (nav) {
+                nav->irA(ruta);
+                return;
+            }
         } catch (...) {
-            abierta = false;
         }
-        if (!nav) pendientes().ruta = ruta;
-        Q_UNUSED(abierta);
+        pendientes().ruta = ruta;
     });
 }
 
