@@ -17,7 +17,9 @@
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
 #include "core/offline/sync_engine.h"
+#include "core/permissions/app_permission_service.h"
 #include "core/settings/app_settings_service.h"
+#include "core/update/app_update_service.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -101,7 +103,8 @@ void InitialBinding::dependencies() {
         }
     });
     //  3 GpsCaptureLogService            4 GpsDiaArchivoService
-    //  5 AppPermissionService
+    //  5 AppPermissionService: sus banderas iniciales; pone los pasos que piden permisos.
+    r.crear<AppPermissionService>();
     //  6 AuthTokenProvider: sin token y sin la marca de token leído.
     r.crear<AuthTokenProvider>();
     //  7 AuthSessionStore
@@ -211,7 +214,8 @@ void InitialBinding::dependencies() {
     // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
     lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
     //  - generadorPdfCorreoVenta
-    // 79 AppUpdateService
+    // 79 AppUpdateService: luego arranca su revisión periódica, sin esperar.
+    lanzar(r.crear<AppUpdateService>().init(), AppUpdateService::fuente);
     //  - Arranque de la capa sin conexión, sin esperar.
     lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));
 }

@@ -1,7 +1,10 @@
 #include "main.h"
 
+#include "core/background/background_agenda_scheduler.h"
 #include "core/platform/camara_escritorio.h"
+#include "core/push/push_bootstrap.h"
 #include "initial_binding.h"
+#include "marco/lanzar.h"
 #include "myapp.h"
 
 #include <QMainWindow>
@@ -11,6 +14,13 @@ namespace nuvra {
 void main(QMainWindow& ventana) {
     instalarCamaraEscritorio();
     InitialBinding().dependencies();
+    // La mensajería push no existe en el escritorio: su arranque termina al momento y el
+    // registro solo deja anotado que está desactivado.
+    PushBootstrap::instalarGanchos();
+    // Al salir de la sesión se cancelan los avisos de citas que quedaron programados.
+    BackgroundAgendaScheduler::instalarGanchos();
+    lanzar(PushBootstrap::iniciar(), QStringLiteral("Push"));
+    lanzar(PushBootstrap::registerToken(), QStringLiteral("Push"));
     Myapp::ejecutar(ventana);
 }
 

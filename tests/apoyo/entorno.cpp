@@ -6,6 +6,8 @@
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
+#include "core/update/app_update_service.h"
+#include "core/update/origen_actualizacion.h"
 #include "marco/errores_globales.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -49,6 +51,10 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     ponerManejadorErrorUi({});
     ponerManejadorErrorPlataforma({});
     ApiConfig::fijar(QStringLiteral("http://127.0.0.1:9"));
+    // El servidor falso de actualización escucha en la propia máquina y sin https.
+    OrigenActualizacion::permitirLoopbackHttpEnPruebas(true);
+    // Ni el programa entero de las pruebas de pantallas sale a buscar actualizaciones.
+    AppUpdateService::permitirCicloAutomatico(false);
     IdentidadDispositivo::olvidar();
     QDir(carpetaArchivos()).removeRecursively();
     QDir().mkpath(carpetaArchivos());
@@ -59,7 +65,9 @@ std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro() {
     return almacenSeguroProceso();
 }
 
-QString carpetaArchivos() { return raizProceso() + QStringLiteral("/archivos"); }
+QString carpetaArchivos() {
+    return raizProceso() + QStringLiteral("/archivos");
+}
 
 std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio) {
     auto r = std::make_shared<RelojFalso>(std::move(inicio));

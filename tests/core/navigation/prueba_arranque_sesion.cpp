@@ -6,6 +6,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/navigation/apoyo_navegacion.h"
 #include "core/navigation/app_bootstrap_controller.h"
+#include "core/permissions/app_permission_service.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/registro.h"
@@ -26,7 +27,6 @@ private Q_SLOTS:
         AppBootstrapController::limiteValidacion = 10s;
         // Los pasos de otros módulos que el arranque dispara, para ver que corren.
         auto& g = GanchosSesion::actuales();
-        g.verificarPermisosAlAbrir = [this]() { return paso("permisos"); };
         g.asegurarRegionMapaAlAbrir = [this]() { return paso("mapa"); };
         g.consumirDestinoPushPendiente = [this]() { return paso("destino"); };
         g.iniciarGpsTrasSesion = [this]() { return paso("gps"); };
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(p.nav().nombreActual(), QStringLiteral("/arranque"));
         QTRY_COMPARE(p.nav().nombreActual(), QStringLiteral("/auth-usuarios"));
         QCOMPARE(p.nav().profundidad(), 1);
-        QTRY_VERIFY(pasos_.contains("permisos") && pasos_.contains("mapa"));
+        QTRY_VERIFY(permisosRevisados() && pasos_.contains("mapa"));
         QVERIFY(!pasos_.contains("destino"));
         QCOMPARE(backend_->cuantas(), 0);
         // El controlador del arranque se fue con su ruta.
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTRY_COMPARE(p.nav().nombres(), QStringList{QStringLiteral("/")});
         QCOMPARE(backend_->cuantas("GET", "/auth/me"), 1);
         QTRY_VERIFY(pasos_.contains("destino"));
-        QVERIFY(pasos_.contains("permisos") && pasos_.contains("mapa"));
+        QVERIFY(permisosRevisados() && pasos_.contains("mapa"));
         // Llegar al shell lo refresca después del fotograma.
         QTRY_VERIFY(refrescos >= 1);
     }
@@ -117,6 +117,12 @@ private Q_SLOTS:
     }
 
 private:
+    // La revisión de permisos al abrir la corre el servicio de permisos del arranque.
+    static bool permisosRevisados() {
+        const auto* s = buscarSiExiste<AppPermissionService>();
+        return s && s->revisionesAlAbrir() > 0;
+    }
+
     void guardarSesion() {
         esperar(
             almacenSeguro()->escribir(AuthSessionStore::claveTokenSeguro, QStringLiteral("tok-guardado")));

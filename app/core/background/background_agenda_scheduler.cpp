@@ -1,0 +1,130 @@
+#include "core/background/background_agenda_scheduler.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "core/background/api_dio_background_overrides.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/platform/notificador_local.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/reloj.h"
+#include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
+#include "services/api_respuestas.h"
+
+#include <QTimeZone>
+#include <algorithm>
+
+namespace nuvra {
+
+namespace {
+
+// La zona local del sistema, o la de la Ciudad de México cuando no se puede leer; luego la
+// facilidad de notificaciones. Sin ella lista no se toca nada.
+QCoro::Task<std::shared_ptr<NotificadorLocal>> notificadorListo() {
+    try {
+        QTimeZone zona = QTimeZone::systemTimeZone();
+        if (!zona.isValid()) zona = QTimeZone(QByteArrayLiteral("America/Mexico_City"));
+        if (!zona.isValid()) co_return std::shared_ptr<NotificadorLocal>();
+        auto n = NotificadorLocal::actual();
+        if (!n || !co_await n->preparar()) co_return std::shared_ptr<NotificadorLocal>();
+        co_return n;
+    } catch (...) {
+        co_return std::shared_ptr<NotificadorLocal>();
+    }
+}
+
+QCoro::Task<> cancelarCita(std::shared_ptr<NotificadorLocal> n, qint64 id) {
+    for (qint64 nativo : {id * 10, id * 10 + 1, id * 10 + 2}) {
+        try {
+            co_await n->cancelar(nativo);
+        } catch (...) {
+            // Una cancelación que falla no detiene las demás.
+        }
+    }
+}
+
+struct LimpiarOverride {
+    ~LimpiarOverride() { ApiDioBackgroundOverrides::limpiar(); }
+};
+
+} // namespace
+
+QSet<qint64> BackgroundAgendaScheduler::leerIdsNotif() {
+    QSet<qint64> ids;
+    for (const QString& t : AlmacenPreferencias::actual().listaTextos(claveIds).value_or(QStringList{})) {
+        bool ok = false;
+        const qint64 id = t.trimmed().toLongLong(&ok);
+        if (ok) ids.insert(id);
+    }
+    return ids;
+}
+
+void BackgroundAgendaScheduler::guardarIdsNotif(const QSet<qint64>& ids) {
+    QList<qint64> orden(ids.begin(), ids.end());
+    std::sort(orden.begin(), orden.end());
+    QStringList textos;
+    for (qint64 id : orden)
+        textos << QString::number(id);
+    AlmacenPreferencias::actual().ponerListaTextos(claveIds, textos);
+}
+
+QCoro::Task<> BackgroundAgendaScheduler::reconciliarDesdeServidor(BackgroundAuthCredentials credenciales) {
+    LimpiarOverride limpiar;
+    try {
+        const QString token = credenciales.token;
+        OpcionesClienteDioApi opciones;
+        opciones.reaccionarSesionExpirada = false;
+        opciones.tokenProvider = [token]() -> std::optional<QString> { return token; };
+        ClienteHttp cliente =
+            crearClienteDioApi(std::chrono::seconds(20), std::chrono::seconds(30), opciones);
+        ApiDioBackgroundOverrides::idEmpresa = credenciales.idEmpresa;
+
+        auto consulta = Json::object();
+        consulta["pendientes"] = "1";
+        const RespuestaHttp r = co_await cliente.get(QStringLiteral("/crm/agenda"), consulta);
+        const Json lista = api::listaDe(r);
+        QList<CitaAgendaAviso> citas;
+        QSet<qint64> nuevos;
+        for (const auto& j : lista) {
+            const CitaAgendaAviso c = CitaAgendaAviso::fromJson(j);
+            if (c.idAgenda) nuevos.insert(*c.idAgenda);
+            citas << c;
+        }
+        const QSet<qint64> guardados = leerIdsNotif();
+
+        auto n = co_await notificadorListo();
+        if (!n) co_return;
+        for (qint64 id : guardados) {
+            if (!nuevos.contains(id)) co_await cancelarCita(n, id);
+        }
+        const QDateTime ya = ahora();
+        for (const auto& c : citas) {
+            if (!c.esPendiente() || !c.idAgenda || *c.idAgenda < 1) continue;
+            co_await cancelarCita(n, *c.idAgenda);
+            if (!c.fechaHoraInicio || *c.fechaHoraInicio <= ya) continue;
+            const QList<CitaAgendaAviso> una{c};
+            for (const auto& aviso : CrmAgendaAvisoPlanificador::avisosFuturos(ya, una)) {
+                co_await n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso), aviso.cuando,
+                                      aviso.titulo, aviso.cuerpo,
+                                      CrmAgendaAvisoPlanificador::payloadDeAviso(aviso));
+            }
+        }
+        guardarIdsNotif(nuevos);
+    } catch (...) {
+        // Sin red, un error del servidor o una respuesta ilegible: todo queda como estaba.
+    }
+}
+
+QCoro::Task<> BackgroundAgendaScheduler::cancelarTodasConocidas() {
+    const QSet<qint64> ids = leerIdsNotif();
+    if (ids.isEmpty()) co_return;
+    auto n = co_await notificadorListo();
+    if (!n) co_return;
+    for (qint64 id : ids)
+        co_await cancelarCita(n, id);
+    guardarIdsNotif({});
+}
+
+void BackgroundAgendaScheduler::instalarGanchos() {
+    GanchosSesion::actuales().cancelarAvisosAgendaConocidos = [] { return cancelarTodasConocidas(); };
+}
+
+} // namespace nuvra

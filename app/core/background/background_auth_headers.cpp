@@ -1,0 +1,19 @@
+#include "core/background/background_auth_headers.h"
+
+#include "data/auth/auth_session_store.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/almacen_seguro.h"
+#include "services/empresa_contexto_service.h"
+
+namespace nuvra {
+
+QCoro::Task<std::optional<BackgroundAuthCredentials>> BackgroundAuthHeaders::leer() {
+    const std::optional<QString> token =
+        co_await AlmacenSeguro::actual().leer(AuthSessionStore::claveTokenSeguro);
+    if (!token || token->trimmed().isEmpty()) co_return std::nullopt;
+    const qint64 empresa =
+        AlmacenPreferencias::actual().entero(EmpresaContextoService::claveIdActiva).value_or(0);
+    co_return BackgroundAuthCredentials{*token, empresa};
+}
+
+} // namespace nuvra

@@ -1,0 +1,128 @@
+#include "core/background/background_sync_runner.h"
+
+#include "config/api_config.h"
+#include "core/auth/ganchos_sesion.h"
+#include "core/background/api_dio_background_overrides.h"
+#include "core/background/background_agenda_scheduler.h"
+#include "core/background/background_sync_lock.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/offline_articulo_repository.h"
+#include "core/offline/offline_cache_pull_service.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/registro.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
+#include "services/api_sync_service.h"
+#include "services/api_ventas_service.h"
+
+namespace nuvra {
+
+namespace {
+
+BackgroundSyncRunner::SubidaGps& subidaGps() {
+    static BackgroundSyncRunner::SubidaGps s;
+    return s;
+}
+
+template <class T> void asegurar() {
+    if (!registrado<T>()) Registro::instancia().crear<T>();
+}
+
+// En el programa abierto ya existen y solo se pone el token; en el proceso de fondo se
+// crean aquí, en el mismo orden que el arranque.
+void asegurarServicios(const QString& token) {
+    asegurar<AuthTokenProvider>();
+    buscar<AuthTokenProvider>().establecerTokenEnMemoria(token);
+    asegurar<OfflineDb>();
+    asegurar<ConnectivityService>();
+    asegurar<OutboxRepository>();
+    asegurar<OfflineCacheRepository>();
+    asegurar<OfflineOperacionesRepository>();
+    asegurar<OfflineVentaRepository>();
+    asegurar<OfflineArticuloRepository>();
+    asegurar<OfflineCachePullService>();
+    asegurar<ApiArticuloService>();
+    asegurar<ApiClienteService>();
+    asegurar<ApiVentasService>();
+    asegurar<ApiSyncService>();
+    asegurar<SyncEngine>();
+}
+
+struct LimpiarOverride {
+    ~LimpiarOverride() { ApiDioBackgroundOverrides::limpiar(); }
+};
+
+} // namespace
+
+QCoro::Task<> BackgroundOutboxUploader::subirPendientes(BackgroundAuthCredentials credenciales) {
+    LimpiarOverride limpiar;
+    ApiDioBackgroundOverrides::idEmpresa = credenciales.idEmpresa;
+    asegurarServicios(credenciales.token);
+    auto& db = buscar<OfflineDb>();
+    if (!db.abierta()) co_await db.init();
+    if (!buscar<OfflineDb>().abierta()) co_return;
+    const bool online = co_await buscar<ConnectivityService>().comprobarAhora();
+    // El turno ya lo tiene este trabajo.
+    if (online) co_await buscar<SyncEngine>().subirPendientesAhora(false);
+}
+
+QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {
+    const auto credenciales = co_await BackgroundAuthHeaders::leer();
+    if (!credenciales || credenciales->token.isEmpty()) co_return true;
+    const bool turno = co_await BackgroundSyncLock::intentarAdquirir();
+    bool ok = true;
+    try {
+        if (turno) co_await BackgroundOutboxUploader::subirPendientes(*credenciales);
+    } catch (...) {
+        ok = false;
+    }
+    try {
+        // Aunque otro tenga el turno, los avisos de la agenda se refrescan igual.
+        co_await syncAgendaLocalNotifs(*credenciales);
+    } catch (...) {
+        ok = false;
+    }
+    if (turno) co_await BackgroundSyncLock::liberar();
+    co_return ok;
+}
+
+QCoro::Task<> BackgroundSyncRunner::syncAgendaLocalNotifs(BackgroundAuthCredentials credenciales) {
+    if (credenciales.token.isEmpty()) co_return;
+    co_await BackgroundAgendaScheduler::reconciliarDesdeServidor(credenciales);
+}
+
+QCoro::Task<bool> BackgroundSyncRunner::ejecutarGps() {
+    const auto credenciales = co_await BackgroundAuthHeaders::leer();
+    if (!credenciales) co_return true;
+    try {
+        const auto aplica = GanchosSesion::actuales().gpsDesactivadoAdminAplica;
+        if (aplica && co_await aplica()) co_return true;
+        const auto subida = subidaGps();
+        if (!subida) co_return true;
+        const bool r = co_await subida(ApiConfig::baseUrl(), credenciales->token, credenciales->idEmpresa);
+        co_return r;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+void BackgroundSyncRunner::ponerSubidaGps(SubidaGps subida) {
+    subidaGps() = std::move(subida);
+}
+
+ManejadorTareaFondo callbackDispatcher() {
+    return [](QString tarea, Json datos) -> QCoro::Task<bool> {
+        Q_UNUSED(datos);
+        if (tarea == BackgroundSyncRunner::tareaGps) return BackgroundSyncRunner::ejecutarGps();
+        // "iOSPerformFetch" y cualquier otro nombre son la subida.
+        return BackgroundSyncRunner::ejecutar();
+    };
+}
+
+} // namespace nuvra
