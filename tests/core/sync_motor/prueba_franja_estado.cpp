@@ -3,6 +3,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/franja_estado/offline_status_banner.h"
 #include "core/offline/sync_engine.h"
+#include "core/update/app_update_service.h"
 #include "marco/registro.h"
 
 #include <QPushButton>
@@ -79,6 +80,75 @@ private Q_SLOTS:
         QCOMPARE(franja.fila().boton, boton);
         if (color.isValid()) QCOMPARE(franja.fila().color, color);
         QCOMPARE(!franja.isHidden(), !texto.isEmpty());
+    }
+
+    // La actualización del programa decide antes que la sincronización, salvo sin red.
+    void filaDeActualizacion_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("actualizacion"); // p=predescargando, l=lista, h=hay, c=comprobando, e=error
+        QTest::addColumn<double>("progreso");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("barra");
+        const auto idle = int(OfflineSyncEstado::idle);
+        const auto sinc = int(OfflineSyncEstado::sincronizando);
+        const QColor teal = OfflineStatusColors::actualizacion;
+        QTest::newRow("predescarga gana sin red") << false << idle << "p" << 0.424 << ""
+                                                  << "Predescargando actualización… 42%" << "" << teal << true;
+        QTest::newRow("predescarga sin avance") << true << sinc << "p" << 0.0 << ""
+                                                << "Predescargando actualización…" << "" << teal << true;
+        QTest::newRow("error visible") << true << idle << "e" << 0.0 << "" << "Servidor caído" << "Reintentar"
+                                       << OfflineStatusColors::error << false;
+        QTest::newRow("error mientras sincroniza") << true << sinc << "e" << 0.0 << "" << "Sincronizando…"
+                                                   << "Sincronizar" << OfflineStatusColors::sincronizando << false;
+        QTest::newRow("lista") << true << idle << "lh" << 1.0 << "2.0.0" << "Predescarga lista — actualizando la app…"
+                               << "" << teal << true;
+        QTest::newRow("lista sin red") << false << idle << "lh" << 1.0 << "2.0.0" << "Sin internet — modo offline"
+                                       << "Sin red" << OfflineStatusColors::sinConexion << false;
+        QTest::newRow("comprobando") << false << idle << "c" << 0.0 << "" << "Buscando actualización…" << ""
+                                     << teal << false;
+        QTest::newRow("nueva versión") << true << sinc << "h" << 0.0 << " 2.1.0 " << "Nueva versión disponible: 2.1.0"
+                                       << "Actualizar" << teal << false;
+        QTest::newRow("nueva sin nombre") << true << idle << "h" << 0.0 << "" << "Hay una nueva versión disponible"
+                                          << "Actualizar" << teal << false;
+        QTest::newRow("nueva sin red") << false << idle << "h" << 0.0 << "2.1.0" << "Sin internet — modo offline"
+                                       << "Sin red" << OfflineStatusColors::sinConexion << false;
+    }
+    void filaDeActualizacion() {
+        QFETCH(bool, online);
+        QFETCH(int, estado);
+        QFETCH(QString, actualizacion);
+        QFETCH(double, progreso);
+        QFETCH(QString, version);
+        QFETCH(QString, texto);
+        QFETCH(QString, boton);
+        QFETCH(QColor, color);
+        QFETCH(bool, barra);
+        auto& u = Registro::instancia().crear<AppUpdateService>();
+        QWidget pagina;
+        OfflineStatusBanner franja(&pagina);
+        c().online = online;
+        c().estado = static_cast<OfflineSyncEstado>(estado);
+        u.predescargando = actualizacion.contains(u'p');
+        u.predescargaLista = actualizacion.contains(u'l');
+        u.hayActualizacion = actualizacion.contains(u'h');
+        u.comprobando = actualizacion.contains(u'c');
+        u.progresoDescarga = progreso;
+        u.versionDisponible = version;
+        if (actualizacion.contains(u'e')) {
+            u.errorActualizacion = QStringLiteral(" Servidor caído ");
+            u.errorVisible = true;
+        }
+        QVERIFY(offlineStatusBannerVisible());
+        QCOMPARE(franja.fila().texto, texto);
+        QCOMPARE(franja.fila().boton, boton);
+        QCOMPARE(franja.fila().color, color);
+        QCOMPARE(franja.fila().barra, barra);
+        QCOMPARE(franja.findChild<QWidget*>(QStringLiteral("barraFranja"))->isVisibleTo(&franja), barra);
+        Registro::instancia().quitar<AppUpdateService>();
     }
 
     void sinMotorNoHayBoton() {

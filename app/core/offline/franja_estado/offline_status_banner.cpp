@@ -4,12 +4,15 @@
 #include "core/offline/sync_engine.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/indicador_circular.h"
+#include "core/update/app_update_service.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVariantAnimation>
 
@@ -20,6 +23,59 @@ const QColor OfflineStatusColors::sinConexion = QColor::fromRgba(0xFFB45309);
 const QColor OfflineStatusColors::error = QColor::fromRgba(0xFFB91C1C);
 const QColor OfflineStatusColors::alDia = QColor::fromRgba(0xFF15803D);
 const QColor OfflineStatusColors::pendientes = QColor::fromRgba(0xFF0369A1);
+const QColor OfflineStatusColors::actualizacion = QColor::fromRgba(0xFF0E8FA8);
+
+namespace {
+
+// Lo que la franja lee de la actualización; todo en falso sin el servicio.
+struct EstadoActualizacion {
+    bool comprobando = false;
+    bool predescargando = false;
+    bool predescargaLista = false;
+    bool hayActualizacion = false;
+    double progreso = 0;
+    QString version;
+    QString error;
+    bool errorVisible = false;
+};
+
+EstadoActualizacion estadoActualizacion() {
+    EstadoActualizacion e;
+    auto* u = buscarSiExiste<AppUpdateService>();
+    if (!u) return e;
+    e.comprobando = u->comprobando.value();
+    e.predescargando = u->predescargando.value();
+    e.predescargaLista = u->predescargaLista.value();
+    e.hayActualizacion = u->hayActualizacion.value();
+    e.progreso = u->progresoDescarga.value();
+    e.version = u->versionDisponible.value().trimmed();
+    e.error = u->errorActualizacion.value().value_or(QString()).trimmed();
+    e.errorVisible = u->errorVisible.value();
+    return e;
+}
+
+FilaFranjaOffline filaProgresoActualizacion(bool lista, double progreso) {
+    FilaFranjaOffline f;
+    f.visible = true;
+    f.color = OfflineStatusColors::actualizacion;
+    f.giratorio = true;
+    f.barra = true;
+    if (lista) {
+        f.texto = QStringLiteral(u"Predescarga lista — actualizando la app…");
+        f.progreso = 1;
+        return f;
+    }
+    f.progreso = progreso;
+    if (progreso > 0) {
+        const int p = qBound(0, qRound(progreso * 100), 100);
+        f.texto = QStringLiteral(u"Predescargando actualización… %1%").arg(p);
+    } else {
+        f.texto = QStringLiteral(u"Predescargando actualización…");
+    }
+    return f;
+}
+
+} // namespace
 
 FilaFranjaOffline filaFranjaOffline() {
     FilaFranjaOffline f;
@@ -33,6 +89,35 @@ FilaFranjaOffline filaFranjaOffline() {
     const QString ultimo = c->ultimoError.value();
     const bool conMotor = registrado<SyncEngine>();
     const QString sincronizar = conMotor ? QStringLiteral("Sincronizar") : QString();
+    const EstadoActualizacion u = estadoActualizacion();
+
+    // La actualización decide primero: una predescarga gana incluso sin red.
+    if (u.predescargando) return filaProgresoActualizacion(false, u.progreso);
+    if (u.errorVisible && !u.error.isEmpty() && estado != OfflineSyncEstado::sincronizando && online) {
+        f.visible = true;
+        f.color = OfflineStatusColors::error;
+        f.icono = QStringLiteral("system_update");
+        f.texto = u.error;
+        f.boton = QStringLiteral("Reintentar");
+        return f;
+    }
+    if (u.predescargaLista && u.hayActualizacion && online) return filaProgresoActualizacion(true, 1);
+    if (u.comprobando) {
+        f.visible = true;
+        f.color = OfflineStatusColors::actualizacion;
+        f.giratorio = true;
+        f.texto = QStringLiteral(u"Buscando actualización…");
+        return f;
+    }
+    if (u.hayActualizacion && online) {
+        f.visible = true;
+        f.color = OfflineStatusColors::actualizacion;
+        f.icono = QStringLiteral("system_update_alt");
+        f.texto = u.version.isEmpty() ? QStringLiteral(u"Hay una nueva versión disponible")
+                                      : QStringLiteral(u"Nueva versión disponible: ") + u.version;
+        f.boton = QStringLiteral("Actualizar");
+        return f;
+    }
 
     if (online && estado == OfflineSyncEstado::idle && !exito && n == 0 && (!errorReciente || ultimo.isEmpty()))
         return f;
@@ -78,7 +163,12 @@ FilaFranjaOffline filaFranjaOffline() {
 bool offlineStatusBannerVisible() {
     auto* c = buscarSiExiste<ConnectivityService>();
     if (!c) return false;
-    if (!c->online.value() || c->estado.value() == OfflineSyncEstado::sincronizando ||
+    const EstadoActualizacion u = estadoActualizacion();
+    const bool online = c->online.value();
+    if (u.predescargando || u.comprobando || (u.hayActualizacion && online)) return true;
+    if (u.errorVisible && !u.error.isEmpty() && c->estado.value() != OfflineSyncEstado::sincronizando && online)
+        return true;
+    if (!online || c->estado.value() == OfflineSyncEstado::sincronizando ||
         (c->errorReciente.value() && !c->ultimoError.value().isEmpty()))
         return true;
     return c->exitoReciente.value() || c->pendientes.value() >= 1;
@@ -87,9 +177,11 @@ bool offlineStatusBannerVisible() {
 std::optional<QColor> OfflineStatusColors::fondoAppBarSegunEstado() {
     auto* c = buscarSiExiste<ConnectivityService>();
     if (!c) return std::nullopt;
-    if (c->estado.value() == OfflineSyncEstado::sincronizando) return sincronizando;
+    const EstadoActualizacion u = estadoActualizacion();
+    if (c->estado.value() == OfflineSyncEstado::sincronizando || u.comprobando || u.predescargando)
+        return sincronizando;
     if (!c->online.value()) return sinConexion;
-    if (c->errorReciente.value()) return error;
+    if (u.errorVisible || c->errorReciente.value()) return error;
     if (c->exitoReciente.value()) return alDia;
     return std::nullopt;
 }
@@ -97,9 +189,13 @@ std::optional<QColor> OfflineStatusColors::fondoAppBarSegunEstado() {
 QColor OfflineStatusColors::colorIconoSync() {
     auto* c = buscarSiExiste<ConnectivityService>();
     if (!c) return alDia;
-    if (c->estado.value() == OfflineSyncEstado::sincronizando) return sincronizando;
+    const EstadoActualizacion u = estadoActualizacion();
+    if (c->estado.value() == OfflineSyncEstado::sincronizando || u.comprobando || u.predescargando)
+        return sincronizando;
     if (!c->online.value()) return sinConexion;
-    if (c->estado.value() == OfflineSyncEstado::error || !c->ultimoError.value().trimmed().isEmpty()) return error;
+    if (c->estado.value() == OfflineSyncEstado::error || !c->ultimoError.value().trimmed().isEmpty() ||
+        !u.error.isEmpty())
+        return error;
     if (c->pendientes.value() > 0) return pendientes;
     return alDia;
 }
@@ -115,6 +211,18 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
     icono_ = new QLabel(this);
     icono_->setObjectName(QStringLiteral("iconoFranja"));
     icono_->setFixedSize(16, 16);
+    giro_ = new IndicadorCircular(14, 2, this);
+    giro_->setObjectName(QStringLiteral("giroFranja"));
+    giro_->setColor(QColor(Qt::white));
+    giro_->hide();
+    // La barra fina va encima del borde de abajo, fuera del acomodo de la línea.
+    barra_ = new QProgressBar(this);
+    barra_->setObjectName(QStringLiteral("barraFranja"));
+    barra_->setTextVisible(false);
+    barra_->setRange(0, 1000);
+    barra_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgba(255, 255, 255, 61); }"
+                                         "QProgressBar::chunk { background: white; }"));
+    barra_->hide();
     texto_ = new QLabel(this);
     texto_->setObjectName(QStringLiteral("textoFranja"));
     QFont fuente = texto_->font();
@@ -130,6 +238,7 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
                                          "font-weight: 600; }"));
     connect(boton_, &QPushButton::clicked, this, [this] { pulsar_(); });
     capa->addWidget(icono_);
+    capa->addWidget(giro_);
     capa->addWidget(texto_, 1);
     capa->addWidget(boton_);
 
@@ -145,6 +254,16 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
         alCambiar(this, c->exitoReciente, [this](bool) { redibujar_(); });
         alCambiar(this, c->errorReciente, [this](bool) { redibujar_(); });
         alCambiar(this, c->ultimoError, [this](const QString&) { redibujar_(); });
+        if (auto* u = buscarSiExiste<AppUpdateService>()) {
+            alCambiar(this, u->comprobando, [this](bool) { redibujar_(); });
+            alCambiar(this, u->predescargando, [this](bool) { redibujar_(); });
+            alCambiar(this, u->predescargaLista, [this](bool) { redibujar_(); });
+            alCambiar(this, u->hayActualizacion, [this](bool) { redibujar_(); });
+            alCambiar(this, u->progresoDescarga, [this](double) { redibujar_(); });
+            alCambiar(this, u->versionDisponible, [this](const QString&) { redibujar_(); });
+            alCambiar(this, u->errorActualizacion, [this](const std::optional<QString>&) { redibujar_(); });
+            alCambiar(this, u->errorVisible, [this](bool) { redibujar_(); });
+        }
     }
     redibujar_();
 }
@@ -159,7 +278,17 @@ void OfflineStatusBanner::redibujar_() {
     fila_ = filaFranjaOffline();
     setVisible(fila_.visible);
     if (!fila_.visible) return;
-    icono_->setPixmap(iconoMaterial(fila_.icono, Qt::white, 16).pixmap(16, 16));
+    icono_->setVisible(!fila_.giratorio);
+    giro_->setVisible(fila_.giratorio);
+    if (!fila_.giratorio) icono_->setPixmap(iconoMaterial(fila_.icono, Qt::white, 16).pixmap(16, 16));
+    barra_->setVisible(fila_.barra);
+    if (fila_.barra) {
+        const bool conValor = fila_.progreso > 0 && fila_.progreso < 1;
+        barra_->setRange(0, conValor ? 1000 : 0);
+        if (conValor) barra_->setValue(qRound(fila_.progreso * 1000));
+        barra_->setGeometry(0, height() - 2, width(), 2);
+        barra_->raise();
+    }
     recortarTexto_();
     texto_->setToolTip(fila_.texto);
     boton_->setText(fila_.boton);
@@ -180,12 +309,20 @@ void OfflineStatusBanner::recortarTexto_() {
 
 void OfflineStatusBanner::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    barra_->setGeometry(0, height() - 2, width(), 2);
     if (fila_.visible) recortarTexto_();
 }
 
 void OfflineStatusBanner::pulsar_() {
     if (fila_.boton == u"Sin red") {
         AppSnackbar::banner(QStringLiteral("Sin internet"), QStringLiteral("Conéctate para sincronizar nube ↔ dispositivo"));
+        return;
+    }
+    if (fila_.boton == u"Actualizar" || fila_.boton == u"Reintentar") {
+        if (auto* u = buscarSiExiste<AppUpdateService>()) {
+            lanzar(fila_.boton == u"Actualizar" ? u->actualizarAhora() : u->comprobarYOfrecerSiCorresponde(true),
+                   AppUpdateService::fuente);
+        }
         return;
     }
     if (auto* motor = buscarSiExiste<SyncEngine>()) lanzar(motor->sincronizarAhora(), QStringLiteral("Sync"));

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QVariantAnimation;
 
@@ -18,8 +19,13 @@ struct FilaFranjaOffline {
     // Ligadura del icono Material.
     QString icono;
     QString texto;
-    // "Sincronizar", "Sin red" o vacío.
+    // "Sincronizar", "Sin red", "Actualizar", "Reintentar" o vacío.
     QString boton;
+    // Un giro blanco en lugar del icono (actualización en curso).
+    bool giratorio = false;
+    // La barra fina bajo la línea, con su avance; fuera de (0, 1) corre sin valor.
+    bool barra = false;
+    double progreso = 0;
 };
 
 // La fila que toca ahora según la conectividad y las corridas de sincronización.
@@ -35,6 +41,7 @@ public:
     static const QColor error;
     static const QColor alDia;
     static const QColor pendientes;
+    static const QColor actualizacion;
 
     // Sin valor: el color de la barra del tema.
     static std::optional<QColor> fondoAppBarSegunEstado();
@@ -64,6 +71,8 @@ private:
 
     FilaFranjaOffline fila_;
     QLabel* icono_ = nullptr;
+    class IndicadorCircular* giro_ = nullptr;
+    QProgressBar* barra_ = nullptr;
     QLabel* texto_ = nullptr;
     QPushButton* boton_ = nullptr;
     QVariantAnimation* animacion_ = nullptr;
