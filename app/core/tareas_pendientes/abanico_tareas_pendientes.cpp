@@ -88,11 +88,13 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
     negrita.setBold(true);
     titulo->setFont(negrita);
     titulo->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    titulo->setWordWrap(true);
     cabecera->addWidget(titulo, 1);
     auto* cerrarTodo = new QPushButton(QStringLiteral("Cerrar todo"), panel_);
     cerrarTodo->setObjectName(QStringLiteral("cerrarTodoPendientes"));
     cerrarTodo->setProperty("tipo", "texto");
     cerrarTodo->setFlat(true);
+    cerrarTodo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(cerrarTodo, &QPushButton::clicked, this, [this] {
         lanzar(ShellNavSegura::descartarTodasConConfirmacion(this), QStringLiteral("Pendientes"));
     });
