@@ -15,12 +15,14 @@
 #include "core/offline/sync_engine.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "marco/registro.h"
 #include "modulos/sincronizacion/sincronizacion_controller.h"
 #include "modulos/sincronizacion/sincronizacion_pantalla.h"
 #include "services/api_sat_catalogo_service.h"
 #include "services/api_sync_service.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -81,6 +83,12 @@ class PruebaSincronizacion : public QObject {
         return buscar<OfflineDb>()
             .valor(QStringLiteral("SELECT estado FROM outbox WHERE id = ?"), {id})
             .toString();
+    }
+    static PaginaModal* modalVisible() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
+        }
+        return nullptr;
     }
     SincronizacionPantalla* abrirPantalla() {
         Registro::instancia().crear<SincronizacionController>();
@@ -171,6 +179,28 @@ private Q_SLOTS:
         QTRY_COMPARE(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"));
         QVERIFY(pushes >= 1);
         QCOMPARE(estado(id), QStringLiteral("hecho"));
+    }
+
+    void descartarPideConfirmacionYNoSube() {
+        const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
+        esperar(outbox().marcarConflicto(id, QStringLiteral("Saldo distinto"), 8));
+        auto* p = abrirPantalla();
+        QVERIFY(hastaQue([&] { return p->findChild<QToolButton*>(QStringLiteral("descartarConflicto")); }));
+        p->findChild<QToolButton*>(QStringLiteral("descartarConflicto"))->click();
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalVisible()));
+        QVERIFY(
+            modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))
+                ->texto()
+                .endsWith(QStringLiteral(
+                    "Abono\n\nNo se subirá al servidor. Exporta la cola antes si necesitas conservarla.")));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        QVERIFY(buscar<OfflineDb>()
+                    .valor(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {id})
+                    .toString()
+                    .startsWith(QStringLiteral("Descartada por el usuario: ")));
     }
 
     void sinRedLasAccionesSoloAvisan() {
