@@ -5,7 +5,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -120,6 +122,7 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
 
     // La lista y el botón siguen al servicio: descartar una tarjeta la quita al momento.
     parteReactiva(this, [this] { construirCuerpo_(); });
+    alCambiarTema(this, [this] { construirCuerpo_(); });
 }
 
 void HojaTareasPendientes::construirCuerpo_() {
@@ -163,20 +166,17 @@ QWidget* HojaTareasPendientes::tarjeta_(const TareaPendiente& t, qint64 ahoraMs)
 
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    auto* titulo = new QLabel(tarjeta);
-    titulo->setObjectName(QStringLiteral("tituloPendiente"));
-    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* subtitulo = new QLabel(tarjeta);
-    subtitulo->setObjectName(QStringLiteral("subtituloPendiente"));
-    subtitulo->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
-    subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Una línea cada uno, cortada con «…» al ancho que tenga la tarjeta.
     const QString edad = haceCuantoTareaPendiente(t.actualizadoEnMs, ahoraMs);
     const QString segunda = edad.isEmpty() ? t.subtitulo : t.subtitulo + QStringLiteral(" · ") + edad;
-    // Una línea cada uno; el texto completo queda en el globo de ayuda.
-    titulo->setText(titulo->fontMetrics().elidedText(t.titulo, Qt::ElideRight, 480));
-    titulo->setToolTip(t.titulo);
-    subtitulo->setText(subtitulo->fontMetrics().elidedText(segunda, Qt::ElideRight, 480));
-    subtitulo->setToolTip(segunda);
+    auto* titulo = new TextoLineas(t.titulo, tarjeta);
+    titulo->setObjectName(QStringLiteral("tituloPendiente"));
+    titulo->setLineasMaximas(1);
+    titulo->setEstilo(AppTheme::actual().fuente(RolTexto::tituloPequeno), colores.onSurface);
+    auto* subtitulo = new TextoLineas(segunda, tarjeta);
+    subtitulo->setObjectName(QStringLiteral("subtituloPendiente"));
+    subtitulo->setLineasMaximas(1);
+    subtitulo->setEstilo(AppTheme::actual().fuente(RolTexto::cuerpoPequeno), colores.onSurfaceVariant);
     textos->addWidget(titulo);
     textos->addWidget(subtitulo);
     fila->addLayout(textos, 1);

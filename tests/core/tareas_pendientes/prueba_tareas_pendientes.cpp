@@ -7,6 +7,7 @@
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
+#include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
@@ -230,9 +231,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const auto tarjetas = hoja->findChildren<QFrame*>(QStringLiteral("tarjetaPendiente"));
         QCOMPARE(tarjetas.size(), 1);
-        QCOMPARE(hoja->findChild<QLabel*>(QStringLiteral("tituloPendiente"))->toolTip(),
+        QCOMPARE(hoja->findChild<TextoLineas*>(QStringLiteral("tituloPendiente"))->texto(),
                  QStringLiteral("Perfil"));
-        QCOMPARE(hoja->findChild<QLabel*>(QStringLiteral("subtituloPendiente"))->toolTip(),
+        QCOMPARE(hoja->findChild<TextoLineas*>(QStringLiteral("subtituloPendiente"))->texto(),
                  QStringLiteral("filtro: ana · Hace 1 min"));
         QVERIFY(hoja->findChild<QPushButton*>(QStringLiteral("cerrarTodoPendientes"))->isVisible());
 
