@@ -7,6 +7,7 @@
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
@@ -14,6 +15,7 @@
 #include "marco/registro.h"
 #include "routes/app_pages.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -247,6 +249,32 @@ private Q_SLOTS:
         QCOMPARE(servicio_->cantidad(), 1);
     }
 
+    void cerrarTodoPreguntaYVaciaLaHoja() {
+        for (int i = 0; i < 3; ++i)
+            esperar(servicio_->suspender(generica(QStringLiteral("/perfil"), QString::number(i))));
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->show();
+        auto* hoja = new HojaTareasPendientes(ventana_.get());
+        hoja->show();
+        QTest::mouseClick(hoja->findChild<QPushButton*>(QStringLiteral("cerrarTodoPendientes")),
+                          Qt::LeftButton);
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalVisible()));
+        QCOMPARE(modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+                 QStringLiteral("¿Cerrar las 3 pantallas en segundo plano? Se perderá el avance guardado."));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTRY_VERIFY(hoja->findChild<QLabel*>(QStringLiteral("sinTareasPendientes")));
+        QCOMPARE(servicio_->cantidad(), 0);
+        QCOMPARE(prefs_->texto(TareasPendientesService::prefijoClave + QStringLiteral("0.0")),
+                 std::optional<QString>(QStringLiteral("[]")));
+        hoja->deleteLater();
+    }
+
+    void indicesDePestanaFueraDeRango() {
+        QCOMPARE(ShellNavSegura::tabDesdeIndiceSeguro(-2), VentasShellTab::inicio);
+        QCOMPARE(ShellNavSegura::tabDesdeIndiceSeguro(7), ShellNavSegura::tabDesdeIndiceSeguro(3));
+    }
+
     void sinRegistrosLaHojaLoDice() {
         ventana_ = std::make_unique<QMainWindow>();
         auto* hoja = new HojaTareasPendientes(ventana_.get());
@@ -271,6 +299,12 @@ private Q_SLOTS:
     }
 
 private:
+    static PaginaModal* modalVisible() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
+        }
+        return nullptr;
+    }
     void montarNavegador() {
         ventana_ = std::make_unique<QMainWindow>();
         auto* pila = new QStackedWidget(ventana_.get());
