@@ -16,15 +16,19 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/sincronizacion/sincronizacion_controller.h"
 #include "modulos/sincronizacion/sincronizacion_pantalla.h"
+#include "routes/app_pages.h"
 #include "services/api_sat_catalogo_service.h"
 #include "services/api_sync_service.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -257,6 +261,21 @@ private Q_SLOTS:
         QVERIFY(p->findChild<QLabel*>(QStringLiteral("subtitulo_dispositivo"))
                     ->text()
                     .startsWith(QStringLiteral("App — · última sync —\nPendientes: 0")));
+    }
+
+    void laRutaAbreLaPantallaYSeLlevaSuControlador() {
+        Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        PantallaDeMuestra perfil(QStringLiteral("/perfil"));
+        auto* pila = new QStackedWidget;
+        ventana_->setCentralWidget(pila);
+        Navegador nav(*pila, AppPages::paginas());
+        QVERIFY(nav.reemplazarTodoCon(QStringLiteral("/perfil")));
+        QVERIFY(nav.irA(QStringLiteral("/sincronizacion")));
+        QVERIFY(qobject_cast<SincronizacionPantalla*>(nav.pantallaActual()));
+        QPointer<SincronizacionController> c(buscarSiExiste<SincronizacionController>());
+        QVERIFY(c);
+        QVERIFY(nav.volver());
+        QTRY_VERIFY(!c);
     }
 
     void miles_data() {
