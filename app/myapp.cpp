@@ -6,6 +6,7 @@
 #include "core/navigation/rutas_shell.h"
 #include "core/offline/franja_estado/offline_status_banner.h"
 #include "core/settings/app_settings_service.h"
+#include "core/tareas_pendientes/barra_navegacion_global.h"
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/proveedor_tema_sistema.h"
 #include "core/ui/app_titulo_appbar.h"
@@ -64,6 +65,8 @@ Myapp::Myapp(QMainWindow& ventana, std::unique_ptr<ProveedorTemaSistema> proveed
 
     // La franja de estado encabeza cada página; la columna de la envoltura la adopta.
     ponerFabricaFranjaEstado([]() -> QWidget* { return new OfflineStatusBanner; });
+    // Bajo cada página, la barra del shell; ella misma decide en cada ruta si se ve.
+    ponerEnvolturaBarraNavegacion([](QWidget* pagina) { return envolverConBarraNavegacionGlobal(pagina); });
 
     pila_ = new QStackedWidget(&ventana_);
     pila_->setObjectName(QStringLiteral("pilaPaginas"));
@@ -172,6 +175,8 @@ QWidget* Myapp::envolverPagina(QWidget* pagina) {
 
 void Myapp::alCambiarRuta(const QString& anterior, const QString& actual) {
     if (anterior == actual) return;
+    for (auto* barra : pila_->findChildren<BarraNavegacionGlobal*>())
+        barra->reevaluar();
     if (auto* consola = buscarSiExiste<AppConsoleService>()) {
         const QString a = anterior.trimmed().isEmpty() ? QStringLiteral("(inicio)") : anterior.trimmed();
         const QString b = actual.trimmed().isEmpty() ? QStringLiteral("(sin ruta)") : actual.trimmed();

@@ -1,11 +1,17 @@
 #include "core/settings/app_settings_service.h"
 
+#include "core/auth/ganchos_sesion.h"
 #include "core/escaner/lector_codigo.h"
 #include "core/impresion/cabeza_impresora.h"
 #include "core/impresion/impresora_destino.h"
+#include "data/auth/auth_api_service.h"
+#include "data/auth/auth_token_provider.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/registro.h"
 
+#include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace nuvra {
@@ -556,6 +562,171 @@ Json AppSettingsService::serializarPreferenciasUsuario() const {
     o["pieEntregaCotizacion"] = pieEntregaCotizacion.value();
     o["pieLineasAzules"] = listaJson(pieLineasAzules.value());
     return o;
+}
+
+namespace {
+
+// Un booleano tal cual, o un número distinto de cero; un texto no sirve.
+std::optional<bool> boolRemoto(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer() || v.is_number_unsigned()) return v.get<qint64>() != 0;
+    if (v.is_number_float()) return v.get<double>() != 0.0;
+    return std::nullopt;
+}
+
+// Un entero tal cual; otro número truncado hacia cero; cualquier otra cosa por su texto,
+// decimal con signo o hexadecimal con "0x".
+std::optional<qint64> enteroRemoto(const Json& v) {
+    if (v.is_number_unsigned()) return static_cast<qint64>(v.get<quint64>());
+    if (v.is_number_integer()) return v.get<qint64>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<qint64>(std::trunc(d));
+    }
+    QString t = json::textoDe(v).trimmed();
+    bool negativo = false;
+    if (t.startsWith(u'+') || t.startsWith(u'-')) {
+        negativo = t.startsWith(u'-');
+        t = t.mid(1);
+    }
+    bool ok = false;
+    qint64 n = 0;
+    if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+        n = t.mid(2).toLongLong(&ok, 16);
+    } else if (!t.isEmpty() && t.at(0).isDigit()) {
+        n = t.toLongLong(&ok, 10);
+    }
+    if (!ok) return std::nullopt;
+    return negativo ? -n : n;
+}
+
+} // namespace
+
+void AppSettingsService::aplicarPreferenciasRemotas(const Json& p) {
+    if (!p.is_object() || p.empty()) return;
+    AplicandoPreferenciasRemotas marca(*this);
+    AlmacenPreferencias& a = almacen();
+
+    // 1. Tema: cualquier valor que no sea uno de los tres modos, null incluido, es claro.
+    if (const Json* v = json::campo(p, "themeMode")) {
+        const QString t = json::textoDe(*v);
+        const ModoTema modo = (t == u"dark" || t == u"system") ? modoTemaDesdeTexto(t) : ModoTema::light;
+        modoTema = modo;
+        a.ponerTexto(clave::modoTema, textoModoTema(modo));
+    }
+
+    // 2. Los trece booleanos; ocultarCosto arrastra a mostrarCosto por su enlace.
+    const std::pair<const char*, std::pair<QProperty<bool>*, const QString*>> booleanos[] = {
+        {"compartirAdjuntarImagen", {&compartirAdjuntarImagen, &clave::compartirAdjuntarImagen}},
+        {"compartirMostrarDisponibilidad",
+         {&compartirMostrarDisponibilidad, &clave::compartirMostrarDisponibilidad}},
+        {"compartirMostrarDescripcion", {&compartirMostrarDescripcion, &clave::compartirMostrarDescripcion}},
+        {"pdfConImagenesProductos", {&pdfConImagenesProductos, &clave::pdfConImagenesProductos}},
+        {"ticketMostrarLogoYDatosEmpresa",
+         {&ticketMostrarLogoYDatosEmpresa, &clave::ticketMostrarLogoYDatosEmpresa}},
+        {"ocultarCostoCompraDetalleArticulo",
+         {&ocultarCostoCompraDetalleArticulo, &clave::ocultarCostoCompraDetalleArticulo}},
+        {"mostrarClaveProveedorEnApp", {&mostrarClaveProveedorEnApp, &clave::mostrarClaveProveedorEnApp}},
+        {"verSkuProveedorArticulos", {&verSkuProveedorArticulos, &clave::verSkuProveedorArticulos}},
+        {"verNotasInternasArticulos", {&verNotasInternasArticulos, &clave::verNotasInternasArticulos}},
+        {"verUrlWebArticulos", {&verUrlWebArticulos, &clave::verUrlWebArticulos}},
+        {"verPrecioCompraArticulos", {&verPrecioCompraArticulos, &clave::verPrecioCompraArticulos}},
+        {"vistaCompactaArticulos", {&vistaCompactaArticulos, &clave::vistaCompactaArticulos}},
+        {"feedbackEscanerArticulos", {&feedbackEscanerArticulos, &clave::feedbackEscanerArticulos}},
+    };
+    for (const auto& [nombre, destino] : booleanos) {
+        const Json* v = json::campo(p, nombre);
+        if (!v) continue;
+        if (const auto b = boolRemoto(*v)) ponerBool(*destino.first, *destino.second, *b);
+    }
+
+    // 3 y 4. Avisos de la agenda.
+    if (const Json* v = json::campo(p, "tonoNotificacionesAgenda")) {
+        const QString tono = json::textoDe(*v).trimmed().toLower();
+        if (!tono.isEmpty() && tonosAgenda().contains(tono))
+            ponerTexto(tonoNotificacionesAgenda, clave::tonoAgenda, tono);
+    }
+    if (const Json* v = json::campo(p, "vibrarNotificacionesAgenda")) {
+        if (const auto b = boolRemoto(*v)) ponerBool(vibrarNotificacionesAgenda, clave::vibrarAgenda, *b);
+    }
+
+    // 5. Colores: la misma reparación que al restaurar, sin la versión de migración.
+    const auto color = [&](const char* nombre, QProperty<quint32>& prop, const QString& k, auto regla) {
+        const Json* v = json::campo(p, nombre);
+        if (!v) return;
+        const auto n = enteroRemoto(*v);
+        if (!n) return;
+        ponerColor(prop, k, regla(static_cast<quint32>(*n & 0xFFFFFFFF)));
+    };
+    const auto tal = [](quint32 c) { return c; };
+    color("historialTarjetaCotizacionArgb", historialTarjetaCotizacionArgb, clave::colorCotizacion,
+          [](quint32 c) { return migrarColorCotizacionHistorial(c); });
+    color("historialTarjetaVentaCreditoArgb", historialTarjetaVentaCreditoArgb, clave::colorVentaCredito,
+          [](quint32 c) { return migrarColorCreditoHistorial(c); });
+    color("historialTarjetaVentaContadoArgb", historialTarjetaVentaContadoArgb, clave::colorVentaContado,
+          tal);
+    color("historialTarjetaVentaFacturadaArgb", historialTarjetaVentaFacturadaArgb,
+          clave::colorVentaFacturada,
+          [](quint32 c) { return c == colorVentaFacturadaAntiguo ? colorVentaFacturadaPorOmision : c; });
+    color("historialTarjetaCanceladaArgb", historialTarjetaCanceladaArgb, clave::colorCancelada,
+          [](quint32 c) { return migrarColorCanceladaHistorial(c); });
+    color("historialTarjetaUnidaArgb", historialTarjetaUnidaArgb, clave::colorUnida, tal);
+    color("historialTarjetaFacturaCanceladaArgb", historialTarjetaFacturaCanceladaArgb,
+          clave::colorFacturaCancelada, tal);
+
+    // 6. Textos del pie; null cuenta como texto vacío.
+    const std::pair<const char*, std::pair<QProperty<QString>*, const QString*>> pies[] = {
+        {"pieFacturaCotizacion", {&pieFacturaCotizacion, &clave::pieFactura}},
+        {"pieAdvertenciaCotizacion", {&pieAdvertenciaCotizacion, &clave::pieAdvertencia}},
+        {"pieValidezCotizacion", {&pieValidezCotizacion, &clave::pieValidez}},
+        {"pieAnticipoCotizacion", {&pieAnticipoCotizacion, &clave::pieAnticipo}},
+        {"pieEntregaCotizacion", {&pieEntregaCotizacion, &clave::pieEntrega}},
+    };
+    for (const auto& [nombre, destino] : pies) {
+        if (const Json* v = json::campo(p, nombre))
+            ponerTexto(*destino.first, *destino.second, json::textoDe(*v));
+    }
+
+    // 7. Líneas azules: solo una lista. Los tres textos espejo llegan por sus claves.
+    if (const Json* v = json::campo(p, "pieLineasAzules"); v && v->is_array()) {
+        QStringList lineas;
+        for (const auto& e : *v) {
+            const QString t = json::textoDe(e).trimmed();
+            if (!t.isEmpty()) lineas << t;
+        }
+        pieLineasAzules = lineas;
+        a.ponerTexto(clave::pieLineasAzules, json::aTexto(listaJson(lineas)));
+    }
+}
+
+QCoro::Task<> AppSettingsService::sincronizarPreferenciasConServidor() {
+    auto* api = buscarSiExiste<AuthApiService>();
+    const auto* tokens = buscarSiExiste<AuthTokenProvider>();
+    if (!api || !tokens || !tokens->tieneToken()) co_return;
+    QPointer<AppSettingsService> yo(this);
+    QPointer<AuthApiService> cliente(api);
+    try {
+        const Json remotas = co_await api->obtenerPreferenciasUsuario();
+        if (!yo) co_return;
+        if (remotas.is_object() && !remotas.empty()) {
+            aplicarPreferenciasRemotas(remotas);
+            co_return;
+        }
+        // Sin copia en el servidor: la del equipo pasa a ser la del usuario, ya.
+        if (!cliente) co_return;
+        auto locales = serializarPreferenciasUsuario();
+        co_await cliente->guardarPreferenciasUsuario(std::move(locales));
+    } catch (...) {
+        // Lo local sigue valiendo; el siguiente cambio vuelve a subir todo.
+    }
+}
+
+void AppSettingsService::onInit() {
+    GanchosSesion::actuales().sincronizarPreferenciasConServidor = []() -> QCoro::Task<> {
+        if (auto* s = buscarSiExiste<AppSettingsService>()) return s->sincronizarPreferenciasConServidor();
+        return []() -> QCoro::Task<> { co_return; }();
+    };
 }
 
 void AppSettingsService::programarSubidaPreferencias_() {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace nuvra {
 
@@ -159,10 +160,18 @@ public:
     // y pone cada observable. Solo reescribe los colores que cambiaron.
     void restaurarPreferencias();
 
+    void onInit() override;
     void onClose() override;
 
     // Las 29 preferencias que viajan con el usuario, en su orden.
     Json serializarPreferenciasUsuario() const;
+    // Pone encima de las locales la copia del usuario que bajó del servidor. Cada clave
+    // ausente o con un valor que no sirve deja su ajuste como estaba; lo aplicado no
+    // vuelve a subirse.
+    void aplicarPreferenciasRemotas(const Json& preferencias);
+    // Tras iniciar o validar la sesión: baja la copia del usuario y la aplica, o sube la
+    // local cuando el usuario aún no tiene una. Los fallos se callan: lo local sigue.
+    QCoro::Task<> sincronizarPreferenciasConServidor();
 
     // --- Setters: al volver, el almacén ya está escrito ---
     void guardarModoTema(ModoTema modo);

@@ -1,0 +1,298 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "config/api_config.h"
+#include "core/navigation/apoyo_navegacion.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_comun.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/sincronizacion/sincronizacion_controller.h"
+#include "modulos/sincronizacion/sincronizacion_pantalla.h"
+#include "routes/app_pages.h"
+#include "services/api_sat_catalogo_service.h"
+#include "services/api_sync_service.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+// El selector de archivos del sistema: anota lo que se le pidió guardar.
+class ArchivosFalsos : public PlataformaArchivos {
+public:
+    QString nombre;
+    QString titulo;
+    QByteArray bytes;
+    int guardados = 0;
+
+    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
+    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString, QString) override {
+        co_return ResultadoAbrirArchivo{};
+    }
+    bool abrirUrl(const QUrl&) override { return false; }
+    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
+    QCoro::Task<std::optional<QString>> guardarArchivo(QString t, QString n, QStringList,
+                                                       QByteArray b) override {
+        titulo = t;
+        nombre = n;
+        bytes = b;
+        ++guardados;
+        co_return n;
+    }
+};
+
+} // namespace
+
+class PruebaSincronizacion : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BackendFalso> backend_;
+    std::unique_ptr<QMainWindow> ventana_;
+    std::shared_ptr<ArchivosFalsos> archivos_;
+
+    OutboxRepository& outbox() { return buscar<OutboxRepository>(); }
+    SincronizacionController& ctl() { return buscar<SincronizacionController>(); }
+
+    qint64 operacion(const QString& tipo, Json payload = Json::object()) {
+        const QString uuid = offline::nuevoUuid();
+        Json guardado = Json::object();
+        guardado["opUuid"] = uuid;
+        guardado["tipo"] = tipo;
+        guardado["payload"] = std::move(payload);
+        OpcionesEncolar o;
+        o.opUuid = uuid;
+        return esperar(outbox().encolar(QStringLiteral("sync_op"), uuid, tipo, guardado, o));
+    }
+    QString estado(qint64 id) {
+        return buscar<OfflineDb>()
+            .valor(QStringLiteral("SELECT estado FROM outbox WHERE id = ?"), {id})
+            .toString();
+    }
+    static PaginaModal* modalVisible() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
+        }
+        return nullptr;
+    }
+    SincronizacionPantalla* abrirPantalla() {
+        Registro::instancia().crear<SincronizacionController>();
+        auto* p = new SincronizacionPantalla;
+        ventana_->setCentralWidget(p);
+        ventana_->show();
+        return p;
+    }
+
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        ContextoOffline::ponerConsultaEmpresa({});
+        ContextoOffline::ponerConsultaUsuario({});
+        SyncEngine::clientesReplay() = {};
+        SyncEngine::ponerDescargaCatalogo({});
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+        archivos_ = std::make_shared<ArchivosFalsos>();
+        PlataformaArchivos::reemplazar(archivos_);
+        auto& db = Registro::instancia().poner(
+            std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/nuvra_offline.db")));
+        esperar(db.init());
+        Registro::instancia().crear<ConnectivityService>();
+        Registro::instancia().crear<OutboxRepository>();
+        Registro::instancia().crear<OfflineOperacionesRepository>();
+        Registro::instancia().crear<OfflineCacheRepository>();
+        Registro::instancia().crear<OfflineVentaRepository>();
+        Registro::instancia().crear<ApiSyncService>();
+        Registro::instancia().crear<ApiSatCatalogoService>();
+        Registro::instancia().crear<SyncEngine>();
+        backend_->responder(
+            "GET", "/sat/estado-catalogo", 200,
+            Json::parse(R"({"conteos":{"prodServ":{"activos":52345},"unidad":{"activos":1234}},
+                                            "autoUpdate":true,"diaMes":3})"));
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(1000, 800);
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        ventana_.reset();
+        QCoreApplication::processEvents();
+        Registro::instancia().quitar<SincronizacionController>();
+        Registro::instancia().quitar<SyncEngine>();
+        SyncEngine::clientesReplay() = {};
+        PlataformaArchivos::reemplazar(nullptr);
+        backend_.reset();
+    }
+
+    // Una operación rechazada aparece en "Rechazadas por el servidor"; Reintentar la vuelve
+    // pendiente y la subida la entrega al servidor.
+    void unConflictoSeReintentaYSeSube() {
+        int pushes = 0;
+        backend_->responderCon("POST", "/sync/push", [&pushes](const PeticionRecibida& p) {
+            ++pushes;
+            Json resultados = Json::array();
+            const Json cuerpo = p.json();
+            for (const Json& op : cuerpo["operaciones"]) {
+                Json r = Json::object();
+                r["opUuid"] = op["opUuid"];
+                r["estado"] = "ok";
+                resultados.push_back(r);
+            }
+            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+        });
+        const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
+        esperar(outbox().marcarConflicto(id, QStringLiteral("Stock insuficiente"), 8));
+
+        auto* p = abrirPantalla();
+        QVERIFY(hastaQue([&] { return p->findChild<QToolButton*>(QStringLiteral("reintentarConflicto")); }));
+        auto* sub = p->findChild<QLabel*>(QStringLiteral("subtitulo_conflicto"));
+        QVERIFY(sub->text().startsWith(QStringLiteral("Stock insuficiente\n")));
+        QVERIFY(sub->text().endsWith(QStringLiteral("Intentos: 8")));
+        QVERIFY(hastaQue([&] {
+            auto* l = p->findChild<QLabel*>(QStringLiteral("titulo_sat"));
+            return l && l->text() == u"52,345 ClaveProdServ · 1,234 unidades";
+        }));
+
+        p->findChild<QToolButton*>(QStringLiteral("reintentarConflicto"))->click();
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Se volverá a intentar subir"));
+        QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
+        QCOMPARE(estado(id), QStringLiteral("pendiente"));
+
+        AppBanner::cerrarActual();
+        auto* subir = p->findChild<QPushButton*>(QStringLiteral("botonSubir"));
+        QVERIFY(subir && subir->isEnabled());
+        subir->click();
+        QTRY_COMPARE(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"));
+        QVERIFY(pushes >= 1);
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+    }
+
+    void descartarPideConfirmacionYNoSube() {
+        const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
+        esperar(outbox().marcarConflicto(id, QStringLiteral("Saldo distinto"), 8));
+        auto* p = abrirPantalla();
+        QVERIFY(hastaQue([&] { return p->findChild<QToolButton*>(QStringLiteral("descartarConflicto")); }));
+        p->findChild<QToolButton*>(QStringLiteral("descartarConflicto"))->click();
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalVisible()));
+        QVERIFY(
+            modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))
+                ->texto()
+                .endsWith(QStringLiteral(
+                    "Abono\n\nNo se subirá al servidor. Exporta la cola antes si necesitas conservarla.")));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        QVERIFY(buscar<OfflineDb>()
+                    .valor(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {id})
+                    .toString()
+                    .startsWith(QStringLiteral("Descartada por el usuario: ")));
+    }
+
+    void sinRedLasAccionesSoloAvisan() {
+        auto* p = abrirPantalla();
+        buscar<ConnectivityService>().online = false;
+        QTRY_VERIFY(p->findChild<QLabel*>(QStringLiteral("titulo_red")) &&
+                    p->findChild<QLabel*>(QStringLiteral("titulo_red"))->text() == u"Sin internet");
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("subtitulo_red"))->text(),
+                 QStringLiteral("Puedes seguir trabajando offline; sincroniza al reconectar"));
+        p->findChild<QPushButton*>(QStringLiteral("botonSincronizarTodo"))->click();
+        QTRY_COMPARE(avisoActual().first, QStringLiteral("Sin internet"));
+        QCOMPARE(avisoActual().second, QStringLiteral("Conéctate para sincronizar nube ↔ dispositivo"));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 0);
+    }
+
+    void elRespaldoVaAlArchivoQueElijaElUsuario() {
+        Registro::instancia().crear<SincronizacionController>();
+        ventana_->show();
+        esperar(ctl().exportarCola());
+        QCOMPARE(avisoActual().second, QStringLiteral("No hay operaciones sin subir"));
+        QCOMPARE(archivos_->guardados, 0);
+
+        operacion(QStringLiteral("cliente.crear"), Json{{"nombre", "Ana"}, {"password", "secreta"}});
+        esperar(ctl().exportarCola());
+        QCOMPARE(archivos_->guardados, 1);
+        QVERIFY(archivos_->nombre.startsWith(QStringLiteral("nuvra_cola_offline_")));
+        QVERIFY(archivos_->nombre.endsWith(QStringLiteral(".json")));
+        QVERIFY(!archivos_->nombre.contains(u':'));
+        QCOMPARE(archivos_->titulo, QStringLiteral("Respaldo cola offline Nuvra (1 operaciones)"));
+        const auto j = json::parsear(archivos_->bytes);
+        QVERIFY(j && j->is_object());
+        QCOMPARE((*j)["operaciones"].size(), 1u);
+        QVERIFY(!archivos_->bytes.contains("secreta"));
+    }
+
+    void elPanelDeEquiposMuestraTreintaProblemas() {
+        Json problemas = Json::array();
+        for (int i = 0; i < 45; ++i)
+            problemas.push_back(Json{{"tipo", "venta.crear"}, {"estado", "error"}, {"error", "x"}});
+        backend_->responder(
+            "GET", "/sync/dispositivos", 200,
+            Json{{"dispositivos", Json::array({Json{{"nombreUsuario", "ana"}, {"plataforma", "windows"}}})},
+                 {"operacionesConProblema", problemas},
+                 {"ventasParaRevision", Json::array({Json{{"idVenta", 77}}, 3})}});
+        auto* p = abrirPantalla();
+        ctl().esAdmin = true;
+        esperar(ctl().cargarPanelDispositivos());
+        QTRY_COMPARE(p->findChildren<QLabel*>(QStringLiteral("filaProblema")).size(), 30);
+        QCOMPARE(ctl().ventasParaRevision.value().size(), 1);
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("titulo_ventaRevision"))->text(),
+                 QStringLiteral("Folio 77 · "));
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("titulo_dispositivo"))->text(),
+                 QStringLiteral("ana · windows"));
+        QVERIFY(p->findChild<QLabel*>(QStringLiteral("subtitulo_dispositivo"))
+                    ->text()
+                    .startsWith(QStringLiteral("App — · última sync —\nPendientes: 0")));
+    }
+
+    void laRutaAbreLaPantallaYSeLlevaSuControlador() {
+        Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        PantallaDeMuestra perfil(QStringLiteral("/perfil"));
+        auto* pila = new QStackedWidget;
+        ventana_->setCentralWidget(pila);
+        Navegador nav(*pila, AppPages::paginas());
+        QVERIFY(nav.reemplazarTodoCon(QStringLiteral("/perfil")));
+        QVERIFY(nav.irA(QStringLiteral("/sincronizacion")));
+        QVERIFY(qobject_cast<SincronizacionPantalla*>(nav.pantallaActual()));
+        QPointer<SincronizacionController> c(buscarSiExiste<SincronizacionController>());
+        QVERIFY(c);
+        QVERIFY(nav.volver());
+        QTRY_VERIFY(!c);
+    }
+
+    void miles_data() {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("0") << qint64(0) << "0";
+        QTest::newRow("999") << qint64(999) << "999";
+        QTest::newRow("1234") << qint64(1234) << "1,234";
+        QTest::newRow("100000") << qint64(100000) << "100,000";
+        QTest::newRow("1234567") << qint64(1234567) << "1,234,567";
+    }
+    void miles() {
+        QFETCH(qint64, n);
+        QFETCH(QString, texto);
+        QCOMPARE(SincronizacionController::formatearMiles(n), texto);
+    }
+};
+
+NUVRA_PRUEBA(PruebaSincronizacion)
+#include "prueba_sincronizacion.moc"
