@@ -1,4 +1,5 @@
 #include "marco/registro.h"
+#include "marco/registro_ganchos.h"
 
 #include <algorithm>
 
@@ -128,7 +129,19 @@ Registro::AmbitoEnCurso::~AmbitoEnCurso() {
     instancia().ambitoEnCurso_ = anterior_;
 }
 
+namespace {
+std::function<void()>& antesDeLimpiar() {
+    static std::function<void()> g;
+    return g;
+}
+} // namespace
+
+void ponerAntesDeLimpiarRegistro(std::function<void()> gancho) {
+    antesDeLimpiar() = std::move(gancho);
+}
+
 void Registro::limpiar() {
+    if (antesDeLimpiar()) antesDeLimpiar()();
     while (!entradas_.empty()) {
         auto entrada = std::move(entradas_.back());
         entradas_.pop_back();

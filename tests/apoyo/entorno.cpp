@@ -11,8 +11,12 @@
 #include "marco/errores_globales.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/registro.h"
+#include "marco/registro_ganchos.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 
 namespace nuvra::pruebas {
@@ -31,6 +35,14 @@ std::shared_ptr<AlmacenSeguroMemoria>& almacenSeguroProceso() {
 void prepararProceso(const QString& raiz) {
     raizProceso() = raiz;
     CarpetasApp::ponerRaiz(raiz);
+    // Una petición que termina después de desmontar el registro reanudaría la corrutina
+    // de un servicio ya destruido: se deja terminar antes (con un tope, por si alguna se
+    // quedó colgada a propósito).
+    ponerAntesDeLimpiarRegistro([] {
+        QDeadlineTimer tope(5000);
+        while (peticionesHttpEnCurso() > 0 && !tope.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    });
     reiniciarEntorno();
 }
 

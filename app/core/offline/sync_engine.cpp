@@ -241,6 +241,9 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     }
     // Otro pedido pudo entrar mientras se esperaba el turno; ese ya lo encontró tomado.
     enCurso_ = true;
+    // La descarga del catálogo espera a la red; si el motor se desmonta mientras tanto
+    // (salida del programa, fin de una prueba), la corrida no vuelve a tocarlo.
+    const QPointer<SyncEngine> yo(this);
     if (conectividad) conectividad->marcarSincronizando();
 
     bool huboError = false;
@@ -292,6 +295,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     } catch (...) {
         escapado = std::current_exception();
     }
+    if (!yo) co_return;
 
     enCurso_ = false;
     std::exception_ptr falloCierre;

@@ -1,4 +1,5 @@
 #include "marco/http/cliente_http.h"
+#include "marco/http/peticiones_en_curso.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -355,8 +356,22 @@ void completar(PeticionHttp& p, const OpcionesClienteHttp& op) {
     if (p.consulta.is_null()) p.consulta = Json::object();
 }
 
+int& enCurso() {
+    static int n = 0;
+    return n;
+}
+
+// Cuenta la petición mientras su corrutina vive, termine como termine.
+struct ContadorEnCurso {
+    ContadorEnCurso() { ++enCurso(); }
+    ~ContadorEnCurso() { --enCurso(); }
+    ContadorEnCurso(const ContadorEnCurso&) = delete;
+    ContadorEnCurso& operator=(const ContadorEnCurso&) = delete;
+};
+
 QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
                                     std::vector<std::shared_ptr<InterceptorHttp>> cadena, PeticionHttp p) {
+    const ContadorEnCurso contador;
     completar(p, op);
     std::optional<RespuestaHttp> respuesta;
     std::optional<ErrorHttp> error;
@@ -435,6 +450,10 @@ QCoro::Task<RespuestaHttp> ejecutar(OpcionesClienteHttp op,
 }
 
 } // namespace
+
+int peticionesHttpEnCurso() {
+    return enCurso();
+}
 
 ClienteHttp::ClienteHttp(OpcionesClienteHttp opciones)
     : opciones_(std::move(opciones)) {}
