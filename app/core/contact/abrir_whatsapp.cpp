@@ -1,7 +1,6 @@
 #include "core/contact/abrir_whatsapp.h"
 
 #include "core/contact/enlaces_contacto.h"
-#include "core/navigation/app_nav.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/texto_lineas.h"
@@ -25,11 +24,16 @@ bool probar(const QList<IntentoEnlace>& intentos) {
 }
 
 // Sin valor: el botón cierra sin elección.
-QPushButton* boton(const QString& texto, const QString& nombre, const char* tipo, QVariant valor) {
+QPushButton* boton(DialogoTarjeta* dialogo, const QString& texto, const QString& nombre, const char* tipo,
+                   std::optional<AppWhatsApp> valor) {
     auto* b = new QPushButton(texto);
     b->setObjectName(nombre);
     b->setProperty("tipo", QString::fromLatin1(tipo));
-    QObject::connect(b, &QPushButton::clicked, b, [valor] { AppNav::cerrarTope(valor); });
+    b->setAutoDefault(false);
+    QPointer<DialogoTarjeta> d = dialogo;
+    QObject::connect(b, &QPushButton::clicked, b, [d, valor] {
+        if (d) d->cerrarCon(valor ? std::any(*valor) : std::any());
+    });
     return b;
 }
 
@@ -83,17 +87,16 @@ QCoro::Task<std::optional<AppWhatsApp>> elegirAppWhatsApp(QWidget* contexto) {
     auto* pie = new QHBoxLayout;
     pie->setSpacing(8);
     pie->addStretch(1);
-    pie->addWidget(boton(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), "texto", QVariant()));
-    pie->addWidget(boton(QStringLiteral("WhatsApp"), QStringLiteral("messenger"), "texto",
-                         QVariant(int(AppWhatsApp::messenger))));
-    pie->addWidget(boton(QStringLiteral("WhatsApp Business"), QStringLiteral("business"), "lleno",
-                         QVariant(int(AppWhatsApp::business))));
+    pie->addWidget(boton(d, QStringLiteral("Cancelar"), QStringLiteral("cancelar"), "texto", std::nullopt));
+    pie->addWidget(
+        boton(d, QStringLiteral("WhatsApp"), QStringLiteral("messenger"), "texto", AppWhatsApp::messenger));
+    pie->addWidget(boton(d, QStringLiteral("WhatsApp Business"), QStringLiteral("business"), "lleno",
+                         AppWhatsApp::business));
     d->columna()->addWidget(titulo);
     d->columna()->addWidget(texto);
     d->columna()->addLayout(pie);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    if (const QVariant* v = std::any_cast<QVariant>(&r); v && v->isValid())
-        co_return static_cast<AppWhatsApp>(v->toInt());
+    if (const auto* v = std::any_cast<AppWhatsApp>(&r)) co_return *v;
     co_return std::nullopt;
 }
 
