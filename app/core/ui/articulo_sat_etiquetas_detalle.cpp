@@ -37,7 +37,10 @@ ArticuloSatEtiquetasDetalle::ArticuloSatEtiquetasDetalle(const QString& clavePro
     encabezado->addWidget(giro_);
     encabezado->addStretch(1);
     chips_ = new QWidget;
-    filaChips_ = new FilaAjustable(chips_, 8);
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    chips_->setSizePolicy(politica);
+    filaChips_ = new FilaAjustable(chips_, 8, Qt::AlignLeft | Qt::AlignTop);
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(8);
@@ -106,7 +109,10 @@ QCoro::Task<> ArticuloSatEtiquetasDetalle::resolverTarea_(QPointer<ArticuloSatEt
 void ArticuloSatEtiquetasDetalle::dibujar_() {
     giro_->setVisible(cargando_);
     while (auto* item = filaChips_->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const QString ps = prodServ_.trimmed();
@@ -122,6 +128,8 @@ void ArticuloSatEtiquetasDetalle::dibujar_() {
     filaChips_->addWidget(new ChipDatoCopiable({QStringLiteral("ObjetoImp"), oi.isEmpty() ? textoOi : oi,
                                                 textoOi, QStringLiteral("receipt"), std::nullopt, false,
                                                 QStringLiteral("copiar-sat-objetoimp-detalle")}));
+    filaChips_->invalidate();
+    updateGeometry();
 }
 
 } // namespace nuvra

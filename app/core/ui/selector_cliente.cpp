@@ -211,30 +211,7 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
     const bool alta = opciones.permitirAltaRapida && hayAltaRapida();
 
     if (ventana->width() >= kAnchoDialogo) {
-        auto* d = new DialogoTarjeta(ventana, 560);
-        d->setObjectName(QStringLiteral("selectorCliente"));
-        d->tarjeta()->setFixedHeight(altoDialogo(ventana->height()));
-        d->columna()->setContentsMargins(0, 0, 0, 0);
-        d->columna()->setSpacing(0);
-        auto* barra = new QHBoxLayout;
-        barra->setContentsMargins(8, 8, 16, 4);
-        barra->setSpacing(8);
-        auto* cerrar =
-            new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"), QStringLiteral("cerrar"));
-        QPointer<DialogoTarjeta> dp = d;
-        QObject::connect(cerrar, &QToolButton::clicked, d, [dp] {
-            if (dp) dp->cerrarCon({});
-        });
-        auto* titulo = texto(opciones.titulo, "tituloGrande", QStringLiteral("tituloSelector"));
-        barra->addWidget(cerrar);
-        barra->addWidget(titulo, 1);
-        d->columna()->addLayout(barra);
-        auto* cuerpo =
-            new SelectorClienteCuerpo(clientes, opciones.textoBusquedaInicial, alta, [dp](const Cliente& c) {
-                if (dp) dp->cerrarCon(c);
-            });
-        d->columna()->addWidget(cuerpo, 1);
-        const std::any r = co_await DialogoKit::abrirYEsperar(d);
+        const std::any r = co_await DialogoKit::abrirYEsperar(crearDialogo(ventana, clientes, opciones));
         co_return detalle::comoOpcional<Cliente>(r);
     }
 
@@ -249,6 +226,34 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
             });
         },
         opciones.titulo, op);
+}
+
+DialogoTarjeta* SelectorCliente::crearDialogo(QWidget* ventana, const QList<Cliente>& clientes,
+                                              const Opciones& opciones) {
+    const bool alta = opciones.permitirAltaRapida && hayAltaRapida();
+    auto* d = new DialogoTarjeta(ventana, 560);
+    d->setObjectName(QStringLiteral("selectorCliente"));
+    d->tarjeta()->setFixedHeight(altoDialogo(ventana ? ventana->height() : 640));
+    d->columna()->setContentsMargins(0, 0, 0, 0);
+    d->columna()->setSpacing(0);
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(8, 8, 16, 4);
+    barra->setSpacing(8);
+    auto* cerrar =
+        new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"), QStringLiteral("cerrar"));
+    QPointer<DialogoTarjeta> dp = d;
+    QObject::connect(cerrar, &QToolButton::clicked, d, [dp] {
+        if (dp) dp->cerrarCon({});
+    });
+    barra->addWidget(cerrar);
+    barra->addWidget(texto(opciones.titulo, "tituloGrande", QStringLiteral("tituloSelector")), 1);
+    d->columna()->addLayout(barra);
+    d->columna()->addWidget(new SelectorClienteCuerpo(clientes, opciones.textoBusquedaInicial, alta,
+                                                      [dp](const Cliente& c) {
+                                                          if (dp) dp->cerrarCon(c);
+                                                      }),
+                            1);
+    return d;
 }
 
 SelectorClienteCuerpo::SelectorClienteCuerpo(QList<Cliente> clientes,
@@ -319,7 +324,10 @@ void SelectorClienteCuerpo::refiltrar() {
 
 void SelectorClienteCuerpo::dibujarLista() {
     while (auto* item = columnaLista_->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (filtrados_.isEmpty()) {

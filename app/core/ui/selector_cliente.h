@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace nuvra {
 
 class AppTextfieldRedondeado;
+class DialogoTarjeta;
 class IndicadorCircular;
 
 // El único selector de clientes del programa: carga la lista una vez, la filtra mientras
@@ -56,6 +57,10 @@ public:
     // ofrece el alta rápida.
     static void fijarAltaRapida(AltaRapida alta);
     static bool hayAltaRapida();
+
+    // El diálogo de ventana ancha con la lista ya cargada (también para la galería).
+    static DialogoTarjeta* crearDialogo(QWidget* ventana, const QList<Cliente>& clientes,
+                                        const Opciones& opciones);
 
     // Ancho a partir del cual se abre como diálogo y no como página completa.
     static constexpr int kAnchoDialogo = 768;
