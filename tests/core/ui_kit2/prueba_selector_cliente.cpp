@@ -164,9 +164,9 @@ private Q_SLOTS:
         QVERIFY(esperar(SelectorCliente::cargarCatalogo()).isEmpty());
     }
 
-    // En ventana ancha abre el diálogo; escribir filtra al momento y tocar una tarjeta la elige.
+    // Desde 768 de ancho abre el diálogo; escribir filtra al momento y tocar una tarjeta la elige.
     void dialogoFiltraYDevuelveLaTarjetaTocada() {
-        auto v = ventana(1000, 700);
+        auto v = ventana(768, 700);
         SelectorCliente::Opciones op;
         op.cargarClientes = []() -> QCoro::Task<QList<Cliente>> {
             co_return QList<Cliente>{
