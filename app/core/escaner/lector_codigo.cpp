@@ -7,4 +7,13 @@ QString LectorCodigo::normalizar(const QString& texto) {
     return QStringLiteral("camara");
 }
 
+QString LectorCodigo::efectivo(const QString& texto, bool esTerminal) {
+    if (esTerminal && normalizar(texto) == u"pda") return QStringLiteral("pda");
+    return QStringLiteral("camara");
+}
+
+bool LectorCodigo::esTerminalAndroid() {
+    return false;
+}
+
 } // namespace nuvra

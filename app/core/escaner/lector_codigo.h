@@ -11,6 +11,11 @@ public:
     // "pda" solo cuando el texto, sin espacios alrededor y en minúsculas, es "pda";
     // cualquier otra cosa (nada incluido) es "camara".
     static QString normalizar(const QString& texto);
+    // El que de verdad se usa: "pda" solo si se eligió y el equipo es una terminal.
+    static QString efectivo(const QString& texto, bool esTerminalAndroid);
+    // Si este equipo trae el láser de una terminal Android. En el escritorio nunca: el
+    // láser no está presente.
+    static bool esTerminalAndroid();
 };
 
 } // namespace nuvra

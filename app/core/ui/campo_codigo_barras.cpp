@@ -1,0 +1,141 @@
+#include "core/ui/campo_codigo_barras.h"
+
+#include "core/escaner/lector_codigo_service.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/indicador_circular.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/codigo_escaneado.h"
+#include "services/api_articulo_service.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace nuvra {
+
+CampoCodigoBarras::CampoCodigoBarras(std::optional<qint64> idArticuloExcluido, AlAviso alAviso,
+                                     DecoracionCodigoBarras decoracion, QWidget* parent)
+    : QWidget(parent)
+    , excluido_(idArticuloExcluido)
+    , alAviso_(std::move(alAviso)) {
+    setObjectName(QStringLiteral("campoCodigoBarras"));
+
+    auto* final = new QWidget;
+    auto* fila = new QHBoxLayout(final);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(4);
+    giro_ = new IndicadorCircular(16, 2);
+    giro_->setObjectName(QStringLiteral("validando"));
+    giro_->hide();
+    botonEscanear_ = new BotonIcono(QStringLiteral("qr_code_scanner"), QStringLiteral("Escanear"),
+                                    QStringLiteral("escanear"));
+    fila->addWidget(giro_);
+    fila->addWidget(botonEscanear_);
+
+    AppTextfieldRedondeado::Opciones op;
+    op.nombre = QStringLiteral("codigoBarras");
+    op.etiqueta = decoracion.etiqueta.value_or(QStringLiteral("Código de barras"));
+    op.pista = decoracion.pista.value_or(QStringLiteral("Escanea o escribe (opcional)"));
+    op.iconoInicio = decoracion.iconoInicio.isEmpty() ? QStringLiteral("qr_code") : decoracion.iconoInicio;
+    op.teclado = Qt::ImhPreferUppercase;
+    op.largoMaximo = 64;
+    op.autocorregir = false;
+    op.controlFinal = final;
+    op.alCambiar = [this](const QString&) { alCambiar_(); };
+    campo_ = new AppTextfieldRedondeado(op, this);
+
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->addWidget(campo_);
+
+    espera_.setSingleShot(true);
+    espera_.setInterval(kEsperaMs);
+    connect(&espera_, &QTimer::timeout, this,
+            [this] { lanzar(validar_(this), QStringLiteral("Código de barras")); });
+    connect(botonEscanear_, &QToolButton::clicked, this,
+            [this] { lanzar(escanear_(this), QStringLiteral("Código de barras")); });
+}
+
+QString CampoCodigoBarras::normalizar(const QString& texto) {
+    return CodigoEscaneado::normalizar(texto).toUpper();
+}
+
+QString CampoCodigoBarras::texto() const {
+    return campo_->texto();
+}
+
+// Un código cargado en un formulario de edición se revisa igual que uno escrito.
+void CampoCodigoBarras::setTexto(const QString& texto) {
+    campo_->setTexto(texto);
+}
+
+QLineEdit* CampoCodigoBarras::lineaEdicion() const {
+    return campo_->lineaEdicion();
+}
+
+void CampoCodigoBarras::alCambiar_() {
+    // Mover el cursor o repetir el mismo texto no pregunta otra vez.
+    if (normalizar(campo_->texto()) != ultimoRevisado_) programarValidacion_();
+}
+
+void CampoCodigoBarras::programarValidacion_() {
+    espera_.start();
+}
+
+QCoro::Task<> CampoCodigoBarras::validar_(QPointer<CampoCodigoBarras> self) {
+    if (!self) co_return;
+    const QString codigo = normalizar(self->campo_->texto());
+    self->ultimoRevisado_ = codigo;
+    auto* api = buscarSiExiste<ApiArticuloService>();
+    if (codigo.isEmpty() || !api) {
+        self->publicar_(std::nullopt);
+        co_return;
+    }
+    self->ponerOcupado_(true);
+    const auto excluido = self->excluido_;
+    bool fallo = false;
+    std::optional<DuenoCodigoBarras> dueno;
+    try {
+        dueno = co_await api->buscarDuenoCodigoBarras(codigo, excluido);
+    } catch (...) {
+        // Sin red o con error el código se da por libre: el formulario puede guardarse.
+        fallo = true;
+    }
+    if (!self) co_return;
+    if (normalizar(self->campo_->texto()) == codigo) {
+        if (fallo || !dueno)
+            self->publicar_(std::nullopt);
+        else
+            self->publicar_(QStringLiteral("Ya está en el artículo ") + dueno->descripcion());
+    }
+    self->ponerOcupado_(false);
+}
+
+QCoro::Task<> CampoCodigoBarras::escanear_(QPointer<CampoCodigoBarras> self) {
+    if (!self) co_return;
+    const auto leido = co_await LectorCodigoService::leer(self, QStringLiteral("Escanear código de barras"));
+    if (!self || !leido) co_return;
+    if (CodigoEscaneado::partir(*leido).esQr) {
+        AppSnackbar::banner(
+            QStringLiteral("Código de barras"),
+            QStringLiteral("Eso es un QR de etiqueta (nombre|clave), no un código de barras."));
+        co_return;
+    }
+    self->campo_->setTexto(normalizar(*leido));
+    if (auto* l = self->campo_->lineaEdicion()) l->setCursorPosition(int(l->text().size()));
+}
+
+void CampoCodigoBarras::publicar_(const std::optional<QString>& aviso) {
+    aviso_ = aviso;
+    campo_->setError(aviso.value_or(QString()));
+    if (alAviso_) alAviso_(aviso);
+}
+
+void CampoCodigoBarras::ponerOcupado_(bool ocupado) {
+    ocupado_ = ocupado;
+    giro_->setVisible(ocupado);
+}
+
+} // namespace nuvra

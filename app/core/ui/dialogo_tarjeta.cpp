@@ -1,0 +1,38 @@
+#include "core/ui/dialogo_tarjeta.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+DialogoTarjeta::DialogoTarjeta(QWidget* ventana, int ancho)
+    : DialogoKit(ventana, true) {
+    tarjeta_ = new QFrame(this);
+    tarjeta_->setObjectName(QStringLiteral("tarjetaDialogo"));
+    tarjeta_->setProperty("dialogo", true);
+    if (ancho > 0) tarjeta_->setFixedWidth(ancho);
+    columna_ = new QVBoxLayout(tarjeta_);
+    columna_->setContentsMargins(24, 20, 24, 16);
+    columna_->setSpacing(16);
+    auto* centro = new QVBoxLayout(this);
+    centro->setContentsMargins(24, 24, 24, 24);
+    centro->addStretch(1);
+    centro->addWidget(tarjeta_, 0, Qt::AlignHCenter);
+    centro->addStretch(1);
+}
+
+void DialogoTarjeta::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
+}
+
+void DialogoTarjeta::mousePressEvent(QMouseEvent* evento) {
+    if (!tarjeta_->geometry().contains(evento->position().toPoint())) {
+        cerrarCon({});
+        return;
+    }
+    DialogoKit::mousePressEvent(evento);
+}
+
+} // namespace nuvra
