@@ -1,9 +1,11 @@
 #include "apoyo/prueba.h"
 #include "apoyo_operaciones.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/settings/app_settings_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_ingreso_mercancia_service.h"
+#include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QSqlQuery>
@@ -194,6 +196,39 @@ private Q_SLOTS:
         QVERIFY(fallaCon<ErrorFormato>(api.listarIngresos()));
         backend_->responder("GET", "/ingresos-mercancia", RespuestaFalsa::vacia(200));
         QVERIFY(esperar(api.listarIngresos()).isEmpty());
+    }
+
+    // El permiso de existencias con decimales es de cada empresa: al cambiar de empresa
+    // se pregunta de nuevo, y al volver se usa lo que ya se sabía de la primera.
+    void stockDecimalPorEmpresa() {
+        servicio<AppSettingsService>();
+        servicio<CapacidadesService>();
+        servicio<ApiEmpresaService>();
+        auto& empresa = servicio<EmpresaContextoService>();
+        auto& api = servicio<ApiAlmacenService>();
+        empresa.idEmpresaActiva = 1;
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->ultima().cabecera("X-Id-Empresa"), QStringLiteral("1"));
+
+        empresa.idEmpresaActiva = 2;
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", "true"}});
+        QVERIFY(!esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->ultima().cabecera("X-Id-Empresa"), QStringLiteral("2"));
+
+        empresa.idEmpresaActiva = 1;
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        empresa.idEmpresaActiva = 2;
+        QVERIFY(!esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 2);
+
+        // Un fallo no deja nada guardado: la siguiente vez se vuelve a preguntar.
+        empresa.idEmpresaActiva = 3;
+        backend_->responder("GET", "/almacen/stock-decimal", 500, Json());
+        QVERIFY(fallaCon<ErrorHttp>(api.stockDecimalActivo()));
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 4);
     }
 };
 
