@@ -369,31 +369,49 @@ CrmFichaComputo CrmFichaComputo::copyWith(const CrmFichaComputo& datos) const {
     return conIdsDe(*this, datos);
 }
 
-// Los campos de texto de la recepción, en el orden en que viajan.
-#define NUVRA_CAMPOS_COMPUTO(X)                                                                              \
-    X(modalidad)                                                                                             \
-    X(tipoEquipo) X(marca) X(modelo) X(numeroSerie) X(sistemaOperativo) X(capacidadRam) X(almacenamiento)    \
-        X(fallaReportada) X(contrasenaEquipo) X(accesorios) X(otrosAccesorios) X(enciende) X(muestraImagen)  \
-            X(cargaBateria) X(tecladoFunciona) X(humedadMojado) X(golpesRayones) X(pantallaDanada)           \
-                X(imprime) X(alimentaPapel) X(tieneCartuchos) X(observaciones)
+namespace {
+// Todos los campos de la recepción son texto; van en este orden.
+const std::pair<const char*, QString CrmFichaComputo::*> camposComputo[] = {
+    {"modalidad", &CrmFichaComputo::modalidad},
+    {"tipoEquipo", &CrmFichaComputo::tipoEquipo},
+    {"marca", &CrmFichaComputo::marca},
+    {"modelo", &CrmFichaComputo::modelo},
+    {"numeroSerie", &CrmFichaComputo::numeroSerie},
+    {"sistemaOperativo", &CrmFichaComputo::sistemaOperativo},
+    {"capacidadRam", &CrmFichaComputo::capacidadRam},
+    {"almacenamiento", &CrmFichaComputo::almacenamiento},
+    {"fallaReportada", &CrmFichaComputo::fallaReportada},
+    {"contrasenaEquipo", &CrmFichaComputo::contrasenaEquipo},
+    {"accesorios", &CrmFichaComputo::accesorios},
+    {"otrosAccesorios", &CrmFichaComputo::otrosAccesorios},
+    {"enciende", &CrmFichaComputo::enciende},
+    {"muestraImagen", &CrmFichaComputo::muestraImagen},
+    {"cargaBateria", &CrmFichaComputo::cargaBateria},
+    {"tecladoFunciona", &CrmFichaComputo::tecladoFunciona},
+    {"humedadMojado", &CrmFichaComputo::humedadMojado},
+    {"golpesRayones", &CrmFichaComputo::golpesRayones},
+    {"pantallaDanada", &CrmFichaComputo::pantallaDanada},
+    {"imprime", &CrmFichaComputo::imprime},
+    {"alimentaPapel", &CrmFichaComputo::alimentaPapel},
+    {"tieneCartuchos", &CrmFichaComputo::tieneCartuchos},
+    {"observaciones", &CrmFichaComputo::observaciones},
+};
+} // namespace
 
 CrmFichaComputo CrmFichaComputo::fromJson(const Json& j) {
     CrmFichaComputo f;
     leerIds(f, j);
-#define X(c) f.c = texto(j, #c);
-    NUVRA_CAMPOS_COMPUTO(X)
-#undef X
+    for (const auto& [clave, campo] : camposComputo)
+        f.*campo = texto(j, clave);
     return f;
 }
 
 Json CrmFichaComputo::toJson() const {
     Json j = Json::object();
-#define X(c) j[#c] = c;
-    NUVRA_CAMPOS_COMPUTO(X)
-#undef X
+    for (const auto& [clave, campo] : camposComputo)
+        j[clave] = this->*campo;
     return j;
 }
-#undef NUVRA_CAMPOS_COMPUTO
 
 CrmFichaCamaras CrmFichaCamaras::copyWith(const CrmFichaCamaras& datos) const {
     return conIdsDe(*this, datos);

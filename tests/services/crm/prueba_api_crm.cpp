@@ -300,6 +300,14 @@ private Q_SLOTS:
         QCOMPARE(CrmFichaCamaras::fromJson(Json{{"camarasEstimadas", 3.5}}).camarasEstimadas, qint64(3));
         QCOMPARE(CrmFichaSoftware::fromJson(Json{{"tiempoEstimadoHoras", "1,5"}}).tiempoEstimadoHoras, 0.0);
 
+        CrmFichaComputo pc =
+            CrmFichaComputo::fromJson(Json{{"idFicha", 1}, {"idServicio", 5}, {"marca", "HP"}});
+        const Json pcJson = pc.toJson();
+        QCOMPARE(pcJson.size(), std::size_t(23));
+        QVERIFY(!pcJson.contains("idFicha") && !pcJson.contains("idServicio"));
+        QCOMPARE(pcJson.begin().key(), std::string("modalidad"));
+        QCOMPARE(pcJson.at("marca"), Json("HP"));
+
         // Los ids viajan en la ruta; copyWith los conserva.
         CrmFichaCotizacion f = CrmFichaCotizacion::fromJson(Json{{"idFicha", 3}, {"idServicio", 8}});
         CrmFichaCotizacion datos;
