@@ -811,6 +811,14 @@ std::optional<double> numeroDeMiembro(const Json& j, std::string_view clave) {
 }
 } // namespace
 
+QString tipoLimiteSerieTarea(const Json& serie) {
+    const QString t = texto(serie, "tipoLimite").trimmed().toUpper();
+    if (t == QStringLiteral("HASTA_FECHA")) return QStringLiteral("FECHA");
+    if (t == QStringLiteral("N_VECES")) return QStringLiteral("REPETICIONES");
+    if (t.isEmpty()) return QStringLiteral("INDEFINIDO");
+    return t;
+}
+
 CrmTareaNota CrmTareaNota::fromJson(const Json& j) {
     CrmTareaNota n;
     n.texto = lecturaCrm::texto(j, "texto");

@@ -390,6 +390,10 @@ struct CrmTarea {
     Json toJson() const;
 };
 
+// El límite de una serie de tareas: "INDEFINIDO", "REPETICIONES" o "FECHA". Las series
+// antiguas dicen "HASTA_FECHA" o "N_VECES"; sin límite es indefinida.
+QString tipoLimiteSerieTarea(const Json& serie);
+
 // Fecha de las tareas: "AAAA-MM-DD" es la medianoche local; lo demás, ISO-8601 con su zona.
 std::optional<QDateTime> fechaTareaCrm(const Json& j, std::string_view clave);
 

@@ -445,7 +445,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().consulta, pares({{"programados", "1"}, {"mias", "1"}}));
         QCOMPARE(prog.items.size(), 1);
         QCOMPARE(prog.series.size(), 1);
-        QCOMPARE(prog.series.front().at("tipoLimite"), Json("N_VECES"));
+        QCOMPARE(tipoLimiteSerieTarea(prog.series.front()), QStringLiteral("REPETICIONES"));
+        QCOMPARE(tipoLimiteSerieTarea(Json{{"tipoLimite", "HASTA_FECHA"}}), QStringLiteral("FECHA"));
+        QCOMPARE(tipoLimiteSerieTarea(Json::object()), QStringLiteral("INDEFINIDO"));
 
         backend_->responder("*", "^/crm/tareas/14/.*$", 200, Json());
         esperar(api().posponerTarea(14, QStringLiteral("manana"), QStringLiteral(" 2025-04-01 "),
