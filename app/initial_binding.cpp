@@ -33,14 +33,18 @@
 #include "services/api_articulo_link_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
+#include "services/api_cuentas_cxp_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_email_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_etiquetas_cable_service.h"
 #include "services/api_flota_service.h"
+#include "services/api_garantia_compostura_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_kit_service.h"
+#include "services/api_licencia_service.h"
 #include "services/api_precarga_compra_service.h"
 #include "services/api_precarga_service.h"
 #include "services/api_reinversion_service.h"
@@ -121,6 +125,7 @@ void InitialBinding::dependencies() {
     // 14 ApiClienteService
     r.crear<ApiClienteService>();
     // 15 ApiCrmService
+    r.crear<ApiCrmService>();
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
@@ -154,6 +159,7 @@ void InitialBinding::dependencies() {
     r.crear<EmpresaContextoService>();
     // 42 ApiProveedorService            43 ApiPedidoProveedorService
     // 44 ApiCuentasCxpService
+    r.crear<ApiCuentasCxpService>();
     // 45 ApiArticuloLinkService
     r.crear<ApiArticuloLinkService>();
     // 46 DeudasNotificacionesService
@@ -163,6 +169,8 @@ void InitialBinding::dependencies() {
     r.crear<ApiEtiquetasCableService>();
     // 49 AhorrosNotificacionesService
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
+    r.crear<ApiLicenciaService>();
+    r.crear<ApiGarantiaComposturaService>();
     // 52 ApiIngresoMercanciaService
     r.crear<ApiIngresoMercanciaService>();
     // 53 ApiPrecargaCompraService

@@ -8,6 +8,7 @@
 #include "core/offline/sync_engine.h"
 #include "services/api_articulo_service.h"
 #include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
 #include "services/api_ventas_service.h"
 
 #include <QPointer>
@@ -147,6 +148,34 @@ void enlazarReplays() {
     }
 }
 
+// Las citas y tareas guardadas sin red vuelven a leerse con el lector de su registro, así
+// salen con las mismas reglas (banderas "S"/"N", hora de pared, fecha del día) que en línea.
+void enlazarReplaysCrm() {
+    if (!registrado<ApiCrmService>()) return;
+    auto& c = SyncEngine::clientesReplay();
+    c.crearAgenda = [](Json agenda, ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
+        const CrmAgendaItem cita = CrmAgendaItem::fromJson(agenda);
+        const CrmAgendaItem creada = co_await buscar<ApiCrmService>().crearAgenda(cita, envioDe(zona));
+        co_return creada.idAgenda;
+    };
+    c.actualizarAgenda = [](qint64 idAgenda, Json agenda, ZonaSinColaHttp zona) -> QCoro::Task<> {
+        const CrmAgendaItem cita = CrmAgendaItem::fromJson(agenda);
+        co_await buscar<ApiCrmService>().actualizarAgenda(idAgenda, cita, envioDe(zona));
+    };
+    c.crearSerieTarea = [](Json serie, ZonaSinColaHttp zona) -> QCoro::Task<> {
+        co_await buscar<ApiCrmService>().crearSerieTarea(std::move(serie), envioDe(zona));
+    };
+    c.crearTarea = [](Json tarea, ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
+        const CrmTarea registro = CrmTarea::fromJson(tarea);
+        const CrmTarea creada = co_await buscar<ApiCrmService>().crearTarea(registro, envioDe(zona));
+        co_return creada.idTarea;
+    };
+    c.actualizarTarea = [](Json tarea, ZonaSinColaHttp zona) -> QCoro::Task<> {
+        const CrmTarea registro = CrmTarea::fromJson(tarea);
+        co_await buscar<ApiCrmService>().actualizarTarea(registro, envioDe(zona));
+    };
+}
+
 void enlazarDescargaCatalogo() {
     auto* pull = buscarSiExiste<OfflineCachePullService>();
     if (!pull) return;
@@ -216,6 +245,7 @@ void enlazarSesion() {
 
 void enlazarClientesSync() {
     enlazarReplays();
+    enlazarReplaysCrm();
     enlazarDescargaCatalogo();
     enlazarSesion();
 }

@@ -1,9 +1,11 @@
 #include "apoyo/prueba.h"
 #include "apoyo_operaciones.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/settings/app_settings_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_ingreso_mercancia_service.h"
+#include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QSqlQuery>
@@ -24,10 +26,11 @@ class PruebaApiAlmacen : public QObject {
     }
     QList<QPair<qint64, double>> deltas() {
         QList<QPair<qint64, double>> salida;
-        buscar<OfflineDb>().recorrer(QStringLiteral("SELECT idArticulo, delta FROM stock_delta_local ORDER BY rowid"),
-                                     {}, [&](const QSqlQuery& q) {
-                                         salida.push_back({q.value(0).toLongLong(), q.value(1).toDouble()});
-                                     });
+        buscar<OfflineDb>().recorrer(
+            QStringLiteral("SELECT idArticulo, delta FROM stock_delta_local ORDER BY rowid"), {},
+            [&](const QSqlQuery& q) {
+                salida.push_back({q.value(0).toLongLong(), q.value(1).toDouble()});
+            });
         return salida;
     }
 
@@ -61,12 +64,15 @@ private Q_SLOTS:
         const ConteoLinea sin = ConteoLinea::fromJson(Json{{"permiteDecimales", "1"}});
         QVERIFY(!sin.stockContado);
         QVERIFY(sin.permiteDecimales);
-        QVERIFY(!ConteoLinea::fromJson(Json{{"stockContado", nullptr}, {"permiteDecimales", "S"}}).stockContado);
+        QVERIFY(
+            !ConteoLinea::fromJson(Json{{"stockContado", nullptr}, {"permiteDecimales", "S"}}).stockContado);
         QVERIFY(!ConteoLinea::fromJson(Json{{"permiteDecimales", "true"}}).permiteDecimales);
-        QCOMPARE(ConteoLinea::fromJson(Json{{"stockContado", "abc"}}).stockContado, std::optional<double>(0.0));
+        QCOMPARE(ConteoLinea::fromJson(Json{{"stockContado", "abc"}}).stockContado,
+                 std::optional<double>(0.0));
 
         QVERIFY(!DevolucionProveedor::fromJson(Json::object()).totalCosto);
-        QCOMPARE(DevolucionProveedor::fromJson(Json{{"totalCosto", nullptr}}).totalCosto, std::optional<double>(0.0));
+        QCOMPARE(DevolucionProveedor::fromJson(Json{{"totalCosto", nullptr}}).totalCosto,
+                 std::optional<double>(0.0));
         QVERIFY(!SerieArticulo::fromJson(Json{{"idDevolucion", 0}}).idDevolucion);
 
         MovimientoInventario m;
@@ -89,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(d.lineas.size(), 1);
         QCOMPARE(d.lineas[0].idArticulo, qint64(3));
 
-        backend_->responder("GET", "/inventario/conteos", 200, Json{{"conteos", {{{"estado", "ABIERTO"}}, 5}}});
+        backend_->responder("GET", "/inventario/conteos", 200,
+                            Json{{"conteos", {{{"estado", "ABIERTO"}}, 5}}});
         QVERIFY(fallaCon<ErrorFormato>(api.obtenerConteos()));
         backend_->responder("GET", "/inventario/conteos", 200, Json{{"conteos", "no"}});
         QVERIFY(fallaCon<ErrorFormato>(api.obtenerConteos()));
@@ -101,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(esperar(api.registrarConteoCompleto(0, lineas)), qint64(2));
         const auto p = backend_->ultima();
         QVERIFY(!p.json().contains("idConteo"));
-        QCOMPARE(p.cabecera("Idempotency-Key"), QStringLiteral("conteo-") + p.json().at("uuid").get<QString>());
+        QCOMPARE(p.cabecera("Idempotency-Key"),
+                 QStringLiteral("conteo-") + p.json().at("uuid").get<QString>());
     }
 
     void reporteSoloConFiltrosConValor() {
@@ -116,9 +124,11 @@ private Q_SLOTS:
 
     void ajusteConNotaYSinRed() {
         auto& api = servicio<ApiAlmacenService>();
-        backend_->responder("POST", "/inventario/ajustar", 200, Json{{"stockAntes", "4"}, {"stockDespues", 2.5}});
-        const auto r = esperar(api.ajustarStock(8, Json(-1.5), QStringLiteral("MERMA"), QStringLiteral("  rota  "),
-                                                QString(), QStringLiteral("ajuste-stock-8")));
+        backend_->responder("POST", "/inventario/ajustar", 200,
+                            Json{{"stockAntes", "4"}, {"stockDespues", 2.5}});
+        const auto r =
+            esperar(api.ajustarStock(8, Json(-1.5), QStringLiteral("MERMA"), QStringLiteral("  rota  "),
+                                     QString(), QStringLiteral("ajuste-stock-8")));
         QCOMPARE(r.stockAntes, 4.0);
         QCOMPARE(r.stockDespues, 2.5);
         const Json enviado = backend_->ultima().json();
@@ -127,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("ajuste-stock-8"));
 
         sinRed();
-        auto guardada = fallaCon<OperacionGuardadaOffline>(
-            api.ajustarStock(8, Json(-2), QStringLiteral("MERMA"), QStringLiteral("   "), QString(), QStringLiteral("k")));
+        auto guardada = fallaCon<OperacionGuardadaOffline>(api.ajustarStock(
+            8, Json(-2), QStringLiteral("MERMA"), QStringLiteral("   "), QString(), QStringLiteral("k")));
         QVERIFY(guardada);
         QCOMPARE(guardada->mensaje(),
                  QStringLiteral("Ajuste de inventario guardado sin conexión. Se subirá al volver internet."));
@@ -143,8 +153,9 @@ private Q_SLOTS:
         auto& api = servicio<ApiAlmacenService>();
         sinRed();
         QList<DevolucionLineaCaptura> lineas{{5, 2, {}}, {6, 0.5, {QStringLiteral("S1")}}};
-        auto guardada = fallaCon<OperacionGuardadaOffline>(api.crearDevolucion(
-            3, QStringLiteral("dañado"), QStringLiteral("R-1"), true, false, lineas, QStringLiteral("dev-1")));
+        auto guardada = fallaCon<OperacionGuardadaOffline>(
+            api.crearDevolucion(3, QStringLiteral("dañado"), QStringLiteral("R-1"), true, false, lineas,
+                                QStringLiteral("dev-1")));
         QVERIFY(guardada);
         QCOMPARE(deltas(), (QList<QPair<qint64, double>>{{5, -2.0}, {6, -0.5}}));
         const Json body = json::parsear(payloadGuardado(QStringLiteral("devolucion_local")))->at("body");
@@ -168,8 +179,11 @@ private Q_SLOTS:
         QVERIFY(guardada);
         QCOMPARE(guardada->mensaje(),
                  QStringLiteral("Ingreso de mercancía guardado sin conexión. Se subirá al volver internet."));
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ingreso_local WHERE tipo = 'ingreso.crear'")).toInt(), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT descripcion FROM ingreso_local")).toString(), QStringLiteral("Ingreso"));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ingreso_local WHERE tipo = 'ingreso.crear'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(consultar(QStringLiteral("SELECT descripcion FROM ingreso_local")).toString(),
+                 QStringLiteral("Ingreso"));
         QCOMPARE(deltas(), (QList<QPair<qint64, double>>{{10, 3.0}, {11, 1.25}, {12, 2.0}}));
         const Json body = json::parsear(payloadGuardado(QStringLiteral("ingreso_local")))->at("body");
         QVERIFY(!body.contains("uuid"));
@@ -190,10 +204,44 @@ private Q_SLOTS:
         esperar(api.crearIngreso(p, {}, QStringLiteral("ingreso-k")));
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("ingreso-k"));
 
-        backend_->responder("GET", "/ingresos-mercancia", 200, Json::array({Json{{"idIngresoMercancia", 1}}, "x"}));
+        backend_->responder("GET", "/ingresos-mercancia", 200,
+                            Json::array({Json{{"idIngresoMercancia", 1}}, "x"}));
         QVERIFY(fallaCon<ErrorFormato>(api.listarIngresos()));
         backend_->responder("GET", "/ingresos-mercancia", RespuestaFalsa::vacia(200));
         QVERIFY(esperar(api.listarIngresos()).isEmpty());
+    }
+
+    // El permiso de existencias con decimales es de cada empresa: al cambiar de empresa
+    // se pregunta de nuevo, y al volver se usa lo que ya se sabía de la primera.
+    void stockDecimalPorEmpresa() {
+        servicio<AppSettingsService>();
+        servicio<CapacidadesService>();
+        servicio<ApiEmpresaService>();
+        auto& empresa = servicio<EmpresaContextoService>();
+        auto& api = servicio<ApiAlmacenService>();
+        empresa.idEmpresaActiva = 1;
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->ultima().cabecera("X-Id-Empresa"), QStringLiteral("1"));
+
+        empresa.idEmpresaActiva = 2;
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", "true"}});
+        QVERIFY(!esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->ultima().cabecera("X-Id-Empresa"), QStringLiteral("2"));
+
+        empresa.idEmpresaActiva = 1;
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        empresa.idEmpresaActiva = 2;
+        QVERIFY(!esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 2);
+
+        // Un fallo no deja nada guardado: la siguiente vez se vuelve a preguntar.
+        empresa.idEmpresaActiva = 3;
+        backend_->responder("GET", "/almacen/stock-decimal", 500, Json());
+        QVERIFY(fallaCon<ErrorHttp>(api.stockDecimalActivo()));
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", true}});
+        QVERIFY(esperar(api.stockDecimalActivo()));
+        QCOMPARE(backend_->cuantas("GET", "/almacen/stock-decimal"), 4);
     }
 };
 

@@ -1,0 +1,353 @@
+#include "services/api_crm_service.h"
+
+#include "services/api_operaciones_comun.h"
+#include "services/api_respuestas.h"
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+template <class T> T registroDe(const RespuestaHttp& r) {
+    return T::fromJson(api::objetoDe(r));
+}
+
+template <class T> QList<T> listaDe(const RespuestaHttp& r) {
+    const Json lista = r.esJson() ? r.json() : Json();
+    return api::leerLista<T>(lista, &T::fromJson, api::ElementoNoObjeto::omitir);
+}
+
+QString rutaAgenda(qint64 id) {
+    return QStringLiteral("/crm/agenda/") + api::segmento(id);
+}
+QString rutaServicio(qint64 id) {
+    return QStringLiteral("/crm/servicios/") + api::segmento(id);
+}
+QString rutaEvidencia(qint64 idServicio, qint64 idEvidencia) {
+    return rutaServicio(idServicio) + QStringLiteral("/evidencias/") + api::segmento(idEvidencia);
+}
+QString rutaTarea(qint64 id) {
+    return QStringLiteral("/crm/tareas/") + api::segmento(id);
+}
+QString rutaSerie(qint64 id) {
+    return QStringLiteral("/crm/tareas/series/") + api::segmento(id);
+}
+
+void ponerUno(Json& consulta, const char* clave, bool activo) {
+    if (activo) consulta[clave] = "1";
+}
+void ponerIdPositivo(Json& consulta, const char* clave, const std::optional<qint64>& id) {
+    if (id && *id >= 1) consulta[clave] = *id;
+}
+
+} // namespace
+
+ApiCrmService::ApiCrmService()
+    : ApiClienteBase(20s, 30s) {}
+
+// ---------------------------------------------------------------- actividades y agenda
+
+QCoro::Task<QList<CrmActividad>> ApiCrmService::listarActividades(std::optional<qint64> idCliente) {
+    Json consulta = Json::object();
+    ponerIdPositivo(consulta, "idCliente", idCliente);
+    co_return listaDe<CrmActividad>(
+        co_await dio().get(QStringLiteral("/crm/actividades"), std::move(consulta)));
+}
+
+QCoro::Task<CrmActividad> ApiCrmService::crearActividad(CrmActividad actividad) {
+    co_return registroDe<CrmActividad>(
+        co_await dio().post(QStringLiteral("/crm/actividades"), actividad.toJson()));
+}
+
+QCoro::Task<QList<CrmAgendaItem>> ApiCrmService::listarAgenda(FiltrosAgendaCrm f) {
+    Json consulta = Json::object();
+    ponerIdPositivo(consulta, "idCliente", f.idCliente);
+    ponerUno(consulta, "todos", f.todos);
+    if (!f.todos) ponerIdPositivo(consulta, "idUsuario", f.idUsuario);
+    ponerUno(consulta, "hoy", f.hoy);
+    ponerUno(consulta, "vencidas", f.vencidas);
+    ponerUno(consulta, "proximas", f.proximas);
+    ponerUno(consulta, "pendientes", f.pendientes);
+    ponerUno(consulta, "historial", f.historial);
+    if (f.fechaDesde) consulta["fechaDesde"] = wallClockIso(*f.fechaDesde);
+    if (f.fechaHasta) consulta["fechaHasta"] = wallClockIso(*f.fechaHasta);
+    co_return listaDe<CrmAgendaItem>(co_await dio().get(QStringLiteral("/crm/agenda"), std::move(consulta)));
+}
+
+QCoro::Task<CrmAgendaItem> ApiCrmService::crearAgenda(CrmAgendaItem cita, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/agenda"), cita.toJson());
+    envio.aplicar(p);
+    co_return registroDe<CrmAgendaItem>(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CrmAgendaItem> ApiCrmService::actualizarAgenda(qint64 idAgenda, CrmAgendaItem cita,
+                                                           OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::put(rutaAgenda(idAgenda), cita.toJson());
+    envio.aplicar(p);
+    co_return registroDe<CrmAgendaItem>(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CrmAgendaItem> ApiCrmService::completarAgenda(qint64 idAgenda) {
+    co_return registroDe<CrmAgendaItem>(
+        co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/completar")));
+}
+
+QCoro::Task<CrmAgendaItem> ApiCrmService::cancelarAgenda(qint64 idAgenda) {
+    co_return registroDe<CrmAgendaItem>(
+        co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/cancelar")));
+}
+
+QCoro::Task<> ApiCrmService::ocultarAgenda(qint64 idAgenda) {
+    co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/ocultar"));
+}
+
+// ---------------------------------------------------------------- hojas de trabajo
+
+QCoro::Task<QList<CrmServicio>> ApiCrmService::listarServicios(FiltrosServiciosCrm f) {
+    Json consulta = Json::object();
+    ponerIdPositivo(consulta, "idCliente", f.idCliente);
+    ponerIdPositivo(consulta, "idSucursal", f.idSucursal);
+    ponerUno(consulta, "todos", f.todos);
+    if (!f.todos) ponerIdPositivo(consulta, "idUsuarioAsignado", f.idUsuarioAsignado);
+    api::ponerTextoSiHay(consulta, "tipo", f.tipo);
+    api::ponerTextoSiHay(consulta, "estado", f.estado);
+    if (f.fechaDesde) consulta["fechaDesde"] = wallClockIso(*f.fechaDesde);
+    if (f.fechaHasta) consulta["fechaHasta"] = wallClockIso(*f.fechaHasta);
+    api::ponerTextoSiHay(consulta, "q", f.q);
+    co_return listaDe<CrmServicio>(co_await dio().get(QStringLiteral("/crm/servicios"), std::move(consulta)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::obtenerServicio(qint64 idServicio) {
+    co_return registroDe<CrmServicio>(co_await dio().get(rutaServicio(idServicio)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::crearServicio(CrmServicio hoja) {
+    co_return registroDe<CrmServicio>(
+        co_await dio().post(QStringLiteral("/crm/servicios"), hoja.toJson(true)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::actualizarServicio(qint64 idServicio, CrmServicio hoja,
+                                                           bool incluirCliente, bool marcarPublicoGeneral) {
+    if (marcarPublicoGeneral) {
+        // La hoja pasa al público en general: sin cliente ni sucursal.
+        hoja.idCliente = 0;
+        hoja.idSucursal.reset();
+    }
+    Json cuerpo = hoja.toJson(incluirCliente);
+    if (marcarPublicoGeneral) cuerpo["marcarPublicoGeneral"] = true;
+    co_return registroDe<CrmServicio>(co_await dio().put(rutaServicio(idServicio), std::move(cuerpo)));
+}
+
+QCoro::Task<> ApiCrmService::ocultarServicio(qint64 idServicio) {
+    co_await dio().patch(rutaServicio(idServicio) + QStringLiteral("/ocultar"));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::tomarBloqueoServicio(qint64 idServicio, bool forzar) {
+    Json cuerpo = Json::object();
+    if (forzar) cuerpo["forzar"] = true;
+    co_return registroDe<CrmServicio>(
+        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), std::move(cuerpo)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::renovarBloqueoServicio(qint64 idServicio) {
+    co_return registroDe<CrmServicio>(
+        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), Json::object()));
+}
+
+QCoro::Task<> ApiCrmService::liberarBloqueoServicio(qint64 idServicio) {
+    co_await dio().eliminar(rutaServicio(idServicio) + QStringLiteral("/bloqueo"));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::subirFirmaTecnico(qint64 idServicio, QByteArray imagen,
+                                                          QString nombreArchivo) {
+    FormularioMultiparte f;
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo);
+    co_return registroDe<CrmServicio>(
+        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-tecnico"), std::move(f)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::subirFirmaCliente(qint64 idServicio, QByteArray imagen,
+                                                          QString nombreArchivo) {
+    FormularioMultiparte f;
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo);
+    co_return registroDe<CrmServicio>(
+        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-cliente"), std::move(f)));
+}
+
+QString ApiCrmService::tipoMimeEvidencia(const QString& nombreArchivo) {
+    const QString n = nombreArchivo.toLower();
+    if (n.endsWith(QStringLiteral(".png"))) return QStringLiteral("image/png");
+    if (n.endsWith(QStringLiteral(".webp"))) return QStringLiteral("image/webp");
+    if (n.endsWith(QStringLiteral(".gif"))) return QStringLiteral("image/gif");
+    return QStringLiteral("image/jpeg");
+}
+
+QCoro::Task<CrmEvidencia> ApiCrmService::subirEvidencia(qint64 idServicio, QByteArray imagen, QString caption,
+                                                        QString nombreArchivo) {
+    FormularioMultiparte f;
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo, tipoMimeEvidencia(nombreArchivo));
+    f.campo(QStringLiteral("caption"), caption);
+    co_return registroDe<CrmEvidencia>(
+        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/evidencias"), std::move(f)));
+}
+
+QCoro::Task<CrmEvidencia> ApiCrmService::reemplazarEvidencia(qint64 idServicio, qint64 idEvidencia,
+                                                             QByteArray imagen, QString caption,
+                                                             QString nombreArchivo) {
+    FormularioMultiparte f;
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo, tipoMimeEvidencia(nombreArchivo));
+    if (const QString c = caption.trimmed(); !c.isEmpty()) f.campo(QStringLiteral("caption"), c);
+    co_return registroDe<CrmEvidencia>(
+        co_await dio().put(rutaEvidencia(idServicio, idEvidencia), std::move(f)));
+}
+
+QCoro::Task<CrmEvidencia> ApiCrmService::actualizarCaptionEvidencia(qint64 idServicio, qint64 idEvidencia,
+                                                                    QString caption) {
+    Json cuerpo{{"caption", caption}};
+    co_return registroDe<CrmEvidencia>(co_await dio().patch(
+        rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/caption"), std::move(cuerpo)));
+}
+
+QCoro::Task<> ApiCrmService::ocultarEvidencia(qint64 idServicio, qint64 idEvidencia) {
+    co_await dio().patch(rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/ocultar"));
+}
+
+QCoro::Task<> ApiCrmService::ocultarMaterial(qint64 idServicio, qint64 idMaterial) {
+    co_await dio().patch(rutaServicio(idServicio) + QStringLiteral("/materiales/") +
+                         api::segmento(idMaterial) + QStringLiteral("/ocultar"));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::vincularVenta(qint64 idServicio, qint64 idVenta) {
+    Json cuerpo{{"idVenta", idVenta}};
+    co_return registroDe<CrmServicio>(co_await dio().patch(
+        rutaServicio(idServicio) + QStringLiteral("/vincular-venta"), std::move(cuerpo)));
+}
+
+QCoro::Task<CrmServicio> ApiCrmService::desvincularVenta(qint64 idServicio, qint64 idVenta) {
+    Json cuerpo{{"idVenta", idVenta}};
+    co_return registroDe<CrmServicio>(co_await dio().patch(
+        rutaServicio(idServicio) + QStringLiteral("/desvincular-venta"), std::move(cuerpo)));
+}
+
+// ---------------------------------------------------------------- fichas de campo
+
+QCoro::Task<CrmFichaComputo> ApiCrmService::guardarFichaComputo(CrmFichaComputo ficha, qint64 idServicio) {
+    co_return registroDe<CrmFichaComputo>(
+        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-computo"), ficha.toJson()));
+}
+
+QCoro::Task<CrmFichaCamaras> ApiCrmService::guardarFichaCamaras(CrmFichaCamaras ficha, qint64 idServicio) {
+    co_return registroDe<CrmFichaCamaras>(
+        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-camaras"), ficha.toJson()));
+}
+
+QCoro::Task<CrmFichaSoftware> ApiCrmService::guardarFichaSoftware(CrmFichaSoftware ficha, qint64 idServicio) {
+    co_return registroDe<CrmFichaSoftware>(
+        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-software"), ficha.toJson()));
+}
+
+QCoro::Task<CrmFichaCotizacion> ApiCrmService::guardarFichaCotizacion(CrmFichaCotizacion ficha,
+                                                                      qint64 idServicio) {
+    co_return registroDe<CrmFichaCotizacion>(
+        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-cotizacion"), ficha.toJson()));
+}
+
+// ---------------------------------------------------------------- tareas
+
+QCoro::Task<QList<CrmTarea>> ApiCrmService::listarTareas(FiltrosTareasCrm f) {
+    Json consulta = Json::object();
+    ponerUno(consulta, "mias", f.mias);
+    ponerUno(consulta, "equipo", f.equipo);
+    ponerUno(consulta, "historial", f.historial);
+    ponerUno(consulta, "hoy", f.hoy);
+    ponerUno(consulta, "pendientes", f.pendientes);
+    if (f.idUsuarioAsignado) consulta["idUsuarioAsignado"] = *f.idUsuarioAsignado;
+    ponerIdPositivo(consulta, "idServicio", f.idServicio);
+    if (f.estado && !f.estado->isEmpty()) consulta["estado"] = *f.estado;
+    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/crm/tareas"), std::move(consulta)));
+    co_return lecturaCrm::objetos<CrmTarea>(r, "items");
+}
+
+QCoro::Task<TareasProgramadasCrm> ApiCrmService::listarTareasProgramadas() {
+    Json consulta{{"programados", "1"}, {"mias", "1"}};
+    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/crm/tareas"), std::move(consulta)));
+    TareasProgramadasCrm salida;
+    salida.items = lecturaCrm::objetos<CrmTarea>(r, "items");
+    if (const Json* s = json::campo(r, "series")) salida.series = api::objetosDeLista(*s);
+    co_return salida;
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::obtenerTarea(qint64 idTarea) {
+    co_return registroDe<CrmTarea>(co_await dio().get(rutaTarea(idTarea)));
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::crearTarea(CrmTarea tarea, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/tareas"), tarea.toJson());
+    envio.aplicar(p);
+    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::actualizarTarea(CrmTarea tarea, OpcionesEnvio envio) {
+    if (!tarea.idTarea) throw std::invalid_argument("idTarea requerido");
+    PeticionHttp p = PeticionHttp::put(rutaTarea(*tarea.idTarea), tarea.toJson());
+    envio.aplicar(p);
+    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::completarTarea(qint64 idTarea, std::optional<QDateTime> completadaEn) {
+    Json cuerpo = Json::object();
+    if (completadaEn) cuerpo["completadaEn"] = isoCrm(*completadaEn);
+    co_return registroDe<CrmTarea>(
+        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/completar"), std::move(cuerpo)));
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::posponerTarea(qint64 idTarea, QString destino, QString fechaYmd,
+                                                   QString horaHhMm) {
+    Json cuerpo = Json::object();
+    if (const QString fecha = fechaYmd.trimmed(); !fecha.isEmpty()) {
+        cuerpo["fecha"] = fecha;
+    } else if (const QString d = destino.trimmed(); !d.isEmpty()) {
+        cuerpo["destino"] = d;
+    } else {
+        throw std::invalid_argument("Indica destino o fecha");
+    }
+    if (const QString h = horaHhMm.trimmed(); !h.isEmpty()) cuerpo["horaRecordatorio"] = h;
+    co_return registroDe<CrmTarea>(
+        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/posponer"), std::move(cuerpo)));
+}
+
+QCoro::Task<CrmTarea> ApiCrmService::vincularTareaServicio(qint64 idTarea, std::optional<qint64> idServicio) {
+    Json cuerpo = Json::object();
+    cuerpo["idServicio"] = idServicio ? Json(*idServicio) : Json(nullptr);
+    co_return registroDe<CrmTarea>(
+        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/vincular-servicio"), std::move(cuerpo)));
+}
+
+QCoro::Task<CrmTareaNota> ApiCrmService::agregarNotaTarea(qint64 idTarea, QString texto) {
+    Json cuerpo{{"texto", texto}};
+    co_return registroDe<CrmTareaNota>(
+        co_await dio().post(rutaTarea(idTarea) + QStringLiteral("/notas"), std::move(cuerpo)));
+}
+
+QCoro::Task<> ApiCrmService::reconciliarTareas() {
+    co_await dio().post(QStringLiteral("/crm/tareas/reconciliar"));
+}
+
+QCoro::Task<Json> ApiCrmService::crearSerieTarea(Json serie, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/tareas/series"), std::move(serie));
+    envio.aplicar(p);
+    co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<Json> ApiCrmService::actualizarSerieTarea(qint64 idSerie, Json serie) {
+    co_return api::copiaObjeto(api::objetoDe(co_await dio().put(rutaSerie(idSerie), std::move(serie))));
+}
+
+QCoro::Task<> ApiCrmService::desactivarSerieTarea(qint64 idSerie) {
+    co_await dio().patch(rutaSerie(idSerie) + QStringLiteral("/desactivar"));
+}
+
+} // namespace nuvra

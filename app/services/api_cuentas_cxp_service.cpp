@@ -1,0 +1,137 @@
+#include "services/api_cuentas_cxp_service.h"
+
+#include "core/network/idempotency_key.h"
+#include "services/api_ahorros_service.h"
+#include "services/api_operaciones_comun.h"
+#include "services/api_respuestas.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+CintaCxp cintaDe(const RespuestaHttp& r) {
+    return CintaCxp::fromJson(api::objetoDe(r));
+}
+
+QString rutaTitular(TipoTitularCxp tipo, qint64 idTitular) {
+    return QStringLiteral("/cuentas-cxp/") + TipoTitularCxpApi::ruta(tipo) + u'/' + api::segmento(idTitular);
+}
+
+QString rutaMovimiento(qint64 idMovimiento) {
+    return QStringLiteral("/cuentas-cxp/movimientos/") + api::segmento(idMovimiento);
+}
+
+} // namespace
+
+ApiCuentasCxpService::ApiCuentasCxpService()
+    : ApiClienteBase(15s, 25s) {}
+
+QCoro::Task<ResumenCxp> ApiCuentasCxpService::resumen() {
+    co_return ResumenCxp::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxp/resumen"))));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::cinta(TipoTitularCxp tipo, qint64 idTitular) {
+    co_return cintaDe(co_await dio().get(rutaTitular(tipo, idTitular)));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::crearGrupo(TipoTitularCxp tipo, qint64 idTitular,
+                                                       QString nombreGrupo) {
+    Json cuerpo{{"nombreGrupo", nombreGrupo}};
+    co_return cintaDe(
+        co_await dio().post(rutaTitular(tipo, idTitular) + QStringLiteral("/grupos"), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::actualizarGrupo(qint64 idCuentaCxp,
+                                                            std::optional<QString> nombreGrupo,
+                                                            std::optional<QString> fechaVencimiento,
+                                                            bool quitarFecha) {
+    Json cuerpo = Json::object();
+    if (nombreGrupo) cuerpo["nombreGrupo"] = *nombreGrupo;
+    if (quitarFecha)
+        cuerpo["fechaVencimiento"] = nullptr;
+    else if (fechaVencimiento)
+        cuerpo["fechaVencimiento"] = *fechaVencimiento;
+    co_return cintaDe(co_await dio().patch(
+        QStringLiteral("/cuentas-cxp/grupos/") + api::segmento(idCuentaCxp), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::agregarRenglon(TipoTitularCxp tipo, qint64 idTitular,
+                                                           QString nombreGrupo, QString textoCaptura,
+                                                           QString concepto, double monto) {
+    Json cuerpo{{"nombreGrupo", nombreGrupo},
+                {"textoCaptura", textoCaptura},
+                {"concepto", concepto},
+                {"monto", monto}};
+    const QString semilla = TipoTitularCxpApi::ruta(tipo) + QString::number(idTitular) + textoCaptura;
+    PeticionHttp p =
+        PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/movimientos"), std::move(cuerpo));
+    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("cxp-renglon"), semilla));
+    co_return cintaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::editarRenglon(qint64 idMovimiento, QString textoCaptura,
+                                                          QString concepto, double monto) {
+    Json cuerpo{{"textoCaptura", textoCaptura}, {"concepto", concepto}, {"monto", monto}};
+    co_return cintaDe(co_await dio().patch(rutaMovimiento(idMovimiento), std::move(cuerpo)));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::ocultarRenglon(qint64 idMovimiento) {
+    co_return cintaDe(co_await dio().patch(rutaMovimiento(idMovimiento) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 idTitular, double monto,
+                                                   QString metodoPago, QString fuente, QString nota,
+                                                   std::optional<QString> nombreGrupo,
+                                                   std::optional<ComprobanteArchivo> comprobante,
+                                                   QString idempotencyKey) {
+    FormularioMultiparte f;
+    f.campo(QStringLiteral("monto"), lecturaAhorro::montoTexto(monto));
+    f.campo(QStringLiteral("metodoPago"), metodoPago);
+    f.campo(QStringLiteral("fuente"), fuente);
+    f.campo(QStringLiteral("nota"), nota);
+    if (nombreGrupo) f.campo(QStringLiteral("nombreGrupo"), *nombreGrupo);
+    if (comprobante) api::agregarComprobante(f, *comprobante);
+    PeticionHttp p =
+        PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/abono"), std::move(f));
+    ponerIdempotencyKey(p, idempotencyKey);
+    p.limiteEnvio = 60s;
+    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    co_return CintaCxp::fromJson(api::miembroObjeto(r, "cinta"));
+}
+
+QCoro::Task<CintaCxp> ApiCuentasCxpService::anularPago(qint64 idPago) {
+    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxp/pagos/") + api::segmento(idPago) +
+                                           QStringLiteral("/anular")));
+}
+
+QCoro::Task<PaginaHistorialCxp> ApiCuentasCxpService::historial(ClaseHistorialCxp clase, QString busqueda,
+                                                                std::optional<qint64> antesDe) {
+    Json consulta{{"clase", ClaseHistorialCxpApi::api(clase)}, {"limite", 60}};
+    api::ponerTextoSiHay(consulta, "q", busqueda);
+    if (antesDe) consulta["antesDe"] = *antesDe;
+    co_return PaginaHistorialCxp::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxp/historial"), std::move(consulta))));
+}
+
+QCoro::Task<QList<AcreedorCxp>> ApiCuentasCxpService::acreedores() {
+    const RespuestaHttp r = co_await dio().get(QStringLiteral("/cuentas-cxp/acreedores"));
+    co_return api::leerLista<AcreedorCxp>(api::listaDe(r), &AcreedorCxp::fromJson,
+                                          api::ElementoNoObjeto::omitir);
+}
+
+QCoro::Task<AcreedorCxp> ApiCuentasCxpService::crearAcreedor(QString nombre, QString notas,
+                                                             QString telefono) {
+    Json cuerpo{{"nombre", nombre}, {"telefono", telefono}, {"notas", notas}};
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/cuentas-cxp/acreedores"), std::move(cuerpo));
+    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("cxp-acreedor"), nombre));
+    co_return AcreedorCxp::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+}
+
+QCoro::Task<> ApiCuentasCxpService::ocultarAcreedor(qint64 idAcreedor) {
+    co_await dio().patch(QStringLiteral("/cuentas-cxp/acreedores/") + api::segmento(idAcreedor) +
+                         QStringLiteral("/ocultar"));
+}
+
+} // namespace nuvra

@@ -1,0 +1,63 @@
+#include "services/api_garantia_compostura_service.h"
+
+#include "core/network/idempotency_key.h"
+#include "services/api_operaciones_comun.h"
+#include "services/api_respuestas.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+GarantiaCompostura envioDe(const RespuestaHttp& r) {
+    return GarantiaCompostura::fromJson(api::objetoDe(r));
+}
+
+QString rutaEnvio(qint64 id) {
+    return QStringLiteral("/garantias-composturas/") + api::segmento(id);
+}
+
+} // namespace
+
+ApiGarantiaComposturaService::ApiGarantiaComposturaService()
+    : ApiClienteBase(15s, 20s) {}
+
+QCoro::Task<QList<GarantiaCompostura>> ApiGarantiaComposturaService::listar(std::optional<QString> estado,
+                                                                            std::optional<QString> tipo,
+                                                                            bool soloVencidas) {
+    Json consulta = Json::object();
+    api::ponerTextoSiHay(consulta, "estado", estado);
+    api::ponerTextoSiHay(consulta, "tipo", tipo);
+    if (soloVencidas) consulta["vencidas"] = "1";
+    const RespuestaHttp r = co_await dio().get(QStringLiteral("/garantias-composturas"), std::move(consulta));
+    co_return api::leerLista<GarantiaCompostura>(api::listaDe(r), &GarantiaCompostura::fromJson,
+                                                 api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::obtenerPorId(qint64 id) {
+    co_return envioDe(co_await dio().get(rutaEnvio(id)));
+}
+
+QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::crear(GarantiaCompostura envio,
+                                                                    QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/garantias-composturas"), envio.toJson());
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return envioDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::actualizar(qint64 id,
+                                                                         GarantiaCompostura envio) {
+    co_return envioDe(co_await dio().put(rutaEnvio(id), envio.toJson()));
+}
+
+QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::ocultar(qint64 id) {
+    co_return envioDe(co_await dio().patch(rutaEnvio(id) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<GarantiaComposturaResumenVencidas> ApiGarantiaComposturaService::resumenVencidas() {
+    co_return GarantiaComposturaResumenVencidas::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/garantias-composturas/resumen-vencidas"))));
+}
+
+} // namespace nuvra

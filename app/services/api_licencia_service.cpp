@@ -1,0 +1,72 @@
+#include "services/api_licencia_service.h"
+
+#include "core/network/idempotency_key.h"
+#include "services/api_operaciones_comun.h"
+#include "services/api_respuestas.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+Licencia licenciaDe(const RespuestaHttp& r) {
+    return Licencia::fromJson(api::objetoDe(r));
+}
+
+QString rutaLicencia(qint64 id) {
+    return QStringLiteral("/licencias/") + api::segmento(id);
+}
+
+} // namespace
+
+ApiLicenciaService::ApiLicenciaService()
+    : ApiClienteBase(15s, 20s) {}
+
+QCoro::Task<QList<Licencia>> ApiLicenciaService::listar(FiltrosLicencias f) {
+    Json consulta = Json::object();
+    api::ponerTextoSiHay(consulta, "q", f.q);
+    api::ponerTextoSiHay(consulta, "tipo", f.tipo);
+    api::ponerTextoSiHay(consulta, "estado", f.estado);
+    api::ponerTextoSiHay(consulta, "usada", f.usada);
+    api::ponerTextoSiHay(consulta, "vencimiento", f.vencimiento);
+    const RespuestaHttp r = co_await dio().get(QStringLiteral("/licencias"), std::move(consulta));
+    co_return api::leerLista<Licencia>(api::listaDe(r), &Licencia::fromJson, api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::obtenerPorId(qint64 id) {
+    co_return licenciaDe(co_await dio().get(rutaLicencia(id)));
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::crear(Licencia licencia, QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/licencias"), licencia.toJson());
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return licenciaDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::actualizar(qint64 id, Licencia licencia) {
+    co_return licenciaDe(co_await dio().put(rutaLicencia(id), licencia.toJson()));
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::ocultar(qint64 id) {
+    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::descartar(qint64 id) {
+    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/descartar")));
+}
+
+QCoro::Task<Licencia> ApiLicenciaService::reactivar(qint64 id) {
+    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/reactivar")));
+}
+
+QCoro::Task<> ApiLicenciaService::eliminarPermanente(qint64 id) {
+    co_await dio().eliminar(rutaLicencia(id));
+}
+
+QCoro::Task<LicenciaAlertas> ApiLicenciaService::obtenerAlertas() {
+    co_return LicenciaAlertas::fromJson(
+        api::objetoDe(co_await dio().get(QStringLiteral("/licencias/alertas"))));
+}
+
+} // namespace nuvra
