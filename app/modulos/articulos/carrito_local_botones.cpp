@@ -62,7 +62,6 @@ CarritoFabAnimado::CarritoFabAnimado(CarritoLocalService& carrito, int piezas, C
     , colores_(std::move(colores))
     , diametro_(diametro) {
     setObjectName(QStringLiteral("carritoFab"));
-    setAttribute(Qt::WA_TranslucentBackground);
     animacion_ = new QVariantAnimation(this);
     animacion_->setDuration(480);
     animacion_->setStartValue(0.0);
