@@ -155,7 +155,11 @@ QCoro::Task<> CarritoLocalService::inicializarPersistencia() {
     co_await QCoro::sleepFor(0ms);
     if (!vivo) co_return;
     --restauracionesEnCurso_;
-    if (generacion != generacion_) co_return;
+    if (generacion != generacion_) {
+        // Lo anotado ya quedó guardado con la clave que puso quien soltó la memoria.
+        if (restauracionesEnCurso_ == 0) pendientes_.clear();
+        co_return;
+    }
     engancharEmpresa_();
     const qint64 usuario = idUsuarioGuardado_();
     qint64 empresa = idEmpresa_;
