@@ -86,6 +86,15 @@ QList<LineaNuevaPedido> lineasPedidoDesdeCarrito(const QList<CarritoArticuloResu
     return lineas;
 }
 
+QCoro::Task<> agregarCarritoAPedidoConAviso(QList<CarritoArticuloResumen> filas, QWidget* context) {
+    if (filas.isEmpty()) co_return;
+    const auto resultado = co_await AgregarCarritoAPedidoSheet::mostrar(std::move(filas), context);
+    if (!resultado) co_return;
+    AppSnackbar::banner(tituloAvisos, QString::number(resultado->cantidadLineas) +
+                                          QStringLiteral(" artículo(s) agregados a ") +
+                                          resultado->tituloPedido);
+}
+
 AgregarCarritoAPedidoSheet::AgregarCarritoAPedidoSheet(QWidget* ventana, QList<CarritoArticuloResumen> filas)
     : DialogoKit(ventana, true)
     , api_(buscar<ApiPedidoProveedorService>())

@@ -28,6 +28,10 @@ struct ResultadoAgregarCarritoPedido {
 // no 1; el proveedor lo elige el servidor.
 QList<LineaNuevaPedido> lineasPedidoDesdeCarrito(const QList<CarritoArticuloResumen>& filas);
 
+// Lo que hace la hoja del carrito con "Agregar a pedido": abre esta hoja con sus renglones
+// y, si el carrito quedó en un pedido, lo avisa. Sin renglones no abre nada.
+QCoro::Task<> agregarCarritoAPedidoConAviso(QList<CarritoArticuloResumen> filas, QWidget* context = nullptr);
+
 // La hoja que pone todo el carrito en un pedido a proveedor abierto o en uno nuevo. El
 // carrito no cambia. Un fallo al cargar se queda en la hoja con "Reintentar"; uno al
 // guardar se avisa y la hoja sigue abierta para otro intento.

@@ -305,7 +305,7 @@ private Q_SLOTS:
         auto ventana = abrirVentana();
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array());
         backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 31}, {"titulo", " "}});
-        auto tarea = AgregarCarritoAPedidoSheet::mostrar({fila(7, 1, 0)});
+        auto tarea = agregarCarritoAPedidoConAviso({fila(7, 1, 0)});
         auto* hoja = hojaAbierta();
         QVERIFY(hoja);
         QCOMPARE(hoja->findChild<QLabel*>(QStringLiteral("leyenda"))->text(),
@@ -317,10 +317,8 @@ private Q_SLOTS:
         auto* campo = titulo->findChild<AppTextfieldRedondeado*>();
         campo->setTexto(QStringLiteral("   "));
         QTest::keyClick(campo->lineaEdicion(), Qt::Key_Return);
-        const auto r = esperar(std::move(tarea));
-        QVERIFY(r);
-        QCOMPARE(r->tituloPedido, QStringLiteral("Pedido #31"));
-        QCOMPARE(r->cantidadLineas, 1);
+        esperar(std::move(tarea));
+        QCOMPARE(textoBanner(), QStringLiteral("1 artículo(s) agregados a Pedido #31"));
         const auto enviado = backend_->peticiones("POST", "/pedidos-proveedor").at(0).json();
         QCOMPARE(enviado.at("titulo"), Json(""));
         QCOMPARE(enviado.at("lineas").size(), 1u);
