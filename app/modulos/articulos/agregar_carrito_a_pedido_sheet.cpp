@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -131,15 +132,15 @@ AgregarCarritoAPedidoSheet::AgregarCarritoAPedidoSheet(QWidget* ventana, QList<C
     encabezado->addWidget(cerrar_, 0, Qt::AlignTop);
     columna->addLayout(encabezado);
 
-    auto* desplazable = new QScrollArea;
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    auto* contenido = new QWidget;
-    cuerpo_ = new QVBoxLayout(contenido);
+    desplazable_ = new QScrollArea;
+    desplazable_->setWidgetResizable(true);
+    desplazable_->setFrameShape(QFrame::NoFrame);
+    contenido_ = new QWidget;
+    cuerpo_ = new QVBoxLayout(contenido_);
     cuerpo_->setContentsMargins(0, 0, 0, 0);
     cuerpo_->setSpacing(4);
-    desplazable->setWidget(contenido);
-    columna->addWidget(desplazable, 1);
+    desplazable_->setWidget(contenido_);
+    columna->addWidget(desplazable_, 1);
 
     auto* fondo = new QVBoxLayout(this);
     fondo->setContentsMargins(0, 0, 0, 0);
@@ -280,6 +281,19 @@ QWidget* AgregarCarritoAPedidoSheet::filaPedido_(const PedidoProveedorResumen& p
     return fila;
 }
 
+void AgregarCarritoAPedidoSheet::ajustarAlto_() {
+    const int maximo = int(height() * 0.85);
+    panel_->setMaximumHeight(maximo);
+    const int resto = panel_->sizeHint().height() - desplazable_->sizeHint().height();
+    const int deseado = contenido_->sizeHint().height();
+    desplazable_->setMinimumHeight(std::max(0, std::min(deseado, maximo - resto)));
+}
+
+// Los renglones nuevos se muestran hasta la siguiente vuelta; antes no cuentan en el alto.
+void AgregarCarritoAPedidoSheet::ajustarAltoLuego_() {
+    QTimer::singleShot(0, this, [this] { ajustarAlto_(); });
+}
+
 void AgregarCarritoAPedidoSheet::redibujar_() {
     cerrar_->setEnabled(!guardando_);
     while (QLayoutItem* item = cuerpo_->takeAt(0)) {
@@ -291,6 +305,7 @@ void AgregarCarritoAPedidoSheet::redibujar_() {
         espera->setObjectName(QStringLiteral("cargandoPedidos"));
         cuerpo_->addWidget(espera, 0, Qt::AlignHCenter);
         cuerpo_->addStretch(1);
+        ajustarAltoLuego_();
         return;
     }
     if (errorCarga_) {
@@ -302,6 +317,7 @@ void AgregarCarritoAPedidoSheet::redibujar_() {
                 [this] { lanzar(cargarPedidosAbiertos(), QStringLiteral("Pedido")); });
         cuerpo_->addWidget(reintentar, 0, Qt::AlignLeft);
         cuerpo_->addStretch(1);
+        ajustarAltoLuego_();
         return;
     }
     cuerpo_->addWidget(etiqueta(pedidosAbiertos_.isEmpty() ? QStringLiteral("No hay pedidos abiertos")
@@ -319,6 +335,7 @@ void AgregarCarritoAPedidoSheet::redibujar_() {
             [this] { lanzar(crearYAgregar(), QStringLiteral("Pedido")); });
     cuerpo_->addWidget(nuevo, 0, Qt::AlignLeft);
     cuerpo_->addStretch(1);
+    ajustarAltoLuego_();
 }
 
 void AgregarCarritoAPedidoSheet::reject() {
@@ -333,7 +350,7 @@ void AgregarCarritoAPedidoSheet::paintEvent(QPaintEvent*) {
 }
 
 void AgregarCarritoAPedidoSheet::resizeEvent(QResizeEvent* evento) {
-    panel_->setMaximumHeight(int(height() * 0.85));
+    ajustarAlto_();
     DialogoKit::resizeEvent(evento);
 }
 

@@ -74,7 +74,13 @@ private:
     bool guardando_ = false;
     std::optional<QString> errorCarga_;
 
+    // El alto de la lista: lo que pide su contenido, sin pasar del 85 % de la ventana.
+    void ajustarAlto_();
+    void ajustarAltoLuego_();
+
     QWidget* panel_ = nullptr;
+    class QScrollArea* desplazable_ = nullptr;
+    QWidget* contenido_ = nullptr;
     QPushButton* cerrar_ = nullptr;
     QVBoxLayout* cuerpo_ = nullptr;
 };
