@@ -28,6 +28,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
@@ -45,8 +46,10 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_licencia_service.h"
+#include "services/api_pedido_proveedor_service.h"
 #include "services/api_precarga_compra_service.h"
 #include "services/api_precarga_service.h"
+#include "services/api_proveedor_service.h"
 #include "services/api_reinversion_service.h"
 #include "services/api_reportes_service.h"
 #include "services/api_sat_catalogo_service.h"
@@ -133,7 +136,10 @@ void InitialBinding::dependencies() {
     // 22 PdfHistorialCintaArchivadaService 23 PdfFlotaHojaService
     // 24 ApiArticuloService
     r.crear<ApiArticuloService>();
-    // 25 CarritoLocalService            26 ArticuloCompartirService
+    // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
+    //    la empresa activa registrada.
+    r.crear<CarritoLocalService>();
+    // 26 ArticuloCompartirService
     // 27 ApiDepartamentoService
     r.crear<ApiDepartamentoService>();
     // 28 ApiPrecargaService
@@ -157,7 +163,10 @@ void InitialBinding::dependencies() {
     // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las
     //    primeras peticiones ya llevan "X-Id-Empresa".
     r.crear<EmpresaContextoService>();
-    // 42 ApiProveedorService            43 ApiPedidoProveedorService
+    // 42 ApiProveedorService
+    r.crear<ApiProveedorService>();
+    // 43 ApiPedidoProveedorService
+    r.crear<ApiPedidoProveedorService>();
     // 44 ApiCuentasCxpService
     r.crear<ApiCuentasCxpService>();
     // 45 ApiArticuloLinkService

@@ -1,0 +1,121 @@
+#include "services/api_pedido_proveedor_service.h"
+
+#include "core/network/idempotency_key.h"
+#include "services/api_operaciones_comun.h"
+#include "services/api_respuestas.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+PedidoProveedorDetalle detalleDe(const RespuestaHttp& r) {
+    return PedidoProveedorDetalle::fromJson(api::objetoDe(r));
+}
+
+QString rutaPedido(qint64 id) {
+    return QStringLiteral("/pedidos-proveedor/") + api::segmento(id);
+}
+
+QString rutaLinea(qint64 idPedidoDet) {
+    return QStringLiteral("/pedidos-proveedor/lineas/") + api::segmento(idPedidoDet);
+}
+
+Json lineasJson(const QList<LineaNuevaPedido>& lineas) {
+    Json lista = Json::array();
+    for (const auto& l : lineas)
+        lista.push_back(l.toJson());
+    return lista;
+}
+
+} // namespace
+
+ApiPedidoProveedorService::ApiPedidoProveedorService()
+    : ApiClienteBase(15s, 20s) {}
+
+QCoro::Task<QList<PedidoProveedorResumen>> ApiPedidoProveedorService::listar(std::optional<QString> estado) {
+    Json consulta = Json::object();
+    if (estado) consulta["estado"] = *estado;
+    const Json lista =
+        api::listaDe(co_await dio().get(QStringLiteral("/pedidos-proveedor"), std::move(consulta)));
+    co_return api::leerLista<PedidoProveedorResumen>(lista, &PedidoProveedorResumen::fromJson,
+                                                     api::ElementoNoObjeto::fallar);
+}
+
+QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::obtener(qint64 idPedido) {
+    co_return detalleDe(co_await dio().get(rutaPedido(idPedido)));
+}
+
+QCoro::Task<PedidoProveedorDetalle>
+ApiPedidoProveedorService::crear(QString titulo, QList<LineaNuevaPedido> lineas, QString notas) {
+    Json cuerpo{{"titulo", titulo}, {"notas", notas}, {"lineas", lineasJson(lineas)}};
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/pedidos-proveedor"), std::move(cuerpo));
+    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("pedido-crear")));
+    co_return detalleDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::agregarLineas(qint64 idPedido,
+                                                                             QList<LineaNuevaPedido> lineas) {
+    Json cuerpo{{"lineas", lineasJson(lineas)}};
+    PeticionHttp p = PeticionHttp::post(rutaPedido(idPedido) + QStringLiteral("/lineas"), std::move(cuerpo));
+    ponerIdempotencyKey(
+        p, crearIdempotencyKeySeguro(QStringLiteral("pedido-lineas"), QString::number(idPedido)));
+    co_return detalleDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<PedidoProveedorDetalle>
+ApiPedidoProveedorService::actualizarEncabezado(qint64 idPedido, QString titulo, QString notas) {
+    const Json cuerpo{{"titulo", titulo}, {"notas", notas}};
+    co_return detalleDe(co_await dio().put(rutaPedido(idPedido), cuerpo));
+}
+
+QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::cambiarEstado(qint64 idPedido,
+                                                                             QString estado) {
+    const Json cuerpo{{"estado", estado}};
+    co_return detalleDe(co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/estado"), cuerpo));
+}
+
+QCoro::Task<PedidoProveedorDetalle>
+ApiPedidoProveedorService::marcarPedido(qint64 idPedido, bool marcado, std::optional<qint64> idProveedor) {
+    Json cuerpo{{"marcado", marcado}};
+    if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
+    co_return detalleDe(co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/marcar"), cuerpo));
+}
+
+QCoro::Task<> ApiPedidoProveedorService::marcarLinea(qint64 idPedidoDet, bool marcado) {
+    const Json cuerpo{{"marcado", marcado}};
+    co_await dio().patch(rutaLinea(idPedidoDet) + QStringLiteral("/marcar"), cuerpo);
+}
+
+QCoro::Task<PedidoProveedorDetalle>
+ApiPedidoProveedorService::actualizarLinea(qint64 idPedidoDet, std::optional<double> cantidad,
+                                           std::optional<qint64> idProveedor) {
+    Json cuerpo = Json::object();
+    if (cantidad) cuerpo["cantidad"] = *cantidad;
+    if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
+    co_return detalleDe(co_await dio().patch(rutaLinea(idPedidoDet), cuerpo));
+}
+
+QCoro::Task<> ApiPedidoProveedorService::eliminarLinea(qint64 idPedidoDet) {
+    co_await dio().eliminar(rutaLinea(idPedidoDet));
+}
+
+QCoro::Task<> ApiPedidoProveedorService::enviarEmail(qint64 idPedido, QString to,
+                                                     std::optional<qint64> idProveedor) {
+    Json cuerpo{{"to", to}};
+    if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
+    co_await dio().post(rutaPedido(idPedido) + QStringLiteral("/enviar-email"), cuerpo);
+}
+
+QCoro::Task<> ApiPedidoProveedorService::ocultar(qint64 idPedido) {
+    co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/ocultar"));
+}
+
+QCoro::Task<QList<ArticuloSugeridoPedido>> ApiPedidoProveedorService::sugeridos() {
+    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/pedidos-proveedor/sugeridos")));
+    co_return api::leerLista<ArticuloSugeridoPedido>(lista, &ArticuloSugeridoPedido::fromJson,
+                                                     api::ElementoNoObjeto::fallar);
+}
+
+} // namespace nuvra
