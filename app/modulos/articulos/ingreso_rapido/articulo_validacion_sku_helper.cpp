@@ -46,7 +46,7 @@ void ArticuloValidacionSkuHelper::programarValidacionSkuProveedor(const QString&
 void ArticuloValidacionSkuHelper::programar_(Codigo& c, bool proveedor, const QString& codigo) {
     if (cerrado_) return;
     c.temporizador.stop();
-    if (codigo.size() >= 2) {
+    if (codigo.size() >= 2 && apiArticulo_) {
         c.pendiente = codigo;
         c.temporizador.start();
         return;

@@ -127,7 +127,7 @@ IngresoStockRapidoController::~IngresoStockRapidoController() {
 void IngresoStockRapidoController::iniciar() {
     if (iniciado_) return;
     iniciado_ = true;
-    lanzar(cargarDatosIniciales_(), QStringLiteral("Ingreso rápido"));
+    if (!itemCompleto_) lanzar(cargarDatosIniciales_(), QStringLiteral("Ingreso rápido"));
     // Las comprobaciones del texto inicial, en cuanto la página está en pantalla.
     QTimer::singleShot(0, this, [this] {
         if (!vivo_()) return;
@@ -216,21 +216,7 @@ QCoro::Task<> IngresoStockRapidoController::cargarDatosIniciales_() {
         if (!ingresoRapidoService_) throw std::logic_error("Falta el servicio de ingreso rápido");
         const auto datos = co_await ingresoRapidoService_->cargarDatosDialogo(fila_);
         if (!yo || !vivo_()) co_return;
-        if (datos.proveedores.isEmpty() && puedeListarProveedores()) {
-            cargando_ = false;
-            errorCarga_ =
-                QStringLiteral("No hay proveedores registrados. Agrega uno antes de ingresar stock.");
-            redibujar_();
-            co_return;
-        }
-        itemCompleto_ = datos.articulo;
-        proveedores_ = datos.proveedores;
-        departamentos_ = datos.departamentos;
-        cargando_ = false;
-        aplicarItemCompleto_(datos.articulo);
-        ajustarDepartamentoSeleccionado_();
-        if (!proveedores_.isEmpty()) proveedor_ = proveedores_.first();
-        redibujar_();
+        if (!mostrarDatosCargados(datos)) co_return;
         co_await cargarCategoriasArticulo_();
         if (!yo || !vivo_()) co_return;
         co_await cargarGruposEtiquetas_();
@@ -243,6 +229,23 @@ QCoro::Task<> IngresoStockRapidoController::cargarDatosIniciales_() {
     cargando_ = false;
     errorCarga_ = QStringLiteral("No se pudieron cargar los datos del ingreso");
     redibujar_();
+}
+
+bool IngresoStockRapidoController::mostrarDatosCargados(const IngresoStockRapidoDatosDialogo& datos) {
+    cargando_ = false;
+    if (datos.proveedores.isEmpty() && puedeListarProveedores()) {
+        errorCarga_ = QStringLiteral("No hay proveedores registrados. Agrega uno antes de ingresar stock.");
+        redibujar_();
+        return false;
+    }
+    itemCompleto_ = datos.articulo;
+    proveedores_ = datos.proveedores;
+    departamentos_ = datos.departamentos;
+    aplicarItemCompleto_(datos.articulo);
+    ajustarDepartamentoSeleccionado_();
+    if (!proveedores_.isEmpty()) proveedor_ = proveedores_.first();
+    redibujar_();
+    return true;
 }
 
 void IngresoStockRapidoController::aplicarItemCompleto_(const ArticuloListaItem& a) {

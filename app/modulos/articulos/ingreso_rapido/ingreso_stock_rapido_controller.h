@@ -90,6 +90,9 @@ public:
     // Arranca la carga inicial y las comprobaciones de SKU (la vista lo llama una vez mostrada).
     void iniciar();
     void fijarDialogos(Dialogos dialogos);
+    // Lo leído al abrir pasa a la página; falso si falta lo indispensable (se muestra el
+    // error). Con datos ya puestos, iniciar() no vuelve a leerlos.
+    bool mostrarDatosCargados(const IngresoStockRapidoDatosDialogo& datos);
     void fijarSelectorImagenes(SelectorImagenes* selector) { selectorImagenes_ = selector; }
     ArticuloValidacionSkuHelper& validacionSku() { return *validacionSku_; }
 
