@@ -361,18 +361,11 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     c->addLayout(filaCampos);
 
     c->addWidget(texto(QStringLiteral(u"Descripción"), "etiquetaGrande"));
-    DescripcionArticuloEditor::Opciones od;
-    od.htmlInicial = ctrl->descripcionHtml();
-    od.altura = 180;
-    od.mostrarPestanaHtml = false;
-    od.alCambiar = [ctrl](const QString& html) { ctrl->actualizarDescripcionHtml(html); };
-    od.subirImagen = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
-        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
-        co_return r.accessUrl;
-    };
-    descripcion_ = new DescripcionArticuloEditor(od);
-    descripcion_->setObjectName(QStringLiteral("editorDescripcion"));
-    c->addWidget(descripcion_);
+    contenedorDescripcion_ = new QWidget;
+    contenedorDescripcion_->setLayout(new QVBoxLayout);
+    contenedorDescripcion_->layout()->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(contenedorDescripcion_);
+    crearEditorDescripcion_();
 
     bloqueNotas_ = new QWidget;
     auto* cn = new QVBoxLayout(bloqueNotas_);
@@ -582,7 +575,12 @@ void IngresoStockRapidoPantalla::refrescar_() {
 
     if (versionSatVista_ != c->versionCamposSat()) versionSatVista_ = c->versionCamposSat();
     objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
-    descripcion_->ponerHtmlInicial(c->descripcionHtml());
+    // El editor solo toma su texto al crearse: cuando llega el artículo completo se crea de
+    // nuevo con la descripción guardada.
+    if (!descripcionDelArticulo_) {
+        descripcionDelArticulo_ = true;
+        crearEditorDescripcion_();
+    }
     bloqueNotas_->setVisible(c->mostrarNotasInternas());
 
     bloqueCompra_->setVisible(c->mostrarPrecioCompra());
@@ -614,6 +612,26 @@ void IngresoStockRapidoPantalla::refrescar_() {
     cancelar_->setEnabled(!c->guardando());
     guardar_->setEnabled(!c->guardando());
     guardar_->setText(c->guardando() ? QStringLiteral(u"Guardando…") : QStringLiteral("Guardar cambios"));
+}
+
+void IngresoStockRapidoPantalla::crearEditorDescripcion_() {
+    auto* ctrl = controlador_.get();
+    if (descripcion_) descripcion_->deleteLater();
+    DescripcionArticuloEditor::Opciones od;
+    od.htmlInicial = ctrl->descripcionHtml();
+    od.altura = 180;
+    od.mostrarPestanaHtml = false;
+    QPointer<IngresoStockRapidoController> c(ctrl);
+    od.alCambiar = [c](const QString& html) {
+        if (c) c->actualizarDescripcionHtml(html);
+    };
+    od.subirImagen = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
+        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        co_return r.accessUrl;
+    };
+    descripcion_ = new DescripcionArticuloEditor(od, contenedorDescripcion_);
+    descripcion_->setObjectName(QStringLiteral("editorDescripcion"));
+    contenedorDescripcion_->layout()->addWidget(descripcion_);
 }
 
 void IngresoStockRapidoPantalla::refrescarFotos_() {
@@ -885,6 +903,14 @@ void IngresoStockRapidoPantalla::refrescarRelacionados_() {
                 if (ctrl) ctrl->asignarGrupoRelacionado(id, idDeCombo(cb));
             });
             fila->addWidget(cb);
+            // El grupo visto desde el otro artículo.
+            auto* inverso =
+                combo(QStringLiteral("grupoInversoRelacionado%1").arg(id), grupos,
+                      c->grupoInversoPorRelacionado().value(id), QStringLiteral("Sin grupo inverso"));
+            connect(inverso, &QComboBox::activated, this, [ctrl, inverso, id](int) {
+                if (ctrl) ctrl->asignarGrupoInversoRelacionado(id, idDeCombo(inverso));
+            });
+            fila->addWidget(inverso);
         }
         auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarRelacionado%1").arg(id));
         connect(quitar, &QPushButton::clicked, this, [ctrl, id] {

@@ -52,6 +52,7 @@ private:
     void refrescarRelacionados_();
     void refrescarInventario_();
     void buscarDuenoCodigo_();
+    void crearEditorDescripcion_();
 
     std::unique_ptr<IngresoStockRapidoController> controlador_;
     QTimer* refresco_ = nullptr;
@@ -75,7 +76,9 @@ private:
     QLineEdit* busquedaRelacionados_ = nullptr;
     QList<ArticuloListaItem> resultadosRelacionados_;
     QComboBox* objetoImp_ = nullptr;
-    DescripcionArticuloEditor* descripcion_ = nullptr;
+    QWidget* contenedorDescripcion_ = nullptr;
+    QPointer<DescripcionArticuloEditor> descripcion_;
+    bool descripcionDelArticulo_ = false;
     QWidget* bloqueNotas_ = nullptr;
     QWidget* bloqueCompra_ = nullptr;
     QPushButton* ivaVenta_ = nullptr;

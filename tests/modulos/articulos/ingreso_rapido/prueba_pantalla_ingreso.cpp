@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/ui/descripcion_articulo_editor.h"
 #include "marco/registro.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "services/capacidades_service.h"
@@ -33,6 +34,7 @@ class PruebaPantallaIngreso : public QObject {
         p_ = std::make_unique<IngresoStockRapidoPantalla>(a);
         IngresoStockRapidoDatosDialogo datos;
         datos.articulo = a;
+        datos.articulo.descripcion = QStringLiteral("<p>Salida de <b>2 A</b></p>");
         datos.proveedores = {{4, QStringLiteral("Syscom")}, {5, QStringLiteral("Tvc")}};
         Departamento d;
         d.idDepartamento = 3;
@@ -59,8 +61,14 @@ private Q_SLOTS:
     void recibirConCantidadRapidaYProveedor() {
         abrir();
         QCOMPARE(w<QLabel>("tituloIngresoRapido")->text(), QStringLiteral(u"Ingreso rápido — Fuente 12V"));
+        // La descripción del artículo completo llega al editor sin contar como cambio.
+        QVERIFY(hastaQue([this] {
+            auto* e = w<DescripcionArticuloEditor>("editorDescripcion");
+            return e && e->html().contains(QStringLiteral("2 A"));
+        }));
+        QCOMPARE(p_->controlador().descripcionHtml(), QStringLiteral("<p>Salida de <b>2 A</b></p>"));
         QTest::keyClicks(w<QLineEdit>("campoCantidad"), QStringLiteral("3"));
-        QTest::mouseClick(w<QPushButton>("cantidadRapida25"), Qt::LeftButton);
+        w<QPushButton>("cantidadRapida25")->click();
         QCOMPARE(w<QLineEdit>("campoCantidad")->text(), QStringLiteral("25"));
         QCoreApplication::processEvents();
         auto* proveedor = w<QComboBox>("comboProveedor");
@@ -68,7 +76,7 @@ private Q_SLOTS:
         proveedor->setCurrentIndex(1);
         Q_EMIT proveedor->activated(1);
         QSignalSpy cerrada(p_.get(), &IngresoStockRapidoPantalla::cerrada);
-        QTest::mouseClick(w<QPushButton>("guardarIngresoRapido"), Qt::LeftButton);
+        w<QPushButton>("guardarIngresoRapido")->click();
         QVERIFY(hastaQue([&] { return cerrada.count() == 1; }));
         const auto& r = p_->controlador().resultado();
         QVERIFY(r);
@@ -78,7 +86,7 @@ private Q_SLOTS:
 
     void ajustarOcultaElProveedorHastaSuperarElStock() {
         abrir();
-        QTest::mouseClick(w<QPushButton>("modoAjustarStock"), Qt::LeftButton);
+        w<QPushButton>("modoAjustarStock")->click();
         QCoreApplication::processEvents();
         auto* objetivo = w<QLineEdit>("campoStockObjetivo");
         objetivo->setText(QStringLiteral("3"));
@@ -96,7 +104,7 @@ private Q_SLOTS:
         // La ubicación no pasa de 40 caracteres.
         QCOMPARE(w<QLineEdit>("campoUbicacion")->maxLength(), 40);
         w<QLineEdit>("campoNombre")->clear();
-        QTest::mouseClick(w<QPushButton>("guardarIngresoRapido"), Qt::LeftButton);
+        w<QPushButton>("guardarIngresoRapido")->click();
         QVERIFY(!p_->controlador().cerrado());
     }
 };
