@@ -516,14 +516,15 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEt
     co_await cargarSubGruposArticulo_();
 }
 
-QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
-                                                                         std::optional<qint64> idSubGrupo) {
-    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_) co_return;
+QCoro::Task<std::optional<Etiqueta>>
+IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo) {
+    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_)
+        co_return std::nullopt;
     QPointer<IngresoStockRapidoController> yo(this);
     const auto nombre =
         co_await dialogos_.pedirNombre(QStringLiteral("Nueva etiqueta en ") + grupo.nombreGrupo,
                                        QStringLiteral("Nombre"), QStringLiteral("Ej. Hikvision"));
-    if (!nombre || !yo || !vivo_()) co_return;
+    if (!nombre || !yo || !vivo_()) co_return std::nullopt;
     std::optional<Etiqueta> creada;
     std::exception_ptr error;
     try {
@@ -536,14 +537,22 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEt
     } catch (...) {
         error = std::current_exception();
     }
-    if (!yo || !vivo_()) co_return;
+    if (!yo || !vivo_()) co_return std::nullopt;
     if (!creada) {
         mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear la etiqueta")),
                       QStringLiteral("Error"));
-        co_return;
+        co_return std::nullopt;
     }
     mostrarAviso_(QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"),
                   QStringLiteral("Listo"));
+    co_return creada;
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
+                                                                         std::optional<qint64> idSubGrupo) {
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto creada = co_await crearEtiquetaRapida_(grupo, idSubGrupo);
+    if (!creada || !yo || !vivo_()) co_return;
     co_await cargarGruposEtiquetas_();
     if (!yo || !vivo_() || !elegido(creada->idEtiqueta)) co_return;
     GrupoEtiqueta delArbol = grupo;
@@ -554,6 +563,59 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEt
         }
     }
     alternarEtiqueta(delArbol, *creada->idEtiqueta);
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnDirectorio() {
+    if (!apiGruposEtiquetas_ || !apiSubGrupos_ || !dialogos_.elegirDestinoEtiqueta) co_return;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<GrupoEtiqueta>> grupos;
+    std::optional<QList<SubGrupo>> subGrupos;
+    std::exception_ptr error;
+    try {
+        auto tareaGrupos = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas();
+        auto tareaSubGrupos = apiSubGrupos_->obtenerSubGrupos();
+        grupos = co_await std::move(tareaGrupos);
+        subGrupos = co_await std::move(tareaSubGrupos);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (error) {
+        mostrarAviso_(
+            mensajeCreacionFallida(error, QStringLiteral("No se pudo cargar el directorio de etiquetas")),
+            QStringLiteral("Error"));
+        co_return;
+    }
+    QList<DestinoEtiqueta> destinos;
+    for (const auto& g : *grupos) {
+        if (!elegido(g.idGrupoEtiqueta)) continue;
+        QStringList ruta;
+        ruta << (g.nombreDepartamento.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("Globales")
+                                                                              : *g.nombreDepartamento);
+        for (const auto& parte : {g.nombreCategoriaArticulo, g.nombreSubCategoriaArticulo})
+            if (!parte.value_or(QString()).trimmed().isEmpty()) ruta << *parte;
+        ruta << g.nombreGrupo;
+        const QString separador = QStringLiteral(u" › ");
+        destinos.push_back(
+            {g, std::nullopt, ruta.join(separador), QStringLiteral("Directamente en el grupo")});
+        for (const auto& s : *subGrupos) {
+            if (!elegido(s.idSubGrupo) || s.idGrupoEtiqueta != *g.idGrupoEtiqueta) continue;
+            destinos.push_back({g, s.idSubGrupo, ruta.join(separador) + separador + s.nombreSubGrupo,
+                                QStringLiteral("Dentro del subgrupo")});
+        }
+    }
+    if (destinos.isEmpty()) {
+        mostrarAviso_(QStringLiteral("Primero crea un grupo de etiquetas"), QStringLiteral(u"Catálogo"));
+        co_return;
+    }
+    const auto elegidoIndice = co_await dialogos_.elegirDestinoEtiqueta(destinos);
+    if (!elegidoIndice || *elegidoIndice < 0 || *elegidoIndice >= destinos.size() || !yo || !vivo_())
+        co_return;
+    const DestinoEtiqueta destino = destinos[*elegidoIndice];
+    const auto creada = co_await crearEtiquetaRapida_(destino.grupo, destino.idSubGrupo);
+    if (!creada || !yo || !vivo_()) co_return;
+    // Creada desde el directorio no se elige: puede no pertenecer a esta clasificación.
+    co_await cargarGruposEtiquetas_();
 }
 
 } // namespace nuvra

@@ -65,6 +65,14 @@ struct FotoIngreso {
     std::optional<QString> mime{};
 };
 
+// Un lugar donde puede guardarse una etiqueta nueva: un grupo o uno de sus subgrupos.
+struct DestinoEtiqueta {
+    GrupoEtiqueta grupo;
+    std::optional<qint64> idSubGrupo{};
+    QString ruta;
+    QString subtitulo;
+};
+
 // El estado y la lógica de la página de entrada rápida de un artículo: lo que carga, lo que
 // el usuario escribe y elige, cómo se valida y lo que devuelve al guardar. No guarda nada
 // salvo las fotos nuevas; quien la abrió guarda el resto con el resultado. La vista lee de
@@ -82,6 +90,8 @@ public:
         // Pide un nombre (título, etiqueta del campo, pista); nada si se cancela.
         std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString etiqueta, QString pista)>
             pedirNombre;
+        // Elige dónde guardar una etiqueta nueva; el índice del destino o nada.
+        std::function<QCoro::Task<std::optional<int>>(QList<DestinoEtiqueta>)> elegirDestinoEtiqueta;
     };
 
     explicit IngresoStockRapidoController(ArticuloListaItem fila, QObject* parent = nullptr);
@@ -225,6 +235,7 @@ public:
     QCoro::Task<> agregarGrupoEtiquetaRapido();
     QCoro::Task<> agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo);
     QCoro::Task<> agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo);
+    QCoro::Task<> agregarEtiquetaRapidaEnDirectorio();
 
 Q_SIGNALS:
     // El estado cambió: la vista se redibuja.
@@ -268,6 +279,8 @@ private:
     QCoro::Task<> cargarSubGruposArticulo_();
     void limpiarFiltrosJerarquia_();
     void aplicarSubCategoriaDesdeEtiquetasSeleccionadas_();
+    QCoro::Task<std::optional<Etiqueta>> crearEtiquetaRapida_(GrupoEtiqueta grupo,
+                                                              std::optional<qint64> idSubGrupo);
 
     ArticuloListaItem fila_;
     std::array<QString, kCamposIngreso> textos_{};

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,6 +137,48 @@ QCoro::Task<std::optional<QString>> pedirNombre(QPointer<QWidget> context, QStri
                                                                              tituloDialogo, context.data());
 }
 
+// El directorio de etiquetas: cada grupo y subgrupo por su ruta, con un buscador.
+QCoro::Task<std::optional<int>> elegirDestinoEtiqueta(QPointer<QWidget> context,
+                                                      QList<DestinoEtiqueta> destinos) {
+    ConstructorContenidoModal contenido = [destinos](PaginaModal& pagina) -> QWidget* {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        auto* buscar = new QLineEdit(w);
+        buscar->setObjectName(QStringLiteral("buscarDirectorioEtiquetas"));
+        buscar->setPlaceholderText(QStringLiteral("Buscar en todo el directorio"));
+        auto* lista = new QListWidget(w);
+        lista->setObjectName(QStringLiteral("destinosEtiqueta"));
+        for (int i = 0; i < destinos.size(); ++i) {
+            auto* item =
+                new QListWidgetItem(destinos[i].ruta + QLatin1Char('\n') + destinos[i].subtitulo, lista);
+            item->setData(Qt::UserRole, i);
+        }
+        QObject::connect(buscar, &QLineEdit::textChanged, lista, [lista, destinos](const QString& t) {
+            for (int i = 0; i < lista->count(); ++i) {
+                const int indice = lista->item(i)->data(Qt::UserRole).toInt();
+                lista->item(i)->setHidden(!destinos[indice].ruta.contains(t.trimmed(), Qt::CaseInsensitive));
+            }
+        });
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(lista, &QListWidget::itemClicked, lista, [p](QListWidgetItem* item) {
+            if (p) p->cerrarCon(std::any(item->data(Qt::UserRole).toInt()));
+        });
+        c->addWidget(buscar);
+        c->addWidget(lista, 1);
+        return w;
+    };
+    ConstructorAccionesModal acciones = [](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarDirectorioEtiquetas"));
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        return {cancelar};
+    };
+    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<int>(
+        acciones, contenido, QStringLiteral(u"¿Dónde guardar la etiqueta?"), context.data());
+}
+
 } // namespace
 
 IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, QWidget* parent)
@@ -146,6 +189,9 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     QPointer<IngresoStockRapidoPantalla> yo(this);
     IngresoStockRapidoController::Dialogos d;
     d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
+    d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
+        return elegirDestinoEtiqueta(yo.data(), std::move(destinos));
+    };
     c->fijarDialogos(d);
 
     refresco_ = new QTimer(this);
@@ -817,8 +863,16 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
                            : QStringLiteral("El artículo se marca a nivel de grupo (todas las etiquetas de "
                                             "ese grupo)."),
                        "cuerpoPequeno"));
-    l->addWidget(
-        texto(porEtiqueta ? QStringLiteral("Etiquetas") : QStringLiteral("Grupos"), "tituloPequeno"));
+    auto* filaTitulo = new QHBoxLayout;
+    filaTitulo->addWidget(
+        texto(porEtiqueta ? QStringLiteral("Etiquetas") : QStringLiteral("Grupos"), "tituloPequeno"), 1);
+    if (porEtiqueta) {
+        filaTitulo->addWidget(
+            accion(QStringLiteral("Nueva etiqueta"), QStringLiteral("nuevaEtiquetaDirectorio"), [ctrl] {
+                if (ctrl) lanzar(ctrl->agregarEtiquetaRapidaEnDirectorio(), QStringLiteral("Clasificación"));
+            }));
+    }
+    l->addLayout(filaTitulo);
     const auto visibles = c->gruposEtiquetasVisibles();
     if (!c->categoriaElegida()) {
         l->addWidget(

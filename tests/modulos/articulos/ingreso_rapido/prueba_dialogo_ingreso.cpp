@@ -396,6 +396,43 @@ private Q_SLOTS:
         QCOMPARE(alta.json()["idDepartamento"], Json(3));
         QVERIFY(alta.tieneCabecera("Idempotency-Key"));
     }
+
+    void etiquetaNuevaDesdeElDirectorio() {
+        capacidades(QStringLiteral("ADMINISTRADOR"));
+        abrir();
+        backend_->responder("GET", "/grupos-etiquetas", 200,
+                            Json::array({Json{{"idGrupoEtiqueta", 1},
+                                              {"nombreGrupo", "Marca"},
+                                              {"nombreDepartamento", "SEGURIDAD"},
+                                              {"nombreCategoriaArticulo", "Cámaras"}},
+                                         Json{{"idGrupoEtiqueta", 2}, {"nombreGrupo", "Voltaje"}}}));
+        backend_->responder(
+            "GET", "/subgrupos", 200,
+            Json::array({Json{{"idSubGrupo", 5}, {"idGrupoEtiqueta", 1}, {"nombreSubGrupo", "IP"}}}));
+        backend_->responder("POST", "/etiquetas", 200, Json{{"idEtiqueta", 40}, {"idGrupoEtiqueta", 1}});
+        QStringList rutas;
+        IngresoStockRapidoController::Dialogos d;
+        d.elegirDestinoEtiqueta =
+            [&rutas](QList<DestinoEtiqueta> destinos) -> QCoro::Task<std::optional<int>> {
+            for (const auto& x : destinos)
+                rutas << x.ruta + QStringLiteral(" | ") + x.subtitulo;
+            co_return 1;
+        };
+        d.pedirNombre = [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("Hikvision");
+        };
+        c_->fijarDialogos(d);
+        esperar(c_->agregarEtiquetaRapidaEnDirectorio());
+        QCOMPARE(rutas,
+                 (QStringList{QStringLiteral(u"SEGURIDAD › Cámaras › Marca | Directamente en el grupo"),
+                              QStringLiteral(u"SEGURIDAD › Cámaras › Marca › IP | Dentro del subgrupo"),
+                              QStringLiteral(u"Globales › Voltaje | Directamente en el grupo")}));
+        const auto alta = backend_->peticiones("POST", "/etiquetas").first().json();
+        QCOMPARE(alta["idSubGrupo"], Json(5));
+        QCOMPARE(alta["idGrupoEtiqueta"], Json(1));
+        // Creada desde el directorio no queda elegida.
+        QVERIFY(!c_->etiquetasSeleccionadasIds().contains(40));
+    }
 };
 
 NUVRA_PRUEBA(PruebaDialogoIngreso)
