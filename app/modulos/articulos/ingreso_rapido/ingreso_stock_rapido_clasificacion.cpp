@@ -4,6 +4,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
@@ -452,17 +453,28 @@ QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
                       QStringLiteral("Departamento"));
         co_return;
     }
-    if (!dialogos_.pedirNombre || !apiGruposEtiquetas_) co_return;
+    if ((!dialogos_.pedirGrupo && !dialogos_.pedirNombre) || !apiGruposEtiquetas_) co_return;
     GrupoEtiqueta g;
     g.idDepartamento = idDepartamento_;
     g.idCategoriaArticulo = idCategoriaArticulo_;
     g.idSubCategoriaArticulo = idSubCategoriaArticulo_;
-    g.permiteMultiples = QStringLiteral("S");
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo grupo de etiquetas"),
-                                                       QStringLiteral("Nombre del grupo"),
-                                                       QStringLiteral("Ej. Color, Material, Marca"));
+    std::optional<QString> nombre;
+    // Varias por grupo salvo que el usuario apague el interruptor del diálogo.
+    bool variasPorGrupo = true;
+    if (dialogos_.pedirGrupo) {
+        const auto pedido = co_await dialogos_.pedirGrupo();
+        if (pedido) {
+            nombre = pedido->first;
+            variasPorGrupo = pedido->second;
+        }
+    } else {
+        nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo grupo de etiquetas"),
+                                                QStringLiteral("Nombre del grupo"),
+                                                QStringLiteral("Ej. Color, Material, Marca"));
+    }
     if (!nombre || !yo || !vivo_()) co_return;
+    g.permiteMultiples = QString::fromLatin1(json::banderaSN(variasPorGrupo));
     bool creado = false;
     std::exception_ptr error;
     try {

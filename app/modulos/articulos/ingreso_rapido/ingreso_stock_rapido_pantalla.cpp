@@ -137,6 +137,51 @@ QCoro::Task<std::optional<QString>> pedirNombre(QPointer<QWidget> context, QStri
                                                                              tituloDialogo, context.data());
 }
 
+// El grupo nuevo: su nombre y si un artículo puede llevar varias de sus etiquetas.
+QCoro::Task<std::optional<std::pair<QString, bool>>> pedirGrupo(QPointer<QWidget> context) {
+    using Pedido = std::pair<QString, bool>;
+    auto campo = std::make_shared<QPointer<QLineEdit>>();
+    auto varias = std::make_shared<QPointer<QCheckBox>>();
+    ConstructorContenidoModal contenido = [campo, varias](PaginaModal&) -> QWidget* {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        c->addWidget(texto(QStringLiteral("Nombre del grupo"), "etiquetaGrande"));
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QStringLiteral("nombreGrupoRapido"));
+        e->setPlaceholderText(QStringLiteral("Ej. Color, Material, Marca"));
+        c->addWidget(e);
+        auto* v = new QCheckBox(QStringLiteral(u"¿Se pueden seleccionar varias?"), w);
+        v->setObjectName(QStringLiteral("variasPorGrupo"));
+        v->setChecked(true);
+        c->addWidget(v);
+        c->addWidget(
+            texto(QStringLiteral("Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: "
+                                 "varias a la vez en el mismo grupo."),
+                  "cuerpoPequeno"));
+        *campo = e;
+        *varias = v;
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+        return w;
+    };
+    ConstructorAccionesModal acciones = [campo, varias](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarGrupoRapido"));
+        auto* crear = boton(QStringLiteral("Crear"), QStringLiteral("crearGrupoRapido"));
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        QObject::connect(crear, &QPushButton::clicked, crear, [p, campo, varias] {
+            if (!p || !*campo) return;
+            const QString nombre = (*campo)->text().trimmed();
+            if (nombre.isEmpty()) return;
+            p->cerrarCon(std::any(Pedido{nombre, !*varias || (*varias)->isChecked()}));
+        });
+        return {cancelar, crear};
+    };
+    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<Pedido>(
+        acciones, contenido, QStringLiteral("Nuevo grupo de etiquetas"), context.data());
+}
+
 // El directorio de etiquetas: cada grupo y subgrupo por su ruta, con un buscador.
 QCoro::Task<std::optional<int>> elegirDestinoEtiqueta(QPointer<QWidget> context,
                                                       QList<DestinoEtiqueta> destinos) {
@@ -189,6 +234,7 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     QPointer<IngresoStockRapidoPantalla> yo(this);
     IngresoStockRapidoController::Dialogos d;
     d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
+    d.pedirGrupo = [yo] { return pedirGrupo(yo.data()); };
     d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
         return elegirDestinoEtiqueta(yo.data(), std::move(destinos));
     };

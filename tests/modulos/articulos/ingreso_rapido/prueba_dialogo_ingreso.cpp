@@ -395,6 +395,18 @@ private Q_SLOTS:
         const auto alta = backend_->peticiones("POST", "/categorias-articulo").first();
         QCOMPARE(alta.json()["idDepartamento"], Json(3));
         QVERIFY(alta.tieneCabecera("Idempotency-Key"));
+
+        // El grupo se crea donde está el usuario, con "una por grupo" si apagó el interruptor.
+        d.pedirGrupo = []() -> QCoro::Task<std::optional<std::pair<QString, bool>>> {
+            co_return std::pair<QString, bool>{QStringLiteral("Marca"), false};
+        };
+        c_->fijarDialogos(d);
+        backend_->responder("POST", "/grupos-etiquetas", 200, Json{{"idGrupoEtiqueta", 30}});
+        esperar(c_->agregarGrupoEtiquetaRapido());
+        const auto grupo = backend_->peticiones("POST", "/grupos-etiquetas").first().json();
+        QCOMPARE(grupo["permiteMultiples"], Json("N"));
+        QCOMPARE(grupo["idCategoriaArticulo"], Json(9));
+        QCOMPARE(grupo["idDepartamento"], Json(3));
     }
 
     void etiquetaNuevaDesdeElDirectorio() {
