@@ -29,10 +29,12 @@
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
 #include "services/api_articulo_service.h"
+#include "services/api_categoria_articulo_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
 #include "services/api_cuentas_cxp_service.h"
@@ -42,6 +44,7 @@
 #include "services/api_etiquetas_cable_service.h"
 #include "services/api_flota_service.h"
 #include "services/api_garantia_compostura_service.h"
+#include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_kit_service.h"
@@ -54,6 +57,8 @@
 #include "services/api_reportes_service.h"
 #include "services/api_sat_catalogo_service.h"
 #include "services/api_sistema_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_sync_service.h"
 #include "services/api_usuarios_service.h"
 #include "services/api_ventas_service.h"
@@ -150,9 +155,16 @@ void InitialBinding::dependencies() {
     r.crear<ApiSatCatalogoService>();
     // 31 ApiGrupoEtiquetaService
     r.crear<ApiGrupoEtiquetaService>();
-    // 32 ApiCategoriaArticuloService    33 ApiCategoriaCompatibleService
-    // 34 ApiGrupoCompatibilidadService  35 ApiSubCategoriaArticuloService
+    // 32 ApiCategoriaArticuloService
+    r.crear<ApiCategoriaArticuloService>();
+    // 33 ApiCategoriaCompatibleService
+    r.crear<ApiCategoriaCompatibleService>();
+    // 34 ApiGrupoCompatibilidadService
+    r.crear<ApiGrupoCompatibilidadService>();
+    // 35 ApiSubCategoriaArticuloService
+    r.crear<ApiSubCategoriaArticuloService>();
     // 36 ApiSubGrupoService
+    r.crear<ApiSubGrupoService>();
     // 37 ApiEmpresaService
     r.crear<ApiEmpresaService>();
     // 38 ApiWhatsappService
@@ -184,7 +196,8 @@ void InitialBinding::dependencies() {
     r.crear<ApiIngresoMercanciaService>();
     // 53 ApiPrecargaCompraService
     r.crear<ApiPrecargaCompraService>();
-    // 54 ArticuloIngresoRapidoService
+    // 54 ArticuloIngresoRapidoService: lee los proveedores del cliente de la fila 42.
+    r.crear<ArticuloIngresoRapidoService>();
     // 55 ApiVentasService: sin reembolsos sugeridos guardados.
     r.crear<ApiVentasService>();
     // 56 ApiSyncService

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace nuvra {
+
+// Lo que lleva impreso la etiqueta de un artículo.
+struct DatosEtiquetaArticulo {
+    QString nombre;
+    QString sku;
+    QString codigoBarras;
+    std::optional<double> precio{};
+    int copias = 1;
+    std::optional<qint64> idArticulo{};
+};
+
+} // namespace nuvra

@@ -1,0 +1,423 @@
+#include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
+
+#include "services/api_proveedor_service.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "core/formato/formato_cantidad.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/error_red_offline.h"
+#include "core/offline/offline_articulo_repository.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/services/descripcion_html_service.h"
+#include "marco/http/error_http.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "services/api_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/api_ingreso_mercancia_service.h"
+#include "services/api_reinversion_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <cmath>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+// El aviso de una escritura que quedó guardada en el equipo, venga del envoltorio de
+// operaciones o de la cola HTTP.
+std::optional<QString> avisoSinConexion(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperacionGuardadaOffline& o) {
+        return o.mensaje();
+    } catch (const ErrorHttp& e) {
+        if (auto o = e.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Anota el primer aviso sin conexión; cualquier otro fallo sigue hacia quien llama.
+void anotarSinConexion(std::exception_ptr error, std::optional<QString>& aviso) {
+    const auto m = avisoSinConexion(error);
+    if (!m) std::rethrow_exception(error);
+    if (!aviso) aviso = m;
+}
+
+// La clave va en una cabecera y el SKU lo escribe el usuario: solo caracteres seguros.
+QString parteSegura(const QString& texto) {
+    QString salida;
+    for (const QChar c : texto) {
+        const bool segura = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+                            c == QLatin1Char('_') || c == QLatin1Char('-');
+        salida.append(segura ? c : QLatin1Char('-'));
+    }
+    return salida;
+}
+
+qint64 msAhora() {
+    return Reloj::actual().ahora().toMSecsSinceEpoch();
+}
+
+using ParGrupos = std::pair<std::optional<qint64>, std::optional<qint64>>;
+
+QHash<qint64, ParGrupos> mapaRelaciones(const QList<ArticuloRelacionAgrupada>& lista) {
+    QHash<qint64, ParGrupos> m;
+    for (const auto& r : lista)
+        m.insert(r.idArticulo, {r.idGrupoCompatibilidad, r.idGrupoCompatibilidadInverso});
+    return m;
+}
+
+} // namespace
+
+void ArticuloIngresoRapidoService::onInit() {
+    GanchosSesion::actuales().invalidarCachesIngresoRapido = [] {
+        if (auto* s = buscarSiExiste<ArticuloIngresoRapidoService>()) s->invalidarCachesTrasCierreSesion();
+    };
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::ingresoRapido, [](qint64) -> QCoro::Task<> {
+            if (auto* s = buscarSiExiste<ArticuloIngresoRapidoService>()) {
+                s->invalidarCacheProveedores();
+                s->invalidarCacheDepartamentos();
+            }
+            co_return;
+        });
+    }
+}
+
+void ArticuloIngresoRapidoService::onClose() {
+    GanchosSesion::actuales().invalidarCachesIngresoRapido = {};
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::ingresoRapido);
+}
+
+void ArticuloIngresoRapidoService::fijarCargadorProveedores(CargadorProveedoresIngreso cargador) {
+    cargadorProveedores_ = std::move(cargador);
+    proveedores_.reset();
+}
+
+bool ArticuloIngresoRapidoService::puedeListarProveedores() {
+    auto* capacidades = buscarSiExiste<CapacidadesService>();
+    return capacidades && capacidades->capacidades.value().puedeListarProveedores();
+}
+
+QCoro::Task<QList<ProveedorIngreso>> ArticuloIngresoRapidoService::obtenerProveedoresActivos() {
+    if (!puedeListarProveedores()) co_return QList<ProveedorIngreso>{};
+    if (proveedores_) {
+        auto copia = *proveedores_;
+        co_return copia;
+    }
+    QList<ProveedorIngreso> lista;
+    if (cargadorProveedores_) {
+        auto cargador = cargadorProveedores_;
+        lista = co_await cargador();
+    } else {
+        // Los proveedores visibles del cliente de proveedores (sin los ocultos).
+        const QList<Proveedor> proveedores = co_await buscar<ApiProveedorService>().obtenerProveedores();
+        for (const Proveedor& p : proveedores) {
+            if (p.idProveedor) lista.push_back({*p.idProveedor, p.nombreProveedor});
+        }
+    }
+    proveedores_ = lista;
+    co_return lista;
+}
+
+QCoro::Task<QList<Departamento>> ArticuloIngresoRapidoService::obtenerDepartamentosActivos() {
+    if (departamentos_) {
+        auto copia = *departamentos_;
+        co_return copia;
+    }
+    QList<Departamento> lista = co_await buscar<ApiDepartamentoService>().obtenerDepartamentos(false);
+    departamentos_ = lista;
+    co_return lista;
+}
+
+QCoro::Task<IngresoStockRapidoDatosDialogo>
+ArticuloIngresoRapidoService::cargarDatosDialogo(ArticuloListaItem fila) {
+    IngresoStockRapidoDatosDialogo datos;
+    try {
+        datos.proveedores = co_await obtenerProveedoresActivos();
+    } catch (...) {
+        datos.proveedores.clear();
+    }
+    try {
+        datos.departamentos = co_await obtenerDepartamentosActivos();
+    } catch (...) {
+        datos.departamentos.clear();
+    }
+    datos.articulo = co_await buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
+    co_return datos;
+}
+
+void ArticuloIngresoRapidoService::invalidarCachesTrasCierreSesion() {
+    invalidarCacheProveedores();
+    invalidarCacheDepartamentos();
+}
+
+void ArticuloIngresoRapidoService::invalidarCacheDepartamentos() {
+    departamentos_.reset();
+}
+
+void ArticuloIngresoRapidoService::invalidarCacheProveedores() {
+    proveedores_.reset();
+}
+
+QCoro::Task<ArticuloListaItem>
+ArticuloIngresoRapidoService::actualizarArticuloDesdeFormulario(IngresoStockRapidoFormulario f,
+                                                                ArticuloListaItem a, bool aplicarStock) {
+    DatosArticulo d;
+    d.nombreArticulo = f.nombre;
+    d.descripcion = f.descripcionHtml;
+    if (!f.notasInternas.trimmed().isEmpty()) d.notasInternas = f.notasInternas;
+    d.urlWeb = f.urlWeb;
+    d.sku = f.sku;
+    d.skuProveedor = f.skuProveedor;
+    d.codigoBarras = f.codigoBarras;
+    d.claveProdServ = f.claveProdServ;
+    d.claveUnidad = f.claveUnidad.trimmed().isEmpty() ? QStringLiteral("H87") : f.claveUnidad;
+    d.objetoImp = f.objetoImp.trimmed().isEmpty() ? QStringLiteral("02") : f.objetoImp;
+    d.precioVenta = f.precioVenta;
+    d.precioCompra = f.precioCompra;
+    d.stock = a.stock;
+    d.stockMinimo = f.stockMinimo;
+    d.unidadMedida = a.unidadMedida;
+    d.permiteDecimales = a.permiteDecimales;
+    d.separarGananciaInventario = a.separarGananciaInventario;
+    d.esServicio = a.esServicio;
+    d.excluirMasVendidos = f.excluirMasVendidos;
+    if (f.ubicacion) d.ubicacion = f.ubicacion->trimmed().toUpper();
+    d.controlaSerie = a.controlaSerie;
+    d.idProveedorPreferido = a.idProveedorPreferido;
+    d.idDepartamento = f.idDepartamento;
+    d.idCategoriaArticulo = f.idCategoriaArticulo;
+    d.idRecursoImagen = f.idRecursoImagen;
+    d.imagenUrl = f.imagenUrl;
+    d.idRecursoImagen2 = f.idRecursoImagen2;
+    d.imagenUrl2 = f.imagenUrl2;
+    d.idRecursoImagen3 = f.idRecursoImagen3;
+    d.imagenUrl3 = f.imagenUrl3;
+    d.imagenes = f.imagenes;
+    d.idEtiquetas = f.idsEtiquetas;
+    co_return co_await buscar<ApiArticuloService>().actualizarArticulo(a.idArticulo, d, aplicarStock);
+}
+
+QCoro::Task<> ArticuloIngresoRapidoService::guardarArticuloSinConexion_(IngresoStockRapidoFormulario f,
+                                                                        ArticuloListaItem a) {
+    DatosArticuloOffline d;
+    d.claveProdServ = f.claveProdServ;
+    d.claveUnidad = f.claveUnidad.trimmed().isEmpty() ? QStringLiteral("H87") : f.claveUnidad;
+    d.codigoBarras = f.codigoBarras;
+    d.descripcion = f.descripcionHtml;
+    d.idCategoriaArticulo = f.idCategoriaArticulo;
+    d.idDepartamento = f.idDepartamento;
+    d.precioCompra = f.precioCompra;
+    d.precioVenta = f.precioVenta;
+    d.idEtiquetas = f.idsEtiquetas;
+    d.nombre = f.nombre;
+    d.notasInternas = f.notasInternas;
+    d.objetoImp = f.objetoImp.trimmed().isEmpty() ? QStringLiteral("02") : f.objetoImp;
+    d.sku = f.sku;
+    d.skuProveedor = f.skuProveedor;
+    d.urlWeb = f.urlWeb;
+    // Las existencias no se tocan aquí (la corrección y el ingreso van aparte): se manda lo
+    // que el equipo ya cree que hay, con lo pendiente de subir.
+    double enEquipo = a.stock;
+    if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
+        const auto localId = (co_await cache->localIdArticuloPorServerOTemp(a.idArticulo))
+                                 .value_or(OfflineCacheRepository::localIdArticuloServidor(a.idArticulo));
+        const auto fila = co_await cache->leerArticuloRaw(localId);
+        if (fila && json::campo(*fila, "stock")) {
+            enEquipo = leerCantidadStock(*json::campo(*fila, "stock"));
+            if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>())
+                enEquipo += (co_await ops->deltasStockPendientes()).value(a.idArticulo, 0.0);
+        }
+    }
+    d.stock = std::llround(enEquipo);
+    co_await buscar<OfflineArticuloRepository>().actualizarArticuloOffline(a.idArticulo, d);
+}
+
+QCoro::Task<> ArticuloIngresoRapidoService::guardarRelacionados(IngresoStockRapidoFormulario f,
+                                                                ArticuloListaItem a) {
+    QList<ArticuloRelacionAgrupada> enviadas = f.relaciones;
+    if (f.relaciones.isEmpty() && f.relacionesOriginales.isEmpty()) {
+        enviadas.clear();
+        for (qint64 id : f.idsRelacionados)
+            enviadas.push_back(ArticuloRelacionAgrupada{id, {}, {}, {}});
+    }
+    auto& api = buscar<ApiArticuloService>();
+    const auto respuesta = co_await api.guardarRelacionesAgrupadas(a.idArticulo, enviadas);
+    const auto leidas = co_await api.obtenerRelacionesAgrupadas(a.idArticulo);
+    const auto mapaLeidas = mapaRelaciones(leidas);
+    if (mapaLeidas != mapaRelaciones(respuesta) || mapaLeidas != mapaRelaciones(enviadas))
+        throw std::runtime_error("El servidor no confirmó los productos relacionados guardados");
+}
+
+QCoro::Task<> ArticuloIngresoRapidoService::registrarAjusteCorreccion(IngresoStockRapidoFormulario f,
+                                                                      ArticuloListaItem a) {
+    const double objetivo = f.stockObjetivo.value_or(a.stock);
+    DatosAjusteInventario d;
+    d.idArticulo = a.idArticulo;
+    d.idempotencyKey = QStringLiteral("AJ-RAPIDO-%1-%2").arg(a.idArticulo).arg(msAhora());
+    d.nota = QStringLiteral(u"Ajuste desde ingreso rápido: ") + formatoCantidadStock(a.stock) +
+             QStringLiteral(u" → ") + formatoCantidadStock(objetivo);
+    d.delta = f.deltaAjusteCorreccion(a.stock);
+    co_await buscar<ApiReinversionService>().ajustarInventario(d);
+}
+
+QCoro::Task<IngresoMercanciaDetalle>
+ArticuloIngresoRapidoService::registrarIngresoRapido(IngresoStockRapidoFormulario f, ArticuloListaItem a,
+                                                     double cantidad) {
+    const QString sku = f.sku;
+    const QString referencia =
+        QStringLiteral("ING-RAPIDO-") + sku + QLatin1Char('-') + QString::number(msAhora());
+    const QString clave = QStringLiteral("ING-RAPIDO-") + parteSegura(sku) + QLatin1Char('-') +
+                          referencia.section(QLatin1Char('-'), -1);
+    IngresoMercanciaPayload p;
+    p.idProveedor = f.idProveedor;
+    p.referencia = referencia;
+    p.observaciones = QStringLiteral(u"Ingreso rápido desde buscar productos — SKU ") + sku;
+    p.fechaIngreso = Reloj::actual().ahora();
+    p.lineas = {IngresoMercanciaLineaPayload{a.idArticulo, cantidad, f.precioCompra,
+                                             QStringLiteral(u"Ingreso rápido")}};
+    const QString descripcion = QStringLiteral(u"Ingreso rápido ") + sku;
+    co_return co_await buscar<ApiIngresoMercanciaService>().crearIngreso(p, descripcion, clave);
+}
+
+QCoro::Task<std::optional<IngresoMercanciaDetalle>>
+ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFormulario f,
+                                                            ArticuloListaItem a) {
+    const bool datos = f.datosArticuloCambiaron(a);
+    const bool relaciones = f.relacionadosCambiaron();
+    const double entrada = f.cantidadEntrada(a.stock);
+    const bool ajuste = f.modo == ModoInventarioIngresoRapido::ajustarStock;
+    const double correccion = ajuste ? f.deltaAjusteCorreccion(a.stock) : 0.0;
+    if (!datos && !relaciones && entrada <= 0 && correccion == 0)
+        throw std::runtime_error("Indica cantidad a ingresar, ajusta el stock o modifica datos del producto");
+
+    // Cada paso que queda en el equipo por falta de red no detiene a los siguientes: de lo
+    // contrario un cambio de datos guardado sin conexión haría perder el ingreso capturado.
+    std::optional<QString> sinConexion;
+    std::optional<IngresoMercanciaDetalle> ingreso;
+    if (datos) {
+        // Los datos del artículo no pasan por la cola HTTP: sin red se guardan en el catálogo
+        // del equipo y suben como edición del artículo.
+        std::exception_ptr sinRed;
+        const auto* red = buscarSiExiste<ConnectivityService>();
+        const bool puedeSinRed = OfflineDb::abiertaEnRegistro() && registrado<OfflineArticuloRepository>();
+        if (puedeSinRed && red && red->estaOffline()) {
+            sinRed = std::make_exception_ptr(std::runtime_error("Sin red"));
+        } else {
+            try {
+                co_await actualizarArticuloDesdeFormulario(f, a, !ajuste);
+            } catch (...) {
+                const auto e = std::current_exception();
+                if (puedeSinRed && esErrorDeRedOffline(e)) {
+                    sinRed = e;
+                } else {
+                    anotarSinConexion(e, sinConexion);
+                }
+            }
+        }
+        if (sinRed && puedeSinRed) {
+            co_await guardarArticuloSinConexion_(f, a);
+            if (!sinConexion)
+                sinConexion = OperacionGuardadaOffline::mensajeOperacion(QStringLiteral(u"Artículo"));
+        }
+    }
+    if (relaciones) {
+        try {
+            co_await guardarRelacionados(f, a);
+        } catch (...) {
+            anotarSinConexion(std::current_exception(), sinConexion);
+        }
+    }
+    if (correccion != 0) {
+        try {
+            co_await registrarAjusteCorreccion(f, a);
+        } catch (...) {
+            anotarSinConexion(std::current_exception(), sinConexion);
+        }
+    }
+    if (entrada > 0) {
+        try {
+            ingreso = co_await registrarIngresoRapido(f, a, entrada);
+        } catch (...) {
+            anotarSinConexion(std::current_exception(), sinConexion);
+        }
+    }
+    if (sinConexion) throw OperacionGuardadaOffline(*sinConexion);
+    co_return ingreso;
+}
+
+QCoro::Task<IngresoStockRapidoFormulario>
+ArticuloIngresoRapidoService::formularioConDescripcionProcesada(IngresoStockRapidoFormulario f) {
+    SubirImagenDescripcion subir = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
+        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        co_return r.accessUrl;
+    };
+    const QString html = co_await DescripcionHtmlService::procesarImagenesEmbebidas(f.descripcionHtml, subir);
+    co_return f.copiarConDescripcion(html.trimmed());
+}
+
+QCoro::Task<ResultadoGuardadoIngresoRapido>
+ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion c) {
+    ResultadoGuardadoIngresoRapido r;
+    const ArticuloListaItem a = c.articulo;
+    std::exception_ptr fallo;
+    try {
+        IngresoStockRapidoFormulario f = c.formulario;
+        if (!f.descripcionHtml.trimmed().isEmpty()) f = co_await formularioConDescripcionProcesada(f);
+        const bool datos = f.datosArticuloCambiaron(a);
+        const bool ajuste = f.modo == ModoInventarioIngresoRapido::ajustarStock;
+        r.ingreso = co_await registrarIngresoConFormulario(f, a);
+        const QString antes = formatoCantidadStock(a.stock);
+        const double objetivo = f.stockObjetivo.value_or(a.stock);
+        if (r.ingreso) {
+            const double entrada = f.cantidadEntrada(a.stock);
+            const double despues = ajuste ? objetivo : a.stock + entrada;
+            r.mensaje = (ajuste ? QStringLiteral("Stock ajustado: ")
+                                : QStringLiteral("Ingreso registrado. Stock: ")) +
+                        antes + QStringLiteral(u" → ") + formatoCantidadStock(despues) +
+                        QStringLiteral(" (+") + formatoCantidadStock(entrada) +
+                        (ajuste ? QStringLiteral(" ingresadas).") : QStringLiteral(")."));
+        } else if (ajuste && objetivo != a.stock) {
+            r.mensaje = QStringLiteral("Stock ajustado: ") + antes + QStringLiteral(u" → ") +
+                        formatoCantidadStock(objetivo) + QLatin1Char('.');
+        } else {
+            r.mensaje = QStringLiteral("Datos del producto actualizados. Stock sin cambios (") + antes +
+                        QStringLiteral(").");
+            co_return r;
+        }
+        if (datos) r.mensaje += QStringLiteral(" Datos del producto actualizados.");
+        co_return r;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (const auto aviso = avisoSinConexion(fallo)) {
+        r.guardadoSinConexion = true;
+        r.mensaje = *aviso;
+        co_return r;
+    }
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        r.mensaje = mensajeUsuarioDesdeDio(e);
+    } catch (...) {
+        r.mensaje = QStringLiteral("No se pudo registrar el ingreso");
+    }
+    co_return r;
+}
+
+} // namespace nuvra

@@ -1,0 +1,633 @@
+// La clasificación del artículo dentro de la entrada rápida: departamento, categoría,
+// subcategoría, grupo y subgrupo en cascada, las etiquetas elegidas y la creación al vuelo
+// de cada nivel.
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+bool elegido(const std::optional<qint64>& id) {
+    return id && *id > 0;
+}
+
+QString msAhora() {
+    return QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+// El aviso de una creación fallida: la frase del servidor cuando contestó, si no la propia.
+QString mensajeCreacionFallida(std::exception_ptr error, const QString& porOmision) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ErrorHttp& e) {
+        return mensajeUsuarioDesdeDio(e);
+    } catch (...) {
+    }
+    return porOmision;
+}
+
+} // namespace
+
+bool IngresoStockRapidoController::categoriaElegida() const {
+    if (!elegido(idCategoriaArticulo_)) return false;
+    for (const auto& c : categorias_)
+        if (c.idCategoriaArticulo == idCategoriaArticulo_) return true;
+    return false;
+}
+
+QList<GrupoEtiqueta> IngresoStockRapidoController::gruposEtiquetasVisibles() const {
+    if (!elegido(idDepartamento_)) return {};
+    FiltroGruposIngreso filtro;
+    filtro.idGrupo = idGrupoFiltro_;
+    filtro.idSubGrupo = idSubGrupoFiltro_;
+    filtro.incluirChipsGlobalesSerie = incluirChipsGlobalesSerie_;
+    filtro.incluirChipsGlobalesSubGrupo = incluirChipsGlobalesSubGrupo_;
+    return filtrarGruposParaIngresoArticulo(gruposEtiquetas_, idCategoriaArticulo_, idDepartamento_,
+                                            idSubCategoriaArticulo_, filtro);
+}
+
+QList<GrupoEtiqueta> IngresoStockRapidoController::gruposFiltroOpcional() const {
+    if (!elegido(idDepartamento_)) return {};
+    return gruposOpcionalesParaFiltroIngreso(gruposEtiquetas_, idCategoriaArticulo_, idDepartamento_,
+                                             idSubCategoriaArticulo_);
+}
+
+std::optional<qint64> IngresoStockRapidoController::idCategoriaParaGuardar() const {
+    if (elegido(idCategoriaArticulo_)) return idCategoriaArticulo_;
+    const auto inferida =
+        inferirCategoriaDesdeEtiquetasEnGrupos(gruposEtiquetas_, etiquetasSeleccionadasIds_);
+    if (inferida.conflicto) return std::nullopt;
+    return inferida.idCategoria;
+}
+
+void IngresoStockRapidoController::limpiarFiltrosJerarquia_() {
+    idSubCategoriaArticulo_.reset();
+    idGrupoFiltro_.reset();
+    idSubGrupoFiltro_.reset();
+    subGrupos_.clear();
+}
+
+// --- Cargas ---
+
+QCoro::Task<> IngresoStockRapidoController::cargarCategoriasArticulo_() {
+    const auto sinCategorias = [this] {
+        categorias_.clear();
+        idCategoriaArticulo_.reset();
+        subCategorias_.clear();
+        limpiarFiltrosJerarquia_();
+    };
+    if (!elegido(idDepartamento_) || !apiCategorias_) {
+        sinCategorias();
+        redibujar_();
+        co_return;
+    }
+    const qint64 depto = *idDepartamento_;
+    cargandoCategorias_ = true;
+    redibujar_();
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<CategoriaArticulo>> leidas;
+    try {
+        leidas = co_await apiCategorias_->obtenerCategorias(depto);
+    } catch (...) {
+    }
+    if (!yo || !vivo_()) co_return;
+    // Una respuesta de un departamento que ya no está elegido no pisa la lista del actual.
+    if (idDepartamento_ != depto) co_return;
+    if (leidas) {
+        categorias_ = *leidas;
+        bool sigue = false;
+        for (const auto& c : categorias_)
+            sigue = sigue || (idCategoriaArticulo_ && c.idCategoriaArticulo == idCategoriaArticulo_);
+        if (!sigue) idCategoriaArticulo_.reset();
+        cargandoCategorias_ = false;
+        redibujar_();
+        co_await cargarSubCategoriasArticulo_();
+        co_return;
+    }
+    sinCategorias();
+    cargandoCategorias_ = false;
+    redibujar_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::cargarSubCategoriasArticulo_() {
+    if (!elegido(idCategoriaArticulo_) || !apiSubCategorias_) {
+        subCategorias_.clear();
+        idSubCategoriaArticulo_.reset();
+        redibujar_();
+        co_return;
+    }
+    const qint64 categoria = *idCategoriaArticulo_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<SubCategoriaArticulo>> leidas;
+    try {
+        leidas = co_await apiSubCategorias_->obtenerSubCategorias(categoria);
+    } catch (...) {
+    }
+    if (!yo || !vivo_() || idCategoriaArticulo_ != categoria) co_return;
+    if (leidas) {
+        subCategorias_ = *leidas;
+        bool sigue = false;
+        for (const auto& s : subCategorias_)
+            sigue = sigue || (idSubCategoriaArticulo_ && s.idSubCategoriaArticulo == idSubCategoriaArticulo_);
+        if (!sigue) idSubCategoriaArticulo_.reset();
+    } else {
+        subCategorias_.clear();
+        idSubCategoriaArticulo_.reset();
+    }
+    redibujar_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::cargarGruposEtiquetas_() {
+    cargandoGrupos_ = true;
+    if (!elegido(idDepartamento_) || !elegido(idCategoriaArticulo_) || !apiGruposEtiquetas_) {
+        gruposEtiquetas_.clear();
+        etiquetasSeleccionadasIds_.clear();
+        cargandoGrupos_ = false;
+        redibujar_();
+        co_return;
+    }
+    redibujar_();
+    FiltroArbolGruposEtiquetas filtro;
+    filtro.idDepartamento = idDepartamento_;
+    filtro.idCategoriaArticulo = idCategoriaArticulo_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<GrupoEtiqueta>> arbol;
+    try {
+        arbol = co_await apiGruposEtiquetas_->obtenerArbolGruposEtiquetas(filtro);
+    } catch (...) {
+    }
+    if (!yo || !vivo_()) co_return;
+    if (idDepartamento_ != filtro.idDepartamento || idCategoriaArticulo_ != filtro.idCategoriaArticulo)
+        co_return;
+    cargandoGrupos_ = false;
+    if (!arbol) {
+        // Sin árbol las etiquetas elegidas se quedan: un fallo de red no debe borrarlas.
+        gruposEtiquetas_.clear();
+        redibujar_();
+        co_return;
+    }
+    gruposEtiquetas_ = *arbol;
+    limpiarEtiquetasFueraDeGrupos(gruposEtiquetas_, etiquetasSeleccionadasIds_);
+    aplicarSubCategoriaDesdeEtiquetasSeleccionadas_();
+    redibujar_();
+    co_await cargarSubGruposArticulo_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::cargarSubGruposArticulo_() {
+    if (!elegido(idGrupoFiltro_) || !apiSubGrupos_) {
+        subGrupos_.clear();
+        idSubGrupoFiltro_.reset();
+        redibujar_();
+        co_return;
+    }
+    const qint64 grupo = *idGrupoFiltro_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<SubGrupo>> leidos;
+    try {
+        leidos = co_await apiSubGrupos_->obtenerSubGrupos(grupo);
+    } catch (...) {
+    }
+    if (!yo || !vivo_() || idGrupoFiltro_ != grupo) co_return;
+    if (leidos) {
+        QList<qint64> ofrecidos;
+        for (const auto& g : gruposFiltroOpcional())
+            if (g.idGrupoEtiqueta) ofrecidos.push_back(*g.idGrupoEtiqueta);
+        subGrupos_ = subGruposParaComboIngreso(grupo, ofrecidos, *leidos);
+        bool sigue = false;
+        for (const auto& s : subGrupos_)
+            sigue = sigue || (idSubGrupoFiltro_ && s.idSubGrupo == idSubGrupoFiltro_);
+        if (!sigue) idSubGrupoFiltro_.reset();
+    } else {
+        subGrupos_.clear();
+        idSubGrupoFiltro_.reset();
+    }
+    redibujar_();
+}
+
+void IngresoStockRapidoController::aplicarSubCategoriaDesdeEtiquetasSeleccionadas_() {
+    if (etiquetasSeleccionadasIds_.isEmpty() || gruposEtiquetas_.isEmpty()) return;
+    QSet<qint64> subCategorias;
+    for (const auto& g : gruposEtiquetas_) {
+        if (!elegido(g.idSubCategoriaArticulo)) continue;
+        for (const auto& e : g.etiquetas) {
+            if (e.idEtiqueta && etiquetasSeleccionadasIds_.contains(*e.idEtiqueta)) {
+                subCategorias.insert(*g.idSubCategoriaArticulo);
+                break;
+            }
+        }
+    }
+    if (subCategorias.size() == 1) idSubCategoriaArticulo_ = *subCategorias.begin();
+}
+
+// --- Elecciones ---
+
+QCoro::Task<> IngresoStockRapidoController::elegirDepartamento(std::optional<qint64> id) {
+    idDepartamento_ = id;
+    idCategoriaArticulo_.reset();
+    subCategorias_.clear();
+    limpiarFiltrosJerarquia_();
+    etiquetasSeleccionadasIds_.clear();
+    redibujar_();
+    QPointer<IngresoStockRapidoController> yo(this);
+    co_await cargarCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::elegirCategoria(std::optional<qint64> id) {
+    idCategoriaArticulo_ = id;
+    limpiarFiltrosJerarquia_();
+    etiquetasSeleccionadasIds_.clear();
+    redibujar_();
+    QPointer<IngresoStockRapidoController> yo(this);
+    co_await cargarSubCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::elegirSubCategoria(std::optional<qint64> id) {
+    idSubCategoriaArticulo_ = id;
+    idGrupoFiltro_.reset();
+    idSubGrupoFiltro_.reset();
+    redibujar_();
+    co_await cargarSubGruposArticulo_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::elegirGrupo(std::optional<qint64> id) {
+    idGrupoFiltro_ = id;
+    idSubGrupoFiltro_.reset();
+    redibujar_();
+    co_await cargarSubGruposArticulo_();
+}
+
+void IngresoStockRapidoController::elegirSubGrupo(std::optional<qint64> id) {
+    idSubGrupoFiltro_ = id;
+    redibujar_();
+}
+
+void IngresoStockRapidoController::ponerNivelAsignacion(NivelAsignacionArticulo nivel) {
+    nivelAsignacion_ = nivel;
+    redibujar_();
+}
+
+void IngresoStockRapidoController::ponerIncluirChipsGlobalesSerie(bool valor) {
+    incluirChipsGlobalesSerie_ = valor;
+    redibujar_();
+}
+
+void IngresoStockRapidoController::ponerIncluirChipsGlobalesSubGrupo(bool valor) {
+    incluirChipsGlobalesSubGrupo_ = valor;
+    redibujar_();
+}
+
+void IngresoStockRapidoController::alternarEtiqueta(const GrupoEtiqueta& grupo, qint64 idEtiqueta) {
+    const bool estaba = etiquetasSeleccionadasIds_.contains(idEtiqueta);
+    alternarEtiquetaEnConjunto(etiquetasSeleccionadasIds_, idEtiqueta);
+    if (!estaba && elegido(grupo.idCategoriaArticulo)) idCategoriaArticulo_ = grupo.idCategoriaArticulo;
+    redibujar_();
+}
+
+void IngresoStockRapidoController::alternarGrupoAsignacion(const GrupoEtiqueta& grupo) {
+    alternarGrupoEnConjunto(etiquetasSeleccionadasIds_, grupo);
+    redibujar_();
+}
+
+// --- Creación al vuelo ---
+
+QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
+    if (!dialogos_.pedirNombre || !apiDepartamento_) co_return;
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo departamento"),
+                                                       QStringLiteral("Nombre del departamento"),
+                                                       QStringLiteral(u"Ej. SEGURIDAD, FERRETERÍA"));
+    if (!nombre || !yo || !vivo_()) co_return;
+    std::optional<Departamento> creado;
+    std::exception_ptr error;
+    try {
+        Departamento d;
+        d.nombreDepartamento = *nombre;
+        const QString clave =
+            QStringLiteral("departamento-") + nombre->trimmed().toUpper() + QLatin1Char('-') + msAhora();
+        creado = co_await apiDepartamento_->crearDepartamento(d, crearIdempotencyKeySeguro(clave));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!creado) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el departamento")),
+                      QStringLiteral("Error"));
+        co_return;
+    }
+    mostrarAviso_(QStringLiteral(u"Departamento «") + *nombre + QStringLiteral(u"» creado"),
+                  QStringLiteral("Listo"));
+    std::optional<QList<Departamento>> lista;
+    try {
+        lista = co_await apiDepartamento_->obtenerDepartamentos(false);
+    } catch (...) {
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!lista) {
+        mostrarAviso_(QStringLiteral(u"Se creó el departamento pero no se pudo recargar la lista"));
+        co_return;
+    }
+    // La próxima entrada rápida debe ofrecer también el nuevo.
+    if (ingresoRapidoService_) ingresoRapidoService_->invalidarCacheDepartamentos();
+    departamentos_ = *lista;
+    idDepartamento_ = creado->idDepartamento;
+    idCategoriaArticulo_.reset();
+    subCategorias_.clear();
+    limpiarFiltrosJerarquia_();
+    etiquetasSeleccionadasIds_.clear();
+    redibujar_();
+    co_await cargarCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
+    if (!elegido(idDepartamento_)) {
+        mostrarAviso_(QStringLiteral(u"Elige o crea un departamento antes de crear una categoría"),
+                      QStringLiteral("Departamento"));
+        co_return;
+    }
+    if (!dialogos_.pedirNombre || !apiCategorias_) co_return;
+    const qint64 depto = *idDepartamento_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nueva categoria"),
+                                                       QStringLiteral("Nombre de la categoria"),
+                                                       QStringLiteral(u"Ej. Cámaras, Grabadores"));
+    if (!nombre || !yo || !vivo_()) co_return;
+    std::optional<CategoriaArticulo> creada;
+    std::exception_ptr error;
+    try {
+        CategoriaArticulo c;
+        c.idDepartamento = depto;
+        c.nombreCategoria = *nombre;
+        const QString clave = QStringLiteral("categoria-%1-").arg(depto) + nombre->trimmed().toUpper() +
+                              QLatin1Char('-') + msAhora();
+        creada = co_await apiCategorias_->crearCategoria(c, crearIdempotencyKeySeguro(clave));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!creada) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear la categoria")),
+                      QStringLiteral("Error"));
+        co_return;
+    }
+    mostrarAviso_(QStringLiteral(u"Categoria «") + *nombre + QStringLiteral(u"» creada"),
+                  QStringLiteral("Listo"));
+    co_await cargarCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    if (elegido(creada->idCategoriaArticulo)) {
+        idCategoriaArticulo_ = creada->idCategoriaArticulo;
+        limpiarFiltrosJerarquia_();
+        etiquetasSeleccionadasIds_.clear();
+        redibujar_();
+    }
+    co_await cargarSubCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
+    if (!elegido(idDepartamento_) || !elegido(idCategoriaArticulo_)) {
+        mostrarAviso_(QStringLiteral(u"Elige un departamento y una categoría antes de crear la subcategoría"),
+                      QStringLiteral(u"Categoría"));
+        co_return;
+    }
+    if (!dialogos_.pedirNombre || !apiSubCategorias_) co_return;
+    const qint64 depto = *idDepartamento_;
+    const qint64 categoria = *idCategoriaArticulo_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral(u"Nueva subcategoría"),
+                                                       QStringLiteral(u"Nombre de la subcategoría"),
+                                                       QStringLiteral("Ej. Accesorios, Herramientas"));
+    if (!nombre || !yo || !vivo_()) co_return;
+    std::optional<SubCategoriaArticulo> creada;
+    std::exception_ptr error;
+    try {
+        SubCategoriaArticulo s;
+        s.idCategoriaArticulo = categoria;
+        s.idDepartamento = depto;
+        s.nombreSubCategoria = *nombre;
+        const QString clave = QStringLiteral("subcategoria-%1-").arg(categoria) + msAhora();
+        creada = co_await apiSubCategorias_->crearSubCategoria(s, clave);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!creada) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral(u"No se pudo crear la subcategoría")),
+                      QStringLiteral("Error"));
+        co_return;
+    }
+    mostrarAviso_(QStringLiteral(u"Subcategoría «") + *nombre + QStringLiteral(u"» creada"),
+                  QStringLiteral("Listo"));
+    co_await cargarSubCategoriasArticulo_();
+    if (!yo || !vivo_()) co_return;
+    if (elegido(creada->idSubCategoriaArticulo)) {
+        idSubCategoriaArticulo_ = creada->idSubCategoriaArticulo;
+        idGrupoFiltro_.reset();
+        idSubGrupoFiltro_.reset();
+        redibujar_();
+    }
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
+    if (!elegido(idDepartamento_)) {
+        mostrarAviso_(QStringLiteral(u"Elige o crea un departamento antes de crear un grupo"),
+                      QStringLiteral("Departamento"));
+        co_return;
+    }
+    if ((!dialogos_.pedirGrupo && !dialogos_.pedirNombre) || !apiGruposEtiquetas_) co_return;
+    GrupoEtiqueta g;
+    g.idDepartamento = idDepartamento_;
+    g.idCategoriaArticulo = idCategoriaArticulo_;
+    g.idSubCategoriaArticulo = idSubCategoriaArticulo_;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QString> nombre;
+    // Varias por grupo salvo que el usuario apague el interruptor del diálogo.
+    bool variasPorGrupo = true;
+    if (dialogos_.pedirGrupo) {
+        const auto pedido = co_await dialogos_.pedirGrupo();
+        if (pedido) {
+            nombre = pedido->first;
+            variasPorGrupo = pedido->second;
+        }
+    } else {
+        nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo grupo de etiquetas"),
+                                                QStringLiteral("Nombre del grupo"),
+                                                QStringLiteral("Ej. Color, Material, Marca"));
+    }
+    if (!nombre || !yo || !vivo_()) co_return;
+    g.permiteMultiples = QString::fromLatin1(json::banderaSN(variasPorGrupo));
+    bool creado = false;
+    std::exception_ptr error;
+    try {
+        g.nombreGrupo = *nombre;
+        co_await apiGruposEtiquetas_->crearGrupoEtiqueta(
+            g, crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), *nombre));
+        creado = true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!creado) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el grupo de etiquetas")),
+                      QStringLiteral("Error"));
+        co_return;
+    }
+    mostrarAviso_(QStringLiteral(u"Grupo «") + *nombre + QStringLiteral(u"» creado"),
+                  QStringLiteral("Listo"));
+    co_await cargarGruposEtiquetas_();
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo) {
+    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiSubGrupos_) co_return;
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto nombre = co_await dialogos_.pedirNombre(
+        QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, QStringLiteral("Nombre del subgrupo"),
+        QStringLiteral("Ej. MARCA, TIPO, MEMORIA"));
+    if (!nombre || !yo || !vivo_()) co_return;
+    std::optional<SubGrupo> creado;
+    std::exception_ptr error;
+    try {
+        SubGrupo s;
+        s.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
+        s.nombreSubGrupo = *nombre;
+        creado = co_await apiSubGrupos_->crearSubGrupo(
+            s, crearIdempotencyKeySeguro(QStringLiteral("subgrupo"), *nombre));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (!creado) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el subgrupo")),
+                      QStringLiteral("Error"));
+        co_return;
+    }
+    mostrarAviso_(QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
+                  QStringLiteral("Listo"));
+    idGrupoFiltro_ = grupo.idGrupoEtiqueta;
+    if (elegido(creado->idSubGrupo)) idSubGrupoFiltro_ = creado->idSubGrupo;
+    redibujar_();
+    co_await cargarSubGruposArticulo_();
+}
+
+QCoro::Task<std::optional<Etiqueta>>
+IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo) {
+    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_)
+        co_return std::nullopt;
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto nombre =
+        co_await dialogos_.pedirNombre(QStringLiteral("Nueva etiqueta en ") + grupo.nombreGrupo,
+                                       QStringLiteral("Nombre"), QStringLiteral("Ej. Hikvision"));
+    if (!nombre || !yo || !vivo_()) co_return std::nullopt;
+    std::optional<Etiqueta> creada;
+    std::exception_ptr error;
+    try {
+        Etiqueta e;
+        e.nombreEtiqueta = *nombre;
+        e.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
+        if (elegido(idSubGrupo)) e.idSubGrupo = idSubGrupo;
+        creada = co_await apiGruposEtiquetas_->crearEtiqueta(
+            e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), *nombre));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return std::nullopt;
+    if (!creada) {
+        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear la etiqueta")),
+                      QStringLiteral("Error"));
+        co_return std::nullopt;
+    }
+    mostrarAviso_(QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"),
+                  QStringLiteral("Listo"));
+    co_return creada;
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
+                                                                         std::optional<qint64> idSubGrupo) {
+    QPointer<IngresoStockRapidoController> yo(this);
+    const auto creada = co_await crearEtiquetaRapida_(grupo, idSubGrupo);
+    if (!creada || !yo || !vivo_()) co_return;
+    co_await cargarGruposEtiquetas_();
+    if (!yo || !vivo_() || !elegido(creada->idEtiqueta)) co_return;
+    GrupoEtiqueta delArbol = grupo;
+    for (const auto& g : gruposEtiquetas_) {
+        if (g.idGrupoEtiqueta == grupo.idGrupoEtiqueta) {
+            delArbol = g;
+            break;
+        }
+    }
+    alternarEtiqueta(delArbol, *creada->idEtiqueta);
+}
+
+QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnDirectorio() {
+    if (!apiGruposEtiquetas_ || !apiSubGrupos_ || !dialogos_.elegirDestinoEtiqueta) co_return;
+    QPointer<IngresoStockRapidoController> yo(this);
+    std::optional<QList<GrupoEtiqueta>> grupos;
+    std::optional<QList<SubGrupo>> subGrupos;
+    std::exception_ptr error;
+    try {
+        auto tareaGrupos = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas();
+        auto tareaSubGrupos = apiSubGrupos_->obtenerSubGrupos();
+        grupos = co_await std::move(tareaGrupos);
+        subGrupos = co_await std::move(tareaSubGrupos);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (error) {
+        mostrarAviso_(
+            mensajeCreacionFallida(error, QStringLiteral("No se pudo cargar el directorio de etiquetas")),
+            QStringLiteral("Error"));
+        co_return;
+    }
+    QList<DestinoEtiqueta> destinos;
+    for (const auto& g : *grupos) {
+        if (!elegido(g.idGrupoEtiqueta)) continue;
+        QStringList ruta;
+        ruta << (g.nombreDepartamento.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("Globales")
+                                                                              : *g.nombreDepartamento);
+        for (const auto& parte : {g.nombreCategoriaArticulo, g.nombreSubCategoriaArticulo})
+            if (!parte.value_or(QString()).trimmed().isEmpty()) ruta << *parte;
+        ruta << g.nombreGrupo;
+        const QString separador = QStringLiteral(u" › ");
+        destinos.push_back(
+            {g, std::nullopt, ruta.join(separador), QStringLiteral("Directamente en el grupo")});
+        for (const auto& s : *subGrupos) {
+            if (!elegido(s.idSubGrupo) || s.idGrupoEtiqueta != *g.idGrupoEtiqueta) continue;
+            destinos.push_back({g, s.idSubGrupo, ruta.join(separador) + separador + s.nombreSubGrupo,
+                                QStringLiteral("Dentro del subgrupo")});
+        }
+    }
+    if (destinos.isEmpty()) {
+        mostrarAviso_(QStringLiteral("Primero crea un grupo de etiquetas"), QStringLiteral(u"Catálogo"));
+        co_return;
+    }
+    const auto elegidoIndice = co_await dialogos_.elegirDestinoEtiqueta(destinos);
+    if (!elegidoIndice || *elegidoIndice < 0 || *elegidoIndice >= destinos.size() || !yo || !vivo_())
+        co_return;
+    const DestinoEtiqueta destino = destinos[*elegidoIndice];
+    const auto creada = co_await crearEtiquetaRapida_(destino.grupo, destino.idSubGrupo);
+    if (!creada || !yo || !vivo_()) co_return;
+    // Creada desde el directorio no se elige: puede no pertenecer a esta clasificación.
+    co_await cargarGruposEtiquetas_();
+}
+
+} // namespace nuvra

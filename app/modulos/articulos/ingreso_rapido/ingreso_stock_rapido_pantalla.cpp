@@ -1,0 +1,1120 @@
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/formato/formato_moneda.h"
+#include "core/ui/app_ia_motor_badge.h"
+#include "core/ui/app_info_card.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_photo_slot.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/descripcion_articulo_editor.h"
+#include "core/ui/mayusculas_text_input_formatter.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
+#include "services/api_articulo_service.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace nuvra {
+
+namespace {
+
+QLabel* texto(const QString& t, const char* estilo, QWidget* parent = nullptr, const QString& nombre = {}) {
+    auto* l = new QLabel(t, parent);
+    l->setProperty("estiloTexto", QString::fromLatin1(estilo));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!nombre.isEmpty()) l->setObjectName(nombre);
+    return l;
+}
+
+QLabel* titulo(const QString& t) {
+    auto* l = texto(t, "tituloMediano");
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton* boton(const QString& t, const QString& nombre, QWidget* parent = nullptr) {
+    auto* b = new QPushButton(t, parent);
+    b->setObjectName(nombre);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// Vacía un contenedor que se vuelve a llenar en cada redibujo.
+QVBoxLayout* vaciar(QWidget* contenedor) {
+    auto* l = qobject_cast<QVBoxLayout*>(contenedor->layout());
+    if (!l) {
+        l = new QVBoxLayout(contenedor);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(8);
+    }
+    while (auto* item = l->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        if (auto* sub = item->layout()) {
+            while (auto* s = sub->takeAt(0)) {
+                if (auto* w = s->widget()) w->deleteLater();
+                delete s;
+            }
+        }
+        delete item;
+    }
+    return l;
+}
+
+std::optional<qint64> idDeCombo(const QComboBox* c) {
+    const QVariant v = c->currentData();
+    if (!v.isValid() || v.toLongLong() <= 0) return std::nullopt;
+    return v.toLongLong();
+}
+
+QComboBox* combo(const QString& nombre, const QList<std::pair<qint64, QString>>& opciones,
+                 std::optional<qint64> elegido, const QString& primera = {}) {
+    auto* c = new QComboBox;
+    c->setObjectName(nombre);
+    if (!primera.isEmpty()) c->addItem(primera, QVariant());
+    int indice = primera.isEmpty() ? -1 : 0;
+    for (const auto& [id, etiqueta] : opciones) {
+        c->addItem(etiqueta, QVariant::fromValue(id));
+        if (elegido && *elegido == id) indice = c->count() - 1;
+    }
+    c->setCurrentIndex(indice);
+    return c;
+}
+
+// El diálogo de nombre de la creación al vuelo: "Cancelar" no da nada; "Crear" da el
+// nombre recortado si no está en blanco.
+QCoro::Task<std::optional<QString>> pedirNombre(QPointer<QWidget> context, QString tituloDialogo,
+                                                QString etiqueta, QString pista) {
+    auto campo = std::make_shared<QPointer<QLineEdit>>();
+    ConstructorContenidoModal contenido = [campo, etiqueta, pista](PaginaModal&) -> QWidget* {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        c->addWidget(texto(etiqueta, "etiquetaGrande"));
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QStringLiteral("nombreRapido"));
+        e->setPlaceholderText(pista);
+        c->addWidget(e);
+        *campo = e;
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+        return w;
+    };
+    ConstructorAccionesModal acciones = [campo](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarNombreRapido"));
+        auto* crear = boton(QStringLiteral("Crear"), QStringLiteral("crearNombreRapido"));
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        QObject::connect(crear, &QPushButton::clicked, crear, [p, campo] {
+            if (!p || !*campo) return;
+            const QString nombre = (*campo)->text().trimmed();
+            p->cerrarCon(nombre.isEmpty() ? std::any() : std::any(nombre));
+        });
+        return {cancelar, crear};
+    };
+    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<QString>(acciones, contenido,
+                                                                             tituloDialogo, context.data());
+}
+
+// El grupo nuevo: su nombre y si un artículo puede llevar varias de sus etiquetas.
+QCoro::Task<std::optional<std::pair<QString, bool>>> pedirGrupo(QPointer<QWidget> context) {
+    using Pedido = std::pair<QString, bool>;
+    auto campo = std::make_shared<QPointer<QLineEdit>>();
+    auto varias = std::make_shared<QPointer<QCheckBox>>();
+    ConstructorContenidoModal contenido = [campo, varias](PaginaModal&) -> QWidget* {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        c->addWidget(texto(QStringLiteral("Nombre del grupo"), "etiquetaGrande"));
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QStringLiteral("nombreGrupoRapido"));
+        e->setPlaceholderText(QStringLiteral("Ej. Color, Material, Marca"));
+        c->addWidget(e);
+        auto* v = new QCheckBox(QStringLiteral(u"¿Se pueden seleccionar varias?"), w);
+        v->setObjectName(QStringLiteral("variasPorGrupo"));
+        v->setChecked(true);
+        c->addWidget(v);
+        c->addWidget(
+            texto(QStringLiteral("Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: "
+                                 "varias a la vez en el mismo grupo."),
+                  "cuerpoPequeno"));
+        *campo = e;
+        *varias = v;
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+        return w;
+    };
+    ConstructorAccionesModal acciones = [campo, varias](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarGrupoRapido"));
+        auto* crear = boton(QStringLiteral("Crear"), QStringLiteral("crearGrupoRapido"));
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        QObject::connect(crear, &QPushButton::clicked, crear, [p, campo, varias] {
+            if (!p || !*campo) return;
+            const QString nombre = (*campo)->text().trimmed();
+            if (nombre.isEmpty()) return;
+            p->cerrarCon(std::any(Pedido{nombre, !*varias || (*varias)->isChecked()}));
+        });
+        return {cancelar, crear};
+    };
+    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<Pedido>(
+        acciones, contenido, QStringLiteral("Nuevo grupo de etiquetas"), context.data());
+}
+
+// El directorio de etiquetas: cada grupo y subgrupo por su ruta, con un buscador.
+QCoro::Task<std::optional<int>> elegirDestinoEtiqueta(QPointer<QWidget> context,
+                                                      QList<DestinoEtiqueta> destinos) {
+    ConstructorContenidoModal contenido = [destinos](PaginaModal& pagina) -> QWidget* {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        auto* buscar = new QLineEdit(w);
+        buscar->setObjectName(QStringLiteral("buscarDirectorioEtiquetas"));
+        buscar->setPlaceholderText(QStringLiteral("Buscar en todo el directorio"));
+        auto* lista = new QListWidget(w);
+        lista->setObjectName(QStringLiteral("destinosEtiqueta"));
+        for (int i = 0; i < destinos.size(); ++i) {
+            auto* item =
+                new QListWidgetItem(destinos[i].ruta + QLatin1Char('\n') + destinos[i].subtitulo, lista);
+            item->setData(Qt::UserRole, i);
+        }
+        QObject::connect(buscar, &QLineEdit::textChanged, lista, [lista, destinos](const QString& t) {
+            for (int i = 0; i < lista->count(); ++i) {
+                const int indice = lista->item(i)->data(Qt::UserRole).toInt();
+                lista->item(i)->setHidden(!destinos[indice].ruta.contains(t.trimmed(), Qt::CaseInsensitive));
+            }
+        });
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(lista, &QListWidget::itemClicked, lista, [p](QListWidgetItem* item) {
+            if (p) p->cerrarCon(std::any(item->data(Qt::UserRole).toInt()));
+        });
+        c->addWidget(buscar);
+        c->addWidget(lista, 1);
+        return w;
+    };
+    ConstructorAccionesModal acciones = [](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarDirectorioEtiquetas"));
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        return {cancelar};
+    };
+    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<int>(
+        acciones, contenido, QStringLiteral(u"¿Dónde guardar la etiqueta?"), context.data());
+}
+
+} // namespace
+
+IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, QWidget* parent)
+    : QWidget(parent)
+    , controlador_(std::make_unique<IngresoStockRapidoController>(std::move(fila))) {
+    setObjectName(QStringLiteral("ingresoStockRapidoPantalla"));
+    auto* c = controlador_.get();
+    QPointer<IngresoStockRapidoPantalla> yo(this);
+    IngresoStockRapidoController::Dialogos d;
+    d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
+    d.pedirGrupo = [yo] { return pedirGrupo(yo.data()); };
+    d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
+        return elegirDestinoEtiqueta(yo.data(), std::move(destinos));
+    };
+    c->fijarDialogos(d);
+
+    refresco_ = new QTimer(this);
+    refresco_->setSingleShot(true);
+    refresco_->setInterval(0);
+    connect(refresco_, &QTimer::timeout, this, &IngresoStockRapidoPantalla::refrescar_);
+    esperaCodigo_ = new QTimer(this);
+    esperaCodigo_->setSingleShot(true);
+    esperaCodigo_->setInterval(500);
+    connect(esperaCodigo_, &QTimer::timeout, this, &IngresoStockRapidoPantalla::buscarDuenoCodigo_);
+
+    connect(c, &IngresoStockRapidoController::cambio, this, &IngresoStockRapidoPantalla::programarRefresco_);
+    connect(c, &IngresoStockRapidoController::aviso, this,
+            [this](const QString& m, const QString& t) { AppSnackbar::desdeContexto(this, m, t); });
+    connect(c, &IngresoStockRapidoController::insigniaIa, this,
+            [](const QString& motor, const QString& nombre, const QString& prefijo) {
+                AppIaMotorBadge::mostrar(motor, nombre, prefijo);
+            });
+    connect(c, &IngresoStockRapidoController::textoCambiado, this, [this](CampoIngreso campo) {
+        if (auto* e = campos_.value(int(campo)); e && e->text() != controlador_->texto(campo)) {
+            e->setText(controlador_->texto(campo));
+        }
+    });
+    connect(c, &IngresoStockRapidoController::cerrar, this, &IngresoStockRapidoPantalla::cerrada);
+
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("barraIngresoRapido"));
+    auto* filaBarra = new QHBoxLayout(barra);
+    auto* cerrar = boton(QStringLiteral(u"✕"), QStringLiteral("cerrarIngresoRapido"), barra);
+    cerrar->setToolTip(QStringLiteral("Cerrar"));
+    cerrar->setFlat(true);
+    connect(cerrar, &QPushButton::clicked, this, [this] { controlador_->cancelar(); });
+    titulo_ = texto(QString(), "tituloGrande", barra, QStringLiteral("tituloIngresoRapido"));
+    titulo_->setMaximumHeight(titulo_->fontMetrics().lineSpacing() * 2 + 4);
+    filaBarra->addWidget(cerrar);
+    filaBarra->addWidget(titulo_, 1);
+    columna->addWidget(barra);
+
+    paginas_ = new QStackedWidget(this);
+    paginas_->addWidget(construirCargaOError_());
+    auto* desplazable = new QScrollArea;
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(construirFormulario_());
+    auto* conAcciones = new QWidget;
+    auto* columnaForm = new QVBoxLayout(conAcciones);
+    columnaForm->setContentsMargins(0, 0, 0, 0);
+    columnaForm->addWidget(desplazable, 1);
+    columnaForm->addWidget(construirAcciones_());
+    paginas_->addWidget(conAcciones);
+    columna->addWidget(paginas_, 1);
+    refrescar_();
+}
+
+IngresoStockRapidoPantalla::~IngresoStockRapidoPantalla() = default;
+
+void IngresoStockRapidoPantalla::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    controlador_->iniciar();
+}
+
+void IngresoStockRapidoPantalla::programarRefresco_() {
+    refresco_->start();
+}
+
+QWidget* IngresoStockRapidoPantalla::construirCargaOError_() {
+    auto* w = new QWidget;
+    auto* c = new QVBoxLayout(w);
+    c->addStretch(1);
+    textoCarga_ = texto(QString(), "cuerpoGrande", w, QStringLiteral("textoCargaIngreso"));
+    textoCarga_->setAlignment(Qt::AlignCenter);
+    c->addWidget(textoCarga_);
+    c->addStretch(1);
+    return w;
+}
+
+QLineEdit* IngresoStockRapidoPantalla::campo_(CampoIngreso campo, const QString& nombre, bool mayusculas) {
+    auto* e = new QLineEdit;
+    e->setObjectName(nombre);
+    e->setText(controlador_->texto(campo));
+    if (mayusculas) e->setValidator(new MayusculasTextInputFormatter(e));
+    connect(e, &QLineEdit::textChanged, this,
+            [this, campo](const QString& t) { controlador_->ponerTexto(campo, t); });
+    campos_.insert(int(campo), e);
+    return e;
+}
+
+QWidget* IngresoStockRapidoPantalla::conEtiqueta_(const QString& etiqueta, QWidget* campo, QWidget* alLado) {
+    auto* w = new QWidget;
+    auto* c = new QVBoxLayout(w);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(4);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(texto(etiqueta, "etiquetaGrande"), 1);
+    if (alLado) fila->addWidget(alLado);
+    c->addLayout(fila);
+    c->addWidget(campo);
+    return w;
+}
+
+QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
+    auto* f = new QWidget;
+    f->setObjectName(QStringLiteral("formularioIngresoRapido"));
+    auto* c = new QVBoxLayout(f);
+    c->setContentsMargins(16, 12, 16, 16);
+    c->setSpacing(12);
+    auto* ctrl = controlador_.get();
+
+    stockSistema_ = texto(QString(), "cuerpoPequeno", f, QStringLiteral("stockEnSistema"));
+    c->addWidget(stockSistema_);
+    c->addWidget(titulo(QStringLiteral("Datos del producto")));
+
+    auto* desplazaFotos = new QScrollArea;
+    desplazaFotos->setFrameShape(QFrame::NoFrame);
+    desplazaFotos->setFixedHeight(118);
+    desplazaFotos->setWidgetResizable(true);
+    desplazaFotos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tiraFotos_ = new QWidget;
+    tiraFotos_->setObjectName(QStringLiteral("tiraFotos"));
+    desplazaFotos->setWidget(tiraFotos_);
+    c->addWidget(desplazaFotos);
+    c->addWidget(texto(QStringLiteral(u"Hasta 20 fotos. JPG, PNG, WebP o AVIF (máx. 5 MB por foto)."),
+                       "cuerpoPequeno"));
+
+    c->addWidget(
+        conEtiqueta_(QStringLiteral("Nombre"), campo_(CampoIngreso::nombre, QStringLiteral("campoNombre"))));
+
+    sugerirSku_ = boton(QStringLiteral("Sugerir"), QStringLiteral("btnSugerirSkuEdicion"));
+    sugerirSku_->setFlat(true);
+    connect(sugerirSku_, &QPushButton::clicked, this,
+            [ctrl] { lanzar(ctrl->sugerirSkuConIa(), QStringLiteral("SKU")); });
+    auto* filaSku = new QHBoxLayout;
+    filaSku->addWidget(conEtiqueta_(QStringLiteral("SKU"),
+                                    campo_(CampoIngreso::sku, QStringLiteral("campoSku"), true), sugerirSku_),
+                       1);
+    filaSkuProveedor_ =
+        conEtiqueta_(QStringLiteral("SKU proveedor"),
+                     campo_(CampoIngreso::skuProveedor, QStringLiteral("campoSkuProveedor"), true));
+    filaSku->addWidget(filaSkuProveedor_, 1);
+    c->addLayout(filaSku);
+    mensajesSku_ = texto(QString(), "cuerpoPequeno", f, QStringLiteral("mensajesSku"));
+    c->addWidget(mensajesSku_);
+
+    auto* codigo = campo_(CampoIngreso::codigoBarras, QStringLiteral("campoCodigoBarras"), true);
+    codigo->setMaxLength(64);
+    codigo->setPlaceholderText(QStringLiteral("Escanea o escribe (opcional)"));
+    connect(codigo, &QLineEdit::textChanged, this, [this] { esperaCodigo_->start(); });
+    c->addWidget(conEtiqueta_(QStringLiteral(u"Código de barras"), codigo));
+
+    bloqueUrl_ = new QWidget;
+    auto* cu = new QVBoxLayout(bloqueUrl_);
+    cu->setContentsMargins(0, 0, 0, 0);
+    cu->addWidget(conEtiqueta_(QStringLiteral("Link del producto (proveedor / web)"),
+                               campo_(CampoIngreso::urlWeb, QStringLiteral("campoUrlWeb"))));
+    cu->addWidget(
+        texto(QStringLiteral(u"Opcional. Si lo llenas, aparece el botón «Web» en la vista del producto."),
+              "cuerpoPequeno"));
+    c->addWidget(bloqueUrl_);
+
+    auto* barraGrupos = new QProgressBar;
+    barraGrupos->setRange(0, 0);
+    barraGrupos->setMaximumHeight(3);
+    barraGrupos->setTextVisible(false);
+    barraGrupos_ = barraGrupos;
+    c->addWidget(barraGrupos_);
+    clasificacion_ = new QWidget;
+    clasificacion_->setObjectName(QStringLiteral("clasificacionIngreso"));
+    c->addWidget(clasificacion_);
+
+    c->addWidget(titulo(QStringLiteral("Productos relacionados (opcional)")));
+    busquedaRelacionados_ = new QLineEdit;
+    busquedaRelacionados_->setObjectName(QStringLiteral("buscarRelacionados"));
+    busquedaRelacionados_->setPlaceholderText(QStringLiteral("Buscar producto para relacionar"));
+    connect(busquedaRelacionados_, &QLineEdit::returnPressed, this, [this] {
+        QPointer<IngresoStockRapidoPantalla> yo(this);
+        auto buscar = [](QPointer<IngresoStockRapidoPantalla> p, QString t) -> QCoro::Task<> {
+            auto lista = co_await p->controlador_->buscarParaRelacionados(t);
+            if (!p) co_return;
+            p->resultadosRelacionados_ = lista;
+            p->refrescarRelacionados_();
+        };
+        lanzar(buscar(yo, busquedaRelacionados_->text()), QStringLiteral("Relacionados"));
+    });
+    c->addWidget(busquedaRelacionados_);
+    relacionados_ = new QWidget;
+    relacionados_->setObjectName(QStringLiteral("relacionadosIngreso"));
+    c->addWidget(relacionados_);
+
+    sugerirSat_ = boton(QStringLiteral("Sugerir"), QStringLiteral("btnSugerirClaveSatEdicion"));
+    sugerirSat_->setFlat(true);
+    connect(sugerirSat_, &QPushButton::clicked, this,
+            [ctrl] { lanzar(ctrl->sugerirClaveSatConIa(), QStringLiteral("SAT")); });
+    auto* filaSat = new QHBoxLayout;
+    filaSat->addWidget(titulo(QStringLiteral(u"Datos SAT (facturación)")), 1);
+    filaSat->addWidget(sugerirSat_);
+    c->addLayout(filaSat);
+    auto* clave = campo_(CampoIngreso::claveProdServ, QStringLiteral("campoClaveProdServ"));
+    clave->setPlaceholderText(QStringLiteral(u"Buscar 8 dígitos o descripción…"));
+    auto* unidad = campo_(CampoIngreso::claveUnidad, QStringLiteral("campoClaveUnidad"), true);
+    objetoImp_ = new QComboBox;
+    objetoImp_->setObjectName(QStringLiteral("comboObjetoImp"));
+    for (const char* o : {"01", "02", "03", "04"})
+        objetoImp_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
+    connect(objetoImp_, &QComboBox::activated, this,
+            [this](int i) { controlador_->ponerObjetoImp(objetoImp_->itemData(i).toString()); });
+    auto* filaCampos = new QHBoxLayout;
+    filaCampos->addWidget(conEtiqueta_(QStringLiteral(u"ClaveProdServ (8 dígitos)"), clave), 2);
+    filaCampos->addWidget(conEtiqueta_(QStringLiteral("ClaveUnidad"), unidad), 1);
+    filaCampos->addWidget(conEtiqueta_(QStringLiteral("ObjetoImp"), objetoImp_), 1);
+    c->addLayout(filaCampos);
+
+    c->addWidget(texto(QStringLiteral(u"Descripción"), "etiquetaGrande"));
+    contenedorDescripcion_ = new QWidget;
+    contenedorDescripcion_->setLayout(new QVBoxLayout);
+    contenedorDescripcion_->layout()->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(contenedorDescripcion_);
+    crearEditorDescripcion_();
+
+    bloqueNotas_ = new QWidget;
+    auto* cn = new QVBoxLayout(bloqueNotas_);
+    cn->setContentsMargins(0, 0, 0, 0);
+    cn->addWidget(conEtiqueta_(QStringLiteral("Notas internas (solo sistema)"),
+                               campo_(CampoIngreso::notasInternas, QStringLiteral("campoNotasInternas"))));
+    cn->addWidget(
+        texto(QStringLiteral("Solo visible al agregar o editar. No aparece en detalle, PDF ni documentos "
+                             "impresos."),
+              "cuerpoPequeno"));
+    c->addWidget(bloqueNotas_);
+
+    const auto chipIva = [this](const QString& nombre, std::function<void(bool)> alTocar) {
+        auto* b = boton(QStringLiteral("c/IVA"), nombre);
+        b->setCheckable(true);
+        connect(b, &QPushButton::clicked, this, [alTocar](bool marcado) { alTocar(marcado); });
+        return b;
+    };
+    ivaVenta_ = chipIva(QStringLiteral("chipIvaVenta"), [ctrl](bool v) { ctrl->ponerPrecioVentaConIva(v); });
+    ivaCompra_ =
+        chipIva(QStringLiteral("chipIvaCompra"), [ctrl](bool v) { ctrl->ponerPrecioCompraConIva(v); });
+    const auto precio = [this](CampoIngreso campo, const QString& nombre, QPushButton* chip, QLabel*& ayuda) {
+        auto* w = new QWidget;
+        auto* cc = new QVBoxLayout(w);
+        cc->setContentsMargins(0, 0, 0, 0);
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(texto(QStringLiteral("$ "), "cuerpoGrande"));
+        auto* e = campo_(campo, nombre);
+        e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        fila->addWidget(e, 1);
+        fila->addWidget(chip);
+        cc->addLayout(fila);
+        ayuda = texto(QString(), "cuerpoPequeno");
+        cc->addWidget(ayuda);
+        return w;
+    };
+    auto* filaPrecios = new QHBoxLayout;
+    filaPrecios->addWidget(conEtiqueta_(QStringLiteral("Precio venta"),
+                                        precio(CampoIngreso::precioVenta, QStringLiteral("campoPrecioVenta"),
+                                               ivaVenta_, ayudaVenta_)),
+                           1);
+    bloqueCompra_ = conEtiqueta_(
+        QStringLiteral("Precio compra"),
+        precio(CampoIngreso::precioCompra, QStringLiteral("campoPrecioCompra"), ivaCompra_, ayudaCompra_));
+    filaPrecios->addWidget(bloqueCompra_, 1);
+    c->addLayout(filaPrecios);
+    margen_ = new QWidget;
+    columnaMargen_ = new QVBoxLayout(margen_);
+    columnaMargen_->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(margen_);
+
+    auto* excluir = new QCheckBox(QStringLiteral(u"Excluir del ranking de más vendidos"));
+    excluir->setObjectName(QStringLiteral("excluirMasVendidos"));
+    excluir->setChecked(ctrl->excluirMasVendidos());
+    connect(excluir, &QCheckBox::toggled, this, [ctrl](bool v) { ctrl->ponerExcluirMasVendidos(v); });
+    connect(ctrl, &IngresoStockRapidoController::cambio, excluir,
+            [excluir, ctrl] { excluir->setChecked(ctrl->excluirMasVendidos()); });
+    c->addWidget(excluir);
+    c->addWidget(
+        texto(QStringLiteral("Cable/metro u otros consumibles que distorsionan el top"), "cuerpoPequeno"));
+    auto* linea = new QFrame;
+    linea->setFrameShape(QFrame::HLine);
+    c->addWidget(linea);
+
+    inventario_ = new QWidget;
+    inventario_->setObjectName(QStringLiteral("seccionInventario"));
+    auto* ci = new QVBoxLayout(inventario_);
+    ci->setContentsMargins(0, 0, 0, 0);
+    ci->addWidget(titulo(QStringLiteral("Ingreso de inventario")));
+    auto* stockActual =
+        texto(QString(), "tituloPequeno", inventario_, QStringLiteral("stockActualInventario"));
+    ci->addWidget(stockActual);
+    connect(ctrl, &IngresoStockRapidoController::cambio, stockActual, [stockActual, ctrl] {
+        stockActual->setText(QStringLiteral("Stock actual en sistema: ") +
+                             formatoCantidadStock(ctrl->item().stock));
+    });
+    auto* modos = new QHBoxLayout;
+    modoIngresar_ = boton(QStringLiteral("Ingresar cantidad"), QStringLiteral("modoIngresarCantidad"));
+    modoAjustar_ = boton(QStringLiteral("Ajustar stock"), QStringLiteral("modoAjustarStock"));
+    for (auto* b : {modoIngresar_, modoAjustar_})
+        b->setCheckable(true);
+    connect(modoIngresar_, &QPushButton::clicked, this,
+            [ctrl] { ctrl->cambiarModoInventario(ModoInventarioIngresoRapido::ingresarCantidad); });
+    connect(modoAjustar_, &QPushButton::clicked, this,
+            [ctrl] { ctrl->cambiarModoInventario(ModoInventarioIngresoRapido::ajustarStock); });
+    modos->addWidget(modoIngresar_);
+    modos->addWidget(modoAjustar_);
+    modos->addStretch(1);
+    ci->addLayout(modos);
+
+    bloqueStockIngreso_ = new QWidget;
+    auto* cin = new QVBoxLayout(bloqueStockIngreso_);
+    cin->setContentsMargins(0, 0, 0, 0);
+    auto* cantidad = campo_(CampoIngreso::cantidad, QStringLiteral("campoCantidad"));
+    cantidad->setPlaceholderText(QStringLiteral(u"Vacío = solo guardar datos del producto"));
+    cin->addWidget(conEtiqueta_(QStringLiteral("Cantidad a ingresar"), cantidad));
+    cin->addWidget(
+        texto(QStringLiteral("Indica unidades solo si ingresas mercancía al stock"), "cuerpoPequeno"));
+    auto* rapidas = new QHBoxLayout;
+    for (int n : {1, 5, 10, 25}) {
+        auto* b = boton(QString::number(n), QStringLiteral("cantidadRapida%1").arg(n));
+        connect(b, &QPushButton::clicked, cantidad, [cantidad, n] { cantidad->setText(QString::number(n)); });
+        rapidas->addWidget(b);
+    }
+    rapidas->addStretch(1);
+    cin->addLayout(rapidas);
+    ci->addWidget(bloqueStockIngreso_);
+
+    bloqueStockObjetivo_ = new QWidget;
+    auto* cob = new QVBoxLayout(bloqueStockObjetivo_);
+    cob->setContentsMargins(0, 0, 0, 0);
+    auto* objetivo = campo_(CampoIngreso::stockObjetivo, QStringLiteral("campoStockObjetivo"));
+    objetivo->setPlaceholderText(QStringLiteral("Stock total que debe quedar"));
+    cob->addWidget(conEtiqueta_(QStringLiteral("Ajustar al stock"), objetivo));
+    auto* ayudaObjetivo = texto(QString(), "cuerpoPequeno");
+    connect(ctrl, &IngresoStockRapidoController::cambio, ayudaObjetivo, [ayudaObjetivo, ctrl] {
+        ayudaObjetivo->setText(QStringLiteral("Ej.: actual ") + formatoCantidadStock(ctrl->item().stock) +
+                               QStringLiteral(u" → escribe 20 para dejar 20 en inventario"));
+    });
+    cob->addWidget(ayudaObjetivo);
+    ci->addWidget(bloqueStockObjetivo_);
+
+    auto* minimo = campo_(CampoIngreso::stockMinimo, QStringLiteral("campoStockMinimo"));
+    minimo->setPlaceholderText(QStringLiteral("0 = sin alerta"));
+    ci->addWidget(conEtiqueta_(QStringLiteral("Stock mínimo (alerta de bajo stock)"), minimo));
+    ci->addWidget(
+        texto(QStringLiteral(u"Aparece en \"Bajo stock\" cuando la existencia llegue a este número. 0 = sin "
+                             u"alerta"),
+              "cuerpoPequeno"));
+    auto* ubicacion = new QLineEdit;
+    ubicacion->setObjectName(QStringLiteral("campoUbicacion"));
+    ubicacion->setMaxLength(40);
+    ubicacion->setValidator(new MayusculasTextInputFormatter(ubicacion));
+    ubicacion->setPlaceholderText(QStringLiteral("Pasillo / anaquel / nivel (ej. A-3-2)"));
+    ubicacion->setText(ctrl->texto(CampoIngreso::ubicacion));
+    campos_.insert(int(CampoIngreso::ubicacion), ubicacion);
+    connect(ubicacion, &QLineEdit::textEdited, this, [ctrl](const QString& t) { ctrl->ubicacionEditada(t); });
+    ci->addWidget(conEtiqueta_(QStringLiteral(u"Ubicación en almacén"), ubicacion));
+    proveedorBloque_ = new QWidget;
+    proveedorBloque_->setObjectName(QStringLiteral("selectorProveedor"));
+    ci->addWidget(proveedorBloque_);
+    c->addWidget(inventario_);
+    c->addStretch(1);
+    return f;
+}
+
+QWidget* IngresoStockRapidoPantalla::construirAcciones_() {
+    auto* w = new QFrame;
+    w->setObjectName(QStringLiteral("accionesIngresoRapido"));
+    w->setFrameShape(QFrame::StyledPanel);
+    auto* fila = new QHBoxLayout(w);
+    cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarIngresoRapido"), w);
+    cancelar_->setFlat(true);
+    guardar_ = boton(QStringLiteral("Guardar cambios"), QStringLiteral("guardarIngresoRapido"), w);
+    guardar_->setDefault(true);
+    auto* ctrl = controlador_.get();
+    connect(cancelar_, &QPushButton::clicked, this, [ctrl] { ctrl->cancelar(); });
+    connect(guardar_, &QPushButton::clicked, this,
+            [ctrl] { lanzar(ctrl->confirmar(), QStringLiteral("Inventario")); });
+    fila->addWidget(cancelar_);
+    fila->addStretch(1);
+    fila->addWidget(guardar_);
+    return w;
+}
+
+void IngresoStockRapidoPantalla::refrescar_() {
+    auto* c = controlador_.get();
+    if (c->cerrado()) return;
+    const bool formulario = !c->cargando() && !c->errorCarga();
+    titulo_->setText(QStringLiteral(u"Ingreso rápido — ") +
+                     (formulario ? c->item().nombre : c->fila().nombre));
+    paginas_->setCurrentIndex(formulario ? 1 : 0);
+    if (!formulario) {
+        textoCarga_->setText(c->errorCarga().value_or(QStringLiteral(u"Cargando datos del producto…")));
+        return;
+    }
+    const auto& a = c->item();
+    stockSistema_->setText(QStringLiteral("Stock en sistema: ") + a.stockVisible());
+    refrescarFotos_();
+
+    sugerirSku_->setVisible(c->puedeSugerirSku() || c->sugiriendoSku());
+    sugerirSku_->setEnabled(c->puedeSugerirSku());
+    sugerirSku_->setText(c->sugiriendoSku() ? QStringLiteral(u"Sugiriendo…") : QStringLiteral(u"✦ Sugerir"));
+    sugerirSat_->setVisible(c->puedeSugerirClaveSat() || c->sugiriendoClaveSat());
+    sugerirSat_->setEnabled(c->puedeSugerirClaveSat());
+    sugerirSat_->setText(c->sugiriendoClaveSat() ? QStringLiteral(u"Sugiriendo…")
+                                                 : QStringLiteral(u"✦ Sugerir"));
+    filaSkuProveedor_->setVisible(c->mostrarSkuProveedor());
+
+    const auto& v = c->validacionSku();
+    const auto linea = [](bool validando, std::optional<bool> libre, const QString& nombre) {
+        if (validando) return QStringLiteral("Validando ") + nombre + QStringLiteral("...");
+        if (libre == true) return nombre + QStringLiteral(" disponible");
+        if (libre == false) return QStringLiteral("Este ") + nombre + QStringLiteral(" ya existe");
+        return nombre + QStringLiteral(u": se valida automáticamente mientras escribes.");
+    };
+    QString mensajes = linea(v.validandoSku(), v.skuDisponible(), QStringLiteral("SKU"));
+    if (c->mostrarSkuProveedor())
+        mensajes += QLatin1Char('\n') + linea(v.validandoSkuProveedor(), v.skuProveedorDisponible(),
+                                              QStringLiteral("SKU proveedor"));
+    mensajesSku_->setText(mensajes);
+
+    bloqueUrl_->setVisible(c->mostrarUrlWeb());
+    barraGrupos_->setVisible(c->cargandoGrupos());
+    refrescarClasificacion_();
+    refrescarRelacionados_();
+
+    if (versionSatVista_ != c->versionCamposSat()) versionSatVista_ = c->versionCamposSat();
+    objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
+    // El editor solo toma su texto al crearse: cuando llega el artículo completo se crea de
+    // nuevo con la descripción guardada.
+    if (!descripcionDelArticulo_) {
+        descripcionDelArticulo_ = true;
+        crearEditorDescripcion_();
+    }
+    bloqueNotas_->setVisible(c->mostrarNotasInternas());
+
+    bloqueCompra_->setVisible(c->mostrarPrecioCompra());
+    ivaVenta_->setChecked(c->precioVentaConIva());
+    ivaCompra_->setChecked(c->precioCompraConIva());
+    for (auto* chip : {ivaVenta_, ivaCompra_})
+        chip->setToolTip(chip->isChecked() ? QStringLiteral("Incluye IVA: se guarda sin IVA")
+                                           : QStringLiteral("Toca si el precio ya trae IVA"));
+    const auto ayuda = [](bool conIva, std::optional<double> neto) {
+        return conIva && neto
+                   ? QStringLiteral("Se guarda ") + formatoMoneda(*neto) + QStringLiteral(" sin IVA")
+                   : QString();
+    };
+    ayudaVenta_->setText(ayuda(c->precioVentaConIva(), c->precioVentaNetoCapturado()));
+    ayudaCompra_->setText(ayuda(c->precioCompraConIva(), c->precioCompraNetoCapturado()));
+    while (auto* item = columnaMargen_->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (c->mostrarPrecioCompra()) {
+        auto* tarjeta = new AppInfoCard(
+            QStringLiteral("Margen de Ganancia: ") + formatoMoneda(c->margenGanancia()) +
+            QStringLiteral(" (") + QString::number(qRound(c->margenPorcentaje())) + QStringLiteral("%)"));
+        tarjeta->setObjectName(QStringLiteral("margenGanancia"));
+        columnaMargen_->addWidget(tarjeta);
+    }
+    refrescarInventario_();
+
+    cancelar_->setEnabled(!c->guardando());
+    guardar_->setEnabled(!c->guardando());
+    guardar_->setText(c->guardando() ? QStringLiteral(u"Guardando…") : QStringLiteral("Guardar cambios"));
+}
+
+void IngresoStockRapidoPantalla::crearEditorDescripcion_() {
+    auto* ctrl = controlador_.get();
+    if (descripcion_) descripcion_->deleteLater();
+    DescripcionArticuloEditor::Opciones od;
+    od.htmlInicial = ctrl->descripcionHtml();
+    od.altura = 180;
+    od.mostrarPestanaHtml = false;
+    QPointer<IngresoStockRapidoController> c(ctrl);
+    od.alCambiar = [c](const QString& html) {
+        if (c) c->actualizarDescripcionHtml(html);
+    };
+    od.subirImagen = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
+        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        co_return r.accessUrl;
+    };
+    descripcion_ = new DescripcionArticuloEditor(od, contenedorDescripcion_);
+    descripcion_->setObjectName(QStringLiteral("editorDescripcion"));
+    contenedorDescripcion_->layout()->addWidget(descripcion_);
+}
+
+void IngresoStockRapidoPantalla::refrescarFotos_() {
+    auto* c = controlador_.get();
+    delete tiraFotos_->layout();
+    for (auto* hijo : tiraFotos_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        hijo->deleteLater();
+    auto* fila = new QHBoxLayout(tiraFotos_);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(8);
+    const auto& fotos = c->fotos();
+    QPointer<IngresoStockRapidoController> ctrl(c);
+    for (int i = 0; i < fotos.size(); ++i) {
+        DatosHuecoFoto d;
+        d.numero = i + 1;
+        d.alTocar = [ctrl, i] {
+            if (ctrl) lanzar(ctrl->seleccionarImagen(i), QStringLiteral("Imagen"));
+        };
+        d.alQuitar = [ctrl, i] {
+            if (ctrl) ctrl->limpiarHuecoImagen(i);
+        };
+        d.rutaLocal = fotos[i].rutaNueva.value_or(QString());
+        d.bytesLocal = fotos[i].bytes;
+        d.mimeLocal = fotos[i].mime.value_or(QString());
+        d.urlRemota = fotos[i].url.value_or(QString());
+        fila->addWidget(new AppPhotoSlot(d, tiraFotos_));
+    }
+    if (fotos.size() < IngresoStockRapidoController::maxFotos) {
+        DatosHuecoFoto d;
+        d.numero = static_cast<int>(fotos.size()) + 1;
+        d.alTocar = [ctrl] {
+            if (ctrl) lanzar(ctrl->agregarImagenes(), QStringLiteral("Imagen"));
+        };
+        fila->addWidget(new AppPhotoSlot(d, tiraFotos_));
+    }
+    fila->addStretch(1);
+}
+
+void IngresoStockRapidoPantalla::refrescarClasificacion_() {
+    auto* c = controlador_.get();
+    auto* l = vaciar(clasificacion_);
+    QPointer<IngresoStockRapidoController> ctrl(c);
+    const auto nodo = [&l](const QString& encabezado, QWidget* accion, QWidget* contenido) {
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(texto(encabezado, "etiquetaGrande"), 1);
+        if (accion) fila->addWidget(accion);
+        l->addLayout(fila);
+        if (contenido) l->addWidget(contenido);
+    };
+    const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
+        auto* b = boton(t, nombre);
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, f);
+        return b;
+    };
+
+    QList<std::pair<qint64, QString>> deptos;
+    for (const auto& d : c->departamentos())
+        if (d.idDepartamento) deptos.push_back({*d.idDepartamento, d.nombreDepartamento});
+    QWidget* comboDepto = nullptr;
+    if (deptos.isEmpty()) {
+        comboDepto =
+            texto(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."), "cuerpoPequeno");
+    } else {
+        auto* cb = combo(QStringLiteral("comboDepartamento"), deptos, c->idDepartamento());
+        connect(cb, &QComboBox::activated, this, [ctrl, cb](int) {
+            if (ctrl) lanzar(ctrl->elegirDepartamento(idDeCombo(cb)), QStringLiteral("Clasificación"));
+        });
+        comboDepto = cb;
+    }
+    nodo(QStringLiteral(u"Departamento · Dónde vive el artículo"),
+         accion(QStringLiteral("+ Nuevo"), QStringLiteral("nuevoDepartamento"),
+                [ctrl] {
+                    if (ctrl) lanzar(ctrl->agregarDepartamentoRapido(), QStringLiteral("Clasificación"));
+                }),
+         comboDepto);
+
+    bool deptoOfrecido = false;
+    for (const auto& [id, n] : deptos)
+        deptoOfrecido = deptoOfrecido || c->idDepartamento() == id;
+    QWidget* comboCategoria = nullptr;
+    if (!deptoOfrecido) {
+        comboCategoria =
+            texto(QStringLiteral("Elige o crea un departamento para agregar categorias."), "cuerpoPequeno");
+    } else if (c->cargandoCategorias()) {
+        auto* barra = new QProgressBar;
+        barra->setRange(0, 0);
+        barra->setMaximumHeight(3);
+        comboCategoria = barra;
+    } else {
+        QList<std::pair<qint64, QString>> cats;
+        for (const auto& k : c->categorias())
+            if (k.idCategoriaArticulo) cats.push_back({*k.idCategoriaArticulo, k.nombreCategoria});
+        auto* cb = combo(QStringLiteral("comboCategoria"), cats, c->idCategoriaArticulo());
+        connect(cb, &QComboBox::activated, this, [ctrl, cb](int) {
+            if (ctrl) lanzar(ctrl->elegirCategoria(idDeCombo(cb)), QStringLiteral("Clasificación"));
+        });
+        comboCategoria = cb;
+    }
+    nodo(QStringLiteral(u"Categoría · Rama dentro del departamento"),
+         accion(QStringLiteral("+ Nueva"), QStringLiteral("nuevaCategoria"),
+                [ctrl] {
+                    if (ctrl) lanzar(ctrl->agregarCategoriaRapida(), QStringLiteral("Clasificación"));
+                }),
+         comboCategoria);
+
+    if (c->categoriaElegida()) {
+        QList<std::pair<qint64, QString>> subs;
+        for (const auto& s : c->subCategorias())
+            if (s.idSubCategoriaArticulo) subs.push_back({*s.idSubCategoriaArticulo, s.nombreSubCategoria});
+        auto* cbSub = combo(QStringLiteral("comboSubCategoria"), subs, c->idSubCategoriaArticulo(),
+                            QStringLiteral("Todas / sin filtrar"));
+        connect(cbSub, &QComboBox::activated, this, [ctrl, cbSub](int) {
+            if (ctrl) lanzar(ctrl->elegirSubCategoria(idDeCombo(cbSub)), QStringLiteral("Clasificación"));
+        });
+        nodo(subs.isEmpty()
+                 ? QStringLiteral(u"SubCategoría · Esta categoria no tiene subcategorias (opcional)")
+                 : QStringLiteral(u"SubCategoría · Elige una rama o deja todas (opcional)"),
+             accion(QStringLiteral("+"), QStringLiteral("nuevaSubCategoria"),
+                    [ctrl] {
+                        if (ctrl) lanzar(ctrl->agregarSubCategoriaRapida(), QStringLiteral("Clasificación"));
+                    }),
+             subs.isEmpty() ? nullptr : cbSub);
+        if (subs.isEmpty()) cbSub->deleteLater();
+
+        QList<std::pair<qint64, QString>> grupos;
+        for (const auto& g : c->gruposFiltroOpcional())
+            grupos.push_back({*g.idGrupoEtiqueta, g.nombreGrupo});
+        auto* cbGrupo = combo(QStringLiteral("comboGrupo"), grupos, c->idGrupoFiltro(),
+                              QStringLiteral("Todos en esta serie"));
+        connect(cbGrupo, &QComboBox::activated, this, [ctrl, cbGrupo](int) {
+            if (ctrl) lanzar(ctrl->elegirGrupo(idDeCombo(cbGrupo)), QStringLiteral("Clasificación"));
+        });
+        nodo(QStringLiteral(u"Grupo · Elige un grupo de esta serie o déjalos todos (opcional)"),
+             accion(QStringLiteral("Nuevo grupo"), QStringLiteral("nuevoGrupo"),
+                    [ctrl] {
+                        if (ctrl) lanzar(ctrl->agregarGrupoEtiquetaRapido(), QStringLiteral("Clasificación"));
+                    }),
+             cbGrupo);
+        auto* globales = new QCheckBox(QStringLiteral("Globales"));
+        globales->setObjectName(QStringLiteral("globalesSerie"));
+        globales->setToolTip(
+            QStringLiteral(u"Globales de la categoría: chips como MARCA junto al grupo elegido"));
+        globales->setChecked(c->incluirChipsGlobalesSerie());
+        connect(globales, &QCheckBox::toggled, this, [ctrl](bool v) {
+            if (ctrl) ctrl->ponerIncluirChipsGlobalesSerie(v);
+        });
+        l->addWidget(globales);
+        if (c->idGrupoFiltro()) {
+            QList<std::pair<qint64, QString>> subGrupos;
+            for (const auto& s : c->subGrupos())
+                if (s.idSubGrupo) subGrupos.push_back({*s.idSubGrupo, s.nombreSubGrupo});
+            auto* cbSg = combo(QStringLiteral("comboSubGrupo"), subGrupos, c->idSubGrupoFiltro(),
+                               QStringLiteral("Todos en este grupo"));
+            connect(cbSg, &QComboBox::activated, this, [ctrl, cbSg](int) {
+                if (ctrl) ctrl->elegirSubGrupo(idDeCombo(cbSg));
+            });
+            nodo(QStringLiteral(u"SubGrupo · Elige un subgrupo de este grupo o déjalos todos (opcional)"),
+                 nullptr, cbSg);
+        }
+    }
+
+    // Asignación: etiquetas sueltas o grupos enteros.
+    auto* filaNivel = new QHBoxLayout;
+    filaNivel->addWidget(texto(QStringLiteral("Asignar desde"), "tituloPequeno"), 1);
+    for (const auto& [nivel, nombre] :
+         {std::pair{NivelAsignacionArticulo::grupo, QStringLiteral("Grupo")},
+          std::pair{NivelAsignacionArticulo::etiqueta, QStringLiteral("Etiqueta")}}) {
+        auto* b = boton(nombre, QStringLiteral("nivel") + nombre);
+        b->setCheckable(true);
+        b->setChecked(c->nivelAsignacion() == nivel);
+        connect(b, &QPushButton::clicked, this, [ctrl, nivel] {
+            if (ctrl) ctrl->ponerNivelAsignacion(nivel);
+        });
+        filaNivel->addWidget(b);
+    }
+    l->addLayout(filaNivel);
+    const bool porEtiqueta = c->nivelAsignacion() == NivelAsignacionArticulo::etiqueta;
+    l->addWidget(texto(porEtiqueta
+                           ? QStringLiteral("La serie se acota al bajar. Usa Globales junto a Grupo "
+                                            "(bloque/unidad del padre) o junto a SubGrupo (globales del "
+                                            "grupo sin subgrupo).")
+                           : QStringLiteral("El artículo se marca a nivel de grupo (todas las etiquetas de "
+                                            "ese grupo)."),
+                       "cuerpoPequeno"));
+    auto* filaTitulo = new QHBoxLayout;
+    filaTitulo->addWidget(
+        texto(porEtiqueta ? QStringLiteral("Etiquetas") : QStringLiteral("Grupos"), "tituloPequeno"), 1);
+    if (porEtiqueta) {
+        filaTitulo->addWidget(
+            accion(QStringLiteral("Nueva etiqueta"), QStringLiteral("nuevaEtiquetaDirectorio"), [ctrl] {
+                if (ctrl) lanzar(ctrl->agregarEtiquetaRapidaEnDirectorio(), QStringLiteral("Clasificación"));
+            }));
+    }
+    l->addLayout(filaTitulo);
+    const auto visibles = c->gruposEtiquetasVisibles();
+    if (!c->categoriaElegida()) {
+        l->addWidget(
+            texto(QStringLiteral("Elige una categoría para ver sus grupos y los globales (ej. 110v / 220v)."),
+                  "cuerpoPequeno"));
+        return;
+    }
+    int mostrados = 0;
+    for (const auto& g : visibles) {
+        if (!porEtiqueta) {
+            if (!g.idGrupoEtiqueta || *g.idGrupoEtiqueta <= 0 || esContenedorGlobales(g.nombreGrupo))
+                continue;
+            auto* chip = boton(g.nombreGrupo, QStringLiteral("chipGrupo%1").arg(*g.idGrupoEtiqueta));
+            chip->setCheckable(true);
+            bool todas = !g.etiquetas.isEmpty();
+            for (const auto& e : g.etiquetas)
+                todas = todas && e.idEtiqueta && c->etiquetasSeleccionadasIds().contains(*e.idEtiqueta);
+            chip->setChecked(todas);
+            connect(chip, &QPushButton::clicked, this, [ctrl, g] {
+                if (ctrl) ctrl->alternarGrupoAsignacion(g);
+            });
+            l->addWidget(chip);
+            ++mostrados;
+            continue;
+        }
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(texto(g.nombreGrupo, "etiquetaMediana"));
+        for (const auto& e : g.etiquetas) {
+            if (!e.idEtiqueta) continue;
+            auto* chip = boton(e.nombreEtiqueta, QStringLiteral("chipEtiqueta%1").arg(*e.idEtiqueta));
+            chip->setCheckable(true);
+            chip->setChecked(c->etiquetasSeleccionadasIds().contains(*e.idEtiqueta));
+            const qint64 id = *e.idEtiqueta;
+            connect(chip, &QPushButton::clicked, this, [ctrl, g, id] {
+                if (ctrl) ctrl->alternarEtiqueta(g, id);
+            });
+            fila->addWidget(chip);
+        }
+        const auto subGrupo = c->idSubGrupoFiltro();
+        fila->addWidget(accion(
+            QStringLiteral("Agregar etiqueta"),
+            QStringLiteral("agregarEtiqueta%1").arg(g.idGrupoEtiqueta.value_or(0)), [ctrl, g, subGrupo] {
+                if (ctrl)
+                    lanzar(ctrl->agregarEtiquetaRapidaEnGrupo(g, subGrupo), QStringLiteral("Clasificación"));
+            }));
+        fila->addWidget(
+            accion(QStringLiteral("Nuevo subgrupo (ramificar)"),
+                   QStringLiteral("nuevoSubGrupo%1").arg(g.idGrupoEtiqueta.value_or(0)), [ctrl, g] {
+                       if (ctrl)
+                           lanzar(ctrl->agregarSubGrupoRapidoEnGrupo(g), QStringLiteral("Clasificación"));
+                   }));
+        fila->addStretch(1);
+        l->addLayout(fila);
+        ++mostrados;
+    }
+    if (mostrados == 0)
+        l->addWidget(
+            texto(QStringLiteral("No hay grupos/etiquetas con este filtro. Crea un grupo o una etiqueta."),
+                  "cuerpoPequeno"));
+}
+
+void IngresoStockRapidoPantalla::refrescarRelacionados_() {
+    auto* c = controlador_.get();
+    auto* l = vaciar(relacionados_);
+    QPointer<IngresoStockRapidoController> ctrl(c);
+    const auto nombreDe = [c](qint64 id) {
+        for (const auto& a : c->catalogoRelacionados())
+            if (a.idArticulo == id) return a.nombre.isEmpty() ? a.sku : a.nombre;
+        return QStringLiteral("#%1").arg(id);
+    };
+    QList<std::pair<qint64, QString>> grupos;
+    for (const auto& g : c->gruposCompatibilidad())
+        if (g.idGrupoCompatibilidad)
+            grupos.push_back({*g.idGrupoCompatibilidad, g.nombreGrupoCompatibilidad});
+    for (qint64 id : c->idsRelacionados()) {
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(texto(nombreDe(id), "cuerpoMediano"), 1);
+        if (!grupos.isEmpty()) {
+            auto* cb = combo(QStringLiteral("grupoRelacionado%1").arg(id), grupos,
+                             c->grupoPorRelacionado().value(id), QStringLiteral("Sin grupo"));
+            connect(cb, &QComboBox::activated, this, [ctrl, cb, id](int) {
+                if (ctrl) ctrl->asignarGrupoRelacionado(id, idDeCombo(cb));
+            });
+            fila->addWidget(cb);
+            // El grupo visto desde el otro artículo.
+            auto* inverso =
+                combo(QStringLiteral("grupoInversoRelacionado%1").arg(id), grupos,
+                      c->grupoInversoPorRelacionado().value(id), QStringLiteral("Sin grupo inverso"));
+            connect(inverso, &QComboBox::activated, this, [ctrl, inverso, id](int) {
+                if (ctrl) ctrl->asignarGrupoInversoRelacionado(id, idDeCombo(inverso));
+            });
+            fila->addWidget(inverso);
+        }
+        auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarRelacionado%1").arg(id));
+        connect(quitar, &QPushButton::clicked, this, [ctrl, id] {
+            if (ctrl) ctrl->quitarRelacionado(id);
+        });
+        fila->addWidget(quitar);
+        l->addLayout(fila);
+    }
+    for (const auto& a : resultadosRelacionados_) {
+        if (a.idArticulo == c->item().idArticulo || c->idsRelacionados().contains(a.idArticulo)) continue;
+        auto* agregar = boton(QStringLiteral("+ ") + (a.nombre.isEmpty() ? a.sku : a.nombre),
+                              QStringLiteral("agregarRelacionado%1").arg(a.idArticulo));
+        agregar->setFlat(true);
+        connect(agregar, &QPushButton::clicked, this, [ctrl, a] {
+            if (ctrl) ctrl->agregarRelacionado(a);
+        });
+        l->addWidget(agregar);
+    }
+}
+
+void IngresoStockRapidoPantalla::refrescarInventario_() {
+    auto* c = controlador_.get();
+    const bool servicio = c->item().esServicio;
+    inventario_->setVisible(true);
+    for (auto* w : inventario_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->setVisible(!servicio);
+    auto* avisoServicio = inventario_->findChild<QLabel*>(QStringLiteral("servicioSinInventario"));
+    if (!avisoServicio) {
+        avisoServicio = texto(QStringLiteral("Servicio sin inventario: siempre disponible, no lleva stock."),
+                              "cuerpoMediano", inventario_, QStringLiteral("servicioSinInventario"));
+        inventario_->layout()->addWidget(avisoServicio);
+    }
+    avisoServicio->setVisible(servicio);
+    if (servicio) return;
+    const bool ingresar = c->modo() == ModoInventarioIngresoRapido::ingresarCantidad;
+    modoIngresar_->setChecked(ingresar);
+    modoAjustar_->setChecked(!ingresar);
+    bloqueStockIngreso_->setVisible(ingresar);
+    bloqueStockObjetivo_->setVisible(!ingresar);
+
+    auto* l = vaciar(proveedorBloque_);
+    proveedorBloque_->setVisible(c->mostrarSelectorProveedor());
+    if (!c->mostrarSelectorProveedor()) return;
+    if (c->proveedores().isEmpty()) {
+        l->addWidget(texto(QStringLiteral("No hay proveedores registrados"), "cuerpoPequeno"));
+        return;
+    }
+    QList<std::pair<qint64, QString>> opciones;
+    for (const auto& p : c->proveedores())
+        opciones.push_back({p.idProveedor, p.nombreProveedor});
+    auto* cb = combo(QStringLiteral("comboProveedor"), opciones,
+                     c->proveedor() ? std::optional<qint64>(c->proveedor()->idProveedor) : std::nullopt);
+    QPointer<IngresoStockRapidoController> ctrl(c);
+    connect(cb, &QComboBox::activated, this, [ctrl, cb](int) {
+        if (ctrl && idDeCombo(cb)) ctrl->ponerProveedor(*idDeCombo(cb));
+    });
+    l->addWidget(texto(QStringLiteral("Proveedor"), "etiquetaGrande"));
+    l->addWidget(cb);
+}
+
+void IngresoStockRapidoPantalla::buscarDuenoCodigo_() {
+    // El dueño del código se busca tras una pausa; una respuesta de un texto que ya cambió
+    // no se publica.
+    const QString codigo = controlador_->texto(CampoIngreso::codigoBarras).trimmed();
+    const quint64 mia = ++consultaCodigo_;
+    if (codigo.isEmpty()) {
+        controlador_->ponerAvisoCodigoBarras(std::nullopt);
+        return;
+    }
+    auto* api = buscarSiExiste<ApiArticuloService>();
+    if (!api) return;
+    QPointer<IngresoStockRapidoPantalla> yo(this);
+    auto consulta = [](QPointer<IngresoStockRapidoPantalla> p, ApiArticuloService* api, QString codigo,
+                       qint64 excluir, quint64 numero) -> QCoro::Task<> {
+        std::optional<QString> aviso;
+        try {
+            const auto dueno = co_await api->buscarDuenoCodigoBarras(codigo, excluir);
+            if (dueno) aviso = QStringLiteral(u"Ya está en el artículo ") + dueno->descripcion();
+        } catch (...) {
+        }
+        if (!p || p->consultaCodigo_ != numero) co_return;
+        p->controlador_->ponerAvisoCodigoBarras(aviso);
+    };
+    lanzar(consulta(yo, api, codigo, controlador_->item().idArticulo, mia),
+           QStringLiteral("Código de barras"));
+}
+
+QCoro::Task<std::optional<IngresoStockRapidoConfirmacion>>
+IngresoStockRapidoDialog::mostrar(ArticuloListaItem fila, QWidget* context) {
+    QWidget* ventana = context ? context->window() : QApplication::activeWindow();
+    if (!ventana) co_return std::nullopt;
+    QPointer<IngresoStockRapidoPantalla> pagina = new IngresoStockRapidoPantalla(std::move(fila), ventana);
+    pagina->setWindowFlag(Qt::Window, true);
+    pagina->setWindowModality(Qt::WindowModal);
+    pagina->setAttribute(Qt::WA_DeleteOnClose, false);
+    pagina->resize(ventana->size());
+    pagina->show();
+    co_await qCoro(pagina.data(), &IngresoStockRapidoPantalla::cerrada);
+    std::optional<IngresoStockRapidoConfirmacion> resultado;
+    if (pagina) {
+        resultado = pagina->controlador().resultado();
+        pagina->deleteLater();
+    }
+    co_return resultado;
+}
+
+} // namespace nuvra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/grupo_compatibilidad.h"
+#include "services/api_cliente_base.h"
+#include "services/api_respuestas.h"
+
+#include <QList>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// Cliente de los grupos de compatibilidad bajo los que se archivan los productos
+// relacionados.
+class ApiGrupoCompatibilidadService : public ApiClienteBase {
+    Q_OBJECT
+public:
+    ApiGrupoCompatibilidadService();
+
+    QCoro::Task<QList<GrupoCompatibilidad>> obtener(bool incluirOcultos = false);
+};
+
+// Solo lleva su cliente HTTP; aún no ofrece operaciones.
+class ApiCategoriaCompatibleService : public ApiClienteBase {
+    Q_OBJECT
+public:
+    ApiCategoriaCompatibleService();
+};
+
+} // namespace nuvra
