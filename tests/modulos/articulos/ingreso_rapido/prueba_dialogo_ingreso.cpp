@@ -11,6 +11,7 @@
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
+#include "services/api_proveedor_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
@@ -135,6 +136,21 @@ private Q_SLOTS:
                  QStringLiteral("7"));
         // El árbol vacío quita las etiquetas que ya no existen.
         QVERIFY(c_->etiquetasSeleccionadasIds().isEmpty());
+    }
+
+    // Sin cargador propio, los proveedores salen del cliente de proveedores, sin los ocultos.
+    void proveedoresDelCliente() {
+        capacidades(QStringLiteral("ADMINISTRADOR"));
+        Registro::instancia().crear<ApiProveedorService>();
+        auto& servicio = buscar<ArticuloIngresoRapidoService>();
+        servicio.invalidarCacheProveedores();
+        servicio.fijarCargadorProveedores({});
+        backend_->responder("GET", "/proveedores", 200,
+                            Json::array({Json{{"idProveedor", 4}, {"nombreProveedor", "Syscom"}},
+                                         Json{{"idProveedor", 9}, {"nombreProveedor", "Tvc"}}}));
+        const auto lista = esperar(servicio.obtenerProveedoresActivos());
+        QCOMPARE(lista, (QList<ProveedorIngreso>{{4, QStringLiteral("Syscom")}, {9, QStringLiteral("Tvc")}}));
+        QCOMPARE(backend_->cuantas("GET", "/proveedores"), 1);
     }
 
     void sinProveedoresNoSeAbre() {
