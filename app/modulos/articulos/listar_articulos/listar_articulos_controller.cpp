@@ -7,7 +7,6 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/api_articulo_service.h"
 
 #include <QDebug>
@@ -233,15 +232,21 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
     if (catalogoCompleto_.isEmpty()) {
         QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
         if (!yo || cerrado()) co_return;
-        catalogoCompleto_ = std::move(todos);
-        notificarActualizacionCatalogoCompatibles_();
+        ponerCatalogoCompleto_(std::move(todos));
     }
-    const QList<ArticuloListaItem> hallados =
-        buscador_().filtrarCatalogoPorTexto(catalogoCompleto_, consulta, buscarEnDescripcion.value());
+    const QList<qsizetype> posiciones =
+        buscador_().indicesCoincidentes(indiceCatalogo_, consulta, buscarEnDescripcion.value());
+    QList<ArticuloListaItem> hallados;
+    hallados.reserve(posiciones.size());
+    for (qsizetype k : posiciones)
+        hallados.append(catalogoCompleto_.at(k));
     if (!hallados.isEmpty()) {
         paginacionServidor = false;
         resultadoLocal_ = true;
         articulosCargados = hallados;
+        // Si ya estaban las mismas filas, la propiedad se queda con las suyas.
+        filasHalladas_ = articulosCargados.value();
+        posicionesHalladas_ = posiciones;
         paginaActual = 1;
         co_return;
     }
@@ -409,15 +414,22 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     const QString precio = filtroPrecio.value();
     const QString depto = filtroDepartamento.value();
     const bool conEtiquetas = !idEtiquetasFiltro.value().isEmpty();
+    const QList<ArticuloListaItem> cargados = articulosCargados.value();
+    // Las mismas filas (no solo iguales) que dejó la búsqueda en el catálogo.
+    const bool indexadas = !cargados.isEmpty() && cargados.constData() == filasHalladas_.constData() &&
+                           cargados.size() == posicionesHalladas_.size();
     QList<ArticuloListaItem> salida;
-    for (const ArticuloListaItem& a : articulosCargados.value()) {
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < cargados.size(); ++i) {
+        const ArticuloListaItem& a = cargados.at(i);
         if (!cumpleFiltroEstado(a, estado) || !cumpleFiltroPrecio(a, precio) ||
             !cumpleFiltroDepartamento(a, depto))
             continue;
         if (conEtiquetas && !articuloCumpleFiltroEtiquetas_(a)) continue;
         salida.append(a);
+        if (indexadas) posiciones.append(posicionesHalladas_.at(i));
     }
-    ordenarListaLocal_(salida, q, !q.isEmpty(), tokens, grupos);
+    ordenarListaLocal_(salida, indexadas ? &posiciones : nullptr, q, !q.isEmpty(), tokens, grupos);
     return salida;
 }
 
@@ -454,6 +466,7 @@ bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloLis
 }
 
 void ListarArticulosController::ordenarListaLocal_(QList<ArticuloListaItem>& lista,
+                                                   const QList<qsizetype>* posiciones,
                                                    const QString& consultaNormalizada, bool hayConsulta,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos) const {
@@ -464,15 +477,15 @@ void ListarArticulosController::ordenarListaLocal_(QList<ArticuloListaItem>& lis
     auto* buscador = buscarSiExiste<BusquedaArticulosService>();
     if (porRelevancia && buscador) {
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
-        std::vector<int> puntajes;
-        puntajes.reserve(size_t(lista.size()));
-        for (const ArticuloListaItem& a : lista)
-            puntajes.push_back(buscador->puntajeRelevancia(a, consultaNormalizada, tokens, grupos));
+        const QList<int> puntajes =
+            posiciones ? buscador->puntajesRelevancia(indiceCatalogo_, *posiciones, consultaNormalizada,
+                                                      tokens, grupos)
+                       : buscador->puntajesRelevancia(lista, consultaNormalizada, tokens, grupos);
         std::vector<qsizetype> pos(size_t(lista.size()));
         std::iota(pos.begin(), pos.end(), qsizetype(0));
         std::sort(pos.begin(), pos.end(), [&](qsizetype x, qsizetype y) {
-            const int px = puntajes[size_t(x)];
-            const int py = puntajes[size_t(y)];
+            const int px = puntajes.at(x);
+            const int py = puntajes.at(y);
             if (px != py) return px > py;
             return compararRecienAgregados(lista.at(x), lista.at(y)) < 0;
         });
@@ -522,6 +535,14 @@ int ListarArticulosController::compararPorOrden(const ArticuloListaItem& a, cons
 
 // ---------------------------------------------------------------------------------------
 // Relacionados y descripción
+
+void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo) {
+    catalogoCompleto_ = std::move(catalogo);
+    indiceCatalogo_ = BusquedaArticulosService::prepararIndice(catalogoCompleto_);
+    filasHalladas_.clear();
+    posicionesHalladas_.clear();
+    notificarActualizacionCatalogoCompatibles_();
+}
 
 void ListarArticulosController::notificarActualizacionCatalogoCompatibles_() {
     versionCatalogoCompatibles = versionCatalogoCompatibles.value() + 1;

@@ -3,6 +3,7 @@
 #include "marco/controlador.h"
 #include "models/articulo_lista_item.h"
 #include "models/grupo_etiqueta.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,6 @@
 namespace nuvra {
 
 class ApiArticuloService;
-class BusquedaArticulosService;
 
 // El controlador del inventario de artículos (y de la pestaña de productos del shell de
 // ventas). Pide al servidor una página a la vez con la búsqueda, los filtros, el orden y
@@ -131,11 +131,20 @@ private:
     void cargarPreferenciaPorPagina_();
 
     bool articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const;
-    void ordenarListaLocal_(QList<ArticuloListaItem>& lista, const QString& consultaNormalizada,
-                            bool hayConsulta, const QStringList& tokens,
+    // `posiciones`, cuando se conocen, son las de cada artículo en el índice del catálogo.
+    void ordenarListaLocal_(QList<ArticuloListaItem>& lista, const QList<qsizetype>* posiciones,
+                            const QString& consultaNormalizada, bool hayConsulta, const QStringList& tokens,
                             const QList<QStringList>& grupos) const;
 
+    // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
+    void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo);
+
     QList<ArticuloListaItem> catalogoCompleto_;
+    IndiceBusquedaArticulos indiceCatalogo_;
+    // Lo hallado en el catálogo y dónde está cada uno en su índice: mientras las filas
+    // cargadas sean esas mismas, el orden por relevancia reusa lo preparado.
+    QList<ArticuloListaItem> filasHalladas_;
+    QList<qsizetype> posicionesHalladas_;
     bool resultadoLocal_ = false;
     bool cargaEnCurso_ = false;
     bool recargaPendiente_ = false;

@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace nuvra {
@@ -211,7 +213,67 @@ struct BusquedaArticulosService::TokenPreparado {
 struct BusquedaArticulosService::ArticuloPreparado {
     TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
     QString claveProdServ;
+    // El texto y las palabras de la comparación flexible.
+    QString base;
+    QStringList tokensBase;
 };
+
+struct BusquedaArticulosService::CodigosPreparados {
+    QString sat, barras, sku, skuProveedor, skuCompacto, skuProveedorCompacto, nombreCompacto;
+
+    static CodigosPreparados de(const CamposBusquedaArticulo& a) {
+        CodigosPreparados c;
+        c.sat = normalizarTexto(a.claveProdServ);
+        c.barras = normalizarTexto(a.codigoBarras);
+        c.sku = normalizarTexto(a.sku);
+        c.skuProveedor = normalizarTexto(a.skuProveedor);
+        c.skuCompacto = compactarCodigoModeloArticulo(c.sku);
+        c.skuProveedorCompacto = compactarCodigoModeloArticulo(c.skuProveedor);
+        c.nombreCompacto = compactarCodigoModeloArticulo(a.nombre);
+        return c;
+    }
+};
+
+struct BusquedaArticulosService::ConsultaRelevanciaDatos {
+    QString q;
+    QStringList tokens;
+    QList<QStringList> grupos;
+    QList<TokenPreparado> preparados;
+    QList<qsizetype> largos;
+};
+
+// Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
+// paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
+struct IndiceBusquedaArticulos::Datos {
+    QList<CamposBusquedaArticulo> campos;
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+
+    const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
+        auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
+        if (!destino) {
+            destino.emplace();
+            destino->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos)
+                destino->push_back(BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion));
+        }
+        return *destino;
+    }
+    const std::vector<BusquedaArticulosService::CodigosPreparados>& codigosPreparados() {
+        if (!codigos) {
+            codigos.emplace();
+            codigos->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos)
+                codigos->push_back(BusquedaArticulosService::CodigosPreparados::de(a));
+        }
+        return *codigos;
+    }
+};
+
+qsizetype IndiceBusquedaArticulos::size() const {
+    return d_ ? d_->campos.size() : 0;
+}
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
@@ -358,22 +420,37 @@ bool BusquedaArticulosService::esMarcaBusquedaEstricta_(const QString& texto) {
     return marcasEstrictas().contains(normalizarTexto(texto));
 }
 
-int BusquedaArticulosService::distanciaLevenshtein_(const QString& a, const QString& b) {
-    if (a == b) return 0;
-    if (a.isEmpty()) return int(b.size());
-    if (b.isEmpty()) return int(a.size());
-    QList<int> previa(b.size() + 1), actual(b.size() + 1);
+namespace {
+// La tabla de la distancia de edición fila por fila; con `tope`, deja de llenar en cuanto
+// toda una fila pasa del tope (las filas nunca bajan), y entonces devuelve tope + 1.
+int distanciaEdicion(const QString& a, const QString& b, int tope) {
+    // Se llama por cada palabra de cada artículo: las filas viven en la pila.
+    QVarLengthArray<int, 64> filaA(b.size() + 1), filaB(b.size() + 1);
+    int* previa = filaA.data();
+    int* actual = filaB.data();
     for (qsizetype j = 0; j <= b.size(); ++j)
         previa[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
         actual[0] = int(i);
+        int minimo = actual[0];
+        const QChar ca = a.at(i - 1);
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int costo = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
+            const int costo = ca == b.at(j - 1) ? 0 : 1;
             actual[j] = std::min({previa[j] + 1, actual[j - 1] + 1, previa[j - 1] + costo});
+            minimo = std::min(minimo, actual[j]);
         }
+        if (minimo > tope) return tope + 1;
         std::swap(previa, actual);
     }
     return previa[b.size()];
+}
+} // namespace
+
+int BusquedaArticulosService::distanciaLevenshtein_(const QString& a, const QString& b) {
+    if (a == b) return 0;
+    if (a.isEmpty()) return int(b.size());
+    if (b.isEmpty()) return int(a.size());
+    return distanciaEdicion(a, b, std::numeric_limits<int>::max() - 1);
 }
 
 QString BusquedaArticulosService::resolverTokenCanonico_(const QString& token) {
@@ -517,26 +594,29 @@ bool BusquedaArticulosService::esBusquedaPorCodigoUnico(const QString& consulta)
 bool BusquedaArticulosService::coincideCodigoExacto_(const CamposBusquedaArticulo& articulo,
                                                      const QString& codigo,
                                                      const QString& consultaNormalizada) {
-    const QString q = consultaNormalizada;
+    const QString& q = consultaNormalizada;
     QString qSinBlancos;
     qSinBlancos.reserve(q.size());
     for (QChar c : q)
         if (!c.isSpace()) qSinBlancos.append(c);
-    const QString sat = normalizarTexto(articulo.claveProdServ);
-    if (!sat.isEmpty() && q.size() == 8 && soloDigitos(q) && sat == q) return true;
-    const QString barras = normalizarTexto(articulo.codigoBarras);
-    if (!barras.isEmpty() && (barras == q || barras == qSinBlancos)) return true;
-    const QString sku = normalizarTexto(articulo.sku);
-    const QString skuProveedor = normalizarTexto(articulo.skuProveedor);
+    return coincideCodigoPreparado_(CodigosPreparados::de(articulo), codigo, q, qSinBlancos,
+                                    esCodigoModeloArticulo(q));
+}
+
+bool BusquedaArticulosService::coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo,
+                                                        const QString& q, const QString& qSinBlancos,
+                                                        bool consultaEsCodigoModelo) {
+    if (!c.sat.isEmpty() && q.size() == 8 && soloDigitos(q) && c.sat == q) return true;
+    if (!c.barras.isEmpty() && (c.barras == q || c.barras == qSinBlancos)) return true;
     if (!q.isEmpty()) {
-        if (sku == q || sku == qSinBlancos || skuProveedor == q || skuProveedor == qSinBlancos) return true;
+        if (c.sku == q || c.sku == qSinBlancos || c.skuProveedor == q || c.skuProveedor == qSinBlancos)
+            return true;
     }
     // Un código vacío «estaría» en cualquier SKU vacío o nombre: nunca es coincidencia.
     if (codigo.isEmpty()) return false;
-    if (compactarCodigoModeloArticulo(sku) == codigo || compactarCodigoModeloArticulo(skuProveedor) == codigo)
-        return true;
-    if (!esCodigoModeloArticulo(q)) return false;
-    return compactarCodigoModeloArticulo(articulo.nombre).contains(codigo);
+    if (c.skuCompacto == codigo || c.skuProveedorCompacto == codigo) return true;
+    if (!consultaEsCodigoModelo) return false;
+    return c.nombreCompacto.contains(codigo);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -596,6 +676,21 @@ bool varianteEnPreparado(const QString& v, const QString& texto, const QStringLi
     return texto.contains(v);
 }
 
+// Distancia de edición a lo más 1 (iguales, una letra cambiada, sobrante o faltante), sin
+// llenar la tabla: es la prueba de cada palabra de cada artículo.
+bool distanciaHastaUno(const QString& a, const QString& b) {
+    const qsizetype na = a.size(), nb = b.size();
+    if (std::abs(na - nb) > 1) return false;
+    const QString& corto = na <= nb ? a : b;
+    const QString& largo = na <= nb ? b : a;
+    qsizetype i = 0;
+    while (i < corto.size() && corto.at(i) == largo.at(i))
+        ++i;
+    if (i == corto.size()) return true; // iguales, o sobra la última del largo
+    if (corto.size() == largo.size()) return QStringView(corto).mid(i + 1) == QStringView(largo).mid(i + 1);
+    return QStringView(corto).mid(i) == QStringView(largo).mid(i + 1);
+}
+
 bool prefijoCercano(const QString& a, const QString& x) {
     return a.size() >= 3 && x.size() >= 3 && std::abs(a.size() - x.size()) <= 2 &&
            (x.startsWith(a) || a.startsWith(x));
@@ -631,7 +726,7 @@ bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const Tex
         if (a.megapixel && numeroTokenMegapixel_(x)) continue;
         if (x == a.a || prefijoCercano(a.a, x)) return true;
         if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
-            distanciaLevenshtein_(a.a, x) <= 1)
+            distanciaHastaUno(a.a, x))
             return true;
     }
     return pruebaMegapixel_(a, t);
@@ -695,7 +790,7 @@ bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QStri
     const int umbral = umbralFuzzy(largo.size());
     // La distancia nunca es menor que la diferencia de largos: ahorra el cálculo.
     if (largo.size() - corto.size() > umbral) return false;
-    return distanciaLevenshtein_(a, b) <= umbral;
+    return distanciaEdicion(a, b, umbral) <= umbral;
 }
 
 int BusquedaArticulosService::maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
@@ -776,27 +871,65 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
     if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
         (incluirDescripcion && art.descripcion.texto.contains(q)))
         return true;
-    QString base = art.nombre.texto + u' ' + art.sku.texto + u' ' + art.skuProveedor.texto;
-    const QStringList tokensArticulo = tokenizarTexto(base);
-    if (incluirDescripcion) base += u' ' + art.descripcion.texto;
-    return coincideBusquedaFlexible_(base, tokensArticulo, tokens, grupos);
+    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos);
+}
+
+BusquedaArticulosService::ArticuloPreparado
+BusquedaArticulosService::prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion) {
+    ArticuloPreparado p;
+    p.nombre = TextoPreparado::de(a.nombre);
+    p.sku = TextoPreparado::de(a.sku);
+    p.skuProveedor = TextoPreparado::de(a.skuProveedor);
+    if (incluirDescripcion)
+        p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
+    p.claveProdServ = normalizarTexto(a.claveProdServ);
+    // La comparación flexible parte solo nombre y claves; la descripción se le pega después.
+    p.base = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
+    p.unido = TextoPreparado::de(p.base);
+    p.tokensBase = p.unido.tokens; // tokenizarTexto(base) es justo eso
+    if (!p.descripcion.texto.isEmpty()) p.unido = TextoPreparado::de(p.base + u' ' + p.descripcion.texto);
+    if (incluirDescripcion) p.base += u' ' + p.descripcion.texto;
+    return p;
+}
+
+IndiceBusquedaArticulos
+BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos) {
+    IndiceBusquedaArticulos indice;
+    indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
+    indice.d_->campos = articulos;
+    return indice;
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                                                const QString& consulta,
                                                                bool incluirDescripcion) const {
+    return indicesCoincidentes(prepararIndiceCampos(articulos), consulta, incluirDescripcion);
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusquedaArticulos& indice,
+                                                               const QString& consulta,
+                                                               bool incluirDescripcion) const {
     QList<qsizetype> salida;
+    if (!indice.d_) return salida;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const qsizetype n = d.campos.size();
     const QString q = normalizarTexto(consulta);
     if (q.isEmpty()) {
-        salida.reserve(articulos.size());
-        for (qsizetype i = 0; i < articulos.size(); ++i)
+        salida.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
             salida.append(i);
         return salida;
     }
     if (esBusquedaPorCodigoUnico(consulta)) {
         const QString codigo = compactarCodigoModeloArticulo(q);
-        for (qsizetype i = 0; i < articulos.size(); ++i)
-            if (coincideCodigoExacto_(articulos.at(i), codigo, q)) salida.append(i);
+        QString qSinBlancos;
+        for (QChar c : q)
+            if (!c.isSpace()) qSinBlancos.append(c);
+        const bool modelo = esCodigoModeloArticulo(q);
+        const auto& codigos = d.codigosPreparados();
+        for (qsizetype i = 0; i < n; ++i)
+            if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
+                salida.append(i);
         return salida;
     }
     const QStringList tokens = tokenizarTexto(q);
@@ -804,20 +937,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<Campo
     QList<TokenPreparado> preparados;
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
-    for (qsizetype i = 0; i < articulos.size(); ++i) {
-        const CamposBusquedaArticulo& a = articulos.at(i);
-        ArticuloPreparado p;
-        p.nombre = TextoPreparado::de(a.nombre);
-        p.sku = TextoPreparado::de(a.sku);
-        p.skuProveedor = TextoPreparado::de(a.skuProveedor);
-        if (incluirDescripcion)
-            p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
-        p.claveProdServ = normalizarTexto(a.claveProdServ);
-        QString unido = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
-        if (!p.descripcion.texto.isEmpty()) unido += u' ' + p.descripcion.texto;
-        p.unido = TextoPreparado::de(unido);
-        if (coincideTexto_(p, q, tokens, preparados, grupos, incluirDescripcion)) salida.append(i);
-    }
+    const auto& textos = d.textos(incluirDescripcion);
+    for (qsizetype i = 0; i < n; ++i)
+        if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+            salida.append(i);
     return salida;
 }
 
@@ -827,13 +950,53 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<Campo
 int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
                                                       const QString& consulta, const QStringList& tokens,
                                                       const QList<QStringList>& grupos) const {
-    const QString q = normalizarTexto(consulta);
-    const TextoPreparado nombre = TextoPreparado::de(articulo.nombre);
-    const TextoPreparado sku = TextoPreparado::de(articulo.sku);
-    const TextoPreparado skuProveedor = TextoPreparado::de(articulo.skuProveedor);
-    const TextoPreparado unido =
-        TextoPreparado::de(nombre.texto + u' ' + sku.texto + u' ' + skuProveedor.texto);
-    const QString sat = normalizarTexto(articulo.claveProdServ);
+    return puntajeRelevanciaPreparado_(articulo, prepararConsultaRelevancia_(consulta, tokens, grupos));
+}
+
+BusquedaArticulosService::ConsultaRelevancia
+BusquedaArticulosService::prepararConsultaRelevancia_(const QString& consulta, const QStringList& tokens,
+                                                      const QList<QStringList>& grupos) const {
+    auto d = std::make_shared<ConsultaRelevanciaDatos>();
+    d->q = normalizarTexto(consulta);
+    d->tokens = tokens;
+    d->grupos = grupos;
+    for (const QString& token : tokens) {
+        d->preparados.append(prepararToken_(token, std::nullopt));
+        d->largos.append(normalizarTexto(token).size());
+    }
+    return ConsultaRelevancia{std::move(d)};
+}
+
+int BusquedaArticulosService::puntajeRelevanciaPreparado_(const CamposBusquedaArticulo& articulo,
+                                                          const ConsultaRelevancia& c) const {
+    return puntajeArticuloPreparado_(prepararArticulo_(articulo, false), articulo.stock, c);
+}
+
+QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArticulos& indice,
+                                                        const QList<qsizetype>& posiciones,
+                                                        const QString& consulta, const QStringList& tokens,
+                                                        const QList<QStringList>& grupos) const {
+    QList<int> salida;
+    if (!indice.d_) return salida;
+    const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
+    const auto& textos = indice.d_->textos(false);
+    salida.reserve(posiciones.size());
+    for (qsizetype i : posiciones)
+        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c));
+    return salida;
+}
+
+int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
+                                                        const ConsultaRelevancia& c) const {
+    const QString& q = c.d->q;
+    const QStringList& tokens = c.d->tokens;
+    const QList<QStringList>& grupos = c.d->grupos;
+    // Sin descripción, «unido» es nombre, clave y clave del proveedor: lo que puntúa.
+    const TextoPreparado& nombre = p.nombre;
+    const TextoPreparado& sku = p.sku;
+    const TextoPreparado& skuProveedor = p.skuProveedor;
+    const TextoPreparado& unido = p.unido;
+    const QString& sat = p.claveProdServ;
 
     int puntaje = 0;
     if (nombre.texto == q)
@@ -845,8 +1008,7 @@ int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticu
 
     bool todosEnNombre = true;
     bool hayToken = false;
-    for (const QString& token : tokens) {
-        const TokenPreparado a = prepararToken_(token, std::nullopt);
+    for (const TokenPreparado& a : c.d->preparados) {
         if (a.a.isEmpty()) continue;
         hayToken = true;
         if (pruebaPalabra_(a, nombre)) {
@@ -876,11 +1038,11 @@ int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticu
                 mejor = std::max(mejor, valor);
             }
         }
-        if (normalizarTexto(tokens.at(i)).size() >= 4 && mejor >= 55) mejor += 8;
+        if (c.d->largos.at(i) >= 4 && mejor >= 55) mejor += 8;
         puntaje += mejor;
     }
 
-    puntaje += articulo.stock > 0 ? 50 : -30;
+    puntaje += stock > 0 ? 50 : -30;
     return puntaje;
 }
 

@@ -81,15 +81,24 @@ private Q_SLOTS:
         QFETCH(bool, descripcion);
         QFETCH(QByteArray, esperada);
         BusquedaArticulosService buscador;
-        const QList<ArticuloListaItem> hallados =
-            buscador.filtrarCatalogoPorTexto(catalogo(), consulta, descripcion);
         const QString q = BusquedaArticulosService::normalizarTexto(consulta);
         const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
         const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+
+        // Artículo por artículo, como siempre.
+        const QList<ArticuloListaItem> hallados =
+            buscador.filtrarCatalogoPorTexto(catalogo(), consulta, descripcion);
         QList<int> puntajes;
         for (const auto& a : hallados)
             puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
         const QByteArray h = huella(hallados, puntajes);
+
+        // Sobre el índice de todo el catálogo (uno solo para todas las consultas, como lo
+        // guarda el inventario) y con los puntajes de una vez.
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QList<ArticuloListaItem> rapidos =
+            buscador.filtrarCatalogoPorTexto(catalogo(), indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), h);
         QCOMPARE(h, esperada);
     }
 };
