@@ -193,6 +193,10 @@ QString htmlATextoPlano(const QString& texto) {
 struct BusquedaArticulosService::TextoPreparado {
     QString texto;
     QStringList tokens;
+    // En el índice: el número de cada palabra y de cada tramo de letras y dígitos del texto
+    // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
+    std::vector<int> idsTokens, idsTramos;
+    bool conIds = false;
 
     static TextoPreparado de(const QString& crudo) {
         TextoPreparado p;
@@ -210,12 +214,27 @@ struct BusquedaArticulosService::TokenPreparado {
     bool estricta = false;
 };
 
+// Lo decidido para una palabra de la consulta frente a cada palabra del catálogo: cada
+// prueba depende solo de las dos, así que se calcula una vez por palabra distinta y no una
+// vez por artículo. -1 es «aún sin calcular».
+struct BusquedaArticulosService::MemoToken {
+    const QStringList* palabras = nullptr;
+    bool usable = false;
+    QStringList largasLetras; // variantes de más de 3, solo letras y dígitos: caben en un tramo
+    QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
+    QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
+    std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+};
+
 struct BusquedaArticulosService::ArticuloPreparado {
     TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
     QString claveProdServ;
     // El texto y las palabras de la comparación flexible.
     QString base;
     QStringList tokensBase;
+    // Las palabras y tramos de «unido» que no están en el nombre: cuando el nombre ya no
+    // coincidió, son las únicas que pueden hacer coincidir a «unido».
+    std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
 };
 
 struct BusquedaArticulosService::CodigosPreparados {
@@ -246,6 +265,25 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
     QList<CamposBusquedaArticulo> campos;
+    QHash<QString, int> idPalabra;
+    QStringList palabras;
+
+    int idDe(const QString& palabra) {
+        const auto it = idPalabra.constFind(palabra);
+        if (it != idPalabra.constEnd()) return *it;
+        const int id = int(palabras.size());
+        palabras.append(palabra);
+        idPalabra.insert(palabra, id);
+        return id;
+    }
+    void numerar(BusquedaArticulosService::TextoPreparado& t) {
+        t.idsTokens.reserve(size_t(t.tokens.size()));
+        for (const QString& x : t.tokens)
+            t.idsTokens.push_back(idDe(x));
+        for (const QString& r : partirAlfanumerico(t.texto))
+            t.idsTramos.push_back(idDe(r));
+        t.conIds = true;
+    }
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
     std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
     std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
@@ -255,8 +293,20 @@ struct IndiceBusquedaArticulos::Datos {
         if (!destino) {
             destino.emplace();
             destino->reserve(size_t(campos.size()));
-            for (const CamposBusquedaArticulo& a : campos)
-                destino->push_back(BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion));
+            for (const CamposBusquedaArticulo& a : campos) {
+                auto p = BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion);
+                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
+                    numerar(*t);
+                const auto sinNombre = [](const std::vector<int>& de, const std::vector<int>& nombre) {
+                    std::vector<int> r;
+                    for (int id : de)
+                        if (std::find(nombre.begin(), nombre.end(), id) == nombre.end()) r.push_back(id);
+                    return r;
+                };
+                p.unidoTramosSinNombre = sinNombre(p.unido.idsTramos, p.nombre.idsTramos);
+                p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
+                destino->push_back(std::move(p));
+            }
         }
         return *destino;
     }
@@ -742,6 +792,95 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     return false;
 }
 
+namespace {
+bool soloLetrasYDigitos(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
+}
+
+// El valor guardado, o el calculado ahora (y guardado).
+template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
+    signed char& v = tabla[size_t(id)];
+    if (v < 0) v = calcular() ? 1 : 0;
+    return v == 1;
+}
+} // namespace
+
+BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(const TokenPreparado& a,
+                                                                            const QStringList* palabras) {
+    MemoToken m;
+    m.palabras = palabras;
+    // Un texto contiene una palabra de solo letras y dígitos si y solo si uno de sus tramos
+    // la contiene; con cualquier otra cosa se usan las pruebas de siempre.
+    m.usable = palabras && soloLetrasYDigitos(a.a);
+    if (!m.usable) return m;
+    for (const QString& v : a.variantes) {
+        if (v == a.a || v.isEmpty()) continue;
+        if (v.size() <= 3)
+            m.cortas.append(v);
+        else if (soloLetrasYDigitos(v))
+            m.largasLetras.append(v);
+        else
+            m.largasOtras.append(v);
+    }
+    const size_t n = size_t(palabras->size());
+    m.tramoPalabra.assign(n, -1);
+    m.tramoCodigo.assign(n, -1);
+    m.palabra.assign(n, -1);
+    m.codigo.assign(n, -1);
+    return m;
+}
+
+bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m,
+                                                  const TextoPreparado& t, const std::vector<int>* soloTramos,
+                                                  const std::vector<int>* soloTokens) {
+    if (!m || !m->usable || !t.conIds) return pruebaPalabra_(a, t);
+    if (a.a.isEmpty() || t.texto.isEmpty()) return false;
+    const QStringList& palabras = *m->palabras;
+    for (int id : soloTramos ? *soloTramos : t.idsTramos) {
+        if (memorizado(m->tramoPalabra, id, [&] {
+                const QString& r = palabras.at(id);
+                if (r.contains(a.a)) return true;
+                return std::any_of(m->largasLetras.begin(), m->largasLetras.end(),
+                                   [&](const QString& v) { return r.contains(v); });
+            }))
+            return true;
+    }
+    for (const QString& v : m->largasOtras)
+        if (t.texto.contains(v)) return true;
+    for (int id : soloTokens ? *soloTokens : t.idsTokens) {
+        if (memorizado(m->palabra, id, [&] {
+                const QString& x = palabras.at(id);
+                for (const QString& v : m->cortas)
+                    if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
+                if (a.megapixel && numeroTokenMegapixel_(x)) return false;
+                if (x == a.a || prefijoCercano(a.a, x)) return true;
+                return !a.estricta && a.a.size() >= 4 && x.size() >= 4 &&
+                       std::abs(a.a.size() - x.size()) <= 1 && distanciaHastaUno(a.a, x);
+            }))
+            return true;
+    }
+    return pruebaMegapixel_(a, t);
+}
+
+bool BusquedaArticulosService::pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m,
+                                                      const TextoPreparado& s) {
+    if (!m || !m->usable || !s.conIds) return pruebaCampoCodigo_(a, s);
+    if (a.a.isEmpty() || s.texto.isEmpty()) return false;
+    const QStringList& palabras = *m->palabras;
+    for (int id : s.idsTramos)
+        if (memorizado(m->tramoCodigo, id, [&] { return palabras.at(id).contains(a.a); })) return true;
+    if (pruebaMegapixel_(a, s)) return true;
+    if (a.estricta) return pruebaPalabraMemo_(a, m, s);
+    for (int id : s.idsTokens) {
+        if (memorizado(m->codigo, id, [&] {
+                const QString& x = palabras.at(id);
+                return x == a.a || prefijoCercano(a.a, x);
+            }))
+            return true;
+    }
+    return false;
+}
+
 bool BusquedaArticulosService::tokenCoincideEnTextoPrincipal_(
     const QString& token, const QString& texto, const std::optional<QStringList>& tokensConsulta) const {
     return pruebaPalabra_(prepararToken_(token, tokensConsulta), TextoPreparado::de(texto));
@@ -857,15 +996,18 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
 bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, const QString& q,
                                               const QStringList& tokens,
                                               const QList<TokenPreparado>& preparados,
-                                              const QList<QStringList>& grupos,
-                                              bool incluirDescripcion) const {
+                                              const QList<QStringList>& grupos, bool incluirDescripcion,
+                                              std::vector<MemoToken>* memos) const {
     if (!art.claveProdServ.isEmpty() && art.claveProdServ == q) return true;
-    for (const TokenPreparado& a : preparados) {
+    for (qsizetype k = 0; k < preparados.size(); ++k) {
+        const TokenPreparado& a = preparados.at(k);
         if (a.a.isEmpty()) continue;
-        const bool hallado = pruebaPalabra_(a, art.nombre) || pruebaCampoCodigo_(a, art.sku) ||
-                             pruebaCampoCodigo_(a, art.skuProveedor) ||
-                             (!art.descripcion.texto.isEmpty() && pruebaPalabra_(a, art.descripcion)) ||
-                             pruebaPalabra_(a, art.unido);
+        MemoToken* m = memos ? &(*memos)[size_t(k)] : nullptr;
+        const bool hallado =
+            pruebaPalabraMemo_(a, m, art.nombre) || pruebaCampoCodigoMemo_(a, m, art.sku) ||
+            pruebaCampoCodigoMemo_(a, m, art.skuProveedor) ||
+            (!art.descripcion.texto.isEmpty() && pruebaPalabraMemo_(a, m, art.descripcion)) ||
+            pruebaPalabraMemo_(a, m, art.unido, &art.unidoTramosSinNombre, &art.unidoTokensSinNombre);
         if (!hallado) return false;
     }
     if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
@@ -938,8 +1080,11 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
     const auto& textos = d.textos(incluirDescripcion);
+    std::vector<MemoToken> memos;
+    for (const TokenPreparado& a : preparados)
+        memos.push_back(prepararMemo_(a, &d.palabras));
     for (qsizetype i = 0; i < n; ++i)
-        if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+        if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion, &memos))
             salida.append(i);
     return salida;
 }
@@ -980,14 +1125,22 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     if (!indice.d_) return salida;
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
     const auto& textos = indice.d_->textos(false);
+    std::vector<MemoToken> memos;
+    for (const TokenPreparado& a : c.d->preparados)
+        memos.push_back(prepararMemo_(a, &indice.d_->palabras));
+    std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
+                                             std::vector<int>(size_t(indice.d_->palabras.size()), -1));
     salida.reserve(posiciones.size());
     for (qsizetype i : posiciones)
-        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c));
+        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
+                                                &memoGrupos));
     return salida;
 }
 
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
-                                                        const ConsultaRelevancia& c) const {
+                                                        const ConsultaRelevancia& c,
+                                                        std::vector<MemoToken>* memos,
+                                                        std::vector<std::vector<int>>* memoGrupos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
     const QList<QStringList>& grupos = c.d->grupos;
@@ -1008,25 +1161,28 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
 
     bool todosEnNombre = true;
     bool hayToken = false;
-    for (const TokenPreparado& a : c.d->preparados) {
+    for (qsizetype k = 0; k < c.d->preparados.size(); ++k) {
+        const TokenPreparado& a = c.d->preparados.at(k);
         if (a.a.isEmpty()) continue;
+        MemoToken* m = memos ? &(*memos)[size_t(k)] : nullptr;
         hayToken = true;
-        if (pruebaPalabra_(a, nombre)) {
+        if (pruebaPalabraMemo_(a, m, nombre)) {
             puntaje += 130;
             continue;
         }
         todosEnNombre = false;
-        if (pruebaPalabra_(a, sku) || pruebaPalabra_(a, skuProveedor))
+        if (pruebaPalabraMemo_(a, m, sku) || pruebaPalabraMemo_(a, m, skuProveedor))
             puntaje += 75;
-        else if (pruebaPalabra_(a, unido))
+        else if (pruebaPalabraMemo_(a, m, unido, &p.unidoTramosSinNombre, &p.unidoTokensSinNombre))
             puntaje += 35;
     }
     if (hayToken && todosEnNombre) puntaje += 250;
 
     const qsizetype pares = std::min(tokens.size(), grupos.size());
-    for (qsizetype i = 0; i < pares; ++i) {
-        int mejor = 0;
-        for (const QString& x : nombre.tokens) {
+    for (qsizetype i = 0; i < pares;
+         ++i) { // El mejor valor de una palabra del nombre frente al grupo depende solo de los dos.
+        const auto valorPalabra = [&](const QString& x) {
+            int mejorPalabra = 0;
             for (const QString& v : grupos.at(i)) {
                 int valor = 0;
                 if (x == v)
@@ -1035,8 +1191,21 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
                     valor = 55;
                 else if (coincideTokenFuzzy_(v, x))
                     valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);
-                mejor = std::max(mejor, valor);
+                mejorPalabra = std::max(mejorPalabra, valor);
             }
+            return mejorPalabra;
+        };
+        int mejor = 0;
+        if (memoGrupos && nombre.conIds) {
+            std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
+            for (qsizetype j = 0; j < nombre.tokens.size(); ++j) {
+                int& v = tabla[size_t(nombre.idsTokens[size_t(j)])];
+                if (v < 0) v = valorPalabra(nombre.tokens.at(j));
+                mejor = std::max(mejor, v);
+            }
+        } else {
+            for (const QString& x : nombre.tokens)
+                mejor = std::max(mejor, valorPalabra(x));
         }
         if (c.d->largos.at(i) >= 4 && mejor >= 55) mejor += 8;
         puntaje += mejor;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 namespace nuvra {
 
@@ -212,18 +213,28 @@ private:
                                   const std::optional<QStringList>& tokensConsulta) const;
     static bool pruebaPalabra_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaCampoCodigo_(const TokenPreparado& a, const TextoPreparado& s);
+    // Las mismas pruebas con lo ya decidido para cada palabra del catálogo (sin memoria, o
+    // con un texto que no viene del índice, las de arriba).
+    struct MemoToken;
+    static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras);
+    // Con `soloTramos`/`soloTokens`, solo esas palabras del texto (las que no descartó ya otra prueba).
+    static bool pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t,
+                                   const std::vector<int>* soloTramos = nullptr,
+                                   const std::vector<int>* soloTokens = nullptr);
+    static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
-                        bool incluirDescripcion) const;
+                        bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
 
     // La consulta y sus palabras preparadas una vez para puntuar muchos artículos.
     ConsultaRelevancia prepararConsultaRelevancia_(const QString& consulta, const QStringList& tokens,
                                                    const QList<QStringList>& grupos) const;
     int puntajeRelevanciaPreparado_(const CamposBusquedaArticulo& articulo,
                                     const ConsultaRelevancia& c) const;
-    int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
-                                  const ConsultaRelevancia& c) const;
+    int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
+                                  std::vector<MemoToken>* memos = nullptr,
+                                  std::vector<std::vector<int>>* memoGrupos = nullptr) const;
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
                                          const QString& qSinBlancos, bool consultaEsCodigoModelo);
