@@ -276,6 +276,14 @@ private Q_SLOTS:
         for (const auto& v : vistos)
             QCOMPARE(v, vistos.first());
         QCOMPARE(vistos.first().first(), qint64(2)); // el nombre exacto gana
+
+        // Las mismas filas en otra lista (ya sin el índice del catálogo) se ordenan igual.
+        QList<ArticuloListaItem> otra;
+        for (const auto& a : c_->articulosCargados.value())
+            otra.append(a);
+        otra.detach();
+        c_->articulosCargados = otra;
+        QCOMPARE(ids(c_->articulosFiltrados()), vistos.first());
     }
 
     void servidorNoSeVuelveAFiltrar() {
