@@ -79,7 +79,8 @@ private Q_SLOTS:
         c_->busqueda = QStringLiteral("  cable ");
         esperar(c_->cargarPaginaCatalogo());
 
-        const PeticionRecibida p = backend_->ultima();
+        // Elegir la primera fila pide además sus relacionados: importa la página.
+        const PeticionRecibida p = backend_->peticiones("GET", "/articulos").last();
         QCOMPARE(p.parametro("orden"), QStringLiteral("relevancia"));
         QCOMPARE(p.parametro("q"), QStringLiteral("cable"));
         QCOMPARE(p.parametro("etiquetas"), QStringLiteral("9,2"));
@@ -96,8 +97,9 @@ private Q_SLOTS:
         c_->seleccionarArticuloParaPanel(5);
         c_->busqueda = QString();
         esperar(c_->cargarPaginaCatalogo());
-        QCOMPARE(backend_->ultima().parametro("orden"), QStringLiteral("recien_agregados"));
-        QVERIFY(!backend_->ultima().tieneParametro("q"));
+        const PeticionRecibida sinTexto = backend_->peticiones("GET", "/articulos").last();
+        QCOMPARE(sinTexto.parametro("orden"), QStringLiteral("recien_agregados"));
+        QVERIFY(!sinTexto.tieneParametro("q"));
         QCOMPARE(c_->idArticuloSeleccionado.value(), std::optional<qint64>(5));
     }
 
@@ -184,9 +186,10 @@ private Q_SLOTS:
         c_->busqueda = consulta;
         esperar(c_->cargarPaginaCatalogo());
         QCOMPARE(c_->paginaActual.value(), paginaFinal);
-        QCOMPARE(backend_->cuantas(), peticiones);
+        QCOMPARE(backend_->cuantas("GET", "/articulos"), peticiones);
         if (paginas == 5 && consulta.isEmpty())
-            QCOMPARE(backend_->ultima().parametro("pagina"), QStringLiteral("5"));
+            QCOMPARE(backend_->peticiones("GET", "/articulos").last().parametro("pagina"),
+                     QStringLiteral("5"));
     }
 
     void sinRedMuestraElCatalogoGuardado() {
