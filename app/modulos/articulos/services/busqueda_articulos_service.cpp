@@ -310,6 +310,46 @@ struct IndiceBusquedaArticulos::Datos {
         }
         return *destino;
     }
+    // Los mismos números de palabra de todos los artículos en un solo arreglo, por artículo
+    // diez tramos seguidos (tramos y palabras de nombre, clave, clave del proveedor,
+    // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
+    // recorrer el catálogo entero lee memoria contigua.
+    struct Compacto {
+        std::vector<int> ids;
+        std::vector<quint32> cortes;
+        std::vector<quint8> vacios;
+        QHash<QString, std::vector<qsizetype>> porClaveSat;
+    };
+    std::optional<Compacto> compactoSin, compactoCon;
+
+    const Compacto& compacto(bool incluirDescripcion) {
+        auto& destino = incluirDescripcion ? compactoCon : compactoSin;
+        if (!destino) {
+            const auto& arts = textos(incluirDescripcion);
+            destino.emplace();
+            destino->cortes.reserve(arts.size() * 10 + 1);
+            destino->vacios.reserve(arts.size() * 5);
+            const auto agregar = [&](const std::vector<int>& ids) {
+                destino->cortes.push_back(quint32(destino->ids.size()));
+                destino->ids.insert(destino->ids.end(), ids.begin(), ids.end());
+            };
+            for (size_t i = 0; i < arts.size(); ++i) {
+                const auto& p = arts[i];
+                for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
+                    agregar(t->idsTramos);
+                    agregar(t->idsTokens);
+                    destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
+                }
+                agregar(p.unidoTramosSinNombre);
+                agregar(p.unidoTokensSinNombre);
+                destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
+                if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
+            }
+            destino->cortes.push_back(quint32(destino->ids.size()));
+        }
+        return *destino;
+    }
+
     const std::vector<BusquedaArticulosService::CodigosPreparados>& codigosPreparados() {
         if (!codigos) {
             codigos.emplace();
@@ -830,35 +870,43 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
     return m;
 }
 
+bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& r = m.palabras->at(id);
+    if (r.contains(a.a)) return true;
+    return std::any_of(m.largasLetras.begin(), m.largasLetras.end(),
+                       [&](const QString& v) { return r.contains(v); });
+}
+
+bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& x = m.palabras->at(id);
+    for (const QString& v : m.cortas)
+        if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
+    if (a.megapixel && numeroTokenMegapixel_(x)) return false;
+    if (x == a.a || prefijoCercano(a.a, x)) return true;
+    return !a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
+           distanciaHastaUno(a.a, x);
+}
+
+bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
+    return m.palabras->at(id).contains(a.a);
+}
+
+bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& x = m.palabras->at(id);
+    return x == a.a || prefijoCercano(a.a, x);
+}
+
 bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m,
                                                   const TextoPreparado& t, const std::vector<int>* soloTramos,
                                                   const std::vector<int>* soloTokens) {
     if (!m || !m->usable || !t.conIds) return pruebaPalabra_(a, t);
     if (a.a.isEmpty() || t.texto.isEmpty()) return false;
-    const QStringList& palabras = *m->palabras;
-    for (int id : soloTramos ? *soloTramos : t.idsTramos) {
-        if (memorizado(m->tramoPalabra, id, [&] {
-                const QString& r = palabras.at(id);
-                if (r.contains(a.a)) return true;
-                return std::any_of(m->largasLetras.begin(), m->largasLetras.end(),
-                                   [&](const QString& v) { return r.contains(v); });
-            }))
-            return true;
-    }
+    for (int id : soloTramos ? *soloTramos : t.idsTramos)
+        if (memorizado(m->tramoPalabra, id, [&] { return decideTramoPalabra_(a, *m, id); })) return true;
     for (const QString& v : m->largasOtras)
         if (t.texto.contains(v)) return true;
-    for (int id : soloTokens ? *soloTokens : t.idsTokens) {
-        if (memorizado(m->palabra, id, [&] {
-                const QString& x = palabras.at(id);
-                for (const QString& v : m->cortas)
-                    if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
-                if (a.megapixel && numeroTokenMegapixel_(x)) return false;
-                if (x == a.a || prefijoCercano(a.a, x)) return true;
-                return !a.estricta && a.a.size() >= 4 && x.size() >= 4 &&
-                       std::abs(a.a.size() - x.size()) <= 1 && distanciaHastaUno(a.a, x);
-            }))
-            return true;
-    }
+    for (int id : soloTokens ? *soloTokens : t.idsTokens)
+        if (memorizado(m->palabra, id, [&] { return decidePalabra_(a, *m, id); })) return true;
     return pruebaMegapixel_(a, t);
 }
 
@@ -866,18 +914,12 @@ bool BusquedaArticulosService::pruebaCampoCodigoMemo_(const TokenPreparado& a, M
                                                       const TextoPreparado& s) {
     if (!m || !m->usable || !s.conIds) return pruebaCampoCodigo_(a, s);
     if (a.a.isEmpty() || s.texto.isEmpty()) return false;
-    const QStringList& palabras = *m->palabras;
     for (int id : s.idsTramos)
-        if (memorizado(m->tramoCodigo, id, [&] { return palabras.at(id).contains(a.a); })) return true;
+        if (memorizado(m->tramoCodigo, id, [&] { return decideTramoCodigo_(a, *m, id); })) return true;
     if (pruebaMegapixel_(a, s)) return true;
     if (a.estricta) return pruebaPalabraMemo_(a, m, s);
-    for (int id : s.idsTokens) {
-        if (memorizado(m->codigo, id, [&] {
-                const QString& x = palabras.at(id);
-                return x == a.a || prefijoCercano(a.a, x);
-            }))
-            return true;
-    }
+    for (int id : s.idsTokens)
+        if (memorizado(m->codigo, id, [&] { return decideCodigo_(a, *m, id); })) return true;
     return false;
 }
 
@@ -993,6 +1035,14 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
     return coincideMultiplesTokensEnTextoContinuo_(g, textoCompleto, tokensConsulta);
 }
 
+bool BusquedaArticulosService::tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a,
+                                             MemoToken* m) {
+    return pruebaPalabraMemo_(a, m, art.nombre) || pruebaCampoCodigoMemo_(a, m, art.sku) ||
+           pruebaCampoCodigoMemo_(a, m, art.skuProveedor) ||
+           (!art.descripcion.texto.isEmpty() && pruebaPalabraMemo_(a, m, art.descripcion)) ||
+           pruebaPalabraMemo_(a, m, art.unido, &art.unidoTramosSinNombre, &art.unidoTokensSinNombre);
+}
+
 bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, const QString& q,
                                               const QStringList& tokens,
                                               const QList<TokenPreparado>& preparados,
@@ -1002,14 +1052,16 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
     for (qsizetype k = 0; k < preparados.size(); ++k) {
         const TokenPreparado& a = preparados.at(k);
         if (a.a.isEmpty()) continue;
-        MemoToken* m = memos ? &(*memos)[size_t(k)] : nullptr;
-        const bool hallado =
-            pruebaPalabraMemo_(a, m, art.nombre) || pruebaCampoCodigoMemo_(a, m, art.sku) ||
-            pruebaCampoCodigoMemo_(a, m, art.skuProveedor) ||
-            (!art.descripcion.texto.isEmpty() && pruebaPalabraMemo_(a, m, art.descripcion)) ||
-            pruebaPalabraMemo_(a, m, art.unido, &art.unidoTramosSinNombre, &art.unidoTokensSinNombre);
-        if (!hallado) return false;
+        if (!tokenHallado_(art, a, memos ? &(*memos)[size_t(k)] : nullptr)) return false;
     }
+    return coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion);
+}
+
+// Con todas las palabras halladas: la consulta entera en un campo, o la comparación flexible.
+bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
+                                                   const QStringList& tokens,
+                                                   const QList<QStringList>& grupos,
+                                                   bool incluirDescripcion) {
     if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
         (incluirDescripcion && art.descripcion.texto.contains(q)))
         return true;
@@ -1080,12 +1132,58 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
     const auto& textos = d.textos(incluirDescripcion);
+    const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados)
         memos.push_back(prepararMemo_(a, &d.palabras));
-    for (qsizetype i = 0; i < n; ++i)
-        if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion, &memos))
+    // Sin megapíxeles, marcas estrictas ni variantes con otros signos, las pruebas de una
+    // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
+    // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
+    std::vector<char> directo;
+    for (size_t k = 0; k < memos.size(); ++k) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        directo.push_back(memos[k].usable && !a.megapixel && !a.estricta && memos[k].largasOtras.isEmpty());
+    }
+    std::vector<char> conClave(size_t(n), 0);
+    if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
+        for (qsizetype i : *it)
+            conClave[size_t(i)] = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (conClave[size_t(i)]) {
+            salida.append(i); // la clave SAT igual a la consulta basta
+            continue;
+        }
+        const quint32* corte = c.cortes.data() + size_t(i) * 10;
+        const quint8* vacio = c.vacios.data() + size_t(i) * 5;
+        bool todos = true;
+        for (size_t k = 0; k < memos.size() && todos; ++k) {
+            const TokenPreparado& a = preparados.at(qsizetype(k));
+            if (a.a.isEmpty()) continue;
+            if (!directo[k]) {
+                todos = tokenHallado_(textos[size_t(i)], a, &memos[k]);
+                continue;
+            }
+            MemoToken& m = memos[k];
+            const auto alguno = [&](int tramo, std::vector<signed char>& tabla, auto decide) {
+                for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
+                    const int id = c.ids[j];
+                    if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
+                }
+                return false;
+            };
+            const auto palabra = [&](int t) {
+                return !vacio[t] && (alguno(2 * t, m.tramoPalabra, decideTramoPalabra_) ||
+                                     alguno(2 * t + 1, m.palabra, decidePalabra_));
+            };
+            const auto codigo = [&](int t) {
+                return !vacio[t] && (alguno(2 * t, m.tramoCodigo, decideTramoCodigo_) ||
+                                     alguno(2 * t + 1, m.codigo, decideCodigo_));
+            };
+            todos = palabra(0) || codigo(1) || codigo(2) || palabra(3) || palabra(4);
+        }
+        if (todos && coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion))
             salida.append(i);
+    }
     return salida;
 }
 

@@ -217,6 +217,14 @@ private:
     // con un texto que no viene del índice, las de arriba).
     struct MemoToken;
     static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras);
+    // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
+    static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
+    static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
+                                    const QList<QStringList>& grupos, bool incluirDescripcion);
+    static bool decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
     // Con `soloTramos`/`soloTokens`, solo esas palabras del texto (las que no descartó ya otra prueba).
     static bool pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t,
                                    const std::vector<int>* soloTramos = nullptr,
