@@ -294,7 +294,7 @@ void ListarArticulosController::ajustarPaginaSiExcedeTotal_() {
 
 int ListarArticulosController::totalPaginas() const {
     if (modoServidor()) return int(totalPaginasServidor.value());
-    const qsizetype n = articulosFiltrados().size();
+    const qsizetype n = qsizetype(ordenLocal_(articulosCargados.value()).size());
     if (n == 0) return 1;
     const int tam = std::max(1, porPagina.value());
     return int((n + tam - 1) / tam);
@@ -401,7 +401,17 @@ void ListarArticulosController::limpiarFiltros() {
 
 QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     if (modoServidor()) return articulosCargados.value();
+    const QList<ArticuloListaItem> cargados = articulosCargados.value();
+    QList<ArticuloListaItem> salida;
+    const std::vector<qsizetype> orden = ordenLocal_(cargados);
+    salida.reserve(qsizetype(orden.size()));
+    for (qsizetype i : orden)
+        salida.append(cargados.at(i));
+    return salida;
+}
 
+std::vector<qsizetype>
+ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados) const {
     const QString q = BusquedaArticulosService::normalizarTexto(busqueda.value());
     QStringList tokens;
     QList<QStringList> grupos;
@@ -414,32 +424,34 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     const QString precio = filtroPrecio.value();
     const QString depto = filtroDepartamento.value();
     const bool conEtiquetas = !idEtiquetasFiltro.value().isEmpty();
-    const QList<ArticuloListaItem> cargados = articulosCargados.value();
     // Las mismas filas (no solo iguales) que dejó la búsqueda en el catálogo.
     const bool indexadas = !cargados.isEmpty() && cargados.constData() == filasHalladas_.constData() &&
                            cargados.size() == posicionesHalladas_.size();
-    QList<ArticuloListaItem> salida;
-    QList<qsizetype> posiciones;
+    std::vector<qsizetype> quedan;
     for (qsizetype i = 0; i < cargados.size(); ++i) {
         const ArticuloListaItem& a = cargados.at(i);
         if (!cumpleFiltroEstado(a, estado) || !cumpleFiltroPrecio(a, precio) ||
             !cumpleFiltroDepartamento(a, depto))
             continue;
         if (conEtiquetas && !articuloCumpleFiltroEtiquetas_(a)) continue;
-        salida.append(a);
-        if (indexadas) posiciones.append(posicionesHalladas_.at(i));
+        quedan.push_back(i);
     }
-    ordenarListaLocal_(salida, indexadas ? &posiciones : nullptr, q, !q.isEmpty(), tokens, grupos);
-    return salida;
+    ordenarListaLocal_(cargados, quedan, indexadas, q, !q.isEmpty(), tokens, grupos);
+    return quedan;
 }
 
 QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
     if (modoServidor()) return articulosCargados.value();
-    const QList<ArticuloListaItem> todos = articulosFiltrados();
+    const QList<ArticuloListaItem> cargados = articulosCargados.value();
+    const std::vector<qsizetype> orden = ordenLocal_(cargados);
+    const qsizetype total = qsizetype(orden.size());
     const qsizetype tam = std::max(1, porPagina.value());
     const qsizetype desde = qsizetype(paginaActual.value() - 1) * tam;
-    if (desde < 0 || desde >= todos.size()) return {};
-    return todos.mid(desde, std::min(tam, todos.size() - desde));
+    if (desde < 0 || desde >= total) return {};
+    QList<ArticuloListaItem> pagina;
+    for (qsizetype k = desde; k < std::min(total, desde + tam); ++k)
+        pagina.append(cargados.at(orden[size_t(k)]));
+    return pagina;
 }
 
 bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const {
@@ -465,8 +477,8 @@ bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloLis
     return true;
 }
 
-void ListarArticulosController::ordenarListaLocal_(QList<ArticuloListaItem>& lista,
-                                                   const QList<qsizetype>* posiciones,
+void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem>& cargados,
+                                                   std::vector<qsizetype>& lista, bool indexadas,
                                                    const QString& consultaNormalizada, bool hayConsulta,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos) const {
@@ -477,27 +489,38 @@ void ListarArticulosController::ordenarListaLocal_(QList<ArticuloListaItem>& lis
     auto* buscador = buscarSiExiste<BusquedaArticulosService>();
     if (porRelevancia && buscador) {
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
-        const QList<int> puntajes =
-            posiciones ? buscador->puntajesRelevancia(indiceCatalogo_, *posiciones, consultaNormalizada,
-                                                      tokens, grupos)
-                       : buscador->puntajesRelevancia(lista, consultaNormalizada, tokens, grupos);
-        std::vector<qsizetype> pos(size_t(lista.size()));
+        QList<int> puntajes;
+        if (indexadas) {
+            QList<qsizetype> enIndice;
+            enIndice.reserve(qsizetype(lista.size()));
+            for (qsizetype i : lista)
+                enIndice.append(posicionesHalladas_.at(i));
+            puntajes =
+                buscador->puntajesRelevancia(indiceCatalogo_, enIndice, consultaNormalizada, tokens, grupos);
+        } else {
+            QList<ArticuloListaItem> filas;
+            filas.reserve(qsizetype(lista.size()));
+            for (qsizetype i : lista)
+                filas.append(cargados.at(i));
+            puntajes = buscador->puntajesRelevancia(filas, consultaNormalizada, tokens, grupos);
+        }
+        std::vector<qsizetype> pos(lista.size());
         std::iota(pos.begin(), pos.end(), qsizetype(0));
         std::sort(pos.begin(), pos.end(), [&](qsizetype x, qsizetype y) {
             const int px = puntajes.at(x);
             const int py = puntajes.at(y);
             if (px != py) return px > py;
-            return compararRecienAgregados(lista.at(x), lista.at(y)) < 0;
+            return compararRecienAgregados(cargados.at(lista[size_t(x)]), cargados.at(lista[size_t(y)])) < 0;
         });
-        QList<ArticuloListaItem> ordenada;
+        std::vector<qsizetype> ordenada;
         ordenada.reserve(lista.size());
         for (qsizetype p : pos)
-            ordenada.append(std::move(lista[p]));
+            ordenada.push_back(lista[size_t(p)]);
         lista = std::move(ordenada);
         return;
     }
-    std::sort(lista.begin(), lista.end(), [&](const ArticuloListaItem& a, const ArticuloListaItem& b) {
-        return compararPorOrden(a, b, o) < 0;
+    std::sort(lista.begin(), lista.end(), [&](qsizetype a, qsizetype b) {
+        return compararPorOrden(cargados.at(a), cargados.at(b), o) < 0;
     });
 }
 

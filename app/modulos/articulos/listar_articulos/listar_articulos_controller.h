@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 namespace nuvra {
 
@@ -131,10 +132,13 @@ private:
     void cargarPreferenciaPorPagina_();
 
     bool articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const;
-    // `posiciones`, cuando se conocen, son las de cada artículo en el índice del catálogo.
-    void ordenarListaLocal_(QList<ArticuloListaItem>& lista, const QList<qsizetype>* posiciones,
-                            const QString& consultaNormalizada, bool hayConsulta, const QStringList& tokens,
-                            const QList<QStringList>& grupos) const;
+    // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas.
+    std::vector<qsizetype> ordenLocal_(const QList<ArticuloListaItem>& cargados) const;
+    // Ordena `lista` (posiciones en `cargados`); con `indexadas`, `cargados` son las filas
+    // halladas en el catálogo y se puntúan con su índice.
+    void ordenarListaLocal_(const QList<ArticuloListaItem>& cargados, std::vector<qsizetype>& lista,
+                            bool indexadas, const QString& consultaNormalizada, bool hayConsulta,
+                            const QStringList& tokens, const QList<QStringList>& grupos) const;
 
     // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
     void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo);

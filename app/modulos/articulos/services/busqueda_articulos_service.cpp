@@ -871,10 +871,11 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
 }
 
 bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
+    // Un tramo más corto no puede contener la palabra: se ahorra la búsqueda.
     const QString& r = m.palabras->at(id);
-    if (r.contains(a.a)) return true;
+    if (r.size() >= a.a.size() && r.contains(a.a)) return true;
     return std::any_of(m.largasLetras.begin(), m.largasLetras.end(),
-                       [&](const QString& v) { return r.contains(v); });
+                       [&](const QString& v) { return r.size() >= v.size() && r.contains(v); });
 }
 
 bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
@@ -888,7 +889,8 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
 }
 
 bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
-    return m.palabras->at(id).contains(a.a);
+    const QString& r = m.palabras->at(id);
+    return r.size() >= a.a.size() && r.contains(a.a);
 }
 
 bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
