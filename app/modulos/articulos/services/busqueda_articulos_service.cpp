@@ -121,6 +121,22 @@ bool esAlfanumerico(QChar c) {
     return esDigito(c) || esLetraMinuscula(c);
 }
 
+// Qué letras a-z y dígitos aparecen en un texto, un bit cada uno: una palabra no puede estar
+// dentro de otra que no tenga todas sus letras.
+quint64 mascaraLetras(QStringView t) {
+    quint64 m = 0;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            m |= quint64(1) << (u - u'a');
+        else if (u >= u'0' && u <= u'9')
+            m |= quint64(1) << (26 + (u - u'0'));
+        else
+            m |= quint64(1) << 63;
+    }
+    return m;
+}
+
 bool soloDigitos(QStringView t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -219,6 +235,9 @@ struct BusquedaArticulosService::TokenPreparado {
 // vez por artículo. -1 es «aún sin calcular».
 struct BusquedaArticulosService::MemoToken {
     const QStringList* palabras = nullptr;
+    const std::vector<quint64>* mascaras = nullptr; // de cada palabra del catálogo
+    quint64 mascaraA = 0;
+    std::vector<quint64> mascarasLargas;
     bool usable = false;
     QStringList largasLetras; // variantes de más de 3, solo letras y dígitos: caben en un tramo
     QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
@@ -267,12 +286,14 @@ struct IndiceBusquedaArticulos::Datos {
     QList<CamposBusquedaArticulo> campos;
     QHash<QString, int> idPalabra;
     QStringList palabras;
+    std::vector<quint64> mascaras;
 
     int idDe(const QString& palabra) {
         const auto it = idPalabra.constFind(palabra);
         if (it != idPalabra.constEnd()) return *it;
         const int id = int(palabras.size());
         palabras.append(palabra);
+        mascaras.push_back(mascaraLetras(palabra));
         idPalabra.insert(palabra, id);
         return id;
     }
@@ -862,6 +883,9 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
         else
             m.largasOtras.append(v);
     }
+    m.mascaraA = mascaraLetras(a.a);
+    for (const QString& v : m.largasLetras)
+        m.mascarasLargas.push_back(mascaraLetras(v));
     const size_t n = size_t(palabras->size());
     m.tramoPalabra.assign(n, -1);
     m.tramoCodigo.assign(n, -1);
@@ -871,11 +895,17 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
 }
 
 bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
-    // Un tramo más corto no puede contener la palabra: se ahorra la búsqueda.
+    // Un tramo más corto, o al que le falta alguna letra, no puede contener la palabra: se
+    // ahorra la búsqueda.
     const QString& r = m.palabras->at(id);
-    if (r.size() >= a.a.size() && r.contains(a.a)) return true;
-    return std::any_of(m.largasLetras.begin(), m.largasLetras.end(),
-                       [&](const QString& v) { return r.size() >= v.size() && r.contains(v); });
+    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    const auto cabe = [&](const QString& v, quint64 mv) {
+        return r.size() >= v.size() && (mv & ~mr) == 0 && r.contains(v);
+    };
+    if (cabe(a.a, m.mascaraA)) return true;
+    for (qsizetype k = 0; k < m.largasLetras.size(); ++k)
+        if (cabe(m.largasLetras.at(k), m.mascarasLargas[size_t(k)])) return true;
+    return false;
 }
 
 bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
@@ -890,7 +920,8 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
 
 bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& r = m.palabras->at(id);
-    return r.size() >= a.a.size() && r.contains(a.a);
+    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    return r.size() >= a.a.size() && (m.mascaraA & ~mr) == 0 && r.contains(a.a);
 }
 
 bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
@@ -1136,8 +1167,10 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     const auto& textos = d.textos(incluirDescripcion);
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
     std::vector<MemoToken> memos;
-    for (const TokenPreparado& a : preparados)
+    for (const TokenPreparado& a : preparados) {
         memos.push_back(prepararMemo_(a, &d.palabras));
+        memos.back().mascaras = &d.mascaras;
+    }
     // Sin megapíxeles, marcas estrictas ni variantes con otros signos, las pruebas de una
     // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
     // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
@@ -1226,8 +1259,10 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
     const auto& textos = indice.d_->textos(false);
     std::vector<MemoToken> memos;
-    for (const TokenPreparado& a : c.d->preparados)
+    for (const TokenPreparado& a : c.d->preparados) {
         memos.push_back(prepararMemo_(a, &indice.d_->palabras));
+        memos.back().mascaras = &indice.d_->mascaras;
+    }
     std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
                                              std::vector<int>(size_t(indice.d_->palabras.size()), -1));
     salida.reserve(posiciones.size());
