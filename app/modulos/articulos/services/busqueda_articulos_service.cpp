@@ -284,6 +284,8 @@ struct BusquedaArticulosService::ConsultaRelevanciaDatos {
 // paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
 struct IndiceBusquedaArticulos::Datos {
     QList<CamposBusquedaArticulo> campos;
+    // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
+    bool conVocabulario = true;
     QHash<QString, int> idPalabra;
     QStringList palabras;
     std::vector<quint64> mascaras;
@@ -316,6 +318,10 @@ struct IndiceBusquedaArticulos::Datos {
             destino->reserve(size_t(campos.size()));
             for (const CamposBusquedaArticulo& a : campos) {
                 auto p = BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion);
+                if (!conVocabulario) {
+                    destino->push_back(std::move(p));
+                    continue;
+                }
                 for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
                     numerar(*t);
                 const auto sinNombre = [](const std::vector<int>& de, const std::vector<int>& nombre) {
@@ -1130,7 +1136,9 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                                                const QString& consulta,
                                                                bool incluirDescripcion) const {
-    return indicesCoincidentes(prepararIndiceCampos(articulos), consulta, incluirDescripcion);
+    IndiceBusquedaArticulos indice = prepararIndiceCampos(articulos);
+    indice.d_->conVocabulario = false;
+    return indicesCoincidentes(indice, consulta, incluirDescripcion);
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusquedaArticulos& indice,
@@ -1165,6 +1173,12 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
     const auto& textos = d.textos(incluirDescripcion);
+    if (!d.conVocabulario) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+                salida.append(i);
+        return salida;
+    }
     const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
     std::vector<MemoToken> memos;
     for (const TokenPreparado& a : preparados) {
