@@ -254,6 +254,7 @@ struct BusquedaArticulosService::ArticuloPreparado {
     // Las palabras y tramos de «unido» que no están en el nombre: cuando el nombre ya no
     // coincidió, son las únicas que pueden hacer coincidir a «unido».
     std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
+    std::vector<int> idsTokensBase;
 };
 
 struct BusquedaArticulosService::CodigosPreparados {
@@ -332,6 +333,8 @@ struct IndiceBusquedaArticulos::Datos {
                 };
                 p.unidoTramosSinNombre = sinNombre(p.unido.idsTramos, p.nombre.idsTramos);
                 p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
+                for (const QString& x : p.tokensBase)
+                    p.idsTokensBase.push_back(idDe(x));
                 destino->push_back(std::move(p));
             }
         }
@@ -1053,19 +1056,28 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
 bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
                                                          const QStringList& tokensArticulo,
                                                          const QStringList& tokensConsulta,
-                                                         const QList<QStringList>& grupos) {
+                                                         const QList<QStringList>& grupos,
+                                                         const std::vector<int>* idsArticulo,
+                                                         std::vector<std::vector<signed char>>* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
     QList<QList<int>> candidatos;
     candidatos.reserve(g);
-    for (const QStringList& grupo : grupos) {
+    // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
+    const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
+    for (int gi = 0; gi < g; ++gi) {
+        const QStringList& grupo = grupos.at(gi);
         if (grupo.isEmpty()) return false;
         QList<int> posiciones;
         for (int j = 0; j < tokensArticulo.size(); ++j) {
             const QString& x = tokensArticulo.at(j);
-            if (std::any_of(grupo.begin(), grupo.end(),
-                            [&](const QString& v) { return coincideTokenFuzzy_(v, x); }))
-                posiciones.append(j);
+            const auto decide = [&] {
+                return std::any_of(grupo.begin(), grupo.end(),
+                                   [&](const QString& v) { return coincideTokenFuzzy_(v, x); });
+            };
+            const bool coincide =
+                conMemo ? memorizado((*memo)[size_t(gi)], (*idsArticulo)[size_t(j)], decide) : decide();
+            if (coincide) posiciones.append(j);
         }
         if (posiciones.isEmpty()) return false;
         candidatos.append(posiciones);
@@ -1099,12 +1111,13 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
 // Con todas las palabras halladas: la consulta entera en un campo, o la comparación flexible.
 bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
                                                    const QStringList& tokens,
-                                                   const QList<QStringList>& grupos,
-                                                   bool incluirDescripcion) {
+                                                   const QList<QStringList>& grupos, bool incluirDescripcion,
+                                                   std::vector<std::vector<signed char>>* memoFlexible) {
     if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
         (incluirDescripcion && art.descripcion.texto.contains(q)))
         return true;
-    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos);
+    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
+                                     memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
 }
 
 BusquedaArticulosService::ArticuloPreparado
@@ -1193,6 +1206,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
         const TokenPreparado& a = preparados.at(qsizetype(k));
         directo.push_back(memos[k].usable && !a.megapixel && !a.estricta && memos[k].largasOtras.isEmpty());
     }
+    std::vector<std::vector<signed char>> memoFlexible(
+        size_t(grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1));
     std::vector<char> conClave(size_t(n), 0);
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
         for (qsizetype i : *it)
@@ -1230,7 +1245,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
             };
             todos = palabra(0) || codigo(1) || codigo(2) || palabra(3) || palabra(4);
         }
-        if (todos && coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion))
+        if (todos &&
+            coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
             salida.append(i);
     }
     return salida;

@@ -198,8 +198,9 @@ private:
                                                 const std::optional<QStringList>& tokensConsulta) const;
     static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
     static bool coincideBusquedaFlexible_(const QString& textoCompleto, const QStringList& tokensArticulo,
-                                          const QStringList& tokensConsulta,
-                                          const QList<QStringList>& grupos);
+                                          const QStringList& tokensConsulta, const QList<QStringList>& grupos,
+                                          const std::vector<int>* idsArticulo = nullptr,
+                                          std::vector<std::vector<signed char>>* memo = nullptr);
     static bool coincideTokenFuzzy_(const QString& a, const QString& b);
     static int maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
                                                    int totalTokensArticulo);
@@ -220,7 +221,8 @@ private:
     // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
     static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
     static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
-                                    const QList<QStringList>& grupos, bool incluirDescripcion);
+                                    const QList<QStringList>& grupos, bool incluirDescripcion,
+                                    std::vector<std::vector<signed char>>* memoFlexible = nullptr);
     static bool decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id);
     static bool decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id);
     static bool decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
