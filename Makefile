@@ -26,6 +26,7 @@ test: compilar
 bench: compilar
 	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_arranque
 	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_offline
+	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_busqueda
 
 # La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
 capturas: configurar

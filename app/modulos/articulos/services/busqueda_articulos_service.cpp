@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace nuvra {
@@ -119,6 +121,22 @@ bool esAlfanumerico(QChar c) {
     return esDigito(c) || esLetraMinuscula(c);
 }
 
+// Qué letras a-z y dígitos aparecen en un texto, un bit cada uno: una palabra no puede estar
+// dentro de otra que no tenga todas sus letras.
+quint64 mascaraLetras(QStringView t) {
+    quint64 m = 0;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            m |= quint64(1) << (u - u'a');
+        else if (u >= u'0' && u <= u'9')
+            m |= quint64(1) << (26 + (u - u'0'));
+        else
+            m |= quint64(1) << 63;
+    }
+    return m;
+}
+
 bool soloDigitos(QStringView t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -191,6 +209,10 @@ QString htmlATextoPlano(const QString& texto) {
 struct BusquedaArticulosService::TextoPreparado {
     QString texto;
     QStringList tokens;
+    // En el índice: el número de cada palabra y de cada tramo de letras y dígitos del texto
+    // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
+    std::vector<int> idsTokens, idsTramos;
+    bool conIds = false;
 
     static TextoPreparado de(const QString& crudo) {
         TextoPreparado p;
@@ -208,10 +230,170 @@ struct BusquedaArticulosService::TokenPreparado {
     bool estricta = false;
 };
 
+// Lo decidido para una palabra de la consulta frente a cada palabra del catálogo: cada
+// prueba depende solo de las dos, así que se calcula una vez por palabra distinta y no una
+// vez por artículo. -1 es «aún sin calcular».
+struct BusquedaArticulosService::MemoToken {
+    const QStringList* palabras = nullptr;
+    const std::vector<quint64>* mascaras = nullptr; // de cada palabra del catálogo
+    quint64 mascaraA = 0;
+    std::vector<quint64> mascarasLargas;
+    bool usable = false;
+    QStringList largasLetras; // variantes de más de 3, solo letras y dígitos: caben en un tramo
+    QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
+    QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
+    std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+};
+
 struct BusquedaArticulosService::ArticuloPreparado {
     TextoPreparado nombre, sku, skuProveedor, descripcion, unido;
     QString claveProdServ;
+    // El texto y las palabras de la comparación flexible.
+    QString base;
+    QStringList tokensBase;
+    // Las palabras y tramos de «unido» que no están en el nombre: cuando el nombre ya no
+    // coincidió, son las únicas que pueden hacer coincidir a «unido».
+    std::vector<int> unidoTramosSinNombre, unidoTokensSinNombre;
+    std::vector<int> idsTokensBase;
 };
+
+struct BusquedaArticulosService::CodigosPreparados {
+    QString sat, barras, sku, skuProveedor, skuCompacto, skuProveedorCompacto, nombreCompacto;
+
+    static CodigosPreparados de(const CamposBusquedaArticulo& a) {
+        CodigosPreparados c;
+        c.sat = normalizarTexto(a.claveProdServ);
+        c.barras = normalizarTexto(a.codigoBarras);
+        c.sku = normalizarTexto(a.sku);
+        c.skuProveedor = normalizarTexto(a.skuProveedor);
+        c.skuCompacto = compactarCodigoModeloArticulo(c.sku);
+        c.skuProveedorCompacto = compactarCodigoModeloArticulo(c.skuProveedor);
+        c.nombreCompacto = compactarCodigoModeloArticulo(a.nombre);
+        return c;
+    }
+};
+
+struct BusquedaArticulosService::ConsultaRelevanciaDatos {
+    QString q;
+    QStringList tokens;
+    QList<QStringList> grupos;
+    QList<TokenPreparado> preparados;
+    QList<qsizetype> largos;
+};
+
+// Cada parte se arma la primera vez que una consulta la necesita: una búsqueda de código no
+// paga por partir nombres, ni una sin descripción por leer el HTML de las descripciones.
+struct IndiceBusquedaArticulos::Datos {
+    QList<CamposBusquedaArticulo> campos;
+    // Solo un índice que se guarda numera las palabras; uno de una sola búsqueda no lo amortiza.
+    bool conVocabulario = true;
+    QHash<QString, int> idPalabra;
+    QStringList palabras;
+    std::vector<quint64> mascaras;
+
+    int idDe(const QString& palabra) {
+        const auto it = idPalabra.constFind(palabra);
+        if (it != idPalabra.constEnd()) return *it;
+        const int id = int(palabras.size());
+        palabras.append(palabra);
+        mascaras.push_back(mascaraLetras(palabra));
+        idPalabra.insert(palabra, id);
+        return id;
+    }
+    void numerar(BusquedaArticulosService::TextoPreparado& t) {
+        t.idsTokens.reserve(size_t(t.tokens.size()));
+        for (const QString& x : t.tokens)
+            t.idsTokens.push_back(idDe(x));
+        for (const QString& r : partirAlfanumerico(t.texto))
+            t.idsTramos.push_back(idDe(r));
+        t.conIds = true;
+    }
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> sinDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::ArticuloPreparado>> conDescripcion;
+    std::optional<std::vector<BusquedaArticulosService::CodigosPreparados>> codigos;
+
+    const std::vector<BusquedaArticulosService::ArticuloPreparado>& textos(bool incluirDescripcion) {
+        auto& destino = incluirDescripcion ? conDescripcion : sinDescripcion;
+        if (!destino) {
+            destino.emplace();
+            destino->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos) {
+                auto p = BusquedaArticulosService::prepararArticulo_(a, incluirDescripcion);
+                if (!conVocabulario) {
+                    destino->push_back(std::move(p));
+                    continue;
+                }
+                for (auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion, &p.unido})
+                    numerar(*t);
+                const auto sinNombre = [](const std::vector<int>& de, const std::vector<int>& nombre) {
+                    std::vector<int> r;
+                    for (int id : de)
+                        if (std::find(nombre.begin(), nombre.end(), id) == nombre.end()) r.push_back(id);
+                    return r;
+                };
+                p.unidoTramosSinNombre = sinNombre(p.unido.idsTramos, p.nombre.idsTramos);
+                p.unidoTokensSinNombre = sinNombre(p.unido.idsTokens, p.nombre.idsTokens);
+                for (const QString& x : p.tokensBase)
+                    p.idsTokensBase.push_back(idDe(x));
+                destino->push_back(std::move(p));
+            }
+        }
+        return *destino;
+    }
+    // Los mismos números de palabra de todos los artículos en un solo arreglo, por artículo
+    // diez tramos seguidos (tramos y palabras de nombre, clave, clave del proveedor,
+    // descripción y lo de «unido» que no está en el nombre) y cinco banderas de texto vacío:
+    // recorrer el catálogo entero lee memoria contigua.
+    struct Compacto {
+        std::vector<int> ids;
+        std::vector<quint32> cortes;
+        std::vector<quint8> vacios;
+        QHash<QString, std::vector<qsizetype>> porClaveSat;
+    };
+    std::optional<Compacto> compactoSin, compactoCon;
+
+    const Compacto& compacto(bool incluirDescripcion) {
+        auto& destino = incluirDescripcion ? compactoCon : compactoSin;
+        if (!destino) {
+            const auto& arts = textos(incluirDescripcion);
+            destino.emplace();
+            destino->cortes.reserve(arts.size() * 10 + 1);
+            destino->vacios.reserve(arts.size() * 5);
+            const auto agregar = [&](const std::vector<int>& ids) {
+                destino->cortes.push_back(quint32(destino->ids.size()));
+                destino->ids.insert(destino->ids.end(), ids.begin(), ids.end());
+            };
+            for (size_t i = 0; i < arts.size(); ++i) {
+                const auto& p = arts[i];
+                for (const auto* t : {&p.nombre, &p.sku, &p.skuProveedor, &p.descripcion}) {
+                    agregar(t->idsTramos);
+                    agregar(t->idsTokens);
+                    destino->vacios.push_back(t->texto.isEmpty() ? 1 : 0);
+                }
+                agregar(p.unidoTramosSinNombre);
+                agregar(p.unidoTokensSinNombre);
+                destino->vacios.push_back(p.unido.texto.isEmpty() ? 1 : 0);
+                if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
+            }
+            destino->cortes.push_back(quint32(destino->ids.size()));
+        }
+        return *destino;
+    }
+
+    const std::vector<BusquedaArticulosService::CodigosPreparados>& codigosPreparados() {
+        if (!codigos) {
+            codigos.emplace();
+            codigos->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos)
+                codigos->push_back(BusquedaArticulosService::CodigosPreparados::de(a));
+        }
+        return *codigos;
+    }
+};
+
+qsizetype IndiceBusquedaArticulos::size() const {
+    return d_ ? d_->campos.size() : 0;
+}
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
@@ -358,22 +540,37 @@ bool BusquedaArticulosService::esMarcaBusquedaEstricta_(const QString& texto) {
     return marcasEstrictas().contains(normalizarTexto(texto));
 }
 
-int BusquedaArticulosService::distanciaLevenshtein_(const QString& a, const QString& b) {
-    if (a == b) return 0;
-    if (a.isEmpty()) return int(b.size());
-    if (b.isEmpty()) return int(a.size());
-    QList<int> previa(b.size() + 1), actual(b.size() + 1);
+namespace {
+// La tabla de la distancia de edición fila por fila; con `tope`, deja de llenar en cuanto
+// toda una fila pasa del tope (las filas nunca bajan), y entonces devuelve tope + 1.
+int distanciaEdicion(const QString& a, const QString& b, int tope) {
+    // Se llama por cada palabra de cada artículo: las filas viven en la pila.
+    QVarLengthArray<int, 64> filaA(b.size() + 1), filaB(b.size() + 1);
+    int* previa = filaA.data();
+    int* actual = filaB.data();
     for (qsizetype j = 0; j <= b.size(); ++j)
         previa[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
         actual[0] = int(i);
+        int minimo = actual[0];
+        const QChar ca = a.at(i - 1);
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int costo = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
+            const int costo = ca == b.at(j - 1) ? 0 : 1;
             actual[j] = std::min({previa[j] + 1, actual[j - 1] + 1, previa[j - 1] + costo});
+            minimo = std::min(minimo, actual[j]);
         }
+        if (minimo > tope) return tope + 1;
         std::swap(previa, actual);
     }
     return previa[b.size()];
+}
+} // namespace
+
+int BusquedaArticulosService::distanciaLevenshtein_(const QString& a, const QString& b) {
+    if (a == b) return 0;
+    if (a.isEmpty()) return int(b.size());
+    if (b.isEmpty()) return int(a.size());
+    return distanciaEdicion(a, b, std::numeric_limits<int>::max() - 1);
 }
 
 QString BusquedaArticulosService::resolverTokenCanonico_(const QString& token) {
@@ -517,26 +714,29 @@ bool BusquedaArticulosService::esBusquedaPorCodigoUnico(const QString& consulta)
 bool BusquedaArticulosService::coincideCodigoExacto_(const CamposBusquedaArticulo& articulo,
                                                      const QString& codigo,
                                                      const QString& consultaNormalizada) {
-    const QString q = consultaNormalizada;
+    const QString& q = consultaNormalizada;
     QString qSinBlancos;
     qSinBlancos.reserve(q.size());
     for (QChar c : q)
         if (!c.isSpace()) qSinBlancos.append(c);
-    const QString sat = normalizarTexto(articulo.claveProdServ);
-    if (!sat.isEmpty() && q.size() == 8 && soloDigitos(q) && sat == q) return true;
-    const QString barras = normalizarTexto(articulo.codigoBarras);
-    if (!barras.isEmpty() && (barras == q || barras == qSinBlancos)) return true;
-    const QString sku = normalizarTexto(articulo.sku);
-    const QString skuProveedor = normalizarTexto(articulo.skuProveedor);
+    return coincideCodigoPreparado_(CodigosPreparados::de(articulo), codigo, q, qSinBlancos,
+                                    esCodigoModeloArticulo(q));
+}
+
+bool BusquedaArticulosService::coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo,
+                                                        const QString& q, const QString& qSinBlancos,
+                                                        bool consultaEsCodigoModelo) {
+    if (!c.sat.isEmpty() && q.size() == 8 && soloDigitos(q) && c.sat == q) return true;
+    if (!c.barras.isEmpty() && (c.barras == q || c.barras == qSinBlancos)) return true;
     if (!q.isEmpty()) {
-        if (sku == q || sku == qSinBlancos || skuProveedor == q || skuProveedor == qSinBlancos) return true;
+        if (c.sku == q || c.sku == qSinBlancos || c.skuProveedor == q || c.skuProveedor == qSinBlancos)
+            return true;
     }
     // Un código vacío «estaría» en cualquier SKU vacío o nombre: nunca es coincidencia.
     if (codigo.isEmpty()) return false;
-    if (compactarCodigoModeloArticulo(sku) == codigo || compactarCodigoModeloArticulo(skuProveedor) == codigo)
-        return true;
-    if (!esCodigoModeloArticulo(q)) return false;
-    return compactarCodigoModeloArticulo(articulo.nombre).contains(codigo);
+    if (c.skuCompacto == codigo || c.skuProveedorCompacto == codigo) return true;
+    if (!consultaEsCodigoModelo) return false;
+    return c.nombreCompacto.contains(codigo);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -596,6 +796,21 @@ bool varianteEnPreparado(const QString& v, const QString& texto, const QStringLi
     return texto.contains(v);
 }
 
+// Distancia de edición a lo más 1 (iguales, una letra cambiada, sobrante o faltante), sin
+// llenar la tabla: es la prueba de cada palabra de cada artículo.
+bool distanciaHastaUno(const QString& a, const QString& b) {
+    const qsizetype na = a.size(), nb = b.size();
+    if (std::abs(na - nb) > 1) return false;
+    const QString& corto = na <= nb ? a : b;
+    const QString& largo = na <= nb ? b : a;
+    qsizetype i = 0;
+    while (i < corto.size() && corto.at(i) == largo.at(i))
+        ++i;
+    if (i == corto.size()) return true; // iguales, o sobra la última del largo
+    if (corto.size() == largo.size()) return QStringView(corto).mid(i + 1) == QStringView(largo).mid(i + 1);
+    return QStringView(corto).mid(i) == QStringView(largo).mid(i + 1);
+}
+
 bool prefijoCercano(const QString& a, const QString& x) {
     return a.size() >= 3 && x.size() >= 3 && std::abs(a.size() - x.size()) <= 2 &&
            (x.startsWith(a) || a.startsWith(x));
@@ -631,7 +846,7 @@ bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const Tex
         if (a.megapixel && numeroTokenMegapixel_(x)) continue;
         if (x == a.a || prefijoCercano(a.a, x)) return true;
         if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
-            distanciaLevenshtein_(a.a, x) <= 1)
+            distanciaHastaUno(a.a, x))
             return true;
     }
     return pruebaMegapixel_(a, t);
@@ -644,6 +859,109 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     if (a.estricta) return pruebaPalabra_(a, s);
     for (const QString& x : s.tokens)
         if (x == a.a || prefijoCercano(a.a, x)) return true;
+    return false;
+}
+
+namespace {
+bool soloLetrasYDigitos(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
+}
+
+// El valor guardado, o el calculado ahora (y guardado).
+template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
+    signed char& v = tabla[size_t(id)];
+    if (v < 0) v = calcular() ? 1 : 0;
+    return v == 1;
+}
+} // namespace
+
+BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(const TokenPreparado& a,
+                                                                            const QStringList* palabras) {
+    MemoToken m;
+    m.palabras = palabras;
+    // Un texto contiene una palabra de solo letras y dígitos si y solo si uno de sus tramos
+    // la contiene; con cualquier otra cosa se usan las pruebas de siempre.
+    m.usable = palabras && soloLetrasYDigitos(a.a);
+    if (!m.usable) return m;
+    for (const QString& v : a.variantes) {
+        if (v == a.a || v.isEmpty()) continue;
+        if (v.size() <= 3)
+            m.cortas.append(v);
+        else if (soloLetrasYDigitos(v))
+            m.largasLetras.append(v);
+        else
+            m.largasOtras.append(v);
+    }
+    m.mascaraA = mascaraLetras(a.a);
+    for (const QString& v : m.largasLetras)
+        m.mascarasLargas.push_back(mascaraLetras(v));
+    const size_t n = size_t(palabras->size());
+    m.tramoPalabra.assign(n, -1);
+    m.tramoCodigo.assign(n, -1);
+    m.palabra.assign(n, -1);
+    m.codigo.assign(n, -1);
+    return m;
+}
+
+bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
+    // Un tramo más corto, o al que le falta alguna letra, no puede contener la palabra: se
+    // ahorra la búsqueda.
+    const QString& r = m.palabras->at(id);
+    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    const auto cabe = [&](const QString& v, quint64 mv) {
+        return r.size() >= v.size() && (mv & ~mr) == 0 && r.contains(v);
+    };
+    if (cabe(a.a, m.mascaraA)) return true;
+    for (qsizetype k = 0; k < m.largasLetras.size(); ++k)
+        if (cabe(m.largasLetras.at(k), m.mascarasLargas[size_t(k)])) return true;
+    return false;
+}
+
+bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& x = m.palabras->at(id);
+    for (const QString& v : m.cortas)
+        if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
+    if (a.megapixel && numeroTokenMegapixel_(x)) return false;
+    if (x == a.a || prefijoCercano(a.a, x)) return true;
+    return !a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
+           distanciaHastaUno(a.a, x);
+}
+
+bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& r = m.palabras->at(id);
+    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    return r.size() >= a.a.size() && (m.mascaraA & ~mr) == 0 && r.contains(a.a);
+}
+
+bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
+    const QString& x = m.palabras->at(id);
+    return x == a.a || prefijoCercano(a.a, x);
+}
+
+bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m,
+                                                  const TextoPreparado& t, const std::vector<int>* soloTramos,
+                                                  const std::vector<int>* soloTokens) {
+    if (!m || !m->usable || !t.conIds) return pruebaPalabra_(a, t);
+    if (a.a.isEmpty() || t.texto.isEmpty()) return false;
+    for (int id : soloTramos ? *soloTramos : t.idsTramos)
+        if (memorizado(m->tramoPalabra, id, [&] { return decideTramoPalabra_(a, *m, id); })) return true;
+    for (const QString& v : m->largasOtras)
+        if (t.texto.contains(v)) return true;
+    for (int id : soloTokens ? *soloTokens : t.idsTokens)
+        if (memorizado(m->palabra, id, [&] { return decidePalabra_(a, *m, id); })) return true;
+    return pruebaMegapixel_(a, t);
+}
+
+bool BusquedaArticulosService::pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m,
+                                                      const TextoPreparado& s) {
+    if (!m || !m->usable || !s.conIds) return pruebaCampoCodigo_(a, s);
+    if (a.a.isEmpty() || s.texto.isEmpty()) return false;
+    for (int id : s.idsTramos)
+        if (memorizado(m->tramoCodigo, id, [&] { return decideTramoCodigo_(a, *m, id); })) return true;
+    if (pruebaMegapixel_(a, s)) return true;
+    if (a.estricta) return pruebaPalabraMemo_(a, m, s);
+    for (int id : s.idsTokens)
+        if (memorizado(m->codigo, id, [&] { return decideCodigo_(a, *m, id); })) return true;
     return false;
 }
 
@@ -695,7 +1013,7 @@ bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QStri
     const int umbral = umbralFuzzy(largo.size());
     // La distancia nunca es menor que la diferencia de largos: ahorra el cálculo.
     if (largo.size() - corto.size() > umbral) return false;
-    return distanciaLevenshtein_(a, b) <= umbral;
+    return distanciaEdicion(a, b, umbral) <= umbral;
 }
 
 int BusquedaArticulosService::maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
@@ -738,19 +1056,28 @@ bool BusquedaArticulosService::coincideMultiplesTokensEnTextoContinuo_(int reque
 bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCompleto,
                                                          const QStringList& tokensArticulo,
                                                          const QStringList& tokensConsulta,
-                                                         const QList<QStringList>& grupos) {
+                                                         const QList<QStringList>& grupos,
+                                                         const std::vector<int>* idsArticulo,
+                                                         std::vector<std::vector<signed char>>* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
     QList<QList<int>> candidatos;
     candidatos.reserve(g);
-    for (const QStringList& grupo : grupos) {
+    // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
+    const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
+    for (int gi = 0; gi < g; ++gi) {
+        const QStringList& grupo = grupos.at(gi);
         if (grupo.isEmpty()) return false;
         QList<int> posiciones;
         for (int j = 0; j < tokensArticulo.size(); ++j) {
             const QString& x = tokensArticulo.at(j);
-            if (std::any_of(grupo.begin(), grupo.end(),
-                            [&](const QString& v) { return coincideTokenFuzzy_(v, x); }))
-                posiciones.append(j);
+            const auto decide = [&] {
+                return std::any_of(grupo.begin(), grupo.end(),
+                                   [&](const QString& v) { return coincideTokenFuzzy_(v, x); });
+            };
+            const bool coincide =
+                conMemo ? memorizado((*memo)[size_t(gi)], (*idsArticulo)[size_t(j)], decide) : decide();
+            if (coincide) posiciones.append(j);
         }
         if (posiciones.isEmpty()) return false;
         candidatos.append(posiciones);
@@ -759,44 +1086,98 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
     return coincideMultiplesTokensEnTextoContinuo_(g, textoCompleto, tokensConsulta);
 }
 
+bool BusquedaArticulosService::tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a,
+                                             MemoToken* m) {
+    return pruebaPalabraMemo_(a, m, art.nombre) || pruebaCampoCodigoMemo_(a, m, art.sku) ||
+           pruebaCampoCodigoMemo_(a, m, art.skuProveedor) ||
+           (!art.descripcion.texto.isEmpty() && pruebaPalabraMemo_(a, m, art.descripcion)) ||
+           pruebaPalabraMemo_(a, m, art.unido, &art.unidoTramosSinNombre, &art.unidoTokensSinNombre);
+}
+
 bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, const QString& q,
                                               const QStringList& tokens,
                                               const QList<TokenPreparado>& preparados,
-                                              const QList<QStringList>& grupos,
-                                              bool incluirDescripcion) const {
+                                              const QList<QStringList>& grupos, bool incluirDescripcion,
+                                              std::vector<MemoToken>* memos) const {
     if (!art.claveProdServ.isEmpty() && art.claveProdServ == q) return true;
-    for (const TokenPreparado& a : preparados) {
+    for (qsizetype k = 0; k < preparados.size(); ++k) {
+        const TokenPreparado& a = preparados.at(k);
         if (a.a.isEmpty()) continue;
-        const bool hallado = pruebaPalabra_(a, art.nombre) || pruebaCampoCodigo_(a, art.sku) ||
-                             pruebaCampoCodigo_(a, art.skuProveedor) ||
-                             (!art.descripcion.texto.isEmpty() && pruebaPalabra_(a, art.descripcion)) ||
-                             pruebaPalabra_(a, art.unido);
-        if (!hallado) return false;
+        if (!tokenHallado_(art, a, memos ? &(*memos)[size_t(k)] : nullptr)) return false;
     }
+    return coincideTextoFinal_(art, q, tokens, grupos, incluirDescripcion);
+}
+
+// Con todas las palabras halladas: la consulta entera en un campo, o la comparación flexible.
+bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
+                                                   const QStringList& tokens,
+                                                   const QList<QStringList>& grupos, bool incluirDescripcion,
+                                                   std::vector<std::vector<signed char>>* memoFlexible) {
     if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
         (incluirDescripcion && art.descripcion.texto.contains(q)))
         return true;
-    QString base = art.nombre.texto + u' ' + art.sku.texto + u' ' + art.skuProveedor.texto;
-    const QStringList tokensArticulo = tokenizarTexto(base);
-    if (incluirDescripcion) base += u' ' + art.descripcion.texto;
-    return coincideBusquedaFlexible_(base, tokensArticulo, tokens, grupos);
+    return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
+                                     memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
+}
+
+BusquedaArticulosService::ArticuloPreparado
+BusquedaArticulosService::prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion) {
+    ArticuloPreparado p;
+    p.nombre = TextoPreparado::de(a.nombre);
+    p.sku = TextoPreparado::de(a.sku);
+    p.skuProveedor = TextoPreparado::de(a.skuProveedor);
+    if (incluirDescripcion)
+        p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
+    p.claveProdServ = normalizarTexto(a.claveProdServ);
+    // La comparación flexible parte solo nombre y claves; la descripción se le pega después.
+    p.base = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
+    p.unido = TextoPreparado::de(p.base);
+    p.tokensBase = p.unido.tokens; // tokenizarTexto(base) es justo eso
+    if (!p.descripcion.texto.isEmpty()) p.unido = TextoPreparado::de(p.base + u' ' + p.descripcion.texto);
+    if (incluirDescripcion) p.base += u' ' + p.descripcion.texto;
+    return p;
+}
+
+IndiceBusquedaArticulos
+BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos) {
+    IndiceBusquedaArticulos indice;
+    indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
+    indice.d_->campos = articulos;
+    return indice;
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                                                const QString& consulta,
                                                                bool incluirDescripcion) const {
+    IndiceBusquedaArticulos indice = prepararIndiceCampos(articulos);
+    indice.d_->conVocabulario = false;
+    return indicesCoincidentes(indice, consulta, incluirDescripcion);
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusquedaArticulos& indice,
+                                                               const QString& consulta,
+                                                               bool incluirDescripcion) const {
     QList<qsizetype> salida;
+    if (!indice.d_) return salida;
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const qsizetype n = d.campos.size();
     const QString q = normalizarTexto(consulta);
     if (q.isEmpty()) {
-        salida.reserve(articulos.size());
-        for (qsizetype i = 0; i < articulos.size(); ++i)
+        salida.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
             salida.append(i);
         return salida;
     }
     if (esBusquedaPorCodigoUnico(consulta)) {
         const QString codigo = compactarCodigoModeloArticulo(q);
-        for (qsizetype i = 0; i < articulos.size(); ++i)
-            if (coincideCodigoExacto_(articulos.at(i), codigo, q)) salida.append(i);
+        QString qSinBlancos;
+        for (QChar c : q)
+            if (!c.isSpace()) qSinBlancos.append(c);
+        const bool modelo = esCodigoModeloArticulo(q);
+        const auto& codigos = d.codigosPreparados();
+        for (qsizetype i = 0; i < n; ++i)
+            if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
+                salida.append(i);
         return salida;
     }
     const QStringList tokens = tokenizarTexto(q);
@@ -804,19 +1185,69 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<Campo
     QList<TokenPreparado> preparados;
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
-    for (qsizetype i = 0; i < articulos.size(); ++i) {
-        const CamposBusquedaArticulo& a = articulos.at(i);
-        ArticuloPreparado p;
-        p.nombre = TextoPreparado::de(a.nombre);
-        p.sku = TextoPreparado::de(a.sku);
-        p.skuProveedor = TextoPreparado::de(a.skuProveedor);
-        if (incluirDescripcion)
-            p.descripcion = TextoPreparado::de(htmlATextoPlano(a.descripcion.value_or(QString())));
-        p.claveProdServ = normalizarTexto(a.claveProdServ);
-        QString unido = p.nombre.texto + u' ' + p.sku.texto + u' ' + p.skuProveedor.texto;
-        if (!p.descripcion.texto.isEmpty()) unido += u' ' + p.descripcion.texto;
-        p.unido = TextoPreparado::de(unido);
-        if (coincideTexto_(p, q, tokens, preparados, grupos, incluirDescripcion)) salida.append(i);
+    const auto& textos = d.textos(incluirDescripcion);
+    if (!d.conVocabulario) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
+                salida.append(i);
+        return salida;
+    }
+    const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(incluirDescripcion);
+    std::vector<MemoToken> memos;
+    for (const TokenPreparado& a : preparados) {
+        memos.push_back(prepararMemo_(a, &d.palabras));
+        memos.back().mascaras = &d.mascaras;
+    }
+    // Sin megapíxeles, marcas estrictas ni variantes con otros signos, las pruebas de una
+    // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
+    // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
+    std::vector<char> directo;
+    for (size_t k = 0; k < memos.size(); ++k) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        directo.push_back(memos[k].usable && !a.megapixel && !a.estricta && memos[k].largasOtras.isEmpty());
+    }
+    std::vector<std::vector<signed char>> memoFlexible(
+        size_t(grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1));
+    std::vector<char> conClave(size_t(n), 0);
+    if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
+        for (qsizetype i : *it)
+            conClave[size_t(i)] = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (conClave[size_t(i)]) {
+            salida.append(i); // la clave SAT igual a la consulta basta
+            continue;
+        }
+        const quint32* corte = c.cortes.data() + size_t(i) * 10;
+        const quint8* vacio = c.vacios.data() + size_t(i) * 5;
+        bool todos = true;
+        for (size_t k = 0; k < memos.size() && todos; ++k) {
+            const TokenPreparado& a = preparados.at(qsizetype(k));
+            if (a.a.isEmpty()) continue;
+            if (!directo[k]) {
+                todos = tokenHallado_(textos[size_t(i)], a, &memos[k]);
+                continue;
+            }
+            MemoToken& m = memos[k];
+            const auto alguno = [&](int tramo, std::vector<signed char>& tabla, auto decide) {
+                for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
+                    const int id = c.ids[j];
+                    if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
+                }
+                return false;
+            };
+            const auto palabra = [&](int t) {
+                return !vacio[t] && (alguno(2 * t, m.tramoPalabra, decideTramoPalabra_) ||
+                                     alguno(2 * t + 1, m.palabra, decidePalabra_));
+            };
+            const auto codigo = [&](int t) {
+                return !vacio[t] && (alguno(2 * t, m.tramoCodigo, decideTramoCodigo_) ||
+                                     alguno(2 * t + 1, m.codigo, decideCodigo_));
+            };
+            todos = palabra(0) || codigo(1) || codigo(2) || palabra(3) || palabra(4);
+        }
+        if (todos &&
+            coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
+            salida.append(i);
     }
     return salida;
 }
@@ -827,13 +1258,63 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<Campo
 int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo,
                                                       const QString& consulta, const QStringList& tokens,
                                                       const QList<QStringList>& grupos) const {
-    const QString q = normalizarTexto(consulta);
-    const TextoPreparado nombre = TextoPreparado::de(articulo.nombre);
-    const TextoPreparado sku = TextoPreparado::de(articulo.sku);
-    const TextoPreparado skuProveedor = TextoPreparado::de(articulo.skuProveedor);
-    const TextoPreparado unido =
-        TextoPreparado::de(nombre.texto + u' ' + sku.texto + u' ' + skuProveedor.texto);
-    const QString sat = normalizarTexto(articulo.claveProdServ);
+    return puntajeRelevanciaPreparado_(articulo, prepararConsultaRelevancia_(consulta, tokens, grupos));
+}
+
+BusquedaArticulosService::ConsultaRelevancia
+BusquedaArticulosService::prepararConsultaRelevancia_(const QString& consulta, const QStringList& tokens,
+                                                      const QList<QStringList>& grupos) const {
+    auto d = std::make_shared<ConsultaRelevanciaDatos>();
+    d->q = normalizarTexto(consulta);
+    d->tokens = tokens;
+    d->grupos = grupos;
+    for (const QString& token : tokens) {
+        d->preparados.append(prepararToken_(token, std::nullopt));
+        d->largos.append(normalizarTexto(token).size());
+    }
+    return ConsultaRelevancia{std::move(d)};
+}
+
+int BusquedaArticulosService::puntajeRelevanciaPreparado_(const CamposBusquedaArticulo& articulo,
+                                                          const ConsultaRelevancia& c) const {
+    return puntajeArticuloPreparado_(prepararArticulo_(articulo, false), articulo.stock, c);
+}
+
+QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArticulos& indice,
+                                                        const QList<qsizetype>& posiciones,
+                                                        const QString& consulta, const QStringList& tokens,
+                                                        const QList<QStringList>& grupos) const {
+    QList<int> salida;
+    if (!indice.d_) return salida;
+    const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
+    const auto& textos = indice.d_->textos(false);
+    std::vector<MemoToken> memos;
+    for (const TokenPreparado& a : c.d->preparados) {
+        memos.push_back(prepararMemo_(a, &indice.d_->palabras));
+        memos.back().mascaras = &indice.d_->mascaras;
+    }
+    std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
+                                             std::vector<int>(size_t(indice.d_->palabras.size()), -1));
+    salida.reserve(posiciones.size());
+    for (qsizetype i : posiciones)
+        salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
+                                                &memoGrupos));
+    return salida;
+}
+
+int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
+                                                        const ConsultaRelevancia& c,
+                                                        std::vector<MemoToken>* memos,
+                                                        std::vector<std::vector<int>>* memoGrupos) const {
+    const QString& q = c.d->q;
+    const QStringList& tokens = c.d->tokens;
+    const QList<QStringList>& grupos = c.d->grupos;
+    // Sin descripción, «unido» es nombre, clave y clave del proveedor: lo que puntúa.
+    const TextoPreparado& nombre = p.nombre;
+    const TextoPreparado& sku = p.sku;
+    const TextoPreparado& skuProveedor = p.skuProveedor;
+    const TextoPreparado& unido = p.unido;
+    const QString& sat = p.claveProdServ;
 
     int puntaje = 0;
     if (nombre.texto == q)
@@ -845,26 +1326,28 @@ int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticu
 
     bool todosEnNombre = true;
     bool hayToken = false;
-    for (const QString& token : tokens) {
-        const TokenPreparado a = prepararToken_(token, std::nullopt);
+    for (qsizetype k = 0; k < c.d->preparados.size(); ++k) {
+        const TokenPreparado& a = c.d->preparados.at(k);
         if (a.a.isEmpty()) continue;
+        MemoToken* m = memos ? &(*memos)[size_t(k)] : nullptr;
         hayToken = true;
-        if (pruebaPalabra_(a, nombre)) {
+        if (pruebaPalabraMemo_(a, m, nombre)) {
             puntaje += 130;
             continue;
         }
         todosEnNombre = false;
-        if (pruebaPalabra_(a, sku) || pruebaPalabra_(a, skuProveedor))
+        if (pruebaPalabraMemo_(a, m, sku) || pruebaPalabraMemo_(a, m, skuProveedor))
             puntaje += 75;
-        else if (pruebaPalabra_(a, unido))
+        else if (pruebaPalabraMemo_(a, m, unido, &p.unidoTramosSinNombre, &p.unidoTokensSinNombre))
             puntaje += 35;
     }
     if (hayToken && todosEnNombre) puntaje += 250;
 
     const qsizetype pares = std::min(tokens.size(), grupos.size());
-    for (qsizetype i = 0; i < pares; ++i) {
-        int mejor = 0;
-        for (const QString& x : nombre.tokens) {
+    for (qsizetype i = 0; i < pares;
+         ++i) { // El mejor valor de una palabra del nombre frente al grupo depende solo de los dos.
+        const auto valorPalabra = [&](const QString& x) {
+            int mejorPalabra = 0;
             for (const QString& v : grupos.at(i)) {
                 int valor = 0;
                 if (x == v)
@@ -873,14 +1356,27 @@ int BusquedaArticulosService::puntajeRelevanciaCampos(const CamposBusquedaArticu
                     valor = 55;
                 else if (coincideTokenFuzzy_(v, x))
                     valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);
-                mejor = std::max(mejor, valor);
+                mejorPalabra = std::max(mejorPalabra, valor);
             }
+            return mejorPalabra;
+        };
+        int mejor = 0;
+        if (memoGrupos && nombre.conIds) {
+            std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
+            for (qsizetype j = 0; j < nombre.tokens.size(); ++j) {
+                int& v = tabla[size_t(nombre.idsTokens[size_t(j)])];
+                if (v < 0) v = valorPalabra(nombre.tokens.at(j));
+                mejor = std::max(mejor, v);
+            }
+        } else {
+            for (const QString& x : nombre.tokens)
+                mejor = std::max(mejor, valorPalabra(x));
         }
-        if (normalizarTexto(tokens.at(i)).size() >= 4 && mejor >= 55) mejor += 8;
+        if (c.d->largos.at(i) >= 4 && mejor >= 55) mejor += 8;
         puntaje += mejor;
     }
 
-    puntaje += articulo.stock > 0 ? 50 : -30;
+    puntaje += stock > 0 ? 50 : -30;
     return puntaje;
 }
 

@@ -9,8 +9,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 namespace nuvra {
 
@@ -44,6 +46,19 @@ inline const CamposBusquedaArticulo& camposDe(const CamposBusquedaArticulo& a) {
     return a;
 }
 } // namespace busqueda_detalle
+
+// Un catálogo preparado una sola vez para el buscador: los textos de cada artículo ya
+// normalizados y partidos. Buscar sobre él da exactamente lo mismo que buscar artículo por
+// artículo; solo se ahorra repetir ese trabajo en cada consulta. Copiarlo es barato.
+class IndiceBusquedaArticulos {
+public:
+    qsizetype size() const;
+
+private:
+    friend class BusquedaArticulosService;
+    struct Datos;
+    std::shared_ptr<Datos> d_;
+};
 
 // Buscador de artículos que ya están en el equipo: normaliza textos, parte la consulta en
 // palabras, las ensancha con sinónimos y errores de dedo, y dice qué artículos coinciden y
@@ -91,6 +106,27 @@ public:
         return salida;
     }
 
+    // Lo mismo sobre un índice preparado de `articulos` (con prepararIndice de esa misma lista).
+    template <class T>
+    QList<T> filtrarCatalogoPorTexto(const QList<T>& articulos, const IndiceBusquedaArticulos& indice,
+                                     const QString& consulta, bool incluirDescripcion = false) const {
+        const QList<qsizetype> indices = indicesCoincidentes(indice, consulta, incluirDescripcion);
+        QList<T> salida;
+        salida.reserve(indices.size());
+        for (qsizetype i : indices)
+            salida.append(articulos.at(i));
+        return salida;
+    }
+
+    template <class T> static IndiceBusquedaArticulos prepararIndice(const QList<T>& articulos) {
+        QList<CamposBusquedaArticulo> campos;
+        campos.reserve(articulos.size());
+        for (const T& a : articulos)
+            campos.append(busqueda_detalle::camposDe(a));
+        return prepararIndiceCampos(campos);
+    }
+    static IndiceBusquedaArticulos prepararIndiceCampos(const QList<CamposBusquedaArticulo>& articulos);
+
     // Puntaje para ordenar lo que un filtro ya dejó; tokens y grupos van a la par.
     template <class T>
     int puntajeRelevancia(const T& articulo, const QString& consulta, const QStringList& tokens,
@@ -98,18 +134,44 @@ public:
         return puntajeRelevanciaCampos(busqueda_detalle::camposDe(articulo), consulta, tokens, grupos);
     }
 
+    // El puntaje de cada artículo de la lista, igual que puntajeRelevancia uno por uno, con
+    // la consulta preparada una sola vez.
+    template <class T>
+    QList<int> puntajesRelevancia(const QList<T>& articulos, const QString& consulta,
+                                  const QStringList& tokens, const QList<QStringList>& grupos) const {
+        const ConsultaRelevancia c = prepararConsultaRelevancia_(consulta, tokens, grupos);
+        QList<int> salida;
+        salida.reserve(articulos.size());
+        for (const T& a : articulos)
+            salida.append(puntajeRelevanciaPreparado_(busqueda_detalle::camposDe(a), c));
+        return salida;
+    }
+
+    // Los mismos puntajes para artículos de un índice, dados por su posición en él.
+    QList<int> puntajesRelevancia(const IndiceBusquedaArticulos& indice, const QList<qsizetype>& posiciones,
+                                  const QString& consulta, const QStringList& tokens,
+                                  const QList<QStringList>& grupos) const;
+
     // Posiciones (en orden) de los artículos que coinciden; base de filtrarCatalogoPorTexto.
     QList<qsizetype> indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                          const QString& consulta, bool incluirDescripcion = false) const;
+    QList<qsizetype> indicesCoincidentes(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                         bool incluirDescripcion = false) const;
     int puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo, const QString& consulta,
                                 const QStringList& tokens, const QList<QStringList>& grupos) const;
 
 private:
     friend class PruebaBusquedaArticulos;
+    friend class IndiceBusquedaArticulos;
 
     struct TextoPreparado;
     struct ArticuloPreparado;
     struct TokenPreparado;
+    struct CodigosPreparados;
+    struct ConsultaRelevanciaDatos;
+    struct ConsultaRelevancia {
+        std::shared_ptr<const ConsultaRelevanciaDatos> d;
+    };
 
     // Capa de texto.
     QStringList variantesTokenBusqueda_(const QString& token) const;
@@ -136,8 +198,9 @@ private:
                                                 const std::optional<QStringList>& tokensConsulta) const;
     static bool tokenCoincideMegapixelEnTexto_(const QString& token, const QString& texto);
     static bool coincideBusquedaFlexible_(const QString& textoCompleto, const QStringList& tokensArticulo,
-                                          const QStringList& tokensConsulta,
-                                          const QList<QStringList>& grupos);
+                                          const QStringList& tokensConsulta, const QList<QStringList>& grupos,
+                                          const std::vector<int>* idsArticulo = nullptr,
+                                          std::vector<std::vector<signed char>>* memo = nullptr);
     static bool coincideTokenFuzzy_(const QString& a, const QString& b);
     static int maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
                                                    int totalTokensArticulo);
@@ -151,10 +214,40 @@ private:
                                   const std::optional<QStringList>& tokensConsulta) const;
     static bool pruebaPalabra_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaCampoCodigo_(const TokenPreparado& a, const TextoPreparado& s);
+    // Las mismas pruebas con lo ya decidido para cada palabra del catálogo (sin memoria, o
+    // con un texto que no viene del índice, las de arriba).
+    struct MemoToken;
+    static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras);
+    // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
+    static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
+    static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
+                                    const QList<QStringList>& grupos, bool incluirDescripcion,
+                                    std::vector<std::vector<signed char>>* memoFlexible = nullptr);
+    static bool decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
+    static bool decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
+    // Con `soloTramos`/`soloTokens`, solo esas palabras del texto (las que no descartó ya otra prueba).
+    static bool pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t,
+                                   const std::vector<int>* soloTramos = nullptr,
+                                   const std::vector<int>* soloTokens = nullptr);
+    static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
-                        bool incluirDescripcion) const;
+                        bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
+
+    // La consulta y sus palabras preparadas una vez para puntuar muchos artículos.
+    ConsultaRelevancia prepararConsultaRelevancia_(const QString& consulta, const QStringList& tokens,
+                                                   const QList<QStringList>& grupos) const;
+    int puntajeRelevanciaPreparado_(const CamposBusquedaArticulo& articulo,
+                                    const ConsultaRelevancia& c) const;
+    int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
+                                  std::vector<MemoToken>* memos = nullptr,
+                                  std::vector<std::vector<int>>* memoGrupos = nullptr) const;
+    static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
+    static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
+                                         const QString& qSinBlancos, bool consultaEsCodigoModelo);
 
     // Guarda lo que el backend aprendió («sinonimosPorTermino»): solo pares parecidos,
     // bajo la forma aprendida del término. Cualquier cosa ilegible deja el mapa vacío.

@@ -1,0 +1,494 @@
+#include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
+
+#include "core/theme/app_theme.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/texto_lineas.h"
+#include "core/ui/texto_resaltado_busqueda.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace nuvra {
+
+namespace {
+
+constexpr int anchoAngosto = 767;
+
+bool esAngosta(const QWidget* w) {
+    const QWidget* ventana = w ? w->window() : nullptr;
+    return ventana && ventana->width() <= anchoAngosto;
+}
+
+// Una fila que actúa al bajar el puntero (las frases: antes de que el campo pierda el foco)
+// o al soltarlo (el producto).
+class FilaPulsable : public QFrame {
+public:
+    FilaPulsable(std::function<void()> accion, bool alBajar, QWidget* parent)
+        : QFrame(parent)
+        , accion_(std::move(accion))
+        , alBajar_(alBajar) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        if (alBajar_) accion_();
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || alBajar_) return;
+        if (rect().contains(e->position().toPoint())) accion_();
+        e->accept();
+    }
+
+private:
+    std::function<void()> accion_;
+    bool alBajar_;
+};
+
+QFrame* divisor(QWidget* parent) {
+    auto* d = new QFrame(parent);
+    d->setProperty("divisor", true);
+    d->setFixedHeight(1);
+    return d;
+}
+
+// La parte que comparte con lo escrito va resaltada; los toques pasan a la fila.
+QWidget* textoFila(const QString& consulta, QWidget* fila, int lineas, const QString& texto) {
+    TextoLineas* t = textoResaltadoBusqueda(consulta, fila, std::nullopt, std::nullopt, lineas, texto);
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return t;
+}
+
+QPushButton* botonAgregar(QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("Agregar al carrito"), parent);
+    b->setObjectName(QStringLiteral("agregarAlCarrito"));
+    b->setProperty("tipo", QStringLiteral("texto"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Sugerencias
+
+SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBuscador& s, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("sugerenciasBusqueda"));
+    setFocusPolicy(Qt::NoFocus);
+    auto* lista = new QVBoxLayout(this);
+    lista->setContentsMargins(0, 4, 0, 4);
+    lista->setSpacing(0);
+    if (s.vacias()) return;
+
+    bool primero = true;
+    auto separar = [&] {
+        if (!primero) lista->addWidget(divisor(this));
+        primero = false;
+    };
+    if (s.producto) {
+        const ArticuloListaItem articulo = *s.producto;
+        auto* fila = new FilaPulsable([this, articulo] { Q_EMIT productoElegido(articulo); }, false, this);
+        fila->setObjectName(QStringLiteral("filaProductoSugerido"));
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(12, 6, 8, 6);
+        QString texto = articulo.nombre.trimmed();
+        if (!articulo.sku.trimmed().isEmpty()) texto += QStringLiteral(" · ") + articulo.sku.trimmed();
+        h->addWidget(textoFila(s.consulta, fila, 2, texto), 1);
+        auto* agregar = botonAgregar(fila);
+        connect(agregar, &QPushButton::clicked, this,
+                [this, articulo] { Q_EMIT agregarAlCarrito(articulo); });
+        h->addWidget(agregar);
+        separar();
+        lista->addWidget(fila);
+    }
+    for (const QString& frase : s.frases) {
+        auto* fila = new FilaPulsable([this, frase] { Q_EMIT fraseElegida(frase); }, true, this);
+        fila->setObjectName(QStringLiteral("filaFrase"));
+        fila->setProperty("frase", frase);
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(12, 6, 8, 6);
+        h->addWidget(textoFila(s.consulta, fila, 1, frase), 1);
+        if (const auto it = s.productosPorFrase.constFind(frase); it != s.productosPorFrase.constEnd()) {
+            const ArticuloListaItem articulo = *it;
+            auto* agregar = botonAgregar(fila);
+            connect(agregar, &QPushButton::clicked, this,
+                    [this, articulo] { Q_EMIT agregarAlCarrito(articulo); });
+            h->addWidget(agregar);
+        }
+        separar();
+        lista->addWidget(fila);
+    }
+    lista->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Opción de incluir la descripción
+
+OpcionIncluirDescripcion::OpcionIncluirDescripcion(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("opcionIncluirDescripcion"));
+    setToolTip(QStringLiteral(u"Incluir descripción en la búsqueda. Desactivado por defecto para evitar "
+                              u"resultados incorrectos."));
+    setCursor(Qt::PointingHandCursor);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    casilla_ = new QCheckBox(this);
+    casilla_->setObjectName(QStringLiteral("casillaIncluirDescripcion"));
+    casilla_->setFocusPolicy(Qt::NoFocus);
+    etiqueta_ = new QLabel(QStringLiteral(u"Incluir descripción"), this);
+    h->addWidget(casilla_);
+    h->addWidget(etiqueta_);
+    // La casilla no cambia sola: muestra lo que diga el dueño.
+    connect(casilla_, &QCheckBox::clicked, this, [this] {
+        const bool actual = !casilla_->isChecked();
+        casilla_->setChecked(actual);
+        Q_EMIT cambiada(!actual);
+    });
+}
+
+void OpcionIncluirDescripcion::setValor(bool valor) {
+    casilla_->setChecked(valor);
+}
+
+void OpcionIncluirDescripcion::setAngosta(bool angosta) {
+    etiqueta_->setVisible(!angosta);
+}
+
+void OpcionIncluirDescripcion::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) Q_EMIT cambiada(!casilla_->isChecked());
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Cuadro de búsqueda
+
+BuscadorArticulos::BuscadorArticulos(QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("buscadorArticulos"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(10, 2, 6, 2);
+    h->setSpacing(2);
+
+    auto* lupa = new BotonIcono(QStringLiteral("search"), QString(), QStringLiteral("iconoBuscar"), this);
+    lupa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lupa->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(lupa);
+
+    campo_ = new QLineEdit(this);
+    campo_->setObjectName(QStringLiteral("campoBusqueda"));
+    campo_->setFrame(false);
+    campo_->installEventFilter(this);
+    h->addWidget(campo_, 1);
+
+    botonLimpiar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral(u"Limpiar búsqueda"),
+                                   QStringLiteral("limpiarBusqueda"), this);
+    botonEscanear_ = new BotonIcono(QStringLiteral("qr_code_scanner"), QStringLiteral(u"Escanear código"),
+                                    QStringLiteral("escanearCodigo"), this);
+    botonImagen_ = new BotonIcono(QStringLiteral("image_search"), QStringLiteral("Buscar por imagen"),
+                                  QStringLiteral("buscarPorImagen"), this);
+    for (BotonIcono* b : {botonLimpiar_, botonEscanear_, botonImagen_})
+        b->setFocusPolicy(Qt::NoFocus);
+    progresoImagen_ = new IndicadorCircular(18, 2, this);
+    progresoImagen_->setObjectName(QStringLiteral("progresoBuscarPorImagen"));
+    progresoImagen_->hide();
+    botonLimpiar_->setVisible(false);
+    h->addWidget(botonLimpiar_);
+    h->addWidget(botonEscanear_);
+    h->addWidget(botonImagen_);
+    h->addWidget(progresoImagen_);
+
+    separador_ = new QFrame(this);
+    separador_->setProperty("divisor", QStringLiteral("vertical"));
+    separador_->setFixedWidth(1);
+    h->addWidget(separador_);
+    opcion_ = new OpcionIncluirDescripcion(this);
+    h->addWidget(opcion_);
+
+    connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        botonLimpiar_->setVisible(!t.isEmpty());
+        Q_EMIT textoCambiado(t);
+    });
+    connect(campo_, &QLineEdit::returnPressed, this, [this] { Q_EMIT buscar(campo_->text()); });
+    connect(botonLimpiar_, &QToolButton::clicked, this, &BuscadorArticulos::limpiar);
+    connect(botonEscanear_, &QToolButton::clicked, this, &BuscadorArticulos::escanear);
+    connect(botonImagen_, &QToolButton::clicked, this, &BuscadorArticulos::buscarPorImagen);
+    connect(opcion_, &OpcionIncluirDescripcion::cambiada, this,
+            &BuscadorArticulos::incluirDescripcionCambiada);
+
+    temporizadorFoco_.setSingleShot(true);
+    connect(&temporizadorFoco_, &QTimer::timeout, this, [this] {
+        if (!mostrado() || campo_->hasFocus()) return;
+        enfocado_ = false;
+        quitarPanel();
+        update();
+    });
+    actualizarPista();
+    setMinimumHeight(44);
+}
+
+BuscadorArticulos::~BuscadorArticulos() {
+    temporizadorFoco_.stop();
+    quitarPanel();
+}
+
+int BuscadorArticulos::esperaPerdidaFocoMs() const {
+    return esAngosta(this) ? 220 : 120;
+}
+
+void BuscadorArticulos::setIncluirDescripcion(bool valor) {
+    incluirDescripcion_ = valor;
+    opcion_->setValor(valor);
+    actualizarPista();
+}
+
+void BuscadorArticulos::setBuscandoImagen(bool ocupado) {
+    botonImagen_->setEnabled(!ocupado);
+    botonImagen_->setVisible(!ocupado);
+    progresoImagen_->setVisible(ocupado);
+}
+
+void BuscadorArticulos::actualizarPista() {
+    campo_->setPlaceholderText(incluirDescripcion_
+                                   ? QStringLiteral(u"Buscar por título, SKU, SKU proveedor o descripción")
+                                   : QStringLiteral(u"Buscar por título, SKU interno o SKU proveedor"));
+}
+
+void BuscadorArticulos::setSugerencias(const SugerenciasBuscador& sugerencias) {
+    if (sugerencias == sugerencias_) return;
+    sugerencias_ = sugerencias;
+    if (enfocado_ && tieneSugerencias())
+        sincronizarPanel();
+    else
+        quitarPanel();
+}
+
+void BuscadorArticulos::alCambiarFoco(bool conFoco) {
+    temporizadorFoco_.stop();
+    if (conFoco) {
+        if (!mostrado()) return;
+        enfocado_ = true;
+        sincronizarPanel();
+        update();
+        return;
+    }
+    // Un momento de gracia: volver al campo enseguida (o tocar una sugerencia) no cierra nada.
+    temporizadorFoco_.start(esperaPerdidaFocoMs());
+}
+
+void BuscadorArticulos::sincronizarPanel() {
+    if (!mostrado() || !enfocado_ || !tieneSugerencias()) {
+        quitarPanel();
+        return;
+    }
+    QPointer<BuscadorArticulos> yo(this);
+    QTimer::singleShot(0, this, [yo] {
+        if (!yo) return;
+        if (!yo->mostrado() || !yo->enfocado_ || !yo->tieneSugerencias()) {
+            yo->quitarPanel();
+            return;
+        }
+        yo->quitarPanel();
+        yo->crearPanel();
+    });
+}
+
+void BuscadorArticulos::crearPanel() {
+    QWidget* ventana = window();
+    if (!ventana) return;
+    vigilarVentana();
+    auto* panel = new QFrame(ventana);
+    panel->setObjectName(QStringLiteral("panelSugerencias"));
+    panel->setProperty("tarjeta", true);
+    panel->setFocusPolicy(Qt::NoFocus);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(1, 1, 1, 1);
+    auto* scroll = new QScrollArea(panel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* vista = new SugerenciasBusquedaArticulos(sugerencias_, scroll);
+    scroll->setWidget(vista);
+    v->addWidget(scroll);
+    connect(vista, &SugerenciasBusquedaArticulos::fraseElegida, this, [this](const QString& frase) {
+        Q_EMIT fraseElegida(frase);
+        campo_->clearFocus();
+    });
+    connect(vista, &SugerenciasBusquedaArticulos::productoElegido, this, [this](const ArticuloListaItem& a) {
+        Q_EMIT productoElegido(a);
+        campo_->clearFocus();
+    });
+    connect(vista, &SugerenciasBusquedaArticulos::agregarAlCarrito, this,
+            &BuscadorArticulos::agregarAlCarrito);
+    panel_ = panel;
+    qApp->installEventFilter(this);
+    colocarPanel();
+}
+
+void BuscadorArticulos::colocarPanel() {
+    if (!panel_) return;
+    QWidget* ventana = window();
+    if (!isVisible() || width() <= 0 || height() <= 0 || !ventana) {
+        // Aún sin medidas: nada esta vez, otra vez tras el fotograma.
+        panel_->hide();
+        QPointer<BuscadorArticulos> yo(this);
+        QTimer::singleShot(0, this, [yo] {
+            if (yo && yo->panel_ && yo->isVisible() && yo->width() > 0) yo->colocarPanel();
+        });
+        return;
+    }
+    const QPoint origen = mapTo(ventana, QPoint(0, height() + 2));
+    const int alto = std::clamp(int(ventana->height() * 0.38), 160, 320);
+    panel_->setGeometry(origen.x(), origen.y(), width(), alto);
+    panel_->show();
+    panel_->raise();
+}
+
+void BuscadorArticulos::cerrarPorInteraccionFuera() {
+    temporizadorFoco_.stop();
+    quitarPanel();
+    if (campo_->hasFocus()) {
+        campo_->clearFocus();
+    } else if (enfocado_ && mostrado()) {
+        enfocado_ = false;
+        update();
+    }
+}
+
+void BuscadorArticulos::quitarPanel() {
+    if (!panel_) return;
+    qApp->removeEventFilter(this);
+    panel_->hide();
+    panel_->deleteLater();
+    panel_ = nullptr;
+}
+
+void BuscadorArticulos::vigilarVentana() {
+    QWidget* ventana = window();
+    if (ventana == ventanaVigilada_) return;
+    if (ventanaVigilada_ && ventanaVigilada_ != this) ventanaVigilada_->removeEventFilter(this);
+    ventanaVigilada_ = ventana;
+    if (ventana && ventana != this) ventana->installEventFilter(this);
+}
+
+void BuscadorArticulos::ajustarAncho() {
+    const bool angosta = esAngosta(this);
+    separador_->setVisible(!angosta);
+    opcion_->setAngosta(angosta);
+}
+
+bool BuscadorArticulos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == campo_) {
+        if (evento->type() == QEvent::FocusIn) alCambiarFoco(true);
+        if (evento->type() == QEvent::FocusOut) alCambiarFoco(false);
+        return QFrame::eventFilter(objeto, evento);
+    }
+    if (objeto == ventanaVigilada_ && evento->type() == QEvent::Resize) {
+        ajustarAncho();
+        // La ventana cambió (tamaño, teclado en pantalla): el panel se vuelve a poner bajo el cuadro.
+        if (panel_) QTimer::singleShot(0, this, [this] { colocarPanel(); });
+        return false;
+    }
+    if (!panel_) return false;
+    const QEvent::Type t = evento->type();
+    const bool presion =
+        t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::TouchBegin ||
+        (t == QEvent::MouseMove && static_cast<QMouseEvent*>(evento)->buttons() != Qt::NoButton);
+    if (!presion || !objeto->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objeto);
+    if (w->window() != window()) return false;
+    if (w == panel_ || panel_->isAncestorOf(w)) return false;
+    // Se cierra y el evento sigue hacia lo que se tocó.
+    cerrarPorInteraccionFuera();
+    return false;
+}
+
+void BuscadorArticulos::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& c = AppTheme::actual().colores;
+    const qreal grosor = enfocado_ ? 2.0 : 1.0;
+    p.setPen(QPen(enfocado_ ? c.primary : c.outlineVariant, grosor));
+    p.setBrush(c.surface);
+    const QRectF r = QRectF(rect()).adjusted(grosor / 2, grosor / 2, -grosor / 2, -grosor / 2);
+    p.drawRoundedRect(r, 14, 14);
+}
+
+void BuscadorArticulos::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    ajustarAncho();
+    if (panel_) colocarPanel();
+}
+
+void BuscadorArticulos::hideEvent(QHideEvent* e) {
+    quitarPanel();
+    QFrame::hideEvent(e);
+}
+
+void BuscadorArticulos::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::ParentChange) {
+        quitarPanel();
+        vigilarVentana();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Búsqueda de etiquetas
+
+CampoBusquedaChipsEtiquetas::CampoBusquedaChipsEtiquetas(std::function<void(const QString&)> alCambiar,
+                                                         QWidget* parent)
+    : QWidget(parent)
+    , alCambiar_(std::move(alCambiar)) {
+    setObjectName(QStringLiteral("campoBusquedaChipsEtiquetas"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    campo_ = new QLineEdit(this);
+    campo_->setObjectName(QStringLiteral("campoBuscarEtiqueta"));
+    campo_->setPlaceholderText(QStringLiteral(u"Buscar etiqueta…"));
+    campo_->setClearButtonEnabled(false);
+    auto* lupa =
+        new BotonIcono(QStringLiteral("search"), QString(), QStringLiteral("iconoBuscarEtiqueta"), this, 18);
+    lupa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    botonLimpiar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral(u"Limpiar búsqueda"),
+                                   QStringLiteral("limpiarBusquedaEtiqueta"), this, 18);
+    botonLimpiar_->setFocusPolicy(Qt::NoFocus);
+    botonLimpiar_->hide();
+    h->addWidget(lupa);
+    h->addWidget(campo_, 1);
+    h->addWidget(botonLimpiar_);
+    connect(campo_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (alCambiar_) alCambiar_(t);
+        botonLimpiar_->setVisible(!t.isEmpty());
+    });
+    connect(botonLimpiar_, &QToolButton::clicked, this, &CampoBusquedaChipsEtiquetas::limpiar);
+}
+
+void CampoBusquedaChipsEtiquetas::limpiar() {
+    if (campo_->text().isEmpty()) return;
+    campo_->clear();
+    botonLimpiar_->hide();
+    QPointer<CampoBusquedaChipsEtiquetas> yo(this);
+    QTimer::singleShot(0, this, [yo] {
+        if (yo && yo->alCambiar_) yo->alCambiar_(QString());
+    });
+}
+
+} // namespace nuvra

@@ -1,0 +1,324 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "config/api_config.h"
+#include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "services/api_articulo_service.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+
+ArticuloListaItem art(qint64 id, const QString& nombre, double stock = 1, double precio = 10) {
+    ArticuloListaItem a;
+    a.idArticulo = id;
+    a.nombre = nombre;
+    a.stock = stock;
+    a.precioVenta = precio;
+    a.claveProdServ = QStringLiteral("43211500");
+    return a;
+}
+
+QList<qint64> ids(const QList<ArticuloListaItem>& lista) {
+    QList<qint64> s;
+    for (const auto& a : lista)
+        s << a.idArticulo;
+    return s;
+}
+
+EtiquetaArticulo etiqueta(qint64 id) {
+    EtiquetaArticulo e;
+    e.idEtiqueta = id;
+    return e;
+}
+
+GrupoEtiqueta grupo(std::initializer_list<qint64> idsEtiquetas) {
+    GrupoEtiqueta g;
+    for (qint64 id : idsEtiquetas) {
+        Etiqueta e;
+        e.idEtiqueta = id;
+        g.etiquetas << e;
+    }
+    return g;
+}
+
+} // namespace
+
+// Lo que el equipo filtra y ordena cuando la lista es un resultado local. Se llega a ese
+// modo como en la vida real: el servidor no encuentra el texto y se busca en el catálogo.
+class PruebaFiltroOrdenLocal : public QObject {
+    Q_OBJECT
+
+    // Deja en el controlador un resultado local con estos artículos (todos contienen
+    // "zeta" para que la búsqueda en el equipo los encuentre).
+    void cargarLocal(const QList<ArticuloListaItem>& articulos) {
+        Json lista = Json::array();
+        for (const auto& a : articulos) {
+            Json j{{"idArticulo", a.idArticulo},
+                   {"nombre", a.nombre.toStdString()},
+                   {"precioVenta", a.precioVenta},
+                   {"precioCompra", a.precioCompra},
+                   {"esServicio", a.esServicio},
+                   {"claveProdServ", a.claveProdServ.toStdString()},
+                   {"claveUnidad", a.claveUnidad.toStdString()},
+                   {"stockMinimo", a.stockMinimo},
+                   {"nombreDepartamento", a.nombreDepartamento.value_or(QString()).toStdString()}};
+            j["stock"] = a.stock;
+            if (a.fechaCreacion) j["fechaCreacion"] = a.fechaCreacion->toString(Qt::ISODate).toStdString();
+            Json etiquetas = Json::array();
+            for (const auto& e : a.etiquetas)
+                etiquetas.push_back(Json{{"idEtiqueta", e.idEtiqueta}});
+            j["etiquetas"] = etiquetas;
+            lista.push_back(j);
+        }
+        backend_->responderCon("GET", "/articulos", [lista](const PeticionRecibida& p) {
+            if (p.tieneParametro("pagina"))
+                return RespuestaFalsa::json(
+                    200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
+            return RespuestaFalsa::json(200, lista);
+        });
+        c_->busqueda = QStringLiteral("zeta");
+        esperar(c_->cargarPaginaCatalogo());
+        QVERIFY(c_->resultadoLocal());
+        QCOMPARE(c_->articulosCargados.value().size(), articulos.size());
+    }
+
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        backend_ = std::make_unique<BackendFalso>();
+        ApiConfig::fijar(backend_->url());
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<BusquedaArticulosService>();
+        c_ = std::make_unique<ListarArticulosController>();
+    }
+    void cleanup() {
+        c_.reset();
+        Registro::instancia().limpiar();
+        backend_.reset();
+    }
+
+    void ordenTotalDeNumeros_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QList<double>>("valores");
+        QTest::addColumn<QList<qint64>>("esperado");
+        // ids 1..n en el orden de los valores
+        QTest::newRow("stock ↑ con NaN al final")
+            << "stock_asc" << QList<double>{3, nan_, -1, 0, nan_, 2} << QList<qint64>{3, 4, 6, 1, 2, 5};
+        QTest::newRow("stock ↓ deja NaN al principio")
+            << "stock_desc" << QList<double>{3, nan_, -1} << QList<qint64>{2, 1, 3};
+        QTest::newRow("precio ↑: −0 antes de 0")
+            << "precio_asc" << QList<double>{0.0, -0.0, nan_, 5} << QList<qint64>{2, 1, 4, 3};
+        QTest::newRow("precio ↓ empate: id mayor")
+            << "precio_desc" << QList<double>{7, 7, 9} << QList<qint64>{3, 2, 1};
+        QTest::newRow("precio ↑ empate: id mayor")
+            << "precio_asc" << QList<double>{4, 4, 1} << QList<qint64>{3, 2, 1};
+    }
+    void ordenTotalDeNumeros() {
+        QFETCH(QString, orden);
+        QFETCH(QList<double>, valores);
+        QFETCH(QList<qint64>, esperado);
+        QList<ArticuloListaItem> lista;
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            ArticuloListaItem a = art(i + 1, QStringLiteral("a%1").arg(i + 1));
+            (orden.startsWith("stock") ? a.stock : a.precioVenta) = valores[i];
+            lista << a;
+        }
+        // Desde cada rotación de la entrada: un comparador que no es orden total no daría siempre lo mismo.
+        for (qsizetype vuelta = 0; vuelta < lista.size(); ++vuelta) {
+            std::rotate(lista.begin(), lista.begin() + 1, lista.end());
+            QList<ArticuloListaItem> copia = lista;
+            std::sort(copia.begin(), copia.end(), [&](const auto& x, const auto& y) {
+                return ListarArticulosController::compararPorOrden(x, y, orden) < 0;
+            });
+            QCOMPARE(ids(copia), esperado);
+        }
+    }
+
+    void desempatesYFechas() {
+        auto fecha = [](int dia) { return QDateTime(QDate(2026, 12, dia), QTime(9, 0), Qt::UTC); };
+        ArticuloListaItem viejo = art(9, "x"), nuevo = art(2, "x"), sin1 = art(5, "x"), sin2 = art(7, "x");
+        viejo.fechaCreacion = fecha(1);
+        nuevo.fechaCreacion = fecha(10);
+        QList<ArticuloListaItem> l{sin1, viejo, sin2, nuevo};
+        std::sort(l.begin(), l.end(), [](const auto& x, const auto& y) {
+            return ListarArticulosController::compararPorOrden(x, y, QStringLiteral("recien_agregados")) < 0;
+        });
+        QCOMPARE(ids(l), (QList<qint64>{2, 9, 7, 5}));
+
+        // Nombres por unidad de código: las acentuadas después de la z; stock igual, por nombre.
+        QList<ArticuloListaItem> n{art(1, "Ábaco", 4), art(2, "zapato", 4), art(3, "Bota", 4)};
+        for (const QString orden : {"nombre_asc", "stock_asc", "stock_desc"}) {
+            auto copia = n;
+            std::sort(copia.begin(), copia.end(), [&](const auto& x, const auto& y) {
+                return ListarArticulosController::compararPorOrden(x, y, orden) < 0;
+            });
+            QCOMPARE(ids(copia), (QList<qint64>{3, 2, 1}));
+        }
+    }
+
+    void filtros_data() {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("precio");
+        QTest::addColumn<QString>("depto");
+        QTest::addColumn<QList<qint64>>("quedan");
+        QTest::newRow("todos") << "todos"
+                               << "todos"
+                               << "todos" << QList<qint64>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("agotados: stock 0 con mínimo") << "agotados"
+                                                      << "todos"
+                                                      << "todos" << QList<qint64>{2};
+        QTest::newRow("bajos: igual al mínimo") << "bajos"
+                                                << "todos"
+                                                << "todos" << QList<qint64>{3};
+        QTest::newRow("negativos") << "negativos"
+                                   << "todos"
+                                   << "todos" << QList<qint64>{4};
+        QTest::newRow("sat_error") << "sat_error"
+                                   << "todos"
+                                   << "todos" << QList<qint64>{5};
+        QTest::newRow("sin_costo: producto sin compra") << "sin_costo"
+                                                        << "todos"
+                                                        << "todos" << QList<qint64>{1, 2, 3, 4, 5};
+        QTest::newRow("0-100 incluye 100") << "todos"
+                                           << "0-100"
+                                           << "todos" << QList<qint64>{1, 3, 4, 5, 6};
+        QTest::newRow("101-500 de 100.01 a 500") << "todos"
+                                                 << "101-500"
+                                                 << "todos" << QList<qint64>{2, 7};
+        QTest::newRow("501+") << "todos"
+                              << "501+"
+                              << "todos" << QList<qint64>{};
+        QTest::newRow("sin_departamento: en blanco") << "todos"
+                                                     << "todos"
+                                                     << "sin_departamento" << QList<qint64>{1, 2, 3, 4, 5};
+        QTest::newRow("depto sin mayúsculas ni espacios") << "todos"
+                                                          << "todos"
+                                                          << "  FERRETERIA " << QList<qint64>{6, 7};
+        QTest::newRow("valor desconocido no filtra") << "raro"
+                                                     << "raro"
+                                                     << "todos" << QList<qint64>{1, 2, 3, 4, 5, 6, 7};
+    }
+    void filtros() {
+        QFETCH(QString, estado);
+        QFETCH(QString, precio);
+        QFETCH(QString, depto);
+        QFETCH(QList<qint64>, quedan);
+        QList<ArticuloListaItem> l;
+        l << art(1, "zeta uno", 5, 100);
+        l << art(2, "zeta dos", 0, 100.01);
+        l.last().stockMinimo = 5;
+        l << art(3, "zeta tres", 5, 50);
+        l.last().stockMinimo = 5;
+        l << art(4, "zeta cuatro", -2, 1);
+        l << art(5, "zeta cinco", 5, 1);
+        l.last().claveProdServ = QStringLiteral("4321");
+        l.last().nombreDepartamento = QStringLiteral("   ");
+        l << art(6, "zeta seis", 5, 3);
+        l.last().esServicio = true;
+        l.last().nombreDepartamento = QStringLiteral("Ferreteria");
+        l << art(7, "zeta siete", 5, 500);
+        l.last().precioCompra = 2;
+        l.last().nombreDepartamento = QStringLiteral("ferreteria ");
+        cargarLocal(l);
+        c_->filtroEstado = estado;
+        c_->filtroPrecio = precio;
+        c_->filtroDepartamento = depto;
+        c_->orden = QStringLiteral("default");
+        QList<qint64> obtenido = ids(c_->articulosFiltrados());
+        std::sort(obtenido.begin(), obtenido.end());
+        QCOMPARE(obtenido, quedan);
+    }
+
+    void etiquetasUnaPorGrupo_data() {
+        QTest::addColumn<QList<qint64>>("filtro");
+        QTest::addColumn<QList<qint64>>("quedan");
+        // grupo 1: etiquetas 10 y 11; grupo 2: 20
+        QTest::newRow("dentro de un grupo: cualquiera") << QList<qint64>{10, 11} << QList<qint64>{1, 2, 3};
+        QTest::newRow("entre grupos: una de cada") << QList<qint64>{10, 20} << QList<qint64>{3};
+        QTest::newRow("etiqueta de ningún grupo no cuenta") << QList<qint64>{99} << QList<qint64>{1, 2, 3, 4};
+    }
+    void etiquetasUnaPorGrupo() {
+        QFETCH(QList<qint64>, filtro);
+        QFETCH(QList<qint64>, quedan);
+        QList<ArticuloListaItem> l{art(1, "zeta a"), art(2, "zeta b"), art(3, "zeta c"), art(4, "zeta d")};
+        l[0].etiquetas = {etiqueta(10)};
+        l[1].etiquetas = {etiqueta(11)};
+        l[2].etiquetas = {etiqueta(10), etiqueta(20)};
+        cargarLocal(l);
+        c_->gruposEtiquetasFiltro = QList<GrupoEtiqueta>{grupo({10, 11}), grupo({20})};
+        c_->idEtiquetasFiltro = filtro;
+        c_->orden = QStringLiteral("default");
+        QList<qint64> obtenido = ids(c_->articulosFiltrados());
+        std::sort(obtenido.begin(), obtenido.end());
+        QCOMPARE(obtenido, quedan);
+    }
+
+    // Con texto, todo resultado local sale por relevancia, elija lo que se elija.
+    void resultadoLocalConTextoVaPorRelevancia() {
+        cargarLocal(
+            {art(1, "Tapa zeta grande", 0, 1), art(2, "zeta", 3, 900), art(3, "Broca zeta larga", 3, 50)});
+        QList<QList<qint64>> vistos;
+        for (const QString orden : {"precio_asc", "precio_desc", "nombre_asc", "stock_asc", "default"}) {
+            c_->orden = orden;
+            vistos << ids(c_->articulosFiltrados());
+        }
+        for (const auto& v : vistos)
+            QCOMPARE(v, vistos.first());
+        QCOMPARE(vistos.first().first(), qint64(2)); // el nombre exacto gana
+
+        // Las mismas filas en otra lista (ya sin el índice del catálogo) se ordenan igual.
+        QList<ArticuloListaItem> otra;
+        for (const auto& a : c_->articulosCargados.value())
+            otra.append(a);
+        otra.detach();
+        c_->articulosCargados = otra;
+        QCOMPARE(ids(c_->articulosFiltrados()), vistos.first());
+    }
+
+    void servidorNoSeVuelveAFiltrar() {
+        backend_->responder(
+            "GET", "/articulos", 200,
+            Json{{"items", Json::array({Json{{"idArticulo", 8}, {"nombre", "B"}, {"stock", 0}},
+                                        Json{{"idArticulo", 9}, {"nombre", "A"}, {"stock", 5}}})},
+                 {"total", 2},
+                 {"totalPaginas", 1}});
+        esperar(c_->cargarPaginaCatalogo());
+        c_->filtroEstado = QStringLiteral("agotados");
+        c_->orden = QStringLiteral("nombre_asc");
+        QCOMPARE(ids(c_->articulosFiltrados()), (QList<qint64>{8, 9}));
+    }
+
+    void paginasLocales() {
+        QList<ArticuloListaItem> l;
+        for (int i = 1; i <= 25; ++i)
+            l << art(i, QStringLiteral("zeta %1").arg(i));
+        cargarLocal(l);
+        c_->porPagina = 10;
+        QCOMPARE(c_->totalPaginas(), 3);
+        c_->paginaActual = 3;
+        QCOMPARE(c_->articulosPagina().size(), 5);
+        c_->paginaActual = 4;
+        QVERIFY(c_->articulosPagina().isEmpty());
+        c_->filtroEstado = QStringLiteral("agotados");
+        QCOMPARE(c_->totalPaginas(), 1);
+    }
+
+private:
+    std::unique_ptr<BackendFalso> backend_;
+    std::unique_ptr<ListarArticulosController> c_;
+};
+
+NUVRA_PRUEBA(PruebaFiltroOrdenLocal)
+
+#include "prueba_filtro_orden_local.moc"

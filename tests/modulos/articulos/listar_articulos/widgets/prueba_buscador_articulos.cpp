@@ -1,0 +1,215 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+SugerenciasBuscador sugerencias(const QStringList& frases) {
+    SugerenciasBuscador s;
+    s.consulta = QStringLiteral("cab");
+    s.frases = frases;
+    return s;
+}
+
+QWidget* filaFrase(QWidget* panel, const QString& frase) {
+    for (auto* w : panel->findChildren<QWidget*>(QStringLiteral("filaFrase")))
+        if (w->property("frase").toString() == frase) return w;
+    return nullptr;
+}
+
+} // namespace
+
+class PruebaBuscadorArticulos : public QObject {
+    Q_OBJECT
+
+    void abrir(int ancho = 1000) {
+        ventana_ = std::make_unique<QMainWindow>();
+        auto* centro = new QWidget;
+        auto* v = new QVBoxLayout(centro);
+        buscador_ = new BuscadorArticulos(centro);
+        otro_ = new QPushButton(QStringLiteral("Otro"), centro);
+        otro_->setObjectName(QStringLiteral("otro"));
+        v->addWidget(buscador_);
+        v->addStretch(1);
+        v->addWidget(otro_);
+        ventana_->setCentralWidget(centro);
+        ventana_->resize(ancho, 700);
+        ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        ventana_->activateWindow();
+        QApplication::setActiveWindow(ventana_.get());
+    }
+
+    // Enfoca el campo con sugerencias y espera a que el panel aparezca.
+    void abrirPanel(const QStringList& frases = {"cable utp", "cable hdmi"}) {
+        buscador_->setSugerencias(sugerencias(frases));
+        buscador_->campo()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(hastaQue([&] { return buscador_->panel() && buscador_->panel()->isVisible(); }));
+        QVERIFY(buscador_->enfocado());
+    }
+
+private Q_SLOTS:
+    void init() { reiniciarEntorno(); }
+    void cleanup() {
+        ventana_.reset();
+        Registro::instancia().limpiar();
+    }
+
+    void elPanelSeAbreBajoElCuadroSinQuitarElFoco() {
+        abrir();
+        otro_->setFocus(); // la ventana da el foco al campo al abrirse
+        QVERIFY(hastaQue([&] { return !buscador_->enfocado(); }));
+        buscador_->setSugerencias(sugerencias({"cable utp"}));
+        QTest::qWait(20);
+        QVERIFY(!buscador_->panel()); // sin foco no hay panel
+        abrirPanel();
+        QWidget* panel = buscador_->panel();
+        const QPoint abajo = buscador_->mapTo(ventana_.get(), QPoint(0, buscador_->height() + 2));
+        QCOMPARE(panel->geometry().topLeft(), abajo);
+        QCOMPARE(panel->width(), buscador_->width());
+        QCOMPARE(panel->height(), std::clamp(int(700 * 0.38), 160, 320));
+        QVERIFY(buscador_->campo()->hasFocus());
+        QVERIFY(filaFrase(panel, "cable hdmi"));
+
+        // La ventana cambia de tamaño: el panel la sigue.
+        ventana_->resize(600, 400);
+        QVERIFY(hastaQue(
+            [&] { return buscador_->panel() && buscador_->panel()->width() == buscador_->width(); }));
+        QCOMPARE(buscador_->panel()->height(), 160);
+        QCOMPARE(buscador_->esperaPerdidaFocoMs(), 220);
+    }
+
+    void elegirUnaFrase() {
+        abrir();
+        QSignalSpy elegida(buscador_, &BuscadorArticulos::fraseElegida);
+        abrirPanel();
+        QWidget* fila = filaFrase(buscador_->panel(), "cable hdmi");
+        QVERIFY(fila);
+        QTest::mousePress(fila, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(elegida.size(), 1);
+        QCOMPARE(elegida.first().first().toString(), QStringLiteral("cable hdmi"));
+        QVERIFY(!buscador_->campo()->hasFocus());
+        QVERIFY(hastaQue([&] { return !buscador_->panel() && !buscador_->enfocado(); }));
+    }
+
+    void elegirElProductoYAgregarlo() {
+        abrir();
+        QSignalSpy producto(buscador_, &BuscadorArticulos::productoElegido);
+        QSignalSpy carrito(buscador_, &BuscadorArticulos::agregarAlCarrito);
+        SugerenciasBuscador s = sugerencias({"cable utp"});
+        ArticuloListaItem a;
+        a.idArticulo = 9;
+        a.nombre = QStringLiteral("Cable UTP Cat6");
+        s.producto = a;
+        s.productosPorFrase.insert(QStringLiteral("cable utp"), a);
+        buscador_->setSugerencias(s);
+        buscador_->campo()->setFocus();
+        QVERIFY(hastaQue([&] { return buscador_->panel() && buscador_->panel()->isVisible(); }));
+        auto botones = buscador_->panel()->findChildren<QPushButton*>(QStringLiteral("agregarAlCarrito"));
+        QCOMPARE(botones.size(), 2);
+        QTest::mouseClick(botones.last(), Qt::LeftButton);
+        QCOMPARE(carrito.size(), 1);
+        QVERIFY(buscador_->panel()); // agregar no cierra ni quita el foco
+        QWidget* fila = buscador_->panel()->findChild<QWidget*>(QStringLiteral("filaProductoSugerido"));
+        QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(producto.size(), 1);
+        QCOMPARE(producto.first().first().value<ArticuloListaItem>().idArticulo, qint64(9));
+    }
+
+    // Un clic fuera cierra el panel y aun así llega al botón tocado.
+    void clicFueraCierraYPasa() {
+        abrir();
+        abrirPanel();
+        QSignalSpy clic(otro_, &QPushButton::clicked);
+        QTest::mouseClick(otro_, Qt::LeftButton);
+        QCOMPARE(clic.size(), 1);
+        QVERIFY(!buscador_->panel());
+        QVERIFY(hastaQue([&] { return !buscador_->enfocado(); }));
+    }
+
+    void volverAlCampoDentroDeLaEsperaNoCierra() {
+        abrir();
+        abrirPanel();
+        QWidget* panel = buscador_->panel();
+        otro_->setFocus();
+        QTest::qWait(30);
+        buscador_->campo()->setFocus();
+        QTest::qWait(buscador_->esperaPerdidaFocoMs() + 60);
+        QVERIFY(buscador_->enfocado());
+        QVERIFY(buscador_->panel());
+        Q_UNUSED(panel);
+        otro_->setFocus();
+        QVERIFY(hastaQue([&] { return !buscador_->enfocado() && !buscador_->panel(); }));
+    }
+
+    void sugerenciasIgualesNoRehacenElPanel() {
+        abrir();
+        abrirPanel({"a uno", "a dos"});
+        QPointer<QWidget> antes = buscador_->panel();
+        buscador_->setSugerencias(sugerencias({"a uno", "a dos"}));
+        QTest::qWait(20);
+        QCOMPARE(buscador_->panel(), antes.data());
+        buscador_->setSugerencias(sugerencias({"a dos", "a uno"}));
+        QVERIFY(hastaQue([&] { return buscador_->panel() && buscador_->panel() != antes.data(); }));
+        buscador_->setSugerencias(sugerencias({}));
+        QVERIFY(!buscador_->panel());
+    }
+
+    void botonesYPista() {
+        abrir();
+        QSignalSpy limpiar(buscador_, &BuscadorArticulos::limpiar);
+        QSignalSpy opcion(buscador_, &BuscadorArticulos::incluirDescripcionCambiada);
+        auto* boton = buscador_->findChild<QWidget*>(QStringLiteral("limpiarBusqueda"));
+        QVERIFY(!boton->isVisibleTo(buscador_));
+        QTest::keyClicks(buscador_->campo(), "ca");
+        QVERIFY(boton->isVisibleTo(buscador_));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QCOMPARE(limpiar.size(), 1);
+        QCOMPARE(buscador_->campo()->placeholderText(),
+                 QStringLiteral(u"Buscar por título, SKU interno o SKU proveedor"));
+        QTest::mouseClick(buscador_->findChild<QCheckBox*>(QStringLiteral("casillaIncluirDescripcion")),
+                          Qt::LeftButton);
+        QCOMPARE(opcion.size(), 1);
+        QCOMPARE(opcion.first().first().toBool(), true);
+        buscador_->setIncluirDescripcion(true);
+        QCOMPARE(buscador_->campo()->placeholderText(),
+                 QStringLiteral(u"Buscar por título, SKU, SKU proveedor o descripción"));
+    }
+
+    void campoDeEtiquetas() {
+        QStringList recibidos;
+        CampoBusquedaChipsEtiquetas campo([&](const QString& t) { recibidos << t; });
+        campo.limpiar();
+        QTest::qWait(10);
+        QVERIFY(recibidos.isEmpty());
+        QTest::keyClicks(campo.campo(), "ip");
+        QCOMPARE(recibidos, (QStringList{"i", "ip"}));
+        campo.limpiar();
+        QVERIFY(campo.campo()->text().isEmpty());
+        QVERIFY(hastaQue([&] { return recibidos.size() == 3; }));
+        QCOMPARE(recibidos.last(), QString());
+    }
+
+private:
+    std::unique_ptr<QMainWindow> ventana_;
+    BuscadorArticulos* buscador_ = nullptr;
+    QPushButton* otro_ = nullptr;
+};
+
+NUVRA_PRUEBA(PruebaBuscadorArticulos)
+
+#include "prueba_buscador_articulos.moc"

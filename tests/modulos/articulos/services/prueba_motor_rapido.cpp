@@ -1,0 +1,108 @@
+#include "apoyo/catalogo_generado.h"
+#include "apoyo/entorno.h"
+#include "apoyo/prueba.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+const QList<ArticuloListaItem>& catalogo() {
+    static const QList<ArticuloListaItem> c = generarCatalogo(8000, 11);
+    return c;
+}
+
+// La huella de un resultado: cada artículo hallado, en orden, con su puntaje.
+QByteArray huella(const QList<ArticuloListaItem>& hallados, const QList<int>& puntajes) {
+    QByteArray texto;
+    for (qsizetype i = 0; i < hallados.size(); ++i)
+        texto +=
+            QByteArray::number(hallados.at(i).idArticulo) + ':' + QByteArray::number(puntajes.at(i)) + ';';
+    return QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+} // namespace
+
+// El buscador sobre un catálogo ya preparado tiene que dar exactamente lo mismo que el
+// buscador artículo por artículo: los mismos hallados, en el mismo orden y con el mismo
+// puntaje. Las huellas de la tabla salieron del buscador artículo por artículo antes de
+// que existiera el índice, así que también atan la forma lenta a lo que hacía.
+class PruebaMotorRapido : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { reiniciarEntorno(); }
+    void cleanup() { Registro::instancia().limpiar(); }
+
+    void mismosResultados_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<bool>("descripcion");
+        QTest::addColumn<QByteArray>("esperada");
+        const auto& c = catalogo();
+        auto conBarras =
+            std::find_if(c.begin() + 76, c.end(), [](const auto& a) { return !a.codigoBarras.isEmpty(); });
+        const QList<std::tuple<QString, bool, QByteArray>> casos{
+            {QStringLiteral("camara"), false, "d68aaa005515e42c"},
+            {QStringLiteral("camra"), false, "9a4655662ea9fbdb"},
+            {QStringLiteral("cable utp"), false, "e2aac9b2ed583f51"},
+            {QStringLiteral("hikvison"), false, "04e2c7653796aad8"},
+            {QStringLiteral("hik"), false, "ab9f6a1fc6f969cc"},
+            {QStringLiteral("bala 4mp"), false, "7194d3289f9c832e"},
+            {QStringLiteral("2 mp"), false, "da39a3ee5e6b4b0d"},
+            {QStringLiteral("5 megapixeles"), false, "da39a3ee5e6b4b0d"},
+            {QStringLiteral("720"), false, "da39a3ee5e6b4b0d"},
+            {QStringLiteral("nvr 8 canales"), false, "9c32ac1ace9c87d4"},
+            {QStringLiteral("grabadora"), false, "6364569329ccc0ba"},
+            {QStringLiteral("audifono manos libres"), false, "c1686dc1691c28a6"},
+            {QStringLiteral("caja electrica"), false, "9b595a5d716c42d2"},
+            {QStringLiteral("Disco Duro 2TB"), false, "b05fc148ec88c0ed"},
+            {QStringLiteral("cat 6"), false, "fb04053d9b902bf2"},
+            {QStringLiteral("46171610"), false, "cd25617c8036ca45"},
+            {QStringLiteral("memoria sd 64gb"), false, "118502befa3f39a2"},
+            {QStringLiteral("zzqx"), false, "da39a3ee5e6b4b0d"},
+            {c.at(122).sku, false, "e93ac2263a08bb7a"},
+            {c.at(499).skuProveedor, false, "c9da30d489549b4d"},
+            {conBarras->codigoBarras, false, "5a5409295a36a25b"},
+            {c.at(300).sku.left(6), false, "da39a3ee5e6b4b0d"},
+            {QStringLiteral("garantia"), true, "3a859b2eea8b03c4"},
+            {QStringLiteral("marca dahua"), true, "247e8d84764c35f5"},
+            {QStringLiteral("camara"), true, "d68aaa005515e42c"},
+        };
+        for (const auto& [consulta, descripcion, esperada] : casos)
+            QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))
+                << consulta << descripcion << esperada;
+    }
+    void mismosResultados() {
+        QFETCH(QString, consulta);
+        QFETCH(bool, descripcion);
+        QFETCH(QByteArray, esperada);
+        BusquedaArticulosService buscador;
+        const QString q = BusquedaArticulosService::normalizarTexto(consulta);
+        const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+        const QList<QStringList> grupos = buscador.expandirTokens(tokens);
+
+        // Artículo por artículo, como siempre.
+        const QList<ArticuloListaItem> hallados =
+            buscador.filtrarCatalogoPorTexto(catalogo(), consulta, descripcion);
+        QList<int> puntajes;
+        for (const auto& a : hallados)
+            puntajes << buscador.puntajeRelevancia(a, q, tokens, grupos);
+        const QByteArray h = huella(hallados, puntajes);
+
+        // Sobre el índice de todo el catálogo (uno solo para todas las consultas, como lo
+        // guarda el inventario) y con los puntajes de una vez.
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QList<ArticuloListaItem> rapidos =
+            buscador.filtrarCatalogoPorTexto(catalogo(), indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), h);
+        QCOMPARE(h, esperada);
+    }
+};
+
+NUVRA_PRUEBA(PruebaMotorRapido)
+
+#include "prueba_motor_rapido.moc"
