@@ -2,13 +2,10 @@
 
 #include "core/platform/imagen_avif.h"
 
+#include "marco/segundo_plano.h"
+
 #include <QFile>
-#include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 #include <exception>
-#include <memory>
-#include <qcoro/qcorofuture.h>
 
 namespace nuvra {
 
@@ -51,14 +48,9 @@ ImagenDecodificada decodificar(const QByteArray& bytes, const QString& ruta, boo
 
 QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes, QString ruta, bool avif,
                                                                 QSize cubrir) {
-    auto promesa = std::make_shared<QPromise<ImagenDecodificada>>();
-    QFuture<ImagenDecodificada> futuro = promesa->future();
-    promesa->start();
-    QThreadPool::globalInstance()->start([promesa, bytes, ruta, avif, cubrir] {
-        promesa->addResult(decodificar(bytes, ruta, avif, cubrir));
-        promesa->finish();
-    });
-    co_return co_await futuro;
+    // El trabajo va en una variable con nombre: un temporal dentro de co_await se destruye dos veces.
+    auto trabajo = [bytes, ruta, avif, cubrir] { return decodificar(bytes, ruta, avif, cubrir); };
+    co_return co_await enSegundoPlano(std::move(trabajo));
 }
 
 } // namespace nuvra

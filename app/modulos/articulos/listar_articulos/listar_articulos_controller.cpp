@@ -7,6 +7,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 #include "services/api_articulo_service.h"
 
 #include <QDebug>
@@ -232,7 +233,13 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
     if (catalogoCompleto_.isEmpty()) {
         QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
         if (!yo || cerrado()) co_return;
-        ponerCatalogoCompleto_(std::move(todos));
+        // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la
+        // ventana. Las cargas van de una en una, así que nadie busca mientras tanto.
+        // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
+        auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
+        IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
+        if (!yo || cerrado()) co_return;
+        ponerCatalogoCompleto_(std::move(todos), std::move(indice));
     }
     const QList<qsizetype> posiciones =
         buscador_().indicesCoincidentes(indiceCatalogo_, consulta, buscarEnDescripcion.value());
@@ -559,9 +566,10 @@ int ListarArticulosController::compararPorOrden(const ArticuloListaItem& a, cons
 // ---------------------------------------------------------------------------------------
 // Relacionados y descripción
 
-void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo) {
+void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo,
+                                                       IndiceBusquedaArticulos indice) {
     catalogoCompleto_ = std::move(catalogo);
-    indiceCatalogo_ = BusquedaArticulosService::prepararIndice(catalogoCompleto_);
+    indiceCatalogo_ = std::move(indice);
     filasHalladas_.clear();
     posicionesHalladas_.clear();
     notificarActualizacionCatalogoCompatibles_();

@@ -141,7 +141,7 @@ private:
                             const QStringList& tokens, const QList<QStringList>& grupos) const;
 
     // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
-    void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo);
+    void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo, IndiceBusquedaArticulos indice);
 
     QList<ArticuloListaItem> catalogoCompleto_;
     IndiceBusquedaArticulos indiceCatalogo_;
