@@ -22,10 +22,9 @@ QCoro::Task<RespuestaHttp> enviarEnZona(ClienteHttp& cliente, PeticionHttp p, Zo
 
 } // namespace
 
-class PruebaInterceptorOffline : public QObject {
+class PruebaInterceptorOffline : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<ClienteHttp> cliente_;
 
     void sinConexion() { buscar<ConnectivityService>().online = false; }
@@ -47,20 +46,18 @@ class PruebaInterceptorOffline : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         reiniciarContextoOffline();
         CifradoLocal::ponerProveedorClave({});
         ContextoOffline::ponerConsultaUsuario([] { return 4; });
         abrirBaseOffline();
-        Registro::instancia().poner(
-            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
+        registrarConectividadFalsa();
         registrarRepositoriosOffline();
-        backend_ = std::make_unique<BackendFalso>();
         cliente_ = clienteConCola(*backend_);
     }
     void cleanup() {
         cliente_.reset();
-        backend_.reset();
+        desmontarBackend();
         CifradoLocal::ponerProveedorClave({});
     }
 

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -38,19 +39,11 @@ QStringList claves(const Json& j) {
 
 } // namespace
 
-class PruebaApiArticuloService : public QObject {
+class PruebaApiArticuloService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiArticuloService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<ApiArticuloService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void listasYConsultas() {
         backend_->responder("GET", "/articulos", 200, Json::array({Json{{"idArticulo", 1}}}));
@@ -429,7 +422,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     ApiArticuloService* api_ = nullptr;
 };
 

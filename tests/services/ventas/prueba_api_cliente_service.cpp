@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/http/error_http.h"
@@ -12,10 +13,9 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiClienteService : public QObject {
+class PruebaApiClienteService : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ApiClienteService* api_ = nullptr;
 
     static QStringList claves(const Json& j) {
@@ -26,16 +26,8 @@ class PruebaApiClienteService : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiClienteService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<ApiClienteService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void clienteVacioTieneLosValoresDeFabrica() {
         const Cliente c = Cliente::fromJson(Json::object());

@@ -9,26 +9,22 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 // Caja, resumen del día y facturación del cliente de ventas.
-class PruebaCajaYFacturacion : public QObject {
+class PruebaCajaYFacturacion : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ApiVentasService* api_ = nullptr;
 
     static Json leer(const char* texto) { return *json::parsear(QByteArray(texto)); }
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         levantarCapaOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
         api_ = &Registro::instancia().crear<ApiVentasService>();
     }
     void cleanup() {
-        Registro::instancia().limpiar();
+        desmontarBackend();
         bajarCapaOffline();
-        backend_.reset();
     }
 
     void resumenDelDia_data() {
@@ -129,7 +125,7 @@ private Q_SLOTS:
         }
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("corte-2026"));
         QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"observaciones", "uuid"}));
-        QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
 
         backend_->responder("POST", "/ventas/cortes", 200,
                             leer(R"({"corte": {"idCorte": 4, "folio": 12, "cerradoEn": null}})"));

@@ -10,10 +10,8 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaReportesYCinta : public QObject {
+class PruebaReportesYCinta : public QObject, protected MontajeCliente {
     Q_OBJECT
-
-    std::unique_ptr<BackendFalso> backend_;
 
     static Json leer(const char* texto) { return *json::parsear(QByteArray(texto)); }
     QStringList consultaUltima() const {
@@ -25,18 +23,15 @@ class PruebaReportesYCinta : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         levantarCapaOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
         Registro::instancia().crear<ApiReportesService>();
         Registro::instancia().crear<ApiReinversionService>();
         Registro::instancia().crear<ApiClienteService>();
     }
     void cleanup() {
-        Registro::instancia().limpiar();
+        desmontarBackend();
         bajarCapaOffline();
-        backend_.reset();
     }
 
     void balanceTolerante() {
@@ -114,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(body.at("delta").is_number_integer());
         QCOMPARE(body.at("delta").get<int>(), -2);
         QVERIFY(!body.contains("uuid"));
-        QCOMPARE(consultarBase(QStringLiteral("SELECT idArticulo || ':' || delta FROM stock_delta_local"))
-                     .toString(),
-                 QStringLiteral("15:-2.0"));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT idArticulo || ':' || delta FROM stock_delta_local")).toString(),
+            QStringLiteral("15:-2.0"));
     }
 
     void historialDeLaCinta() {
