@@ -22,10 +22,8 @@ QCoro::Task<RespuestaHttp> enviarEnZona(ClienteHttp& cliente, PeticionHttp p, Zo
 
 } // namespace
 
-class PruebaInterceptorOffline : public QObject, protected MontajeCliente {
+class PruebaInterceptorOffline : public QObject, protected MontajeColaHttp {
     Q_OBJECT
-
-    std::unique_ptr<ClienteHttp> cliente_;
 
     void sinConexion() { buscar<ConnectivityService>().online = false; }
     int filasOutbox() { return consultar("SELECT COUNT(*) FROM outbox").toInt(); }
@@ -50,14 +48,10 @@ private Q_SLOTS:
         reiniciarContextoOffline();
         CifradoLocal::ponerProveedorClave({});
         ContextoOffline::ponerConsultaUsuario([] { return 4; });
-        abrirBaseOffline();
-        registrarConectividadFalsa();
-        registrarRepositoriosOffline();
-        cliente_ = clienteConCola(*backend_);
+        montarColaHttp();
     }
     void cleanup() {
-        cliente_.reset();
-        desmontarBackend();
+        desmontarColaHttp();
         CifradoLocal::ponerProveedorClave({});
     }
 

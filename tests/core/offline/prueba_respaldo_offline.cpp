@@ -11,10 +11,9 @@ using namespace nuvra::pruebas;
 
 Q_DECLARE_METATYPE(nuvra::TipoErrorHttp)
 
-class PruebaRespaldoOffline : public QObject, protected MontajeCliente {
+class PruebaRespaldoOffline : public QObject, protected MontajeColaHttp {
     Q_OBJECT
 
-    std::unique_ptr<ClienteHttp> cliente_;
     const QString uuid_ = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-1c2da1b2c3d4");
 
     // Un ajuste de inventario como lo haría su cliente del servidor.
@@ -43,15 +42,9 @@ private Q_SLOTS:
         montarBackend();
         reiniciarContextoOffline();
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-        abrirBaseOffline();
-        registrarConectividadFalsa();
-        registrarRepositoriosOffline();
-        cliente_ = clienteConCola(*backend_);
+        montarColaHttp();
     }
-    void cleanup() {
-        cliente_.reset();
-        desmontarBackend();
-    }
+    void cleanup() { desmontarColaHttp(); }
 
     void sinRedSeGuardaComoOperacionTipada_data() {
         QTest::addColumn<bool>("conectividadOffline");

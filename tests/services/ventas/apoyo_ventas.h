@@ -42,6 +42,23 @@ inline void bajarCapaOffline() {
 
 // Los cambios de saldo guardados, «entidad:id:delta»: primero el de la venta y luego el del
 // cliente (la base junta los de una operación por clave y no guarda el orden de llegada).
+// El servidor falso y la capa sin conexión de cada prueba de ventas.
+class MontajeVentas : protected MontajeCliente {
+protected:
+    void montarVentas() {
+        montarBackend();
+        levantarCapaOffline();
+    }
+    void desmontarVentas() {
+        desmontarBackend();
+        bajarCapaOffline();
+    }
+};
+
+inline Json leerJson(const char* texto) {
+    return *json::parsear(QByteArray(texto));
+}
+
 inline QStringList deltasSaldoGuardados() {
     QStringList r;
     buscar<OfflineDb>().recorrer(

@@ -8,7 +8,7 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiVentasService : public QObject, protected MontajeCliente {
+class PruebaApiVentasService : public QObject, protected MontajeVentas {
     Q_OBJECT
 
     ApiVentasService* api_ = nullptr;
@@ -27,14 +27,10 @@ class PruebaApiVentasService : public QObject, protected MontajeCliente {
 
 private Q_SLOTS:
     void init() {
-        montarBackend();
-        levantarCapaOffline();
-        api_ = &Registro::instancia().crear<ApiVentasService>();
+        montarVentas();
+        api_ = &servicio<ApiVentasService>();
     }
-    void cleanup() {
-        desmontarBackend();
-        bajarCapaOffline();
-    }
+    void cleanup() { desmontarVentas(); }
 
     void cotizacionYConfirmacion() {
         backend_->responder("POST", "/ventas/cotizar", 200, Json{{"idVenta", 31}, {"folio", "C-31"}});
