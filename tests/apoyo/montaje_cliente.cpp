@@ -16,6 +16,13 @@ void MontajeCliente::desmontarBackend() {
     backend_.reset();
 }
 
+QStringList clavesDe(const Json& objeto) {
+    QStringList r;
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        r << QString::fromStdString(it.key());
+    return r;
+}
+
 std::unique_ptr<ClienteHttp> clienteContra(const BackendFalso& backend) {
     OpcionesClienteHttp o;
     o.urlBase = backend.url();

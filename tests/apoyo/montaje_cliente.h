@@ -6,6 +6,7 @@
 #include "marco/http/cliente_http.h"
 #include "marco/registro.h"
 
+#include <QStringList>
 #include <QtGlobal>
 #include <exception>
 #include <memory>
@@ -41,6 +42,9 @@ protected:
 
     std::unique_ptr<BackendFalso> backend_;
 };
+
+// Las claves del objeto en el orden en que quedaron (el orden del cuerpo que se manda).
+QStringList clavesDe(const Json& objeto);
 
 // Un cliente HTTP suelto contra el servidor falso, sin interceptores.
 std::unique_ptr<ClienteHttp> clienteContra(const BackendFalso& backend);

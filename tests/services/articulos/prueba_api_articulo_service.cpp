@@ -30,13 +30,6 @@ DatosArticulo datosMinimos() {
     return d;
 }
 
-QStringList claves(const Json& j) {
-    QStringList s;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        s << QString::fromStdString(it.key());
-    return s;
-}
-
 } // namespace
 
 class PruebaApiArticuloService : public QObject, protected MontajeCliente {
@@ -100,32 +93,32 @@ private Q_SLOTS:
         backend_->responder("POST", "/articulos", 200, Json{{"id", 3}});
         esperar(api_->crearArticulo(datosMinimos(), std::nullopt, QStringLiteral("u-1")));
         Json b = backend_->ultima().json();
-        QCOMPARE(claves(b), (QStringList{"uuid",
-                                         "nombreArticulo",
-                                         "descripcion",
-                                         "notasInternas",
-                                         "sku",
-                                         "skuProveedor",
-                                         "claveProdServ",
-                                         "claveUnidad",
-                                         "objetoImp",
-                                         "precioVenta",
-                                         "precioCompra",
-                                         "stock",
-                                         "stockMinimo",
-                                         "separarGananciaInventario",
-                                         "esServicio",
-                                         "excluirMasVendidos",
-                                         "idProveedorPreferido",
-                                         "idDepartamento",
-                                         "idCategoriaArticulo",
-                                         "idRecursoImagen",
-                                         "imagenUrl",
-                                         "idRecursoImagen2",
-                                         "imagenUrl2",
-                                         "idRecursoImagen3",
-                                         "imagenUrl3",
-                                         "idEtiquetas"}));
+        QCOMPARE(clavesDe(b), (QStringList{"uuid",
+                                           "nombreArticulo",
+                                           "descripcion",
+                                           "notasInternas",
+                                           "sku",
+                                           "skuProveedor",
+                                           "claveProdServ",
+                                           "claveUnidad",
+                                           "objetoImp",
+                                           "precioVenta",
+                                           "precioCompra",
+                                           "stock",
+                                           "stockMinimo",
+                                           "separarGananciaInventario",
+                                           "esServicio",
+                                           "excluirMasVendidos",
+                                           "idProveedorPreferido",
+                                           "idDepartamento",
+                                           "idCategoriaArticulo",
+                                           "idRecursoImagen",
+                                           "imagenUrl",
+                                           "idRecursoImagen2",
+                                           "imagenUrl2",
+                                           "idRecursoImagen3",
+                                           "imagenUrl3",
+                                           "idEtiquetas"}));
         QVERIFY(b.at("idProveedorPreferido").is_null());
         QVERIFY(b.at("imagenUrl3").is_null());
         QCOMPARE(b.at("stock"), Json(5));
@@ -144,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!b.contains("uuid"));
         QCOMPARE(b.at("imagenes"), Json::parse(R"([{"idRecurso":null,"url":"e1"}])"));
         QCOMPARE(b.at("idEtiquetas"), Json::array({4}));
-        QCOMPARE(claves(b).indexOf("aplicarStock"), claves(b).indexOf("idProveedorPreferido") + 1);
+        QCOMPARE(clavesDe(b).indexOf("aplicarStock"), clavesDe(b).indexOf("idProveedorPreferido") + 1);
     }
 
     void respuestasSinId() {

@@ -78,11 +78,4 @@ inline Json operacionEnCola() {
     return *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
 }
 
-inline QStringList clavesDe(const Json& j) {
-    QStringList r;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        r << QString::fromStdString(it.key());
-    return r;
-}
-
 } // namespace nuvra::pruebas
