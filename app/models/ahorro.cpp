@@ -1,6 +1,7 @@
 #include "models/ahorro.h"
 
 #include "core/formato/formato_moneda.h"
+#include "models/lectura_tolerante.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -19,11 +20,7 @@ const Json* valor(const Json& j, std::string_view clave) {
 
 double numero(const Json& j, std::string_view clave) {
     const Json* v = valor(j, clave);
-    if (!v) return 0;
-    if (v->is_number()) return v->get<double>();
-    bool ok = false;
-    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
+    return v ? lecturaTolerante::numero(*v) : 0;
 }
 
 std::optional<double> numeroOpcional(const Json& j, std::string_view clave) {
@@ -69,15 +66,7 @@ bool bandera(const Json& j, std::string_view clave) {
 std::optional<QDateTime> fechaHora(const Json& j, std::string_view clave) {
     const Json* v = valor(j, clave);
     if (!v) return std::nullopt;
-    const QString t = json::textoDe(*v).trimmed();
-    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid()) {
-        const QDate dia = QDate::fromString(t, Qt::ISODate);
-        if (dia.isValid()) d = dia.startOfDay();
-    }
-    if (!d.isValid()) return std::nullopt;
-    return d;
+    return lecturaTolerante::momentoIso(json::textoDe(*v).trimmed());
 }
 
 QString montoTexto(double monto) {

@@ -1,5 +1,7 @@
 #include "models/almacen_models.h"
 
+#include "models/lectura_tolerante.h"
+
 #include <QHash>
 #include <QTimeZone>
 #include <cmath>
@@ -48,11 +50,7 @@ QString textoAlmacen(const Json& v) {
 }
 
 double numAlmacen(const Json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_null()) return 0;
-    bool ok = false;
-    const double d = json::textoDe(v).trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
+    return lecturaTolerante::numero(v);
 }
 
 std::optional<qint64> idAlmacen(const Json& v) {
@@ -65,14 +63,9 @@ std::optional<QDateTime> fechaAlmacen(const Json& v) {
     if (v.is_null()) return std::nullopt;
     const QString t = json::textoDe(v).trimmed();
     if (t.isEmpty()) return std::nullopt;
-    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid()) {
-        const QDate dia = QDate::fromString(t, Qt::ISODate);
-        if (dia.isValid()) d = dia.startOfDay();
-    }
-    if (!d.isValid()) return std::nullopt;
-    return d.toLocalTime();
+    auto d = lecturaTolerante::momentoIso(t);
+    if (d) d = d->toLocalTime();
+    return d;
 }
 
 QString cantidadAlmacen(double cantidad) {

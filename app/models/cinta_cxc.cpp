@@ -1,24 +1,16 @@
 #include "models/cinta_cxc.h"
 
 #include "models/cliente.h"
+#include "services/api_cliente_base.h"
+#include "services/api_operaciones_comun.h"
 
 namespace nuvra {
 
 namespace {
 
+// Los registros de la lista que son objetos; si falta o no es lista, ninguno.
 QList<Json> objetos(const Json& j, std::string_view clave) {
-    QList<Json> r;
-    const Json* v = json::campo(j, clave);
-    if (!v || !v->is_array()) return r;
-    for (const Json& e : *v) {
-        if (e.is_object()) r.push_back(e);
-    }
-    return r;
-}
-
-Json objeto(const Json& j, std::string_view clave) {
-    const Json* v = json::campo(j, clave);
-    return v && v->is_object() ? *v : Json::object();
+    return api::objetosDeLista(api::miembroLista(j, clave, api::ElementoNoObjeto::omitir));
 }
 
 // La fecha del servidor en la hora local del equipo.
@@ -26,6 +18,17 @@ std::optional<QDateTime> fechaLocal(const Json& j, std::string_view clave) {
     auto f = lectura_cliente::fechaHora(json::campo(j, clave));
     if (f) f = f->toLocalTime();
     return f;
+}
+
+// Lo que un movimiento archivado y uno del historial leen igual.
+template <class Movimiento> void leerMovimiento(Movimiento& m, const Json& j) {
+    m.idMovimiento = json::leerEntero(j, "idMovimiento");
+    m.idCuenta = json::leerEntero(j, "idCuenta");
+    m.nombreGrupo = json::leerTexto(j, "nombreGrupo");
+    m.concepto = json::leerTexto(j, "concepto");
+    m.textoCaptura = json::leerTexto(j, "textoCaptura");
+    m.monto = json::leerDoble(j, "monto");
+    m.fecha = fechaLocal(j, "fecha");
 }
 
 } // namespace
@@ -45,29 +48,24 @@ CintaCxcCliente CintaCxcCliente::fromJson(const Json& j) {
 
 ResultadoFacturarCinta ResultadoFacturarCinta::fromJson(const Json& j) {
     return {json::leerEntero(j, "idVenta"), json::leerTexto(j, "folio"),
-            CintaCxcCliente::fromJson(objeto(j, "cinta"))};
+            CintaCxcCliente::fromJson(api::miembroObjeto(j, "cinta"))};
 }
 
 ResultadoFusionarCinta ResultadoFusionarCinta::fromJson(const Json& j) {
-    return {json::leerTexto(j, "nombreGrupoDestino"), CintaCxcCliente::fromJson(objeto(j, "cinta"))};
+    return {json::leerTexto(j, "nombreGrupoDestino"),
+            CintaCxcCliente::fromJson(api::miembroObjeto(j, "cinta"))};
 }
 
 MovimientoCintaArchivado MovimientoCintaArchivado::fromJson(const Json& j) {
     MovimientoCintaArchivado m;
-    m.idMovimiento = json::leerEntero(j, "idMovimiento");
-    m.idCuenta = json::leerEntero(j, "idCuenta");
+    leerMovimiento(m, j);
     m.orden = json::leerEntero(j, "orden");
-    m.nombreGrupo = json::leerTexto(j, "nombreGrupo");
-    m.concepto = json::leerTexto(j, "concepto");
-    m.textoCaptura = json::leerTexto(j, "textoCaptura");
-    m.monto = json::leerDoble(j, "monto");
-    m.fecha = fechaLocal(j, "fecha");
     return m;
 }
 
 ResultadoArchivarCinta ResultadoArchivarCinta::fromJson(const Json& j) {
     ResultadoArchivarCinta r;
-    r.cinta = objeto(j, "cinta");
+    r.cinta = api::miembroObjeto(j, "cinta");
     for (const Json& e : objetos(j, "archivados"))
         r.archivados.push_back(MovimientoCintaArchivado::fromJson(e));
     r.totalArchivados = json::leerEnteroOpcional(j, "totalArchivados").value_or(r.archivados.size());
@@ -76,16 +74,10 @@ ResultadoArchivarCinta ResultadoArchivarCinta::fromJson(const Json& j) {
 
 MovimientoCintaHistorial MovimientoCintaHistorial::fromJson(const Json& j) {
     MovimientoCintaHistorial m;
-    m.idMovimiento = json::leerEntero(j, "idMovimiento");
-    m.idCuenta = json::leerEntero(j, "idCuenta");
+    leerMovimiento(m, j);
     m.idCliente = json::leerEntero(j, "idCliente");
     m.nombreCliente = json::leerTexto(j, "nombreCliente");
-    m.nombreGrupo = json::leerTexto(j, "nombreGrupo");
-    m.concepto = json::leerTexto(j, "concepto");
-    m.textoCaptura = json::leerTexto(j, "textoCaptura");
     m.tipo = json::leerTexto(j, "tipo");
-    m.monto = json::leerDoble(j, "monto");
-    m.fecha = fechaLocal(j, "fecha");
     return m;
 }
 
@@ -101,7 +93,7 @@ PaginaHistorialCinta PaginaHistorialCinta::fromJson(const Json& j) {
 PanelCargosAuto PanelCargosAuto::fromJson(const Json& j) {
     PanelCargosAuto p;
     p.cargos = objetos(j, "cargos");
-    const Json resumen = objeto(j, "resumen");
+    const Json resumen = api::miembroObjeto(j, "resumen");
     p.activos = json::leerEntero(resumen, "activos");
     p.pausados = json::leerEntero(resumen, "pausados");
     p.clientes = json::leerEntero(resumen, "clientes");
@@ -112,7 +104,7 @@ PanelCargosAuto PanelCargosAuto::fromJson(const Json& j) {
 ResultadoCargoAutoCinta ResultadoCargoAutoCinta::fromJson(const Json& j) {
     ResultadoCargoAutoCinta r;
     if (const Json* c = json::campo(j, "cargo"); c && c->is_object()) r.cargo = *c;
-    r.cinta = CintaCxcCliente::fromJson(objeto(j, "cinta"));
+    r.cinta = CintaCxcCliente::fromJson(api::miembroObjeto(j, "cinta"));
     return r;
 }
 

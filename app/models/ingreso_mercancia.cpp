@@ -18,6 +18,15 @@ QString texto(const Json& j, std::string_view clave) {
     return api::leerTextoPresente(j, clave).value_or(QString());
 }
 
+// Lo que el detalle de un ingreso y su renglón en la lista leen igual.
+template <class Ingreso> void leerEncabezado(Ingreso& r, const Json& j) {
+    r.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
+    r.nombreProveedor = texto(j, "nombreProveedor");
+    r.referencia = texto(j, "referencia");
+    r.totalPiezas = json::leerDoble(j, "totalPiezas");
+    r.totalCosto = json::leerDoble(j, "totalCosto");
+}
+
 } // namespace
 
 Json IngresoMercanciaPayload::toJson() const {
@@ -58,13 +67,9 @@ IngresoMercanciaDetalleLinea IngresoMercanciaDetalleLinea::fromJson(const Json& 
 
 IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
     IngresoMercanciaDetalle d;
-    d.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
-    d.nombreProveedor = texto(j, "nombreProveedor");
-    d.referencia = texto(j, "referencia");
+    leerEncabezado(d, j);
     d.observaciones = texto(j, "observaciones");
     d.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
-    d.totalPiezas = json::leerDoble(j, "totalPiezas");
-    d.totalCosto = json::leerDoble(j, "totalCosto");
     for (const Json& e : api::miembroLista(j, "lineas", api::ElementoNoObjeto::omitir)) {
         if (e.is_object()) d.lineas.push_back(IngresoMercanciaDetalleLinea::fromJson(e));
     }
@@ -79,12 +84,8 @@ IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
 
 IngresoMercanciaResumenItem IngresoMercanciaResumenItem::fromJson(const Json& j) {
     IngresoMercanciaResumenItem r;
-    r.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
-    r.nombreProveedor = texto(j, "nombreProveedor");
-    r.referencia = texto(j, "referencia");
+    leerEncabezado(r, j);
     r.fechaIngreso = texto(j, "fechaIngreso");
-    r.totalPiezas = json::leerDoble(j, "totalPiezas");
-    r.totalCosto = json::leerDoble(j, "totalCosto");
     return r;
 }
 

@@ -13,4 +13,20 @@ PeticionHttp conClaveIdempotencia(PeticionHttp peticion, const QString& clave) {
     return peticion;
 }
 
+PeticionHttp alta(const QString& ruta, Json cuerpo, const QString& clave) {
+    return conClaveIdempotencia(PeticionHttp::post(ruta, std::move(cuerpo)), clave);
+}
+
+PeticionHttp ocultarSinLeerRespuesta(const QString& rutaRegistro) {
+    PeticionHttp p = PeticionHttp::patch(rutaRegistro + QStringLiteral("/ocultar"));
+    p.tipoRespuesta = TipoRespuestaHttp::bytes;
+    return p;
+}
+
+Json consultaCatalogo(bool incluirOcultos) {
+    Json consulta = Json::object();
+    ponerIncluirOcultos(consulta, incluirOcultos);
+    return consulta;
+}
+
 } // namespace nuvra::api

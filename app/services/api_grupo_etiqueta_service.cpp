@@ -13,13 +13,6 @@ QString rutaEtiqueta(qint64 id) {
     return QStringLiteral("/etiquetas/%1").arg(id);
 }
 
-GrupoEtiqueta grupoDe(const RespuestaHttp& r) {
-    return GrupoEtiqueta::fromJson(api::objetoDe(r));
-}
-Etiqueta etiquetaDe(const RespuestaHttp& r) {
-    return Etiqueta::fromJson(api::objetoDe(r));
-}
-
 } // namespace
 
 ApiGrupoEtiquetaService::ApiGrupoEtiquetaService()
@@ -27,8 +20,7 @@ ApiGrupoEtiquetaService::ApiGrupoEtiquetaService()
 
 QCoro::Task<QList<GrupoEtiqueta>>
 ApiGrupoEtiquetaService::obtenerArbolGruposEtiquetas(FiltroArbolGruposEtiquetas filtro) {
-    Json consulta = Json::object();
-    api::ponerIncluirOcultos(consulta, filtro.incluirOcultos);
+    Json consulta = api::consultaCatalogo(filtro.incluirOcultos);
     if (filtro.soloGlobales) {
         consulta["soloGlobales"] = "1";
     } else if (filtro.idDepartamento && *filtro.idDepartamento > 0) {
@@ -37,23 +29,23 @@ ApiGrupoEtiquetaService::obtenerArbolGruposEtiquetas(FiltroArbolGruposEtiquetas 
     if (filtro.idCategoriaArticulo && *filtro.idCategoriaArticulo > 0)
         consulta["idCategoriaArticulo"] = QString::number(*filtro.idCategoriaArticulo);
     const auto r = co_await dio().get(QStringLiteral("/grupos-etiquetas"), consulta);
-    co_return api::leerLista<GrupoEtiqueta>(api::listaDe(r), &GrupoEtiqueta::fromJson,
-                                            api::ElementoNoObjeto::fallar);
+    co_return api::registrosDe<GrupoEtiqueta>(r);
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::crearGrupoEtiqueta(GrupoEtiqueta grupo,
                                                                        QString idempotencyKey) {
-    co_return grupoDe(co_await dio().enviar(api::conClaveIdempotencia(
-        PeticionHttp::post(QStringLiteral("/grupos-etiquetas"), grupo.toJson()), idempotencyKey)));
+    co_return api::registroDe<GrupoEtiqueta>(co_await dio().enviar(
+        api::alta(QStringLiteral("/grupos-etiquetas"), grupo.toJson(), idempotencyKey)));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::actualizarGrupoEtiqueta(qint64 idGrupoEtiqueta,
                                                                             GrupoEtiqueta grupo) {
-    co_return grupoDe(co_await dio().put(rutaGrupo(idGrupoEtiqueta), grupo.toJson()));
+    co_return api::registroDe<GrupoEtiqueta>(co_await dio().put(rutaGrupo(idGrupoEtiqueta), grupo.toJson()));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::ocultarGrupoEtiqueta(qint64 idGrupoEtiqueta) {
-    co_return grupoDe(co_await dio().patch(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/ocultar")));
+    co_return api::registroDe<GrupoEtiqueta>(
+        co_await dio().patch(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarGrupoEtiquetaPermanente(qint64 idGrupoEtiqueta) {
@@ -71,16 +63,17 @@ QCoro::Task<SubGrupo> ApiGrupoEtiquetaService::convertirGrupoASubGrupo(qint64 id
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::crearEtiqueta(Etiqueta etiqueta, QString idempotencyKey) {
-    co_return etiquetaDe(co_await dio().enviar(api::conClaveIdempotencia(
-        PeticionHttp::post(QStringLiteral("/etiquetas"), etiqueta.toJson()), idempotencyKey)));
+    co_return api::registroDe<Etiqueta>(
+        co_await dio().enviar(api::alta(QStringLiteral("/etiquetas"), etiqueta.toJson(), idempotencyKey)));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::actualizarEtiqueta(qint64 idEtiqueta, Etiqueta etiqueta) {
-    co_return etiquetaDe(co_await dio().put(rutaEtiqueta(idEtiqueta), etiqueta.toJson()));
+    co_return api::registroDe<Etiqueta>(co_await dio().put(rutaEtiqueta(idEtiqueta), etiqueta.toJson()));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::ocultarEtiqueta(qint64 idEtiqueta) {
-    co_return etiquetaDe(co_await dio().patch(rutaEtiqueta(idEtiqueta) + QStringLiteral("/ocultar")));
+    co_return api::registroDe<Etiqueta>(
+        co_await dio().patch(rutaEtiqueta(idEtiqueta) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarEtiquetaPermanente(qint64 idEtiqueta) {

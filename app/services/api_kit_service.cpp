@@ -9,9 +9,6 @@ namespace {
 QString ruta(qint64 id) {
     return QStringLiteral("/kits/%1").arg(id);
 }
-KitVenta kitDe(const RespuestaHttp& r) {
-    return KitVenta::fromJson(api::objetoDe(r));
-}
 
 bool esVerdadero(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
@@ -24,30 +21,25 @@ ApiKitService::ApiKitService()
     : ApiClienteBase(15s, 20s) {}
 
 QCoro::Task<QList<KitVenta>> ApiKitService::listar(bool incluirOcultos) {
-    Json consulta = Json::object();
-    api::ponerIncluirOcultos(consulta, incluirOcultos);
-    const auto r = co_await dio().get(QStringLiteral("/kits"), consulta);
-    co_return api::leerLista<KitVenta>(api::listaDe(r), &KitVenta::fromJson, api::ElementoNoObjeto::fallar);
+    const auto r = co_await dio().get(QStringLiteral("/kits"), api::consultaCatalogo(incluirOcultos));
+    co_return api::registrosDe<KitVenta>(r);
 }
 
 QCoro::Task<KitVenta> ApiKitService::obtenerPorId(qint64 idKit) {
-    co_return kitDe(co_await dio().get(ruta(idKit)));
+    co_return api::registroDe<KitVenta>(co_await dio().get(ruta(idKit)));
 }
 
 QCoro::Task<KitVenta> ApiKitService::crear(KitVenta kit, QString idempotencyKey) {
-    co_return kitDe(co_await dio().enviar(api::conClaveIdempotencia(
-        PeticionHttp::post(QStringLiteral("/kits"), kit.toJson()), idempotencyKey)));
+    co_return api::registroDe<KitVenta>(
+        co_await dio().enviar(api::alta(QStringLiteral("/kits"), kit.toJson(), idempotencyKey)));
 }
 
 QCoro::Task<KitVenta> ApiKitService::actualizar(qint64 idKit, KitVenta kit) {
-    co_return kitDe(co_await dio().put(ruta(idKit), kit.toJson()));
+    co_return api::registroDe<KitVenta>(co_await dio().put(ruta(idKit), kit.toJson()));
 }
 
 QCoro::Task<> ApiKitService::ocultar(qint64 idKit) {
-    PeticionHttp p = PeticionHttp::patch(ruta(idKit) + QStringLiteral("/ocultar"));
-    // La respuesta no se lee: un cuerpo de cualquier forma vale.
-    p.tipoRespuesta = TipoRespuestaHttp::bytes;
-    co_await dio().enviar(std::move(p));
+    co_await dio().enviar(api::ocultarSinLeerRespuesta(ruta(idKit)));
 }
 
 QCoro::Task<ValidacionSkuKit> ApiKitService::validarSku(QString sku, std::optional<qint64> excluirId) {

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -12,19 +13,11 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiEmpresaService : public QObject {
+class PruebaApiEmpresaService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiEmpresaService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<ApiEmpresaService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void lecturaDeLaEmpresa() {
         backend_->responder(
@@ -115,7 +108,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     ApiEmpresaService* api_ = nullptr;
 };
 

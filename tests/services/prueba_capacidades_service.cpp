@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
@@ -16,18 +17,11 @@ namespace {
 const QString kMe = QStringLiteral("/capacidades/me");
 }
 
-class PruebaCapacidadesService : public QObject {
+class PruebaCapacidadesService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        prefs_ = reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { prefs_ = montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void antesDeRegistrarDaLosDelRol() {
         QCOMPARE(CapacidadesService::deSesion().rol(), QStringLiteral("INSTALADOR"));
@@ -181,7 +175,6 @@ private Q_SLOTS:
 
 private:
     std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
-    std::unique_ptr<BackendFalso> backend_;
 };
 
 NUVRA_PRUEBA(PruebaCapacidadesService)

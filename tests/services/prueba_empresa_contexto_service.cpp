@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
@@ -35,13 +36,11 @@ struct Llamada {
 
 } // namespace
 
-class PruebaEmpresaContextoService : public QObject {
+class PruebaEmpresaContextoService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        prefs_ = reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        prefs_ = montarBackend();
         // Cada respuesta dice con qué empresa llegó la petición.
         backend_->responderCon("GET", "/empresa", [](const PeticionRecibida& p) {
             return RespuestaFalsa::json(200, Json{{"empresa", {{"idEmpresa", p.cabecera("X-Id-Empresa")}}}});
@@ -50,10 +49,7 @@ private Q_SLOTS:
                             Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.ventas"})}});
         llamadas_.clear();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void cleanup() { desmontarBackend(); }
 
     void elegirDeLaLista_data() {
         QTest::addColumn<qint64>("guardado");
@@ -198,7 +194,6 @@ private:
     }
 
     std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
-    std::unique_ptr<BackendFalso> backend_;
     QList<Llamada> llamadas_;
 };
 

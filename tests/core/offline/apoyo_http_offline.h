@@ -1,37 +1,38 @@
 #pragma once
 
 #include "apoyo/backend_falso.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "marco/http/cliente_http.h"
 
 #include <memory>
-#include <optional>
 
 namespace nuvra::pruebas {
 
 // Un cliente contra el servidor falso con la cola offline genérica como último eslabón.
 inline std::unique_ptr<ClienteHttp> clienteConCola(const BackendFalso& backend) {
-    OpcionesClienteHttp o;
-    o.urlBase = backend.url();
-    auto cliente = std::make_unique<ClienteHttp>(o);
+    auto cliente = clienteContra(backend);
     cliente->agregarInterceptor(std::make_shared<InterceptorOfflineGenerico>());
     return cliente;
 }
 
-// Espera la tarea y devuelve la excepción E con la que terminó; nullopt si terminó bien o
-// con otra.
-template <class E, class T> std::optional<E> fallaCon(QCoro::Task<T> tarea) {
-    try {
-        esperar(std::move(tarea));
-    } catch (const E& e) {
-        return e;
-    } catch (const std::exception& e) {
-        qWarning("Terminó con otra excepción: %s", e.what());
-    } catch (...) {
-        qWarning("Terminó con una excepción desconocida");
+// La base local con sus repositorios, una red falsa con conexión y un cliente con la cola
+// contra el servidor falso. Cada prueba pone antes su empresa y usuario.
+class MontajeColaHttp : protected MontajeCliente {
+protected:
+    void montarColaHttp() {
+        abrirBaseOffline();
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        cliente_ = clienteConCola(*backend_);
     }
-    return std::nullopt;
-}
+    void desmontarColaHttp() {
+        cliente_.reset();
+        desmontarBackend();
+    }
+
+    std::unique_ptr<ClienteHttp> cliente_;
+};
 
 } // namespace nuvra::pruebas

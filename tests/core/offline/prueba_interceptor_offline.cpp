@@ -22,11 +22,8 @@ QCoro::Task<RespuestaHttp> enviarEnZona(ClienteHttp& cliente, PeticionHttp p, Zo
 
 } // namespace
 
-class PruebaInterceptorOffline : public QObject {
+class PruebaInterceptorOffline : public QObject, protected MontajeColaHttp {
     Q_OBJECT
-
-    std::unique_ptr<BackendFalso> backend_;
-    std::unique_ptr<ClienteHttp> cliente_;
 
     void sinConexion() { buscar<ConnectivityService>().online = false; }
     int filasOutbox() { return consultar("SELECT COUNT(*) FROM outbox").toInt(); }
@@ -47,20 +44,14 @@ class PruebaInterceptorOffline : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         reiniciarContextoOffline();
         CifradoLocal::ponerProveedorClave({});
         ContextoOffline::ponerConsultaUsuario([] { return 4; });
-        abrirBaseOffline();
-        Registro::instancia().poner(
-            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
-        registrarRepositoriosOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        cliente_ = clienteConCola(*backend_);
+        montarColaHttp();
     }
     void cleanup() {
-        cliente_.reset();
-        backend_.reset();
+        desmontarColaHttp();
         CifradoLocal::ponerProveedorClave({});
     }
 

@@ -38,8 +38,7 @@ private Q_SLOTS:
         ContextoOffline::ponerConsultaEmpresa([this] { return empresa_; });
         ContextoOffline::ponerConsultaUsuario([] { return 9; });
         abrirBaseOffline();
-        Registro::instancia().poner(
-            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
+        registrarConectividadFalsa();
         registrarRepositoriosOffline();
     }
 

@@ -1,3 +1,4 @@
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "apoyo_offline.h"
 
@@ -229,9 +230,7 @@ private Q_SLOTS:
         QCOMPARE(doc["version"], Json(4));
         QCOMPARE(doc["operaciones"].size(), 1u);
         const Json& fila = doc["operaciones"][0];
-        QStringList claves;
-        for (auto it = fila.begin(); it != fila.end(); ++it)
-            claves << QString::fromStdString(it.key());
+        const QStringList claves = clavesDe(fila);
         QCOMPARE(claves.mid(0, 6), QStringList({"id", "entityType", "localId", "op", "payload", "estado"}));
         QCOMPARE(fila["id"], Json(id));
         const Json& data = fila["payload"]["data"];

@@ -11,11 +11,9 @@ using namespace nuvra::pruebas;
 
 Q_DECLARE_METATYPE(nuvra::TipoErrorHttp)
 
-class PruebaRespaldoOffline : public QObject {
+class PruebaRespaldoOffline : public QObject, protected MontajeColaHttp {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-    std::unique_ptr<ClienteHttp> cliente_;
     const QString uuid_ = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-1c2da1b2c3d4");
 
     // Un ajuste de inventario como lo haría su cliente del servidor.
@@ -41,20 +39,12 @@ class PruebaRespaldoOffline : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         reiniciarContextoOffline();
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-        abrirBaseOffline();
-        Registro::instancia().poner(
-            std::make_unique<ConnectivityService>(std::make_unique<FuenteRedFalsa>()));
-        registrarRepositoriosOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        cliente_ = clienteConCola(*backend_);
+        montarColaHttp();
     }
-    void cleanup() {
-        cliente_.reset();
-        backend_.reset();
-    }
+    void cleanup() { desmontarColaHttp(); }
 
     void sinRedSeGuardaComoOperacionTipada_data() {
         QTest::addColumn<bool>("conectividadOffline");

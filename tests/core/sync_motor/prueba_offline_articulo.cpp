@@ -1,5 +1,6 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
@@ -72,9 +73,7 @@ private Q_SLOTS:
         ContextoOffline::ponerConsultaEmpresa([] { return 1; });
         ContextoOffline::ponerConsultaUsuario({});
         SyncEngine::clientesReplay() = {};
-        auto& db = Registro::instancia().poner(
-            std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/nuvra_offline.db")));
-        esperar(db.init());
+        abrirBaseOffline();
         Registro::instancia().crear<ConnectivityService>();
         Registro::instancia().crear<OutboxRepository>();
         Registro::instancia().crear<OfflineOperacionesRepository>();

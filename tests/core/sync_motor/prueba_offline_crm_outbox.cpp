@@ -1,5 +1,6 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
@@ -32,9 +33,7 @@ private Q_SLOTS:
         ContextoOffline::ponerConsultaUsuario([] { return 8; });
         instalarRelojFalso(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
         QVERIFY(!OfflineCrmOutbox::puedeEncolar());
-        auto& db = Registro::instancia().poner(
-            std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/nuvra_offline.db")));
-        esperar(db.init());
+        abrirBaseOffline();
         Registro::instancia().crear<ConnectivityService>();
         Registro::instancia().crear<OutboxRepository>();
     }

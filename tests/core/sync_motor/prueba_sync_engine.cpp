@@ -1,6 +1,8 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/background/background_sync_lock.h"
@@ -28,10 +30,6 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-QVariant consultar(const QString& sql, const QVariantList& valores = {}) {
-    return buscar<OfflineDb>().valor(sql, valores);
-}
-
 // Contesta "ok" a cada operación subida, con ids de servidor desde 1000.
 RespuestaFalsa aceptarTodo(const PeticionRecibida& p, int& siguienteId) {
     Json resultados = Json::array();
@@ -49,10 +47,9 @@ RespuestaFalsa aceptarTodo(const PeticionRecibida& p, int& siguienteId) {
 
 } // namespace
 
-class PruebaSyncEngine : public QObject {
+class PruebaSyncEngine : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<ClienteHttp> cliente_;
     std::shared_ptr<RelojFalso> reloj_;
     int siguienteId_ = 1000;
@@ -96,31 +93,22 @@ class PruebaSyncEngine : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         ContextoOffline::ponerConsultaEmpresa({});
         ContextoOffline::ponerConsultaUsuario({});
         SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
         reloj_ = instalarRelojFalso();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        auto& db = Registro::instancia().poner(
-            std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/nuvra_offline.db")));
-        esperar(db.init());
+        abrirBaseOffline();
         Registro::instancia().crear<ConnectivityService>();
-        Registro::instancia().crear<OutboxRepository>();
-        Registro::instancia().crear<OfflineOperacionesRepository>();
-        Registro::instancia().crear<OfflineCacheRepository>();
-        Registro::instancia().crear<OfflineVentaRepository>();
+        registrarRepositoriosOffline();
         Registro::instancia().crear<ApiSyncService>();
         Registro::instancia().crear<SyncEngine>();
         siguienteId_ = 1000;
         backend_->responderCon("POST", "/sync/push",
                                [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
-        OpcionesClienteHttp o;
-        o.urlBase = backend_->url();
-        cliente_ = std::make_unique<ClienteHttp>(o);
+        cliente_ = clienteContra(*backend_);
     }
     void cleanup() {
         Registro::instancia().quitar<SyncEngine>();
@@ -128,7 +116,7 @@ private Q_SLOTS:
         SyncEngine::ponerDescargaCatalogo({});
         SyncEngine::ponerGeneradorPdfCorreoVenta({});
         cliente_.reset();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void corridaQueNoEmpieza_data() {

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/settings/app_settings_service.h"
@@ -15,19 +16,11 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaAuthApiService : public QObject {
+class PruebaAuthApiService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<AuthApiService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<AuthApiService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void loginMandaUsuarioClaveYOrigen() {
         backend_->responder("POST", "/auth/login", 200,
@@ -167,7 +160,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     AuthApiService* api_ = nullptr;
 };
 

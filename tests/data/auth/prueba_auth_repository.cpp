@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/auth/auth_estado_app_service.h"
@@ -37,13 +38,11 @@ Json respuestaLogin() {
 
 } // namespace
 
-class PruebaAuthRepository : public QObject {
+class PruebaAuthRepository : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        prefs_ = reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        prefs_ = montarBackend();
         backend_->responder("POST", "/auth/login", 200, respuestaLogin());
         backend_->responder("GET", "/auth/me", 200, Json::parse(R"({"usuario":{"usuario":"ana"}})"));
         backend_->responder("POST", "/auth/logout", 200, Json::object());
@@ -63,10 +62,7 @@ private Q_SLOTS:
         };
         registrar();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void cleanup() { desmontarBackend(); }
 
     void loginGuardaLaSesionYUnReinicioLaRestaura() {
         GanchosSesion::actuales().obtenerEmpresaActiva = []() -> QCoro::Task<DatosEmpresaPreferencias> {
@@ -343,7 +339,6 @@ private:
     }
 
     std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
-    std::unique_ptr<BackendFalso> backend_;
     QStringList pasos_;
     QStringList navegaciones_;
     QString ruta_;

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -29,28 +30,13 @@ DatosArticulo datosMinimos() {
     return d;
 }
 
-QStringList claves(const Json& j) {
-    QStringList s;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        s << QString::fromStdString(it.key());
-    return s;
-}
-
 } // namespace
 
-class PruebaApiArticuloService : public QObject {
+class PruebaApiArticuloService : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiArticuloService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<ApiArticuloService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void listasYConsultas() {
         backend_->responder("GET", "/articulos", 200, Json::array({Json{{"idArticulo", 1}}}));
@@ -107,32 +93,32 @@ private Q_SLOTS:
         backend_->responder("POST", "/articulos", 200, Json{{"id", 3}});
         esperar(api_->crearArticulo(datosMinimos(), std::nullopt, QStringLiteral("u-1")));
         Json b = backend_->ultima().json();
-        QCOMPARE(claves(b), (QStringList{"uuid",
-                                         "nombreArticulo",
-                                         "descripcion",
-                                         "notasInternas",
-                                         "sku",
-                                         "skuProveedor",
-                                         "claveProdServ",
-                                         "claveUnidad",
-                                         "objetoImp",
-                                         "precioVenta",
-                                         "precioCompra",
-                                         "stock",
-                                         "stockMinimo",
-                                         "separarGananciaInventario",
-                                         "esServicio",
-                                         "excluirMasVendidos",
-                                         "idProveedorPreferido",
-                                         "idDepartamento",
-                                         "idCategoriaArticulo",
-                                         "idRecursoImagen",
-                                         "imagenUrl",
-                                         "idRecursoImagen2",
-                                         "imagenUrl2",
-                                         "idRecursoImagen3",
-                                         "imagenUrl3",
-                                         "idEtiquetas"}));
+        QCOMPARE(clavesDe(b), (QStringList{"uuid",
+                                           "nombreArticulo",
+                                           "descripcion",
+                                           "notasInternas",
+                                           "sku",
+                                           "skuProveedor",
+                                           "claveProdServ",
+                                           "claveUnidad",
+                                           "objetoImp",
+                                           "precioVenta",
+                                           "precioCompra",
+                                           "stock",
+                                           "stockMinimo",
+                                           "separarGananciaInventario",
+                                           "esServicio",
+                                           "excluirMasVendidos",
+                                           "idProveedorPreferido",
+                                           "idDepartamento",
+                                           "idCategoriaArticulo",
+                                           "idRecursoImagen",
+                                           "imagenUrl",
+                                           "idRecursoImagen2",
+                                           "imagenUrl2",
+                                           "idRecursoImagen3",
+                                           "imagenUrl3",
+                                           "idEtiquetas"}));
         QVERIFY(b.at("idProveedorPreferido").is_null());
         QVERIFY(b.at("imagenUrl3").is_null());
         QCOMPARE(b.at("stock"), Json(5));
@@ -151,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!b.contains("uuid"));
         QCOMPARE(b.at("imagenes"), Json::parse(R"([{"idRecurso":null,"url":"e1"}])"));
         QCOMPARE(b.at("idEtiquetas"), Json::array({4}));
-        QCOMPARE(claves(b).indexOf("aplicarStock"), claves(b).indexOf("idProveedorPreferido") + 1);
+        QCOMPARE(clavesDe(b).indexOf("aplicarStock"), clavesDe(b).indexOf("idProveedorPreferido") + 1);
     }
 
     void respuestasSinId() {
@@ -429,7 +415,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     ApiArticuloService* api_ = nullptr;
 };
 

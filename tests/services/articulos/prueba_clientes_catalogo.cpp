@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -20,18 +21,11 @@ using namespace nuvra::pruebas;
 
 // Departamentos, grupos de etiquetas, kits, precargas, enlaces y catálogo SAT contra el
 // servidor falso.
-class PruebaClientesCatalogo : public QObject {
+class PruebaClientesCatalogo : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void registrosDeClasificacion() {
         auto d =
@@ -367,7 +361,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
 };
 
 NUVRA_PRUEBA(PruebaClientesCatalogo)

@@ -22,23 +22,14 @@ void guardarMensaje(QtMsgType, const QMessageLogContext&, const QString& texto) 
 }
 } // namespace
 
-class PruebaApiAdministracion : public QObject {
+class PruebaApiAdministracion : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-
-    template <class T> T& servicio() { return Registro::instancia().crear<T>(); }
-
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
+    void init() { montarBackend(); }
     void cleanup() {
         ponerFabricaInterceptorOffline({});
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void usuarioLeidoConSusReglas() {

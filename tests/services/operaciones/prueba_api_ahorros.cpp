@@ -8,10 +8,8 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiAhorros : public QObject {
+class PruebaApiAhorros : public QObject, protected MontajeCliente {
     Q_OBJECT
-
-    std::unique_ptr<BackendFalso> backend_;
 
     ApiAhorrosService& api() { return Registro::instancia().crear<ApiAhorrosService>(); }
     static QString campo(const PeticionRecibida& p, const QString& nombre) {
@@ -21,15 +19,8 @@ class PruebaApiAhorros : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void cuentaYSusReglas() {
         CuentaAhorro c = CuentaAhorro::fromJson(

@@ -14,12 +14,9 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiAlmacen : public QObject {
+class PruebaApiAlmacen : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-
-    template <class T> T& servicio() { return Registro::instancia().crear<T>(); }
     void sinRed() { buscar<ConnectivityService>().online = false; }
     QString payloadGuardado(const QString& tabla) {
         return consultar(QStringLiteral("SELECT payloadJson FROM %1").arg(tabla)).toString();
@@ -36,15 +33,10 @@ class PruebaApiAlmacen : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         levantarCapaOffline();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void cleanup() { desmontarBackend(); }
 
     void lectoresTolerantes() {
         QCOMPARE(cantidadAlmacen(3.0), QStringLiteral("3"));

@@ -8,13 +8,10 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiPrecargaEtiquetas : public QObject {
+class PruebaApiPrecargaEtiquetas : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     std::shared_ptr<AlmacenPreferenciasMemoria> preferencias_;
-
-    template <class T> T& servicio() { return Registro::instancia().crear<T>(); }
 
     ApiPrecargaCompraService& precarga() {
         auto& api = servicio<ApiPrecargaCompraService>();
@@ -47,15 +44,8 @@ class PruebaApiPrecargaEtiquetas : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        preferencias_ = reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { preferencias_ = montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void subidaDeHastaSeisArchivos() {
         auto& api = precarga();

@@ -3,11 +3,12 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "config/api_config.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
-#include "core/offline/fuente_red.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -21,23 +22,13 @@
 
 namespace nuvra::pruebas {
 
-// Red del sistema a voluntad de la prueba.
-class RedFalsaVentas : public FuenteRed {
-    Q_OBJECT
-public:
-    bool red = true;
-    bool hayRed() override { return red; }
-};
-
 // La capa sin conexión de verdad sobre una base en la carpeta de la prueba, con la cola
 // genérica en los clientes que se creen después.
 inline void levantarCapaOffline() {
     ContextoOffline::ponerConsultaEmpresa([] { return 1; });
     ContextoOffline::ponerConsultaUsuario([] { return 9; });
-    auto& db = Registro::instancia().poner(
-        std::make_unique<OfflineDb>(carpetaArchivos() + QStringLiteral("/ventas_offline.db")));
-    esperar(db.init());
-    Registro::instancia().poner(std::make_unique<ConnectivityService>(std::make_unique<RedFalsaVentas>()));
+    abrirBaseOffline(rutaBaseOffline(QStringLiteral("ventas_offline.db")));
+    registrarConectividadFalsa();
     Registro::instancia().crear<OutboxRepository>();
     Registro::instancia().crear<OfflineOperacionesRepository>();
     ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
@@ -49,12 +40,25 @@ inline void bajarCapaOffline() {
     ContextoOffline::ponerConsultaUsuario({});
 }
 
-inline QVariant consultarBase(const QString& sql, const QVariantList& valores = {}) {
-    return buscar<OfflineDb>().valor(sql, valores);
-}
-
 // Los cambios de saldo guardados, «entidad:id:delta»: primero el de la venta y luego el del
 // cliente (la base junta los de una operación por clave y no guarda el orden de llegada).
+// El servidor falso y la capa sin conexión de cada prueba de ventas.
+class MontajeVentas : protected MontajeCliente {
+protected:
+    void montarVentas() {
+        montarBackend();
+        levantarCapaOffline();
+    }
+    void desmontarVentas() {
+        desmontarBackend();
+        bajarCapaOffline();
+    }
+};
+
+inline Json leerJson(const char* texto) {
+    return *json::parsear(QByteArray(texto));
+}
+
 inline QStringList deltasSaldoGuardados() {
     QStringList r;
     buscar<OfflineDb>().recorrer(
@@ -71,14 +75,7 @@ inline QStringList deltasSaldoGuardados() {
 
 // La única operación tipada de la cola, tal como la guardó el respaldo.
 inline Json operacionEnCola() {
-    return *json::parsear(consultarBase(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
-}
-
-inline QStringList clavesDe(const Json& j) {
-    QStringList r;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        r << QString::fromStdString(it.key());
-    return r;
+    return *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
 }
 
 } // namespace nuvra::pruebas

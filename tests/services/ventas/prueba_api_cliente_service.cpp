@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/http/error_http.h"
@@ -12,30 +13,14 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiClienteService : public QObject {
+class PruebaApiClienteService : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ApiClienteService* api_ = nullptr;
 
-    static QStringList claves(const Json& j) {
-        QStringList r;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            r << QString::fromStdString(it.key());
-        return r;
-    }
-
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiClienteService>();
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { api_ = &montarCon<ApiClienteService>(); }
+    void cleanup() { desmontarBackend(); }
 
     void clienteVacioTieneLosValoresDeFabrica() {
         const Cliente c = Cliente::fromJson(Json::object());
@@ -106,7 +91,7 @@ private Q_SLOTS:
         // De ida y vuelta, como la caché sin conexión, se pierde lo de las listas del SAT.
         const Json escrito = c.toJson();
         QCOMPARE(
-            claves(escrito),
+            clavesDe(escrito),
             (QStringList{"idCliente", "nombreCliente", "aliasCliente", "nombreFacturacion",
                          "direccionCliente", "telefonoCliente", "notasActivasCliente", "eliminadoCliente",
                          "deudaCliente", "creditoCliente", "rfcCliente", "regimenFiscalCliente",
@@ -156,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(s.longitud, std::optional<double>(-99.1));
         QCOMPARE(s.nombreSucursal, QStringLiteral("Centro"));
         QVERIFY(s.estaOculto());
-        QCOMPARE(claves(s.toJson()),
+        QCOMPARE(clavesDe(s.toJson()),
                  (QStringList{"idCliente", "nombreSucursal", "direccionTexto", "longitud"}));
 
         const auto p = ClientesListadoPaginado::fromJson(
@@ -215,7 +200,7 @@ private Q_SLOTS:
         esperar(api_->crearCliente(c, QStringLiteral("offline-cli-abc"), QStringLiteral("abc")));
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("offline-cli-abc"));
         const Json cuerpo = backend_->ultima().json();
-        QCOMPARE(claves(cuerpo).last(), QStringLiteral("uuid"));
+        QCOMPARE(clavesDe(cuerpo).last(), QStringLiteral("uuid"));
         QCOMPARE(cuerpo.at("uuid"), Json("abc"));
 
         backend_->responder("PATCH", "/clientes/55/ocultar", 200, Json{{"eliminadoCliente", "S"}});
@@ -243,7 +228,7 @@ private Q_SLOTS:
                                                 .direccionTexto = QStringLiteral(" Av 1 ")}));
         QVERIFY(backend_->ultima().json() == (Json{{"nombreSucursal", "Norte"}, {"direccionTexto", "Av 1"}}));
         esperar(api_->crearOReutilizarSucursal({.idCliente = 4, .latitud = 19.5, .longitud = -99.25}));
-        QCOMPARE(claves(backend_->ultima().json()),
+        QCOMPARE(clavesDe(backend_->ultima().json()),
                  (QStringList{"nombreSucursal", "direccionTexto", "latitud", "longitud"}));
     }
 
@@ -271,7 +256,7 @@ private Q_SLOTS:
 
         esperar(api_->verificarRfcCompliance({.rfc = QStringLiteral(" abc "), .idCliente = 12}));
         const Json cuerpo = backend_->ultima().json();
-        QCOMPARE(claves(cuerpo).mid(0, 4), (QStringList{"rol", "exigirCompletos", "rfc", "idCliente"}));
+        QCOMPARE(clavesDe(cuerpo).mid(0, 4), (QStringList{"rol", "exigirCompletos", "rfc", "idCliente"}));
         QCOMPARE(cuerpo.at("rfc"), Json("ABC"));
     }
 

@@ -8,10 +8,9 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaApiVentasService : public QObject {
+class PruebaApiVentasService : public QObject, protected MontajeVentas {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ApiVentasService* api_ = nullptr;
 
     template <class T> std::optional<OperacionGuardadaOffline> guardada(QCoro::Task<T> tarea) {
@@ -28,17 +27,10 @@ class PruebaApiVentasService : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        levantarCapaOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiVentasService>();
+        montarVentas();
+        api_ = &servicio<ApiVentasService>();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        bajarCapaOffline();
-        backend_.reset();
-    }
+    void cleanup() { desmontarVentas(); }
 
     void cotizacionYConfirmacion() {
         backend_->responder("POST", "/ventas/cotizar", 200, Json{{"idVenta", 31}, {"folio", "C-31"}});
@@ -253,7 +245,7 @@ private Q_SLOTS:
         esperar(api_->ajustarSaldoVenta({.folio = QStringLiteral("V-9"), .idVenta = 9, .montoAjuste = 5}));
         QCOMPARE(clavesDe(backend_->ultima().json()),
                  (QStringList{"montoAjuste", "motivoAjuste", "sentido", "uuid"}));
-        QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 
     void abonoSinRed_data() {
@@ -286,7 +278,7 @@ private Q_SLOTS:
         } else {
             // Sin respaldo tipado la petición va a la cola genérica, sin cambios de saldo.
             QVERIFY(!g);
-            QCOMPARE(consultarBase(QStringLiteral("SELECT entityType FROM outbox")).toString(),
+            QCOMPARE(consultar(QStringLiteral("SELECT entityType FROM outbox")).toString(),
                      QStringLiteral("http"));
             QVERIFY(deltasSaldoGuardados().isEmpty());
         }
@@ -343,7 +335,7 @@ private Q_SLOTS:
         } catch (const ErrorHttp& e) {
             QCOMPARE(e.estadoHttp(), 409);
         }
-        QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 
     void abonosDelPeriodo() {

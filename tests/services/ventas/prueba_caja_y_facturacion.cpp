@@ -9,27 +9,17 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 // Caja, resumen del día y facturación del cliente de ventas.
-class PruebaCajaYFacturacion : public QObject {
+class PruebaCajaYFacturacion : public QObject, protected MontajeVentas {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ApiVentasService* api_ = nullptr;
-
-    static Json leer(const char* texto) { return *json::parsear(QByteArray(texto)); }
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        levantarCapaOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-        api_ = &Registro::instancia().crear<ApiVentasService>();
+        montarVentas();
+        api_ = &servicio<ApiVentasService>();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        bajarCapaOffline();
-        backend_.reset();
-    }
+    void cleanup() { desmontarVentas(); }
 
     void resumenDelDia_data() {
         QTest::addColumn<QByteArray>("respuesta");
@@ -55,7 +45,7 @@ private Q_SLOTS:
 
     void cifrasComoTextoFallan() {
         backend_->responder("GET", "/ventas/entrega-caja/equipo/hoy", 200,
-                            leer(R"({"porUsuario": [{"contado": "12.5"}]})"));
+                            leerJson(R"({"porUsuario": [{"contado": "12.5"}]})"));
         QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api_->obtenerCajaEquipoHoy()));
     }
 
@@ -64,10 +54,10 @@ private Q_SLOTS:
         QCOMPARE(e.totales.nombre, QStringLiteral("Equipo"));
         QCOMPARE(e.totales.idUsuario, 0);
         QCOMPARE(e.totales.cobrado, 0.0);
-        e = CajaEquipoResumen::fromJson(leer(R"({"totales": {"cobrado": 10}})"));
+        e = CajaEquipoResumen::fromJson(leerJson(R"({"totales": {"cobrado": 10}})"));
         QCOMPARE(e.totales.nombre, QStringLiteral("Equipo"));
         QCOMPARE(e.totales.cobrado, 10.0);
-        e = CajaEquipoResumen::fromJson(leer(R"({"totales": {"nombre": "Todos", "idUsuario": 2.7}})"));
+        e = CajaEquipoResumen::fromJson(leerJson(R"({"totales": {"nombre": "Todos", "idUsuario": 2.7}})"));
         QCOMPARE(e.totales.nombre, QStringLiteral("Todos"));
         QCOMPARE(e.totales.idUsuario, 2);
 
@@ -83,7 +73,7 @@ private Q_SLOTS:
     }
 
     void entregaDeCaja() {
-        QCOMPARE(EntregaCajaResumen::fromJson(leer(R"({"ventas": 80, "abonos": 20})")).cobrado, 100.0);
+        QCOMPARE(EntregaCajaResumen::fromJson(leerJson(R"({"ventas": 80, "abonos": 20})")).cobrado, 100.0);
 
         backend_->responder("POST", "/ventas/entrega-caja", 200, Json{{"ok", true}});
         backend_->responder("GET", "/ventas/entrega-caja/hoy", 200, Json{{"pendiente", 40}});
@@ -129,10 +119,10 @@ private Q_SLOTS:
         }
         QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("corte-2026"));
         QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"observaciones", "uuid"}));
-        QCOMPARE(consultarBase(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
 
         backend_->responder("POST", "/ventas/cortes", 200,
-                            leer(R"({"corte": {"idCorte": 4, "folio": 12, "cerradoEn": null}})"));
+                            leerJson(R"({"corte": {"idCorte": 4, "folio": 12, "cerradoEn": null}})"));
         const CorteCaja c = esperar(api_->crearCorteCaja(QStringLiteral("k")));
         QCOMPARE(c.folio, 12);
         QVERIFY(!c.cerradoEn);
@@ -142,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(previa.folio, 12);
         QCOMPARE(previa.idCorte, 0);
 
-        backend_->responder("GET", "/ventas/cortes", 200, leer(R"({"items": [{}, {}, {}]})"));
+        backend_->responder("GET", "/ventas/cortes", 200, leerJson(R"({"items": [{}, {}, {}]})"));
         QCOMPARE(esperar(api_->listarCortesCaja(QStringLiteral("  "), 1, 20)).total, 3);
         const auto consulta = backend_->ultima().consulta;
         QCOMPARE(consulta.size(), 2);
@@ -218,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().json().dump(), Json({{"idConcepto", 9}, {"recordar", true}}).dump());
 
         backend_->responder("GET", "/conceptos-facturables", 200,
-                            leer(R"({"conceptos": [{"idConcepto": 1}, 3, {"idConcepto": 2}]})"));
+                            leerJson(R"({"conceptos": [{"idConcepto": 1}, 3, {"idConcepto": 2}]})"));
         const auto conceptos =
             esperar(api_->listarConceptosFacturables(QStringLiteral("  "), QStringLiteral(" recarga ")));
         QCOMPARE(conceptos.size(), 2);

@@ -10,12 +10,9 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaReportesYCinta : public QObject {
+class PruebaReportesYCinta : public QObject, protected MontajeVentas {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-
-    static Json leer(const char* texto) { return *json::parsear(QByteArray(texto)); }
     QStringList consultaUltima() const {
         QStringList r;
         for (const auto& [k, v] : backend_->ultima().consulta)
@@ -25,19 +22,12 @@ class PruebaReportesYCinta : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        levantarCapaOffline();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarVentas();
         Registro::instancia().crear<ApiReportesService>();
         Registro::instancia().crear<ApiReinversionService>();
         Registro::instancia().crear<ApiClienteService>();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        bajarCapaOffline();
-        backend_.reset();
-    }
+    void cleanup() { desmontarVentas(); }
 
     void balanceTolerante() {
         auto b = BalanceOperativo::fromJson(Json::object());
@@ -46,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(b.totalImporte, 0.0);
         QVERIFY(b.masVendidos.isEmpty());
         b = BalanceOperativo::fromJson(
-            leer(R"({"alcance": "PROPIO", "ventas": {"totalImporte": "1500.5", "totalDocumentos": "7"},
+            leerJson(R"({"alcance": "PROPIO", "ventas": {"totalImporte": "1500.5", "totalDocumentos": "7"},
                                                 "inventario": {"totalArticulos": 7.9, "valorVenta": "mucho"},
                                                 "masVendidos": [{"sku": "A"}, 1]})"));
         QVERIFY(b.esAlcancePropio());
@@ -55,12 +45,13 @@ private Q_SLOTS:
         QCOMPARE(b.totalArticulos, 7);
         QCOMPARE(b.valorVenta, 0.0);
         QCOMPARE(b.masVendidos.size(), 1);
-        QVERIFY_THROWS_EXCEPTION(ErrorFormato, BalanceOperativo::fromJson(leer(R"({"ventas": 5})")));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, BalanceOperativo::fromJson(leerJson(R"({"ventas": 5})")));
     }
 
     void consultasDeReportes() {
         auto& api = buscar<ApiReportesService>();
-        backend_->responder("GET", "/reportes/resumen", 200, leer(R"({"ventas": {"totalDocumentos": 3}})"));
+        backend_->responder("GET", "/reportes/resumen", 200,
+                            leerJson(R"({"ventas": {"totalDocumentos": 3}})"));
         QCOMPARE(
             esperar(api.obtenerResumenBalance(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")))
                 .totalDocumentos,
@@ -114,9 +105,9 @@ private Q_SLOTS:
         QVERIFY(body.at("delta").is_number_integer());
         QCOMPARE(body.at("delta").get<int>(), -2);
         QVERIFY(!body.contains("uuid"));
-        QCOMPARE(consultarBase(QStringLiteral("SELECT idArticulo || ':' || delta FROM stock_delta_local"))
-                     .toString(),
-                 QStringLiteral("15:-2.0"));
+        QCOMPARE(
+            consultar(QStringLiteral("SELECT idArticulo || ':' || delta FROM stock_delta_local")).toString(),
+            QStringLiteral("15:-2.0"));
     }
 
     void historialDeLaCinta() {
@@ -170,7 +161,7 @@ private Q_SLOTS:
     void cuerposDeLaCinta() {
         auto& api = buscar<ApiClienteService>();
         backend_->responder("POST", "/clientes/3/cuentas-cxc/fusionar", 200,
-                            leer(R"({"nombreGrupoDestino": "Obra", "cinta": "x"})"));
+                            leerJson(R"({"nombreGrupoDestino": "Obra", "cinta": "x"})"));
         const auto f = esperar(api.fusionarCintaCxc({.idCliente = 3,
                                                      .idCuentas = {1, 2},
                                                      .idCuentaDestino = 0,
@@ -180,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(f.cinta.idCliente, 0);
         QCOMPARE(
             backend_->ultima().json().dump(),
-            leer(
+            leerJson(
                 R"({"idCuentas": [1, 2], "idsVenta": [], "destino": {"nombreGrupo": "Obra"}, "aplicaIva": false})")
                 .dump());
         esperar(api.fusionarCintaCxc(
@@ -212,7 +203,7 @@ private Q_SLOTS:
 
         backend_->responder(
             "POST", "/clientes/3/cuentas-cxc/archivar-saldados", 200,
-            leer(R"({"archivados": [{"idMovimiento": 1, "fecha": "2026-03-07T18:00:00Z"}]})"));
+            leerJson(R"({"archivados": [{"idMovimiento": 1, "fecha": "2026-03-07T18:00:00Z"}]})"));
         const auto a = esperar(api.archivarSaldadosCintaCxc(3, QStringLiteral("archivar-cinta-3")));
         QCOMPARE(backend_->ultima().cuerpo, QByteArray("{}"));
         QCOMPARE(a.totalArchivados, 1);
@@ -228,7 +219,7 @@ private Q_SLOTS:
     void cargosAutoYCobranza() {
         auto& api = buscar<ApiClienteService>();
         backend_->responder("POST", "/clientes/3/cuentas-cxc/cargos-auto", 200,
-                            leer(R"({"cargo": {"idCargo": 2}, "cinta": {"idCliente": 3}})"));
+                            leerJson(R"({"cargo": {"idCargo": 2}, "cinta": {"idCliente": 3}})"));
         const auto r = esperar(api.crearCargoAutoCinta({.idCliente = 3,
                                                         .idCuenta = 4,
                                                         .monto = 500,

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/navigation/apoyo_navegacion.h"
@@ -20,13 +21,11 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaAuthPantalla : public QObject {
+class PruebaAuthPantalla : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         backend_->responder(
             "POST", "/auth/login", 200,
             Json::parse(
@@ -34,8 +33,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         AppBanner::cerrarActual();
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void camposEnBlancoDanValidacionSinPeticion_data() {
@@ -149,8 +147,6 @@ private:
     static AppButtonPrimary* boton(AuthPantalla* pantalla) {
         return pantalla->findChild<AppButtonPrimary*>(QStringLiteral("iniciarSesion"));
     }
-
-    std::unique_ptr<BackendFalso> backend_;
 };
 
 NUVRA_PRUEBA(PruebaAuthPantalla)
