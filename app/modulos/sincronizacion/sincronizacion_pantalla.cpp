@@ -139,7 +139,7 @@ QCoro::Task<> buscarEInstalar(QPointer<AppUpdateService> u) {
     if (!u) co_return;
     co_await u->comprobarYOfrecerSiCorresponde();
     if (!u || u->hayActualizacion.value()) co_return;
-    const QString error = u->errorActualizacion.value().value_or(QString());
+    const QString error = u->errorActualizacion.value().value_or(QString()).trimmed();
     AppSnackbar::banner(QStringLiteral("Actualización"),
                         !error.isEmpty() ? error : QStringLiteral("Ya tienes la última versión"));
 }
