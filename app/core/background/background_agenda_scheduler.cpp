@@ -6,6 +6,7 @@
 #include "core/platform/notificador_local.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/reloj.h"
+#include "models/crm_models.h"
 #include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
 #include "services/api_respuestas.h"
 
@@ -81,10 +82,10 @@ QCoro::Task<> BackgroundAgendaScheduler::reconciliarDesdeServidor(BackgroundAuth
         consulta["pendientes"] = "1";
         const RespuestaHttp r = co_await cliente.get(QStringLiteral("/crm/agenda"), consulta);
         const Json lista = api::listaDe(r);
-        QList<CitaAgendaAviso> citas;
+        QList<CrmAgendaItem> citas;
         QSet<qint64> nuevos;
         for (const auto& j : lista) {
-            const CitaAgendaAviso c = CitaAgendaAviso::fromJson(j);
+            const CrmAgendaItem c = CrmAgendaItem::fromJson(j);
             if (c.idAgenda) nuevos.insert(*c.idAgenda);
             citas << c;
         }
@@ -99,8 +100,8 @@ QCoro::Task<> BackgroundAgendaScheduler::reconciliarDesdeServidor(BackgroundAuth
         for (const auto& c : citas) {
             if (!c.esPendiente() || !c.idAgenda || *c.idAgenda < 1) continue;
             co_await cancelarCita(n, *c.idAgenda);
-            if (!c.fechaHoraInicio || *c.fechaHoraInicio <= ya) continue;
-            const QList<CitaAgendaAviso> una{c};
+            if (c.fechaHoraInicio <= ya) continue;
+            const QList<CrmAgendaItem> una{c};
             for (const auto& aviso : CrmAgendaAvisoPlanificador::avisosFuturos(ya, una)) {
                 co_await n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso), aviso.cuando,
                                       aviso.titulo, aviso.cuerpo,

@@ -11,6 +11,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -58,6 +59,8 @@ QString fechaCorta(const QDateTime& momento) {
 
 void SincronizacionController::onInit() {
     lanzar(refrescar(), kOrigen);
+    // Sin forzar: un resultado reciente del servicio se reutiliza en vez de volver a preguntar.
+    if (auto* u = appUpdate()) lanzar(u->comprobar(), AppUpdateService::fuente);
     lanzar(cargarPermisos_(), kOrigen);
     lanzar(refrescarEstadoSat(), kOrigen);
 }
@@ -69,6 +72,10 @@ bool SincronizacionController::disponibleLocal() const {
 
 SyncEngine* SincronizacionController::sync() const {
     return buscarSiExiste<SyncEngine>();
+}
+
+AppUpdateService* SincronizacionController::appUpdate() const {
+    return buscarSiExiste<AppUpdateService>();
 }
 
 bool SincronizacionController::online_() const {

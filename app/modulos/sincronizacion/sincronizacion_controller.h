@@ -13,11 +13,13 @@
 
 namespace nuvra {
 
+class AppUpdateService;
 class SyncEngine;
 
 // El estado y las acciones de la pantalla de sincronización: subir, bajar y sincronizar
 // todo a mano, revisar lo que el servidor rechazó o marcó, respaldar y limpiar la cola
-// local, el panel de equipos del administrador y el catálogo SAT del servidor.
+// local, el panel de equipos del administrador, el catálogo SAT del servidor y la
+// actualización de la app.
 class SincronizacionController : public Controlador {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
 
     bool disponibleLocal() const;
     SyncEngine* sync() const;
+    // Nulo donde el programa no trae actualización propia.
+    AppUpdateService* appUpdate() const;
 
     QCoro::Task<> refrescar();
     QCoro::Task<> cargarPanelDispositivos();

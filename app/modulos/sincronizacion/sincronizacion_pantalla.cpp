@@ -6,9 +6,11 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_snackbar.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/vigia_tema.h"
+#include "core/update/app_update_service.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -132,6 +134,82 @@ QString conflictosTexto(const OutboxItem& fila, bool revision) {
     return partes.join(QStringLiteral(" · "));
 }
 
+// El botón de la tarjeta: sin forzar, y si al final no hay nada que instalar se dice por qué.
+QCoro::Task<> buscarEInstalar(QPointer<AppUpdateService> u) {
+    if (!u) co_return;
+    co_await u->comprobarYOfrecerSiCorresponde();
+    if (!u || u->hayActualizacion.value()) co_return;
+    const QString error = u->errorActualizacion.value().value_or(QString()).trimmed();
+    AppSnackbar::banner(QStringLiteral("Actualización"),
+                        !error.isEmpty() ? error : QStringLiteral("Ya tienes la última versión"));
+}
+
+// Todo sale de los observables del servicio, que la parte reactiva vigila al leerlos aquí.
+void construirTarjetaActualizacion(AppUpdateService& u, QVBoxLayout* v) {
+    const auto& col = colores();
+    const bool hay = u.hayActualizacion.value();
+    const bool predescargando = u.predescargando.value();
+    const bool comprobando = u.comprobando.value();
+    const bool lista = u.predescargaLista.value();
+    const double progreso = u.progresoDescarga.value();
+    const QString error = u.errorActualizacion.value().value_or(QString()).trimmed();
+    const QString instalada =
+        u.versionInstalada.value().isEmpty() ? QStringLiteral("—") : u.versionInstalada.value();
+    QString disponible = u.versionDisponible.value();
+    if (disponible.isEmpty()) disponible = comprobando ? QStringLiteral("Consultando…") : QStringLiteral("—");
+
+    const QString icono = !error.isEmpty() ? QStringLiteral("error")
+                          : !hay           ? QStringLiteral("check_circle")
+                                           : QStringLiteral("system_update");
+    const QColor colorIcono = !error.isEmpty() ? col.error : !hay ? col.onSurfaceVariant : col.primary;
+    QString titulo;
+    if (predescargando) {
+        titulo = QStringLiteral("Nueva versión: predescargando");
+    } else if (lista) {
+        titulo = QStringLiteral("Predescarga lista — se actualizará la app");
+    } else if (!error.isEmpty()) {
+        titulo = hay ? QStringLiteral("Nueva versión: no se pudo actualizar")
+                     : QStringLiteral("No se pudo comprobar la actualización");
+    } else if (hay) {
+        titulo = QStringLiteral("Nueva versión disponible");
+    } else if (comprobando) {
+        titulo = QStringLiteral("Comprobando…");
+    } else {
+        titulo = QStringLiteral("App al día");
+    }
+    const QString subtitulo = !error.isEmpty() ? error + QStringLiteral("\nInstalada: ") + instalada +
+                                                     QStringLiteral(" · Disponible: ") + disponible
+                                               : QStringLiteral("Instalada: ") + instalada +
+                                                     QStringLiteral("\nDisponible: ") + disponible;
+    v->addWidget(filaEstado(icono, colorIcono, titulo, subtitulo, QStringLiteral("actualizacion"),
+                            !error.isEmpty() ? std::optional<QColor>(col.error) : std::nullopt));
+
+    if (predescargando) {
+        auto* barra = barraIndeterminada();
+        barra->setObjectName(QStringLiteral("barraPredescarga"));
+        if (progreso > 0 && progreso < 1) {
+            barra->setRange(0, 1000);
+            barra->setValue(qRound(progreso * 1000));
+        }
+        v->addWidget(barra);
+        v->addWidget(etiqueta(progreso > 0 ? QStringLiteral("Predescargando… %1%").arg(qRound(progreso * 100))
+                                           : QStringLiteral("Predescargando…"),
+                              QStringLiteral("avancePredescarga"), RolTexto::cuerpoPequeno));
+    }
+
+    const QString texto = !hay             ? QStringLiteral("Buscar e instalar si hay nueva")
+                          : lista          ? QStringLiteral("Instalar ahora")
+                          : predescargando ? QStringLiteral("Predescargando…")
+                                           : QStringLiteral("Actualizar ahora");
+    const bool ocupado = comprobando || predescargando;
+    QPointer<AppUpdateService> servicio(&u);
+    auto* b = new AppButtonPrimary(
+        texto, [servicio] { lanzar(buscarEInstalar(servicio), AppUpdateService::fuente); },
+        QStringLiteral("botonActualizarApp"), ocupado);
+    b->setEnabled(!ocupado);
+    v->addWidget(b);
+}
+
 } // namespace
 
 SincronizacionPantalla::SincronizacionPantalla(QWidget* parent)
@@ -208,15 +286,19 @@ void SincronizacionPantalla::construir_() {
         lista_->addWidget(t);
     }
 
-    // 2. Actualización de la app: este equipo no trae el servicio de actualización.
+    // 2. Actualización de la app.
     {
         lista_->addWidget(seccion(QStringLiteral("Actualización de la app")));
         QVBoxLayout* v = nullptr;
         auto* t = tarjeta(QStringLiteral("tarjetaActualizacion"), v);
-        v->addWidget(filaEstado(QStringLiteral("system_update_alt"), apagado,
-                                QStringLiteral("Solo en Android y Windows"),
-                                QStringLiteral("La actualización in-app no aplica en esta plataforma"),
-                                QStringLiteral("actualizacion")));
+        if (AppUpdateService* u = c->appUpdate()) {
+            construirTarjetaActualizacion(*u, v);
+        } else {
+            v->addWidget(filaEstado(QStringLiteral("system_update_alt"), apagado,
+                                    QStringLiteral("Solo en Android y Windows"),
+                                    QStringLiteral("La actualización in-app no aplica en esta plataforma"),
+                                    QStringLiteral("actualizacion")));
+        }
         lista_->addWidget(t);
     }
 

@@ -120,7 +120,10 @@ private Q_SLOTS:
         backend_->responder("GET", "/crm/agenda", 200,
                             Json::array({cita(12, "PENDIENTE", "2026-12-15T12:00:00", 15),
                                          cita(9, "PENDIENTE", "2026-12-15T09:00:00"),
-                                         cita(std::nullopt, "PENDIENTE", "2026-12-16T09:00:00")}));
+                                         cita(std::nullopt, "PENDIENTE", "2026-12-16T09:00:00"),
+                                         // Sin estado ni recordatorios: cuentan los valores de una
+                                         // cita nueva (pendiente, 60 min antes y un día antes).
+                                         Json{{"idAgenda", 20}, {"fechaHoraInicio", "2026-12-16 11:00"}}}));
 
         esperar(BackgroundAgendaScheduler::reconciliarDesdeServidor({QStringLiteral("tok-1"), 5}));
 
@@ -131,13 +134,17 @@ private Q_SLOTS:
         QVERIFY(!ApiDioBackgroundOverrides::idEmpresa);
         // La 7 ya no está: se cancelan sus tres avisos; la 12 y la 9 se cancelan antes de
         // volver a programar; la 9 ya empezó y no se programa.
-        QCOMPARE(notificador_->canceladas, (QList<qint64>{70, 71, 72, 120, 121, 122, 90, 91, 92}));
-        QCOMPARE(notificador_->programadas.size(), 2);
-        QCOMPARE(notificador_->programadas[0].id, 121);
+        QCOMPARE(notificador_->canceladas,
+                 (QList<qint64>{70, 71, 72, 120, 121, 122, 90, 91, 92, 200, 201, 202}));
+        QList<qint64> ids;
+        for (const auto& p : notificador_->programadas)
+            ids << p.id;
+        QCOMPARE(ids, (QList<qint64>{121, 122, 200, 201, 202}));
         QCOMPARE(notificador_->programadas[0].cuando, QDateTime(QDate(2026, 12, 15), QTime(11, 45)));
-        QCOMPARE(notificador_->programadas[1].id, 122);
         QCOMPARE(notificador_->programadas[1].payload, QStringLiteral("crm-agenda:12"));
-        QCOMPARE(BackgroundAgendaScheduler::leerIdsNotif(), (QSet<qint64>{9, 12}));
+        QCOMPARE(notificador_->programadas[2].cuando, QDateTime(QDate(2026, 12, 15), QTime(11, 0)));
+        QCOMPARE(notificador_->programadas[3].cuando, QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+        QCOMPARE(BackgroundAgendaScheduler::leerIdsNotif(), (QSet<qint64>{9, 12, 20}));
     }
 
     void unFalloDejaTodoComoEstaba_data() {

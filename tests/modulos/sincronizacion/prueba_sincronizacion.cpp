@@ -15,7 +15,9 @@
 #include "core/offline/sync_engine.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_button_primary.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/update/app_update_service.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -136,6 +138,7 @@ private Q_SLOTS:
         ventana_.reset();
         QCoreApplication::processEvents();
         Registro::instancia().quitar<SincronizacionController>();
+        Registro::instancia().quitar<AppUpdateService>();
         Registro::instancia().quitar<SyncEngine>();
         SyncEngine::clientesReplay() = {};
         PlataformaArchivos::reemplazar(nullptr);
@@ -276,6 +279,72 @@ private Q_SLOTS:
         QVERIFY(c);
         QVERIFY(nav.volver());
         QTRY_VERIFY(!c);
+    }
+
+    // Sin servicio de actualización la tarjeta solo explica que aquí no aplica.
+    void sinServicioDeActualizacionNoHayBoton() {
+        auto* p = abrirPantalla();
+        QTRY_VERIFY(p->findChild<QLabel*>(QStringLiteral("titulo_actualizacion")));
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("titulo_actualizacion"))->text(),
+                 QStringLiteral("Solo en Android y Windows"));
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("subtitulo_actualizacion"))->text(),
+                 QStringLiteral("La actualización in-app no aplica en esta plataforma"));
+        QVERIFY(!p->findChild<AppButtonPrimary*>(QStringLiteral("botonActualizarApp")));
+    }
+
+    void tarjetaDeActualizacion_data() {
+        QTest::addColumn<int>("versionCode");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("subtitulo");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("tituloTrasBoton");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("versión nueva: el botón baja el instalador")
+            << 400 << "Nueva versión disponible"
+            << "Instalada: 1.0.0-b399\nDisponible: 1.1.0"
+            << "Actualizar ahora"
+            << "Nueva versión: no se pudo actualizar" << QString();
+        QTest::newRow("al día: el botón solo lo confirma") << 399 << "App al día"
+                                                           << "Instalada: 1.0.0-b399\nDisponible: 1.1.0"
+                                                           << "Buscar e instalar si hay nueva"
+                                                           << "App al día"
+                                                           << "Ya tienes la última versión";
+    }
+    // La pantalla pide la revisión al abrir y dibuja lo que el servicio sabe; su botón
+    // reutiliza esa revisión reciente y sigue con la descarga cuando hay versión nueva.
+    void tarjetaDeActualizacion() {
+        QFETCH(int, versionCode);
+        QFETCH(QString, titulo);
+        QFETCH(QString, subtitulo);
+        QFETCH(QString, boton);
+        QFETCH(QString, tituloTrasBoton);
+        QFETCH(QString, aviso);
+        const QString manifiesto = QStringLiteral("/nuvra/version-windows.json");
+        ApiConfig::fijar(backend_->url(), backend_->url(manifiesto));
+        backend_->responder(
+            "GET", manifiesto, 200,
+            Json{{"versionCode", versionCode}, {"versionName", "1.1.0"}, {"setupFile", "setup.exe"}});
+        backend_->responder("GET", "/nuvra/setup.exe", 503, Json::object());
+        auto& u = Registro::instancia().crear<AppUpdateService>();
+        u.ponerFuenteVersion([] { return AppUpdateService::InfoVersion{"1.0.0", "399"}; });
+
+        auto* p = abrirPantalla();
+        const auto texto = [p](const char* nombre) {
+            auto* l = p->findChild<QLabel*>(QString::fromLatin1(nombre));
+            return l ? l->text() : QString();
+        };
+        QTRY_COMPARE(texto("titulo_actualizacion"), titulo);
+        QCOMPARE(texto("subtitulo_actualizacion"), subtitulo);
+        auto* b = p->findChild<AppButtonPrimary*>(QStringLiteral("botonActualizarApp"));
+        QVERIFY(b && b->isEnabled());
+        QCOMPARE(b->etiqueta(), boton);
+
+        b->click();
+        QTRY_COMPARE(texto("titulo_actualizacion"), tituloTrasBoton);
+        if (!aviso.isEmpty()) QTRY_COMPARE(avisoActual().second, aviso);
+        QCOMPARE(avisoActual().first, QStringLiteral("Actualización"));
+        QCOMPARE(backend_->cuantas("GET", manifiesto), 1);
+        QCOMPARE(backend_->cuantas("GET", "/nuvra/setup.exe"), versionCode > 399 ? 1 : 0);
     }
 
     void miles_data() {

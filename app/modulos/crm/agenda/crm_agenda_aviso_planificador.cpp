@@ -1,34 +1,20 @@
 #include "modulos/crm/agenda/crm_agenda_aviso_planificador.h"
 
+#include "models/crm_models.h"
+
 #include <QLocale>
 
 namespace nuvra {
 
-CitaAgendaAviso CitaAgendaAviso::fromJson(const Json& j) {
-    CitaAgendaAviso c;
-    c.idAgenda = json::leerEnteroOpcional(j, "idAgenda");
-    c.titulo = json::leerTexto(j, "titulo").trimmed();
-    c.estado = json::leerTexto(j, "estado").trimmed().toUpper();
-    // Hora de pared local, sin zona.
-    const QString inicio = json::leerTexto(j, "fechaHoraInicio").trimmed();
-    QDateTime t = QDateTime::fromString(inicio.left(19), Qt::ISODate);
-    if (t.isValid()) {
-        t.setTimeSpec(Qt::LocalTime);
-        c.fechaHoraInicio = t;
-    }
-    c.recordarMinutosAntes = static_cast<int>(json::leerEntero(j, "recordarMinutosAntes"));
-    c.avisarUnDiaAntes = json::leerBandera(j, "avisarUnDiaAntes");
-    return c;
-}
-
 QList<CrmAgendaAviso> CrmAgendaAvisoPlanificador::avisosFuturos(const QDateTime& ahora,
-                                                                const QList<CitaAgendaAviso>& citas) {
+                                                                const QList<CrmAgendaItem>& citas) {
     QList<CrmAgendaAviso> avisos;
     const QLocale mx(QStringLiteral("es_MX"));
     for (const auto& c : citas) {
-        if (!c.idAgenda || *c.idAgenda < 1 || !c.fechaHoraInicio) continue;
-        const QDateTime inicio = *c.fechaHoraInicio;
-        const QString titulo = c.titulo.isEmpty() ? QStringLiteral("Cita") : c.titulo;
+        // Una cita que ya no está pendiente no avisa de nada.
+        if (!c.idAgenda || *c.idAgenda < 1 || !c.esPendiente()) continue;
+        const QDateTime inicio = c.fechaHoraInicio;
+        const QString titulo = c.titulo.trimmed().isEmpty() ? QStringLiteral("Cita") : c.titulo.trimmed();
         const QString hora = mx.toString(inicio.time(), QStringLiteral("h:mm AP"));
         auto agregar = [&](CrmAgendaAviso::Tipo tipo, const QDateTime& cuando, const QString& cuerpo) {
             if (cuando > ahora) avisos << CrmAgendaAviso{*c.idAgenda, tipo, cuando, titulo, cuerpo};

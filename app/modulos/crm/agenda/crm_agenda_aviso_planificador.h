@@ -1,7 +1,5 @@
 #pragma once
 
-#include "marco/json/json.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -9,18 +7,7 @@
 
 namespace nuvra {
 
-// Lo que los avisos necesitan de una cita de la agenda, leído del objeto del servidor.
-struct CitaAgendaAviso {
-    std::optional<qint64> idAgenda;
-    QString titulo;
-    QString estado;
-    std::optional<QDateTime> fechaHoraInicio;
-    int recordarMinutosAntes = 0;
-    bool avisarUnDiaAntes = false;
-
-    bool esPendiente() const { return estado.trimmed().toUpper() == u"PENDIENTE"; }
-    static CitaAgendaAviso fromJson(const Json& j);
-};
+struct CrmAgendaItem;
 
 // Un aviso programable de una cita.
 struct CrmAgendaAviso {
@@ -39,7 +26,7 @@ public:
     static inline const QString prefijoPayload = QStringLiteral("crm-agenda:");
 
     // Los avisos posteriores a `ahora`, cita por cita.
-    static QList<CrmAgendaAviso> avisosFuturos(const QDateTime& ahora, const QList<CitaAgendaAviso>& citas);
+    static QList<CrmAgendaAviso> avisosFuturos(const QDateTime& ahora, const QList<CrmAgendaItem>& citas);
     static std::optional<qint64> idAgendaDesdePayload(const std::optional<QString>& payload);
     static qint64 idNotificacionNativoDe(const CrmAgendaAviso& aviso);
     static QString payloadDeAviso(const CrmAgendaAviso& aviso) { return payloadDeId(aviso.idAgenda); }
