@@ -492,7 +492,8 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
         fila->addWidget(e, 1);
         fila->addWidget(chip);
         cc->addLayout(fila);
-        ayuda = texto(QString(), "cuerpoPequeno");
+        ayuda = texto(QString(), "cuerpoPequeno", nullptr,
+                      QString(nombre).replace(QStringLiteral("campo"), QStringLiteral("ayuda")));
         cc->addWidget(ayuda);
         return w;
     };
