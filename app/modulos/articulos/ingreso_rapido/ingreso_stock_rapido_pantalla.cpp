@@ -1089,6 +1089,9 @@ void IngresoStockRapidoPantalla::construirCamposSat_() {
     claveUnidad_->setObjectName(QStringLiteral("campoClaveUnidad"));
     auto* cbObjeto = new QComboBox;
     cbObjeto->setObjectName(QStringLiteral("comboObjetoImp"));
+    // Los textos largos de la lista no ensanchan la fila en ventanas angostas.
+    cbObjeto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbObjeto->setMinimumContentsLength(6);
     for (const auto& [codigo, nombre] :
          {std::pair{"01", u"01 No objeto de impuesto"}, std::pair{"02", u"02 Sí objeto de impuesto"},
           std::pair{"03", u"03 Sí objeto, no obligado"}, std::pair{"04", u"04 Sí objeto no causa impuesto"}})
