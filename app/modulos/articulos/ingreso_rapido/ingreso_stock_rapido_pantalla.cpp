@@ -7,11 +7,15 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_photo_slot.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/campo_codigo_barras.h"
+#include "core/ui/chip_iva_precio.h"
+#include "core/ui/cmb_busqueda_clave_sat.h"
 #include "core/ui/descripcion_articulo_editor.h"
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
+#include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
 #include "services/api_articulo_service.h"
 
 #include <QApplication>
@@ -244,11 +248,6 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     refresco_->setSingleShot(true);
     refresco_->setInterval(0);
     connect(refresco_, &QTimer::timeout, this, &IngresoStockRapidoPantalla::refrescar_);
-    esperaCodigo_ = new QTimer(this);
-    esperaCodigo_->setSingleShot(true);
-    esperaCodigo_->setInterval(500);
-    connect(esperaCodigo_, &QTimer::timeout, this, &IngresoStockRapidoPantalla::buscarDuenoCodigo_);
-
     connect(c, &IngresoStockRapidoController::cambio, this, &IngresoStockRapidoPantalla::programarRefresco_);
     connect(c, &IngresoStockRapidoController::aviso, this,
             [this](const QString& m, const QString& t) { AppSnackbar::desdeContexto(this, m, t); });
@@ -260,6 +259,12 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
         if (auto* e = campos_.value(int(campo)); e && e->text() != controlador_->texto(campo)) {
             e->setText(controlador_->texto(campo));
         }
+        // Las claves SAT se muestran con su descripción: el campo de búsqueda pone la clave
+        // nueva por su cuenta, salvo mientras el usuario escribe en él.
+        if (campo == CampoIngreso::claveProdServ && claveProdServ_)
+            claveProdServ_->setClaveActual(controlador_->texto(campo));
+        if (campo == CampoIngreso::claveUnidad && claveUnidad_)
+            claveUnidad_->setClaveActual(controlador_->texto(campo));
     });
     connect(c, &IngresoStockRapidoController::cerrar, this, &IngresoStockRapidoPantalla::cerrada);
 
@@ -381,14 +386,21 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
                      campo_(CampoIngreso::skuProveedor, QStringLiteral("campoSkuProveedor"), true));
     filaSku->addWidget(filaSkuProveedor_, 1);
     c->addLayout(filaSku);
-    mensajesSku_ = texto(QString(), "cuerpoPequeno", f, QStringLiteral("mensajesSku"));
+    mensajesSku_ = new ArticuloValidacionSkuMensajes(f);
     c->addWidget(mensajesSku_);
 
-    auto* codigo = campo_(CampoIngreso::codigoBarras, QStringLiteral("campoCodigoBarras"), true);
-    codigo->setMaxLength(64);
-    codigo->setPlaceholderText(QStringLiteral("Escanea o escribe (opcional)"));
-    connect(codigo, &QLineEdit::textChanged, this, [this] { esperaCodigo_->start(); });
-    c->addWidget(conEtiqueta_(QStringLiteral(u"Código de barras"), codigo));
+    // El propio artículo nunca cuenta como otro dueño de su código.
+    QPointer<IngresoStockRapidoController> vivo(ctrl);
+    auto* codigo =
+        new CampoCodigoBarras(ctrl->item().idArticulo, [vivo](const std::optional<QString>& aviso) {
+            if (vivo) vivo->ponerAvisoCodigoBarras(aviso);
+        });
+    auto* lineaCodigo = codigo->lineaEdicion();
+    lineaCodigo->setText(ctrl->texto(CampoIngreso::codigoBarras));
+    connect(lineaCodigo, &QLineEdit::textChanged, this,
+            [this](const QString& t) { controlador_->ponerTexto(CampoIngreso::codigoBarras, t); });
+    campos_.insert(int(CampoIngreso::codigoBarras), lineaCodigo);
+    c->addWidget(codigo);
 
     bloqueUrl_ = new QWidget;
     auto* cu = new QVBoxLayout(bloqueUrl_);
@@ -437,20 +449,10 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     filaSat->addWidget(titulo(QStringLiteral(u"Datos SAT (facturación)")), 1);
     filaSat->addWidget(sugerirSat_);
     c->addLayout(filaSat);
-    auto* clave = campo_(CampoIngreso::claveProdServ, QStringLiteral("campoClaveProdServ"));
-    clave->setPlaceholderText(QStringLiteral(u"Buscar 8 dígitos o descripción…"));
-    auto* unidad = campo_(CampoIngreso::claveUnidad, QStringLiteral("campoClaveUnidad"), true);
-    objetoImp_ = new QComboBox;
-    objetoImp_->setObjectName(QStringLiteral("comboObjetoImp"));
-    for (const char* o : {"01", "02", "03", "04"})
-        objetoImp_->addItem(QString::fromLatin1(o), QString::fromLatin1(o));
-    connect(objetoImp_, &QComboBox::activated, this,
-            [this](int i) { controlador_->ponerObjetoImp(objetoImp_->itemData(i).toString()); });
-    auto* filaCampos = new QHBoxLayout;
-    filaCampos->addWidget(conEtiqueta_(QStringLiteral(u"ClaveProdServ (8 dígitos)"), clave), 2);
-    filaCampos->addWidget(conEtiqueta_(QStringLiteral("ClaveUnidad"), unidad), 1);
-    filaCampos->addWidget(conEtiqueta_(QStringLiteral("ObjetoImp"), objetoImp_), 1);
-    c->addLayout(filaCampos);
+    camposSat_ = new QWidget;
+    camposSat_->setObjectName(QStringLiteral("camposSat"));
+    c->addWidget(camposSat_);
+    construirCamposSat_();
 
     c->addWidget(texto(QStringLiteral(u"Descripción"), "etiquetaGrande"));
     contenedorDescripcion_ = new QWidget;
@@ -470,16 +472,16 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
               "cuerpoPequeno"));
     c->addWidget(bloqueNotas_);
 
-    const auto chipIva = [this](const QString& nombre, std::function<void(bool)> alTocar) {
-        auto* b = boton(QStringLiteral("c/IVA"), nombre);
-        b->setCheckable(true);
-        connect(b, &QPushButton::clicked, this, [alTocar](bool marcado) { alTocar(marcado); });
-        return b;
-    };
-    ivaVenta_ = chipIva(QStringLiteral("chipIvaVenta"), [ctrl](bool v) { ctrl->ponerPrecioVentaConIva(v); });
-    ivaCompra_ =
-        chipIva(QStringLiteral("chipIvaCompra"), [ctrl](bool v) { ctrl->ponerPrecioCompraConIva(v); });
-    const auto precio = [this](CampoIngreso campo, const QString& nombre, QPushButton* chip, QLabel*& ayuda) {
+    ivaVenta_ = new ChipIvaPrecio(ctrl->precioVentaConIva(), [vivo](bool v) {
+        if (vivo) vivo->ponerPrecioVentaConIva(v);
+    });
+    ivaVenta_->setObjectName(QStringLiteral("chipIvaVenta"));
+    ivaCompra_ = new ChipIvaPrecio(ctrl->precioCompraConIva(), [vivo](bool v) {
+        if (vivo) vivo->ponerPrecioCompraConIva(v);
+    });
+    ivaCompra_->setObjectName(QStringLiteral("chipIvaCompra"));
+    const auto precio = [this](CampoIngreso campo, const QString& nombre, ChipIvaPrecio* chip,
+                               QLabel*& ayuda) {
         auto* w = new QWidget;
         auto* cc = new QVBoxLayout(w);
         cc->setContentsMargins(0, 0, 0, 0);
@@ -490,7 +492,8 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
         fila->addWidget(e, 1);
         fila->addWidget(chip);
         cc->addLayout(fila);
-        ayuda = texto(QString(), "cuerpoPequeno");
+        ayuda = texto(QString(), "cuerpoPequeno", nullptr,
+                      QString(nombre).replace(QStringLiteral("campo"), QStringLiteral("ayuda")));
         cc->addWidget(ayuda);
         return w;
     };
@@ -648,25 +651,26 @@ void IngresoStockRapidoPantalla::refrescar_() {
     filaSkuProveedor_->setVisible(c->mostrarSkuProveedor());
 
     const auto& v = c->validacionSku();
-    const auto linea = [](bool validando, std::optional<bool> libre, const QString& nombre) {
-        if (validando) return QStringLiteral("Validando ") + nombre + QStringLiteral("...");
-        if (libre == true) return nombre + QStringLiteral(" disponible");
-        if (libre == false) return QStringLiteral("Este ") + nombre + QStringLiteral(" ya existe");
-        return nombre + QStringLiteral(u": se valida automáticamente mientras escribes.");
-    };
-    QString mensajes = linea(v.validandoSku(), v.skuDisponible(), QStringLiteral("SKU"));
-    if (c->mostrarSkuProveedor())
-        mensajes += QLatin1Char('\n') + linea(v.validandoSkuProveedor(), v.skuProveedorDisponible(),
-                                              QStringLiteral("SKU proveedor"));
-    mensajesSku_->setText(mensajes);
+    EstadoValidacionSku estadoSku;
+    estadoSku.validandoSku = v.validandoSku();
+    estadoSku.skuDisponible = v.skuDisponible();
+    estadoSku.mostrarHint = true;
+    // Con el SKU de proveedor oculto su comprobación no cuenta.
+    estadoSku.mostrarSkuProveedor = c->mostrarSkuProveedor();
+    if (estadoSku.mostrarSkuProveedor) {
+        estadoSku.validandoSkuProveedor = v.validandoSkuProveedor();
+        estadoSku.skuProveedorDisponible = v.skuProveedorDisponible();
+    }
+    mensajesSku_->mostrar(estadoSku);
 
     bloqueUrl_->setVisible(c->mostrarUrlWeb());
     barraGrupos_->setVisible(c->cargandoGrupos());
     refrescarClasificacion_();
     refrescarRelacionados_();
 
-    if (versionSatVista_ != c->versionCamposSat()) versionSatVista_ = c->versionCamposSat();
-    objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
+    // Una sugerencia aplicada cambia las claves de golpe: los campos se crean de nuevo con ellas.
+    if (versionSatVista_ != c->versionCamposSat()) construirCamposSat_();
+    if (objetoImp_) objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
     // El editor solo toma su texto al crearse: cuando llega el artículo completo se crea de
     // nuevo con la descripción guardada.
     if (!descripcionDelArticulo_) {
@@ -676,18 +680,12 @@ void IngresoStockRapidoPantalla::refrescar_() {
     bloqueNotas_->setVisible(c->mostrarNotasInternas());
 
     bloqueCompra_->setVisible(c->mostrarPrecioCompra());
-    ivaVenta_->setChecked(c->precioVentaConIva());
-    ivaCompra_->setChecked(c->precioCompraConIva());
-    for (auto* chip : {ivaVenta_, ivaCompra_})
-        chip->setToolTip(chip->isChecked() ? QStringLiteral("Incluye IVA: se guarda sin IVA")
-                                           : QStringLiteral("Toca si el precio ya trae IVA"));
-    const auto ayuda = [](bool conIva, std::optional<double> neto) {
-        return conIva && neto
-                   ? QStringLiteral("Se guarda ") + formatoMoneda(*neto) + QStringLiteral(" sin IVA")
-                   : QString();
-    };
-    ayudaVenta_->setText(ayuda(c->precioVentaConIva(), c->precioVentaNetoCapturado()));
-    ayudaCompra_->setText(ayuda(c->precioCompraConIva(), c->precioCompraNetoCapturado()));
+    ivaVenta_->setIncluyeIva(c->precioVentaConIva());
+    ivaCompra_->setIncluyeIva(c->precioCompraConIva());
+    ayudaVenta_->setText(
+        ayudaPrecioSinIva(c->precioVentaConIva(), c->precioVentaNetoCapturado()).value_or(QString()));
+    ayudaCompra_->setText(
+        ayudaPrecioSinIva(c->precioCompraConIva(), c->precioCompraNetoCapturado()).value_or(QString()));
     while (auto* item = columnaMargen_->takeAt(0)) {
         if (auto* w = item->widget()) w->deleteLater();
         delete item;
@@ -1071,31 +1069,51 @@ void IngresoStockRapidoPantalla::refrescarInventario_() {
     l->addWidget(cb);
 }
 
-void IngresoStockRapidoPantalla::buscarDuenoCodigo_() {
-    // El dueño del código se busca tras una pausa; una respuesta de un texto que ya cambió
-    // no se publica.
-    const QString codigo = controlador_->texto(CampoIngreso::codigoBarras).trimmed();
-    const quint64 mia = ++consultaCodigo_;
-    if (codigo.isEmpty()) {
-        controlador_->ponerAvisoCodigoBarras(std::nullopt);
-        return;
-    }
-    auto* api = buscarSiExiste<ApiArticuloService>();
-    if (!api) return;
-    QPointer<IngresoStockRapidoPantalla> yo(this);
-    auto consulta = [](QPointer<IngresoStockRapidoPantalla> p, ApiArticuloService* api, QString codigo,
-                       qint64 excluir, quint64 numero) -> QCoro::Task<> {
-        std::optional<QString> aviso;
-        try {
-            const auto dueno = co_await api->buscarDuenoCodigoBarras(codigo, excluir);
-            if (dueno) aviso = QStringLiteral(u"Ya está en el artículo ") + dueno->descripcion();
-        } catch (...) {
-        }
-        if (!p || p->consultaCodigo_ != numero) co_return;
-        p->controlador_->ponerAvisoCodigoBarras(aviso);
-    };
-    lanzar(consulta(yo, api, codigo, controlador_->item().idArticulo, mia),
-           QStringLiteral("Código de barras"));
+void IngresoStockRapidoPantalla::construirCamposSat_() {
+    auto* ctrl = controlador_.get();
+    versionSatVista_ = ctrl->versionCamposSat();
+    auto* l = vaciar(camposSat_);
+    QPointer<IngresoStockRapidoController> vivo(ctrl);
+    claveProdServ_ = new CmbBusquedaClaveSat(
+        TipoBusquedaClaveSat::prodServ, ctrl->texto(CampoIngreso::claveProdServ),
+        QStringLiteral(u"ClaveProdServ (8 dígitos)"), QStringLiteral(u"Buscar 8 dígitos o descripción…"),
+        [vivo](const QString& clave) {
+            if (vivo) vivo->ponerTexto(CampoIngreso::claveProdServ, clave);
+        });
+    claveProdServ_->setObjectName(QStringLiteral("campoClaveProdServ"));
+    claveUnidad_ = new CmbBusquedaClaveSat(
+        TipoBusquedaClaveSat::unidad, ctrl->texto(CampoIngreso::claveUnidad), QStringLiteral("ClaveUnidad"),
+        QStringLiteral("Ej. H87 - Pieza"), [vivo](const QString& clave) {
+            if (vivo) vivo->ponerTexto(CampoIngreso::claveUnidad, clave);
+        });
+    claveUnidad_->setObjectName(QStringLiteral("campoClaveUnidad"));
+    auto* cbObjeto = new QComboBox;
+    cbObjeto->setObjectName(QStringLiteral("comboObjetoImp"));
+    // Los textos largos de la lista no ensanchan la fila en ventanas angostas.
+    cbObjeto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbObjeto->setMinimumContentsLength(6);
+    for (const auto& [codigo, nombre] :
+         {std::pair{"01", u"01 No objeto de impuesto"}, std::pair{"02", u"02 Sí objeto de impuesto"},
+          std::pair{"03", u"03 Sí objeto, no obligado"}, std::pair{"04", u"04 Sí objeto no causa impuesto"}})
+        cbObjeto->addItem(QString::fromUtf16(nombre), QString::fromLatin1(codigo));
+    cbObjeto->setCurrentIndex(cbObjeto->findData(ctrl->objetoImp()));
+    connect(cbObjeto, &QComboBox::activated, this, [vivo, cbObjeto](int i) {
+        const QString codigo = cbObjeto->itemData(i).toString();
+        if (vivo && !codigo.isEmpty()) vivo->ponerObjetoImp(codigo);
+    });
+    objetoImp_ = cbObjeto;
+    auto* objeto = new QWidget;
+    auto* co = new QVBoxLayout(objeto);
+    co->setContentsMargins(0, 0, 0, 0);
+    co->setSpacing(4);
+    co->addWidget(texto(QStringLiteral("ObjetoImp"), "etiquetaGrande"));
+    co->addWidget(cbObjeto);
+    co->addStretch(1);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(claveProdServ_, 2, Qt::AlignTop);
+    fila->addWidget(claveUnidad_, 1, Qt::AlignTop);
+    fila->addWidget(objeto, 1, Qt::AlignTop);
+    l->addLayout(fila);
 }
 
 QCoro::Task<std::optional<IngresoStockRapidoConfirmacion>>

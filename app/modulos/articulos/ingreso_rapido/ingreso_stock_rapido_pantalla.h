@@ -19,6 +19,10 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+class CampoCodigoBarras;
+class ChipIvaPrecio;
+class CmbBusquedaClaveSat;
+class ArticuloValidacionSkuMensajes;
 class DescripcionArticuloEditor;
 
 // La página de entrada rápida de un artículo: recibir mercancía, dejar la existencia en un
@@ -51,13 +55,11 @@ private:
     void refrescarClasificacion_();
     void refrescarRelacionados_();
     void refrescarInventario_();
-    void buscarDuenoCodigo_();
+    void construirCamposSat_();
     void crearEditorDescripcion_();
 
     std::unique_ptr<IngresoStockRapidoController> controlador_;
     QTimer* refresco_ = nullptr;
-    QTimer* esperaCodigo_ = nullptr;
-    quint64 consultaCodigo_ = 0;
 
     QLabel* titulo_ = nullptr;
     QStackedWidget* paginas_ = nullptr;
@@ -68,21 +70,24 @@ private:
     QPushButton* sugerirSku_ = nullptr;
     QPushButton* sugerirSat_ = nullptr;
     QWidget* filaSkuProveedor_ = nullptr;
-    QLabel* mensajesSku_ = nullptr;
+    ArticuloValidacionSkuMensajes* mensajesSku_ = nullptr;
     QWidget* bloqueUrl_ = nullptr;
     QWidget* barraGrupos_ = nullptr;
     QWidget* clasificacion_ = nullptr;
     QWidget* relacionados_ = nullptr;
     QLineEdit* busquedaRelacionados_ = nullptr;
     QList<ArticuloListaItem> resultadosRelacionados_;
-    QComboBox* objetoImp_ = nullptr;
+    QWidget* camposSat_ = nullptr;
+    QPointer<CmbBusquedaClaveSat> claveProdServ_;
+    QPointer<CmbBusquedaClaveSat> claveUnidad_;
+    QPointer<QComboBox> objetoImp_;
     QWidget* contenedorDescripcion_ = nullptr;
     QPointer<DescripcionArticuloEditor> descripcion_;
     bool descripcionDelArticulo_ = false;
     QWidget* bloqueNotas_ = nullptr;
     QWidget* bloqueCompra_ = nullptr;
-    QPushButton* ivaVenta_ = nullptr;
-    QPushButton* ivaCompra_ = nullptr;
+    ChipIvaPrecio* ivaVenta_ = nullptr;
+    ChipIvaPrecio* ivaCompra_ = nullptr;
     QLabel* ayudaVenta_ = nullptr;
     QLabel* ayudaCompra_ = nullptr;
     QWidget* margen_ = nullptr;
