@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"

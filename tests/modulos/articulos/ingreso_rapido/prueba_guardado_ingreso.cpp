@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/interceptor_offline_generico.h"
