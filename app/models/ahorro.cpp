@@ -87,11 +87,12 @@ std::optional<ComprobanteCxp> ComprobanteCxp::desde(const Json& v) {
     return c;
 }
 
-namespace {
-std::optional<ComprobanteCxp> comprobanteDe(const Json& j) {
+std::optional<ComprobanteCxp> lecturaAhorro::comprobanteDe(const Json& j) {
     const Json* v = json::campo(j, "comprobante");
     return v ? ComprobanteCxp::desde(*v) : std::nullopt;
 }
+
+namespace {
 
 QString leyendaFuente(const QString& fuente) {
     if (fuente == QStringLiteral("CAJA")) return QStringLiteral("Caja");
@@ -114,9 +115,9 @@ std::optional<QString> CuentaAhorro::descripcionRecordatorio() const {
     if (!recordatorioFrecuencia || !recordatorioDia) return std::nullopt;
     const qint64 dia = *recordatorioDia;
     if (*recordatorioFrecuencia == QStringLiteral("SEMANAL")) {
-        static const QStringList dias{QStringLiteral("Lunes"),   QStringLiteral("Martes"),
+        static const QStringList dias{QStringLiteral("Lunes"),     QStringLiteral("Martes"),
                                       QStringLiteral("Miércoles"), QStringLiteral("Jueves"),
-                                      QStringLiteral("Viernes"), QStringLiteral("Sábado"),
+                                      QStringLiteral("Viernes"),   QStringLiteral("Sábado"),
                                       QStringLiteral("Domingo")};
         const qint64 i = std::clamp<qint64>(dia - 1, 0, 6);
         return QStringLiteral("Cada ") + dias[i].toLower();
@@ -160,17 +161,8 @@ QString RenglonAhorro::etiquetaOrigen() const {
 
 RenglonAhorro RenglonAhorro::fromJson(const Json& j) {
     RenglonAhorro r;
-    r.idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
-    r.monto = numero(j, "monto");
-    r.concepto = texto(j, "concepto");
-    r.textoCaptura = texto(j, "textoCaptura");
-    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) r.origen = json::textoDe(*o);
-    r.editable = bandera(j, "editable");
-    r.creadoEn = fechaHora(j, "creadoEn");
-    r.nombreUsuario = texto(j, "nombreUsuario");
+    leerRenglonMovimiento(j, r);
     r.idOperacion = enteroOpcional(j, "idOperacion");
-    r.fuente = textoOpcional(j, "fuente");
-    r.comprobante = comprobanteDe(j);
     return r;
 }
 
@@ -219,13 +211,20 @@ QString CintaAhorro::comoTexto() const {
 
 QString EventoHistorialAhorro::titulo() const {
     QString t;
-    if (tipo == QStringLiteral("DEPOSITO")) t = QStringLiteral("Depósito");
-    else if (tipo == QStringLiteral("RETIRO")) t = QStringLiteral("Retiro");
-    else if (tipo == QStringLiteral("TRANSFERENCIA_SALIDA")) t = QStringLiteral("Transferencia enviada");
-    else if (tipo == QStringLiteral("TRANSFERENCIA_ENTRADA")) t = QStringLiteral("Transferencia recibida");
-    else if (tipo == QStringLiteral("RENDIMIENTO")) t = QStringLiteral("Rendimiento");
-    else if (tipo == QStringLiteral("PAGO_DEUDA")) t = QStringLiteral("Pago de deuda");
-    else t = tipo;
+    if (tipo == QStringLiteral("DEPOSITO"))
+        t = QStringLiteral("Depósito");
+    else if (tipo == QStringLiteral("RETIRO"))
+        t = QStringLiteral("Retiro");
+    else if (tipo == QStringLiteral("TRANSFERENCIA_SALIDA"))
+        t = QStringLiteral("Transferencia enviada");
+    else if (tipo == QStringLiteral("TRANSFERENCIA_ENTRADA"))
+        t = QStringLiteral("Transferencia recibida");
+    else if (tipo == QStringLiteral("RENDIMIENTO"))
+        t = QStringLiteral("Rendimiento");
+    else if (tipo == QStringLiteral("PAGO_DEUDA"))
+        t = QStringLiteral("Pago de deuda");
+    else
+        t = tipo;
     if (anulado) t += QStringLiteral(" anulado");
     return t;
 }

@@ -45,6 +45,24 @@ struct ComprobanteCxp {
     static std::optional<ComprobanteCxp> desde(const Json& valor);
 };
 
+namespace lecturaAhorro {
+std::optional<ComprobanteCxp> comprobanteDe(const Json& j);
+// Los campos que comparten los renglones de ahorros y de cuentas por pagar; cada uno lee
+// aparte su id propio (de la operación o del pago).
+template <class R> void leerRenglonMovimiento(const Json& j, R& r) {
+    r.idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
+    r.monto = numero(j, "monto");
+    r.concepto = texto(j, "concepto");
+    r.textoCaptura = texto(j, "textoCaptura");
+    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) r.origen = json::textoDe(*o);
+    r.editable = bandera(j, "editable");
+    r.creadoEn = fechaHora(j, "creadoEn");
+    r.nombreUsuario = texto(j, "nombreUsuario");
+    r.fuente = textoOpcional(j, "fuente");
+    r.comprobante = comprobanteDe(j);
+}
+} // namespace lecturaAhorro
+
 // El archivo de comprobante que se sube con una operación.
 struct ComprobanteArchivo {
     QByteArray datos;

@@ -16,11 +16,6 @@ const Json& miembro(const Json& j, std::string_view clave) {
     return v ? *v : nulo;
 }
 
-std::optional<ComprobanteCxp> comprobanteDe(const Json& j) {
-    const Json* v = json::campo(j, "comprobante");
-    return v ? ComprobanteCxp::desde(*v) : std::nullopt;
-}
-
 } // namespace
 
 namespace TipoTitularCxpApi {
@@ -91,17 +86,8 @@ ResumenCxp ResumenCxp::fromJson(const Json& j) {
 
 RenglonCxp RenglonCxp::fromJson(const Json& j) {
     RenglonCxp r;
-    r.idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
-    r.monto = numero(j, "monto");
-    r.concepto = texto(j, "concepto");
-    r.textoCaptura = texto(j, "textoCaptura");
-    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) r.origen = json::textoDe(*o);
-    r.editable = bandera(j, "editable");
-    r.creadoEn = fechaHora(j, "creadoEn");
-    r.nombreUsuario = texto(j, "nombreUsuario");
+    leerRenglonMovimiento(j, r);
     r.idPago = enteroOpcional(j, "idPago");
-    r.fuente = textoOpcional(j, "fuente");
-    r.comprobante = comprobanteDe(j);
     return r;
 }
 
