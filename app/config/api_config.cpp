@@ -30,16 +30,7 @@ QString quitarDiagonalFinal(QString s) {
 
 // Primer valor aceptable entre el entorno y los archivos de configuración.
 QString elegir(const char* variable, const QString& clave, const QString& porOmision, bool quitarDiagonal) {
-    QStringList candidatos;
-    candidatos << qEnvironmentVariable(variable);
-    const QStringList archivos = {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
-                                  CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")};
-    for (const auto& ruta : archivos) {
-        if (!QFileInfo::exists(ruta)) continue;
-        QSettings ini(ruta, QSettings::IniFormat);
-        candidatos << ini.value(QStringLiteral("api/") + clave).toString();
-    }
-    for (QString c : candidatos) {
+    for (QString c : ApiConfig::valoresInstalacion(variable, QStringLiteral("api/") + clave)) {
         c = c.trimmed();
         if (c.isEmpty()) continue;
         if (ApiConfig::direccionAceptable(c)) return quitarDiagonal ? quitarDiagonalFinal(c) : c;
@@ -60,6 +51,17 @@ const Direcciones& direcciones() {
 }
 
 } // namespace
+
+QStringList ApiConfig::valoresInstalacion(const char* variable, const QString& claveIni) {
+    QStringList valores{qEnvironmentVariable(variable)};
+    for (const auto& ruta : {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
+                             CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")}) {
+        if (!QFileInfo::exists(ruta)) continue;
+        QSettings ini(ruta, QSettings::IniFormat);
+        valores << ini.value(claveIni).toString();
+    }
+    return valores;
+}
 
 QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }
 

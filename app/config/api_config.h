@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace nuvra {
 
@@ -22,6 +23,11 @@ public:
 
     // Regla de aceptación de una dirección de servidor.
     static bool direccionAceptable(const QString& url);
+
+    // Los valores de un ajuste de la instalación en su orden de preferencia: la variable de
+    // entorno y la clave ("seccion/clave") del "nuvra.ini" junto al programa y del de la
+    // carpeta de configuración. Sin filtrar: cada quien decide cuál acepta.
+    static QStringList valoresInstalacion(const char* variable, const QString& claveIni);
 
     static QString baseUrlPorOmision();
     static QString updateUrlPorOmision();

@@ -1,10 +1,8 @@
 #include "core/contact/enlaces_contacto.h"
 
+#include "config/api_config.h"
 #include "core/platform/plataforma_archivos.h"
-#include "marco/plataforma/carpetas_app.h"
 
-#include <QFileInfo>
-#include <QSettings>
 #include <optional>
 
 namespace nuvra {
@@ -34,14 +32,7 @@ bool esHttps(const QString& texto) {
 }
 
 QString elegir(const char* variable, const QString& clave, const QString& porOmision) {
-    QStringList candidatos{qEnvironmentVariable(variable)};
-    for (const auto& ruta : {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
-                             CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")}) {
-        if (!QFileInfo::exists(ruta)) continue;
-        QSettings ini(ruta, QSettings::IniFormat);
-        candidatos << ini.value(QStringLiteral("whatsapp/") + clave).toString();
-    }
-    for (QString c : candidatos) {
+    for (QString c : ApiConfig::valoresInstalacion(variable, QStringLiteral("whatsapp/") + clave)) {
         c = c.trimmed();
         if (!c.isEmpty() && esHttps(c)) return sinDiagonalFinal(c);
     }
