@@ -194,16 +194,21 @@ struct Ocupado {
 };
 } // namespace
 
-QCoro::Task<> SincronizacionController::sincronizarTodo() {
-    if (trabajando.value() || !puedeOperar_()) co_return;
+QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro::Task<>(SyncEngine&)> paso) {
+    if (trabajando.value() || !puedeOperar_()) co_return false;
     auto* motor = sync();
-    if (!motor) co_return;
+    if (!motor) co_return false;
     QPointer<SincronizacionController> yo(this);
     Ocupado ocupado(this);
-    co_await motor->sincronizarAhora();
-    if (!yo) co_return;
+    co_await paso(*motor);
+    if (!yo) co_return false;
     co_await refrescar();
-    if (!yo) co_return;
+    co_return static_cast<bool>(yo);
+}
+
+QCoro::Task<> SincronizacionController::sincronizarTodo() {
+    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.sincronizarAhora(); };
+    if (!co_await correrPasoMotor_(std::move(paso))) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();
     if (c && c->estado.value() == OfflineSyncEstado::error) {
         const QString e = c->ultimoError.value();
@@ -216,15 +221,8 @@ QCoro::Task<> SincronizacionController::sincronizarTodo() {
 }
 
 QCoro::Task<> SincronizacionController::subir() {
-    if (trabajando.value() || !puedeOperar_()) co_return;
-    auto* motor = sync();
-    if (!motor) co_return;
-    QPointer<SincronizacionController> yo(this);
-    Ocupado ocupado(this);
-    co_await motor->subirPendientesAhora();
-    if (!yo) co_return;
-    co_await refrescar();
-    if (!yo) co_return;
+    std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.subirPendientesAhora(); };
+    if (!co_await correrPasoMotor_(std::move(paso))) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();
     if (c && c->estado.value() == OfflineSyncEstado::error) {
         const QString e = c->ultimoError.value();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProperty>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -67,6 +68,9 @@ public:
 private:
     QCoro::Task<> cargarPermisos_();
     bool puedeOperar_() const;
+    // Corre un paso del motor con la pantalla ocupada y después refresca. Contesta si corrió
+    // y la pantalla sigue abierta.
+    QCoro::Task<bool> correrPasoMotor_(std::function<QCoro::Task<>(SyncEngine&)> paso);
     bool online_() const;
 };
 
