@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/escaner/lector_codigo.h"
@@ -53,21 +51,18 @@ RespuestaFalsa dueno(const QString& codigo) {
 
 } // namespace
 
-class PruebaCodigoYClavesSat : public QObject {
+class PruebaCodigoYClavesSat : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         backend_->responderCon("GET", "/articulos/validar-codigo-barras",
                                [](const PeticionRecibida& p) { return dueno(p.parametro("codigoBarras")); });
         v_ = ventana();
     }
     void cleanup() {
         v_.reset();
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void elAvisoLlegaTrasLaPausa() {
@@ -274,7 +269,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<QMainWindow> v_;
 };
 

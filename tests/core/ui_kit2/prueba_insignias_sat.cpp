@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/escaner/selector_lector_codigo.h"
@@ -18,18 +16,11 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaInsigniasSat : public QObject {
+class PruebaInsigniasSat : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void insigniaSinClienteYCopia() {
         ArticuloSatBadge incompleta(QStringLiteral("1234567"), QStringLiteral("H87"));
@@ -92,9 +83,6 @@ private Q_SLOTS:
         ajustes.guardarLectorCodigo(QStringLiteral("camara"));
         QVERIFY(camara->isChecked());
     }
-
-private:
-    std::unique_ptr<BackendFalso> backend_;
 };
 
 NUVRA_PRUEBA(PruebaInsigniasSat)

@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/ui/app_banner.h"
@@ -68,10 +66,8 @@ Json pedido(qint64 id, const char* titulo) {
 
 } // namespace
 
-class PruebaCarritoVistas : public QObject {
+class PruebaCarritoVistas : public QObject, protected MontajeCliente {
     Q_OBJECT
-
-    std::unique_ptr<BackendFalso> backend_;
 
     CarritoLocalService& carrito() {
         if (auto* c = buscarSiExiste<CarritoLocalService>()) return *c;
@@ -91,16 +87,11 @@ class PruebaCarritoVistas : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
+    void init() { montarBackend(); }
     void cleanup() {
         for (auto* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w)) delete w;
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void editorDeTexto() {

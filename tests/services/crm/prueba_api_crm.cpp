@@ -1,3 +1,4 @@
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
@@ -29,25 +30,18 @@ QList<QPair<QString, QString>> pares(std::initializer_list<QPair<QString, QStrin
 }
 } // namespace
 
-class PruebaApiCrm : public QObject {
+class PruebaApiCrm : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-
-    ApiCrmService& api() { return Registro::instancia().crear<ApiCrmService>(); }
+    ApiCrmService& api() { return servicio<ApiCrmService>(); }
 
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
+    void init() { montarBackend(); }
     void cleanup() {
         ponerFabricaInterceptorOffline({});
         CifradoLocal::ponerProveedorClave({});
         SyncEngine::clientesReplay() = {};
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     // La hora de inicio viaja como hora de pared: ni la "Z" ni un desfase la mueven.

@@ -1,3 +1,4 @@
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "apoyo_operaciones.h"
 #include "config/api_config.h"
@@ -24,10 +25,8 @@ QList<QPair<QString, QString>> pares(std::initializer_list<QPair<QString, QStrin
 }
 } // namespace
 
-class PruebaApiCxpGarantiasLicencias : public QObject {
+class PruebaApiCxpGarantiasLicencias : public QObject, protected MontajeCliente {
     Q_OBJECT
-
-    std::unique_ptr<BackendFalso> backend_;
 
     template <class T> T& servicio() { return Registro::instancia().crear<T>(); }
     void conCapaOffline() {
@@ -36,16 +35,11 @@ class PruebaApiCxpGarantiasLicencias : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
+    void init() { montarBackend(); }
     void cleanup() {
         ponerFabricaInterceptorOffline({});
         CifradoLocal::ponerProveedorClave({});
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void resumenYCintaLeidos() {

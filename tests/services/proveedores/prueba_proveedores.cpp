@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/network/mensajes_error_http.h"
@@ -39,21 +37,12 @@ template <class T> std::optional<ErrorHttp> errorDe(QCoro::Task<T> tarea) {
 
 } // namespace
 
-class PruebaProveedores : public QObject {
+class PruebaProveedores : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
-
 private Q_SLOTS:
-    void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
-    }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void init() { montarBackend(); }
+    void cleanup() { desmontarBackend(); }
 
     void proveedorTolerante() {
         const auto p = Proveedor::fromJson(Json{{"idProveedor", "12"}, {"deudaProveedor", "150.5"}});

@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -45,10 +43,9 @@ using Ajuste = std::function<void(IngresoStockRapidoController&)>;
 
 Q_DECLARE_METATYPE(Ajuste)
 
-class PruebaDialogoIngreso : public QObject {
+class PruebaDialogoIngreso : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<IngresoStockRapidoController> c_;
     QStringList avisos_;
 
@@ -80,10 +77,8 @@ class PruebaDialogoIngreso : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
+        montarBackend();
         avisos_.clear();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
         auto& r = Registro::instancia();
         r.crear<ApiArticuloService>();
         r.crear<ApiDepartamentoService>();
@@ -115,8 +110,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         c_.reset();
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void cargaElArticuloCompletoYSusListas() {

@@ -1,3 +1,4 @@
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
@@ -48,10 +49,9 @@ IngresoStockRapidoFormulario ajusteConNombreNuevo(const ArticuloListaItem& a) {
 
 } // namespace
 
-class PruebaGuardadoIngreso : public QObject {
+class PruebaGuardadoIngreso : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<BackendFalso> backend_;
     ArticuloIngresoRapidoService* servicio_ = nullptr;
 
     QStringList rutasRecibidas() const {
@@ -63,9 +63,7 @@ class PruebaGuardadoIngreso : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         levantarCapaOffline();
         ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
         auto& r = Registro::instancia();
@@ -76,10 +74,7 @@ private Q_SLOTS:
         r.crear<OfflineArticuloRepository>();
         servicio_ = &r.crear<ArticuloIngresoRapidoService>();
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void cleanup() { desmontarBackend(); }
 
     void enLineaGuardaDatosCorreccionEIngreso() {
         const ArticuloListaItem a = articulo(-3);

@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -56,7 +54,7 @@ GrupoEtiqueta grupo(std::initializer_list<qint64> idsEtiquetas) {
 
 // Lo que el equipo filtra y ordena cuando la lista es un resultado local. Se llega a ese
 // modo como en la vida real: el servidor no encuentra el texto y se busca en el catálogo.
-class PruebaFiltroOrdenLocal : public QObject {
+class PruebaFiltroOrdenLocal : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     // Deja en el controlador un resultado local con estos artículos (todos contienen
@@ -95,17 +93,14 @@ class PruebaFiltroOrdenLocal : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<BusquedaArticulosService>();
         c_ = std::make_unique<ListarArticulosController>();
     }
     void cleanup() {
         c_.reset();
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     void ordenTotalDeNumeros_data() {
@@ -315,7 +310,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<ListarArticulosController> c_;
 };
 

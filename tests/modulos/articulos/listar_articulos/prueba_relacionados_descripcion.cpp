@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "core/ui/app_banner.h"
@@ -26,13 +24,11 @@ Json relaciones(std::initializer_list<qint64> ids) {
 
 } // namespace
 
-class PruebaRelacionadosDescripcion : public QObject {
+class PruebaRelacionadosDescripcion : public QObject, protected MontajeCliente {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         Registro::instancia().crear<ApiArticuloService>();
         c_ = std::make_unique<ListarArticulosController>();
     }
@@ -40,8 +36,7 @@ private Q_SLOTS:
         c_.reset();
         AppBanner::cerrarActual();
         ventana_.reset();
-        Registro::instancia().limpiar();
-        backend_.reset();
+        desmontarBackend();
     }
 
     // A llega tarde: se guarda, pero el panel enseña lo de B.
@@ -123,7 +118,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<BackendFalso> backend_;
     std::unique_ptr<ListarArticulosController> c_;
     std::unique_ptr<QMainWindow> ventana_;
 };

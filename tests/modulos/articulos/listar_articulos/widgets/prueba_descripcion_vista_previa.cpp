@@ -1,6 +1,4 @@
-#include "apoyo/backend_falso.h"
-#include "apoyo/entorno.h"
-#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/registro.h"
@@ -13,7 +11,7 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 
-class PruebaDescripcionVistaPrevia : public QObject {
+class PruebaDescripcionVistaPrevia : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     ArticuloListaItem articulo(qint64 id, const QString& descripcion = {}) {
@@ -25,16 +23,11 @@ class PruebaDescripcionVistaPrevia : public QObject {
 
 private Q_SLOTS:
     void init() {
-        reiniciarEntorno();
-        backend_ = std::make_unique<BackendFalso>();
-        ApiConfig::fijar(backend_->url());
+        montarBackend();
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().poner(std::make_unique<ListarArticulosController>());
     }
-    void cleanup() {
-        Registro::instancia().limpiar();
-        backend_.reset();
-    }
+    void cleanup() { desmontarBackend(); }
 
     void sinDescripcionNoMuestraNada() {
         backend_->responder("GET", "/articulos/4", 404, Json::object());
@@ -68,9 +61,6 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/articulos/5"), 1);
         QCOMPARE(backend_->cuantas("GET", "/articulos/6"), 0);
     }
-
-private:
-    std::unique_ptr<BackendFalso> backend_;
 };
 
 NUVRA_PRUEBA(PruebaDescripcionVistaPrevia)
