@@ -159,9 +159,22 @@ QString RenglonAhorro::etiquetaOrigen() const {
     return {};
 }
 
+void RenglonMovimiento::leerComunes(const Json& j) {
+    idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
+    monto = numero(j, "monto");
+    concepto = texto(j, "concepto");
+    textoCaptura = texto(j, "textoCaptura");
+    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) origen = json::textoDe(*o);
+    editable = bandera(j, "editable");
+    creadoEn = fechaHora(j, "creadoEn");
+    nombreUsuario = texto(j, "nombreUsuario");
+    fuente = textoOpcional(j, "fuente");
+    comprobante = comprobanteDe(j);
+}
+
 RenglonAhorro RenglonAhorro::fromJson(const Json& j) {
     RenglonAhorro r;
-    leerRenglonMovimiento(j, r);
+    r.leerComunes(j);
     r.idOperacion = enteroOpcional(j, "idOperacion");
     return r;
 }

@@ -47,21 +47,24 @@ struct ComprobanteCxp {
 
 namespace lecturaAhorro {
 std::optional<ComprobanteCxp> comprobanteDe(const Json& j);
-// Los campos que comparten los renglones de ahorros y de cuentas por pagar; cada uno lee
-// aparte su id propio (de la operación o del pago).
-template <class R> void leerRenglonMovimiento(const Json& j, R& r) {
-    r.idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
-    r.monto = numero(j, "monto");
-    r.concepto = texto(j, "concepto");
-    r.textoCaptura = texto(j, "textoCaptura");
-    if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) r.origen = json::textoDe(*o);
-    r.editable = bandera(j, "editable");
-    r.creadoEn = fechaHora(j, "creadoEn");
-    r.nombreUsuario = texto(j, "nombreUsuario");
-    r.fuente = textoOpcional(j, "fuente");
-    r.comprobante = comprobanteDe(j);
-}
 } // namespace lecturaAhorro
+
+// Lo que comparten los renglones de ahorros y de cuentas por pagar; cada uno añade su id
+// propio (de la operación o del pago).
+struct RenglonMovimiento {
+    qint64 idMovimiento = 0;
+    double monto = 0;
+    QString concepto;
+    QString textoCaptura;
+    QString origen = QStringLiteral("MANUAL");
+    bool editable = false;
+    std::optional<QDateTime> creadoEn;
+    QString nombreUsuario;
+    std::optional<QString> fuente;
+    std::optional<ComprobanteCxp> comprobante;
+
+    void leerComunes(const Json& j);
+};
 
 // El archivo de comprobante que se sube con una operación.
 struct ComprobanteArchivo {
@@ -99,18 +102,8 @@ struct ResumenAhorro {
     static ResumenAhorro fromJson(const Json& j);
 };
 
-struct RenglonAhorro {
-    qint64 idMovimiento = 0;
-    double monto = 0;
-    QString concepto;
-    QString textoCaptura;
-    QString origen = QStringLiteral("MANUAL");
-    bool editable = false;
-    std::optional<QDateTime> creadoEn;
-    QString nombreUsuario;
+struct RenglonAhorro : RenglonMovimiento {
     std::optional<qint64> idOperacion;
-    std::optional<QString> fuente;
-    std::optional<ComprobanteCxp> comprobante;
 
     QString etiquetaOrigen() const;
     static RenglonAhorro fromJson(const Json& j);

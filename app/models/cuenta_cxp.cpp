@@ -86,7 +86,7 @@ ResumenCxp ResumenCxp::fromJson(const Json& j) {
 
 RenglonCxp RenglonCxp::fromJson(const Json& j) {
     RenglonCxp r;
-    leerRenglonMovimiento(j, r);
+    r.leerComunes(j);
     r.idPago = enteroOpcional(j, "idPago");
     return r;
 }

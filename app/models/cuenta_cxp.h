@@ -57,18 +57,8 @@ struct ResumenCxp {
     static ResumenCxp fromJson(const Json& j);
 };
 
-struct RenglonCxp {
-    qint64 idMovimiento = 0;
-    double monto = 0;
-    QString concepto;
-    QString textoCaptura;
-    QString origen = QStringLiteral("MANUAL");
-    bool editable = false;
-    std::optional<QDateTime> creadoEn;
-    QString nombreUsuario;
+struct RenglonCxp : RenglonMovimiento {
     std::optional<qint64> idPago;
-    std::optional<QString> fuente;
-    std::optional<ComprobanteCxp> comprobante;
 
     bool esAbono() const { return origen == QStringLiteral("ABONO") && idPago.has_value(); }
     static RenglonCxp fromJson(const Json& j);
