@@ -9,6 +9,7 @@
 #include "core/ui/cmb_busqueda_clave_sat.h"
 #include "core/ui/cmb_clave_sat.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/registro.h"
 #include "services/api_articulo_service.h"
 #include "services/api_sat_catalogo_service.h"
@@ -24,16 +25,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-std::unique_ptr<QMainWindow> ventana() {
-    auto v = std::make_unique<QMainWindow>();
-    v->setCentralWidget(new QWidget);
-    v->resize(900, 640);
-    v->show();
-    if (!QTest::qWaitForWindowExposed(v.get())) qWarning("La ventana de prueba no se mostró");
-    v->activateWindow();
-    return v;
-}
 
 RespuestaFalsa dueno(const QString& codigo) {
     if (codigo == u"LIBRE") return RespuestaFalsa::json(200, Json{{"existe", false}});
@@ -58,7 +49,7 @@ private Q_SLOTS:
         montarBackend();
         backend_->responderCon("GET", "/articulos/validar-codigo-barras",
                                [](const PeticionRecibida& p) { return dueno(p.parametro("codigoBarras")); });
-        v_ = ventana();
+        v_ = abrirVentanaPrueba();
     }
     void cleanup() {
         v_.reset();

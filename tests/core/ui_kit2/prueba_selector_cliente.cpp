@@ -10,6 +10,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/selector_cliente.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/registro.h"
 #include "services/api_cliente_service.h"
 
@@ -40,16 +41,6 @@ QList<qint64> ids(const QList<Cliente>& l) {
     for (const auto& c : l)
         r << c.idCliente.value_or(0);
     return r;
-}
-
-std::unique_ptr<QMainWindow> ventana(int ancho, int alto) {
-    auto v = std::make_unique<QMainWindow>();
-    v->setCentralWidget(new QWidget);
-    v->resize(ancho, alto);
-    v->show();
-    if (!QTest::qWaitForWindowExposed(v.get())) qWarning("La ventana de prueba no se mostró");
-    v->activateWindow();
-    return v;
 }
 
 } // namespace
@@ -166,7 +157,7 @@ private Q_SLOTS:
 
     // Desde 768 de ancho abre el diálogo; escribir filtra al momento y tocar una tarjeta la elige.
     void dialogoFiltraYDevuelveLaTarjetaTocada() {
-        auto v = ventana(768, 700);
+        auto v = abrirVentanaPrueba(768, 700);
         SelectorCliente::Opciones op;
         op.cargarClientes = []() -> QCoro::Task<QList<Cliente>> {
             co_return QList<Cliente>{
@@ -204,7 +195,7 @@ private Q_SLOTS:
     // En ventana angosta abre la página completa; el alta rápida recibe la búsqueda y su
     // cliente vuelve como elegido; cerrar el alta sin guardar deja el selector abierto.
     void altaRapidaEnPaginaCompleta() {
-        auto v = ventana(767, 700);
+        auto v = abrirVentanaPrueba(767, 700);
         QStringList nombres;
         int vuelta = 0;
         SelectorCliente::fijarAltaRapida(
@@ -236,7 +227,7 @@ private Q_SLOTS:
     }
 
     void sinClientesYSinAltaNoHayBoton() {
-        auto v = ventana(1000, 700);
+        auto v = abrirVentanaPrueba(1000, 700);
         SelectorCliente::fijarAltaRapida(
             [](QWidget*, QString) -> QCoro::Task<std::optional<Cliente>> { co_return std::nullopt; });
         SelectorCliente::Opciones op;
@@ -254,7 +245,7 @@ private Q_SLOTS:
     }
 
     void unaCargaFallidaTerminaSinNada() {
-        auto v = ventana(1000, 700);
+        auto v = abrirVentanaPrueba(1000, 700);
         SelectorCliente::Opciones op;
         op.cargarClientes = []() -> QCoro::Task<QList<Cliente>> {
             throw std::runtime_error("sin red");

@@ -5,6 +5,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_prueba.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -26,16 +27,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-std::unique_ptr<QMainWindow> abrirVentana() {
-    auto v = std::make_unique<QMainWindow>();
-    v->setCentralWidget(new QWidget);
-    v->resize(900, 640);
-    v->show();
-    if (!QTest::qWaitForWindowExposed(v.get())) qWarning("La ventana de prueba no se mostró");
-    v->activateWindow();
-    return v;
-}
 
 template <class T> T* visible() {
     for (auto* w : QApplication::topLevelWidgets())
@@ -95,7 +86,7 @@ private Q_SLOTS:
     }
 
     void editorDeTexto() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         auto& c = carrito();
         auto tarea = CarritoEditorTextoDialog::mostrar(c, fila(5, 1, 0));
         PaginaModal* pagina = nullptr;
@@ -120,7 +111,7 @@ private Q_SLOTS:
     }
 
     void editorDeCosto() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         auto& c = carrito();
         auto conPrecio = fila(5, 1, 0);
         conPrecio.precioUnitarioPersonalizado = 99.5;
@@ -225,7 +216,7 @@ private Q_SLOTS:
     }
 
     void agregarAUnPedidoAbierto() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         backend_->responder("GET", "/pedidos-proveedor", 200,
                             Json::array({pedido(4, "  "), pedido(6, "Ferretería")}));
         backend_->responder("POST", "/pedidos-proveedor/4/lineas",
@@ -257,7 +248,7 @@ private Q_SLOTS:
     }
 
     void fallosDeCargaYDeEscritura() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         backend_->responder("GET", "/pedidos-proveedor", RespuestaFalsa::corte());
         auto tarea = AgregarCarritoAPedidoSheet::mostrar({fila(1, 1, 0)});
         auto* hoja = hojaAbierta();
@@ -279,7 +270,7 @@ private Q_SLOTS:
     }
 
     void carritoSinArticulosValidos() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array({pedido(4, "Surtido")}));
         auto tarea = AgregarCarritoAPedidoSheet::mostrar({fila(0, 2, 0), fila(-1, 0, 1)});
         auto* hoja = hojaAbierta();
@@ -293,7 +284,7 @@ private Q_SLOTS:
     }
 
     void crearPedidoConElCarrito() {
-        auto ventana = abrirVentana();
+        auto ventana = abrirVentanaPrueba();
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array());
         backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 31}, {"titulo", " "}});
         auto tarea = agregarCarritoAPedidoConAviso({fila(7, 1, 0)});
