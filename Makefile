@@ -1,37 +1,52 @@
 # Las dos órdenes del README: `make run` y `make test`. Ambas instalan lo que falte,
 # configuran, compilan y después ejecutan el programa o las pruebas.
+#
+# Hay dos compilaciones: las pruebas en build/ (sin optimizar, lo más rápido de compilar) y
+# el programa en build/programa/ (optimizado), que usan también `make bench` y
+# `make capturas`.
 
 BUILD_DIR ?= build
+PROGRAMA_DIR ?= $(BUILD_DIR)/programa
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -G Ninja
+FLAGS_PRUEBAS ?= -DCMAKE_BUILD_TYPE=Pruebas
+FLAGS_PROGRAMA ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_PRUEBAS=OFF
+BENCHS = bench_arranque bench_offline bench_busqueda
+ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
-.PHONY: run test bench capturas dependencias configurar compilar clean
+.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir
 
 dependencias:
 	@bash scripts/instalar-dependencias.sh
 
 configurar: dependencias
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS); fi
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(FLAGS_PRUEBAS); fi
 
 compilar: configurar
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: compilar
-	$(BUILD_DIR)/launcher/nuvra
+configurar-programa: dependencias
+	@if [ ! -f $(PROGRAMA_DIR)/build.ninja ]; then cmake -S . -B $(PROGRAMA_DIR) $(CMAKE_FLAGS) $(FLAGS_PROGRAMA); fi
+
+run: configurar-programa
+	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target nuvra
+	$(PROGRAMA_DIR)/launcher/nuvra
 
 test: compilar
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City \
-		ctest --output-on-failure -j $(JOBS) --timeout 120
+	cd $(BUILD_DIR) && $(ENTORNO) ctest --output-on-failure -j $(JOBS) --timeout 120
 
-bench: compilar
-	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_arranque
-	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_offline
-	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/bench/bench_busqueda
+bench: configurar-programa
+	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target $(BENCHS)
+	for b in $(BENCHS); do $(ENTORNO) $(PROGRAMA_DIR)/bench/$$b || exit 1; done
 
 # La galería del kit y las pantallas registradas, en claro y oscuro, en build/capturas/.
-capturas: configurar
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target capturas
-	QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City $(BUILD_DIR)/tools/capturas/capturas $(BUILD_DIR)/capturas
+capturas: configurar-programa
+	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target capturas
+	$(ENTORNO) $(PROGRAMA_DIR)/tools/capturas/capturas $(BUILD_DIR)/capturas
+
+# Lo que costó la última compilación de las pruebas (tiempo por objeto, los más lentos).
+medir:
+	@bash scripts/medir-compilacion.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -75,15 +75,13 @@ QString montoTexto(double monto) {
 
 } // namespace lecturaAhorro
 
-using namespace lecturaAhorro;
-
 std::optional<ComprobanteCxp> ComprobanteCxp::desde(const Json& v) {
     if (!v.is_object()) return std::nullopt;
     ComprobanteCxp c;
-    c.accessUrl = texto(v, "accessUrl").trimmed();
+    c.accessUrl = lecturaAhorro::texto(v, "accessUrl").trimmed();
     if (c.accessUrl.isEmpty()) return std::nullopt;
-    c.mimeType = texto(v, "mimeType");
-    c.rutaProxyWeb = textoOpcional(v, "rutaProxyWeb");
+    c.mimeType = lecturaAhorro::texto(v, "mimeType");
+    c.rutaProxyWeb = lecturaAhorro::textoOpcional(v, "rutaProxyWeb");
     return c;
 }
 
@@ -129,25 +127,26 @@ std::optional<QString> CuentaAhorro::descripcionRecordatorio() const {
 
 CuentaAhorro CuentaAhorro::fromJson(const Json& j) {
     CuentaAhorro c;
-    c.idAhorro = enteroOpcional(j, "idAhorro").value_or(0);
-    c.nombre = texto(j, "nombre");
-    c.notas = texto(j, "notas");
-    c.idUsuarioDueno = enteroOpcional(j, "idUsuarioDueno");
-    c.nombreDueno = texto(j, "nombreDueno");
-    c.privada = bandera(j, "privada");
-    c.metaMonto = numeroOpcional(j, "metaMonto");
-    c.metaFecha = textoOpcional(j, "metaFecha");
-    c.avanceMeta = numeroOpcional(j, "avanceMeta");
-    c.recordatorioFrecuencia = textoOpcional(j, "recordatorioFrecuencia");
-    c.recordatorioDia = enteroOpcional(j, "recordatorioDia");
-    c.recordatorioMonto = numeroOpcional(j, "recordatorioMonto");
-    c.proximoRecordatorio = textoOpcional(j, "proximoRecordatorio");
-    c.saldo = numero(j, "saldo");
+    c.idAhorro = lecturaAhorro::enteroOpcional(j, "idAhorro").value_or(0);
+    c.nombre = lecturaAhorro::texto(j, "nombre");
+    c.notas = lecturaAhorro::texto(j, "notas");
+    c.idUsuarioDueno = lecturaAhorro::enteroOpcional(j, "idUsuarioDueno");
+    c.nombreDueno = lecturaAhorro::texto(j, "nombreDueno");
+    c.privada = lecturaAhorro::bandera(j, "privada");
+    c.metaMonto = lecturaAhorro::numeroOpcional(j, "metaMonto");
+    c.metaFecha = lecturaAhorro::textoOpcional(j, "metaFecha");
+    c.avanceMeta = lecturaAhorro::numeroOpcional(j, "avanceMeta");
+    c.recordatorioFrecuencia = lecturaAhorro::textoOpcional(j, "recordatorioFrecuencia");
+    c.recordatorioDia = lecturaAhorro::enteroOpcional(j, "recordatorioDia");
+    c.recordatorioMonto = lecturaAhorro::numeroOpcional(j, "recordatorioMonto");
+    c.proximoRecordatorio = lecturaAhorro::textoOpcional(j, "proximoRecordatorio");
+    c.saldo = lecturaAhorro::numero(j, "saldo");
     return c;
 }
 
 ResumenAhorro ResumenAhorro::fromJson(const Json& j) {
-    return ResumenAhorro{lista<CuentaAhorro>(j, "cuentas"), numero(j, "totalAhorrado")};
+    return ResumenAhorro{lecturaAhorro::lista<CuentaAhorro>(j, "cuentas"),
+                         lecturaAhorro::numero(j, "totalAhorrado")};
 }
 
 QString RenglonAhorro::etiquetaOrigen() const {
@@ -160,40 +159,40 @@ QString RenglonAhorro::etiquetaOrigen() const {
 }
 
 void RenglonMovimiento::leerComunes(const Json& j) {
-    idMovimiento = enteroOpcional(j, "idMovimiento").value_or(0);
-    monto = numero(j, "monto");
-    concepto = texto(j, "concepto");
-    textoCaptura = texto(j, "textoCaptura");
+    idMovimiento = lecturaAhorro::enteroOpcional(j, "idMovimiento").value_or(0);
+    monto = lecturaAhorro::numero(j, "monto");
+    concepto = lecturaAhorro::texto(j, "concepto");
+    textoCaptura = lecturaAhorro::texto(j, "textoCaptura");
     if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) origen = json::textoDe(*o);
-    editable = bandera(j, "editable");
-    creadoEn = fechaHora(j, "creadoEn");
-    nombreUsuario = texto(j, "nombreUsuario");
-    fuente = textoOpcional(j, "fuente");
-    comprobante = comprobanteDe(j);
+    editable = lecturaAhorro::bandera(j, "editable");
+    creadoEn = lecturaAhorro::fechaHora(j, "creadoEn");
+    nombreUsuario = lecturaAhorro::texto(j, "nombreUsuario");
+    fuente = lecturaAhorro::textoOpcional(j, "fuente");
+    comprobante = lecturaAhorro::comprobanteDe(j);
 }
 
 RenglonAhorro RenglonAhorro::fromJson(const Json& j) {
     RenglonAhorro r;
     r.leerComunes(j);
-    r.idOperacion = enteroOpcional(j, "idOperacion");
+    r.idOperacion = lecturaAhorro::enteroOpcional(j, "idOperacion");
     return r;
 }
 
 GrupoAhorro GrupoAhorro::fromJson(const Json& j) {
     GrupoAhorro g;
-    g.idGrupo = enteroOpcional(j, "idGrupo").value_or(0);
-    g.nombreGrupo = texto(j, "nombreGrupo");
-    g.total = numero(j, "total");
-    g.sistema = bandera(j, "sistema");
-    g.renglones = lista<RenglonAhorro>(j, "renglones");
+    g.idGrupo = lecturaAhorro::enteroOpcional(j, "idGrupo").value_or(0);
+    g.nombreGrupo = lecturaAhorro::texto(j, "nombreGrupo");
+    g.total = lecturaAhorro::numero(j, "total");
+    g.sistema = lecturaAhorro::bandera(j, "sistema");
+    g.renglones = lecturaAhorro::lista<RenglonAhorro>(j, "renglones");
     return g;
 }
 
 CintaAhorro CintaAhorro::fromJson(const Json& j) {
     CintaAhorro c;
     c.cuenta = CuentaAhorro::fromJson(j);
-    c.grupos = lista<GrupoAhorro>(j, "grupos");
-    c.aviso = textoOpcional(j, "aviso");
+    c.grupos = lecturaAhorro::lista<GrupoAhorro>(j, "grupos");
+    c.aviso = lecturaAhorro::textoOpcional(j, "aviso");
     return c;
 }
 
@@ -244,24 +243,25 @@ QString EventoHistorialAhorro::titulo() const {
 
 EventoHistorialAhorro EventoHistorialAhorro::fromJson(const Json& j) {
     EventoHistorialAhorro e;
-    e.idAhorro = enteroOpcional(j, "idAhorro").value_or(0);
-    e.nombreAhorro = texto(j, "nombreAhorro");
-    e.tipo = texto(j, "tipo");
-    e.monto = numero(j, "monto");
-    e.nombreGrupo = texto(j, "nombreGrupo");
-    e.concepto = texto(j, "concepto");
-    e.fuente = textoOpcional(j, "fuente");
-    e.nota = texto(j, "nota");
-    e.creadoEn = fechaHora(j, "creadoEn");
-    e.nombreUsuario = texto(j, "nombreUsuario");
-    e.anulado = bandera(j, "anulado");
-    e.comprobante = comprobanteDe(j);
+    e.idAhorro = lecturaAhorro::enteroOpcional(j, "idAhorro").value_or(0);
+    e.nombreAhorro = lecturaAhorro::texto(j, "nombreAhorro");
+    e.tipo = lecturaAhorro::texto(j, "tipo");
+    e.monto = lecturaAhorro::numero(j, "monto");
+    e.nombreGrupo = lecturaAhorro::texto(j, "nombreGrupo");
+    e.concepto = lecturaAhorro::texto(j, "concepto");
+    e.fuente = lecturaAhorro::textoOpcional(j, "fuente");
+    e.nota = lecturaAhorro::texto(j, "nota");
+    e.creadoEn = lecturaAhorro::fechaHora(j, "creadoEn");
+    e.nombreUsuario = lecturaAhorro::texto(j, "nombreUsuario");
+    e.anulado = lecturaAhorro::bandera(j, "anulado");
+    e.comprobante = lecturaAhorro::comprobanteDe(j);
     return e;
 }
 
 PaginaHistorialAhorro PaginaHistorialAhorro::fromJson(const Json& j) {
-    return PaginaHistorialAhorro{lista<EventoHistorialAhorro>(j, "eventos"), bandera(j, "hayMas"),
-                                 enteroOpcional(j, "siguienteAntesDe")};
+    return PaginaHistorialAhorro{lecturaAhorro::lista<EventoHistorialAhorro>(j, "eventos"),
+                                 lecturaAhorro::bandera(j, "hayMas"),
+                                 lecturaAhorro::enteroOpcional(j, "siguienteAntesDe")};
 }
 
 } // namespace nuvra

@@ -10,22 +10,22 @@ namespace nuvra {
 
 namespace {
 
-const Json& valor(const Json& j, std::string_view clave) {
+const Json& valorDe(const Json& j, std::string_view clave) {
     static const Json nulo;
     const Json* v = json::campo(j, clave);
     return v ? *v : nulo;
 }
-QString texto(const Json& j, std::string_view clave) {
-    return textoAlmacen(valor(j, clave));
+QString textoDe(const Json& j, std::string_view clave) {
+    return textoAlmacen(valorDe(j, clave));
 }
-double num(const Json& j, std::string_view clave) {
-    return numAlmacen(valor(j, clave));
+double numDe(const Json& j, std::string_view clave) {
+    return numAlmacen(valorDe(j, clave));
 }
-qint64 entero(const Json& j, std::string_view clave) {
-    return static_cast<qint64>(std::trunc(num(j, clave)));
+qint64 enteroDe(const Json& j, std::string_view clave) {
+    return static_cast<qint64>(std::trunc(numDe(j, clave)));
 }
 std::optional<QDateTime> fechaDe(const Json& j, std::string_view clave) {
-    return fechaAlmacen(valor(j, clave));
+    return fechaAlmacen(valorDe(j, clave));
 }
 // Ausente o nulo: sin valor.
 std::optional<double> numOpcional(const Json& j, std::string_view clave) {
@@ -36,7 +36,7 @@ std::optional<double> numOpcional(const Json& j, std::string_view clave) {
 // Solo ausente: sin valor; nulo es 0.
 std::optional<double> numSiEsta(const Json& j, std::string_view clave) {
     if (!json::tiene(j, clave)) return std::nullopt;
-    return num(j, clave);
+    return numDe(j, clave);
 }
 
 QString leyenda(const QHash<QString, QString>& tabla, const QString& codigo) {
@@ -82,31 +82,31 @@ QString cantidadAlmacen(double cantidad) {
 
 ConteoResumen ConteoResumen::fromJson(const Json& j) {
     ConteoResumen c;
-    c.idConteo = entero(j, "idConteo");
-    c.estado = texto(j, "estado");
-    c.observaciones = texto(j, "observaciones");
-    c.nombreDepartamento = texto(j, "nombreDepartamento");
-    c.nombreUsuario = texto(j, "nombreUsuario");
+    c.idConteo = enteroDe(j, "idConteo");
+    c.estado = textoDe(j, "estado");
+    c.observaciones = textoDe(j, "observaciones");
+    c.nombreDepartamento = textoDe(j, "nombreDepartamento");
+    c.nombreUsuario = textoDe(j, "nombreUsuario");
     c.creadoEn = fechaDe(j, "creadoEn");
     c.cerradoEn = fechaDe(j, "cerradoEn");
-    c.renglones = entero(j, "renglones");
-    c.contados = entero(j, "contados");
-    c.conDiferencia = entero(j, "conDiferencia");
+    c.renglones = enteroDe(j, "renglones");
+    c.contados = enteroDe(j, "contados");
+    c.conDiferencia = enteroDe(j, "conDiferencia");
     return c;
 }
 
 ConteoLinea ConteoLinea::fromJson(const Json& j) {
     ConteoLinea l;
-    l.idArticulo = entero(j, "idArticulo");
-    l.nombreArticulo = texto(j, "nombreArticulo");
-    l.sku = texto(j, "sku");
-    l.codigoBarras = texto(j, "codigoBarras");
-    l.ubicacion = texto(j, "ubicacion");
-    l.precioCompra = num(j, "precioCompra");
-    l.stockSistema = num(j, "stockSistema");
+    l.idArticulo = enteroDe(j, "idArticulo");
+    l.nombreArticulo = textoDe(j, "nombreArticulo");
+    l.sku = textoDe(j, "sku");
+    l.codigoBarras = textoDe(j, "codigoBarras");
+    l.ubicacion = textoDe(j, "ubicacion");
+    l.precioCompra = numDe(j, "precioCompra");
+    l.stockSistema = numDe(j, "stockSistema");
     l.stockContado = numOpcional(j, "stockContado");
     l.diferencia = numOpcional(j, "diferencia");
-    const Json& d = valor(j, "permiteDecimales");
+    const Json& d = valorDe(j, "permiteDecimales");
     l.permiteDecimales = (d.is_boolean() && d.get<bool>()) || (!d.is_boolean() && numAlmacen(d) == 1.0);
     return l;
 }
@@ -143,41 +143,41 @@ QString MovimientoInventario::motivoLegible() const {
 
 MovimientoInventario MovimientoInventario::fromJson(const Json& j) {
     MovimientoInventario m;
-    m.idMovimiento = entero(j, "idMovimiento");
-    m.tipo = texto(j, "tipo");
-    m.motivo = texto(j, "motivo");
-    m.cantidad = num(j, "cantidad");
-    m.stockAntes = num(j, "stockAntes");
-    m.stockDespues = num(j, "stockDespues");
-    m.nota = texto(j, "nota");
-    m.nombreUsuario = texto(j, "nombreUsuario");
+    m.idMovimiento = enteroDe(j, "idMovimiento");
+    m.tipo = textoDe(j, "tipo");
+    m.motivo = textoDe(j, "motivo");
+    m.cantidad = numDe(j, "cantidad");
+    m.stockAntes = numDe(j, "stockAntes");
+    m.stockDespues = numDe(j, "stockDespues");
+    m.nota = textoDe(j, "nota");
+    m.nombreUsuario = textoDe(j, "nombreUsuario");
     m.creadoEn = fechaDe(j, "creadoEn");
     return m;
 }
 
 DevolucionProveedorLinea DevolucionProveedorLinea::fromJson(const Json& j) {
     DevolucionProveedorLinea l;
-    l.nombreArticulo = texto(j, "nombreArticulo");
-    l.sku = texto(j, "sku");
-    l.cantidad = num(j, "cantidad");
+    l.nombreArticulo = textoDe(j, "nombreArticulo");
+    l.sku = textoDe(j, "sku");
+    l.cantidad = numDe(j, "cantidad");
     l.costoUnitario = numSiEsta(j, "costoUnitario");
     l.costoTotal = numSiEsta(j, "costoTotal");
-    l.series = texto(j, "series");
+    l.series = textoDe(j, "series");
     return l;
 }
 
 DevolucionProveedor DevolucionProveedor::fromJson(const Json& j) {
     DevolucionProveedor d;
-    d.idDevolucion = entero(j, "idDevolucion");
-    d.nombreProveedor = texto(j, "nombreProveedor");
+    d.idDevolucion = enteroDe(j, "idDevolucion");
+    d.nombreProveedor = textoDe(j, "nombreProveedor");
     d.fecha = fechaDe(j, "fecha");
-    d.motivo = texto(j, "motivo");
-    d.referencia = texto(j, "referencia");
-    d.totalPiezas = num(j, "totalPiezas");
+    d.motivo = textoDe(j, "motivo");
+    d.referencia = textoDe(j, "referencia");
+    d.totalPiezas = numDe(j, "totalPiezas");
     d.totalCosto = numSiEsta(j, "totalCosto");
-    d.aplicadoDeuda = num(j, "aplicadoDeuda");
-    d.nombreUsuario = texto(j, "nombreUsuario");
-    const Json& lineas = valor(j, "lineas");
+    d.aplicadoDeuda = numDe(j, "aplicadoDeuda");
+    d.nombreUsuario = textoDe(j, "nombreUsuario");
+    const Json& lineas = valorDe(j, "lineas");
     if (lineas.is_array()) {
         for (const Json& e : lineas) {
             if (!e.is_object()) throw ErrorFormato("Se esperaba un objeto en la lista");
@@ -212,20 +212,20 @@ QString SerieArticulo::estadoLegible() const {
 
 SerieArticulo SerieArticulo::fromJson(const Json& j) {
     SerieArticulo s;
-    s.idSerie = entero(j, "idSerie");
-    s.serie = texto(j, "serie");
-    s.estado = texto(j, "estado");
-    s.nombreArticulo = texto(j, "nombreArticulo");
-    s.sku = texto(j, "sku");
-    s.folioVenta = texto(j, "folioVenta");
-    s.nombreCliente = texto(j, "nombreCliente");
+    s.idSerie = enteroDe(j, "idSerie");
+    s.serie = textoDe(j, "serie");
+    s.estado = textoDe(j, "estado");
+    s.nombreArticulo = textoDe(j, "nombreArticulo");
+    s.sku = textoDe(j, "sku");
+    s.folioVenta = textoDe(j, "folioVenta");
+    s.nombreCliente = textoDe(j, "nombreCliente");
     s.fechaVenta = fechaDe(j, "fechaVenta");
-    s.idDevolucion = idAlmacen(valor(j, "idDevolucion"));
-    s.mesesGarantia = entero(j, "mesesGarantia");
-    s.garantiaVence = texto(j, "garantiaVence");
-    const Json& g = valor(j, "garantiaVigente");
+    s.idDevolucion = idAlmacen(valorDe(j, "idDevolucion"));
+    s.mesesGarantia = enteroDe(j, "mesesGarantia");
+    s.garantiaVence = textoDe(j, "garantiaVence");
+    const Json& g = valorDe(j, "garantiaVigente");
     s.garantiaVigente = g.is_boolean() && g.get<bool>();
-    s.nota = texto(j, "nota");
+    s.nota = textoDe(j, "nota");
     return s;
 }
 

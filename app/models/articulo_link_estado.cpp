@@ -7,18 +7,18 @@ namespace nuvra {
 
 namespace {
 
-std::optional<QString> texto(const Json* v) {
+std::optional<QString> textoLink(const Json* v) {
     if (!v || v->is_null()) return std::nullopt;
     const QString t = json::textoDe(*v).trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
 }
 
-std::optional<QString> texto(const Json& j, std::string_view clave) {
-    return texto(json::campo(j, clave));
+std::optional<QString> textoLink(const Json& j, std::string_view clave) {
+    return textoLink(json::campo(j, clave));
 }
 
-std::optional<double> numero(const Json& j, std::string_view clave) {
+std::optional<double> numeroLink(const Json& j, std::string_view clave) {
     const Json* v = modelo::valor(j, clave);
     if (!v) return std::nullopt;
     if (v->is_number()) return v->get<double>();
@@ -26,7 +26,7 @@ std::optional<double> numero(const Json& j, std::string_view clave) {
 }
 
 std::optional<QDateTime> fecha(const Json& j, std::string_view clave) {
-    const auto t = texto(j, clave);
+    const auto t = textoLink(j, clave);
     if (!t) return std::nullopt;
     const auto d = modelo::fechaHoraDeTexto(*t);
     if (!d) return std::nullopt;
@@ -83,10 +83,10 @@ EstadoLinkArticulo estadoLinkDesdeApi(const Json& valor) {
 std::optional<DatosLinkProducto> DatosLinkProducto::fromJson(const Json& valor) {
     if (!valor.is_object()) return std::nullopt;
     DatosLinkProducto d;
-    d.nombre = texto(valor, "nombre");
-    d.precio = numero(valor, "precio");
-    d.moneda = texto(valor, "moneda");
-    d.disponibilidad = texto(valor, "disponibilidad");
+    d.nombre = textoLink(valor, "nombre");
+    d.precio = numeroLink(valor, "precio");
+    d.moneda = textoLink(valor, "moneda");
+    d.disponibilidad = textoLink(valor, "disponibilidad");
     return d;
 }
 
@@ -97,11 +97,11 @@ ArticuloLinkEstado ArticuloLinkEstado::fromJson(const Json& j) {
     modelo::numeroExigido(j, "httpStatus");
     const Json* estado = json::campo(j, "estado");
     a.estado = estado ? estadoLinkDesdeApi(*estado) : EstadoLinkArticulo::pendiente;
-    a.nombreArticulo = texto(j, "nombreArticulo");
-    a.sku = texto(j, "sku");
-    a.skuProveedor = texto(j, "skuProveedor");
-    a.urlWeb = texto(j, "urlWeb");
-    a.detalle = texto(j, "detalle").value_or(QString());
+    a.nombreArticulo = textoLink(j, "nombreArticulo");
+    a.sku = textoLink(j, "sku");
+    a.skuProveedor = textoLink(j, "skuProveedor");
+    a.urlWeb = textoLink(j, "urlWeb");
+    a.detalle = textoLink(j, "detalle").value_or(QString());
     if (const Json* c = json::campo(j, "cambios"); c && c->is_array()) {
         for (const Json& e : *c)
             a.cambios.push_back(json::textoDe(e));

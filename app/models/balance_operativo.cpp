@@ -6,7 +6,7 @@ namespace nuvra {
 
 namespace {
 
-double decimal(const Json& j, std::string_view clave) {
+double decimalBalance(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return 0;
     if (v->is_number()) return v->get<double>();
@@ -15,7 +15,7 @@ double decimal(const Json& j, std::string_view clave) {
     return ok ? d : 0;
 }
 
-qint64 entero(const Json& j, std::string_view clave) {
+qint64 enteroBalance(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return 0;
     if (v->is_number_integer()) return v->get<qint64>();
@@ -29,7 +29,7 @@ qint64 entero(const Json& j, std::string_view clave) {
     return ok ? n : 0;
 }
 
-QString texto(const Json& j, std::string_view clave, const QString& porOmision = {}) {
+QString textoBalance(const Json& j, std::string_view clave, const QString& porOmision = {}) {
     const Json* v = json::campo(j, clave);
     return v && !v->is_null() ? json::textoDe(*v) : porOmision;
 }
@@ -44,34 +44,34 @@ Json seccion(const Json& j, std::string_view clave) {
 } // namespace
 
 BalanceOperativoMasVendido BalanceOperativoMasVendido::fromJson(const Json& j) {
-    return {texto(j, "nombreArticulo"), texto(j, "sku"), decimal(j, "totalCantidad"),
-            decimal(j, "totalImporte")};
+    return {textoBalance(j, "nombreArticulo"), textoBalance(j, "sku"), decimalBalance(j, "totalCantidad"),
+            decimalBalance(j, "totalImporte")};
 }
 
 BalanceOperativo BalanceOperativo::fromJson(const Json& j) {
     BalanceOperativo b;
-    b.fechaDesde = texto(j, "fechaDesde");
-    b.fechaHasta = texto(j, "fechaHasta");
-    b.alcance = texto(j, "alcance", QStringLiteral("empresa"));
+    b.fechaDesde = textoBalance(j, "fechaDesde");
+    b.fechaHasta = textoBalance(j, "fechaHasta");
+    b.alcance = textoBalance(j, "alcance", QStringLiteral("empresa"));
     const Json ventas = seccion(j, "ventas");
     const Json cxc = seccion(j, "cuentasPorCobrar");
     const Json proveedores = seccion(j, "deudaProveedores");
     const Json acreedores = seccion(j, "deudaAcreedores");
     const Json inventario = seccion(j, "inventario");
-    b.totalDocumentos = entero(ventas, "totalDocumentos");
-    b.totalImporte = decimal(ventas, "totalImporte");
-    b.costoEstimado = decimal(ventas, "costoEstimado");
-    b.utilidadBruta = decimal(ventas, "utilidadBruta");
-    b.totalSaldoPendiente = decimal(cxc, "totalSaldoPendiente");
-    b.totalClientesConDeuda = entero(cxc, "totalClientesConDeuda");
-    b.totalDeuda = decimal(proveedores, "totalDeuda");
-    b.totalProveedoresConDeuda = entero(proveedores, "totalProveedoresConDeuda");
-    b.totalDeudaAcreedores = decimal(acreedores, "total");
-    b.cantidadAcreedores = entero(acreedores, "cantidad");
-    b.totalArticulos = entero(inventario, "totalArticulos");
-    b.unidadesStock = decimal(inventario, "unidadesStock");
-    b.valorCosto = decimal(inventario, "valorCosto");
-    b.valorVenta = decimal(inventario, "valorVenta");
+    b.totalDocumentos = enteroBalance(ventas, "totalDocumentos");
+    b.totalImporte = decimalBalance(ventas, "totalImporte");
+    b.costoEstimado = decimalBalance(ventas, "costoEstimado");
+    b.utilidadBruta = decimalBalance(ventas, "utilidadBruta");
+    b.totalSaldoPendiente = decimalBalance(cxc, "totalSaldoPendiente");
+    b.totalClientesConDeuda = enteroBalance(cxc, "totalClientesConDeuda");
+    b.totalDeuda = decimalBalance(proveedores, "totalDeuda");
+    b.totalProveedoresConDeuda = enteroBalance(proveedores, "totalProveedoresConDeuda");
+    b.totalDeudaAcreedores = decimalBalance(acreedores, "total");
+    b.cantidadAcreedores = enteroBalance(acreedores, "cantidad");
+    b.totalArticulos = enteroBalance(inventario, "totalArticulos");
+    b.unidadesStock = decimalBalance(inventario, "unidadesStock");
+    b.valorCosto = decimalBalance(inventario, "valorCosto");
+    b.valorVenta = decimalBalance(inventario, "valorVenta");
     if (const Json* m = json::campo(j, "masVendidos"); m && m->is_array()) {
         for (const Json& e : *m) {
             if (e.is_object()) b.masVendidos.push_back(BalanceOperativoMasVendido::fromJson(e));

@@ -6,32 +6,32 @@ namespace nuvra {
 
 namespace {
 
-const Json* valor(const Json& j, std::string_view clave) {
+const Json* valorCorte(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     return v && !v->is_null() ? v : nullptr;
 }
 
-std::optional<double> decimalOpcional(const Json& j, std::string_view clave) {
-    const Json* v = valor(j, clave);
+std::optional<double> decimalOpcionalCorte(const Json& j, std::string_view clave) {
+    const Json* v = valorCorte(j, clave);
     if (!v) return std::nullopt;
     if (!v->is_number()) throw ErrorFormato("La cifra " + std::string(clave) + " no es número");
     return v->get<double>();
 }
 
-double decimal(const Json& j, std::string_view clave) {
-    return decimalOpcional(j, clave).value_or(0);
+double decimalCorte(const Json& j, std::string_view clave) {
+    return decimalOpcionalCorte(j, clave).value_or(0);
 }
 
-qint64 entero(const Json& j, std::string_view clave) {
-    const Json* v = valor(j, clave);
+qint64 enteroCorte(const Json& j, std::string_view clave) {
+    const Json* v = valorCorte(j, clave);
     if (!v) return 0;
     if (!v->is_number()) throw ErrorFormato("La cifra " + std::string(clave) + " no es número");
     if (v->is_number_float()) return static_cast<qint64>(std::trunc(v->get<double>()));
     return v->get<qint64>();
 }
 
-QString texto(const Json& j, std::string_view clave) {
-    const Json* v = valor(j, clave);
+QString textoCorte(const Json& j, std::string_view clave) {
+    const Json* v = valorCorte(j, clave);
     return v ? json::textoDe(*v) : QString();
 }
 
@@ -65,19 +65,19 @@ Json encima(Json base, const Json& j) {
 
 CajaUsuarioResumen CajaUsuarioResumen::fromJson(const Json& j) {
     CajaUsuarioResumen r;
-    r.idUsuario = entero(j, "idUsuario");
-    r.nombre = texto(j, "nombre");
-    r.usuario = texto(j, "usuario");
-    r.documentos = entero(j, "documentos");
-    r.contado = decimal(j, "contado");
-    r.abonos = decimal(j, "abonos");
-    r.cobrado = decimal(j, "cobrado");
-    r.entregado = decimal(j, "entregado");
-    r.reserva = decimal(j, "reserva");
-    r.pagosDeuda = decimal(j, "pagosDeuda");
-    r.ahorroDepositosCaja = decimal(j, "ahorroDepositosCaja");
-    r.ahorroRetirosCaja = decimal(j, "ahorroRetirosCaja");
-    r.pendiente = decimal(j, "pendiente");
+    r.idUsuario = enteroCorte(j, "idUsuario");
+    r.nombre = textoCorte(j, "nombre");
+    r.usuario = textoCorte(j, "usuario");
+    r.documentos = enteroCorte(j, "documentos");
+    r.contado = decimalCorte(j, "contado");
+    r.abonos = decimalCorte(j, "abonos");
+    r.cobrado = decimalCorte(j, "cobrado");
+    r.entregado = decimalCorte(j, "entregado");
+    r.reserva = decimalCorte(j, "reserva");
+    r.pagosDeuda = decimalCorte(j, "pagosDeuda");
+    r.ahorroDepositosCaja = decimalCorte(j, "ahorroDepositosCaja");
+    r.ahorroRetirosCaja = decimalCorte(j, "ahorroRetirosCaja");
+    r.pendiente = decimalCorte(j, "pendiente");
     return r;
 }
 
@@ -101,15 +101,15 @@ CajaEquipoResumen CajaEquipoResumen::fromJson(const Json& j) {
 
 EntregaCajaResumen EntregaCajaResumen::fromJson(const Json& j) {
     EntregaCajaResumen r;
-    r.ventas = decimal(j, "ventas");
-    r.abonos = decimal(j, "abonos");
-    r.cobrado = decimalOpcional(j, "cobrado").value_or(r.ventas + r.abonos);
-    r.entregado = decimal(j, "entregado");
-    r.reserva = decimal(j, "reserva");
-    r.pagosDeuda = decimal(j, "pagosDeuda");
-    r.ahorroDepositosCaja = decimal(j, "ahorroDepositosCaja");
-    r.ahorroRetirosCaja = decimal(j, "ahorroRetirosCaja");
-    r.pendiente = decimal(j, "pendiente");
+    r.ventas = decimalCorte(j, "ventas");
+    r.abonos = decimalCorte(j, "abonos");
+    r.cobrado = decimalOpcionalCorte(j, "cobrado").value_or(r.ventas + r.abonos);
+    r.entregado = decimalCorte(j, "entregado");
+    r.reserva = decimalCorte(j, "reserva");
+    r.pagosDeuda = decimalCorte(j, "pagosDeuda");
+    r.ahorroDepositosCaja = decimalCorte(j, "ahorroDepositosCaja");
+    r.ahorroRetirosCaja = decimalCorte(j, "ahorroRetirosCaja");
+    r.pendiente = decimalCorte(j, "pendiente");
     if (const Json* m = json::campo(j, "movimientos"); m && m->is_array()) {
         for (const Json& e : *m) {
             if (e.is_object()) r.movimientos.push_back(e);
@@ -119,7 +119,7 @@ EntregaCajaResumen EntregaCajaResumen::fromJson(const Json& j) {
 }
 
 VentaHoyCobrador VentaHoyCobrador::fromJson(const Json& j) {
-    return {texto(j, "nombre"), texto(j, "usuario"), decimal(j, "cobrado")};
+    return {textoCorte(j, "nombre"), textoCorte(j, "usuario"), decimalCorte(j, "cobrado")};
 }
 
 QString VentaHoyCobrador::etiquetaCorta() const {
@@ -128,16 +128,16 @@ QString VentaHoyCobrador::etiquetaCorta() const {
 
 VentasHoyResumen VentasHoyResumen::fromJson(const Json& j) {
     VentasHoyResumen r;
-    r.totalDocumentos = entero(j, "totalDocumentos");
-    r.totalImporte = decimal(j, "totalImporte");
+    r.totalDocumentos = enteroCorte(j, "totalDocumentos");
+    r.totalImporte = decimalCorte(j, "totalImporte");
     r.porCobrador = filas<VentaHoyCobrador>(j, "porCobrador");
-    if (const auto contado = decimalOpcional(j, "totalContado")) {
+    if (const auto contado = decimalOpcionalCorte(j, "totalContado")) {
         r.totalContado = *contado;
     } else {
         for (const auto& c : r.porCobrador)
             r.totalContado += c.cobrado;
     }
-    if (const auto credito = decimalOpcional(j, "totalCredito")) {
+    if (const auto credito = decimalOpcionalCorte(j, "totalCredito")) {
         r.totalCredito = *credito;
     } else {
         r.totalCredito = std::max(0.0, std::round((r.totalImporte - r.totalContado) * 100) / 100);
@@ -147,33 +147,33 @@ VentasHoyResumen VentasHoyResumen::fromJson(const Json& j) {
 
 CorteCaja CorteCaja::fromJson(const Json& j) {
     CorteCaja c;
-    c.idCorte = entero(j, "idCorte");
-    c.folio = entero(j, "folio");
-    c.fecha = texto(j, "fecha");
-    if (const Json* v = valor(j, "cerradoEn")) c.cerradoEn = json::textoDe(*v);
-    c.nombreUsuarioCierre = texto(j, "nombreUsuarioCierre");
-    c.usuarioCierre = texto(j, "usuarioCierre");
-    c.documentos = entero(j, "documentos");
-    c.contado = decimal(j, "contado");
-    c.abonos = decimal(j, "abonos");
-    c.cobrado = decimal(j, "cobrado");
-    c.entregado = decimal(j, "entregado");
-    c.reserva = decimal(j, "reserva");
-    c.pagosDeuda = decimal(j, "pagosDeuda");
-    c.ahorroDepositosCaja = decimal(j, "ahorroDepositosCaja");
-    c.ahorroRetirosCaja = decimal(j, "ahorroRetirosCaja");
-    c.pendiente = decimal(j, "pendiente");
-    c.totalCredito = decimal(j, "totalCredito");
-    c.totalImporte = decimal(j, "totalImporte");
-    c.material = decimal(j, "material");
-    c.reinversion = decimal(j, "reinversion");
-    c.gananciaCasa = decimal(j, "gananciaCasa");
-    c.personal = decimal(j, "personal");
-    c.observaciones = texto(j, "observaciones");
-    c.totalTerminalMp = decimal(j, "totalTerminalMp");
-    c.comisionTerminalMp = decimal(j, "comisionTerminalMp");
-    c.netoTerminalMp = decimal(j, "netoTerminalMp");
-    c.cobrosTerminalMp = entero(j, "cobrosTerminalMp");
+    c.idCorte = enteroCorte(j, "idCorte");
+    c.folio = enteroCorte(j, "folio");
+    c.fecha = textoCorte(j, "fecha");
+    if (const Json* v = valorCorte(j, "cerradoEn")) c.cerradoEn = json::textoDe(*v);
+    c.nombreUsuarioCierre = textoCorte(j, "nombreUsuarioCierre");
+    c.usuarioCierre = textoCorte(j, "usuarioCierre");
+    c.documentos = enteroCorte(j, "documentos");
+    c.contado = decimalCorte(j, "contado");
+    c.abonos = decimalCorte(j, "abonos");
+    c.cobrado = decimalCorte(j, "cobrado");
+    c.entregado = decimalCorte(j, "entregado");
+    c.reserva = decimalCorte(j, "reserva");
+    c.pagosDeuda = decimalCorte(j, "pagosDeuda");
+    c.ahorroDepositosCaja = decimalCorte(j, "ahorroDepositosCaja");
+    c.ahorroRetirosCaja = decimalCorte(j, "ahorroRetirosCaja");
+    c.pendiente = decimalCorte(j, "pendiente");
+    c.totalCredito = decimalCorte(j, "totalCredito");
+    c.totalImporte = decimalCorte(j, "totalImporte");
+    c.material = decimalCorte(j, "material");
+    c.reinversion = decimalCorte(j, "reinversion");
+    c.gananciaCasa = decimalCorte(j, "gananciaCasa");
+    c.personal = decimalCorte(j, "personal");
+    c.observaciones = textoCorte(j, "observaciones");
+    c.totalTerminalMp = decimalCorte(j, "totalTerminalMp");
+    c.comisionTerminalMp = decimalCorte(j, "comisionTerminalMp");
+    c.netoTerminalMp = decimalCorte(j, "netoTerminalMp");
+    c.cobrosTerminalMp = enteroCorte(j, "cobrosTerminalMp");
     c.porUsuario = filas<CajaUsuarioResumen>(j, "porUsuario");
     return c;
 }
@@ -185,7 +185,7 @@ QString CorteCaja::etiquetaUsuarioCierre() const {
 ListaCortesCaja ListaCortesCaja::fromJson(const Json& j) {
     ListaCortesCaja l;
     l.items = filas<CorteCaja>(j, "items");
-    l.total = valor(j, "total") ? entero(j, "total") : l.items.size();
+    l.total = valorCorte(j, "total") ? enteroCorte(j, "total") : l.items.size();
     return l;
 }
 

@@ -136,8 +136,6 @@ QString texto(const Json& j, std::string_view clave, const QString& porOmision) 
 
 } // namespace lecturaCrm
 
-using namespace lecturaCrm;
-
 QString wallClockIso(const QDateTime& m) {
     const QTime h = m.time();
     return diaTexto(m.date()) + u'T' + dos(h.hour()) + u':' + dos(h.minute()) + u':' + dos(h.second());
@@ -171,14 +169,14 @@ QStringList partesLista(const QString& texto, const QString& separadores) {
 
 CrmActividad CrmActividad::fromJson(const Json& j) {
     CrmActividad a;
-    a.idCliente = entero(j, "idCliente").value_or(0);
-    a.idVenta = entero(j, "idVenta");
-    a.tipo = texto(j, "tipo", QStringLiteral("NOTA"));
-    a.titulo = texto(j, "titulo");
-    a.detalle = texto(j, "detalle");
-    a.proximaAccion = texto(j, "proximaAccion");
-    a.fechaProxima = fecha(j, "fechaProxima");
-    a.estado = texto(j, "estado", QStringLiteral("ABIERTA"));
+    a.idCliente = lecturaCrm::entero(j, "idCliente").value_or(0);
+    a.idVenta = lecturaCrm::entero(j, "idVenta");
+    a.tipo = lecturaCrm::texto(j, "tipo", QStringLiteral("NOTA"));
+    a.titulo = lecturaCrm::texto(j, "titulo");
+    a.detalle = lecturaCrm::texto(j, "detalle");
+    a.proximaAccion = lecturaCrm::texto(j, "proximaAccion");
+    a.fechaProxima = lecturaCrm::fecha(j, "fechaProxima");
+    a.estado = lecturaCrm::texto(j, "estado", QStringLiteral("ABIERTA"));
     return a;
 }
 
@@ -234,26 +232,27 @@ CrmAgendaItem CrmAgendaItem::copyWith(std::optional<qint64> idAgendaNuevo,
 
 CrmAgendaItem CrmAgendaItem::fromJson(const Json& j) {
     CrmAgendaItem a;
-    a.idAgenda = entero(j, "idAgenda");
-    a.idCliente = entero(j, "idCliente");
-    a.idProveedor = entero(j, "idProveedor");
-    a.idServicio = entero(j, "idServicio");
-    a.idUsuario = entero(j, "idUsuario");
-    a.asignadaATodos = bandera(j, "asignadaATodos");
-    a.avisoHoraServidor = bandera(j, "avisoHoraServidor");
-    a.titulo = texto(j, "titulo");
-    a.notas = texto(j, "notas");
-    a.fechaHoraInicio = fechaWallClock(j, "fechaHoraInicio").value_or(ahora());
-    a.duracionMinutos = entero(j, "duracionMinutos").value_or(60);
-    a.recordarMinutosAntes = entero(j, "recordarMinutosAntes").value_or(60);
-    a.avisarUnDiaAntes = texto(j, "avisarUnDiaAntes", QStringLiteral("S")).toUpper() != QStringLiteral("N");
-    a.completada = bandera(j, "completada");
+    a.idAgenda = lecturaCrm::entero(j, "idAgenda");
+    a.idCliente = lecturaCrm::entero(j, "idCliente");
+    a.idProveedor = lecturaCrm::entero(j, "idProveedor");
+    a.idServicio = lecturaCrm::entero(j, "idServicio");
+    a.idUsuario = lecturaCrm::entero(j, "idUsuario");
+    a.asignadaATodos = lecturaCrm::bandera(j, "asignadaATodos");
+    a.avisoHoraServidor = lecturaCrm::bandera(j, "avisoHoraServidor");
+    a.titulo = lecturaCrm::texto(j, "titulo");
+    a.notas = lecturaCrm::texto(j, "notas");
+    a.fechaHoraInicio = lecturaCrm::fechaWallClock(j, "fechaHoraInicio").value_or(ahora());
+    a.duracionMinutos = lecturaCrm::entero(j, "duracionMinutos").value_or(60);
+    a.recordarMinutosAntes = lecturaCrm::entero(j, "recordarMinutosAntes").value_or(60);
+    a.avisarUnDiaAntes =
+        lecturaCrm::texto(j, "avisarUnDiaAntes", QStringLiteral("S")).toUpper() != QStringLiteral("N");
+    a.completada = lecturaCrm::bandera(j, "completada");
     a.estado = mayusculas(j, "estado");
     if (a.estado.isEmpty())
         a.estado = a.completada ? QStringLiteral("COMPLETADA") : QStringLiteral("PENDIENTE");
     if (a.estado == QStringLiteral("COMPLETADA")) a.completada = true;
-    a.nombreCliente = texto(j, "nombreCliente");
-    a.nombreProveedor = texto(j, "nombreProveedor");
+    a.nombreCliente = lecturaCrm::texto(j, "nombreCliente");
+    a.nombreProveedor = lecturaCrm::texto(j, "nombreProveedor");
     const auto coordenada = [&](std::string_view clave) -> std::optional<double> {
         const Json* v = presente(j, clave);
         if (!v) return std::nullopt;
@@ -265,7 +264,7 @@ CrmAgendaItem CrmAgendaItem::fromJson(const Json& j) {
     if (hayDestino(lat, lon)) {
         a.latitud = lat;
         a.longitud = lon;
-        a.direccionTexto = texto(j, "direccionTexto");
+        a.direccionTexto = lecturaCrm::texto(j, "direccionTexto");
     }
     return a;
 }
@@ -355,8 +354,8 @@ template <class F> F conIdsDe(const F& original, F datos) {
     return datos;
 }
 template <class F> void leerIds(F& f, const Json& j) {
-    f.idFicha = entero(j, "idFicha");
-    f.idServicio = entero(j, "idServicio").value_or(0);
+    f.idFicha = lecturaCrm::entero(j, "idFicha");
+    f.idServicio = lecturaCrm::entero(j, "idServicio").value_or(0);
 }
 } // namespace
 
@@ -402,7 +401,7 @@ CrmFichaComputo CrmFichaComputo::fromJson(const Json& j) {
     CrmFichaComputo f;
     leerIds(f, j);
     for (const auto& [clave, campo] : camposComputo)
-        f.*campo = texto(j, clave);
+        f.*campo = lecturaCrm::texto(j, clave);
     return f;
 }
 
@@ -420,21 +419,21 @@ CrmFichaCamaras CrmFichaCamaras::copyWith(const CrmFichaCamaras& datos) const {
 CrmFichaCamaras CrmFichaCamaras::fromJson(const Json& j) {
     CrmFichaCamaras f;
     leerIds(f, j);
-    f.modalidad = texto(j, "modalidad");
-    f.direccionSitio = texto(j, "direccionSitio");
-    f.tipoInstalacion = texto(j, "tipoInstalacion");
-    f.camarasEstimadas = entero(j, "camarasEstimadas").value_or(0);
-    f.camarasRevisadas = entero(j, "camarasRevisadas").value_or(0);
-    f.dvrNvr = texto(j, "dvrNvr");
-    f.marcaModeloDvr = texto(j, "marcaModeloDvr");
-    f.cableado = texto(j, "cableado");
-    f.alimentacionPoE = texto(j, "alimentacionPoE");
-    f.grabacionOk = texto(j, "grabacionOk");
-    f.visionNocturnaOk = texto(j, "visionNocturnaOk");
-    f.accesoRemotoOk = texto(j, "accesoRemotoOk");
-    f.fallasDetectadas = texto(j, "fallasDetectadas");
-    f.trabajoRealizado = texto(j, "trabajoRealizado");
-    f.observaciones = texto(j, "observaciones");
+    f.modalidad = lecturaCrm::texto(j, "modalidad");
+    f.direccionSitio = lecturaCrm::texto(j, "direccionSitio");
+    f.tipoInstalacion = lecturaCrm::texto(j, "tipoInstalacion");
+    f.camarasEstimadas = lecturaCrm::entero(j, "camarasEstimadas").value_or(0);
+    f.camarasRevisadas = lecturaCrm::entero(j, "camarasRevisadas").value_or(0);
+    f.dvrNvr = lecturaCrm::texto(j, "dvrNvr");
+    f.marcaModeloDvr = lecturaCrm::texto(j, "marcaModeloDvr");
+    f.cableado = lecturaCrm::texto(j, "cableado");
+    f.alimentacionPoE = lecturaCrm::texto(j, "alimentacionPoE");
+    f.grabacionOk = lecturaCrm::texto(j, "grabacionOk");
+    f.visionNocturnaOk = lecturaCrm::texto(j, "visionNocturnaOk");
+    f.accesoRemotoOk = lecturaCrm::texto(j, "accesoRemotoOk");
+    f.fallasDetectadas = lecturaCrm::texto(j, "fallasDetectadas");
+    f.trabajoRealizado = lecturaCrm::texto(j, "trabajoRealizado");
+    f.observaciones = lecturaCrm::texto(j, "observaciones");
     return f;
 }
 
@@ -465,17 +464,17 @@ CrmFichaSoftware CrmFichaSoftware::copyWith(const CrmFichaSoftware& datos) const
 CrmFichaSoftware CrmFichaSoftware::fromJson(const Json& j) {
     CrmFichaSoftware f;
     leerIds(f, j);
-    f.modalidad = texto(j, "modalidad");
-    f.sistemaModulo = texto(j, "sistemaModulo");
-    f.solicitudCliente = texto(j, "solicitudCliente");
-    f.ambiente = texto(j, "ambiente");
-    f.usuariosAfectados = texto(j, "usuariosAfectados");
-    f.tiempoEstimadoHoras = doble(j, "tiempoEstimadoHoras");
-    f.accesosEntregados = texto(j, "accesosEntregados");
-    f.capacitacionRealizada = texto(j, "capacitacionRealizada");
-    f.asistentes = texto(j, "asistentes");
-    f.resultado = texto(j, "resultado");
-    f.observaciones = texto(j, "observaciones");
+    f.modalidad = lecturaCrm::texto(j, "modalidad");
+    f.sistemaModulo = lecturaCrm::texto(j, "sistemaModulo");
+    f.solicitudCliente = lecturaCrm::texto(j, "solicitudCliente");
+    f.ambiente = lecturaCrm::texto(j, "ambiente");
+    f.usuariosAfectados = lecturaCrm::texto(j, "usuariosAfectados");
+    f.tiempoEstimadoHoras = lecturaCrm::doble(j, "tiempoEstimadoHoras");
+    f.accesosEntregados = lecturaCrm::texto(j, "accesosEntregados");
+    f.capacitacionRealizada = lecturaCrm::texto(j, "capacitacionRealizada");
+    f.asistentes = lecturaCrm::texto(j, "asistentes");
+    f.resultado = lecturaCrm::texto(j, "resultado");
+    f.observaciones = lecturaCrm::texto(j, "observaciones");
     return f;
 }
 
@@ -502,11 +501,11 @@ CrmFichaCotizacion CrmFichaCotizacion::copyWith(const CrmFichaCotizacion& datos)
 CrmFichaCotizacion CrmFichaCotizacion::fromJson(const Json& j) {
     CrmFichaCotizacion f;
     leerIds(f, j);
-    f.rubroCotizado = texto(j, "rubroCotizado");
-    f.direccionSitio = texto(j, "direccionSitio");
-    f.alcanceSolicitado = texto(j, "alcanceSolicitado");
-    f.necesidadesDetectadas = texto(j, "necesidadesDetectadas");
-    f.incluyeMateriales = texto(j, "incluyeMateriales");
+    f.rubroCotizado = lecturaCrm::texto(j, "rubroCotizado");
+    f.direccionSitio = lecturaCrm::texto(j, "direccionSitio");
+    f.alcanceSolicitado = lecturaCrm::texto(j, "alcanceSolicitado");
+    f.necesidadesDetectadas = lecturaCrm::texto(j, "necesidadesDetectadas");
+    f.incluyeMateriales = lecturaCrm::texto(j, "incluyeMateriales");
     // Las fichas guardadas antes de existir la bandera llevaban siempre su cotización.
     const QString incluye = mayusculas(j, "incluyeCotizacion");
     if (incluye == QStringLiteral("N"))
@@ -515,9 +514,9 @@ CrmFichaCotizacion CrmFichaCotizacion::fromJson(const Json& j) {
         f.incluyeCotizacion = true;
     else
         f.incluyeCotizacion = f.idFicha.has_value();
-    f.vigenciaDias = entero(j, "vigenciaDias").value_or(15);
-    f.condicionesComerciales = texto(j, "condicionesComerciales");
-    f.observaciones = texto(j, "observaciones");
+    f.vigenciaDias = lecturaCrm::entero(j, "vigenciaDias").value_or(15);
+    f.condicionesComerciales = lecturaCrm::texto(j, "condicionesComerciales");
+    f.observaciones = lecturaCrm::texto(j, "observaciones");
     return f;
 }
 
@@ -537,12 +536,12 @@ Json CrmFichaCotizacion::toJson() const {
 
 CrmFichaLevantamiento CrmFichaLevantamiento::fromJson(const Json& j) {
     CrmFichaLevantamiento f;
-    f.direccionSitio = texto(j, "direccionSitio");
-    f.tipoInstalacion = texto(j, "tipoInstalacion");
-    f.camarasEstimadas = entero(j, "camarasEstimadas").value_or(0);
-    f.cableado = texto(j, "cableado");
-    f.dvrNvr = texto(j, "dvrNvr");
-    f.observaciones = texto(j, "observaciones");
+    f.direccionSitio = lecturaCrm::texto(j, "direccionSitio");
+    f.tipoInstalacion = lecturaCrm::texto(j, "tipoInstalacion");
+    f.camarasEstimadas = lecturaCrm::entero(j, "camarasEstimadas").value_or(0);
+    f.cableado = lecturaCrm::texto(j, "cableado");
+    f.dvrNvr = lecturaCrm::texto(j, "dvrNvr");
+    f.observaciones = lecturaCrm::texto(j, "observaciones");
     return f;
 }
 
@@ -561,14 +560,14 @@ Json CrmFichaLevantamiento::toJson() const {
 
 CrmServicioMaterial CrmServicioMaterial::fromJson(const Json& j) {
     CrmServicioMaterial m;
-    m.idMaterial = entero(j, "idMaterial");
-    m.idArticulo = entero(j, "idArticulo");
-    m.descripcion = texto(j, "descripcion");
-    m.cantidad = doble(j, "cantidad");
-    m.precioUnitario = doble(j, "precioUnitario");
-    m.idVenta = entero(j, "idVenta");
-    m.notas = texto(j, "notas");
-    m.folioVenta = texto(j, "folioVenta");
+    m.idMaterial = lecturaCrm::entero(j, "idMaterial");
+    m.idArticulo = lecturaCrm::entero(j, "idArticulo");
+    m.descripcion = lecturaCrm::texto(j, "descripcion");
+    m.cantidad = lecturaCrm::doble(j, "cantidad");
+    m.precioUnitario = lecturaCrm::doble(j, "precioUnitario");
+    m.idVenta = lecturaCrm::entero(j, "idVenta");
+    m.notas = lecturaCrm::texto(j, "notas");
+    m.folioVenta = lecturaCrm::texto(j, "folioVenta");
     return m;
 }
 
@@ -585,9 +584,9 @@ Json CrmServicioMaterial::toJson() const {
 
 CrmEvidencia CrmEvidencia::fromJson(const Json& j) {
     CrmEvidencia e;
-    e.idEvidencia = entero(j, "idEvidencia");
-    e.caption = texto(j, "caption");
-    e.accessUrl = texto(j, "accessUrl");
+    e.idEvidencia = lecturaCrm::entero(j, "idEvidencia");
+    e.caption = lecturaCrm::texto(j, "caption");
+    e.accessUrl = lecturaCrm::texto(j, "accessUrl");
     return e;
 }
 
@@ -601,9 +600,9 @@ QString CrmDocumentoVinculado::etiqueta() const {
 
 CrmDocumentoVinculado CrmDocumentoVinculado::fromJson(const Json& j) {
     CrmDocumentoVinculado d;
-    d.idVenta = entero(j, "idVenta").value_or(0);
-    d.folio = texto(j, "folio");
-    d.tipoDocumento = texto(j, "tipoDocumento");
+    d.idVenta = lecturaCrm::entero(j, "idVenta").value_or(0);
+    d.folio = lecturaCrm::texto(j, "folio");
+    d.tipoDocumento = lecturaCrm::texto(j, "tipoDocumento");
     return d;
 }
 
@@ -709,47 +708,47 @@ bool bloqueoActivoDe(const Json& j) {
 
 CrmServicio CrmServicio::fromJson(const Json& j) {
     CrmServicio s;
-    s.idServicio = entero(j, "idServicio");
-    s.idCliente = entero(j, "idCliente").value_or(0);
-    s.idSucursal = entero(j, "idSucursal");
-    s.idVenta = entero(j, "idVenta");
-    s.idUsuarioAsignado = entero(j, "idUsuarioAsignado");
-    s.tipo = normalizarTipoHojaTrabajo(texto(j, "tipo", QStringLiteral("COTIZACION")));
-    s.titulo = texto(j, "titulo");
-    s.descripcion = texto(j, "descripcion");
-    s.estado = texto(j, "estado", QStringLiteral("ABIERTA"));
-    s.fechaProgramada = fecha(j, "fechaProgramada");
-    s.fechaCierre = fecha(j, "fechaCierre");
-    s.informe = texto(j, "informe");
-    s.observacionesTrabajo = texto(j, "observacionesTrabajo");
-    s.vistoBuenoAdmin = bandera(j, "vistoBuenoAdmin");
-    s.vistoBuenoAdminPor = texto(j, "vistoBuenoAdminPor");
-    s.vistoBuenoAdminFecha = fecha(j, "vistoBuenoAdminFecha");
-    s.idRecursoFirmaCliente = entero(j, "idRecursoFirmaCliente");
-    s.firmaClienteUrl = texto(j, "firmaClienteUrl");
-    s.idRecursoFirmaTecnico = entero(j, "idRecursoFirmaTecnico");
-    s.firmaTecnicoUrl = texto(j, "firmaTecnicoUrl");
-    s.folioVenta = texto(j, "folioVenta");
-    s.tipoDocumentoVenta = texto(j, "tipoDocumentoVenta");
-    s.nombreCliente = texto(j, "nombreCliente");
-    s.nombreSucursal = texto(j, "nombreSucursal");
-    s.direccionSucursal = texto(j, "direccionSucursal");
-    s.latitudSucursal = dobleOpcional(j, "latitudSucursal");
-    s.longitudSucursal = dobleOpcional(j, "longitudSucursal");
-    s.nombreUsuarioAsignado = texto(j, "nombreUsuarioAsignado");
-    s.evidencias = objetos<CrmEvidencia>(j, "evidencias");
+    s.idServicio = lecturaCrm::entero(j, "idServicio");
+    s.idCliente = lecturaCrm::entero(j, "idCliente").value_or(0);
+    s.idSucursal = lecturaCrm::entero(j, "idSucursal");
+    s.idVenta = lecturaCrm::entero(j, "idVenta");
+    s.idUsuarioAsignado = lecturaCrm::entero(j, "idUsuarioAsignado");
+    s.tipo = normalizarTipoHojaTrabajo(lecturaCrm::texto(j, "tipo", QStringLiteral("COTIZACION")));
+    s.titulo = lecturaCrm::texto(j, "titulo");
+    s.descripcion = lecturaCrm::texto(j, "descripcion");
+    s.estado = lecturaCrm::texto(j, "estado", QStringLiteral("ABIERTA"));
+    s.fechaProgramada = lecturaCrm::fecha(j, "fechaProgramada");
+    s.fechaCierre = lecturaCrm::fecha(j, "fechaCierre");
+    s.informe = lecturaCrm::texto(j, "informe");
+    s.observacionesTrabajo = lecturaCrm::texto(j, "observacionesTrabajo");
+    s.vistoBuenoAdmin = lecturaCrm::bandera(j, "vistoBuenoAdmin");
+    s.vistoBuenoAdminPor = lecturaCrm::texto(j, "vistoBuenoAdminPor");
+    s.vistoBuenoAdminFecha = lecturaCrm::fecha(j, "vistoBuenoAdminFecha");
+    s.idRecursoFirmaCliente = lecturaCrm::entero(j, "idRecursoFirmaCliente");
+    s.firmaClienteUrl = lecturaCrm::texto(j, "firmaClienteUrl");
+    s.idRecursoFirmaTecnico = lecturaCrm::entero(j, "idRecursoFirmaTecnico");
+    s.firmaTecnicoUrl = lecturaCrm::texto(j, "firmaTecnicoUrl");
+    s.folioVenta = lecturaCrm::texto(j, "folioVenta");
+    s.tipoDocumentoVenta = lecturaCrm::texto(j, "tipoDocumentoVenta");
+    s.nombreCliente = lecturaCrm::texto(j, "nombreCliente");
+    s.nombreSucursal = lecturaCrm::texto(j, "nombreSucursal");
+    s.direccionSucursal = lecturaCrm::texto(j, "direccionSucursal");
+    s.latitudSucursal = lecturaCrm::dobleOpcional(j, "latitudSucursal");
+    s.longitudSucursal = lecturaCrm::dobleOpcional(j, "longitudSucursal");
+    s.nombreUsuarioAsignado = lecturaCrm::texto(j, "nombreUsuarioAsignado");
+    s.evidencias = lecturaCrm::objetos<CrmEvidencia>(j, "evidencias");
     s.fichaLevantamiento = fichaDe<CrmFichaLevantamiento>(j, "fichaLevantamiento");
     s.fichaCamaras = fichaDe<CrmFichaCamaras>(j, "fichaCamaras");
     s.fichaComputo = fichaDe<CrmFichaComputo>(j, "fichaComputo");
     s.fichaSoftware = fichaDe<CrmFichaSoftware>(j, "fichaSoftware");
     s.fichaCotizacion = fichaDe<CrmFichaCotizacion>(j, "fichaCotizacion");
-    s.materiales = objetos<CrmServicioMaterial>(j, "materiales");
-    for (const auto& d : objetos<CrmDocumentoVinculado>(j, "documentosVinculados")) {
+    s.materiales = lecturaCrm::objetos<CrmServicioMaterial>(j, "materiales");
+    for (const auto& d : lecturaCrm::objetos<CrmDocumentoVinculado>(j, "documentosVinculados")) {
         if (d.idVenta >= 1) s.documentosVinculados.push_back(d);
     }
-    s.idUsuarioBloqueo = entero(j, "idUsuarioBloqueo");
-    s.bloqueoHasta = fecha(j, "bloqueoHasta");
-    s.nombreUsuarioBloqueo = texto(j, "nombreUsuarioBloqueo");
+    s.idUsuarioBloqueo = lecturaCrm::entero(j, "idUsuarioBloqueo");
+    s.bloqueoHasta = lecturaCrm::fecha(j, "bloqueoHasta");
+    s.nombreUsuarioBloqueo = lecturaCrm::texto(j, "nombreUsuarioBloqueo");
     s.bloqueoActivo = bloqueoActivoDe(j);
     return s;
 }
@@ -775,11 +774,11 @@ Json CrmServicio::toJson(bool incluirCliente) const {
 
 QString nombreBloqueoDeRespuesta(const Json& respuesta) {
     if (const Json* d = json::campo(respuesta, "detalles"); d && d->is_object()) {
-        const QString n = texto(*d, "nombreUsuarioBloqueo").trimmed();
+        const QString n = lecturaCrm::texto(*d, "nombreUsuarioBloqueo").trimmed();
         if (!n.isEmpty()) return n;
     }
     static const QRegularExpression patron(QStringLiteral("La está usando (.+)$"));
-    if (const auto m = patron.match(texto(respuesta, "mensaje")); m.hasMatch()) {
+    if (const auto m = patron.match(lecturaCrm::texto(respuesta, "mensaje")); m.hasMatch()) {
         const QString n = m.captured(1).trimmed();
         if (!n.isEmpty()) return n;
     }
@@ -812,7 +811,7 @@ std::optional<double> numeroDeMiembro(const Json& j, std::string_view clave) {
 } // namespace
 
 QString tipoLimiteSerieTarea(const Json& serie) {
-    const QString t = texto(serie, "tipoLimite").trimmed().toUpper();
+    const QString t = lecturaCrm::texto(serie, "tipoLimite").trimmed().toUpper();
     if (t == QStringLiteral("HASTA_FECHA")) return QStringLiteral("FECHA");
     if (t == QStringLiteral("N_VECES")) return QStringLiteral("REPETICIONES");
     if (t.isEmpty()) return QStringLiteral("INDEFINIDO");
@@ -837,29 +836,30 @@ bool CrmTarea::tieneHoraProgramada() const {
 CrmTarea CrmTarea::fromJson(const Json& j) {
     CrmTarea t;
     t.idTarea = enteroDeTexto(j, "idTarea");
-    t.titulo = texto(j, "titulo").trimmed();
+    t.titulo = lecturaCrm::texto(j, "titulo").trimmed();
     if (presente(j, "descripcion")) {
-        t.descripcion = texto(j, "descripcion");
+        t.descripcion = lecturaCrm::texto(j, "descripcion");
     } else if (const Json* n = presente(j, "notas"); n && n->is_string()) {
         // Registros antiguos: la descripción venía como texto en "notas".
         t.descripcion = json::textoDe(*n);
     }
     t.idUsuarioAsignado = enteroDeTexto(j, "idUsuarioAsignado");
     t.fechaProgramada = fechaTareaCrm(j, "fechaProgramada");
-    t.horaRecordatorio = texto(j, "horaRecordatorio", QStringLiteral("08:00"));
+    t.horaRecordatorio = lecturaCrm::texto(j, "horaRecordatorio", QStringLiteral("08:00"));
     bool ok = false;
-    const qint64 minutos = texto(j, "recordarMinutosAntes", QStringLiteral("60")).trimmed().toLongLong(&ok);
+    const qint64 minutos =
+        lecturaCrm::texto(j, "recordarMinutosAntes", QStringLiteral("60")).trimmed().toLongLong(&ok);
     t.recordarMinutosAntes = ok ? minutos : 60;
-    t.estado = texto(j, "estado", QStringLiteral("PENDIENTE")).toUpper();
+    t.estado = lecturaCrm::texto(j, "estado", QStringLiteral("PENDIENTE")).toUpper();
     t.idSerie = enteroDeTexto(j, "idSerie");
     t.idAgenda = enteroDeTexto(j, "idAgenda");
     t.idServicio = enteroDeTexto(j, "idServicio");
-    t.tituloServicio = texto(j, "tituloServicio").trimmed();
+    t.tituloServicio = lecturaCrm::texto(j, "tituloServicio").trimmed();
     t.latitud = numeroDeMiembro(j, "latitud");
     t.longitud = numeroDeMiembro(j, "longitud");
-    t.direccionTexto = texto(j, "direccionTexto");
-    t.nombreAsignado = texto(j, "nombreAsignado");
-    t.notas = objetos<CrmTareaNota>(j, "notas");
+    t.direccionTexto = lecturaCrm::texto(j, "direccionTexto");
+    t.nombreAsignado = lecturaCrm::texto(j, "nombreAsignado");
+    t.notas = lecturaCrm::objetos<CrmTareaNota>(j, "notas");
     return t;
 }
 

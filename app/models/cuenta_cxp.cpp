@@ -6,8 +6,6 @@
 
 namespace nuvra {
 
-using namespace lecturaAhorro;
-
 namespace {
 
 const Json& miembro(const Json& j, std::string_view clave) {
@@ -63,55 +61,55 @@ QString TitularCxp::clave() const {
 TitularCxp TitularCxp::fromJson(const Json& j) {
     TitularCxp t;
     t.tipo = TipoTitularCxpApi::desde(miembro(j, "tipo"));
-    t.idTitular = enteroOpcional(j, "idTitular").value_or(0);
-    t.nombre = texto(j, "nombre");
-    t.telefono = texto(j, "telefono");
-    t.saldo = numero(j, "saldo");
-    t.proximoVencimiento = textoOpcional(j, "proximoVencimiento");
+    t.idTitular = lecturaAhorro::enteroOpcional(j, "idTitular").value_or(0);
+    t.nombre = lecturaAhorro::texto(j, "nombre");
+    t.telefono = lecturaAhorro::texto(j, "telefono");
+    t.saldo = lecturaAhorro::numero(j, "saldo");
+    t.proximoVencimiento = lecturaAhorro::textoOpcional(j, "proximoVencimiento");
     t.estadoVencimiento = EstadoVencimientoCxpApi::desde(miembro(j, "estadoVencimiento"));
     return t;
 }
 
 ResumenCxp ResumenCxp::fromJson(const Json& j) {
     ResumenCxp r;
-    r.titulares = lista<TitularCxp>(j, "titulares");
-    r.totalProveedores = numero(j, "totalProveedores");
-    r.totalAcreedores = numero(j, "totalAcreedores");
-    r.totalPagar = numero(j, "totalPagar");
-    r.vencidas = enteroOpcional(j, "vencidas").value_or(0);
+    r.titulares = lecturaAhorro::lista<TitularCxp>(j, "titulares");
+    r.totalProveedores = lecturaAhorro::numero(j, "totalProveedores");
+    r.totalAcreedores = lecturaAhorro::numero(j, "totalAcreedores");
+    r.totalPagar = lecturaAhorro::numero(j, "totalPagar");
+    r.vencidas = lecturaAhorro::enteroOpcional(j, "vencidas").value_or(0);
     if (const Json* v = json::campo(j, "totalPorCobrar"); v && !v->is_null())
-        r.totalPorCobrar = numero(j, "totalPorCobrar");
+        r.totalPorCobrar = lecturaAhorro::numero(j, "totalPorCobrar");
     return r;
 }
 
 RenglonCxp RenglonCxp::fromJson(const Json& j) {
     RenglonCxp r;
     r.leerComunes(j);
-    r.idPago = enteroOpcional(j, "idPago");
+    r.idPago = lecturaAhorro::enteroOpcional(j, "idPago");
     return r;
 }
 
 GrupoCxp GrupoCxp::fromJson(const Json& j) {
     GrupoCxp g;
-    g.idCuentaCxp = enteroOpcional(j, "idCuentaCxp").value_or(0);
-    g.nombreGrupo = texto(j, "nombreGrupo");
-    g.total = numero(j, "total");
-    g.fechaVencimiento = textoOpcional(j, "fechaVencimiento");
+    g.idCuentaCxp = lecturaAhorro::enteroOpcional(j, "idCuentaCxp").value_or(0);
+    g.nombreGrupo = lecturaAhorro::texto(j, "nombreGrupo");
+    g.total = lecturaAhorro::numero(j, "total");
+    g.fechaVencimiento = lecturaAhorro::textoOpcional(j, "fechaVencimiento");
     g.estadoVencimiento = EstadoVencimientoCxpApi::desde(miembro(j, "estadoVencimiento"));
-    g.renglones = lista<RenglonCxp>(j, "renglones");
+    g.renglones = lecturaAhorro::lista<RenglonCxp>(j, "renglones");
     return g;
 }
 
 CintaCxp CintaCxp::fromJson(const Json& j) {
     CintaCxp c;
     c.tipo = TipoTitularCxpApi::desde(miembro(j, "tipo"));
-    c.idTitular = enteroOpcional(j, "idTitular").value_or(0);
-    c.nombre = texto(j, "nombre");
-    c.telefono = texto(j, "telefono");
-    c.notas = texto(j, "notas");
-    c.saldo = numero(j, "saldo");
-    c.saldoSinDetalle = numero(j, "saldoSinDetalle");
-    c.grupos = lista<GrupoCxp>(j, "grupos");
+    c.idTitular = lecturaAhorro::enteroOpcional(j, "idTitular").value_or(0);
+    c.nombre = lecturaAhorro::texto(j, "nombre");
+    c.telefono = lecturaAhorro::texto(j, "telefono");
+    c.notas = lecturaAhorro::texto(j, "notas");
+    c.saldo = lecturaAhorro::numero(j, "saldo");
+    c.saldoSinDetalle = lecturaAhorro::numero(j, "saldoSinDetalle");
+    c.grupos = lecturaAhorro::lista<GrupoCxp>(j, "grupos");
     return c;
 }
 
@@ -152,36 +150,36 @@ QString EventoHistorialCxp::titulo() const {
 EventoHistorialCxp EventoHistorialCxp::fromJson(const Json& j) {
     EventoHistorialCxp e;
     e.tipo = TipoTitularCxpApi::desde(miembro(j, "tipo"));
-    e.idTitular = enteroOpcional(j, "idTitular").value_or(0);
-    e.nombreTitular = texto(j, "nombreTitular");
-    e.nombreGrupo = texto(j, "nombreGrupo");
-    e.monto = numero(j, "monto");
-    e.concepto = texto(j, "concepto");
-    e.textoCaptura = texto(j, "textoCaptura");
+    e.idTitular = lecturaAhorro::enteroOpcional(j, "idTitular").value_or(0);
+    e.nombreTitular = lecturaAhorro::texto(j, "nombreTitular");
+    e.nombreGrupo = lecturaAhorro::texto(j, "nombreGrupo");
+    e.monto = lecturaAhorro::numero(j, "monto");
+    e.concepto = lecturaAhorro::texto(j, "concepto");
+    e.textoCaptura = lecturaAhorro::texto(j, "textoCaptura");
     if (const Json* o = json::campo(j, "origen"); o && !o->is_null()) e.origen = json::textoDe(*o);
-    e.creadoEn = fechaHora(j, "creadoEn");
-    e.nombreUsuario = texto(j, "nombreUsuario");
-    e.metodoPago = textoOpcional(j, "metodoPago");
-    e.fuente = textoOpcional(j, "fuente");
-    e.anulado = bandera(j, "anulado");
-    e.anuladoEn = fechaHora(j, "anuladoEn");
-    e.comprobante = comprobanteDe(j);
+    e.creadoEn = lecturaAhorro::fechaHora(j, "creadoEn");
+    e.nombreUsuario = lecturaAhorro::texto(j, "nombreUsuario");
+    e.metodoPago = lecturaAhorro::textoOpcional(j, "metodoPago");
+    e.fuente = lecturaAhorro::textoOpcional(j, "fuente");
+    e.anulado = lecturaAhorro::bandera(j, "anulado");
+    e.anuladoEn = lecturaAhorro::fechaHora(j, "anuladoEn");
+    e.comprobante = lecturaAhorro::comprobanteDe(j);
     return e;
 }
 
 PaginaHistorialCxp PaginaHistorialCxp::fromJson(const Json& j) {
     PaginaHistorialCxp p;
-    p.eventos = lista<EventoHistorialCxp>(j, "eventos");
-    p.hayMas = bandera(j, "hayMas");
-    p.siguienteAntesDe = enteroOpcional(j, "siguienteAntesDe");
+    p.eventos = lecturaAhorro::lista<EventoHistorialCxp>(j, "eventos");
+    p.hayMas = lecturaAhorro::bandera(j, "hayMas");
+    p.siguienteAntesDe = lecturaAhorro::enteroOpcional(j, "siguienteAntesDe");
     return p;
 }
 
 AcreedorCxp AcreedorCxp::fromJson(const Json& j) {
     AcreedorCxp a;
-    a.idAcreedor = enteroOpcional(j, "idAcreedor").value_or(0);
-    a.nombre = texto(j, "nombre");
-    a.telefono = texto(j, "telefono");
+    a.idAcreedor = lecturaAhorro::enteroOpcional(j, "idAcreedor").value_or(0);
+    a.nombre = lecturaAhorro::texto(j, "nombre");
+    a.telefono = lecturaAhorro::texto(j, "telefono");
     return a;
 }
 

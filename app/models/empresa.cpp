@@ -10,13 +10,13 @@ bool esVerdadero(const Json& j, std::string_view clave) {
 }
 
 // Texto tal cual; null o ausente, "".
-QString texto(const Json& j, std::string_view clave) {
+QString textoEmpresa(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     return v ? json::textoDe(*v) : QString();
 }
 
 QString recortadoOr(const Json& j, std::string_view clave, const QString& porOmision) {
-    const QString t = texto(j, clave).trimmed();
+    const QString t = textoEmpresa(j, clave).trimmed();
     return t.isEmpty() ? porOmision : t;
 }
 
@@ -35,11 +35,11 @@ EmpresaFacturacionConfig EmpresaFacturacionConfig::fromJson(const Json& j) {
     EmpresaFacturacionConfig c;
     c.serieFactura = recortadoOr(j, "serieFactura", QStringLiteral("A"));
     c.formaPagoSatDefault = recortadoOr(j, "formaPagoSatDefault", QStringLiteral("03"));
-    c.baseUrl = texto(j, "baseUrl");
+    c.baseUrl = textoEmpresa(j, "baseUrl");
     c.ambiente = recortadoOr(j, "ambiente", QStringLiteral("produccion"));
     c.estaConfigurada = esVerdadero(j, "estaConfigurada");
-    c.apiKeyEnmascarada = texto(j, "apiKeyEnmascarada");
-    c.signingSecretEnmascarado = texto(j, "signingSecretEnmascarado");
+    c.apiKeyEnmascarada = textoEmpresa(j, "apiKeyEnmascarada");
+    c.signingSecretEnmascarado = textoEmpresa(j, "signingSecretEnmascarado");
     c.apiKeyDesdeBd = esVerdadero(j, "apiKeyDesdeBd");
     c.signingSecretDesdeBd = esVerdadero(j, "signingSecretDesdeBd");
     c.desdeFallbackBase = esVerdadero(j, "desdeFallbackBase");
@@ -49,30 +49,30 @@ EmpresaFacturacionConfig EmpresaFacturacionConfig::fromJson(const Json& j) {
 Empresa Empresa::fromJson(const Json& j) {
     Empresa e;
     e.idEmpresa = idOpcional(j, "idEmpresa");
-    e.nombreEmpresa = texto(j, "nombreEmpresa");
-    e.direccionEmpresa = texto(j, "direccionEmpresa");
-    e.telefonoEmpresa = texto(j, "telefonoEmpresa");
-    e.emailEmpresa = texto(j, "emailEmpresa");
-    e.webEmpresa = texto(j, "webEmpresa");
+    e.nombreEmpresa = textoEmpresa(j, "nombreEmpresa");
+    e.direccionEmpresa = textoEmpresa(j, "direccionEmpresa");
+    e.telefonoEmpresa = textoEmpresa(j, "telefonoEmpresa");
+    e.emailEmpresa = textoEmpresa(j, "emailEmpresa");
+    e.webEmpresa = textoEmpresa(j, "webEmpresa");
     e.idRecursoLogo = idOpcional(j, "idRecursoLogo");
-    e.logoUrl = texto(j, "logoUrl");
-    e.bancoNormal = texto(j, "bancoNormal");
-    e.titularNormal = texto(j, "titularNormal");
-    e.clabeNormal = texto(j, "clabeNormal");
-    e.cuentaNormal = texto(j, "cuentaNormal");
-    e.rfcNormal = texto(j, "rfcNormal");
-    e.bancoFiscal = texto(j, "bancoFiscal");
-    e.titularFiscal = texto(j, "titularFiscal");
-    e.clabeFiscal = texto(j, "clabeFiscal");
-    e.cuentaFiscal = texto(j, "cuentaFiscal");
-    e.rfcFiscal = texto(j, "rfcFiscal");
+    e.logoUrl = textoEmpresa(j, "logoUrl");
+    e.bancoNormal = textoEmpresa(j, "bancoNormal");
+    e.titularNormal = textoEmpresa(j, "titularNormal");
+    e.clabeNormal = textoEmpresa(j, "clabeNormal");
+    e.cuentaNormal = textoEmpresa(j, "cuentaNormal");
+    e.rfcNormal = textoEmpresa(j, "rfcNormal");
+    e.bancoFiscal = textoEmpresa(j, "bancoFiscal");
+    e.titularFiscal = textoEmpresa(j, "titularFiscal");
+    e.clabeFiscal = textoEmpresa(j, "clabeFiscal");
+    e.cuentaFiscal = textoEmpresa(j, "cuentaFiscal");
+    e.rfcFiscal = textoEmpresa(j, "rfcFiscal");
     const Json* fact = json::campo(j, "facturacion");
     if (fact && fact->is_object()) {
         e.facturacion = EmpresaFacturacionConfig::fromJson(*fact);
     } else {
         e.facturacion = EmpresaFacturacionConfig{};
-        const QString serie = texto(j, "serieFactura");
-        const QString forma = texto(j, "formaPagoSatDefault");
+        const QString serie = textoEmpresa(j, "serieFactura");
+        const QString forma = textoEmpresa(j, "formaPagoSatDefault");
         e.facturacion.serieFactura = serie.isEmpty() ? QStringLiteral("A") : serie;
         e.facturacion.formaPagoSatDefault = forma.isEmpty() ? QStringLiteral("03") : forma;
     }

@@ -9,7 +9,7 @@ namespace nuvra {
 
 namespace {
 
-qint64 entero(const Json& j, std::string_view clave) {
+qint64 enteroEtiqueta(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return 0;
     if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
@@ -18,7 +18,7 @@ qint64 entero(const Json& j, std::string_view clave) {
     return ok ? n : 0;
 }
 
-double decimal(const Json& j, std::string_view clave, double porOmision) {
+double decimalEtiqueta(const Json& j, std::string_view clave, double porOmision) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return porOmision;
     if (v->is_number()) return v->get<double>();
@@ -27,12 +27,12 @@ double decimal(const Json& j, std::string_view clave, double porOmision) {
     return ok && std::isfinite(d) ? d : porOmision;
 }
 
-QString texto(const Json& j, std::string_view clave) {
+QString textoEtiqueta(const Json& j, std::string_view clave) {
     return api::leerTextoPresente(j, clave).value_or(QString());
 }
 
 std::optional<QDateTime> fechaDe(const Json& j, std::string_view clave) {
-    const QString t = texto(j, clave).trimmed();
+    const QString t = textoEtiqueta(j, clave).trimmed();
     if (t.isEmpty()) return std::nullopt;
     QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
@@ -49,19 +49,19 @@ QString EtiquetaCable::textoCompleto() const {
 
 EtiquetaCable EtiquetaCable::fromJson(const Json& j) {
     EtiquetaCable e;
-    e.idEtiquetaCable = entero(j, "idEtiquetaCable");
-    e.linea1 = texto(j, "linea1");
-    e.linea2 = texto(j, "linea2");
+    e.idEtiquetaCable = enteroEtiqueta(j, "idEtiquetaCable");
+    e.linea1 = textoEtiqueta(j, "linea1");
+    e.linea2 = textoEtiqueta(j, "linea2");
     const Json* doble = json::campo(j, "dobleCara");
     e.dobleCara = !(doble && ((doble->is_boolean() && !doble->get<bool>()) ||
                               (doble->is_number() && doble->get<double>() == 0.0)));
-    e.nombreRollo = texto(j, "nombreRollo");
-    e.anchoMm = decimal(j, "anchoMm", 12.5);
-    e.banderaMm = decimal(j, "banderaMm", 74);
-    e.colaMm = decimal(j, "colaMm", 0);
-    e.copiasTotal = entero(j, "copiasTotal");
-    e.vecesImpresa = entero(j, "vecesImpresa");
-    e.nombreCreador = texto(j, "nombreCreador");
+    e.nombreRollo = textoEtiqueta(j, "nombreRollo");
+    e.anchoMm = decimalEtiqueta(j, "anchoMm", 12.5);
+    e.banderaMm = decimalEtiqueta(j, "banderaMm", 74);
+    e.colaMm = decimalEtiqueta(j, "colaMm", 0);
+    e.copiasTotal = enteroEtiqueta(j, "copiasTotal");
+    e.vecesImpresa = enteroEtiqueta(j, "vecesImpresa");
+    e.nombreCreador = textoEtiqueta(j, "nombreCreador");
     e.creadoEn = fechaDe(j, "creadoEn");
     e.actualizadoEn = fechaDe(j, "actualizadoEn");
     e.ultimaImpresion = fechaDe(j, "ultimaImpresion");
@@ -79,14 +79,14 @@ PaginaEtiquetasCable PaginaEtiquetasCable::fromJson(const Json& j) {
 
 EtiquetaCableEvento EtiquetaCableEvento::fromJson(const Json& j) {
     EtiquetaCableEvento e;
-    const QString tipo = texto(j, "tipo").toUpper();
+    const QString tipo = textoEtiqueta(j, "tipo").toUpper();
     if (tipo == QStringLiteral("IMPRESION")) e.tipo = TipoEventoEtiquetaCable::impresion;
     else if (tipo == QStringLiteral("REIMPRESION")) e.tipo = TipoEventoEtiquetaCable::reimpresion;
     else if (tipo == QStringLiteral("EDICION")) e.tipo = TipoEventoEtiquetaCable::edicion;
-    e.copias = entero(j, "copias");
-    e.impresora = texto(j, "impresora");
+    e.copias = enteroEtiqueta(j, "copias");
+    e.impresora = textoEtiqueta(j, "impresora");
     e.cambios = api::copiaObjeto(api::miembroObjeto(j, "cambios"));
-    e.nombreUsuario = texto(j, "nombreUsuario");
+    e.nombreUsuario = textoEtiqueta(j, "nombreUsuario");
     e.fecha = fechaDe(j, "fecha");
     return e;
 }
@@ -107,10 +107,10 @@ Json DisenoEtiquetaCableDto::toJson() const {
 
 RegistroEtiquetaCablePendiente RegistroEtiquetaCablePendiente::fromJson(const Json& j) {
     RegistroEtiquetaCablePendiente r;
-    r.metodo = texto(j, "metodo");
-    r.ruta = texto(j, "ruta");
+    r.metodo = textoEtiqueta(j, "metodo");
+    r.ruta = textoEtiqueta(j, "ruta");
     r.datos = api::copiaObjeto(api::miembroObjeto(j, "datos"));
-    r.idempotencyKey = texto(j, "idempotencyKey");
+    r.idempotencyKey = textoEtiqueta(j, "idempotencyKey");
     return r;
 }
 

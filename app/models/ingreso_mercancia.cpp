@@ -14,15 +14,15 @@ Json cantidadJson(double cantidad) {
     return std::round(cantidad * 1000.0) / 1000.0;
 }
 
-QString texto(const Json& j, std::string_view clave) {
+QString textoIngreso(const Json& j, std::string_view clave) {
     return api::leerTextoPresente(j, clave).value_or(QString());
 }
 
 // Lo que el detalle de un ingreso y su renglón en la lista leen igual.
 template <class Ingreso> void leerEncabezado(Ingreso& r, const Json& j) {
     r.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
-    r.nombreProveedor = texto(j, "nombreProveedor");
-    r.referencia = texto(j, "referencia");
+    r.nombreProveedor = textoIngreso(j, "nombreProveedor");
+    r.referencia = textoIngreso(j, "referencia");
     r.totalPiezas = json::leerDoble(j, "totalPiezas");
     r.totalCosto = json::leerDoble(j, "totalCosto");
 }
@@ -57,24 +57,24 @@ Json IngresoMercanciaPayload::toJson() const {
 IngresoMercanciaDetalleLinea IngresoMercanciaDetalleLinea::fromJson(const Json& j) {
     IngresoMercanciaDetalleLinea l;
     l.idArticulo = json::leerEntero(j, "idArticulo");
-    l.nombreArticulo = texto(j, "nombreArticulo");
-    l.sku = texto(j, "sku");
+    l.nombreArticulo = textoIngreso(j, "nombreArticulo");
+    l.sku = textoIngreso(j, "sku");
     l.cantidad = json::leerDoble(j, "cantidad");
     l.costoCompraUnitario = json::leerDoble(j, "costoCompraUnitario");
-    l.notaLinea = texto(j, "notaLinea");
+    l.notaLinea = textoIngreso(j, "notaLinea");
     return l;
 }
 
 IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
     IngresoMercanciaDetalle d;
     leerEncabezado(d, j);
-    d.observaciones = texto(j, "observaciones");
+    d.observaciones = textoIngreso(j, "observaciones");
     d.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
     for (const Json& e : api::miembroLista(j, "lineas", api::ElementoNoObjeto::omitir)) {
         if (e.is_object()) d.lineas.push_back(IngresoMercanciaDetalleLinea::fromJson(e));
     }
-    d.folioProveedor = texto(j, "folioProveedor");
-    d.uuidCfdi = texto(j, "uuidCfdi");
+    d.folioProveedor = textoIngreso(j, "folioProveedor");
+    d.uuidCfdi = textoIngreso(j, "uuidCfdi");
     const Json* c = json::campo(j, "aCredito");
     d.aCredito = c && c->is_boolean() && c->get<bool>();
     d.montoCredito = json::leerDoble(j, "montoCredito");
@@ -85,7 +85,7 @@ IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
 IngresoMercanciaResumenItem IngresoMercanciaResumenItem::fromJson(const Json& j) {
     IngresoMercanciaResumenItem r;
     leerEncabezado(r, j);
-    r.fechaIngreso = texto(j, "fechaIngreso");
+    r.fechaIngreso = textoIngreso(j, "fechaIngreso");
     return r;
 }
 

@@ -10,7 +10,7 @@ using lecturaAhorro::fechaHora;
 
 namespace {
 
-QString texto(const Json& j, std::string_view clave, const QString& porOmision = {}) {
+QString textoLicencia(const Json& j, std::string_view clave, const QString& porOmision = {}) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return porOmision;
     return json::textoDe(*v);
@@ -35,10 +35,10 @@ LicenciaAsignacion LicenciaAsignacion::fromJson(const Json& j) {
     LicenciaAsignacion a;
     a.idLicenciaAsignacion = enteroOpcional(j, "idLicenciaAsignacion");
     a.idLicencia = enteroOpcional(j, "idLicencia");
-    a.nombrePersona = texto(j, "nombrePersona");
-    a.nombreEquipo = texto(j, "nombreEquipo");
-    a.usuarioEquipo = texto(j, "usuarioEquipo");
-    a.notas = texto(j, "notas");
+    a.nombrePersona = textoLicencia(j, "nombrePersona");
+    a.nombreEquipo = textoLicencia(j, "nombreEquipo");
+    a.usuarioEquipo = textoLicencia(j, "usuarioEquipo");
+    a.notas = textoLicencia(j, "notas");
     return a;
 }
 
@@ -88,31 +88,31 @@ QString Licencia::tituloCard() const {
 Licencia Licencia::fromJson(const Json& j) {
     Licencia l;
     l.idLicencia = enteroOpcional(j, "idLicencia");
-    l.tipo = texto(j, "tipo", QStringLiteral("OTRO"));
-    l.tipoOtro = texto(j, "tipoOtro");
-    l.claveProducto = texto(j, "claveProducto");
-    l.nombreProducto = texto(j, "nombreProducto");
-    l.esCompartida = texto(j, "esCompartida", QStringLiteral("N"));
+    l.tipo = textoLicencia(j, "tipo", QStringLiteral("OTRO"));
+    l.tipoOtro = textoLicencia(j, "tipoOtro");
+    l.claveProducto = textoLicencia(j, "claveProducto");
+    l.nombreProducto = textoLicencia(j, "nombreProducto");
+    l.esCompartida = textoLicencia(j, "esCompartida", QStringLiteral("N"));
     l.maxAsientos = enteroOpcional(j, "maxAsientos").value_or(1);
-    l.usuarioCuenta = texto(j, "usuarioCuenta");
-    l.contrasenaCuenta = texto(j, "contrasenaCuenta");
+    l.usuarioCuenta = textoLicencia(j, "usuarioCuenta");
+    l.contrasenaCuenta = textoLicencia(j, "contrasenaCuenta");
     l.idCliente = enteroOpcional(j, "idCliente");
-    l.clienteNombre = texto(j, "clienteNombre");
-    l.proveedorNombre = texto(j, "proveedorNombre");
-    l.proveedorWeb = texto(j, "proveedorWeb");
-    l.proveedorTelefono = texto(j, "proveedorTelefono");
+    l.clienteNombre = textoLicencia(j, "clienteNombre");
+    l.proveedorNombre = textoLicencia(j, "proveedorNombre");
+    l.proveedorWeb = textoLicencia(j, "proveedorWeb");
+    l.proveedorTelefono = textoLicencia(j, "proveedorTelefono");
     l.fechaCompra = fechaHora(j, "fechaCompra");
     l.fechaActivacion = fechaHora(j, "fechaActivacion");
     l.fechaVencimiento = fechaHora(j, "fechaVencimiento");
-    l.estado = texto(j, "estado", QStringLiteral("DISPONIBLE"));
-    l.notas = texto(j, "notas");
+    l.estado = textoLicencia(j, "estado", QStringLiteral("DISPONIBLE"));
+    l.notas = textoLicencia(j, "notas");
     if (const Json* a = json::campo(j, "asignaciones"); a && a->is_array()) {
         for (const Json& e : *a) {
             if (e.is_object()) l.asignaciones.push_back(LicenciaAsignacion::fromJson(e));
         }
     }
     l.asientosUsados = enteroOpcional(j, "asientosUsados").value_or(l.asignaciones.size());
-    l.usada = texto(j, "usada", QStringLiteral("N"));
+    l.usada = textoLicencia(j, "usada", QStringLiteral("N"));
     return l;
 }
 

@@ -6,7 +6,7 @@
 namespace nuvra {
 
 namespace {
-QString texto(const Json& j, std::string_view clave) {
+QString textoPrecarga(const Json& j, std::string_view clave) {
     return api::leerTextoPresente(j, clave).value_or(QString());
 }
 Json valor(const Json& j, std::string_view clave) {
@@ -17,7 +17,7 @@ Json valor(const Json& j, std::string_view clave) {
 
 ResultadoPrecargaCompra ResultadoPrecargaCompra::fromJson(const Json& j) {
     ResultadoPrecargaCompra r;
-    r.motor = texto(j, "motor");
+    r.motor = textoPrecarga(j, "motor");
     r.nombreMotor = api::leerTextoRecortado(j, "nombreMotor").value_or(r.motor);
     r.documento = api::miembroObjeto(j, "documento");
     r.proveedorSugerido = api::miembroObjeto(j, "proveedorSugerido");
@@ -35,9 +35,9 @@ ResultadoPrecargaCompra ResultadoPrecargaCompra::fromJson(const Json& j) {
 
 EstadoTrabajoPrecarga EstadoTrabajoPrecarga::fromJson(const Json& j) {
     EstadoTrabajoPrecarga e;
-    e.estado = texto(j, "estado");
-    e.mensajeEstado = texto(j, "mensajeEstado");
-    e.errorMsg = texto(j, "errorMsg");
+    e.estado = textoPrecarga(j, "estado");
+    e.mensajeEstado = textoPrecarga(j, "mensajeEstado");
+    e.errorMsg = textoPrecarga(j, "errorMsg");
     const Json* lineas = json::campo(j, "lineas");
     if (e.estado == QStringLiteral("listo") && lineas && !lineas->is_null())
         e.resultado = ResultadoPrecargaCompra::fromJson(j);

@@ -1,6 +1,7 @@
 #include "services/api_ahorros_service.h"
 
 #include "core/network/idempotency_key.h"
+#include "services/api_catalogo_comun.h"
 #include "services/api_operaciones_comun.h"
 
 #include <QRegularExpression>
@@ -34,11 +35,6 @@ QString rutaAhorro(qint64 id) {
     return QStringLiteral("/ahorros/") + api::segmento(id);
 }
 
-PeticionHttp conClave(PeticionHttp p, const QString& clave) {
-    p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
-    return p;
-}
-
 QString metodoDeFuente(const QString& fuente) {
     return fuente == QStringLiteral("BANCO") ? QStringLiteral("TRANSFERENCIA") : QStringLiteral("EFECTIVO");
 }
@@ -58,8 +54,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::cinta(qint64 idAhorro) {
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::crearCuenta(Json cuenta) {
     const QString semilla = json::textoDe(cuenta.is_object() && cuenta.contains("nombre") ? cuenta["nombre"] : Json());
-    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/ahorros"), std::move(cuenta)),
-                              crearIdempotencyKeySeguro(QStringLiteral("ahorro-cuenta"), semilla));
+    PeticionHttp p =
+        api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/ahorros"), std::move(cuenta)),
+                                  crearIdempotencyKeySeguro(QStringLiteral("ahorro-cuenta"), semilla));
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -86,8 +83,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::agregarRenglon(qint64 idAhorro, QStr
     Json cuerpo{{"nombreGrupo", nombreGrupo}, {"textoCaptura", textoCaptura}, {"concepto", concepto},
                 {"monto", monto},             {"fuente", fuente},             {"metodoPago", metodoDeFuente(fuente)}};
     const QString semilla = QString::number(idAhorro) + textoCaptura + fuente;
-    PeticionHttp p = conClave(PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/movimientos"), std::move(cuerpo)),
-                              crearIdempotencyKeySeguro(QStringLiteral("ahorro-renglon"), semilla));
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/movimientos"), std::move(cuerpo)),
+        crearIdempotencyKeySeguro(QStringLiteral("ahorro-renglon"), semilla));
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -120,8 +118,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::operacion(qint64 idAhorro, bool reti
     f.campo(QStringLiteral("nota"), nota);
     if (nombreGrupo) f.campo(QStringLiteral("nombreGrupo"), *nombreGrupo);
     if (comprobante) api::agregarComprobante(f, *comprobante);
-    PeticionHttp p = conClave(
-        PeticionHttp::post(rutaAhorro(idAhorro) + (retiro ? QStringLiteral("/retiro") : QStringLiteral("/deposito")),
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(rutaAhorro(idAhorro) +
+                               (retiro ? QStringLiteral("/retiro") : QStringLiteral("/deposito")),
                            std::move(f)),
         idempotencyKey);
     p.limiteEnvio = 60s;
@@ -135,8 +134,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::rendimiento(qint64 idAhorro, double 
     f.campo(QStringLiteral("monto"), lecturaAhorro::montoTexto(monto));
     f.campo(QStringLiteral("nota"), nota);
     if (comprobante) api::agregarComprobante(f, *comprobante);
-    PeticionHttp p =
-        conClave(PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/rendimiento"), std::move(f)), idempotencyKey);
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/rendimiento"), std::move(f)),
+        idempotencyKey);
     p.limiteEnvio = 60s;
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
@@ -144,8 +144,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::rendimiento(qint64 idAhorro, double 
 QCoro::Task<CintaAhorro> ApiAhorrosService::transferir(qint64 idAhorro, qint64 idAhorroDestino, double monto,
                                                        QString nota, QString idempotencyKey) {
     Json cuerpo{{"idAhorroDestino", idAhorroDestino}, {"monto", lecturaAhorro::montoTexto(monto)}, {"nota", nota}};
-    PeticionHttp p = conClave(
-        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/transferencia"), std::move(cuerpo)), idempotencyKey);
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/transferencia"), std::move(cuerpo)),
+        idempotencyKey);
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -155,8 +156,9 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::pagarDeuda(qint64 idAhorro, QString 
                 {"idTitular", idTitular},
                 {"monto", lecturaAhorro::montoTexto(monto)},
                 {"nota", nota}};
-    PeticionHttp p = conClave(
-        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/pagar-deuda"), std::move(cuerpo)), idempotencyKey);
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/pagar-deuda"), std::move(cuerpo)),
+        idempotencyKey);
     co_return cintaDe(co_await dio().enviar(std::move(p)));
 }
 

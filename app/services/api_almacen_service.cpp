@@ -2,6 +2,7 @@
 
 #include "core/ids/uuid.h"
 #include "core/offline/offline_operaciones_repository.h"
+#include "services/api_catalogo_comun.h"
 #include "services/api_operaciones_comun.h"
 #include "services/empresa_contexto_service.h"
 
@@ -29,11 +30,6 @@ template <class T> QList<T> listaBajo(const Json& objeto, std::string_view clave
 Json conUuid(Json cuerpo, const QString& uuid) {
     cuerpo["uuid"] = uuid;
     return cuerpo;
-}
-
-PeticionHttp conClave(PeticionHttp p, const QString& clave) {
-    p.cabeceras.poner(QStringLiteral("Idempotency-Key"), clave);
-    return p;
 }
 
 QString textoDelta(const Json& delta) {
@@ -67,8 +63,8 @@ QCoro::Task<qint64> ApiAlmacenService::crearConteo(std::optional<qint64> idDepar
     Json cuerpo = Json::object();
     if (idDepartamento) cuerpo["idDepartamento"] = *idDepartamento;
     cuerpo["observaciones"] = observaciones;
-    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/inventario/conteos"), std::move(cuerpo)),
-                              idempotencyKey);
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(QStringLiteral("/inventario/conteos"), std::move(cuerpo)), idempotencyKey);
     co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "idConteo");
 }
 
@@ -82,9 +78,10 @@ QCoro::Task<double> ApiAlmacenService::registrarConteoLinea(qint64 idConteo, qin
 }
 
 QCoro::Task<qint64> ApiAlmacenService::cerrarConteo(qint64 idConteo, QString idempotencyKey) {
-    PeticionHttp p = conClave(
-        PeticionHttp::post(QStringLiteral("/inventario/conteos/") + api::segmento(idConteo) + QStringLiteral("/cerrar")),
-        idempotencyKey);
+    PeticionHttp p =
+        api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/inventario/conteos/") +
+                                                     api::segmento(idConteo) + QStringLiteral("/cerrar")),
+                                  idempotencyKey);
     co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "ajustesAplicados");
 }
 
@@ -97,8 +94,9 @@ QCoro::Task<qint64> ApiAlmacenService::registrarConteoCompleto(qint64 idConteo, 
     if (descripcion.isEmpty())
         descripcion = QStringLiteral("Conteo %1 (%2 artículos)").arg(idConteo).arg(articulos);
     EscrituraEnLinea<qint64> enLinea = [this, cuerpo, opUuid](ZonaSinColaHttp zona) -> QCoro::Task<qint64> {
-        PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/inventario/conteos/completo"), conUuid(cuerpo, opUuid)),
-                                  QStringLiteral("conteo-") + opUuid);
+        PeticionHttp p = api::conClaveIdempotencia(
+            PeticionHttp::post(QStringLiteral("/inventario/conteos/completo"), conUuid(cuerpo, opUuid)),
+            QStringLiteral("conteo-") + opUuid);
         zona.marcar(p);
         co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "ajustesAplicados");
     };
@@ -119,8 +117,9 @@ QCoro::Task<ResultadoAjusteStock> ApiAlmacenService::ajustarStock(qint64 idArtic
     deltas.deltasStock = {DeltaStockLocal{idArticulo, numAlmacen(delta)}};
     EscrituraEnLinea<ResultadoAjusteStock> enLinea =
         [this, cuerpo, opUuid, idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<ResultadoAjusteStock> {
-        PeticionHttp p =
-            conClave(PeticionHttp::post(QStringLiteral("/inventario/ajustar"), conUuid(cuerpo, opUuid)), idempotencyKey);
+        PeticionHttp p = api::conClaveIdempotencia(
+            PeticionHttp::post(QStringLiteral("/inventario/ajustar"), conUuid(cuerpo, opUuid)),
+            idempotencyKey);
         zona.marcar(p);
         const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
         const Json* antes = json::campo(r, "stockAntes");
@@ -170,8 +169,9 @@ QCoro::Task<DevolucionProveedor> ApiAlmacenService::crearDevolucion(qint64 idPro
                       {"permitirNegativo", permitirNegativo}, {"lineas", std::move(lista)}};
     EscrituraEnLinea<DevolucionProveedor> enLinea =
         [this, cuerpo, opUuid, idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<DevolucionProveedor> {
-        PeticionHttp p =
-            conClave(PeticionHttp::post(QStringLiteral("/almacen/devoluciones"), conUuid(cuerpo, opUuid)), idempotencyKey);
+        PeticionHttp p = api::conClaveIdempotencia(
+            PeticionHttp::post(QStringLiteral("/almacen/devoluciones"), conUuid(cuerpo, opUuid)),
+            idempotencyKey);
         zona.marcar(p);
         const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
         co_return DevolucionProveedor::fromJson(api::miembroObjeto(r, "devolucion"));
@@ -200,7 +200,8 @@ QCoro::Task<ResultadoRegistroSeries> ApiAlmacenService::registrarSeries(qint64 i
     if (idIngresoMercancia) cuerpo["idIngresoMercancia"] = *idIngresoMercancia;
     cuerpo["mesesGarantia"] = mesesGarantia;
     cuerpo["nota"] = nota;
-    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/almacen/series"), std::move(cuerpo)), idempotencyKey);
+    PeticionHttp p = api::conClaveIdempotencia(
+        PeticionHttp::post(QStringLiteral("/almacen/series"), std::move(cuerpo)), idempotencyKey);
     const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
     co_return ResultadoRegistroSeries{api::textosDeLista(api::miembroLista(r, "agregadas", api::ElementoNoObjeto::omitir)),
                                       api::textosDeLista(api::miembroLista(r, "repetidas", api::ElementoNoObjeto::omitir))};

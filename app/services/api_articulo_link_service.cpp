@@ -16,7 +16,7 @@ std::optional<ArticuloLinkEstado> link(const RespuestaHttp& r) {
     return ArticuloLinkEstado::fromJson(*l);
 }
 
-QString ruta(qint64 id) {
+QString rutaLink(qint64 id) {
     return QStringLiteral("/articulos/%1/link").arg(id);
 }
 
@@ -26,11 +26,11 @@ ApiArticuloLinkService::ApiArticuloLinkService()
     : ApiClienteBase(15s, 40s) {}
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::estado(qint64 idArticulo) {
-    co_return link(co_await dio().get(ruta(idArticulo)));
+    co_return link(co_await dio().get(rutaLink(idArticulo)));
 }
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::marcarRevisado(qint64 idArticulo) {
-    PeticionHttp p = PeticionHttp::post(ruta(idArticulo) + QStringLiteral("/revisado"));
+    PeticionHttp p = PeticionHttp::post(rutaLink(idArticulo) + QStringLiteral("/revisado"));
     p.cabeceras.poner(
         QStringLiteral("Idempotency-Key"),
         crearIdempotencyKeySeguro(QStringLiteral("link-revisado"), QString::number(idArticulo)));
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::marcarRev
 }
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::verificarAhora(qint64 idArticulo) {
-    PeticionHttp p = PeticionHttp::post(ruta(idArticulo) + QStringLiteral("/verificar"));
+    PeticionHttp p = PeticionHttp::post(rutaLink(idArticulo) + QStringLiteral("/verificar"));
     p.cabeceras.poner(
         QStringLiteral("Idempotency-Key"),
         crearIdempotencyKeySeguro(QStringLiteral("link-verificar"), QString::number(idArticulo)));

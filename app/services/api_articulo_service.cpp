@@ -17,7 +17,7 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) {
+QString rutaArticulo(qint64 id) {
     return QStringLiteral("/articulos/%1").arg(id);
 }
 
@@ -173,7 +173,7 @@ QCoro::Task<Json> ApiArticuloService::obtenerArticulosPaginadoJson(FiltrosArticu
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::obtenerArticuloPorId(qint64 idArticulo, OpcionesEnvio envio) {
-    PeticionHttp p = PeticionHttp::get(ruta(idArticulo));
+    PeticionHttp p = PeticionHttp::get(rutaArticulo(idArticulo));
     envio.aplicar(p);
     co_return articuloDe(co_await dio().enviar(std::move(p)));
 }
@@ -198,7 +198,8 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::actualizarArticulo(qint64 idArticulo, DatosArticulo datos,
                                                                       bool aplicarStock, OpcionesEnvio envio) {
-    PeticionHttp p = PeticionHttp::put(ruta(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
+    PeticionHttp p =
+        PeticionHttp::put(rutaArticulo(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
     envio.aplicar(p);
     ArticuloListaItem a = articuloDe(co_await dio().enviar(std::move(p)));
     // Un servidor que contesta sin el artículo guardado: se lee de nuevo.
@@ -207,7 +208,7 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::actualizarArticulo(qint64 idA
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::ocultarArticulo(qint64 idArticulo) {
-    co_return articuloDe(co_await dio().patch(ruta(idArticulo) + QStringLiteral("/ocultar")));
+    co_return articuloDe(co_await dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint64 idArticulo,
@@ -218,8 +219,8 @@ QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint6
     cuerpo["claveProdServ"] = claveProdServ;
     cuerpo["claveUnidad"] = claveUnidad;
     cuerpo["objetoImp"] = objetoImp;
-    const Json r =
-        api::objetoDe(co_await dio().patch(ruta(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo)));
+    const Json r = api::objetoDe(
+        co_await dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo)));
     co_return SatArticuloGuardado{modelo::texto(r, "claveProdServ", claveProdServ),
                                   modelo::texto(r, "claveUnidad", claveUnidad),
                                   modelo::texto(r, "objetoImp", objetoImp)};
@@ -368,7 +369,8 @@ ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio
 
 QCoro::Task<QList<ArticuloRelacionAgrupada>>
 ApiArticuloService::obtenerRelacionesAgrupadas(qint64 idArticulo) {
-    const Json r = api::objetoDe(co_await dio().get(ruta(idArticulo) + QStringLiteral("/relacionados")));
+    const Json r =
+        api::objetoDe(co_await dio().get(rutaArticulo(idArticulo) + QStringLiteral("/relacionados")));
     if (const Json* rel = json::campo(r, "relaciones"); rel && rel->is_array()) co_return relacionesDe(*rel);
     QList<ArticuloRelacionAgrupada> salida;
     if (const Json* ids = json::campo(r, "idsRelacionados"); ids && ids->is_array()) {
@@ -396,7 +398,7 @@ ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo,
     Json cuerpo = Json::object();
     cuerpo["relaciones"] = std::move(lista);
     const Json r = api::objetoDe(
-        co_await dio().put(ruta(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo)));
+        co_await dio().put(rutaArticulo(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo)));
     const Json* rel = json::campo(r, "relaciones");
     if (!rel || !rel->is_array()) co_return QList<ArticuloRelacionAgrupada>{};
     co_return relacionesDe(*rel);

@@ -5,7 +5,7 @@ namespace nuvra {
 
 namespace {
 
-CintaCxcCliente cintaDe(const RespuestaHttp& r) {
+CintaCxcCliente cintaCxcDe(const RespuestaHttp& r) {
     return CintaCxcCliente::fromJson(api::objetoDe(r));
 }
 
@@ -20,7 +20,7 @@ Json ids(const QList<qint64>& lista) {
     return j;
 }
 
-PeticionHttp conClave(PeticionHttp p, const QString& idempotencyKey) {
+PeticionHttp conClaveSiHay(PeticionHttp p, const QString& idempotencyKey) {
     if (!idempotencyKey.isEmpty()) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
     return p;
 }
@@ -34,40 +34,40 @@ void siNoBlanco(Json& j, const char* clave, const QString& valor) {
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente);
-    co_return cintaDe(co_await dio().get(rutaPeticion));
+    co_return cintaCxcDe(co_await dio().get(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
                                                                    QString nombreGrupo) {
     PeticionHttp p =
-        conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
-                                    Json{{"nombreGrupo", nombreGrupo}}),
-                 idempotencyKey);
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+        conClaveSiHay(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
+                                         Json{{"nombreGrupo", nombreGrupo}}),
+                      idempotencyKey);
+    co_return cintaCxcDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1").arg(idCuenta);
-    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta);
-    co_return cintaDe(co_await dio().patch(rutaPeticion));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
     const Json cuerpo{{"aplicaIva", aplicaIva}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta);
-    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::reordenarMovimientosCintaCxc(qint64 idCuenta,
                                                                              QList<qint64> idsMovimiento) {
     const Json cuerpo{{"idsMovimiento", ids(idsMovimiento)}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta);
-    co_return cintaDe(co_await dio().put(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().put(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(MovimientoCintaNuevo d) {
@@ -75,10 +75,10 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(Movimien
                       {"textoCaptura", d.textoCaptura},
                       {"concepto", d.concepto},
                       {"monto", d.monto}};
-    PeticionHttp p = conClave(
+    PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/movimientos").arg(d.idCliente), cuerpo),
         d.idempotencyKey);
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    co_return cintaCxcDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(MovimientoCintaCambio d) {
@@ -87,12 +87,12 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(Mov
                       {"concepto", d.concepto},
                       {"monto", d.monto}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento);
-    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento);
-    co_return cintaDe(co_await dio().patch(rutaPeticion));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -100,7 +100,7 @@ ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::o
                                                      bool recordar) {
     const Json cuerpo{{"idConcepto", idConcepto ? Json(*idConcepto) : Json()}, {"recordar", recordar}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento);
-    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -114,12 +114,12 @@ ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d)
         cuerpo["objetoImp"] = d.objetoImp.trimmed();
     }
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento);
-    co_return cintaDe(co_await dio().patch(rutaPeticion, cuerpo));
+    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta);
-    co_return cintaDe(co_await dio().post(rutaPeticion));
+    co_return cintaCxcDe(co_await dio().post(rutaPeticion));
 }
 
 QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
@@ -135,7 +135,7 @@ QCoro::Task<ResultadoFacturarCinta>
 ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempotencyKey,
                                                QList<qint64> idMovimientos) {
     const Json cuerpo{{"idMovimientos", ids(idMovimientos)}};
-    PeticionHttp p = conClave(
+    PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
         idempotencyKey);
     co_return ResultadoFacturarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
@@ -148,7 +148,7 @@ QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCi
                       {"idsVenta", ids(d.idsVenta)},
                       {"destino", destino},
                       {"aplicaIva", d.aplicaIva}};
-    PeticionHttp p = conClave(
+    PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/fusionar").arg(d.idCliente), cuerpo),
         d.idempotencyKey);
     co_return ResultadoFusionarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
@@ -158,10 +158,10 @@ QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(
                                                                                 QString idempotencyKey) {
     // Un objeto vacío, no un cuerpo vacío.
     const Json cuerpo = Json::object();
-    PeticionHttp p =
-        conClave(PeticionHttp::post(
-                     QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente), cuerpo),
-                 idempotencyKey);
+    PeticionHttp p = conClaveSiHay(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente),
+                           cuerpo),
+        idempotencyKey);
     co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
 }
 
@@ -224,10 +224,10 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(Carg
     if (d.diaSemana) cuerpo["diaSemana"] = *d.diaSemana;
     cuerpo["fechaInicio"] = d.fechaInicio;
     if (d.fechaFin) cuerpo["fechaFin"] = *d.fechaFin;
-    PeticionHttp p =
-        conClave(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente),
-                                    std::move(cuerpo)),
-                 d.idempotencyKey);
+    PeticionHttp p = conClaveSiHay(
+        PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente),
+                           std::move(cuerpo)),
+        d.idempotencyKey);
     co_return cargoDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -257,7 +257,7 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(q
 QCoro::Task<ResultadoCargoAutoCinta>
 ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKey, int periodos) {
     const Json cuerpo{{"periodos", periodos}};
-    PeticionHttp p = conClave(
+    PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/adelantar").arg(idCargo), cuerpo),
         idempotencyKey);
     co_return cargoDe(co_await dio().enviar(std::move(p)));
@@ -270,9 +270,9 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAut
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo,
                                                                                QString idempotencyKey) {
-    PeticionHttp p =
-        conClave(PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cobrar-ya").arg(idCargo)),
-                 idempotencyKey);
+    PeticionHttp p = conClaveSiHay(
+        PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cobrar-ya").arg(idCargo)),
+        idempotencyKey);
     co_return cargoDe(co_await dio().enviar(std::move(p)));
 }
 

@@ -11,7 +11,7 @@ namespace nuvra {
 
 namespace {
 
-CintaCxp cintaDe(const RespuestaHttp& r) {
+CintaCxp cintaCxpDe(const RespuestaHttp& r) {
     return CintaCxp::fromJson(api::objetoDe(r));
 }
 
@@ -33,13 +33,13 @@ QCoro::Task<ResumenCxp> ApiCuentasCxpService::resumen() {
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::cinta(TipoTitularCxp tipo, qint64 idTitular) {
-    co_return cintaDe(co_await dio().get(rutaTitular(tipo, idTitular)));
+    co_return cintaCxpDe(co_await dio().get(rutaTitular(tipo, idTitular)));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::crearGrupo(TipoTitularCxp tipo, qint64 idTitular,
                                                        QString nombreGrupo) {
     Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaDe(
+    co_return cintaCxpDe(
         co_await dio().post(rutaTitular(tipo, idTitular) + QStringLiteral("/grupos"), std::move(cuerpo)));
 }
 
@@ -53,7 +53,7 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::actualizarGrupo(qint64 idCuentaCxp,
         cuerpo["fechaVencimiento"] = nullptr;
     else if (fechaVencimiento)
         cuerpo["fechaVencimiento"] = *fechaVencimiento;
-    co_return cintaDe(co_await dio().patch(
+    co_return cintaCxpDe(co_await dio().patch(
         QStringLiteral("/cuentas-cxp/grupos/") + api::segmento(idCuentaCxp), std::move(cuerpo)));
 }
 
@@ -68,17 +68,17 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::agregarRenglon(TipoTitularCxp tipo, 
     PeticionHttp p =
         PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/movimientos"), std::move(cuerpo));
     ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("cxp-renglon"), semilla));
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    co_return cintaCxpDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::editarRenglon(qint64 idMovimiento, QString textoCaptura,
                                                           QString concepto, double monto) {
     Json cuerpo{{"textoCaptura", textoCaptura}, {"concepto", concepto}, {"monto", monto}};
-    co_return cintaDe(co_await dio().patch(rutaMovimiento(idMovimiento), std::move(cuerpo)));
+    co_return cintaCxpDe(co_await dio().patch(rutaMovimiento(idMovimiento), std::move(cuerpo)));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::ocultarRenglon(qint64 idMovimiento) {
-    co_return cintaDe(co_await dio().patch(rutaMovimiento(idMovimiento) + QStringLiteral("/ocultar")));
+    co_return cintaCxpDe(co_await dio().patch(rutaMovimiento(idMovimiento) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 idTitular, double monto,
@@ -102,8 +102,8 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::anularPago(qint64 idPago) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/cuentas-cxp/pagos/") + api::segmento(idPago) +
-                                           QStringLiteral("/anular")));
+    co_return cintaCxpDe(co_await dio().patch(QStringLiteral("/cuentas-cxp/pagos/") + api::segmento(idPago) +
+                                              QStringLiteral("/anular")));
 }
 
 QCoro::Task<PaginaHistorialCxp> ApiCuentasCxpService::historial(ClaseHistorialCxp clase, QString busqueda,

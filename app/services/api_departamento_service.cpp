@@ -6,7 +6,7 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) {
+QString rutaDepartamento(qint64 id) {
     return QStringLiteral("/departamentos/%1").arg(id);
 }
 
@@ -29,16 +29,17 @@ QCoro::Task<Departamento> ApiDepartamentoService::crearDepartamento(Departamento
 
 QCoro::Task<Departamento> ApiDepartamentoService::actualizarDepartamento(qint64 idDepartamento,
                                                                          Departamento departamento) {
-    co_return api::registroDe<Departamento>(co_await dio().put(ruta(idDepartamento), departamento.toJson()));
+    co_return api::registroDe<Departamento>(
+        co_await dio().put(rutaDepartamento(idDepartamento), departamento.toJson()));
 }
 
 QCoro::Task<Departamento> ApiDepartamentoService::ocultarDepartamento(qint64 idDepartamento) {
     co_return api::registroDe<Departamento>(
-        co_await dio().patch(ruta(idDepartamento) + QStringLiteral("/ocultar")));
+        co_await dio().patch(rutaDepartamento(idDepartamento) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<> ApiDepartamentoService::eliminarDepartamentoPermanente(qint64 idDepartamento) {
-    co_await api::eliminarPermanente(dio(), ruta(idDepartamento),
+    co_await api::eliminarPermanente(dio(), rutaDepartamento(idDepartamento),
                                      QStringLiteral("Error al eliminar departamento"));
 }
 

@@ -9,7 +9,7 @@ namespace {
 QString rutaGrupo(qint64 id) {
     return QStringLiteral("/grupos-etiquetas/%1").arg(id);
 }
-QString rutaEtiqueta(qint64 id) {
+QString rutaGrupoEtiqueta(qint64 id) {
     return QStringLiteral("/etiquetas/%1").arg(id);
 }
 
@@ -68,16 +68,16 @@ QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::crearEtiqueta(Etiqueta etiqueta, 
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::actualizarEtiqueta(qint64 idEtiqueta, Etiqueta etiqueta) {
-    co_return api::registroDe<Etiqueta>(co_await dio().put(rutaEtiqueta(idEtiqueta), etiqueta.toJson()));
+    co_return api::registroDe<Etiqueta>(co_await dio().put(rutaGrupoEtiqueta(idEtiqueta), etiqueta.toJson()));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::ocultarEtiqueta(qint64 idEtiqueta) {
     co_return api::registroDe<Etiqueta>(
-        co_await dio().patch(rutaEtiqueta(idEtiqueta) + QStringLiteral("/ocultar")));
+        co_await dio().patch(rutaGrupoEtiqueta(idEtiqueta) + QStringLiteral("/ocultar")));
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarEtiquetaPermanente(qint64 idEtiqueta) {
-    co_await api::eliminarPermanente(dio(), rutaEtiqueta(idEtiqueta),
+    co_await api::eliminarPermanente(dio(), rutaGrupoEtiqueta(idEtiqueta),
                                      QStringLiteral("Error al eliminar etiqueta"));
 }
 

@@ -6,7 +6,7 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) {
+QString rutaKit(qint64 id) {
     return QStringLiteral("/kits/%1").arg(id);
 }
 
@@ -26,7 +26,7 @@ QCoro::Task<QList<KitVenta>> ApiKitService::listar(bool incluirOcultos) {
 }
 
 QCoro::Task<KitVenta> ApiKitService::obtenerPorId(qint64 idKit) {
-    co_return api::registroDe<KitVenta>(co_await dio().get(ruta(idKit)));
+    co_return api::registroDe<KitVenta>(co_await dio().get(rutaKit(idKit)));
 }
 
 QCoro::Task<KitVenta> ApiKitService::crear(KitVenta kit, QString idempotencyKey) {
@@ -35,11 +35,11 @@ QCoro::Task<KitVenta> ApiKitService::crear(KitVenta kit, QString idempotencyKey)
 }
 
 QCoro::Task<KitVenta> ApiKitService::actualizar(qint64 idKit, KitVenta kit) {
-    co_return api::registroDe<KitVenta>(co_await dio().put(ruta(idKit), kit.toJson()));
+    co_return api::registroDe<KitVenta>(co_await dio().put(rutaKit(idKit), kit.toJson()));
 }
 
 QCoro::Task<> ApiKitService::ocultar(qint64 idKit) {
-    co_await dio().enviar(api::ocultarSinLeerRespuesta(ruta(idKit)));
+    co_await dio().enviar(api::ocultarSinLeerRespuesta(rutaKit(idKit)));
 }
 
 QCoro::Task<ValidacionSkuKit> ApiKitService::validarSku(QString sku, std::optional<qint64> excluirId) {

@@ -6,7 +6,7 @@ namespace nuvra {
 
 namespace {
 
-QString ruta(qint64 id) {
+QString rutaPrecarga(qint64 id) {
     return QStringLiteral("/precargas/%1").arg(id);
 }
 
@@ -21,7 +21,7 @@ QCoro::Task<QList<PrecargaVenta>> ApiPrecargaService::listar(bool incluirOcultos
 }
 
 QCoro::Task<PrecargaVenta> ApiPrecargaService::obtenerPorId(qint64 idPrecarga) {
-    co_return api::registroDe<PrecargaVenta>(co_await dio().get(ruta(idPrecarga)));
+    co_return api::registroDe<PrecargaVenta>(co_await dio().get(rutaPrecarga(idPrecarga)));
 }
 
 QCoro::Task<PrecargaVenta> ApiPrecargaService::crear(PrecargaVenta precarga, QString idempotencyKey) {
@@ -30,11 +30,11 @@ QCoro::Task<PrecargaVenta> ApiPrecargaService::crear(PrecargaVenta precarga, QSt
 }
 
 QCoro::Task<PrecargaVenta> ApiPrecargaService::actualizar(qint64 idPrecarga, PrecargaVenta precarga) {
-    co_return api::registroDe<PrecargaVenta>(co_await dio().put(ruta(idPrecarga), precarga.toJson()));
+    co_return api::registroDe<PrecargaVenta>(co_await dio().put(rutaPrecarga(idPrecarga), precarga.toJson()));
 }
 
 QCoro::Task<> ApiPrecargaService::ocultar(qint64 idPrecarga) {
-    co_await dio().enviar(api::ocultarSinLeerRespuesta(ruta(idPrecarga)));
+    co_await dio().enviar(api::ocultarSinLeerRespuesta(rutaPrecarga(idPrecarga)));
 }
 
 } // namespace nuvra

@@ -22,7 +22,7 @@ Json opcional(const std::optional<QString>& v) {
 }
 
 // Una contraseña nunca espera en la cola sin conexión.
-PeticionHttp conClave(PeticionHttp p, const QString& idempotencyKey) {
+PeticionHttp conClaveSinCola(PeticionHttp p, const QString& idempotencyKey) {
     p.cabeceras.poner(QStringLiteral("Idempotency-Key"), idempotencyKey);
     ZonaSinColaHttp::activa().marcar(p);
     return p;
@@ -52,7 +52,8 @@ QCoro::Task<UsuarioAdmin> ApiUsuariosService::crearUsuario(QString usuario, QStr
     api::ponerTextoSiHay(cuerpo, "direccion", datos.direccion);
     api::ponerTextoSiHay(cuerpo, "email", datos.email);
     api::ponerTextoSiHay(cuerpo, "cedulaProfesional", datos.cedulaProfesional);
-    PeticionHttp p = conClave(PeticionHttp::post(QStringLiteral("/usuarios"), std::move(cuerpo)), idempotencyKey);
+    PeticionHttp p =
+        conClaveSinCola(PeticionHttp::post(QStringLiteral("/usuarios"), std::move(cuerpo)), idempotencyKey);
     co_return usuarioDe(co_await dio().enviar(std::move(p)));
 }
 
@@ -78,7 +79,7 @@ QCoro::Task<UsuarioAdmin> ApiUsuariosService::cambiarActivo(qint64 idUsuario, bo
 
 QCoro::Task<> ApiUsuariosService::restablecerClave(QString claveNueva, qint64 idUsuario, QString idempotencyKey) {
     Json cuerpo{{"claveNueva", claveNueva}};
-    PeticionHttp p = conClave(
+    PeticionHttp p = conClaveSinCola(
         PeticionHttp::post(rutaUsuario(idUsuario) + QStringLiteral("/restablecer-clave"), std::move(cuerpo)),
         idempotencyKey);
     co_await dio().enviar(std::move(p));

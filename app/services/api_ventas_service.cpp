@@ -17,7 +17,7 @@ VentaDocumento documentoDe(const RespuestaHttp& r) {
     return VentaDocumento::fromJson(api::objetoDe(r));
 }
 
-std::optional<QString> textoOpcional(const Json& seccion, std::string_view clave) {
+std::optional<QString> textoOpcionalVenta(const Json& seccion, std::string_view clave) {
     const Json* v = json::campo(seccion, clave);
     if (!v || v->is_null()) return std::nullopt;
     return json::textoDe(*v);
@@ -33,9 +33,9 @@ ResultadoEmailVenta ResultadoEmailVenta::desdeRespuesta(const Json& respuesta, s
     const Json* enviado = json::campo(seccion, "enviado");
     const Json* ok = json::campo(respuesta, "ok");
     r.enviado = (enviado && *enviado == Json(true)) || (ok && *ok == Json(true));
-    r.jobId = textoOpcional(seccion, "jobId");
-    r.mensaje = textoOpcional(respuesta, "mensaje").value_or(QStringLiteral("Correo encolado"));
-    r.pdfOmitidoMotivo = textoOpcional(seccion, "pdfOmitidoMotivo");
+    r.jobId = textoOpcionalVenta(seccion, "jobId");
+    r.mensaje = textoOpcionalVenta(respuesta, "mensaje").value_or(QStringLiteral("Correo encolado"));
+    r.pdfOmitidoMotivo = textoOpcionalVenta(seccion, "pdfOmitidoMotivo");
     return r;
 }
 

@@ -7,6 +7,9 @@
 // argumentos pasa a Qt Test: nombres de funciones, -v2…).
 
 #include <QObject>
+// QCOMPARE tiene una sobrecarga para qfloat16; sin el tipo completo, comparar un valor que se
+// convierte a cualquier tipo (Json) no compila.
+#include <QFloat16>
 #include <functional>
 #include <memory>
 

@@ -43,7 +43,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, const char* estilo) {
+QLabel* etiquetaKit(const QString& texto, const char* estilo) {
     auto* l = new QLabel(texto);
     l->setProperty("estiloTexto", QString::fromLatin1(estilo));
     l->setWordWrap(true);
@@ -58,7 +58,7 @@ QFrame* seccion(const QString& titulo, const QList<QWidget*>& piezas, int ancho 
     auto* c = new QVBoxLayout(t);
     c->setContentsMargins(18, 16, 18, 18);
     c->setSpacing(12);
-    c->addWidget(etiqueta(titulo, "tituloMediano"));
+    c->addWidget(etiquetaKit(titulo, "tituloMediano"));
     for (auto* p : piezas)
         c->addWidget(p);
     return t;
@@ -81,8 +81,8 @@ QWidget* pagina(const QString& titulo, const QString& descripcion, const QList<Q
     auto* c = new QVBoxLayout(p);
     c->setContentsMargins(20, 20, 20, 24);
     c->setSpacing(6);
-    c->addWidget(etiqueta(titulo, "titularPequeno"));
-    c->addWidget(etiqueta(descripcion, "cuerpoMediano"));
+    c->addWidget(etiquetaKit(titulo, "titularPequeno"));
+    c->addWidget(etiquetaKit(descripcion, "cuerpoMediano"));
     c->addSpacing(12);
     auto* contenedor = new QWidget;
     auto* rejilla = new FilaAjustable(contenedor, 16, Qt::AlignLeft | Qt::AlignTop);
@@ -154,7 +154,7 @@ QWidget* galeriaAvisos() {
     auto* c = new QVBoxLayout(columna);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
-    c->addWidget(etiqueta(QStringLiteral("Avisos e insignias"), "titularPequeno"));
+    c->addWidget(etiquetaKit(QStringLiteral("Avisos e insignias"), "titularPequeno"));
     c->itemAt(0)->widget()->setContentsMargins(20, 20, 20, 4);
     for (const auto& e : ejemplos) {
         auto* marco = new FondoMuestra(e.mensaje.size() > 80 ? 150 : 100);
@@ -273,8 +273,8 @@ QWidget* galeriaDatos() {
     auto* resaltado = textoResaltadoBusqueda(QStringLiteral("ana"), nullptr, std::nullopt, std::nullopt, 2,
                                              QStringLiteral("Mariana Anaya Contreras"));
     auto* saludo =
-        etiqueta(saludoSegunHora(QDateTime(QDate(2026, 12, 15), QTime(18, 30)), QStringLiteral("Mariana")),
-                 "tituloGrande");
+        etiquetaKit(saludoSegunHora(QDateTime(QDate(2026, 12, 15), QTime(18, 30)), QStringLiteral("Mariana")),
+                    "tituloGrande");
     auto* copiable = new TextoCopiable(QStringLiteral("Folio F-10482"), QStringLiteral("Folio"),
                                        QStringLiteral("F-10482"), QStringLiteral("folio"));
     AppBarraPaginacion::Datos datos;
@@ -345,8 +345,8 @@ QWidget* entradaMenu(const QString& icono, const QString& titulo, const QString&
     i->setColorIcono(AppTheme::actual().colores.primary);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    textos->addWidget(etiqueta(titulo, "etiquetaGrande"));
-    textos->addWidget(etiqueta(detalle, "cuerpoPequeno"));
+    textos->addWidget(etiquetaKit(titulo, "etiquetaGrande"));
+    textos->addWidget(etiquetaKit(detalle, "cuerpoPequeno"));
     f->addWidget(i);
     f->addLayout(textos, 1);
     f->addWidget(new BotonIcono(QStringLiteral("chevron_right"), titulo, QStringLiteral("abrir")));

@@ -54,14 +54,14 @@ void asegurarServicios(const QString& token) {
     asegurar<SyncEngine>();
 }
 
-struct LimpiarOverride {
-    ~LimpiarOverride() { ApiDioBackgroundOverrides::limpiar(); }
+struct LimpiarOverrideSubida {
+    ~LimpiarOverrideSubida() { ApiDioBackgroundOverrides::limpiar(); }
 };
 
 } // namespace
 
 QCoro::Task<> BackgroundOutboxUploader::subirPendientes(BackgroundAuthCredentials credenciales) {
-    LimpiarOverride limpiar;
+    LimpiarOverrideSubida limpiar;
     ApiDioBackgroundOverrides::idEmpresa = credenciales.idEmpresa;
     asegurarServicios(credenciales.token);
     auto& db = buscar<OfflineDb>();

@@ -9,13 +9,13 @@ namespace nuvra {
 
 namespace {
 
-struct Direcciones {
+struct DireccionesChat {
     QString chat;
     QString web;
 };
 
-std::optional<Direcciones>& cache() {
-    static std::optional<Direcciones> c;
+std::optional<DireccionesChat>& cacheChat() {
+    static std::optional<DireccionesChat> c;
     return c;
 }
 
@@ -39,10 +39,10 @@ QString elegir(const char* variable, const QString& clave, const QString& porOmi
     return porOmision;
 }
 
-const Direcciones& direcciones() {
-    auto& c = cache();
+const DireccionesChat& direccionesChat() {
+    auto& c = cacheChat();
     if (!c)
-        c = Direcciones{
+        c = DireccionesChat{
             elegir("NUVRA_WHATSAPP_CHAT_URL", QStringLiteral("chat_url"), QStringLiteral("https://wa.me")),
             elegir("NUVRA_WHATSAPP_WEB_URL", QStringLiteral("web_url"),
                    QStringLiteral("https://api.whatsapp.com"))};
@@ -84,16 +84,16 @@ QUrl enlaceWeb(const QString& n, const QString& m) {
 } // namespace
 
 QString DireccionesWhatsApp::clickToChat() {
-    return direcciones().chat;
+    return direccionesChat().chat;
 }
 QString DireccionesWhatsApp::webSend() {
-    return direcciones().web;
+    return direccionesChat().web;
 }
 void DireccionesWhatsApp::fijar(const QString& chat, const QString& web) {
-    cache() = Direcciones{sinDiagonalFinal(chat), sinDiagonalFinal(web)};
+    cacheChat() = DireccionesChat{sinDiagonalFinal(chat), sinDiagonalFinal(web)};
 }
 void DireccionesWhatsApp::recargar() {
-    cache().reset();
+    cacheChat().reset();
 }
 
 QString codificarComponenteUri(const QString& texto) {

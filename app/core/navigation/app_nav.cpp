@@ -71,7 +71,7 @@ bool cerrarTopeAhora(const QVariant& resultado) {
     return nav && nav->volver(resultado);
 }
 
-QString rutaActual() {
+QString rutaDelNavegador() {
     auto* nav = Navegador::actual();
     return nav ? nav->rutaActual() : QString();
 }
@@ -80,7 +80,7 @@ bool yaEnRutaShellVentas(const QString& ruta) {
     const QString nombre = ruta.section(QLatin1Char('?'), 0, 0).trimmed();
     const bool pideShell =
         nombre == QStringLiteral("/") || nombre == QStringLiteral("/menu-principal-ventas");
-    return pideShell && esRutaShellVentas(rutaActual().trimmed());
+    return pideShell && esRutaShellVentas(rutaDelNavegador().trimmed());
 }
 
 void refrescarShell() {
@@ -206,7 +206,8 @@ void AppNav::popUntilRouteOrFallback(const QString& routeName, const QString& fa
 }
 
 void AppNav::volverAlShellVentasSiHaceFalta() {
-    if (!esRutaShellVentas(rutaActual())) popUntilRouteOrFallback(QStringLiteral("/"), QStringLiteral("/"));
+    if (!esRutaShellVentas(rutaDelNavegador()))
+        popUntilRouteOrFallback(QStringLiteral("/"), QStringLiteral("/"));
 }
 
 void AppNav::closeDialogIfOpen() {

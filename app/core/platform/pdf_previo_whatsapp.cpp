@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
 #include <cmath>

@@ -25,7 +25,7 @@ QColor mezcla(const QColor& base, const QColor& encima, qreal opacidad) {
                             base.blueF() * b + encima.blueF() * opacidad, base.alphaF());
 }
 
-QColor conOpacidad(QColor c, qreal opacidad) {
+QColor conOpacidadRelativa(QColor c, qreal opacidad) {
     c.setAlphaF(c.alphaF() * opacidad);
     return c;
 }
@@ -117,9 +117,9 @@ QSplitter::handle:vertical { height: 1px; }
                         {"textoTip", css(c.onInverseSurface)},
                         {"pagina", css(t.fondoPagina)},
                         {"texto", css(c.onSurface)},
-                        {"deshabilitado", css(conOpacidad(c.onSurface, 0.38))},
-                        {"capaHover", css(conOpacidad(c.onSurface, 0.08))},
-                        {"capaPresion", css(conOpacidad(c.onSurface, 0.12))},
+                        {"deshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
+                        {"capaHover", css(conOpacidadRelativa(c.onSurface, 0.08))},
+                        {"capaPresion", css(conOpacidadRelativa(c.onSurface, 0.12))},
                         {"contenedorPrimario", css(c.primaryContainer)},
                         {"sobreContenedorPrimario", css(c.onPrimaryContainer)},
                         {"primario", css(c.primary)},
@@ -194,8 +194,8 @@ QPushButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: c
                         {"contornoRadio", px(contorno.radio)},
                         {"contornoMinimos", minimos(t, contorno, 16)},
                         {"contornoFuente", fuente(contorno.etiqueta)},
-                        {"contornoHover", css(conOpacidad(contorno.texto, 0.08))},
-                        {"contornoPresion", css(conOpacidad(contorno.texto, 0.12))},
+                        {"contornoHover", css(conOpacidadRelativa(contorno.texto, 0.08))},
+                        {"contornoPresion", css(conOpacidadRelativa(contorno.texto, 0.12))},
                         {"llenoFondo", css(lleno.fondo)},
                         {"llenoTexto", css(lleno.texto)},
                         {"llenoRadio", px(lleno.radio)},
@@ -208,11 +208,11 @@ QPushButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: c
                         {"textoRadio", px(texto.radio)},
                         {"textoMinimos", minimos(t, texto, 12)},
                         {"textoFuente", fuente(texto.etiqueta)},
-                        {"textoHover", css(conOpacidad(texto.texto, 0.08))},
-                        {"textoPresion", css(conOpacidad(texto.texto, 0.12))},
-                        {"textoDeshabilitado", css(conOpacidad(c.onSurface, 0.38))},
-                        {"bordeDeshabilitado", css(conOpacidad(c.onSurface, 0.12))},
-                        {"fondoDeshabilitado", css(conOpacidad(c.onSurface, 0.12))},
+                        {"textoHover", css(conOpacidadRelativa(texto.texto, 0.08))},
+                        {"textoPresion", css(conOpacidadRelativa(texto.texto, 0.12))},
+                        {"textoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
+                        {"bordeDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.12))},
+                        {"fondoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.12))},
                     });
 }
 
@@ -235,7 +235,8 @@ QString seccionCampos(const TemaApp& t) {
     // Alto total de un campo denso: 40 menos el ajuste de densidad (38), contando borde y
     // relleno; el contenido se queda con el resto.
     const int altoContenido = qMax(0, altoDenso(t, 40) - 2 * anchoNormal - 2 * kRellenoCampoV);
-    return rellenar(QStringLiteral(R"(
+    return rellenar(
+        QStringLiteral(R"(
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox {
     background-color: $relleno; color: $texto; border: $bordeNormal; border-radius: $radio;
     selection-background-color: $primario; selection-color: $sobrePrimario;
@@ -285,37 +286,37 @@ QComboBox QAbstractItemView {
     selection-background-color: $contenedorPrimario; selection-color: $sobreContenedorPrimario; outline: none;
 }
 )"),
-                    {
-                        {"flechaAbajo", imagenFlecha(Qt::DownArrow, c.onSurfaceVariant)},
-                        {"flechaArriba", imagenFlecha(Qt::UpArrow, c.onSurfaceVariant)},
-                        {"flechaAbajoApagada", imagenFlecha(Qt::DownArrow, conOpacidad(c.onSurface, 0.38))},
-                        {"flechaArribaApagada", imagenFlecha(Qt::UpArrow, conOpacidad(c.onSurface, 0.38))},
-                        {"relleno", css(f.colorRelleno)},
-                        {"rellenoSoloLectura", css(mezcla(f.colorRelleno, c.surface, 0.4))},
-                        {"texto", css(c.onSurface)},
-                        {"radio", px(f.radio)},
-                        {"primario", css(c.primary)},
-                        {"sobrePrimario", css(c.onPrimary)},
-                        {"bordeNormal", borde(f.habilitado)},
-                        {"bordeFoco", borde(f.enfocado)},
-                        {"bordeError", borde(f.error)},
-                        {"bordeErrorFoco", borde(f.errorEnfocado)},
-                        {"bordeDeshabilitado", borde(f.deshabilitado)},
-                        {"rellenoNormal", relleno(anchoNormal)},
-                        {"rellenoFoco", relleno(anchoFoco)},
-                        {"rellenoError", relleno(anchoError)},
-                        {"rellenoErrorFoco", relleno(anchoErrorFoco)},
-                        {"rellenoMultiNormal", rellenoFijo(anchoNormal)},
-                        {"rellenoMultiFoco", rellenoFijo(anchoFoco)},
-                        {"rellenoMultiError", rellenoFijo(anchoError)},
-                        {"rellenoMultiErrorFoco", rellenoFijo(anchoErrorFoco)},
-                        {"altoContenido", px(altoContenido)},
-                        {"textoDeshabilitado", css(conOpacidad(c.onSurface, 0.38))},
-                        {"menu", css(c.surfaceContainerHighest)},
-                        {"bordeMenu", css(c.outlineVariant)},
-                        {"contenedorPrimario", css(c.primaryContainer)},
-                        {"sobreContenedorPrimario", css(c.onPrimaryContainer)},
-                    });
+        {
+            {"flechaAbajo", imagenFlecha(Qt::DownArrow, c.onSurfaceVariant)},
+            {"flechaArriba", imagenFlecha(Qt::UpArrow, c.onSurfaceVariant)},
+            {"flechaAbajoApagada", imagenFlecha(Qt::DownArrow, conOpacidadRelativa(c.onSurface, 0.38))},
+            {"flechaArribaApagada", imagenFlecha(Qt::UpArrow, conOpacidadRelativa(c.onSurface, 0.38))},
+            {"relleno", css(f.colorRelleno)},
+            {"rellenoSoloLectura", css(mezcla(f.colorRelleno, c.surface, 0.4))},
+            {"texto", css(c.onSurface)},
+            {"radio", px(f.radio)},
+            {"primario", css(c.primary)},
+            {"sobrePrimario", css(c.onPrimary)},
+            {"bordeNormal", borde(f.habilitado)},
+            {"bordeFoco", borde(f.enfocado)},
+            {"bordeError", borde(f.error)},
+            {"bordeErrorFoco", borde(f.errorEnfocado)},
+            {"bordeDeshabilitado", borde(f.deshabilitado)},
+            {"rellenoNormal", relleno(anchoNormal)},
+            {"rellenoFoco", relleno(anchoFoco)},
+            {"rellenoError", relleno(anchoError)},
+            {"rellenoErrorFoco", relleno(anchoErrorFoco)},
+            {"rellenoMultiNormal", rellenoFijo(anchoNormal)},
+            {"rellenoMultiFoco", rellenoFijo(anchoFoco)},
+            {"rellenoMultiError", rellenoFijo(anchoError)},
+            {"rellenoMultiErrorFoco", rellenoFijo(anchoErrorFoco)},
+            {"altoContenido", px(altoContenido)},
+            {"textoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
+            {"menu", css(c.surfaceContainerHighest)},
+            {"bordeMenu", css(c.outlineVariant)},
+            {"contenedorPrimario", css(c.primaryContainer)},
+            {"sobreContenedorPrimario", css(c.onPrimaryContainer)},
+        });
 }
 
 QString seccionChips(const TemaApp& t) {
@@ -347,7 +348,7 @@ QPushButton[tipo="chip"]:disabled { background-color: $deshabilitado; color: $te
                         {"seleccionadoHover", css(mezcla(ch.seleccionado, c.onPrimaryContainer, 0.08))},
                         {"primario", css(c.primary)},
                         {"deshabilitado", css(ch.deshabilitado)},
-                        {"textoDeshabilitado", css(conOpacidad(c.onSurface, 0.38))},
+                        {"textoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
                     });
 }
 
@@ -385,7 +386,7 @@ QFrame[divisor="vertical"] {
                         {"snackRadio", px(t.snack.radio)},
                         {"snackTexto", css(t.snack.texto)},
                         {"snackAccion", css(c.inversePrimary)},
-                        {"snackHover", css(conOpacidad(t.snack.texto, 0.08))},
+                        {"snackHover", css(conOpacidadRelativa(t.snack.texto, 0.08))},
                         {"divisor", css(t.divisor.color)},
                         {"divisorEspacio", px(t.divisor.espacio)},
                     });
@@ -432,7 +433,7 @@ QFrame[barraNav="true"] QToolButton[itemNav="true"]:checked {
                         {"navTexto", css(n.etiqueta.color)},
                         {"navFuente", fuente(n.etiqueta)},
                         {"navIcono", px(n.tamanoIconos)},
-                        {"navHover", css(conOpacidad(t.colores.onSurface, 0.06))},
+                        {"navHover", css(conOpacidadRelativa(t.colores.onSurface, 0.06))},
                         {"navIndicador", css(n.indicador)},
                         {"navTextoSel", css(n.etiquetaSeleccionada.color)},
                         {"navFuenteSel", fuente(n.etiquetaSeleccionada)},
@@ -489,11 +490,11 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
                         {"contenedorPrimario", css(c.primaryContainer)},
                         {"sobreContenedorPrimario", css(c.onPrimaryContainer)},
                         {"alterno", css(mezcla(c.surface, c.onSurface, 0.03))},
-                        {"capaHover", css(conOpacidad(c.onSurface, 0.06))},
+                        {"capaHover", css(conOpacidadRelativa(c.onSurface, 0.06))},
                         {"encabezado", css(c.surfaceContainerLow)},
                         {"menu", css(c.surfaceContainerHighest)},
                         {"bordeMenu", css(c.outlineVariant)},
-                        {"textoDeshabilitado", css(conOpacidad(c.onSurface, 0.38))},
+                        {"textoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
                         {"primario", css(c.primary)},
                         {"barra", css(c.outline)},
                         {"barraHover", css(c.onSurfaceVariant)},

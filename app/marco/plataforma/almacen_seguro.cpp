@@ -8,7 +8,7 @@ namespace nuvra {
 
 namespace {
 
-std::shared_ptr<AlmacenSeguro>& almacenProceso() {
+std::shared_ptr<AlmacenSeguro>& almacenSeguroProceso() {
     static std::shared_ptr<AlmacenSeguro> a;
     return a;
 }
@@ -68,13 +68,13 @@ void comprobar(const QKeychain::Job& job) {
 } // namespace
 
 AlmacenSeguro& AlmacenSeguro::actual() {
-    auto& a = almacenProceso();
+    auto& a = almacenSeguroProceso();
     if (!a) a = std::make_shared<AlmacenSeguroConRespaldo>(std::make_shared<AlmacenSeguroSistema>());
     return *a;
 }
 
 void AlmacenSeguro::reemplazar(std::shared_ptr<AlmacenSeguro> almacen) {
-    almacenProceso() = std::move(almacen);
+    almacenSeguroProceso() = std::move(almacen);
 }
 
 void AlmacenSeguro::ponerAvisoSoloMemoria(AvisoSoloMemoria aviso) {

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -79,7 +80,7 @@ private:
     void ajustarAltoLuego_();
 
     QWidget* panel_ = nullptr;
-    class QScrollArea* desplazable_ = nullptr;
+    QScrollArea* desplazable_ = nullptr;
     QWidget* contenido_ = nullptr;
     QPushButton* cerrar_ = nullptr;
     QVBoxLayout* cuerpo_ = nullptr;

@@ -27,7 +27,7 @@ namespace nuvra {
 
 namespace {
 
-const QString kOrigen = QStringLiteral("Sincronizacion");
+const QString kOrigenPantalla = QStringLiteral("Sincronizacion");
 
 const EsquemaColores& colores() {
     return AppTheme::actual().colores;
@@ -267,7 +267,7 @@ void SincronizacionPantalla::construir_() {
     QPointer<SincronizacionController> ctl(c);
     const auto accion = [ctl](QCoro::Task<> (SincronizacionController::*f)()) {
         return [ctl, f] {
-            if (ctl) lanzar((ctl.data()->*f)(), kOrigen);
+            if (ctl) lanzar((ctl.data()->*f)(), kOrigenPantalla);
         };
     };
 
@@ -452,10 +452,10 @@ void SincronizacionPantalla::construir_() {
                 auto* descartar = new BotonIcono(QStringLiteral("delete"), QStringLiteral("Descartar"),
                                                  QStringLiteral("descartarConflicto"), renglon);
                 QObject::connect(reintentar, &QToolButton::clicked, renglon, [ctl, fila] {
-                    if (ctl) lanzar(ctl->reintentarConflicto(fila), kOrigen);
+                    if (ctl) lanzar(ctl->reintentarConflicto(fila), kOrigenPantalla);
                 });
                 QObject::connect(descartar, &QToolButton::clicked, renglon, [ctl, fila] {
-                    if (ctl) lanzar(ctl->descartarConflicto(fila), kOrigen);
+                    if (ctl) lanzar(ctl->descartarConflicto(fila), kOrigenPantalla);
                 });
                 h->addWidget(reintentar);
                 h->addSpacing(4);
@@ -549,7 +549,7 @@ void SincronizacionPantalla::construir_() {
                              1);
                 h->addWidget(botonTexto(QStringLiteral("Revisada"), {}, QStringLiteral("botonVentaRevisada"),
                                         [ctl, venta] {
-                                            if (ctl) lanzar(ctl->marcarVentaRevisada(venta), kOrigen);
+                                            if (ctl) lanzar(ctl->marcarVentaRevisada(venta), kOrigenPantalla);
                                         }));
                 v->addWidget(renglon);
             }

@@ -4,6 +4,7 @@
 #include "core/pdf/tema_pdf.h"
 #include "core/services/html_informe_pdf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>

@@ -9,6 +9,7 @@
 #include "core/ui/texto_lineas.h"
 #include "ventana_prueba.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>

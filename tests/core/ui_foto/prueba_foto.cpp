@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -15,7 +15,7 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-const QString kToken = QStringLiteral("tok-4f9a-secreto");
+const QString kTokenGuardado = QStringLiteral("tok-4f9a-secreto");
 }
 
 class PruebaSesionGuardada : public QObject {
@@ -102,47 +102,47 @@ private Q_SLOTS:
         prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, QStringLiteral("viejo"));
         esperar(store_->guardarSesion({.idUsuario = 5,
                                        .rol = QStringLiteral(" cobrador "),
-                                       .token = kToken,
+                                       .token = kTokenGuardado,
                                        .usuario = QStringLiteral("ana")}));
-        QCOMPARE(seguro_->valor(AuthSessionStore::claveTokenSeguro), kToken);
-        QCOMPARE(tokens_->token.value(), kToken);
+        QCOMPARE(seguro_->valor(AuthSessionStore::claveTokenSeguro), kTokenGuardado);
+        QCOMPARE(tokens_->token.value(), kTokenGuardado);
         QVERIFY(tokens_->tokenCargado.value());
         QCOMPARE(prefs_->texto(AuthSessionStore::claveUsuarioNombre), QStringLiteral("ana"));
         QCOMPARE(prefs_->entero(AuthSessionStore::claveUsuarioId), 5);
         QCOMPARE(prefs_->texto(AuthSessionStore::claveUsuarioRol), QStringLiteral("COBRADOR"));
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveTokenAntiguo));
         for (const QString& clave : prefs_->claves())
-            QVERIFY(!prefs_->texto(clave).value_or(QString()).contains(kToken));
+            QVERIFY(!prefs_->texto(clave).value_or(QString()).contains(kTokenGuardado));
 
         // Un rol en blanco deja el anterior.
         esperar(store_->guardarSesion({.idUsuario = 6,
                                        .rol = QStringLiteral("   "),
-                                       .token = kToken,
+                                       .token = kTokenGuardado,
                                        .usuario = QStringLiteral("ana")}));
         QCOMPARE(store_->leerRolUsuario(), QStringLiteral("COBRADOR"));
         QCOMPARE(store_->datosUsuarioLista(), (QVariantList{qint64(6), QStringLiteral("ana")}));
     }
 
     void tokenAntiguoPasaAlAlmacenSeguro() {
-        prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, kToken);
-        QCOMPARE(esperar(store_->leerTokenSesion()), kToken);
+        prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, kTokenGuardado);
+        QCOMPARE(esperar(store_->leerTokenSesion()), kTokenGuardado);
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveTokenAntiguo));
-        QCOMPARE(seguro_->valor(AuthSessionStore::claveTokenSeguro), kToken);
-        QCOMPARE(tokens_->token.value(), kToken);
+        QCOMPARE(seguro_->valor(AuthSessionStore::claveTokenSeguro), kTokenGuardado);
+        QCOMPARE(tokens_->token.value(), kTokenGuardado);
 
         // La segunda lectura sale de la memoria, sin tocar los almacenes.
         const int operaciones = seguro_->operaciones;
-        QCOMPARE(esperar(store_->leerTokenSesion()), kToken);
+        QCOMPARE(esperar(store_->leerTokenSesion()), kTokenGuardado);
         QCOMPARE(seguro_->operaciones, operaciones);
     }
 
     void tokenDelAlmacenSeguroSinTokenEnMemoria() {
-        esperar(seguro_->escribir(AuthSessionStore::claveTokenSeguro, kToken));
+        esperar(seguro_->escribir(AuthSessionStore::claveTokenSeguro, kTokenGuardado));
         // Un resto en claro de otra versión se borra también cuando ya está el seguro.
         prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, QStringLiteral("viejo"));
         QVERIFY(!tokens_->tokenCargado.value());
-        QCOMPARE(esperar(store_->leerTokenSesion()), kToken);
-        QCOMPARE(tokens_->token.value(), kToken);
+        QCOMPARE(esperar(store_->leerTokenSesion()), kTokenGuardado);
+        QCOMPARE(tokens_->token.value(), kTokenGuardado);
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveTokenAntiguo));
     }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
     void limpiarOlvidaTodo() {
         esperar(store_->guardarSesion({.idUsuario = 5,
                                        .rol = QStringLiteral("admin"),
-                                       .token = kToken,
+                                       .token = kTokenGuardado,
                                        .usuario = QStringLiteral("ana")}));
         esperar(store_->limpiarSesion());
         QVERIFY(!tokens_->tieneToken());
@@ -179,7 +179,8 @@ private Q_SLOTS:
 
     void unAlmacenQueRechazaHaceFallarElGuardado() {
         seguro_->fallar = true;
-        QVERIFY_THROWS_EXCEPTION(ErrorAlmacenSeguro, esperar(store_->guardarSesion({.token = kToken})));
+        QVERIFY_THROWS_EXCEPTION(ErrorAlmacenSeguro,
+                                 esperar(store_->guardarSesion({.token = kTokenGuardado})));
         QVERIFY(!tokens_->tieneToken());
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveUsuarioNombre));
     }
@@ -191,10 +192,10 @@ private Q_SLOTS:
         auto sistema = std::make_shared<AlmacenSeguroMemoria>();
         sistema->sinAlmacen = true;
         AlmacenSeguro::reemplazar(std::make_shared<AlmacenSeguroConRespaldo>(sistema));
-        prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, kToken);
+        prefs_->ponerTexto(AuthSessionStore::claveTokenAntiguo, kTokenGuardado);
 
         // El token antiguo sale de las preferencias aunque no haya a dónde moverlo.
-        QCOMPARE(esperar(store_->leerTokenSesion()), kToken);
+        QCOMPARE(esperar(store_->leerTokenSesion()), kTokenGuardado);
         QVERIFY(!prefs_->contiene(AuthSessionStore::claveTokenAntiguo));
 
         esperar(store_->guardarSesion(

@@ -1,6 +1,7 @@
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
+#include "apoyo/json_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
@@ -13,8 +14,6 @@
 using namespace nuvra;
 using namespace nuvra::pruebas;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(nuvra::Json)
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "apoyo/json_prueba.h"
 #include "apoyo/prueba.h"
 #include "models/articulo_lista_item.h"
 #include "models/articulos_listado_paginado.h"
@@ -7,8 +8,6 @@
 #include <QTest>
 
 using namespace nuvra;
-
-Q_DECLARE_METATYPE(nuvra::Json)
 
 namespace {
 ArticuloListaItem leer(const Json& j) {

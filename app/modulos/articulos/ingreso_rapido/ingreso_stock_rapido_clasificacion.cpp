@@ -19,11 +19,11 @@ namespace nuvra {
 
 namespace {
 
-bool elegido(const std::optional<qint64>& id) {
+bool idElegido(const std::optional<qint64>& id) {
     return id && *id > 0;
 }
 
-QString msAhora() {
+QString msAhoraTexto() {
     return QString::number(QDateTime::currentMSecsSinceEpoch());
 }
 
@@ -41,14 +41,14 @@ QString mensajeCreacionFallida(std::exception_ptr error, const QString& porOmisi
 } // namespace
 
 bool IngresoStockRapidoController::categoriaElegida() const {
-    if (!elegido(idCategoriaArticulo_)) return false;
+    if (!idElegido(idCategoriaArticulo_)) return false;
     for (const auto& c : categorias_)
         if (c.idCategoriaArticulo == idCategoriaArticulo_) return true;
     return false;
 }
 
 QList<GrupoEtiqueta> IngresoStockRapidoController::gruposEtiquetasVisibles() const {
-    if (!elegido(idDepartamento_)) return {};
+    if (!idElegido(idDepartamento_)) return {};
     FiltroGruposIngreso filtro;
     filtro.idGrupo = idGrupoFiltro_;
     filtro.idSubGrupo = idSubGrupoFiltro_;
@@ -59,13 +59,13 @@ QList<GrupoEtiqueta> IngresoStockRapidoController::gruposEtiquetasVisibles() con
 }
 
 QList<GrupoEtiqueta> IngresoStockRapidoController::gruposFiltroOpcional() const {
-    if (!elegido(idDepartamento_)) return {};
+    if (!idElegido(idDepartamento_)) return {};
     return gruposOpcionalesParaFiltroIngreso(gruposEtiquetas_, idCategoriaArticulo_, idDepartamento_,
                                              idSubCategoriaArticulo_);
 }
 
 std::optional<qint64> IngresoStockRapidoController::idCategoriaParaGuardar() const {
-    if (elegido(idCategoriaArticulo_)) return idCategoriaArticulo_;
+    if (idElegido(idCategoriaArticulo_)) return idCategoriaArticulo_;
     const auto inferida =
         inferirCategoriaDesdeEtiquetasEnGrupos(gruposEtiquetas_, etiquetasSeleccionadasIds_);
     if (inferida.conflicto) return std::nullopt;
@@ -88,7 +88,7 @@ QCoro::Task<> IngresoStockRapidoController::cargarCategoriasArticulo_() {
         subCategorias_.clear();
         limpiarFiltrosJerarquia_();
     };
-    if (!elegido(idDepartamento_) || !apiCategorias_) {
+    if (!idElegido(idDepartamento_) || !apiCategorias_) {
         sinCategorias();
         redibujar_();
         co_return;
@@ -122,7 +122,7 @@ QCoro::Task<> IngresoStockRapidoController::cargarCategoriasArticulo_() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::cargarSubCategoriasArticulo_() {
-    if (!elegido(idCategoriaArticulo_) || !apiSubCategorias_) {
+    if (!idElegido(idCategoriaArticulo_) || !apiSubCategorias_) {
         subCategorias_.clear();
         idSubCategoriaArticulo_.reset();
         redibujar_();
@@ -151,7 +151,7 @@ QCoro::Task<> IngresoStockRapidoController::cargarSubCategoriasArticulo_() {
 
 QCoro::Task<> IngresoStockRapidoController::cargarGruposEtiquetas_() {
     cargandoGrupos_ = true;
-    if (!elegido(idDepartamento_) || !elegido(idCategoriaArticulo_) || !apiGruposEtiquetas_) {
+    if (!idElegido(idDepartamento_) || !idElegido(idCategoriaArticulo_) || !apiGruposEtiquetas_) {
         gruposEtiquetas_.clear();
         etiquetasSeleccionadasIds_.clear();
         cargandoGrupos_ = false;
@@ -186,7 +186,7 @@ QCoro::Task<> IngresoStockRapidoController::cargarGruposEtiquetas_() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::cargarSubGruposArticulo_() {
-    if (!elegido(idGrupoFiltro_) || !apiSubGrupos_) {
+    if (!idElegido(idGrupoFiltro_) || !apiSubGrupos_) {
         subGrupos_.clear();
         idSubGrupoFiltro_.reset();
         redibujar_();
@@ -220,7 +220,7 @@ void IngresoStockRapidoController::aplicarSubCategoriaDesdeEtiquetasSeleccionada
     if (etiquetasSeleccionadasIds_.isEmpty() || gruposEtiquetas_.isEmpty()) return;
     QSet<qint64> subCategorias;
     for (const auto& g : gruposEtiquetas_) {
-        if (!elegido(g.idSubCategoriaArticulo)) continue;
+        if (!idElegido(g.idSubCategoriaArticulo)) continue;
         for (const auto& e : g.etiquetas) {
             if (e.idEtiqueta && etiquetasSeleccionadasIds_.contains(*e.idEtiqueta)) {
                 subCategorias.insert(*g.idSubCategoriaArticulo);
@@ -295,7 +295,7 @@ void IngresoStockRapidoController::ponerIncluirChipsGlobalesSubGrupo(bool valor)
 void IngresoStockRapidoController::alternarEtiqueta(const GrupoEtiqueta& grupo, qint64 idEtiqueta) {
     const bool estaba = etiquetasSeleccionadasIds_.contains(idEtiqueta);
     alternarEtiquetaEnConjunto(etiquetasSeleccionadasIds_, idEtiqueta);
-    if (!estaba && elegido(grupo.idCategoriaArticulo)) idCategoriaArticulo_ = grupo.idCategoriaArticulo;
+    if (!estaba && idElegido(grupo.idCategoriaArticulo)) idCategoriaArticulo_ = grupo.idCategoriaArticulo;
     redibujar_();
 }
 
@@ -319,7 +319,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
         Departamento d;
         d.nombreDepartamento = *nombre;
         const QString clave =
-            QStringLiteral("departamento-") + nombre->trimmed().toUpper() + QLatin1Char('-') + msAhora();
+            QStringLiteral("departamento-") + nombre->trimmed().toUpper() + QLatin1Char('-') + msAhoraTexto();
         creado = co_await apiDepartamento_->crearDepartamento(d, crearIdempotencyKeySeguro(clave));
     } catch (...) {
         error = std::current_exception();
@@ -357,7 +357,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
-    if (!elegido(idDepartamento_)) {
+    if (!idElegido(idDepartamento_)) {
         mostrarAviso_(QStringLiteral(u"Elige o crea un departamento antes de crear una categoría"),
                       QStringLiteral("Departamento"));
         co_return;
@@ -376,7 +376,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
         c.idDepartamento = depto;
         c.nombreCategoria = *nombre;
         const QString clave = QStringLiteral("categoria-%1-").arg(depto) + nombre->trimmed().toUpper() +
-                              QLatin1Char('-') + msAhora();
+                              QLatin1Char('-') + msAhoraTexto();
         creada = co_await apiCategorias_->crearCategoria(c, crearIdempotencyKeySeguro(clave));
     } catch (...) {
         error = std::current_exception();
@@ -391,7 +391,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
                   QStringLiteral("Listo"));
     co_await cargarCategoriasArticulo_();
     if (!yo || !vivo_()) co_return;
-    if (elegido(creada->idCategoriaArticulo)) {
+    if (idElegido(creada->idCategoriaArticulo)) {
         idCategoriaArticulo_ = creada->idCategoriaArticulo;
         limpiarFiltrosJerarquia_();
         etiquetasSeleccionadasIds_.clear();
@@ -403,7 +403,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
-    if (!elegido(idDepartamento_) || !elegido(idCategoriaArticulo_)) {
+    if (!idElegido(idDepartamento_) || !idElegido(idCategoriaArticulo_)) {
         mostrarAviso_(QStringLiteral(u"Elige un departamento y una categoría antes de crear la subcategoría"),
                       QStringLiteral(u"Categoría"));
         co_return;
@@ -423,7 +423,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
         s.idCategoriaArticulo = categoria;
         s.idDepartamento = depto;
         s.nombreSubCategoria = *nombre;
-        const QString clave = QStringLiteral("subcategoria-%1-").arg(categoria) + msAhora();
+        const QString clave = QStringLiteral("subcategoria-%1-").arg(categoria) + msAhoraTexto();
         creada = co_await apiSubCategorias_->crearSubCategoria(s, clave);
     } catch (...) {
         error = std::current_exception();
@@ -438,7 +438,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
                   QStringLiteral("Listo"));
     co_await cargarSubCategoriasArticulo_();
     if (!yo || !vivo_()) co_return;
-    if (elegido(creada->idSubCategoriaArticulo)) {
+    if (idElegido(creada->idSubCategoriaArticulo)) {
         idSubCategoriaArticulo_ = creada->idSubCategoriaArticulo;
         idGrupoFiltro_.reset();
         idSubGrupoFiltro_.reset();
@@ -448,7 +448,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
-    if (!elegido(idDepartamento_)) {
+    if (!idElegido(idDepartamento_)) {
         mostrarAviso_(QStringLiteral(u"Elige o crea un departamento antes de crear un grupo"),
                       QStringLiteral("Departamento"));
         co_return;
@@ -497,7 +497,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo) {
-    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiSubGrupos_) co_return;
+    if (!idElegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiSubGrupos_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
     const auto nombre = co_await dialogos_.pedirNombre(
         QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, QStringLiteral("Nombre del subgrupo"),
@@ -523,14 +523,14 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEt
     mostrarAviso_(QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
                   QStringLiteral("Listo"));
     idGrupoFiltro_ = grupo.idGrupoEtiqueta;
-    if (elegido(creado->idSubGrupo)) idSubGrupoFiltro_ = creado->idSubGrupo;
+    if (idElegido(creado->idSubGrupo)) idSubGrupoFiltro_ = creado->idSubGrupo;
     redibujar_();
     co_await cargarSubGruposArticulo_();
 }
 
 QCoro::Task<std::optional<Etiqueta>>
 IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo) {
-    if (!elegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_)
+    if (!idElegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_)
         co_return std::nullopt;
     QPointer<IngresoStockRapidoController> yo(this);
     const auto nombre =
@@ -543,7 +543,7 @@ IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::opt
         Etiqueta e;
         e.nombreEtiqueta = *nombre;
         e.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
-        if (elegido(idSubGrupo)) e.idSubGrupo = idSubGrupo;
+        if (idElegido(idSubGrupo)) e.idSubGrupo = idSubGrupo;
         creada = co_await apiGruposEtiquetas_->crearEtiqueta(
             e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), *nombre));
     } catch (...) {
@@ -566,7 +566,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEt
     const auto creada = co_await crearEtiquetaRapida_(grupo, idSubGrupo);
     if (!creada || !yo || !vivo_()) co_return;
     co_await cargarGruposEtiquetas_();
-    if (!yo || !vivo_() || !elegido(creada->idEtiqueta)) co_return;
+    if (!yo || !vivo_() || !idElegido(creada->idEtiqueta)) co_return;
     GrupoEtiqueta delArbol = grupo;
     for (const auto& g : gruposEtiquetas_) {
         if (g.idGrupoEtiqueta == grupo.idGrupoEtiqueta) {
@@ -600,7 +600,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnDirectorio() 
     }
     QList<DestinoEtiqueta> destinos;
     for (const auto& g : *grupos) {
-        if (!elegido(g.idGrupoEtiqueta)) continue;
+        if (!idElegido(g.idGrupoEtiqueta)) continue;
         QStringList ruta;
         ruta << (g.nombreDepartamento.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("Globales")
                                                                               : *g.nombreDepartamento);
@@ -611,7 +611,7 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnDirectorio() 
         destinos.push_back(
             {g, std::nullopt, ruta.join(separador), QStringLiteral("Directamente en el grupo")});
         for (const auto& s : *subGrupos) {
-            if (!elegido(s.idSubGrupo) || s.idGrupoEtiqueta != *g.idGrupoEtiqueta) continue;
+            if (!idElegido(s.idSubGrupo) || s.idGrupoEtiqueta != *g.idGrupoEtiqueta) continue;
             destinos.push_back({g, s.idSubGrupo, ruta.join(separador) + separador + s.nombreSubGrupo,
                                 QStringLiteral("Dentro del subgrupo")});
         }

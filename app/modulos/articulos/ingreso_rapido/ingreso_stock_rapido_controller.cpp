@@ -28,7 +28,7 @@ namespace nuvra {
 
 namespace {
 
-bool elegido(const std::optional<qint64>& id) {
+bool hayId(const std::optional<qint64>& id) {
     return id && *id > 0;
 }
 
@@ -281,7 +281,7 @@ void IngresoStockRapidoController::aplicarItemCompleto_(const ArticuloListaItem&
 void IngresoStockRapidoController::ajustarDepartamentoSeleccionado_() {
     QList<qint64> validos;
     for (const auto& d : departamentos_)
-        if (elegido(d.idDepartamento)) validos.push_back(*d.idDepartamento);
+        if (hayId(d.idDepartamento)) validos.push_back(*d.idDepartamento);
     if (idDepartamento_ && validos.contains(*idDepartamento_)) return;
     idDepartamento_ = validos.isEmpty() ? std::nullopt : std::optional<qint64>(validos.first());
 }
@@ -531,7 +531,7 @@ std::optional<IngresoStockRapidoFormulario> IngresoStockRapidoController::leerFo
         f.stockMinimo = *minimo;
     }
 
-    if (!elegido(idDepartamento_)) return falla(QStringLiteral("Selecciona un departamento"));
+    if (!hayId(idDepartamento_)) return falla(QStringLiteral("Selecciona un departamento"));
     f.idDepartamento = *idDepartamento_;
     if (inferirCategoriaDesdeEtiquetasEnGrupos(gruposEtiquetas_, etiquetasSeleccionadasIds_).conflicto)
         return falla(QStringLiteral(

@@ -14,7 +14,7 @@ QString recortado(const std::optional<QString>& v) {
 
 using ParGrupos = std::pair<std::optional<qint64>, std::optional<qint64>>;
 
-QHash<qint64, ParGrupos> mapaRelaciones(const QList<ArticuloRelacionAgrupada>& relaciones) {
+QHash<qint64, ParGrupos> mapaRelacionesFormulario(const QList<ArticuloRelacionAgrupada>& relaciones) {
     QHash<qint64, ParGrupos> mapa;
     for (const auto& r : relaciones)
         mapa.insert(r.idArticulo, {r.idGrupoCompatibilidad, r.idGrupoCompatibilidadInverso});
@@ -88,8 +88,8 @@ bool IngresoStockRapidoFormulario::relacionadosCambiaron() const {
         const QSet<qint64> originales(idsRelacionadosOriginales.begin(), idsRelacionadosOriginales.end());
         return actuales != originales;
     }
-    const auto actuales = mapaRelaciones(relaciones);
-    const auto originales = mapaRelaciones(relacionesOriginales);
+    const auto actuales = mapaRelacionesFormulario(relaciones);
+    const auto originales = mapaRelacionesFormulario(relacionesOriginales);
     if (actuales.size() != originales.size()) return true;
     for (auto it = actuales.cbegin(); it != actuales.cend(); ++it) {
         const auto o = originales.constFind(it.key());

@@ -17,7 +17,7 @@ namespace nuvra {
 
 namespace {
 
-const QString kOrigen = QStringLiteral("Inicio de sesión");
+const QString kOrigenAuth = QStringLiteral("Inicio de sesión");
 
 QCoro::Task<> esperarGancho(const std::function<QCoro::Task<>()>& gancho) {
     if (gancho) co_await gancho();
@@ -59,9 +59,9 @@ QCoro::Task<> AuthController::login() {
         co_await esperarGancho(GanchosSesion::actuales().exigirPermisoUbicacion);
         if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
         const GanchosSesion& g = GanchosSesion::actuales();
-        if (g.asegurarRegionMapaAlAbrir) lanzar(g.asegurarRegionMapaAlAbrir(), kOrigen);
-        if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigen);
-        if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigen);
+        if (g.asegurarRegionMapaAlAbrir) lanzar(g.asegurarRegionMapaAlAbrir(), kOrigenAuth);
+        if (g.consumirDestinoPushPendiente) lanzar(g.consumirDestinoPushPendiente(), kOrigenAuth);
+        if (g.consumirDestinoAgendaPendiente) lanzar(g.consumirDestinoAgendaPendiente(), kOrigenAuth);
     } catch (const ErrorHttp& e) {
         fallo = true;
         error = mensajeUsuarioDesdeDio(e);
