@@ -1,5 +1,6 @@
 #include "models/almacen_models.h"
 
+#include "marco/json/json.h"
 #include "models/lectura_tolerante.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 #include "models/articulo_lista_item.h"
 
 #include <QList>

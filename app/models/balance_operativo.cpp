@@ -1,5 +1,7 @@
 #include "models/balance_operativo.h"
 
+#include "marco/json/json.h"
+
 #include <cmath>
 
 namespace nuvra {

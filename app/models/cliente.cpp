@@ -1,5 +1,7 @@
 #include "models/cliente.h"
 
+#include "marco/json/json.h"
+
 #include <cmath>
 
 namespace nuvra {

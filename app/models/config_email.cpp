@@ -1,5 +1,6 @@
 #include "models/config_email.h"
 
+#include "marco/json/json.h"
 #include "services/api_operaciones_comun.h"
 
 namespace nuvra {

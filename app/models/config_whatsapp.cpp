@@ -1,5 +1,7 @@
 #include "models/config_whatsapp.h"
 
+#include "marco/json/json.h"
+
 namespace nuvra {
 
 namespace {

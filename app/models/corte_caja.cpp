@@ -1,5 +1,7 @@
 #include "models/corte_caja.h"
 
+#include "marco/json/json.h"
+
 #include <cmath>
 
 namespace nuvra {

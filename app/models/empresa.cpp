@@ -1,5 +1,7 @@
 #include "models/empresa.h"
 
+#include "marco/json/json.h"
+
 namespace nuvra {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "models/lectura_tolerante.h"
 
+#include "marco/json/json.h"
+
 #include <QDate>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "models/resultado_chequeo_rfc_cliente.h"
 
+#include "marco/json/json.h"
+
 namespace nuvra {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "models/usuario_admin.h"
 
+#include "marco/json/json.h"
 #include "services/api_operaciones_comun.h"
 
 namespace nuvra {

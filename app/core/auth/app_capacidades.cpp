@@ -1,5 +1,7 @@
 #include "core/auth/app_capacidades.h"
 
+#include "marco/json/json.h"
+
 namespace nuvra {
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/background/background_auth_headers.h"
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 
 #include <QString>
 #include <functional>

@@ -1,10 +1,11 @@
 #include "core/diagnostics/app_console_service.h"
-#include "marco/texto.h"
 
 #include "config/api_config.h"
 #include "marco/aplicacion.h"
+#include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/reloj.h"
+#include "marco/texto.h"
 
 #include <QSet>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include "marco/controlador.h"
 #include "marco/errores_globales.h"
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,5 +1,7 @@
 #include "core/diagnostics/redaccion_secretos.h"
 
+#include "marco/json/json.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>

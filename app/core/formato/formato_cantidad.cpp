@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_decimal.h"
 #include "core/formato/formato_moneda.h"
+#include "marco/json/json.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "core/impresion/config_etiqueta.h"
 
 #include "core/impresion/impresora_destino.h"
+#include "marco/json/json.h"
 
 #include <QRegularExpression>
 #include <cmath>

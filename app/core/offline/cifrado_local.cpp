@@ -1,5 +1,6 @@
 #include "core/offline/cifrado_local.h"
 
+#include "marco/json/json.h"
 #include "marco/plataforma/almacen_seguro.h"
 
 #include <QDebug>

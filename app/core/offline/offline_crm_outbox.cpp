@@ -6,6 +6,7 @@
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/outbox_repository.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 

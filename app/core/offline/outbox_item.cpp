@@ -2,6 +2,7 @@
 
 #include "core/offline/offline_comun.h"
 #include "core/offline/tipo_operacion_sync.h"
+#include "marco/json/json.h"
 
 namespace nuvra {
 

@@ -4,6 +4,7 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 

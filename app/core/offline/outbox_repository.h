@@ -2,7 +2,7 @@
 
 #include "core/offline/outbox_item.h"
 #include "marco/controlador.h"
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "core/services/descripcion_html_service.h"
 
 #include "core/html/documento_html.h"
+#include "marco/json/json.h"
 #include "marco/reloj.h"
 
 #include <QRegularExpression>

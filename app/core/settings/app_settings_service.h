@@ -3,7 +3,7 @@
 #include "core/impresion/config_etiqueta.h"
 #include "core/settings/modo_tema.h"
 #include "marco/controlador.h"
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 
 #include <QProperty>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "core/tareas_pendientes/tarea_pendiente.h"
 
+#include "marco/json/json.h"
+
 #include <QVariantList>
 
 namespace nuvra {

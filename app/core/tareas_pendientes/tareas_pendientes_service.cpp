@@ -3,6 +3,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
 #include "data/auth/auth_session_store.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"

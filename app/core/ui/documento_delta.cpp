@@ -1,5 +1,7 @@
 #include "core/ui/documento_delta.h"
 
+#include "marco/json/json.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

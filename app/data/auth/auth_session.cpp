@@ -1,5 +1,7 @@
 #include "data/auth/auth_session.h"
 
+#include "marco/json/json.h"
+
 #include <cmath>
 
 namespace nuvra {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 
 #include <QString>
 

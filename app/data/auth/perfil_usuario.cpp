@@ -1,5 +1,7 @@
 #include "data/auth/perfil_usuario.h"
 
+#include "marco/json/json.h"
+
 namespace nuvra {
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marco/json/json_fwd.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -24,9 +26,8 @@ struct adl_serializer<QString> {
 
 namespace nuvra {
 
-// Todo dato de red o guardado usa ordered_json: conserva el orden de las claves y
+// Todo dato de red o guardado es Json (ordered_json): conserva el orden de las claves y
 // distingue 2 de 2.0.
-using Json = nlohmann::ordered_json;
 
 // Un registro que no trae lo que un lector estricto exige.
 class ErrorFormato : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "marco/json/json.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/diagnostics/fallo_imagen_remota.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 

@@ -1,5 +1,6 @@
 #include "apoyo/prueba.h"
 #include "core/formato/formato_cantidad.h"
+#include "marco/json/json.h"
 
 #include <QTest>
 #include <limits>

@@ -2,6 +2,7 @@
 #include "core/impresion/cabeza_impresora.h"
 #include "core/impresion/config_etiqueta.h"
 #include "core/impresion/impresora_destino.h"
+#include "marco/json/json.h"
 
 #include <QTest>
 #include <cmath>

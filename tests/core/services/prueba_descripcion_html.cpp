@@ -2,6 +2,7 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/services/descripcion_html_service.h"
+#include "marco/json/json.h"
 
 #include <QTest>
 

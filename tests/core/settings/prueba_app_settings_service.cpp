@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "core/settings/app_settings_service.h"
+#include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/reactivo.h"
 

@@ -10,6 +10,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"

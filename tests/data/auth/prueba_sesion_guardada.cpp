@@ -6,6 +6,7 @@
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "data/auth/perfil_usuario.h"
+#include "marco/json/json.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
 

@@ -1,5 +1,6 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
-#include "marco/json/json.h"
+#include "marco/json/json_fwd.h"
 #include "modulos/articulos/services/carrito_local_models.h"
 
 #include <QMarginsF>

@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "marco/json/json.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QTest>

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -63,7 +64,7 @@ protected:
 
 private:
     QCheckBox* casilla_ = nullptr;
-    class QLabel* etiqueta_ = nullptr;
+    QLabel* etiqueta_ = nullptr;
 };
 
 // El cuadro de búsqueda del inventario: el campo con sus botones de limpiar, escanear y
