@@ -1,5 +1,6 @@
 #include "modulos/articulos/carrito_editores_dialog.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "modulos/articulos/services/carrito_local_service.h"
@@ -107,12 +108,10 @@ QCoro::Task<> CarritoEditorTextoDialog::mostrar(CarritoLocalService& carrito, Ca
 }
 
 std::optional<double> CarritoEditorCostoDialog::leerCosto(const QString& texto) {
-    QString limpio = texto.trimmed();
-    limpio.replace(u',', u'.');
-    bool ok = false;
-    const double valor = limpio.toDouble(&ok);
+    // Como cualquier monto tecleado: "1,500" son mil quinientos y "12,50" doce cincuenta.
+    const auto valor = parsearMontoCapturado(texto);
     // Un costo infinito tampoco se puede llevar a un documento.
-    if (!ok || !std::isfinite(valor) || !(valor > 0)) return std::nullopt;
+    if (!valor || !std::isfinite(*valor) || !(*valor > 0)) return std::nullopt;
     return valor;
 }
 

@@ -139,8 +139,11 @@ private Q_SLOTS:
     void lecturaDelCosto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("valor");
-        QTest::newRow("coma") << "12,5" << 12.5;
+        QTest::newRow("coma decimal") << "12,50" << 12.5;
+        QTest::newRow("miles con coma") << "1,500" << 1500.0;
         QTest::newRow("punto") << "3.25" << 3.25;
+        QTest::newRow("signo de pesos") << "$1,250.75" << 1250.75;
+        QTest::newRow("menos tres") << "-3" << 0.0;
         QTest::newRow("cero") << "0" << 0.0;
         QTest::newRow("negativo") << "-4" << 0.0;
         QTest::newRow("letras") << "abc" << 0.0;
