@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     entorno().controlador.reset();
-    Registro::instancia().limpiar();
+    cerrarRegistroAlSalir();
     entorno().backend.reset();
     return 0;
 }

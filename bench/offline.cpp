@@ -170,6 +170,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Registro::instancia().limpiar();
+    cerrarRegistroAlSalir();
     return 0;
 }

@@ -118,5 +118,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    nuvra::cerrarRegistroAlSalir();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "main.h"
+
 #include "marco/aplicacion.h"
+#include "marco/registro.h"
 #include "nuvra/version.h"
 
 #include <QElapsedTimer>
@@ -7,6 +9,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -52,17 +55,21 @@ int main(int argc, char** argv) {
     reloj.start();
     nuvra::AplicacionNuvra app(argc, argv);
 
-    QMainWindow ventana;
-    ventana.setWindowTitle(QStringLiteral("Nuvra v%1-b%2")
-                               .arg(QString::fromLatin1(nuvra::version::kVersion))
-                               .arg(nuvra::version::kBuild));
-    ventana.setMinimumSize(900, 600);
-    ventana.setGeometry(10, 10, 1280, 720);
+    auto ventana = std::make_unique<QMainWindow>();
+    ventana->setWindowTitle(QStringLiteral("Nuvra v%1-b%2")
+                                .arg(QString::fromLatin1(nuvra::version::kVersion))
+                                .arg(nuvra::version::kBuild));
+    ventana->setMinimumSize(900, 600);
+    ventana->setGeometry(10, 10, 1280, 720);
 
     MedidorPrimerFotograma medidor(reloj);
-    if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana.installEventFilter(&medidor);
+    if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
-    nuvra::main(ventana);
-    ventana.show();
-    return app.exec();
+    nuvra::main(*ventana);
+    ventana->show();
+    const int estado = app.exec();
+    // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
+    ventana.reset();
+    nuvra::cerrarRegistroAlSalir();
+    return estado;
 }

@@ -1,6 +1,9 @@
 #include "marco/registro.h"
+
 #include "marco/registro_ganchos.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 
 namespace nuvra {
@@ -148,6 +151,11 @@ void Registro::limpiar() {
         cerrar(entrada);
         entrada.objeto.reset();
     }
+}
+
+void cerrarRegistroAlSalir() {
+    Registro::instancia().limpiar();
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace nuvra

@@ -134,4 +134,10 @@ template <class T> bool registrado(const QString& etiqueta = {}) {
     return Registro::instancia().registrado<T>(etiqueta);
 }
 
+// El cierre del programa, después de su ciclo de eventos y con el objeto aplicación todavía
+// vivo: quita los servicios en orden inverso al de registro, cada uno con su onClose, y
+// borra lo que quedó pendiente de deleteLater. Sin esto el registro, un estático, se
+// destruiría cuando Qt ya no existe.
+void cerrarRegistroAlSalir();
+
 } // namespace nuvra

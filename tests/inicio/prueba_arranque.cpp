@@ -14,9 +14,12 @@
 #include "marco/registro.h"
 #include "myapp.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProcess>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace nuvra;
@@ -127,6 +130,33 @@ private Q_SLOTS:
         a.app->alCambiarRuta(QString(), QStringLiteral("/"));
         a.app->alCambiarRuta(QStringLiteral("/"), QStringLiteral("/"));
         QCOMPARE(consola.entradas.value().size(), antes);
+    }
+
+    // El programa de verdad, en su propio proceso: llega a su primer fotograma y, al salir,
+    // cierra sus servicios mientras Qt sigue vivo (antes terminaba con una violación de
+    // segmento en cada salida).
+    void elProgramaSaleLimpioTrasSuPrimerFotograma() {
+        const QString lanzador =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
+        QVERIFY2(QFileInfo::exists(lanzador), qPrintable(lanzador));
+        QTemporaryDir casa;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* carpeta : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            entorno.insert(QString::fromLatin1(carpeta), casa.filePath(QString::fromLatin1(carpeta)));
+        // Nada fuera de la propia máquina: un puerto cerrado para el servidor y el manifiesto.
+        entorno.insert(QStringLiteral("NUVRA_API_URL"), QStringLiteral("http://127.0.0.1:9"));
+        entorno.insert(QStringLiteral("NUVRA_UPDATE_URL"),
+                       QStringLiteral("https://127.0.0.1:9/version.json"));
+        QProcess programa;
+        programa.setProcessEnvironment(entorno);
+        programa.start(lanzador, {});
+        QVERIFY(programa.waitForFinished(60000));
+        const QByteArray salida = programa.readAllStandardOutput();
+        QVERIFY2(salida.contains("primer-fotograma-ms="), salida.constData());
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.exitCode(), 0);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/theme/aplicador_tema.h"
 #include "galeria.h"
 #include "marco/aplicacion.h"
+#include "marco/registro.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,10 +50,13 @@ int registrarPagina(PaginaGaleria pagina) {
 
 } // namespace nuvra::capturas
 
-int main(int argc, char** argv) {
+namespace {
+
+// Dibuja la galería y devuelve el estado del programa. Los servicios que registran las
+// pantallas se cierran después, con la aplicación todavía viva.
+int dibujarCapturas(int argc, char** argv) {
     using namespace nuvra;
     using namespace nuvra::capturas;
-    AplicacionNuvra app(argc, argv);
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/capturas");
     const QString filtro = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(carpeta);
@@ -91,4 +95,13 @@ int main(int argc, char** argv) {
     }
     salida << hechas << " capturas en " << QDir(carpeta).absolutePath() << Qt::endl;
     return hechas > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    nuvra::AplicacionNuvra app(argc, argv);
+    const int estado = dibujarCapturas(argc, argv);
+    nuvra::cerrarRegistroAlSalir();
+    return estado;
 }
