@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <chrono>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -76,6 +77,46 @@ Json filaCacheArticulo(const Json& entrada) {
     return f;
 }
 
+// El artículo leído del servidor en la forma con que se guarda: la base sobre la que el
+// motor pone un cambio hecho sin red, con todo lo que el equipo no conoce.
+DatosArticulo datosDeArticuloServidor(const ArticuloListaItem& a) {
+    DatosArticulo d;
+    d.nombreArticulo = a.nombre;
+    d.descripcion = a.descripcion;
+    d.notasInternas = a.notasInternas;
+    d.urlWeb = a.urlWeb;
+    d.sku = a.sku;
+    d.skuProveedor = a.skuProveedor;
+    if (!a.codigoBarras.isEmpty()) d.codigoBarras = a.codigoBarras;
+    d.claveProdServ = a.claveProdServ;
+    d.claveUnidad = a.claveUnidad;
+    d.objetoImp = a.objetoImp;
+    d.precioVenta = a.precioVenta;
+    d.precioCompra = a.precioCompra;
+    d.stock = a.stock;
+    d.stockMinimo = a.stockMinimo;
+    d.unidadMedida = a.unidadMedida;
+    d.permiteDecimales = a.permiteDecimales;
+    d.separarGananciaInventario = a.separarGananciaInventario;
+    d.esServicio = a.esServicio;
+    d.excluirMasVendidos = a.excluirMasVendidos;
+    d.ubicacion = a.ubicacion;
+    d.controlaSerie = a.controlaSerie;
+    d.idProveedorPreferido = a.idProveedorPreferido;
+    d.idDepartamento = a.idDepartamento;
+    d.idCategoriaArticulo = a.idCategoriaArticulo;
+    d.idRecursoImagen = a.idRecursoImagen;
+    d.imagenUrl = a.imagenUrl;
+    d.idRecursoImagen2 = a.idRecursoImagen2;
+    d.imagenUrl2 = a.imagenUrl2;
+    d.idRecursoImagen3 = a.idRecursoImagen3;
+    d.imagenUrl3 = a.imagenUrl3;
+    for (const EtiquetaArticulo& e : a.etiquetas) {
+        if (e.idEtiqueta > 0) d.idEtiquetas.push_back(e.idEtiqueta);
+    }
+    return d;
+}
+
 Json documentoComoJson(const VentaDocumento& doc) {
     Json j = Json::object();
     j["idVenta"] = doc.idVenta;
@@ -95,6 +136,13 @@ void enlazarReplays() {
         c.actualizarArticulo = [](qint64 idArticulo, DatosArticulo d, bool aplicarStock,
                                   ZonaSinColaHttp zona) -> QCoro::Task<> {
             co_await buscar<ApiArticuloService>().actualizarArticulo(idArticulo, d, aplicarStock, envioDe(zona));
+        };
+        c.leerArticulo = [](qint64 idArticulo, ZonaSinColaHttp zona) -> QCoro::Task<DatosArticulo> {
+            const ArticuloListaItem a =
+                co_await buscar<ApiArticuloService>().obtenerArticuloPorId(idArticulo, envioDe(zona));
+            // Un 200 sin el artículo no sirve de base: con él saldrían los valores por omisión.
+            if (a.idArticulo < 1) throw std::runtime_error("El servidor contestó sin el artículo");
+            co_return datosDeArticuloServidor(a);
         };
         c.subirImagenArticulo = [](QString ruta, QString nombre, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
             const ResultadoSubidaImagen r =

@@ -31,4 +31,12 @@ public:
         : std::runtime_error(mensaje.toStdString()) {}
 };
 
+// Una fila guardada sin red que ya no puede subir tal como está (lo que cambia ya no existe
+// en el servidor): queda en conflicto para que la vea el usuario, sin gastar más intentos.
+class ErrorConflictoOffline : public std::runtime_error {
+public:
+    explicit ErrorConflictoOffline(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()) {}
+};
+
 } // namespace nuvra

@@ -8,6 +8,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/errores_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -123,9 +124,10 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
     const auto& c = clientesReplay();
     const QString& t = fila.entityType;
     if (t == u"imagen_articulo") return c.subirImagenArticulo && c.aplicarUrlImagenSubida;
-    if (t == u"articulo") return fila.op == u"crear" ? bool(c.crearArticulo)
-                                 : fila.op == u"actualizar" ? bool(c.actualizarArticulo)
-                                                            : true;
+    if (t == u"articulo")
+        return fila.op == u"crear"        ? bool(c.crearArticulo)
+               : fila.op == u"actualizar" ? c.actualizarArticulo && c.leerArticulo
+                                          : true;
     if (t == u"cliente") return fila.op != u"crear" || c.crearCliente;
     if (t == u"venta") return fila.op == u"cotizar" ? bool(c.crearCotizacion)
                               : fila.op == u"confirmar" ? bool(c.confirmarVenta)
@@ -196,10 +198,13 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
         }
         const QString mensaje = textoFallo(fallo);
         bool sinPermiso = false;
+        bool conflicto = false;
         try {
             std::rethrow_exception(fallo);
         } catch (const ErrorHttp& e) {
             sinPermiso = e.estadoHttp() == 403;
+        } catch (const ErrorConflictoOffline&) {
+            conflicto = true;
         } catch (...) {
         }
         if (sinPermiso) {
@@ -211,7 +216,10 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             }
             continue;
         }
-        co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+        if (conflicto)
+            co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+        else
+            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
         if (fila.entityType == u"venta") {
             if (auto* ventas = buscarSiExiste<OfflineVentaRepository>()) {
                 co_await ventas->marcarEstado(fila.localId, QStringLiteral("error"), mensaje);

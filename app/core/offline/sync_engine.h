@@ -38,6 +38,9 @@ struct ClientesReplaySync {
         crearArticulo;
     std::function<QCoro::Task<>(qint64 idArticulo, DatosArticulo datos, bool aplicarStock, ZonaSinColaHttp zona)>
         actualizarArticulo;
+    // El artículo como lo tiene hoy el servidor: el cambio guardado sin red se pone encima
+    // y solo reemplaza lo que tocó. Un 404 dice que el artículo ya no existe.
+    std::function<QCoro::Task<DatosArticulo>(qint64 idArticulo, ZonaSinColaHttp zona)> leerArticulo;
     // Devuelve {"idRecurso", "accessUrl"}.
     std::function<QCoro::Task<Json>(QString rutaArchivo, QString nombreArchivo, ZonaSinColaHttp zona)>
         subirImagenArticulo;

@@ -1,11 +1,12 @@
 // Repetición de las altas y cambios de artículos, imágenes, clientes, ventas y CRM
 // hechos sin red, con el id del servidor devuelto a las tablas y cachés locales.
-#include "core/offline/sync_engine.h"
-
+#include "core/formato/formato_cantidad.h"
+#include "core/offline/errores_offline.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_venta_repository.h"
 #include "core/offline/outbox_repository.h"
+#include "core/offline/sync_engine.h"
 #include "marco/registro.h"
 
 #include <array>
@@ -45,7 +46,9 @@ DatosArticulo datosArticulo(const Json& datos, const Json& propios) {
     d.objetoImp = objeto.isEmpty() ? QStringLiteral("02") : objeto;
     d.precioVenta = json::leerDoble(datos, "precioVenta");
     d.precioCompra = json::leerDoble(datos, "precioCompra");
-    d.stock = static_cast<double>(json::leerEntero(datos, "stock"));
+    // Con decimales donde la empresa los permite: leída como entero, 12.5 subiría como 12.
+    const Json* stock = json::campo(datos, "stock");
+    d.stock = stock ? leerCantidadStock(*stock) : 0.0;
     d.idDepartamento = json::leerEnteroOpcional(datos, "idDepartamento");
     d.idCategoriaArticulo = json::leerEnteroOpcional(datos, "idCategoriaArticulo");
     if (const Json* e = json::campo(datos, "idEtiquetas"); e && e->is_array()) {
@@ -64,6 +67,39 @@ DatosArticulo datosArticulo(const Json& datos, const Json& propios) {
     d.imagenUrl2 = url("imagenUrl2");
     d.imagenUrl3 = url("imagenUrl3");
     return d;
+}
+
+// El cambio guardado sin red puesto sobre el artículo como lo tiene hoy el servidor. Solo
+// ganan las claves que trae la fila; lo demás (existencia mínima, servicio, unidad,
+// proveedor…) el equipo no lo conoce o lo tiene viejo, y un registro completo con valores
+// por omisión lo borraría allá.
+DatosArticulo cambioSobreArticuloServidor(DatosArticulo base, const DatosArticulo& cambio,
+                                          const Json& payload) {
+    const auto trae = [&payload](std::string_view clave) { return json::campo(payload, clave) != nullptr; };
+    if (trae("nombre")) base.nombreArticulo = cambio.nombreArticulo;
+    if (trae("descripcion")) base.descripcion = cambio.descripcion;
+    if (trae("notasInternas")) base.notasInternas = cambio.notasInternas;
+    if (trae("urlWeb")) base.urlWeb = cambio.urlWeb;
+    if (trae("sku")) base.sku = cambio.sku;
+    if (trae("skuProveedor")) base.skuProveedor = cambio.skuProveedor;
+    if (trae("codigoBarras")) base.codigoBarras = cambio.codigoBarras;
+    if (trae("claveProdServ")) base.claveProdServ = cambio.claveProdServ;
+    if (trae("claveUnidad")) base.claveUnidad = cambio.claveUnidad;
+    if (trae("objetoImp")) base.objetoImp = cambio.objetoImp;
+    if (trae("precioVenta")) base.precioVenta = cambio.precioVenta;
+    if (trae("precioCompra")) base.precioCompra = cambio.precioCompra;
+    if (trae("stock")) base.stock = cambio.stock;
+    if (trae("idDepartamento")) base.idDepartamento = cambio.idDepartamento;
+    if (trae("idCategoriaArticulo")) base.idCategoriaArticulo = cambio.idCategoriaArticulo;
+    if (trae("idEtiquetas")) base.idEtiquetas = cambio.idEtiquetas;
+    // Las fotos salen de la fila ya fusionada con la caché, que guarda las subidas.
+    if (trae("idRecursoImagen")) base.idRecursoImagen = cambio.idRecursoImagen;
+    if (trae("idRecursoImagen2")) base.idRecursoImagen2 = cambio.idRecursoImagen2;
+    if (trae("idRecursoImagen3")) base.idRecursoImagen3 = cambio.idRecursoImagen3;
+    if (trae("imagenUrl")) base.imagenUrl = cambio.imagenUrl;
+    if (trae("imagenUrl2")) base.imagenUrl2 = cambio.imagenUrl2;
+    if (trae("imagenUrl3")) base.imagenUrl3 = cambio.imagenUrl3;
+    return base;
 }
 
 } // namespace
@@ -119,9 +155,23 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "serverId");
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "idArticulo");
         if (!serverId || *serverId < 1) fallar(QStringLiteral("Artículo sin serverId para actualizar"));
-        DatosArticulo d = datosArticulo(datos, payload);
+        std::optional<DatosArticulo> enServidor;
+        try {
+            enServidor.emplace(co_await clientes.leerArticulo(*serverId, zona));
+        } catch (const ErrorHttp& e) {
+            // Sin red (o con otro fallo) la fila espera como cualquiera; borrado allá, no hay
+            // sobre qué poner el cambio.
+            if (e.estadoHttp() != 404) throw;
+        }
+        if (!enServidor)
+            throw ErrorConflictoOffline(QStringLiteral("El artículo ya no existe en el servidor"));
+        DatosArticulo d =
+            cambioSobreArticuloServidor(std::move(*enServidor), datosArticulo(datos, payload), payload);
         const Json* aplicar = json::campo(datos, "aplicarStock");
-        const bool aplicarStock = aplicar && aplicar->is_boolean() && aplicar->get<bool>();
+        // Sin existencia en el cambio se manda la que se acaba de leer: aplicarla pisaría
+        // las ventas que el servidor registre entre la lectura y el guardado.
+        const bool aplicarStock =
+            aplicar && aplicar->is_boolean() && aplicar->get<bool>() && json::tiene(payload, "stock");
         co_await clientes.actualizarArticulo(*serverId, std::move(d), aplicarStock, zona);
         co_await cache.marcarArticuloServerId(fila.localId, *serverId);
         co_return;

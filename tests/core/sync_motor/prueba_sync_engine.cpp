@@ -88,6 +88,41 @@ class PruebaSyncEngine : public QObject, protected MontajeCliente {
     }
     QString error(qint64 id) { return consultar(QStringLiteral("SELECT error FROM outbox WHERE id = ?"), {id}).toString(); }
     void sincronizar() { esperar(motor().sincronizarAhora()); }
+    // El artículo 501 como lo tiene el servidor, con lo que el catálogo del equipo no trae.
+    static Json articuloEnServidor(double stock) {
+        return Json{{"idArticulo", 501},
+                    {"nombreArticulo", "Tornillo"},
+                    {"sku", "T-1"},
+                    {"codigoBarras", "7501000000017"},
+                    {"precioVenta", 10.0},
+                    {"precioCompra", 6.0},
+                    {"stock", stock},
+                    {"stockMinimo", 7},
+                    {"esServicio", true},
+                    {"excluirMasVendidos", true},
+                    {"separarGananciaInventario", true},
+                    {"unidadMedida", "KILO"},
+                    {"permiteDecimales", true},
+                    {"ubicacion", "A-3"},
+                    {"controlaSerie", true},
+                    {"idProveedorPreferido", 12}};
+    }
+    // Un cambio de precio del artículo 501 hecho sin red, subido por los clientes de la
+    // aplicación como en el arranque.
+    qint64 cambioDePrecioSinRed(Json payload = Json::object()) {
+        Registro::instancia().crear<ApiArticuloService>();
+        enlazarClientesSync();
+        backend_->responder("PUT", "/articulos/501", 200, Json{{"idArticulo", 501}});
+        payload["idArticulo"] = 501;
+        payload["nombre"] = "Tornillo";
+        payload["sku"] = "T-1";
+        payload["precioVenta"] = 14.5;
+        payload["serverId"] = 501;
+        payload["aplicarStock"] = true;
+        return esperar(outbox().encolar(QStringLiteral("articulo"),
+                                        OfflineCacheRepository::localIdArticuloServidor(501),
+                                        QStringLiteral("actualizar"), std::move(payload)));
+    }
     // Las esperas por fallos ya pasaron.
     void pasarUnaHora() { reloj_->avanzarMs(3601 * 1000); }
 
@@ -430,6 +465,74 @@ private Q_SLOTS:
         QCOMPARE(estado(id), QStringLiteral("pendiente"));
         QCOMPARE(intentos(id), qint64(0));
         QCOMPARE(conectividad().estado.value(), OfflineSyncEstado::idle);
+    }
+
+    void cambioDeArticuloSobreLoQueTieneElServidor_data() {
+        QTest::addColumn<QVariant>("stockEnCambio");
+        QTest::addColumn<double>("stockServidor");
+        QTest::addColumn<double>("stockEnviado");
+        QTest::addColumn<bool>("aplicarStock");
+        QTest::newRow("el cambio trae existencia con decimales") << QVariant(12.5) << 4.0 << 12.5 << true;
+        QTest::newRow("la existencia con decimales del servidor se queda")
+            << QVariant() << 12.5 << 12.5 << false;
+    }
+    void cambioDeArticuloSobreLoQueTieneElServidor() {
+        QFETCH(QVariant, stockEnCambio);
+        QFETCH(double, stockServidor);
+        QFETCH(double, stockEnviado);
+        QFETCH(bool, aplicarStock);
+        backend_->responder("GET", "/articulos/501", 200, articuloEnServidor(stockServidor));
+        Json payload = Json::object();
+        if (stockEnCambio.isValid()) payload["stock"] = stockEnCambio.toDouble();
+        const qint64 id = cambioDePrecioSinRed(std::move(payload));
+        sincronizar();
+
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+        const auto puts = backend_->peticiones("PUT", "/articulos/501");
+        QCOMPARE(puts.size(), 1);
+        const Json enviado = puts.first().json();
+        QCOMPARE(enviado["precioVenta"], Json(14.5));
+        QCOMPARE(enviado["stock"], Json(stockEnviado));
+        QCOMPARE(enviado["aplicarStock"], Json(aplicarStock));
+        QCOMPARE(enviado["esServicio"], Json(true));
+        QCOMPARE(enviado["stockMinimo"], Json(7));
+        QCOMPARE(enviado["excluirMasVendidos"], Json(true));
+        QCOMPARE(enviado["separarGananciaInventario"], Json(true));
+        QCOMPARE(enviado["unidadMedida"], Json("KILO"));
+        QCOMPARE(enviado["permiteDecimales"], Json(true));
+        QCOMPARE(enviado["ubicacion"], Json("A-3"));
+        QCOMPARE(enviado["controlaSerie"], Json(true));
+        QCOMPARE(enviado["idProveedorPreferido"], Json(12));
+        QCOMPARE(enviado["codigoBarras"], Json("7501000000017"));
+        QCOMPARE(enviado["precioCompra"], Json(6.0));
+    }
+
+    void lecturaFallidaDelArticuloAntesDelCambio_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("estadoFila");
+        QTest::addColumn<bool>("subeAlVolver");
+        QTest::newRow("borrado en el servidor: conflicto") << 404 << "conflicto" << false;
+        QTest::newRow("sin red: espera") << 0 << "error" << true;
+    }
+    void lecturaFallidaDelArticuloAntesDelCambio() {
+        QFETCH(int, status);
+        QFETCH(QString, estadoFila);
+        QFETCH(bool, subeAlVolver);
+        if (status == 0)
+            backend_->cortar("GET", "/articulos/501");
+        else
+            backend_->responder("GET", "/articulos/501", status, Json{{"mensaje", "No encontrado"}});
+        const qint64 id = cambioDePrecioSinRed();
+        sincronizar();
+        QCOMPARE(estado(id), estadoFila);
+        QCOMPARE(intentos(id), qint64(1));
+        QCOMPARE(backend_->cuantas("PUT", "/articulos/501"), 0);
+
+        backend_->responder("GET", "/articulos/501", 200, articuloEnServidor(3));
+        pasarUnaHora();
+        sincronizar();
+        QCOMPARE(backend_->cuantas("PUT", "/articulos/501"), subeAlVolver ? 1 : 0);
+        QCOMPARE(estado(id), subeAlVolver ? QStringLiteral("hecho") : QStringLiteral("conflicto"));
     }
 
     // Artículo, cliente y venta hechos sin red, un abono a esa venta y su correo: suben
