@@ -9,25 +9,27 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
-#include "core/ui/chip_dato_copiable.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
-#include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "services/api_cliente_service.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace nuvra {
 
@@ -46,75 +48,155 @@ QLabel* texto(const QString& t, const char* estilo, const QString& nombre = {}) 
     return l;
 }
 
-// La insignia redonda con las iniciales.
-class BadgeIniciales : public QLabel {
+QString nombreMostradoCliente(const Cliente& c) {
+    const QString alias = c.aliasCliente.trimmed();
+    return alias.isEmpty() ? c.nombreCliente : alias;
+}
+
+class ModeloClientesSelector : public ModeloLista<Cliente> {
 public:
-    explicit BadgeIniciales(const QString& iniciales)
-        : QLabel(iniciales) {
-        setObjectName(QStringLiteral("iniciales"));
-        setAlignment(Qt::AlignCenter);
-        setFixedSize(32, 32);
-        const auto& t = AppTheme::actual();
-        setStyleSheet(
-            QStringLiteral("QLabel { border-radius: 16px; background: %1; color: %2; font-weight: 600; }")
-                .arg(estilos_kit::css(t.colores.primaryContainer),
-                     estilos_kit::css(t.colores.onPrimaryContainer)));
+    using ModeloLista<Cliente>::ModeloLista;
+
+protected:
+    QVariant dato(const Cliente& c, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return nombreMostradoCliente(c);
+        case SelectorClienteCuerpo::RolIniciales:
+            return detalle_selector_cliente::inicialesCliente(nombreMostradoCliente(c));
+        case SelectorClienteCuerpo::RolChipId:
+            return QString(QStringLiteral("ID ") + QString::number(c.idCliente.value_or(0)));
+        case SelectorClienteCuerpo::RolFiscal: {
+            const auto fiscal = c.nombreFiscalSiDifiere();
+            return fiscal && !fiscal->trimmed().isEmpty() ? *fiscal : QString();
+        }
+        default:
+            return {};
+        }
     }
 };
 
-class TarjetaCliente : public QFrame {
+// Las medidas de la tarjeta de un cliente: márgenes 14/12/10/12, insignia de 32, chips con
+// icono de 14 y el nombre en título mediano en negritas; 8 de aire entre tarjetas.
+struct MedidasTarjetaCliente {
+    static constexpr int kIzquierda = 14, kArriba = 12, kDerecha = 10, kAbajo = 12;
+    static constexpr int kInsignia = 32, kEntreChips = 6, kEntreRenglones = 6, kAire = 8;
+    static constexpr int kIconoChip = 14, kChevron = 20, kAnchoChevron = 34, kAntesChevron = 10;
+
+    static QFont fuenteNombre() {
+        QFont f = AppTheme::actual().fuente(RolTexto::tituloMediano);
+        f.setWeight(QFont::Bold);
+        return f;
+    }
+    static QFont fuenteChip() { return AppTheme::actual().fuente(RolTexto::etiquetaMediana); }
+    static int altoChip() { return 3 + qMax(kIconoChip, QFontMetrics(fuenteChip()).height()) + 3; }
+    // Como en la hoja de estilo de las tarjetas, el borde queda por fuera de los márgenes.
+    static int borde() { return int(std::ceil(AppTheme::actual().tarjeta.borde.ancho)); }
+    static int altoNombre() { return int(std::ceil(QFontMetricsF(fuenteNombre()).height())); }
+    static int altoTarjeta() {
+        return 2 * borde() + kArriba + qMax(kInsignia, altoChip()) + kEntreRenglones + altoNombre() + kAbajo;
+    }
+};
+
+// Pinta la tarjeta entera sin widgets: con miles de clientes, crear uno por fila es lo que
+// congelaba la ventana.
+class DelegadoTarjetaCliente : public QStyledItemDelegate {
 public:
-    TarjetaCliente(const Cliente& c, std::function<void()> alTocar)
-        : alTocar_(std::move(alTocar)) {
-        setObjectName(QStringLiteral("tarjetaCliente"));
-        setProperty("tarjeta", true);
-        setCursor(Qt::PointingHandCursor);
-        const QString mostrado =
-            c.aliasCliente.trimmed().isEmpty() ? c.nombreCliente : c.aliasCliente.trimmed();
-        auto* fila = new QHBoxLayout(this);
-        fila->setContentsMargins(14, 12, 10, 12);
-        fila->setSpacing(10);
-        auto* columna = new QVBoxLayout;
-        columna->setSpacing(6);
-        auto* chips = new QHBoxLayout;
-        chips->setSpacing(6);
-        chips->addWidget(new BadgeIniciales(detalle_selector_cliente::inicialesCliente(mostrado)));
-        auto* id = new MetaChip(QStringLiteral("sell"),
-                                QStringLiteral("ID ") + QString::number(c.idCliente.value_or(0)), false);
-        id->setObjectName(QStringLiteral("chipId"));
-        chips->addWidget(id);
-        if (const auto fiscal = c.nombreFiscalSiDifiere(); fiscal && !fiscal->trimmed().isEmpty()) {
-            auto* f = new MetaChip(QStringLiteral("receipt"), *fiscal, true);
-            f->setObjectName(QStringLiteral("chipFiscal"));
-            chips->addWidget(f, 1);
-        }
-        chips->addStretch(1);
-        auto* nombre = new TextoLineas(mostrado);
-        nombre->setObjectName(QStringLiteral("nombre"));
-        QFont fuente = AppTheme::actual().fuente(RolTexto::tituloMediano);
-        fuente.setWeight(QFont::Bold);
-        nombre->setFont(fuente);
-        nombre->setLineasMaximas(3);
-        columna->addLayout(chips);
-        columna->addWidget(nombre);
-        fila->addLayout(columna, 1);
-        auto* chevron = new BotonIcono(QStringLiteral("chevron_right"), {}, QStringLiteral("chevron"));
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        fila->addWidget(chevron);
+    using QStyledItemDelegate::QStyledItemDelegate;
+    using M = MedidasTarjetaCliente;
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const override {
+        return {qMax(0, opcion.rect.width()), M::altoTarjeta() + M::kAire};
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) {
-            auto f = alTocar_; // la tarjeta puede borrarse al elegir
-            f();
-            return;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto& t = AppTheme::actual();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect tarjeta = opcion.rect.adjusted(0, 0, 0, -M::kAire);
+        const bool enfocada = opcion.state.testFlag(QStyle::State_HasFocus);
+        const qreal borde = qMax<qreal>(t.tarjeta.borde.ancho, enfocada ? 2 : 0);
+        const QColor colorBorde = enfocada ? t.colores.primary : t.tarjeta.borde.color;
+        p->setPen(borde > 0 ? QPen(colorBorde, borde) : QPen(Qt::NoPen));
+        p->setBrush(t.tarjeta.fondo);
+        const QRectF caja = QRectF(tarjeta).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
+        p->drawRoundedRect(caja, t.tarjeta.radio, t.tarjeta.radio);
+
+        const int b = M::borde();
+        const QRect dentro =
+            tarjeta.adjusted(b + M::kIzquierda, b + M::kArriba, -b - M::kDerecha, -b - M::kAbajo);
+        const QRect chevron(dentro.right() - M::kAnchoChevron + 1, dentro.top(), M::kAnchoChevron,
+                            dentro.height());
+        const QRect columna(dentro.left(), dentro.top(), chevron.left() - M::kAntesChevron - dentro.left(),
+                            dentro.height());
+        const int altoFila = qMax(M::kInsignia, M::altoChip());
+
+        // Insignia con las iniciales.
+        const QRect insignia(columna.left(), columna.top() + (altoFila - M::kInsignia) / 2, M::kInsignia,
+                             M::kInsignia);
+        p->setPen(Qt::NoPen);
+        p->setBrush(t.colores.primaryContainer);
+        p->drawEllipse(insignia);
+        QFont fuenteInsignia = opcion.font;
+        fuenteInsignia.setWeight(QFont::DemiBold);
+        p->setFont(fuenteInsignia);
+        p->setPen(t.colores.onPrimaryContainer);
+        p->drawText(insignia, Qt::AlignCenter, indice.data(SelectorClienteCuerpo::RolIniciales).toString());
+
+        int x = insignia.right() + 1 + M::kEntreChips;
+        const int yChip = columna.top() + (altoFila - M::altoChip()) / 2;
+        x = pintarChip(p, QStringLiteral("sell"), indice.data(SelectorClienteCuerpo::RolChipId).toString(),
+                       false, x, yChip, columna.right() + 1 - x);
+        const QString fiscal = indice.data(SelectorClienteCuerpo::RolFiscal).toString();
+        if (!fiscal.isEmpty()) {
+            x += M::kEntreChips;
+            pintarChip(p, QStringLiteral("receipt"), fiscal, true, x, yChip, columna.right() + 1 - x);
         }
-        QFrame::mouseReleaseEvent(e);
+
+        const QFont fuenteNombre = M::fuenteNombre();
+        const QFontMetrics fm(fuenteNombre);
+        p->setFont(fuenteNombre);
+        p->setPen(t.colores.onSurface);
+        const QRect nombre(columna.left(), columna.top() + altoFila + M::kEntreRenglones, columna.width(),
+                           M::altoNombre());
+        p->drawText(nombre, Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(indice.data(Qt::DisplayRole).toString(), Qt::ElideRight, nombre.width()));
+
+        const QRect icono(chevron.center().x() - M::kChevron / 2 + 1,
+                          chevron.center().y() - M::kChevron / 2 + 1, M::kChevron, M::kChevron);
+        iconoMaterial(QStringLiteral("chevron_right"), t.colores.onSurfaceVariant, M::kChevron)
+            .paint(p, icono);
+        p->restore();
     }
 
 private:
-    std::function<void()> alTocar_;
+    // Devuelve la x donde termina el chip.
+    static int pintarChip(QPainter* p, const QString& nombreIcono, const QString& texto, bool resaltado,
+                          int x, int y, int anchoMaximo) {
+        const auto& t = AppTheme::actual();
+        const QFont fuente = M::fuenteChip();
+        const QFontMetrics fm(fuente);
+        constexpr int kAntes = 8, kDespues = 10, kEntre = 4;
+        const int fijo = kAntes + M::kIconoChip + kEntre + kDespues;
+        if (anchoMaximo <= fijo) return x;
+        const QString visible = fm.elidedText(texto, Qt::ElideRight, anchoMaximo - fijo);
+        const int ancho = fijo + fm.horizontalAdvance(visible);
+        const QRectF caja(x, y, ancho, M::altoChip());
+        const QColor frente = resaltado ? t.colores.onPrimaryContainer : t.colores.onSurfaceVariant;
+        p->setPen(Qt::NoPen);
+        p->setBrush(resaltado ? t.colores.primaryContainer : t.chips.fondo);
+        p->drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+        const int centro = y + M::altoChip() / 2;
+        iconoMaterial(nombreIcono, frente, M::kIconoChip)
+            .paint(p, QRect(x + kAntes, centro - M::kIconoChip / 2, M::kIconoChip, M::kIconoChip));
+        p->setFont(fuente);
+        p->setPen(frente);
+        p->drawText(
+            QRect(x + kAntes + M::kIconoChip + kEntre, y, fm.horizontalAdvance(visible) + 1, M::altoChip()),
+            Qt::AlignLeft | Qt::AlignVCenter, visible);
+        return x + ancho;
+    }
 };
 
 } // namespace
@@ -296,46 +378,30 @@ SelectorClienteCuerpo::SelectorClienteCuerpo(QList<Cliente> clientes,
 
     conteo_ = texto({}, "etiquetaMediana", QStringLiteral("conteo"));
 
-    lista_ = new QWidget;
-    columnaLista_ = new QVBoxLayout(lista_);
-    columnaLista_->setContentsMargins(0, 0, 0, 0);
-    columnaLista_->setSpacing(8);
-    auto* desplazable = new QScrollArea;
-    desplazable->setObjectName(QStringLiteral("listaClientes"));
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setWidget(lista_);
+    modelo_ = new ModeloClientesSelector(this);
+    vista_ = new QListView;
+    vista_->setObjectName(QStringLiteral("listaClientes"));
+    vista_->setModel(modelo_);
+    vista_->setItemDelegate(new DelegadoTarjetaCliente(vista_));
+    vista_->setUniformItemSizes(true);
+    vista_->setFrameShape(QFrame::NoFrame);
+    vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vista_->setMouseTracking(false);
+    vista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    vista_->viewport()->setAutoFillBackground(false);
+    vista_->viewport()->setCursor(Qt::PointingHandCursor);
+    vista_->installEventFilter(this);
+    connect(vista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegirFila(i.row()); });
 
-    auto* columna = new QVBoxLayout(this);
-    columna->setContentsMargins(16, 8, 16, 16);
-    columna->setSpacing(10);
-    columna->addLayout(arriba);
-    columna->addWidget(conteo_);
-    columna->addWidget(desplazable, 1);
-
-    QObject::connect(busqueda_->lineaEdicion(), &QLineEdit::textChanged, this, [this] { refiltrar(); });
-    refiltrar();
-}
-
-void SelectorClienteCuerpo::refiltrar() {
-    filtrados_ = SelectorCliente::filtrar(clientes_, busqueda_->texto());
-    conteo_->setText(detalle_selector_cliente::lineaConteo(int(filtrados_.size()), busqueda_->texto()));
-    dibujarLista();
-}
-
-void SelectorClienteCuerpo::dibujarLista() {
-    while (auto* item = columnaLista_->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (filtrados_.isEmpty()) {
+    // El estado vacío depende solo de si hay clientes, que no cambia: se arma una vez.
+    vacio_ = new QWidget;
+    vacio_->setObjectName(QStringLiteral("estadoVacio"));
+    {
         const bool sinClientes = clientes_.isEmpty();
-        auto* vacio = new QWidget;
-        vacio->setObjectName(QStringLiteral("estadoVacio"));
-        auto* c = new QVBoxLayout(vacio);
+        auto* c = new QVBoxLayout(vacio_);
         c->setContentsMargins(16, 32, 16, 16);
         c->setSpacing(8);
         const auto& t = AppTheme::actual();
@@ -364,22 +430,51 @@ void SelectorClienteCuerpo::dibujarLista() {
             auto* agregar = new QPushButton(QStringLiteral("Agregar cliente"));
             agregar->setObjectName(QStringLiteral("agregarCliente"));
             agregar->setIcon(iconoMaterial(QStringLiteral("person_add"), t.colores.primary, 18));
-            agregar->setEnabled(!ocupado_);
             connect(agregar, &QPushButton::clicked, this,
                     [this] { lanzar(altaRapida(this), QStringLiteral("Cliente")); });
             c->addWidget(agregar, 0, Qt::AlignHCenter);
         }
-        columnaLista_->addWidget(vacio);
-        columnaLista_->addStretch(1);
-        return;
+        c->addStretch(1);
     }
-    for (const auto& cliente : filtrados_) {
-        QPointer<SelectorClienteCuerpo> self = this;
-        columnaLista_->addWidget(new TarjetaCliente(cliente, [self, cliente] {
-            if (self && self->alElegir_) self->alElegir_(cliente);
-        }));
+    pila_ = new QStackedWidget;
+    pila_->addWidget(vista_);
+    pila_->addWidget(vacio_);
+
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(16, 8, 16, 16);
+    columna->setSpacing(10);
+    columna->addLayout(arriba);
+    columna->addWidget(conteo_);
+    columna->addWidget(pila_, 1);
+
+    QObject::connect(busqueda_->lineaEdicion(), &QLineEdit::textChanged, this, [this] { refiltrar(); });
+    refiltrar();
+}
+
+void SelectorClienteCuerpo::refiltrar() {
+    modelo_->reemplazar(SelectorCliente::filtrar(clientes_, busqueda_->texto()));
+    const int n = modelo_->rowCount();
+    conteo_->setText(detalle_selector_cliente::lineaConteo(n, busqueda_->texto()));
+    pila_->setCurrentWidget(n == 0 ? vacio_ : static_cast<QWidget*>(vista_));
+    if (n > 0) vista_->setCurrentIndex(modelo_->index(0));
+}
+
+void SelectorClienteCuerpo::elegirFila(int fila) {
+    if (fila < 0 || fila >= modelo_->rowCount() || !alElegir_) return;
+    const Cliente elegido = modelo_->en(fila); // copia: elegir puede cerrar y borrar el selector
+    auto f = alElegir_;
+    f(elegido);
+}
+
+bool SelectorClienteCuerpo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && vista_->currentIndex().isValid()) {
+            elegirFila(vista_->currentIndex().row());
+            return true;
+        }
     }
-    columnaLista_->addStretch(1);
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void SelectorClienteCuerpo::ponerOcupado(bool ocupado) {

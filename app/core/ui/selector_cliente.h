@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/modelo_lista.h"
 #include "models/cliente.h"
 
 #include <QFrame>
@@ -12,8 +13,9 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QListView;
+class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 namespace nuvra {
 
@@ -82,17 +84,23 @@ public:
                           bool permitirAlta, std::function<void(const Cliente&)> alElegir,
                           QWidget* parent = nullptr);
 
-    const QList<Cliente>& filtrados() const { return filtrados_; }
+    // Lo que da cada fila de la lista además del nombre mostrado (Qt::DisplayRole); vacío
+    // si la tarjeta no lleva ese dato.
+    enum Rol { RolIniciales = Qt::UserRole + 1, RolChipId, RolFiscal };
+
+    const QList<Cliente>& filtrados() const { return modelo_->elementos(); }
     bool ocupado() const { return ocupado_; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void refiltrar();
-    void dibujarLista();
+    void elegirFila(int fila);
     void ponerOcupado(bool ocupado);
     static QCoro::Task<> altaRapida(QPointer<SelectorClienteCuerpo> self);
 
     QList<Cliente> clientes_;
-    QList<Cliente> filtrados_;
     bool permitirAlta_;
     bool ocupado_ = false;
     std::function<void(const Cliente&)> alElegir_;
@@ -100,8 +108,10 @@ private:
     QToolButton* alta_ = nullptr;
     IndicadorCircular* giro_ = nullptr;
     QLabel* conteo_ = nullptr;
-    QWidget* lista_ = nullptr;
-    QVBoxLayout* columnaLista_ = nullptr;
+    ModeloLista<Cliente>* modelo_ = nullptr;
+    QListView* vista_ = nullptr;
+    QWidget* vacio_ = nullptr;
+    QStackedWidget* pila_ = nullptr;
 };
 
 } // namespace nuvra

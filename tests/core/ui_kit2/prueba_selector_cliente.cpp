@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,13 @@ QList<qint64> ids(const QList<Cliente>& l) {
     for (const auto& c : l)
         r << c.idCliente.value_or(0);
     return r;
+}
+
+int filasConChipFiscal(const QListView* lista) {
+    int n = 0;
+    for (int i = 0; i < lista->model()->rowCount(); ++i)
+        if (!lista->model()->index(i, 0).data(SelectorClienteCuerpo::RolFiscal).toString().isEmpty()) ++n;
+    return n;
 }
 
 } // namespace
@@ -175,7 +183,9 @@ private Q_SLOTS:
         // Sin página de alta registrada no se ofrece el botón.
         QVERIFY(!d->findChild<QToolButton*>(QStringLiteral("altaRapida")));
         // El nombre fiscal que solo difiere en mayúsculas no lleva chip.
-        QCOMPARE(d->findChildren<QWidget*>(QStringLiteral("chipFiscal")).size(), 1);
+        auto* lista = d->findChild<QListView*>(QStringLiteral("listaClientes"));
+        QVERIFY(lista);
+        QCOMPARE(filasConChipFiscal(lista), 1);
         auto* busqueda = d->findChild<QLineEdit*>(QStringLiteral("busqueda"));
         QTest::keyClicks(busqueda, QStringLiteral("bet"));
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("conteo"))->text(),
@@ -184,9 +194,10 @@ private Q_SLOTS:
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("vacioTitulo"))->text(),
                  QStringLiteral("No encontramos coincidencias"));
         QTest::keyClick(busqueda, Qt::Key_Backspace);
-        QTRY_COMPARE(d->findChildren<QFrame*>(QStringLiteral("tarjetaCliente")).size(), 1);
-        auto* tarjeta = d->findChildren<QFrame*>(QStringLiteral("tarjetaCliente")).first();
-        QTest::mouseClick(tarjeta, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE(lista->model()->rowCount(), 1);
+        QTRY_VERIFY(lista->isVisible());
+        const QRect tarjeta = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, tarjeta.topLeft() + QPoint(20, 20));
         const auto elegido = esperar(std::move(tarea));
         QVERIFY(elegido);
         QCOMPARE(elegido->idCliente, std::optional<qint64>(2));
@@ -224,6 +235,29 @@ private Q_SLOTS:
         QCOMPARE(nombres, (QStringList{"Carla", "Carla"}));
         QVERIFY(elegido);
         QCOMPARE(elegido->nombreCliente, QStringLiteral("Carla"));
+    }
+
+    // Con el teclado: las flechas recorren las tarjetas del filtro y Enter elige la actual.
+    void flechasYEnterEligen() {
+        auto v = abrirVentanaPrueba(1000, 700);
+        QList<Cliente> elegidos;
+        auto* cuerpo = new SelectorClienteCuerpo(
+            {cliente(1, QStringLiteral("Ana")), cliente(2, QStringLiteral("Beto")),
+             cliente(3, QStringLiteral("Bruno"))},
+            std::nullopt, false, [&](const Cliente& c) { elegidos << c; }, v->centralWidget());
+        cuerpo->resize(560, 600);
+        cuerpo->show();
+        QTest::keyClicks(cuerpo->findChild<QLineEdit*>(QStringLiteral("busqueda")), QStringLiteral("b"));
+        auto* lista = cuerpo->findChild<QListView*>(QStringLiteral("listaClientes"));
+        QTRY_VERIFY(lista->isVisible());
+        QCOMPARE(lista->model()->index(0, 0).data().toString(), QStringLiteral("Beto"));
+        lista->setFocus();
+        QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCOMPARE(ids(elegidos), QList<qint64>{3});
+        QTest::keyClick(lista, Qt::Key_Up);
+        QTest::keyClick(lista, Qt::Key_Enter);
+        QCOMPARE(ids(elegidos), (QList<qint64>{3, 2}));
     }
 
     void sinClientesYSinAltaNoHayBoton() {

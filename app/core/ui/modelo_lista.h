@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace nuvra {
+
+// Un modelo de lista sobre una QList<T> que se cambia entera: quien filtra o recarga
+// entrega la lista nueva y la vista se rehace de una vez, sin avisos fila por fila.
+template <typename T> class ModeloLista : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void reemplazar(QList<T> elementos) {
+        beginResetModel();
+        elementos_ = std::move(elementos);
+        endResetModel();
+    }
+    const QList<T>& elementos() const { return elementos_; }
+    const T& en(int fila) const { return elementos_.at(fila); }
+
+    int rowCount(const QModelIndex& padre = {}) const override {
+        return padre.isValid() ? 0 : int(elementos_.size());
+    }
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        if (!indice.isValid() || indice.row() < 0 || indice.row() >= elementos_.size()) return {};
+        return dato(elementos_.at(indice.row()), rol);
+    }
+
+protected:
+    virtual QVariant dato(const T& elemento, int rol) const = 0;
+
+private:
+    QList<T> elementos_;
+};
+
+} // namespace nuvra
