@@ -9,6 +9,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/modelo_lista.h"
 #include "core/ui/vigia_tema.h"
 #include "core/update/app_update_service.h"
 #include "marco/lanzar.h"
@@ -18,9 +19,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -134,6 +140,282 @@ QString conflictosTexto(const OutboxItem& fila, bool revision) {
     return partes.join(QStringLiteral(" · "));
 }
 
+// Las medidas de las filas pintadas: las mismas de la fila de icono, título y subtítulo
+// con widgets, 8 de aire entre filas como en la tarjeta, y los botones de icono de 20 con
+// el tamaño y la separación que les daba el estilo (34 de lado, 9 entre uno y otro).
+struct MedidasFilaSync {
+    static constexpr int kIcono = 28, kTrasIcono = 12, kEntreTextos = 2, kAire = 8;
+    static constexpr int kIconoBoton = 20, kAntesBotones = 6, kEntreBotones = 9;
+    static constexpr int kLadoBoton = 34;
+    static constexpr int kAnchoBotones = kAntesBotones + 2 * kLadoBoton + kEntreBotones;
+
+    static int altoTexto(const QFont& f, int ancho, const QString& texto) {
+        if (texto.isEmpty()) return 0;
+        return QFontMetrics(f)
+            .boundingRect(QRect(0, 0, qMax(1, ancho), 100000), Qt::TextWordWrap, texto)
+            .height();
+    }
+};
+
+// La vista se alarga a todo su contenido: la página ya se desplaza entera y una lista con
+// su propia barra dentro de ella escondería filas.
+class VistaFilasSync : public QListView {
+public:
+    explicit VistaFilasSync(const QString& nombre) {
+        setObjectName(nombre);
+        setFrameShape(QFrame::NoFrame);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setResizeMode(QListView::Adjust);
+        setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+        QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politica.setHeightForWidth(true);
+        setSizePolicy(politica);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override { return {QListView::sizeHint().width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QListView::resizeEvent(e);
+        if (e->size().width() != e->oldSize().width()) updateGeometry();
+    }
+};
+
+class DelegadoBaseSync : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    using M = MedidasFilaSync;
+
+    virtual int alto(const QModelIndex& indice, int ancho) const = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget);
+        const int ancho = vista ? vista->viewport()->width() : opcion.rect.width();
+        return {qMax(0, ancho), alto(indice, ancho)};
+    }
+
+protected:
+    // El aire va arriba de cada fila menos la primera, como el espaciado de la tarjeta.
+    static int aire(const QModelIndex& indice) { return indice.row() > 0 ? M::kAire : 0; }
+    static QRect sinAire(const QRect& r, const QModelIndex& indice) {
+        return r.adjusted(0, aire(indice), 0, 0);
+    }
+};
+
+int VistaFilasSync::heightForWidth(int ancho) const {
+    auto* d = dynamic_cast<DelegadoBaseSync*>(itemDelegate());
+    if (!d || !model()) return 0;
+    int total = 0;
+    for (int i = 0; i < model()->rowCount(); ++i)
+        total += d->alto(model()->index(i, 0), ancho);
+    return total;
+}
+
+// Un renglón de la cola: texto pequeño, apagado o en rojo si trae error.
+class DelegadoLineaSync : public DelegadoBaseSync {
+public:
+    using DelegadoBaseSync::DelegadoBaseSync;
+
+    int alto(const QModelIndex& indice, int ancho) const override {
+        return aire(indice) + M::altoTexto(AppTheme::actual().fuente(RolTexto::cuerpoPequeno), ancho,
+                                           indice.data().toString());
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        p->save();
+        p->setFont(AppTheme::actual().fuente(RolTexto::cuerpoPequeno));
+        p->setPen(indice.data(detalle_sincronizacion::RolColorTexto).value<QColor>());
+        p->drawText(sinAire(opcion.rect, indice), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                    indice.data().toString());
+        p->restore();
+    }
+};
+
+// Icono, título y subtítulo; con botones, Reintentar y Descartar a la derecha.
+class DelegadoFilaEstadoSync : public DelegadoBaseSync {
+public:
+    using AlPulsar = std::function<void(int boton, const QModelIndex& indice)>;
+
+    explicit DelegadoFilaEstadoSync(QObject* padre, AlPulsar alPulsar = {})
+        : DelegadoBaseSync(padre)
+        , alPulsar_(std::move(alPulsar)) {}
+
+    int alto(const QModelIndex& indice, int ancho) const override {
+        const int columna = anchoTextos(ancho);
+        const auto& t = AppTheme::actual();
+        int textos = M::altoTexto(t.fuente(RolTexto::tituloPequeno), columna, indice.data().toString());
+        const QString sub = indice.data(detalle_sincronizacion::RolSubtitulo).toString();
+        if (!sub.isEmpty())
+            textos += M::kEntreTextos + M::altoTexto(t.fuente(RolTexto::cuerpoPequeno), columna, sub);
+        int fila = qMax(M::kIcono, textos);
+        if (alPulsar_) fila = qMax(fila, M::kLadoBoton);
+        return aire(indice) + fila;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto& t = AppTheme::actual();
+        const QRect fila = sinAire(opcion.rect, indice);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        iconoMaterial(indice.data(detalle_sincronizacion::RolIcono).toString(),
+                      indice.data(detalle_sincronizacion::RolColorIcono).value<QColor>(), M::kIcono)
+            .paint(p, QRect(fila.left(), fila.top(), M::kIcono, M::kIcono));
+        const int x = fila.left() + M::kIcono + M::kTrasIcono;
+        const int columna = anchoTextos(fila.width());
+        const QFont fuenteTitulo = t.fuente(RolTexto::tituloPequeno);
+        const QString titulo = indice.data().toString();
+        const int altoTitulo = M::altoTexto(fuenteTitulo, columna, titulo);
+        p->setFont(fuenteTitulo);
+        p->setPen(t.textos.de(RolTexto::tituloPequeno).color);
+        p->drawText(QRect(x, fila.top(), columna, altoTitulo),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, titulo);
+        const QString sub = indice.data(detalle_sincronizacion::RolSubtitulo).toString();
+        if (!sub.isEmpty()) {
+            const QColor propio = indice.data(detalle_sincronizacion::RolColorTexto).value<QColor>();
+            p->setFont(t.fuente(RolTexto::cuerpoPequeno));
+            p->setPen(propio.isValid() ? propio : t.textos.de(RolTexto::cuerpoPequeno).color);
+            p->drawText(QRect(x, fila.top() + altoTitulo + M::kEntreTextos, columna, fila.height()),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sub);
+        }
+        if (alPulsar_) {
+            int i = 0;
+            for (const auto* icono : {"replay", "delete"}) {
+                const QRect area = detalle_sincronizacion::areaBotonConflicto(fila, i++);
+                const int margen = (M::kLadoBoton - M::kIconoBoton) / 2;
+                iconoMaterial(QString::fromLatin1(icono), t.colores.onSurfaceVariant, M::kIconoBoton)
+                    .paint(p, area.adjusted(margen, margen, -margen, -margen));
+            }
+        }
+        p->restore();
+    }
+
+    bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
+                     const QModelIndex& indice) override {
+        if (!alPulsar_ ||
+            (evento->type() != QEvent::MouseButtonRelease && evento->type() != QEvent::MouseButtonPress))
+            return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+        const auto* raton = static_cast<QMouseEvent*>(evento);
+        if (raton->button() != Qt::LeftButton) return false;
+        const QRect fila = sinAire(opcion.rect, indice);
+        for (int boton = 0; boton < 2; ++boton) {
+            if (!detalle_sincronizacion::areaBotonConflicto(fila, boton)
+                     .contains(raton->position().toPoint()))
+                continue;
+            // Se actúa al soltar, como un botón; la pulsación solo se queda aquí.
+            if (evento->type() == QEvent::MouseButtonRelease) alPulsar_(boton, indice);
+            return true;
+        }
+        return false;
+    }
+
+    // Los botones pintados conservan el aviso que daban los de verdad.
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
+                   const QModelIndex& indice) override {
+        if (alPulsar_ && evento->type() == QEvent::ToolTip) {
+            const QRect fila = sinAire(opcion.rect, indice);
+            for (int boton = 0; boton < 2; ++boton) {
+                if (!detalle_sincronizacion::areaBotonConflicto(fila, boton).contains(evento->pos()))
+                    continue;
+                QToolTip::showText(evento->globalPos(),
+                                   boton == 0 ? QStringLiteral("Reintentar") : QStringLiteral("Descartar"),
+                                   vista);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    }
+
+private:
+    int anchoTextos(int ancho) const {
+        return qMax(1, ancho - M::kIcono - M::kTrasIcono - (alPulsar_ ? M::kAnchoBotones : 0));
+    }
+
+    AlPulsar alPulsar_;
+};
+
+class ModeloColaSync : public ModeloLista<OutboxItem> {
+public:
+    using ModeloLista<OutboxItem>::ModeloLista;
+
+protected:
+    QVariant dato(const OutboxItem& fila, int rol) const override {
+        const QString err = fila.error.value_or(QString());
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return QString(QStringLiteral("• ") + fila.descripcion() +
+                           (err.isEmpty() ? QString() : QStringLiteral(": ") + err));
+        case detalle_sincronizacion::RolColorTexto:
+            return err.isEmpty() ? colores().onSurfaceVariant : colores().error;
+        default:
+            return {};
+        }
+    }
+};
+
+class ModeloConflictosSync : public ModeloLista<OutboxItem> {
+public:
+    using ModeloLista<OutboxItem>::ModeloLista;
+
+protected:
+    QVariant dato(const OutboxItem& fila, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return fila.descripcion();
+        case detalle_sincronizacion::RolSubtitulo: {
+            QStringList lineas;
+            if (fila.error && !fila.error->isEmpty()) lineas << *fila.error;
+            const QString campos = conflictosTexto(fila, false);
+            if (!campos.isEmpty()) lineas << campos;
+            lineas << QStringLiteral("Intentos: %1").arg(fila.intentos);
+            return lineas.join(u'\n');
+        }
+        case detalle_sincronizacion::RolIcono:
+            return QStringLiteral("warning");
+        case detalle_sincronizacion::RolColorIcono:
+        case detalle_sincronizacion::RolColorTexto:
+            return colores().error;
+        default:
+            return {};
+        }
+    }
+};
+
+class ModeloDispositivosSync : public ModeloLista<Json> {
+public:
+    using ModeloLista<Json>::ModeloLista;
+
+protected:
+    QVariant dato(const Json& d, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return (valor(d, "nombreUsuario") + QStringLiteral(" · ") + valor(d, "plataforma")).trimmed();
+        case detalle_sincronizacion::RolSubtitulo:
+            return QString(QStringLiteral("App ") + valor(d, "versionApp", QStringLiteral("—")) +
+                           QStringLiteral(" · última sync ") + valor(d, "ultimaSync", QStringLiteral("—")) +
+                           QStringLiteral("\nPendientes: ") +
+                           valor(d, "pendientesReportados", QStringLiteral("0")) +
+                           QStringLiteral(" · errores último lote: ") +
+                           valor(d, "erroresUltimoLote", QStringLiteral("0")));
+        case detalle_sincronizacion::RolIcono:
+            return QStringLiteral("devices");
+        case detalle_sincronizacion::RolColorIcono:
+            return colores().onSurfaceVariant;
+        default:
+            return {};
+        }
+    }
+};
+
 // El botón de la tarjeta: sin forzar, y si al final no hay nada que instalar se dice por qué.
 QCoro::Task<> buscarEInstalar(QPointer<AppUpdateService> u) {
     if (!u) co_return;
@@ -211,6 +493,17 @@ void construirTarjetaActualizacion(AppUpdateService& u, QVBoxLayout* v) {
 }
 
 } // namespace
+
+namespace detalle_sincronizacion {
+
+QRect areaBotonConflicto(const QRect& fila, int boton) {
+    using M = MedidasFilaSync;
+    const int y = fila.top() + (fila.height() - M::kLadoBoton) / 2;
+    const int derecha = fila.right() + 1 - (boton == 0 ? M::kLadoBoton + M::kEntreBotones : 0);
+    return {derecha - M::kLadoBoton, y, M::kLadoBoton, M::kLadoBoton};
+}
+
+} // namespace detalle_sincronizacion
 
 SincronizacionPantalla::SincronizacionPantalla(QWidget* parent)
     : QWidget(parent)
@@ -377,13 +670,12 @@ void SincronizacionPantalla::construir_() {
             if (!cola.isEmpty()) {
                 v->addWidget(divisor());
                 v->addWidget(etiqueta(QStringLiteral("Cola (máx. 10)"), {}, RolTexto::etiquetaMediana));
-                for (const auto& fila : cola) {
-                    const QString err = fila.error.value_or(QString());
-                    QString linea = QStringLiteral("• ") + fila.descripcion();
-                    if (!err.isEmpty()) linea += QStringLiteral(": ") + err;
-                    v->addWidget(etiqueta(linea, QStringLiteral("filaCola"), RolTexto::cuerpoPequeno,
-                                          err.isEmpty() ? apagado : col.error));
-                }
+                auto* vista = new VistaFilasSync(QStringLiteral("listaCola"));
+                auto* modelo = new ModeloColaSync(vista);
+                modelo->reemplazar(cola);
+                vista->setModel(modelo);
+                vista->setItemDelegate(new DelegadoLineaSync(vista));
+                v->addWidget(vista);
             }
             lista_->addWidget(t);
         }
@@ -434,34 +726,20 @@ void SincronizacionPantalla::construir_() {
             lista_->addWidget(seccion(QStringLiteral("Rechazadas por el servidor")));
             QVBoxLayout* v = nullptr;
             auto* t = tarjeta(QStringLiteral("tarjetaConflictos"), v);
-            for (const auto& fila : conflictos) {
-                QStringList lineas;
-                if (fila.error && !fila.error->isEmpty()) lineas << *fila.error;
-                const QString campos = conflictosTexto(fila, false);
-                if (!campos.isEmpty()) lineas << campos;
-                lineas << QStringLiteral("Intentos: %1").arg(fila.intentos);
-                auto* renglon = new QWidget;
-                renglon->setObjectName(QStringLiteral("filaConflicto"));
-                auto* h = new QHBoxLayout(renglon);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->addWidget(filaEstado(QStringLiteral("warning"), col.error, fila.descripcion(),
-                                        lineas.join(u'\n'), QStringLiteral("conflicto"), col.error),
-                             1);
-                auto* reintentar = new BotonIcono(QStringLiteral("replay"), QStringLiteral("Reintentar"),
-                                                  QStringLiteral("reintentarConflicto"), renglon);
-                auto* descartar = new BotonIcono(QStringLiteral("delete"), QStringLiteral("Descartar"),
-                                                 QStringLiteral("descartarConflicto"), renglon);
-                QObject::connect(reintentar, &QToolButton::clicked, renglon, [ctl, fila] {
-                    if (ctl) lanzar(ctl->reintentarConflicto(fila), kOrigenPantalla);
-                });
-                QObject::connect(descartar, &QToolButton::clicked, renglon, [ctl, fila] {
-                    if (ctl) lanzar(ctl->descartarConflicto(fila), kOrigenPantalla);
-                });
-                h->addWidget(reintentar);
-                h->addSpacing(4);
-                h->addWidget(descartar);
-                v->addWidget(renglon);
-            }
+            auto* vista = new VistaFilasSync(QStringLiteral("listaConflictos"));
+            auto* modelo = new ModeloConflictosSync(vista);
+            modelo->reemplazar(conflictos);
+            vista->setModel(modelo);
+            vista->setItemDelegate(
+                new DelegadoFilaEstadoSync(vista, [ctl, modelo](int boton, const QModelIndex& i) {
+                    if (!ctl || !i.isValid()) return;
+                    const OutboxItem fila = modelo->en(i.row()); // copia: la acción rehace la lista
+                    if (boton == 0)
+                        lanzar(ctl->reintentarConflicto(fila), kOrigenPantalla);
+                    else
+                        lanzar(ctl->descartarConflicto(fila), kOrigenPantalla);
+                }));
+            v->addWidget(vista);
             lista_->addWidget(t);
         }
         // Subidas con aviso.
@@ -517,17 +795,13 @@ void SincronizacionPantalla::construir_() {
         if (equipos.isEmpty() && !cargando)
             v->addWidget(etiqueta(QStringLiteral("Sin dispositivos registrados aún"),
                                   QStringLiteral("sinDispositivos")));
-        for (const auto& d : equipos) {
-            const QString titulo =
-                (valor(d, "nombreUsuario") + QStringLiteral(" · ") + valor(d, "plataforma")).trimmed();
-            const QString sub =
-                QStringLiteral("App ") + valor(d, "versionApp", QStringLiteral("—")) +
-                QStringLiteral(" · última sync ") + valor(d, "ultimaSync", QStringLiteral("—")) +
-                QStringLiteral("\nPendientes: ") + valor(d, "pendientesReportados", QStringLiteral("0")) +
-                QStringLiteral(" · errores último lote: ") +
-                valor(d, "erroresUltimoLote", QStringLiteral("0"));
-            v->addWidget(
-                filaEstado(QStringLiteral("devices"), apagado, titulo, sub, QStringLiteral("dispositivo")));
+        if (!equipos.isEmpty()) {
+            auto* vista = new VistaFilasSync(QStringLiteral("listaDispositivos"));
+            auto* modelo = new ModeloDispositivosSync(vista);
+            modelo->reemplazar(equipos);
+            vista->setModel(modelo);
+            vista->setItemDelegate(new DelegadoFilaEstadoSync(vista));
+            v->addWidget(vista);
         }
         const auto ventas = c->ventasParaRevision.value();
         if (!ventas.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -8,6 +9,16 @@ class QVBoxLayout;
 namespace nuvra {
 
 class SincronizacionController;
+
+namespace detalle_sincronizacion {
+
+// Lo que las listas pintadas (cola, rechazadas, equipos) exponen además del título.
+enum RolFila { RolSubtitulo = Qt::UserRole + 1, RolIcono, RolColorIcono, RolColorTexto };
+
+// Dónde quedan Reintentar (0) y Descartar (1) dentro del rectángulo de una fila rechazada.
+QRect areaBotonConflicto(const QRect& fila, int boton);
+
+} // namespace detalle_sincronizacion
 
 // "Nube ↔ dispositivo": una columna de tarjetas con el estado de la conexión, la
 // actualización de la app, el catálogo SAT, la subida y la bajada, lo que el servidor

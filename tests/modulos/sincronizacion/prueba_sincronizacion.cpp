@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTest>
@@ -95,6 +96,19 @@ class PruebaSincronizacion : public QObject {
             if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
         }
         return nullptr;
+    }
+    // La fila de la lista pintada, ya con tamaño, para leerla y pulsar sus botones.
+    static QModelIndex filaDe(QWidget* p, const char* lista, int fila = 0) {
+        auto* vista = p->findChild<QListView*>(QString::fromLatin1(lista));
+        if (!vista || !vista->isVisible() || !vista->model() || vista->model()->rowCount() <= fila) return {};
+        const QModelIndex i = vista->model()->index(fila, 0);
+        return vista->visualRect(i).isValid() ? i : QModelIndex();
+    }
+    static void pulsarBotonConflicto(QWidget* p, int boton) {
+        auto* vista = p->findChild<QListView*>(QStringLiteral("listaConflictos"));
+        const QRect area = detalle_sincronizacion::areaBotonConflicto(
+            vista->visualRect(filaDe(p, "listaConflictos")), boton);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, area.center());
     }
     SincronizacionPantalla* abrirPantalla() {
         Registro::instancia().crear<SincronizacionController>();
@@ -165,16 +179,17 @@ private Q_SLOTS:
         esperar(outbox().marcarConflicto(id, QStringLiteral("Stock insuficiente"), 8));
 
         auto* p = abrirPantalla();
-        QVERIFY(hastaQue([&] { return p->findChild<QToolButton*>(QStringLiteral("reintentarConflicto")); }));
-        auto* sub = p->findChild<QLabel*>(QStringLiteral("subtitulo_conflicto"));
-        QVERIFY(sub->text().startsWith(QStringLiteral("Stock insuficiente\n")));
-        QVERIFY(sub->text().endsWith(QStringLiteral("Intentos: 8")));
+        QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }));
+        const QString sub =
+            filaDe(p, "listaConflictos").data(detalle_sincronizacion::RolSubtitulo).toString();
+        QVERIFY(sub.startsWith(QStringLiteral("Stock insuficiente\n")));
+        QVERIFY(sub.endsWith(QStringLiteral("Intentos: 8")));
         QVERIFY(hastaQue([&] {
             auto* l = p->findChild<QLabel*>(QStringLiteral("titulo_sat"));
             return l && l->text() == u"52,345 ClaveProdServ · 1,234 unidades";
         }));
 
-        p->findChild<QToolButton*>(QStringLiteral("reintentarConflicto"))->click();
+        pulsarBotonConflicto(p, 0);
         QTRY_COMPARE(avisoActual().second, QStringLiteral("Se volverá a intentar subir"));
         QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
         QCOMPARE(estado(id), QStringLiteral("pendiente"));
@@ -192,8 +207,8 @@ private Q_SLOTS:
         const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
         esperar(outbox().marcarConflicto(id, QStringLiteral("Saldo distinto"), 8));
         auto* p = abrirPantalla();
-        QVERIFY(hastaQue([&] { return p->findChild<QToolButton*>(QStringLiteral("descartarConflicto")); }));
-        p->findChild<QToolButton*>(QStringLiteral("descartarConflicto"))->click();
+        QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }));
+        pulsarBotonConflicto(p, 1);
         PaginaModal* modal = nullptr;
         QTRY_VERIFY((modal = modalVisible()));
         QVERIFY(
@@ -259,10 +274,11 @@ private Q_SLOTS:
         QCOMPARE(ctl().ventasParaRevision.value().size(), 1);
         QCOMPARE(p->findChild<QLabel*>(QStringLiteral("titulo_ventaRevision"))->text(),
                  QStringLiteral("Folio 77 · "));
-        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("titulo_dispositivo"))->text(),
-                 QStringLiteral("ana · windows"));
-        QVERIFY(p->findChild<QLabel*>(QStringLiteral("subtitulo_dispositivo"))
-                    ->text()
+        QTRY_VERIFY(filaDe(p, "listaDispositivos").isValid());
+        QCOMPARE(filaDe(p, "listaDispositivos").data().toString(), QStringLiteral("ana · windows"));
+        QVERIFY(filaDe(p, "listaDispositivos")
+                    .data(detalle_sincronizacion::RolSubtitulo)
+                    .toString()
                     .startsWith(QStringLiteral("App — · última sync —\nPendientes: 0")));
     }
 
