@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "services/api_sat_catalogo_service.h"
@@ -11,9 +12,13 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -31,6 +36,87 @@ QString CmbBusquedaClaveSat::etiquetaConGuion(const ClaveSatItem& item) {
     if (item.descripcion.trimmed().isEmpty()) return item.clave;
     return item.clave + QStringLiteral(" - ") + item.descripcion;
 }
+
+class ModeloResultadosClaveSat : public ModeloLista<ClaveSatItem> {
+public:
+    using ModeloLista<ClaveSatItem>::ModeloLista;
+
+protected:
+    QVariant dato(const ClaveSatItem& item, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return CmbBusquedaClaveSat::etiquetaConGuion(item);
+        default:
+            return {};
+        }
+    }
+};
+
+namespace {
+
+// Las medidas de una fila de resultado: el texto con 3 de aire a los lados, como lo dejaba
+// el estilo de las listas, y la fila del alto de su texto. El alto de la lista cuenta al
+// menos 24 por fila.
+struct MedidasResultadoClaveSat {
+    static constexpr int kAireLado = 3, kAltoMinimo = 24, kAltoMaximoLista = 200;
+    // Una clave o palabra más larga que la fila también se parte, como en el estilo.
+    static QTextOption ajuste() {
+        QTextOption o(Qt::AlignLeft | Qt::AlignVCenter);
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return o;
+    }
+};
+
+// Las descripciones del SAT son largas y se parten en renglones: cada fila mide lo que su
+// texto ocupa al ancho de la lista.
+class DelegadoResultadoClaveSat : public QStyledItemDelegate {
+public:
+    using M = MedidasResultadoClaveSat;
+
+    explicit DelegadoResultadoClaveSat(QListView* vista)
+        : QStyledItemDelegate(vista)
+        , vista_(vista) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const int ancho = qMax(opcion.rect.width(), vista_->viewport()->width());
+        // Se mide renglón por renglón, igual que el estilo mide el texto de una fila.
+        QTextLayout renglones(indice.data(Qt::DisplayRole).toString(), opcion.font);
+        renglones.setTextOption(M::ajuste());
+        qreal alto = 0;
+        renglones.beginLayout();
+        for (QTextLine r = renglones.createLine(); r.isValid(); r = renglones.createLine()) {
+            r.setLineWidth(qMax(1, ancho - 2 * M::kAireLado));
+            alto += r.height();
+        }
+        renglones.endLayout();
+        return {ancho, qRound(alto)};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto& c = AppTheme::actual().colores;
+        const bool elegida = opcion.state.testFlag(QStyle::State_Selected);
+        p->save();
+        if (elegida) {
+            p->fillRect(opcion.rect, c.primaryContainer);
+        } else if (opcion.state.testFlag(QStyle::State_MouseOver)) {
+            QColor capa = c.onSurface;
+            capa.setAlphaF(capa.alphaF() * 0.08);
+            p->fillRect(opcion.rect, capa);
+        }
+        p->setFont(opcion.font);
+        p->setPen(elegida ? c.onPrimaryContainer : c.onSurface);
+        p->drawText(QRectF(opcion.rect.adjusted(M::kAireLado, 0, -M::kAireLado, 0)),
+                    indice.data(Qt::DisplayRole).toString(), M::ajuste());
+        p->restore();
+    }
+
+private:
+    QListView* vista_;
+};
+
+} // namespace
 
 CmbBusquedaClaveSat::CmbBusquedaClaveSat(TipoBusquedaClaveSat tipo, const QString& claveActual,
                                          const QString& titulo, const QString& pista,
@@ -70,11 +156,17 @@ CmbBusquedaClaveSat::CmbBusquedaClaveSat(TipoBusquedaClaveSat tipo, const QStrin
     sombra->setOffset(0, 2);
     sombra->setColor(QColor(0, 0, 0, 60));
     panel_->setGraphicsEffect(sombra);
-    lista_ = new QListWidget;
+    modelo_ = new ModeloResultadosClaveSat(this);
+    lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("resultadosClaveSat"));
+    lista_->setModel(modelo_);
+    lista_->setItemDelegate(new DelegadoResultadoClaveSat(lista_));
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setWordWrap(true);
-    lista_->setTextElideMode(Qt::ElideRight);
+    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->viewport()->setCursor(Qt::PointingHandCursor);
     // Sin foco propio: tocar una fila no le quita el foco al campo.
     lista_->setFocusPolicy(Qt::NoFocus);
     auto* columnaPanel = new QVBoxLayout(panel_);
@@ -95,10 +187,13 @@ CmbBusquedaClaveSat::CmbBusquedaClaveSat(TipoBusquedaClaveSat tipo, const QStrin
             [this] { lanzar(buscar_(this, txtBusqueda_->text()), QStringLiteral("Clave SAT")); });
     // textEdited solo llega por lo que escribe el usuario, nunca por setText.
     connect(txtBusqueda_, &QLineEdit::textEdited, this, [this](const QString& t) { onTextoCambiado_(t); });
-    connect(lista_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { seleccionar_(lista_->row(it)); });
+    connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) { seleccionar_(i.row()); });
 
     aplicarClaveInicial_(claveActual);
+}
+
+const QList<ClaveSatItem>& CmbBusquedaClaveSat::resultados() const {
+    return modelo_->elementos();
 }
 
 void CmbBusquedaClaveSat::setClaveActual(const QString& clave) {
@@ -162,35 +257,29 @@ QCoro::Task<> CmbBusquedaClaveSat::buscar_(QPointer<CmbBusquedaClaveSat> self, Q
 }
 
 void CmbBusquedaClaveSat::mostrarResultados_(QList<ClaveSatItem> items) {
-    resultados_ = std::move(items);
-    lista_->clear();
-    for (const auto& it : resultados_) {
-        auto* fila = new QListWidgetItem(etiquetaConGuion(it));
-        fila->setToolTip(etiquetaConGuion(it));
-        lista_->addItem(fila);
-    }
+    modelo_->reemplazar(std::move(items));
     pintarLista_();
 }
 
 void CmbBusquedaClaveSat::pintarLista_() {
-    const bool ver = listaVisible_ && !resultados_.isEmpty();
+    using M = MedidasResultadoClaveSat;
+    const bool ver = listaVisible_ && modelo_->rowCount() > 0;
     if (ver) {
-        const int filas = lista_->count();
+        const int filas = modelo_->rowCount();
         int alto = 0;
-        for (int i = 0; i < filas && alto < 200; ++i)
-            alto += qMax(lista_->sizeHintForRow(i), 24);
-        lista_->setFixedHeight(qMin(200, alto + 4));
+        for (int i = 0; i < filas && alto < M::kAltoMaximoLista; ++i)
+            alto += qMax(lista_->sizeHintForRow(i), M::kAltoMinimo);
+        lista_->setFixedHeight(qMin(M::kAltoMaximoLista, alto + 4));
     }
     panel_->setVisible(ver);
 }
 
 void CmbBusquedaClaveSat::seleccionar_(int fila) {
-    if (!listaVisible_ || fila < 0 || fila >= resultados_.size()) return;
-    const ClaveSatItem item = resultados_.at(fila);
+    if (!listaVisible_ || fila < 0 || fila >= modelo_->rowCount()) return;
+    const ClaveSatItem item = modelo_->en(fila); // copia: el modelo se vacía enseguida
     ++vueltaResolucion_;
     txtBusqueda_->setText(etiquetaConGuion(item));
-    resultados_.clear();
-    lista_->clear();
+    modelo_->reemplazar({});
     listaVisible_ = false;
     pintarLista_();
     if (alCambiar_) alCambiar_(item.clave);
@@ -203,8 +292,27 @@ void CmbBusquedaClaveSat::ponerOcupado_(bool ocupado) {
     if (auto* lupa = txtBusqueda_->findChild<QLabel*>(QStringLiteral("lupa"))) lupa->setVisible(!ocupado);
 }
 
+// La lista no toma el foco: las flechas y Enter llegan al campo y desde ahí la mueven.
+bool CmbBusquedaClaveSat::teclaEnLista_(int tecla) {
+    const int filas = modelo_->rowCount();
+    if (!listaVisible_ || filas == 0) return false;
+    const int actual = lista_->currentIndex().isValid() ? lista_->currentIndex().row() : -1;
+    if (tecla == Qt::Key_Down || tecla == Qt::Key_Up) {
+        const int nueva = tecla == Qt::Key_Down ? qMin(filas - 1, actual + 1) : qMax(0, actual - 1);
+        lista_->setCurrentIndex(modelo_->index(nueva));
+        return true;
+    }
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && actual >= 0) {
+        seleccionar_(actual);
+        return true;
+    }
+    return false;
+}
+
 bool CmbBusquedaClaveSat::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == txtBusqueda_) {
+        if (evento->type() == QEvent::KeyPress && teclaEnLista_(static_cast<QKeyEvent*>(evento)->key()))
+            return true;
         if (evento->type() == QEvent::MouseButtonPress) {
             lanzar(buscar_(this, txtBusqueda_->text()), QStringLiteral("Clave SAT"));
         } else if (evento->type() == QEvent::FocusOut) {

@@ -12,12 +12,12 @@
 
 class QFrame;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 
 namespace nuvra {
 
 class IndicadorCircular;
+class ModeloResultadosClaveSat;
 
 enum class TipoBusquedaClaveSat { prodServ, unidad };
 
@@ -43,10 +43,10 @@ public:
     void setClaveActual(const QString& clave);
 
     QLineEdit* campo() const { return txtBusqueda_; }
-    QListWidget* lista() const { return lista_; }
+    QListView* lista() const { return lista_; }
     bool listaVisible() const { return listaVisible_; }
     bool ocupado() const { return ocupado_; }
-    const QList<ClaveSatItem>& resultados() const { return resultados_; }
+    const QList<ClaveSatItem>& resultados() const;
 
     static QString etiquetaConGuion(const ClaveSatItem& item);
 
@@ -60,6 +60,7 @@ private:
     void mostrarResultados_(QList<ClaveSatItem> items);
     void ponerOcupado_(bool ocupado);
     void pintarLista_();
+    bool teclaEnLista_(int tecla);
     static QCoro::Task<> buscar_(QPointer<CmbBusquedaClaveSat> self, QString texto);
     static QCoro::Task<> resolver_(QPointer<CmbBusquedaClaveSat> self, QString clave, quint64 vuelta);
 
@@ -69,9 +70,9 @@ private:
     QLineEdit* txtBusqueda_ = nullptr;
     IndicadorCircular* giro_ = nullptr;
     QFrame* panel_ = nullptr;
-    QListWidget* lista_ = nullptr;
+    QListView* lista_ = nullptr;
+    ModeloResultadosClaveSat* modelo_ = nullptr;
     QTimer espera_;
-    QList<ClaveSatItem> resultados_;
     bool ocupado_ = false;
     bool listaVisible_ = false;
     quint64 vueltaResolucion_ = 0;

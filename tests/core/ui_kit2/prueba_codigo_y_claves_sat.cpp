@@ -16,7 +16,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -207,18 +207,50 @@ private Q_SLOTS:
         QTRY_COMPARE(backend_->cuantas("GET", "/sat/clave-prod-serv"), 1);
         QCOMPARE(backend_->ultima().parametro("q"), QStringLiteral("43 - X"));
         QTRY_VERIFY(cmb->lista()->isVisible());
-        QCOMPARE(cmb->lista()->count(), 2);
-        QCOMPARE(cmb->lista()->item(1)->text(), QStringLiteral("43211508"));
+        QCOMPARE(cmb->lista()->model()->rowCount(), 2);
+        QCOMPARE(cmb->lista()->model()->index(1, 0).data().toString(), QStringLiteral("43211508"));
 
         informadas.clear();
         QTest::mouseClick(cmb->lista()->viewport(), Qt::LeftButton, {},
-                          cmb->lista()->visualItemRect(cmb->lista()->item(0)).center());
+                          cmb->lista()->visualRect(cmb->lista()->model()->index(0, 0)).center());
         QCOMPARE(informadas, QStringList{"43211507"});
         QCOMPARE(cmb->campo()->text(), QStringLiteral("43211507 - Escritorio"));
         QVERIFY(!cmb->listaVisible());
         QTest::qWait(CmbBusquedaClaveSat::kEsperaMs + 100);
         QCOMPARE(backend_->cuantas("GET", "/sat/clave-prod-serv"), 1);
         QCOMPARE(informadas.size(), 1);
+    }
+
+    void flechasYEnterEligenSinSoltarElCampo() {
+        Registro::instancia().crear<ApiSatCatalogoService>();
+        backend_->responder(
+            "GET", "/sat/clave-unidad", 200,
+            Json{{"items", Json::array({Json{{"clave", "H87"}, {"descripcion", "Pieza"}},
+                                        Json{{"clave", "KGM"}, {"descripcion", "Kilogramo"}}})}});
+        QStringList informadas;
+        auto* cmb = new CmbBusquedaClaveSat(
+            TipoBusquedaClaveSat::unidad, {}, QStringLiteral("Unidad"),
+            QStringLiteral("Buscar clave o descripción…"), [&](const QString& c) { informadas << c; },
+            v_->centralWidget());
+        cmb->show();
+        cmb->campo()->setFocus();
+        QTest::keyClicks(cmb->campo(), QStringLiteral("k"));
+        QTRY_VERIFY(cmb->lista()->isVisible());
+        // Sin flechas, Enter no elige nada por su cuenta.
+        QTest::keyClick(cmb->campo(), Qt::Key_Return);
+        QVERIFY(cmb->listaVisible());
+        QTest::keyClick(cmb->campo(), Qt::Key_Down);
+        QTest::keyClick(cmb->campo(), Qt::Key_Down);
+        QTest::keyClick(cmb->campo(), Qt::Key_Down);
+        QTest::keyClick(cmb->campo(), Qt::Key_Up);
+        QTest::keyClick(cmb->campo(), Qt::Key_Down);
+        QCOMPARE(cmb->lista()->currentIndex().row(), 1);
+        informadas.clear();
+        QTest::keyClick(cmb->campo(), Qt::Key_Return);
+        QCOMPARE(informadas, QStringList{"KGM"});
+        QCOMPARE(cmb->campo()->text(), QStringLiteral("KGM - Kilogramo"));
+        QVERIFY(!cmb->listaVisible());
+        QVERIFY(!cmb->lista()->isVisible());
     }
 
     void sinClienteEsUnCampoSimple() {
