@@ -5,7 +5,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/boton_icono.h"
-#include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -14,13 +13,19 @@
 #include "marco/reloj.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
+#include <utility>
 
 namespace nuvra {
 
@@ -34,19 +39,162 @@ QString iconoDeTipo(const QString& tipo) {
     return QStringLiteral("layers");
 }
 
-// Una tarjeta que se toca entera.
-class TarjetaPendiente : public QFrame {
+class ModeloTareasHoja : public ModeloLista<TareaPendiente> {
 public:
-    std::function<void()> alTocar;
+    using ModeloLista<TareaPendiente>::ModeloLista;
+
+    // La antigüedad se mide contra el reloj del momento en que se llenó la lista, como
+    // cuando cada tarjeta era un widget armado en ese instante.
+    void ponerAhora(qint64 ahoraMs) { ahoraMs_ = ahoraMs; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar) {
-            alTocar();
-            return;
+    QVariant dato(const TareaPendiente& t, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return t.titulo;
+        case HojaTareasPendientes::RolSubtitulo: {
+            const QString edad = haceCuantoTareaPendiente(t.actualizadoEnMs, ahoraMs_);
+            return edad.isEmpty() ? t.subtitulo : t.subtitulo + QStringLiteral(" · ") + edad;
         }
-        QFrame::mouseReleaseEvent(e);
+        case HojaTareasPendientes::RolIcono:
+            return iconoDeTipo(t.tipo);
+        default:
+            return {};
+        }
     }
+
+private:
+    qint64 ahoraMs_ = 0;
+};
+
+// Las medidas de la tarjeta de una pantalla: márgenes 12/8/4/8, insignia de 40 con icono de
+// 22, 12 de separación, título y subtítulo a 2 de distancia y 8 de aire entre tarjetas. La
+// cruz ocupa lo que ocupaba el botón de icono: 32 de lado con el icono de 20 a 5 del borde.
+struct MedidasTarjetaPendiente {
+    static constexpr int kIzquierda = 12, kArriba = 8, kDerecha = 4, kAbajo = 8;
+    static constexpr int kInsignia = 40, kIconoInsignia = 22, kSeparacion = 12, kEntreTextos = 2;
+    static constexpr int kIconoCruz = 20, kCruz = 32, kAntesIconoCruz = 5, kAire = 8;
+
+    static QFont fuenteTitulo() { return AppTheme::actual().fuente(RolTexto::tituloPequeno); }
+    static QFont fuenteSubtitulo() { return AppTheme::actual().fuente(RolTexto::cuerpoPequeno); }
+    static int altoTitulo() { return int(std::ceil(QFontMetricsF(fuenteTitulo()).height())); }
+    static int altoSubtitulo() { return int(std::ceil(QFontMetricsF(fuenteSubtitulo()).height())); }
+    // Como en la hoja de estilo de las tarjetas, el borde queda por fuera de los márgenes.
+    static int borde() { return int(std::ceil(AppTheme::actual().tarjeta.borde.ancho)); }
+    static int altoFila() {
+        return qMax(qMax(kInsignia, kCruz), altoTitulo() + kEntreTextos + altoSubtitulo());
+    }
+    static int altoTarjeta() { return 2 * borde() + kArriba + altoFila() + kAbajo; }
+    static QRect dentro(const QRect& fila) {
+        const int b = borde();
+        return QRect(fila.left(), fila.top(), fila.width(), altoTarjeta())
+            .adjusted(b + kIzquierda, b + kArriba, -b - kDerecha, -b - kAbajo);
+    }
+};
+
+// Pinta la tarjeta entera y atiende la cruz: un toque en ella descarta sin abrir la pantalla.
+class DelegadoTarjetaPendiente : public QStyledItemDelegate {
+public:
+    using M = MedidasTarjetaPendiente;
+
+    DelegadoTarjetaPendiente(std::function<void(int)> alDescartar, QObject* padre)
+        : QStyledItemDelegate(padre)
+        , alDescartar_(std::move(alDescartar)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const override {
+        return {qMax(0, opcion.rect.width()), M::altoTarjeta() + M::kAire};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto& t = AppTheme::actual();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect tarjeta(opcion.rect.left(), opcion.rect.top(), opcion.rect.width(), M::altoTarjeta());
+        const bool enfocada = opcion.state.testFlag(QStyle::State_HasFocus);
+        const qreal borde = qMax<qreal>(t.tarjeta.borde.ancho, enfocada ? 2 : 0);
+        const QColor colorBorde = enfocada ? t.colores.primary : t.tarjeta.borde.color;
+        p->setPen(borde > 0 ? QPen(colorBorde, borde) : QPen(Qt::NoPen));
+        p->setBrush(t.tarjeta.fondo);
+        const QRectF caja = QRectF(tarjeta).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
+        p->drawRoundedRect(caja, t.tarjeta.radio, t.tarjeta.radio);
+
+        const QRect dentro = M::dentro(opcion.rect);
+        const QRect insignia(dentro.left(), dentro.top() + (dentro.height() - M::kInsignia) / 2, M::kInsignia,
+                             M::kInsignia);
+        p->setPen(Qt::NoPen);
+        p->setBrush(t.colores.primaryContainer);
+        p->drawEllipse(insignia);
+        const QRect icono(insignia.left() + (M::kInsignia - M::kIconoInsignia) / 2,
+                          insignia.top() + (M::kInsignia - M::kIconoInsignia) / 2, M::kIconoInsignia,
+                          M::kIconoInsignia);
+        iconoMaterial(indice.data(HojaTareasPendientes::RolIcono).toString(), t.colores.onPrimaryContainer,
+                      M::kIconoInsignia)
+            .paint(p, icono);
+
+        const QRect cruz = HojaTareasPendientes::zonaDescartar(opcion.rect);
+        const int x = insignia.right() + 1 + M::kSeparacion;
+        const int ancho = qMax(0, cruz.left() - M::kSeparacion - x);
+        const QRect titulo(x, dentro.top(), ancho, M::altoTitulo());
+        const QRect subtitulo(x, titulo.bottom() + 1 + M::kEntreTextos, ancho, M::altoSubtitulo());
+        pintarRenglon(p, M::fuenteTitulo(), t.colores.onSurface, titulo,
+                      indice.data(Qt::DisplayRole).toString());
+        pintarRenglon(p, M::fuenteSubtitulo(), t.colores.onSurfaceVariant, subtitulo,
+                      indice.data(HojaTareasPendientes::RolSubtitulo).toString());
+
+        const QRect iconoCruz(cruz.left() + M::kAntesIconoCruz, cruz.top() + M::kAntesIconoCruz,
+                              M::kIconoCruz, M::kIconoCruz);
+        iconoMaterial(QStringLiteral("close"), t.colores.onSurfaceVariant, M::kIconoCruz).paint(p, iconoCruz);
+        p->restore();
+    }
+
+    bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
+                     const QModelIndex& indice) override {
+        const auto tipo = evento->type();
+        if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonRelease &&
+            tipo != QEvent::MouseButtonDblClick)
+            return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+        auto* raton = static_cast<QMouseEvent*>(evento);
+        const QPoint punto = raton->position().toPoint();
+        // El aire bajo la tarjeta era el hueco entre tarjetas: tocarlo no abre nada.
+        const bool enAire = punto.y() >= opcion.rect.top() + M::altoTarjeta();
+        const bool enCruz = HojaTareasPendientes::zonaDescartar(opcion.rect).contains(punto);
+        if (raton->button() != Qt::LeftButton || (!enAire && !enCruz))
+            return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+        // La vista emite clicked aunque el delegado se quede con la suelta: se anota para
+        // que ese toque no abra además la tarjeta.
+        if (tipo == QEvent::MouseButtonRelease) {
+            toqueSinAbrir_ = true;
+            if (enCruz && alDescartar_) alDescartar_(indice.row());
+        }
+        return true;
+    }
+
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
+                   const QModelIndex& indice) override {
+        if (evento->type() == QEvent::ToolTip &&
+            HojaTareasPendientes::zonaDescartar(opcion.rect).contains(evento->pos())) {
+            QToolTip::showText(evento->globalPos(), QStringLiteral("Descartar"), vista);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    }
+
+    // Si el último toque no debía abrir la tarjeta; lo olvida al preguntarlo.
+    bool tomarToqueSinAbrir() { return std::exchange(toqueSinAbrir_, false); }
+
+private:
+    static void pintarRenglon(QPainter* p, const QFont& fuente, const QColor& color, const QRect& caja,
+                              const QString& texto) {
+        if (caja.width() <= 0 || texto.isEmpty()) return;
+        const QFontMetricsF fm(fuente);
+        p->setFont(fuente);
+        p->setPen(color);
+        p->drawText(caja, Qt::AlignLeft | Qt::AlignTop, fm.elidedText(texto, Qt::ElideRight, caja.width()));
+    }
+
+    std::function<void(int)> alDescartar_;
+    bool toqueSinAbrir_ = false;
 };
 
 } // namespace
@@ -108,16 +256,28 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
     cabecera->addWidget(cerrar);
     columna->addLayout(cabecera);
 
-    auto* desplazable = new QScrollArea(panel_);
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    auto* cuerpo = new QWidget;
-    cuerpo->setObjectName(QStringLiteral("listaTareasPendientes"));
-    lista_ = new QVBoxLayout(cuerpo);
-    lista_->setContentsMargins(0, 0, 0, 0);
-    lista_->setSpacing(8);
-    desplazable->setWidget(cuerpo);
-    columna->addWidget(desplazable, 1);
+    modelo_ = new ModeloTareasHoja(this);
+    vista_ = new QListView;
+    vista_->setObjectName(QStringLiteral("listaTareasPendientes"));
+    vista_->setModel(modelo_);
+    auto* delegado = new DelegadoTarjetaPendiente([this](int fila) { descartarFila_(fila); }, vista_);
+    vista_->setItemDelegate(delegado);
+    vista_->setUniformItemSizes(true);
+    vista_->setFrameShape(QFrame::NoFrame);
+    vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    vista_->viewport()->setAutoFillBackground(false);
+    vista_->viewport()->setCursor(Qt::PointingHandCursor);
+    vista_->installEventFilter(this);
+    connect(vista_, &QListView::clicked, this, [this, delegado](const QModelIndex& i) {
+        if (!delegado->tomarToqueSinAbrir()) retomarFila_(i.row());
+    });
+    pila_ = new QStackedWidget(panel_);
+    pila_->addWidget(vista_);
+    columna->addWidget(pila_, 1);
     capa->addWidget(panel_);
 
     // La lista y el botón siguen al servicio: descartar una tarjeta la quita al momento.
@@ -126,74 +286,56 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
 }
 
 void HojaTareasPendientes::construirCuerpo_() {
-    while (QLayoutItem* item = lista_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
     auto* servicio = buscarSiExiste<TareasPendientesService>();
     const QList<TareaPendiente> tareas = servicio ? servicio->tareas.value() : QList<TareaPendiente>{};
     cerrarTodo_->setVisible(!tareas.isEmpty());
+    auto* modelo = static_cast<ModeloTareasHoja*>(modelo_);
+    modelo->ponerAhora(Reloj::actual().ahoraMs());
+    modelo->reemplazar(tareas);
+    // El aviso de vacío solo existe mientras no hay pantallas.
     if (tareas.isEmpty()) {
-        auto* vacio = new QLabel(QStringLiteral("No hay pantallas en segundo plano"));
-        vacio->setObjectName(QStringLiteral("sinTareasPendientes"));
-        vacio->setAlignment(Qt::AlignCenter);
-        lista_->addWidget(vacio, 1);
+        if (!vacio_) {
+            vacio_ = new QLabel(QStringLiteral("No hay pantallas en segundo plano"));
+            vacio_->setObjectName(QStringLiteral("sinTareasPendientes"));
+            vacio_->setAlignment(Qt::AlignCenter);
+            pila_->addWidget(vacio_);
+        }
+        pila_->setCurrentWidget(vacio_);
         return;
     }
-    const qint64 ahora = Reloj::actual().ahoraMs();
-    for (const auto& t : tareas)
-        lista_->addWidget(tarjeta_(t, ahora));
-    lista_->addStretch(1);
+    pila_->setCurrentWidget(vista_);
+    delete vacio_;
+    vacio_ = nullptr;
 }
 
-QWidget* HojaTareasPendientes::tarjeta_(const TareaPendiente& t, qint64 ahoraMs) {
-    const auto& colores = AppTheme::actual().colores;
-    auto* tarjeta = new TarjetaPendiente;
-    tarjeta->setObjectName(QStringLiteral("tarjetaPendiente"));
-    tarjeta->setProperty("tarjeta", true);
-    tarjeta->setCursor(Qt::PointingHandCursor);
-    auto* fila = new QHBoxLayout(tarjeta);
-    fila->setContentsMargins(12, 8, 4, 8);
-    fila->setSpacing(12);
+void HojaTareasPendientes::retomarFila_(int fila) {
+    if (fila < 0 || fila >= modelo_->rowCount()) return;
+    const TareaPendiente t = modelo_->en(fila); // copia: cerrar la hoja la borra con su modelo
+    cerrarCon({});
+    lanzar(ShellNavSegura::retomar(t), QStringLiteral("Pendientes"));
+}
 
-    auto* insignia = new QLabel(tarjeta);
-    insignia->setFixedSize(40, 40);
-    insignia->setAlignment(Qt::AlignCenter);
-    insignia->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 20px;").arg(colores.primaryContainer.name()));
-    insignia->setPixmap(iconoMaterial(iconoDeTipo(t.tipo), colores.onPrimaryContainer, 22).pixmap(22, 22));
-    fila->addWidget(insignia);
+void HojaTareasPendientes::descartarFila_(int fila) {
+    if (fila < 0 || fila >= modelo_->rowCount()) return;
+    lanzar(ShellNavSegura::descartarConConfirmacion(this, modelo_->en(fila)), QStringLiteral("Pendientes"));
+}
 
-    auto* textos = new QVBoxLayout;
-    textos->setSpacing(2);
-    // Una línea cada uno, cortada con «…» al ancho que tenga la tarjeta.
-    const QString edad = haceCuantoTareaPendiente(t.actualizadoEnMs, ahoraMs);
-    const QString segunda = edad.isEmpty() ? t.subtitulo : t.subtitulo + QStringLiteral(" · ") + edad;
-    auto* titulo = new TextoLineas(t.titulo, tarjeta);
-    titulo->setObjectName(QStringLiteral("tituloPendiente"));
-    titulo->setLineasMaximas(1);
-    titulo->setEstilo(AppTheme::actual().fuente(RolTexto::tituloPequeno), colores.onSurface);
-    auto* subtitulo = new TextoLineas(segunda, tarjeta);
-    subtitulo->setObjectName(QStringLiteral("subtituloPendiente"));
-    subtitulo->setLineasMaximas(1);
-    subtitulo->setEstilo(AppTheme::actual().fuente(RolTexto::cuerpoPequeno), colores.onSurfaceVariant);
-    textos->addWidget(titulo);
-    textos->addWidget(subtitulo);
-    fila->addLayout(textos, 1);
+QRect HojaTareasPendientes::zonaDescartar(const QRect& fila) {
+    using M = MedidasTarjetaPendiente;
+    const QRect dentro = M::dentro(fila);
+    return {dentro.right() + 1 - M::kCruz, dentro.top() + (dentro.height() - M::kCruz) / 2, M::kCruz,
+            M::kCruz};
+}
 
-    auto* descartar = new BotonIcono(QStringLiteral("close"), QStringLiteral("Descartar"),
-                                     QStringLiteral("descartarPendiente"), tarjeta);
-    QPointer<HojaTareasPendientes> hoja(this);
-    connect(descartar, &QToolButton::clicked, this, [hoja, t] {
-        lanzar(ShellNavSegura::descartarConConfirmacion(hoja, t), QStringLiteral("Pendientes"));
-    });
-    fila->addWidget(descartar);
-
-    tarjeta->alTocar = [hoja, t] {
-        if (hoja) hoja->cerrarCon({});
-        lanzar(ShellNavSegura::retomar(t), QStringLiteral("Pendientes"));
-    };
-    return tarjeta;
+bool HojaTareasPendientes::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && vista_->currentIndex().isValid()) {
+            retomarFila_(vista_->currentIndex().row());
+            return true;
+        }
+    }
+    return DialogoKit::eventFilter(objeto, evento);
 }
 
 void HojaTareasPendientes::paintEvent(QPaintEvent*) {

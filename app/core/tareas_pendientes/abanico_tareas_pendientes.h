@@ -2,11 +2,15 @@
 
 #include "core/tareas_pendientes/tarea_pendiente.h"
 #include "core/ui/dialogo_kit.h"
+#include "core/ui/modelo_lista.h"
 
+#include <QRect>
 #include <qcoro/qcorotask.h>
 
 class QFrame;
-class QVBoxLayout;
+class QLabel;
+class QListView;
+class QStackedWidget;
 class QWidget;
 
 namespace nuvra {
@@ -23,18 +27,29 @@ class HojaTareasPendientes : public DialogoKit {
 public:
     explicit HojaTareasPendientes(QWidget* ventana);
 
+    // Lo que da cada fila de la lista además del título (Qt::DisplayRole).
+    enum Rol { RolSubtitulo = Qt::UserRole + 1, RolIcono };
+
+    // Dónde queda la cruz de descartar dentro del rectángulo de una fila de la lista.
+    static QRect zonaDescartar(const QRect& fila);
+
 protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
 
 private:
     void construirCuerpo_();
-    QWidget* tarjeta_(const TareaPendiente& t, qint64 ahoraMs);
+    void retomarFila_(int fila);
+    void descartarFila_(int fila);
 
     QFrame* panel_ = nullptr;
     QWidget* cerrarTodo_ = nullptr;
-    QVBoxLayout* lista_ = nullptr;
+    ModeloLista<TareaPendiente>* modelo_ = nullptr;
+    QListView* vista_ = nullptr;
+    QLabel* vacio_ = nullptr;
+    QStackedWidget* pila_ = nullptr;
 };
 
 // Abre la hoja sobre la ventana principal (o la del contexto) y espera a que se cierre.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -232,15 +233,16 @@ private Q_SLOTS:
         auto* hoja = new HojaTareasPendientes(ventana_.get());
         hoja->show();
         QCoreApplication::processEvents();
-        const auto tarjetas = hoja->findChildren<QFrame*>(QStringLiteral("tarjetaPendiente"));
-        QCOMPARE(tarjetas.size(), 1);
-        QCOMPARE(hoja->findChild<TextoLineas*>(QStringLiteral("tituloPendiente"))->texto(),
-                 QStringLiteral("Perfil"));
-        QCOMPARE(hoja->findChild<TextoLineas*>(QStringLiteral("subtituloPendiente"))->texto(),
+        auto* lista = hoja->findChild<QListView*>(QStringLiteral("listaTareasPendientes"));
+        QVERIFY(lista);
+        QCOMPARE(lista->model()->rowCount(), 1);
+        const QModelIndex tarjeta = lista->model()->index(0, 0);
+        QCOMPARE(tarjeta.data(Qt::DisplayRole).toString(), QStringLiteral("Perfil"));
+        QCOMPARE(tarjeta.data(HojaTareasPendientes::RolSubtitulo).toString(),
                  QStringLiteral("filtro: ana · Hace 1 min"));
         QVERIFY(hoja->findChild<QPushButton*>(QStringLiteral("cerrarTodoPendientes"))->isVisible());
 
-        QTest::mouseClick(tarjetas.first(), Qt::LeftButton);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(tarjeta).center());
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/perfil"; }));
         const QVariantMap args = nav_->argumentos().toMap();
         QCOMPARE(args.value(QStringLiteral("restaurarPendiente")).toBool(), true);
@@ -268,6 +270,32 @@ private Q_SLOTS:
         QCOMPARE(servicio_->cantidad(), 0);
         QCOMPARE(prefs_->texto(TareasPendientesService::prefijoClave + QStringLiteral("0.0")),
                  std::optional<QString>(QStringLiteral("[]")));
+        hoja->deleteLater();
+    }
+
+    // La cruz de una tarjeta pregunta y descarta solo esa, sin retomarla ni cerrar la hoja.
+    void laCruzDescartaSinAbrirLaTarjeta() {
+        esperar(servicio_->suspender(generica(QStringLiteral("/perfil"), QStringLiteral("a"))));
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(420, 720);
+        ventana_->show();
+        auto* hoja = new HojaTareasPendientes(ventana_.get());
+        hoja->setGeometry(ventana_->rect());
+        hoja->show();
+        QCoreApplication::processEvents();
+        auto* lista = hoja->findChild<QListView*>(QStringLiteral("listaTareasPendientes"));
+        const QRect fila = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          HojaTareasPendientes::zonaDescartar(fila).center());
+        PaginaModal* modal = nullptr;
+        QTRY_VERIFY((modal = modalVisible()));
+        QCOMPARE(modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+                 QStringLiteral("¿Descartar «Perfil»? Se perderá el avance guardado en segundo plano."));
+        QVERIFY(hoja->isVisible());
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTRY_VERIFY(hoja->findChild<QLabel*>(QStringLiteral("sinTareasPendientes")));
+        QCOMPARE(servicio_->cantidad(), 0);
+        QVERIFY(hoja->isVisible());
         hoja->deleteLater();
     }
 
