@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/texto_resaltado_busqueda.h"
 
@@ -12,14 +13,44 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace nuvra {
+
+// Una frase sugerida y, si la hay, el producto que se puede agregar desde su fila.
+struct FraseSugerida {
+    QString frase;
+    std::optional<ArticuloListaItem> producto;
+};
+
+constexpr int kRolConProducto = Qt::UserRole + 1;
+
+class ModeloFrasesSugeridas : public ModeloLista<FraseSugerida> {
+public:
+    using ModeloLista<FraseSugerida>::ModeloLista;
+
+protected:
+    QVariant dato(const FraseSugerida& f, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return f.frase;
+        case kRolConProducto:
+            return f.producto.has_value();
+        default:
+            return {};
+        }
+    }
+};
 
 namespace {
 
@@ -82,10 +113,96 @@ QPushButton* botonAgregar(QWidget* parent) {
     return b;
 }
 
+// Las medidas de una fila de frase: las mismas que tenía la fila con su texto y su botón.
+struct MedidasFraseSugerida {
+    static constexpr int kAireIzquierda = 12, kAireDerecha = 8, kAireArriba = 6, kAireAbajo = 6;
+};
+
+// Cada frase en su renglón, cortada con «…», y lo escrito resaltado como en el resto de
+// las búsquedas. Las filas que tienen producto dejan a la derecha el lugar del botón.
+class DelegadoFraseSugerida : public QStyledItemDelegate {
+public:
+    using M = MedidasFraseSugerida;
+
+    DelegadoFraseSugerida(const QString& consulta, QListView* vista)
+        : QStyledItemDelegate(vista)
+        , consulta_(consulta)
+        , vista_(vista) {}
+
+    void setReservaBoton(int ancho, int alto) {
+        anchoBoton_ = ancho;
+        altoBoton_ = alto;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const int ancho = qMax(opcion.rect.width(), vista_->viewport()->width());
+        const int texto = QFontMetrics(fuente()).height();
+        const bool conBoton = indice.data(kRolConProducto).toBool();
+        const int contenido = conBoton ? qMax(texto, altoBoton_) : texto;
+        return {ancho, contenido + M::kAireArriba + M::kAireAbajo + (indice.row() > 0 ? 1 : 0)};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const auto& tema = AppTheme::actual();
+        p->save();
+        QRect fila = opcion.rect;
+        if (indice.row() > 0) {
+            p->fillRect(QRect(fila.left(), fila.top(), fila.width(), tema.divisor.espacio),
+                        tema.divisor.color);
+            fila.setTop(fila.top() + 1);
+        }
+        const bool conBoton = indice.data(kRolConProducto).toBool();
+        const int ancho = fila.width() - M::kAireIzquierda - M::kAireDerecha - (conBoton ? anchoBoton_ : 0);
+        const QFont f = fuente();
+        const QFontMetricsF fm(f);
+        const QString frase = indice.data(Qt::DisplayRole).toString();
+        const QString visible = fm.elidedText(frase, Qt::ElideRight, qMax(0, ancho));
+        QList<QTextLayout::FormatRange> formatos;
+        for (const auto& t : tramosResaltados(consulta_, visible)) {
+            QTextCharFormat formato;
+            formato.setFontWeight(800);
+            formato.setForeground(tema.colores.primary);
+            formatos.append({t.inicio, t.largo, formato});
+        }
+        QTextLayout trazado(visible, f);
+        trazado.setFormats(formatos);
+        trazado.beginLayout();
+        QTextLine linea = trazado.createLine();
+        if (linea.isValid()) linea.setLineWidth(1e6);
+        trazado.endLayout();
+        const auto& base = tema.textos.cuerpoMediano;
+        p->setPen(base.color.isValid() ? base.color : tema.colores.onSurface);
+        p->setRenderHint(QPainter::TextAntialiasing);
+        p->setClipRect(QRect(fila.left() + M::kAireIzquierda, fila.top(), qMax(0, ancho), fila.height()));
+        if (linea.isValid())
+            linea.draw(p, QPointF(fila.left() + M::kAireIzquierda, fila.top() + M::kAireArriba));
+        p->restore();
+    }
+
+private:
+    static QFont fuente() { return AppTheme::actual().textos.cuerpoMediano.fuente(); }
+
+    QString consulta_;
+    QListView* vista_;
+    int anchoBoton_ = 0;
+    int altoBoton_ = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Sugerencias
+
+bool SugerenciasBusquedaArticulos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (vistaFrases_ && objeto == vistaFrases_->viewport() && evento->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(evento);
+        if (e->button() != Qt::LeftButton) return true;
+        const QModelIndex indice = vistaFrases_->indexAt(e->position().toPoint());
+        if (indice.isValid()) Q_EMIT fraseElegida(modeloFrases_->en(indice.row()).frase);
+        return true;
+    }
+    return QFrame::eventFilter(objeto, evento);
+}
 
 SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBuscador& s, QWidget* parent)
     : QFrame(parent) {
@@ -101,6 +218,7 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
         if (!primero) lista->addWidget(divisor(this));
         primero = false;
     };
+
     if (s.producto) {
         const ArticuloListaItem articulo = *s.producto;
         auto* fila = new FilaPulsable([this, articulo] { Q_EMIT productoElegido(articulo); }, false, this);
@@ -117,23 +235,62 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
         separar();
         lista->addWidget(fila);
     }
-    for (const QString& frase : s.frases) {
-        auto* fila = new FilaPulsable([this, frase] { Q_EMIT fraseElegida(frase); }, true, this);
-        fila->setObjectName(QStringLiteral("filaFrase"));
-        fila->setProperty("frase", frase);
-        auto* h = new QHBoxLayout(fila);
-        h->setContentsMargins(12, 6, 8, 6);
-        h->addWidget(textoFila(s.consulta, fila, 1, frase), 1);
-        if (const auto it = s.productosPorFrase.constFind(frase); it != s.productosPorFrase.constEnd()) {
-            const ArticuloListaItem articulo = *it;
-            auto* agregar = botonAgregar(fila);
-            connect(agregar, &QPushButton::clicked, this,
-                    [this, articulo] { Q_EMIT agregarAlCarrito(articulo); });
-            h->addWidget(agregar);
-        }
-        separar();
-        lista->addWidget(fila);
+    if (s.frases.isEmpty()) {
+        lista->addStretch(1);
+        return;
     }
+    separar();
+    modeloFrases_ = new ModeloFrasesSugeridas(this);
+    vistaFrases_ = new QListView(this);
+    vistaFrases_->setObjectName(QStringLiteral("frasesSugeridas"));
+    vistaFrases_->setModel(modeloFrases_);
+    auto* delegado = new DelegadoFraseSugerida(s.consulta, vistaFrases_);
+    vistaFrases_->setItemDelegate(delegado);
+    vistaFrases_->setFrameShape(QFrame::NoFrame);
+    vistaFrases_->setSelectionMode(QAbstractItemView::NoSelection);
+    vistaFrases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vistaFrases_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vistaFrases_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vistaFrases_->setUniformItemSizes(false);
+    vistaFrases_->viewport()->setAutoFillBackground(false);
+    vistaFrases_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    vistaFrases_->viewport()->setCursor(Qt::PointingHandCursor);
+    // Sin foco propio: la frase se elige al bajar el puntero y el campo conserva el foco
+    // hasta entonces.
+    vistaFrases_->setFocusPolicy(Qt::NoFocus);
+    vistaFrases_->viewport()->installEventFilter(this);
+    QList<FraseSugerida> frases;
+    for (const QString& frase : s.frases) {
+        FraseSugerida f{frase, std::nullopt};
+        if (const auto it = s.productosPorFrase.constFind(frase); it != s.productosPorFrase.constEnd())
+            f.producto = *it;
+        frases.append(f);
+    }
+    modeloFrases_->reemplazar(frases);
+    // El botón de agregar es el único control real de una fila: vive sobre ella, y lo que
+    // no toca el botón sigue hacia la vista.
+    for (int i = 0; i < frases.size(); ++i) {
+        if (!frases.at(i).producto) continue;
+        const ArticuloListaItem articulo = *frases.at(i).producto;
+        auto* capa = new QWidget;
+        capa->setFocusPolicy(Qt::NoFocus);
+        auto* h = new QHBoxLayout(capa);
+        h->setContentsMargins(0, MedidasFraseSugerida::kAireArriba + (i > 0 ? 1 : 0),
+                              MedidasFraseSugerida::kAireDerecha, MedidasFraseSugerida::kAireAbajo);
+        h->addStretch(1);
+        auto* agregar = botonAgregar(capa);
+        connect(agregar, &QPushButton::clicked, this,
+                [this, articulo] { Q_EMIT agregarAlCarrito(articulo); });
+        h->addWidget(agregar);
+        agregar->ensurePolished();
+        delegado->setReservaBoton(agregar->sizeHint().width() + h->spacing(), agregar->sizeHint().height());
+        vistaFrases_->setIndexWidget(modeloFrases_->index(i), capa);
+    }
+    int alto = 0;
+    for (int i = 0; i < frases.size(); ++i)
+        alto += vistaFrases_->sizeHintForRow(i);
+    vistaFrases_->setFixedHeight(alto);
+    lista->addWidget(vistaFrases_);
     lista->addStretch(1);
 }
 

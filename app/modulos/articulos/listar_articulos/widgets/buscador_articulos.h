@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QToolButton;
 
 namespace nuvra {
@@ -45,6 +46,13 @@ Q_SIGNALS:
     void fraseElegida(const QString& frase);
     void productoElegido(const nuvra::ArticuloListaItem& articulo);
     void agregarAlCarrito(const nuvra::ArticuloListaItem& articulo);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    class ModeloFrasesSugeridas* modeloFrases_ = nullptr;
+    QListView* vistaFrases_ = nullptr;
 };
 
 // La casilla "Incluir descripción" del cuadro de búsqueda; en pantallas angostas, sin texto.

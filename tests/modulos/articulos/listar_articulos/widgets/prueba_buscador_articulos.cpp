@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,10 +26,21 @@ SugerenciasBuscador sugerencias(const QStringList& frases) {
     return s;
 }
 
-QWidget* filaFrase(QWidget* panel, const QString& frase) {
-    for (auto* w : panel->findChildren<QWidget*>(QStringLiteral("filaFrase")))
-        if (w->property("frase").toString() == frase) return w;
-    return nullptr;
+// La fila de la frase en la vista de frases: la vista y el rectángulo de su renglón.
+struct FilaFrase {
+    QListView* vista = nullptr;
+    QRect rect;
+    explicit operator bool() const { return vista && rect.isValid(); }
+};
+
+FilaFrase filaFrase(QWidget* panel, const QString& frase) {
+    auto* vista = panel->findChild<QListView*>(QStringLiteral("frasesSugeridas"));
+    if (!vista) return {};
+    for (int i = 0; i < vista->model()->rowCount(); ++i) {
+        const QModelIndex indice = vista->model()->index(i, 0);
+        if (indice.data().toString() == frase) return {vista, vista->visualRect(indice)};
+    }
+    return {};
 }
 
 } // namespace
@@ -97,9 +109,10 @@ private Q_SLOTS:
         abrir();
         QSignalSpy elegida(buscador_, &BuscadorArticulos::fraseElegida);
         abrirPanel();
-        QWidget* fila = filaFrase(buscador_->panel(), "cable hdmi");
+        const FilaFrase fila = filaFrase(buscador_->panel(), "cable hdmi");
         QVERIFY(fila);
-        QTest::mousePress(fila, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(fila.vista->focusPolicy(), Qt::NoFocus);
+        QTest::mousePress(fila.vista->viewport(), Qt::LeftButton, {}, fila.rect.topLeft() + QPoint(5, 5));
         QCOMPARE(elegida.size(), 1);
         QCOMPARE(elegida.first().first().toString(), QStringLiteral("cable hdmi"));
         QVERIFY(!buscador_->campo()->hasFocus());
