@@ -328,12 +328,9 @@ QRect HojaTareasPendientes::zonaDescartar(const QRect& fila) {
 }
 
 bool HojaTareasPendientes::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && vista_->currentIndex().isValid()) {
-            retomarFila_(vista_->currentIndex().row());
-            return true;
-        }
+    if (const int fila = filaElegidaConEnter(vista_, objeto, evento); fila >= 0) {
+        retomarFila_(fila);
+        return true;
     }
     return DialogoKit::eventFilter(objeto, evento);
 }

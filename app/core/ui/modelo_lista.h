@@ -3,6 +3,9 @@
 #include <QAbstractListModel>
 #include <QList>
 
+class QAbstractItemView;
+class QEvent;
+
 namespace nuvra {
 
 // Un modelo de lista sobre una QList<T> que se cambia entera: quien filtra o recarga
@@ -33,5 +36,10 @@ protected:
 private:
     QList<T> elementos_;
 };
+
+// La fila actual cuando `evento` es Enter o Return sobre `vista`; -1 en otro caso. Para elegir
+// con el teclado en un filtro de eventos de la vista, sin la señal activated, que en algunos
+// estilos llega también con un solo clic y elegiría dos veces.
+int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, const QEvent* evento);
 
 } // namespace nuvra

@@ -467,12 +467,9 @@ void SelectorClienteCuerpo::elegirFila(int fila) {
 }
 
 bool SelectorClienteCuerpo::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && vista_->currentIndex().isValid()) {
-            elegirFila(vista_->currentIndex().row());
-            return true;
-        }
+    if (const int fila = filaElegidaConEnter(vista_, objeto, evento); fila >= 0) {
+        elegirFila(fila);
+        return true;
     }
     return QWidget::eventFilter(objeto, evento);
 }
