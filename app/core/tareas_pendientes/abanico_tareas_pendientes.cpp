@@ -111,13 +111,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect tarjeta(opcion.rect.left(), opcion.rect.top(), opcion.rect.width(), M::altoTarjeta());
-        const bool enfocada = opcion.state.testFlag(QStyle::State_HasFocus);
-        const qreal borde = qMax<qreal>(t.tarjeta.borde.ancho, enfocada ? 2 : 0);
-        const QColor colorBorde = enfocada ? t.colores.primary : t.tarjeta.borde.color;
-        p->setPen(borde > 0 ? QPen(colorBorde, borde) : QPen(Qt::NoPen));
-        p->setBrush(t.tarjeta.fondo);
-        const QRectF caja = QRectF(tarjeta).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
-        p->drawRoundedRect(caja, t.tarjeta.radio, t.tarjeta.radio);
+        pintarTarjetaDeLista(p, tarjeta, opcion.state.testFlag(QStyle::State_HasFocus));
 
         const QRect dentro = M::dentro(opcion.rect);
         const QRect insignia(dentro.left(), dentro.top() + (dentro.height() - M::kInsignia) / 2, M::kInsignia,

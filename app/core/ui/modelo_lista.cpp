@@ -1,7 +1,10 @@
 #include "core/ui/modelo_lista.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace nuvra {
 
@@ -11,6 +14,16 @@ int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, c
     if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return -1;
     const QModelIndex actual = vista->currentIndex();
     return actual.isValid() ? actual.row() : -1;
+}
+
+void pintarTarjetaDeLista(QPainter* p, const QRect& tarjeta, bool enfocada) {
+    const auto& t = AppTheme::actual();
+    const qreal borde = qMax<qreal>(t.tarjeta.borde.ancho, enfocada ? 2 : 0);
+    p->setPen(borde > 0 ? QPen(enfocada ? t.colores.primary : t.tarjeta.borde.color, borde)
+                        : QPen(Qt::NoPen));
+    p->setBrush(t.tarjeta.fondo);
+    const QRectF caja = QRectF(tarjeta).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
+    p->drawRoundedRect(caja, t.tarjeta.radio, t.tarjeta.radio);
 }
 
 } // namespace nuvra

@@ -5,6 +5,8 @@
 
 class QAbstractItemView;
 class QEvent;
+class QPainter;
+class QRect;
 
 namespace nuvra {
 
@@ -41,5 +43,9 @@ private:
 // con el teclado en un filtro de eventos de la vista, sin la señal activated, que en algunos
 // estilos llega también con un solo clic y elegiría dos veces.
 int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, const QEvent* evento);
+
+// El fondo y el borde de una tarjeta pintada por un delegado, con los colores del tema; la
+// fila actual de una vista con el foco lleva el borde primario, para seguirla con las flechas.
+void pintarTarjetaDeLista(QPainter* p, const QRect& tarjeta, bool enfocada);
 
 } // namespace nuvra
