@@ -1,228 +1,541 @@
 #include "models/venta_documento.h"
 
-#include "core/formato/formato_cantidad.h"
-#include "models/cliente.h"
+#include "marco/json/json.h"
+#include "models/lectores_modelo.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace nuvra {
 
 namespace {
 
-std::optional<QDateTime> fechaHora(const Json& j, std::string_view clave) {
-    return lectura_cliente::fechaHora(json::campo(j, clave));
+// Regla de número: un número JSON o nada (0); cualquier otro tipo hace fallar la lectura.
+double numeroVenta(const Json& j, std::string_view clave) {
+    return modelo::numeroExigido(j, clave).value_or(0.0);
 }
 
-std::optional<qint64> idPositivo(const Json& j, std::string_view clave) {
+// Lo mismo para enteros, truncando hacia el cero.
+qint64 enteroVenta(const Json& j, std::string_view clave) {
+    return modelo::enteroNumeroExigido(j, clave).value_or(0);
+}
+
+// El texto recortado; vacío da nullopt.
+std::optional<QString> textoRecortadoVenta(const Json& j, std::string_view clave) {
+    const QString t = modelo::texto(j, clave).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+std::optional<QDateTime> fechaVenta(const Json& j, std::string_view clave) {
+    return modelo::fechaHoraIso(j, clave);
+}
+
+// La lista de objetos de la clave: ausente o nula da lista vacía; un valor que no es
+// lista, o un elemento que no es objeto, hacen fallar la lectura.
+template <class T, class F> QList<T> listaObjetosVenta(const Json& j, std::string_view clave, F leer) {
+    QList<T> salida;
+    const Json* v = modelo::valor(j, clave);
+    if (!v) return salida;
+    if (!v->is_array()) throw ErrorFormato("El campo " + std::string(clave) + " no es lista");
+    for (const Json& e : *v) {
+        if (!e.is_object()) throw ErrorFormato("El campo " + std::string(clave) + " trae un elemento que no es objeto");
+        salida.push_back(leer(e));
+    }
+    return salida;
+}
+
+// Un objeto anidado: ausente o nulo da un objeto vacío (los valores por omisión); otro
+// tipo hace fallar la lectura.
+const Json& objetoAnidadoVenta(const Json& j, std::string_view clave) {
+    static const Json vacio = Json::object();
+    const Json* v = modelo::valor(j, clave);
+    if (!v) return vacio;
+    if (!v->is_object()) throw ErrorFormato("El campo " + std::string(clave) + " no es objeto");
+    return *v;
+}
+
+// Id positivo: un número con parte entera de 1 o más; si no, su texto recortado leído como
+// entero decimal de 1 o más.
+std::optional<qint64> idPositivoVenta(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (v && v->is_number()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && std::trunc(d) >= 1) return json::aEntero(*v);
+    }
+    const QString t = v ? json::textoDe(*v).trimmed() : QString();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < 1) return std::nullopt;
+    return n;
+}
+
+// Número positivo: solo un número JSON con parte entera de 1 o más; un texto no vale.
+std::optional<qint64> numeroPositivoVenta(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     if (!v || !v->is_number()) return std::nullopt;
-    const auto n = json::aEntero(*v);
-    return n && *n > 0 ? n : std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::trunc(d) < 1) return std::nullopt;
+    return json::aEntero(*v);
 }
 
-// Una lista de objetos; con `estricta`, un valor presente que no es lista falla.
-const Json& listaDe(const Json& j, std::string_view clave, bool estricta) {
-    static const Json vacia = Json::array();
-    const Json* v = json::campo(j, clave);
-    if (!v || v->is_null()) return vacia;
-    if (v->is_array()) return *v;
-    if (estricta) throw ErrorFormato("El campo " + std::string(clave) + " no es lista");
-    return vacia;
+// El folio del CFDI: un número de 1 o más, o un texto que sea entero decimal de 1 o más.
+std::optional<qint64> folioCfdiVenta(const Json& j) {
+    const Json* v = modelo::valor(j, "folioCfdi");
+    if (!v) return std::nullopt;
+    if (v->is_number()) return numeroPositivoVenta(j, "folioCfdi");
+    const QString t = json::textoDe(*v).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < 1) return std::nullopt;
+    return n;
 }
 
-std::optional<QList<Json>> componentesDe(const Json& valor) {
+// Cantidad e importe de los más vendidos: número, o texto que se lee como número.
+double numeroMasVendido(const Json& j, std::string_view clave) {
+    const Json* v = modelo::valor(j, clave);
+    if (!v) return 0;
+    if (v->is_number()) return v->get<double>();
+    bool ok = false;
+    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+// Componentes de un kit: una lista de objetos o el texto JSON de una. Un texto vacío o que
+// no es JSON, un valor de otro tipo o una lista sin objetos no dan componentes.
+std::optional<QList<KitComponenteSnapshot>> componentesKitVenta(const Json& valor) {
     Json lista = valor;
     if (valor.is_string()) {
         const QString t = json::textoDe(valor).trimmed();
         if (t.isEmpty()) return std::nullopt;
-        const auto leido = json::parsear(t);
+        auto leido = json::parsear(t);
         if (!leido) return std::nullopt;
-        lista = *leido;
+        lista = std::move(*leido);
     }
     if (!lista.is_array()) return std::nullopt;
-    QList<Json> salida;
+    QList<KitComponenteSnapshot> salida;
     for (const Json& e : lista) {
-        if (e.is_object()) salida.push_back(e);
+        if (e.is_object()) salida.push_back(KitComponenteSnapshot::fromJson(e));
     }
     if (salida.isEmpty()) return std::nullopt;
     return salida;
 }
 
+// La cantidad como número JSON: entera sin ".0", la que lee el servidor en los renglones.
+Json cantidadJsonVenta(double cantidad) {
+    if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad) && std::fabs(cantidad) < 9.0e15)
+        return Json(static_cast<qint64>(cantidad));
+    return Json(cantidad);
+}
+
+bool enBlancoVenta(const QString& t) {
+    return t.trimmed().isEmpty();
+}
+
+QString primeroNoEnBlancoVenta(std::initializer_list<const QString*> valores) {
+    for (const QString* v : valores) {
+        const QString t = v->trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return {};
+}
+
 } // namespace
+
+std::optional<QString> textoPagoTerminalTicket(const std::optional<QString>& folio,
+                                               const std::optional<QString>& last4) {
+    const QString f = folio.value_or(QString()).trimmed();
+    const QString d = last4.value_or(QString()).trimmed();
+    if (f.isEmpty() && d.isEmpty()) return std::nullopt;
+    QStringList partes{QStringLiteral("Pagado con terminal MP")};
+    if (!f.isEmpty()) partes << QStringLiteral("Folio ") + f;
+    if (!d.isEmpty()) partes << QStringLiteral("Tarjeta ****") + d;
+    return partes.join(QStringLiteral(u" · "));
+}
+
+// --- VentaLinea ---
+
+VentaLinea VentaLinea::copyWith(const Cambios& c) const {
+    VentaLinea l = *this;
+    if (c.cantidad) l.cantidad = *c.cantidad;
+    if (c.claveProdServ) l.claveProdServ = *c.claveProdServ;
+    if (c.claveUnidad) l.claveUnidad = *c.claveUnidad;
+    if (c.componentesKit) l.componentesKit = *c.componentesKit;
+    if (c.esDineroPersonal) l.esDineroPersonal = *c.esDineroPersonal;
+    if (c.idKit) l.idKit = *c.idKit;
+    if (c.imagenUrl) l.imagenUrl = *c.imagenUrl;
+    if (c.nombreArticulo) l.nombreArticulo = *c.nombreArticulo;
+    if (c.objetoImp) l.objetoImp = *c.objetoImp;
+    if (c.precioUnitario) l.precioUnitario = *c.precioUnitario;
+    if (c.skuProveedor) l.skuProveedor = *c.skuProveedor;
+    return l;
+}
 
 Json VentaLinea::toJson() const {
     Json j = Json::object();
-    j["idArticulo"] = idArticulo ? Json(*idArticulo) : Json();
+    j["idArticulo"] = modelo::opcionalJson(idArticulo);
     if (idKit) j["idKit"] = *idKit;
     if (componentesKit && !componentesKit->isEmpty()) {
         Json lista = Json::array();
-        for (const Json& c : *componentesKit)
-            lista.push_back(c);
-        j["componentesKit"] = lista;
+        for (const KitComponenteSnapshot& c : *componentesKit)
+            lista.push_back(c.toJson());
+        j["componentesKit"] = std::move(lista);
     }
     j["nombreArticulo"] = nombreArticulo;
     j["sku"] = sku;
-    j["skuProveedor"] = skuProveedor;
+    j["skuProveedor"] = modelo::opcionalJson(skuProveedor);
     j["claveProdServ"] = claveProdServ;
     j["claveUnidad"] = claveUnidad;
     j["objetoImp"] = objetoImp;
     j["precioUnitario"] = precioUnitario;
-    j["cantidad"] = cantidadParaJson(cantidad);
+    j["cantidad"] = cantidadJsonVenta(cantidad);
     j["esDineroPersonal"] = esDineroPersonal;
-    const QString catalogo = nombreArticuloCatalogo.trimmed();
-    if (!catalogo.isEmpty()) j["nombreArticuloCatalogo"] = catalogo;
-    const QString imagen = imagenUrl.trimmed();
-    if (!imagen.isEmpty()) j["imagenUrl"] = imagen;
+    if (nombreArticuloCatalogo && !enBlancoVenta(*nombreArticuloCatalogo))
+        j["nombreArticuloCatalogo"] = nombreArticuloCatalogo->trimmed();
+    if (imagenUrl && !enBlancoVenta(*imagenUrl)) j["imagenUrl"] = imagenUrl->trimmed();
     return j;
 }
 
 VentaLinea VentaLinea::fromItemJson(const Json& j) {
     VentaLinea l;
-    l.idArticulo = json::leerEnteroOpcional(j, "idArticulo");
-    l.idKit = json::leerEnteroOpcional(j, "idKit");
-    const Json* comp = json::campo(j, "componentesKit");
-    if (!comp) comp = json::campo(j, "componentesKitJson");
-    if (comp) l.componentesKit = componentesDe(*comp);
-    l.nombreArticulo = json::leerTexto(j, "nombreArticulo");
-    l.sku = json::leerTexto(j, "sku");
-    l.skuProveedor = json::leerTexto(j, "skuProveedor");
-    l.claveProdServ = json::leerTexto(j, "claveProdServ");
-    l.claveUnidad = json::leerTexto(j, "claveUnidad");
-    l.objetoImp = json::leerTexto(j, "objetoImp");
-    l.precioUnitario = json::leerDoble(j, "precioUnitario");
-    l.cantidad = leerCantidadStock(j.is_object() && j.contains("cantidad") ? j.at("cantidad") : Json());
-    l.esDineroPersonal = json::leerBool(j, "esDineroPersonal");
-    l.nombreArticuloCatalogo = json::leerTexto(j, "nombreArticuloCatalogo");
-    l.imagenUrl = json::leerTexto(j, "imagenUrl");
+    l.nombreArticuloCatalogo = textoRecortadoVenta(j, "nombreArticuloCatalogo");
+    l.claveUnidad = textoRecortadoVenta(j, "claveUnidad").value_or(QStringLiteral("H87"));
+    l.objetoImp = textoRecortadoVenta(j, "objetoImp").value_or(QStringLiteral("02"));
+    const Json* componentes = modelo::valor(j, "componentesKit");
+    if (!componentes) componentes = modelo::valor(j, "componentesKitJson");
+    if (componentes) l.componentesKit = componentesKitVenta(*componentes);
+    l.idVentaDetalle = modelo::enteroNumeroExigido(j, "idVentaDetalle");
+    l.idMovimientoCinta = modelo::enteroNumeroExigido(j, "idMovimientoCinta");
+    l.idArticulo = modelo::enteroNumeroExigido(j, "idArticulo");
+    l.idKit = modelo::enteroNumeroExigido(j, "idKit");
+    l.nombreArticulo = modelo::texto(j, "nombreArticulo");
+    l.sku = modelo::texto(j, "sku");
+    l.claveProdServ = modelo::texto(j, "claveProdServ");
+    l.imagenUrl = textoRecortadoVenta(j, "imagenUrl");
+    l.skuProveedor = textoRecortadoVenta(j, "skuProveedor");
+    l.precioUnitario = numeroVenta(j, "precioUnitario");
+    l.cantidad = numeroVenta(j, "cantidad");
+    // El dinero personal es cosa del editor: lo que diga el servidor no cuenta.
+    l.esDineroPersonal = false;
     return l;
+}
+
+// --- VentaAbono ---
+
+QString VentaAbono::etiquetaTipo() const {
+    if (tipoMovimiento == u"LIQUIDACION") return QStringLiteral(u"Liquidación");
+    if (tipoMovimiento == u"AJUSTE") return QStringLiteral("Ajuste");
+    return QStringLiteral("Abono");
+}
+
+bool VentaAbono::estaActivo() const {
+    return eliminado.toUpper() != u"S";
+}
+
+bool VentaAbono::tieneComplementoPagoTimbrado() const {
+    return estadoFacturaPago.toUpper() == u"TIMBRADA" && !enBlancoVenta(uuidCfdiPago);
+}
+
+bool VentaAbono::puedeTimbrarComplementoPago() const {
+    const QString tipo = tipoMovimiento.toUpper();
+    return estaActivo() && (tipo == u"ABONO" || tipo == u"LIQUIDACION") &&
+           estadoFacturaPago.toUpper() != u"TIMBRADA" && enBlancoVenta(uuidCfdiPago);
+}
+
+std::optional<QString> VentaAbono::lineaPagoTerminal() const {
+    return textoPagoTerminalTicket(folioPagoTerminal, last4Terminal);
 }
 
 VentaAbono VentaAbono::fromJson(const Json& j) {
     VentaAbono a;
-    a.idAbono = json::leerEnteroOpcional(j, "idAbono");
-    a.idVenta = json::leerEnteroOpcional(j, "idVenta");
-    a.montoAbono = json::leerDoble(j, "montoAbono");
-    a.metodoPago = json::leerTexto(j, "metodoPago");
-    a.nota = json::leerTexto(j, "nota");
-    a.tipo = json::leerTexto(j, "tipo", QStringLiteral("ABONO"));
-    a.montoDescuento = json::leerDoble(j, "montoDescuento");
-    a.motivoAjuste = json::leerTexto(j, "motivoAjuste");
-    a.eliminado = json::leerTexto(j, "eliminado", QStringLiteral("N"));
-    a.fechaAbono = fechaHora(j, "fechaAbono");
-    a.uuidCfdiPago = json::leerTexto(j, "uuidCfdiPago");
-    a.estadoFacturaPago = json::leerTexto(j, "estadoFacturaPago");
+    a.folioPagoTerminal = textoRecortadoVenta(j, "folioPagoTerminal");
+    a.last4Terminal = textoRecortadoVenta(j, "last4Terminal");
+    a.idVentaAbono = enteroVenta(j, "idVentaAbono");
+    a.idVenta = enteroVenta(j, "idVenta");
+    a.montoAbono = numeroVenta(j, "montoAbono");
+    a.metodoPago = modelo::texto(j, "metodoPago");
+    a.nota = modelo::texto(j, "nota");
+    a.tipoMovimiento = modelo::texto(j, "tipoMovimiento", QStringLiteral("ABONO"));
+    a.montoDescuento = numeroVenta(j, "montoDescuento");
+    a.motivoAjuste = modelo::texto(j, "motivoAjuste");
+    a.eliminado = modelo::texto(j, "eliminado", QStringLiteral("N"));
+    a.fechaAbono = fechaVenta(j, "fechaAbono");
+    a.uuidCfdiPago = modelo::texto(j, "uuidCfdiPago");
+    a.estadoFacturaPago = modelo::texto(j, "estadoFacturaPago");
     return a;
 }
 
 VentaAbonoHistorial VentaAbonoHistorial::fromJson(const Json& j) {
     VentaAbonoHistorial h;
     h.abono = VentaAbono::fromJson(j);
-    h.folio = json::leerTexto(j, "folio");
-    h.idCliente = idPositivo(j, "idCliente");
-    h.idUsuarioCobrador = idPositivo(j, "idUsuarioCobrador");
-    h.nombreCliente = json::leerTexto(j, "nombreCliente");
+    h.folio = modelo::texto(j, "folio");
+    h.idCliente = numeroPositivoVenta(j, "idCliente");
+    h.nombreCliente = modelo::texto(j, "nombreCliente");
+    h.idUsuarioCobrador = numeroPositivoVenta(j, "idUsuarioCobrador");
     return h;
+}
+
+// --- VentaDocumento ---
+
+bool VentaDocumento::tieneFacturaTimbrada() const {
+    return estadoFactura.toUpper() == u"TIMBRADA" && !enBlancoVenta(uuidCfdi);
 }
 
 VentaDocumento VentaDocumento::fromJson(const Json& j) {
     VentaDocumento d;
-    if (const Json* id = json::campo(j, "idVenta"); id && !id->is_null()) {
-        if (!id->is_number()) throw ErrorFormato("idVenta no es número");
-        d.idVenta = *json::aEntero(*id);
-    }
-    d.folio = json::leerTexto(j, "folio");
-    d.tipoDocumento = json::leerTexto(j, "tipoDocumento");
-    d.estadoDocumento = json::leerTexto(j, "estadoDocumento");
-    d.formaPago = json::leerTexto(j, "formaPago", QStringLiteral("CONTADO"));
-    d.estadoCobro = json::leerTexto(j, "estadoCobro", QStringLiteral("PENDIENTE"));
-    d.nombreCliente = json::leerTexto(j, "nombreCliente");
-    d.descripcion = json::leerTexto(j, "descripcion");
-    d.subtotal = json::leerDoble(j, "subtotal");
-    d.ivaPorcentaje = json::leerDoble(j, "ivaPorcentaje");
-    d.ivaMonto = json::leerDoble(j, "ivaMonto");
-    d.descuentoMonto = json::leerDoble(j, "descuentoMonto");
-    d.total = json::leerDoble(j, "total");
-    d.saldoPendiente = json::leerDoble(j, "saldoPendiente");
-    d.fechaDocumento = fechaHora(j, "fechaDocumento");
-    for (const Json& e : listaDe(j, "items", true))
-        d.items.push_back(VentaLinea::fromItemJson(e));
-    for (const Json& e : listaDe(j, "abonos", true))
-        d.abonos.push_back(VentaAbono::fromJson(e));
-    d.uuidCfdi = json::leerTexto(j, "uuidCfdi");
-    d.estadoFactura = json::leerTexto(j, "estadoFactura");
+    d.idVenta = enteroVenta(j, "idVenta");
+    d.folio = modelo::texto(j, "folio");
+    d.tipoDocumento = modelo::texto(j, "tipoDocumento");
+    d.estadoDocumento = modelo::texto(j, "estadoDocumento");
+    d.formaPago = modelo::texto(j, "formaPago", QStringLiteral("CONTADO"));
+    d.estadoCobro = modelo::texto(j, "estadoCobro", QStringLiteral("PENDIENTE"));
+    d.nombreCliente = modelo::texto(j, "nombreCliente");
+    d.descripcion = modelo::texto(j, "descripcion");
+    d.subtotal = numeroVenta(j, "subtotal");
+    d.ivaPorcentaje = numeroVenta(j, "ivaPorcentaje");
+    d.ivaMonto = numeroVenta(j, "ivaMonto");
+    d.descuentoMonto = numeroVenta(j, "descuentoMonto");
+    d.total = numeroVenta(j, "total");
+    d.saldoPendiente = numeroVenta(j, "saldoPendiente");
+    d.fechaDocumento = fechaVenta(j, "fechaDocumento");
+    d.items = listaObjetosVenta<VentaLinea>(j, "items", &VentaLinea::fromItemJson);
+    d.abonos = listaObjetosVenta<VentaAbono>(j, "abonos", &VentaAbono::fromJson);
+    d.uuidCfdi = modelo::texto(j, "uuidCfdi");
+    d.estadoFactura = modelo::texto(j, "estadoFactura");
     return d;
 }
 
-VentaTicket VentaTicket::fromJson(const Json& j) {
-    VentaTicket t;
-    t.documento = VentaDocumento::fromJson(j);
-    for (const char* clave : {"cliente", "totales"}) {
-        const Json* v = json::campo(j, clave);
-        if (!v || v->is_null()) continue;
-        if (!v->is_object()) throw ErrorFormato(std::string(clave) + " no es objeto");
-        (std::string_view(clave) == "cliente" ? t.cliente : t.totales) = *v;
-    }
-    t.notas = json::leerTexto(j, "notas");
-    if (const Json* p = json::campo(j, "pagoTerminal"); p && p->is_object()) t.pagoTerminal = *p;
+// --- VentaTicket ---
+
+std::optional<PagoTerminalTicket> PagoTerminalTicket::desdeJson(const Json& valor) {
+    if (!valor.is_object()) return std::nullopt;
+    PagoTerminalTicket p;
+    p.folio = textoRecortadoVenta(valor, "folio");
+    p.last4 = textoRecortadoVenta(valor, "last4");
+    if (!p.linea()) return std::nullopt;
+    return p;
+}
+
+bool VentaTicket::esCompraCredito() const {
+    return formaPago.trimmed().toUpper() == u"CREDITO";
+}
+
+VentaTicket VentaTicket::copyWith(const Cambios& c) const {
+    VentaTicket t = *this;
+    if (c.abonos) t.abonos = *c.abonos;
+    if (c.folioFactura) t.folioFactura = *c.folioFactura;
     return t;
+}
+
+VentaTicket VentaTicket::fromJson(const Json& j) {
+    const Json& cliente = objetoAnidadoVenta(j, "cliente");
+    const Json& totales = objetoAnidadoVenta(j, "totales");
+    VentaTicket t;
+    if (const Json* p = json::campo(j, "pagoTerminal")) t.pagoTerminal = PagoTerminalTicket::desdeJson(*p);
+    t.idVenta = enteroVenta(j, "idVenta");
+    t.folio = modelo::texto(j, "folio");
+    t.tipoDocumento = modelo::texto(j, "tipoDocumento");
+    t.estadoDocumento = modelo::texto(j, "estadoDocumento");
+    t.formaPago = modelo::texto(j, "formaPago", QStringLiteral("CONTADO"));
+    t.estadoCobro = modelo::texto(totales, "estadoCobro", QStringLiteral("PENDIENTE"));
+    t.fechaDocumento = fechaVenta(j, "fechaDocumento");
+    t.idCliente = modelo::enteroNumeroExigido(cliente, "idCliente");
+    t.nombreCliente = modelo::texto(cliente, "nombreCliente");
+    t.descripcion = modelo::valor(j, "descripcion") ? modelo::texto(j, "descripcion")
+                                                     : modelo::texto(cliente, "descripcion");
+    t.subtotal = numeroVenta(totales, "subtotal");
+    t.ivaPorcentaje = numeroVenta(totales, "ivaPorcentaje");
+    t.ivaMonto = numeroVenta(totales, "ivaMonto");
+    t.descuentoMonto = numeroVenta(totales, "descuentoMonto");
+    t.total = numeroVenta(totales, "total");
+    t.saldoPendiente = numeroVenta(totales, "saldoPendiente");
+    t.items = listaObjetosVenta<VentaLinea>(j, "items", &VentaLinea::fromItemJson);
+    t.abonos = listaObjetosVenta<VentaAbono>(j, "abonos", &VentaAbono::fromJson);
+    t.notas = modelo::texto(j, "notas");
+    t.creditoCliente = numeroVenta(cliente, "creditoCliente");
+    t.deudaCliente = numeroVenta(cliente, "deudaCliente");
+    const auto restante = modelo::numeroExigido(cliente, "creditoRestante");
+    t.creditoRestante = restante ? *restante : std::max(0.0, t.creditoCliente - t.deudaCliente);
+    return t;
+}
+
+// --- VentaDocumentoResumen ---
+
+bool VentaDocumentoResumen::tieneFacturaTimbrada() const {
+    return estadoFactura.toUpper() == u"TIMBRADA" && !enBlancoVenta(uuidCfdi);
+}
+
+bool VentaDocumentoResumen::esCreditoPendiente() const {
+    return formaPago.toUpper() == u"CREDITO" && estadoCobro.toUpper() == u"PENDIENTE" && saldoPendiente > 0 &&
+           tipoDocumento.toUpper() == u"VENTA";
+}
+
+bool VentaDocumentoResumen::tieneVentaGenerada() const {
+    return idVentaGenerada.has_value() || !enBlancoVenta(folioVentaGenerada);
+}
+
+bool VentaDocumentoResumen::tieneUnionGenerada() const {
+    return idVentaUnion.has_value() || !enBlancoVenta(folioUnion);
+}
+
+QString VentaDocumentoResumen::folioCfdiCompleto() const {
+    if (!folioCfdi || *folioCfdi < 1) return {};
+    const QString serie = serieFactura.trimmed();
+    const QString numero = QString::number(*folioCfdi);
+    return serie.isEmpty() ? numero : serie + QLatin1Char('-') + numero;
+}
+
+QString VentaDocumentoResumen::etiquetaReferenciaHistorial() const {
+    const QString cfdi = folioCfdiCompleto();
+    if (cfdi.isEmpty()) return folio;
+    return folio + QStringLiteral(u" · F ") + cfdi;
+}
+
+QString VentaDocumentoResumen::lineaFacturadoA() const {
+    const QString cfdi = folioCfdiCompleto();
+    if (!tieneFacturaTimbrada() || cfdi.isEmpty()) return {};
+    QString linea = QStringLiteral("F ") + cfdi;
+    const QString nombre = nombreCliente.trimmed();
+    if (!nombre.isEmpty()) linea += QStringLiteral(" - ") + nombre;
+    return linea;
+}
+
+bool VentaDocumentoResumen::puedeDescargarCfdi() const {
+    const QString estado = estadoFactura.trimmed().toUpper();
+    return !enBlancoVenta(uuidCfdi) && (estado == u"TIMBRADA" || estado == u"CANCELADA");
+}
+
+bool VentaDocumentoResumen::tieneEstadoFacturaCfdi() const {
+    const QString estado = estadoFactura.trimmed().toUpper();
+    return !enBlancoVenta(uuidCfdi) || estado == u"ERROR" || estado == u"PENDIENTE" || estado == u"TIMBRADA" ||
+           estado == u"CANCELADA";
+}
+
+bool VentaDocumentoResumen::puedeFacturar() const {
+    return puedePreviaFactura() && tipoDocumento.toUpper() == u"VENTA";
+}
+
+bool VentaDocumentoResumen::puedePreviaFactura() const {
+    const QString tipo = tipoDocumento.toUpper();
+    return !esLocal && idVenta > 0 && estadoDocumento.toUpper() != u"CANCELADA" && !tieneFacturaTimbrada() &&
+           (tipo == u"VENTA" || tipo == u"COTIZACION" || tipo == u"CINTA");
+}
+
+bool VentaDocumentoResumen::puedeEditarDetalleCredito() const {
+    return !esLocal && esCreditoPendiente() && estadoDocumento.toUpper() != u"CANCELADA" &&
+           !tieneFacturaTimbrada();
+}
+
+QString VentaDocumentoResumen::nombreVentaHistorial() const {
+    const QString venta = nombreClienteVenta.trimmed();
+    return venta.isEmpty() ? nombreCliente : venta;
+}
+
+QString VentaDocumentoResumen::nombreBadgeQuienRealizo() const {
+    if (tipoDocumento.toUpper() == u"VENTA")
+        return primeroNoEnBlancoVenta({&usuarioCierre, &nombreUsuarioCierre, &usuarioCreador, &nombreUsuarioCreador});
+    return primeroNoEnBlancoVenta({&usuarioCreador, &nombreUsuarioCreador, &usuarioCierre, &nombreUsuarioCierre});
+}
+
+QString VentaDocumentoResumen::prefijoBadgeQuienRealizo() const {
+    if (nombreBadgeQuienRealizo().isEmpty()) return {};
+    if (tipoDocumento.toUpper() == u"VENTA" && (!enBlancoVenta(usuarioCierre) || !enBlancoVenta(nombreUsuarioCierre)))
+        return QStringLiteral(u"Vendió");
+    return QStringLiteral(u"Generó");
+}
+
+VentaDocumentoResumen VentaDocumentoResumen::conEstadoFactura(const QString& estado, const QString& uuid,
+                                                              const std::optional<QString>& serie,
+                                                              const std::optional<qint64>& folio) const {
+    VentaDocumentoResumen r = *this;
+    r.estadoFactura = estado;
+    r.uuidCfdi = uuid;
+    if (serie) r.serieFactura = *serie;
+    if (folio) r.folioCfdi = *folio;
+    return r;
+}
+
+VentaDocumentoResumen VentaDocumentoResumen::conReceptorFactura(std::optional<qint64> id,
+                                                                const QString& nombre) const {
+    VentaDocumentoResumen r = *this;
+    r.idCliente = id;
+    r.nombreCliente = nombre;
+    return r;
 }
 
 VentaDocumentoResumen VentaDocumentoResumen::fromJson(const Json& j) {
     VentaDocumentoResumen r;
-    r.idVenta = json::leerEntero(j, "idVenta");
-    r.idCliente = json::leerEnteroOpcional(j, "idCliente");
-    r.folio = json::leerTexto(j, "folio");
-    r.tipoDocumento = json::leerTexto(j, "tipoDocumento");
-    r.estadoDocumento = json::leerTexto(j, "estadoDocumento");
-    r.formaPago = json::leerTexto(j, "formaPago", QStringLiteral("CONTADO"));
-    r.estadoCobro = json::leerTexto(j, "estadoCobro", QStringLiteral("PENDIENTE"));
-    r.nombreCliente = json::leerTexto(j, "nombreCliente");
-    r.total = json::leerDoble(j, "total");
-    r.saldoPendiente = json::leerDoble(j, "saldoPendiente");
-    r.fechaDocumento = fechaHora(j, "fechaDocumento");
-    r.fechaCierre = fechaHora(j, "fechaCierre");
-    r.uuidCfdi = json::leerTexto(j, "uuidCfdi");
-    r.estadoFactura = json::leerTexto(j, "estadoFactura");
-    r.idVentaUnida = json::leerEnteroOpcional(j, "idVentaUnida");
-    r.idVentaGenerada = json::leerEnteroOpcional(j, "idVentaGenerada");
-    r.usuarioCreo = json::leerTexto(j, "usuarioCreo");
-    r.usuarioCerro = json::leerTexto(j, "usuarioCerro");
+    r.idVenta = enteroVenta(j, "idVenta");
+    r.folio = modelo::texto(j, "folio");
+    r.tipoDocumento = modelo::texto(j, "tipoDocumento");
+    r.estadoDocumento = modelo::texto(j, "estadoDocumento");
+    r.formaPago = modelo::texto(j, "formaPago", QStringLiteral("CONTADO"));
+    r.estadoCobro = modelo::texto(j, "estadoCobro", QStringLiteral("PENDIENTE"));
+    r.idCliente = numeroPositivoVenta(j, "idCliente");
+    r.nombreCliente = modelo::texto(j, "nombreCliente");
+    r.nombreClienteVenta = modelo::texto(j, "nombreClienteVenta");
+    r.descripcion = modelo::texto(j, "descripcion");
+    r.total = numeroVenta(j, "total");
+    r.saldoPendiente = numeroVenta(j, "saldoPendiente");
+    r.fechaDocumento = fechaVenta(j, "fechaDocumento");
+    r.lastUpdate = fechaVenta(j, "lastUpdate");
+    r.estadoFactura = modelo::texto(j, "estadoFactura");
+    r.uuidCfdi = modelo::texto(j, "uuidCfdi");
+    r.serieFactura = modelo::texto(j, "serieFactura");
+    r.folioCfdi = folioCfdiVenta(j);
+    r.formaPagoSat = modelo::texto(j, "formaPagoSat");
+    r.terminacionTarjeta = modelo::texto(j, "terminacionTarjeta");
+    r.folioPago = modelo::texto(j, "folioPago");
+    r.tipoCobro = modelo::texto(j, "tipoCobro");
+    r.idVentaGenerada = idPositivoVenta(j, "idVentaGenerada");
+    r.folioVentaGenerada = modelo::texto(j, "folioVentaGenerada");
+    r.idVentaUnion = idPositivoVenta(j, "idVentaUnion");
+    r.folioUnion = modelo::texto(j, "folioUnion");
+    r.idUsuarioCreador = idPositivoVenta(j, "idUsuarioCreador");
+    r.idUsuarioCierre = idPositivoVenta(j, "idUsuarioCierre");
+    r.usuarioCreador = modelo::texto(j, "usuarioCreador");
+    r.usuarioCierre = modelo::texto(j, "usuarioCierre");
+    r.nombreUsuarioCreador = modelo::texto(j, "nombreUsuarioCreador");
+    r.nombreUsuarioCierre = modelo::texto(j, "nombreUsuarioCierre");
     return r;
 }
 
+// --- Otros registros ---
+
 MasVendidoItem MasVendidoItem::fromJson(const Json& j) {
     MasVendidoItem m;
-    m.nombreArticulo = json::leerTexto(j, "nombreArticulo");
-    m.sku = json::leerTexto(j, "sku");
-    const QString imagen = json::leerTexto(j, "imagenUrl").trimmed();
-    if (!imagen.isEmpty()) m.imagenUrl = imagen;
-    m.totalCantidad = json::leerDoble(j, "totalCantidad");
-    m.totalImporte = json::leerDoble(j, "totalImporte");
+    m.nombreArticulo = modelo::texto(j, "nombreArticulo");
+    m.sku = modelo::texto(j, "sku");
+    m.imagenUrl = textoRecortadoVenta(j, "imagenUrl");
+    m.totalCantidad = numeroMasVendido(j, "totalCantidad");
+    m.totalImporte = numeroMasVendido(j, "totalImporte");
     return m;
 }
 
 ConceptoFacturable ConceptoFacturable::fromJson(const Json& j) {
     ConceptoFacturable c;
-    c.idConcepto = json::leerEntero(j, "idConcepto");
-    c.descripcion = json::leerTexto(j, "descripcion");
-    c.claveProdServ = json::leerTexto(j, "claveProdServ");
-    c.claveUnidad = json::leerTexto(j, "claveUnidad");
-    c.objetoImp = json::leerTexto(j, "objetoImp", QStringLiteral("02"));
-    c.coincidencia = json::leerTexto(j, "coincidencia");
+    c.idConcepto = enteroVenta(j, "idConcepto");
+    c.descripcion = modelo::texto(j, "descripcion");
+    c.claveProdServ = modelo::texto(j, "claveProdServ");
+    c.claveUnidad = modelo::texto(j, "claveUnidad");
+    c.objetoImp = modelo::texto(j, "objetoImp", QStringLiteral("02"));
+    c.coincidencia = modelo::texto(j, "coincidencia");
     return c;
 }
 
 ClienteCxcResumen ClienteCxcResumen::fromJson(const Json& j) {
     ClienteCxcResumen c;
-    c.idCliente = json::leerEntero(j, "idCliente");
-    c.nombreCliente = json::leerTexto(j, "nombreCliente");
-    c.aliasCliente = json::leerTexto(j, "aliasCliente");
-    c.telefonoCliente = json::leerTexto(j, "telefonoCliente");
-    c.deudaCliente = json::leerDoble(j, "deudaCliente");
-    c.creditoCliente = json::leerDoble(j, "creditoCliente");
-    c.saldoPendienteTotal = json::leerDoble(j, "saldoPendienteTotal");
-    c.notasActivasCliente = json::leerEntero(j, "notasActivasCliente");
-    c.diasAtraso = json::leerEntero(j, "diasAtraso");
+    c.idCliente = enteroVenta(j, "idCliente");
+    c.nombreCliente = modelo::texto(j, "nombreCliente");
+    c.aliasCliente = modelo::texto(j, "aliasCliente");
+    c.deudaCliente = numeroVenta(j, "deudaCliente");
+    c.creditoCliente = numeroVenta(j, "creditoCliente");
+    c.notasActivasCliente = enteroVenta(j, "notasActivasCliente");
+    c.saldoPendienteTotal = numeroVenta(j, "saldoPendienteTotal");
+    c.diasAtraso = enteroVenta(j, "diasAtraso");
+    c.telefonoCliente = modelo::texto(j, "telefonoCliente");
     return c;
 }
 

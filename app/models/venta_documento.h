@@ -1,51 +1,96 @@
 #pragma once
 
+// VentaFacturaResultado guarda objetos JSON: hace falta el tipo completo.
 #include "marco/json/json.h"
+#include "models/kit_venta.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
 
+// Los registros en los que viaja un documento de venta entre el servidor, la base local y
+// las pantallas. Los lectores son estrictos con los números: un número escrito como texto
+// hace fallar la lectura entera (ErrorFormato), salvo en los campos que dicen otra cosa.
+// En los textos, el valor por omisión solo sustituye a una clave ausente o nula: "" se
+// queda "". Todos son valores inmutables: un cambio es una copia (copyWith).
 namespace nuvra {
 
-// Un renglón de venta o cotización. Los componentes de un kit viajan como los objetos
-// que guarda el renglón bajo "componentesKit".
+// "Pagado con terminal MP · Folio F · Tarjeta ****1234"; nullopt cuando ambos quedan en blanco.
+std::optional<QString> textoPagoTerminalTicket(const std::optional<QString>& folio,
+                                               const std::optional<QString>& last4);
+
+// Un renglón de venta o cotización: en el editor, en cada cuerpo que se manda al servidor
+// y en el borrador guardado.
 struct VentaLinea {
     std::optional<qint64> idArticulo;
     std::optional<qint64> idKit;
-    std::optional<QList<Json>> componentesKit;
+    std::optional<qint64> idVentaDetalle;
+    std::optional<qint64> idMovimientoCinta;
+    // Los componentes de un renglón de kit, con las cantidades del renglón entero.
+    std::optional<QList<KitComponenteSnapshot>> componentesKit;
     QString nombreArticulo;
+    // El nombre del catálogo al hacer el renglón; nunca se edita, sirve para restaurarlo.
+    std::optional<QString> nombreArticuloCatalogo;
+    std::optional<QString> imagenUrl;
     QString sku;
-    QString skuProveedor;
+    std::optional<QString> skuProveedor;
     QString claveProdServ;
-    QString claveUnidad;
-    QString objetoImp;
+    QString claveUnidad = QStringLiteral("H87");
+    QString objetoImp = QStringLiteral("02");
     double precioUnitario = 0;
     double cantidad = 0;
     bool esDineroPersonal = false;
-    QString nombreArticuloCatalogo;
-    QString imagenUrl;
 
+    // Precio por cantidad, sin redondear.
+    double importe() const { return precioUnitario * cantidad; }
+
+    // Lo que no se da (o se da sin valor) se conserva: copyWith no puede vaciar un campo.
+    // Los ids, el nombre del catálogo y el SKU se conservan siempre.
+    struct Cambios {
+        std::optional<double> cantidad{};
+        std::optional<QString> claveProdServ{};
+        std::optional<QString> claveUnidad{};
+        std::optional<QList<KitComponenteSnapshot>> componentesKit{};
+        std::optional<bool> esDineroPersonal{};
+        std::optional<qint64> idKit{};
+        std::optional<QString> imagenUrl{};
+        std::optional<QString> nombreArticulo{};
+        std::optional<QString> objetoImp{};
+        std::optional<double> precioUnitario{};
+        std::optional<QString> skuProveedor{};
+    };
+    VentaLinea copyWith(const Cambios& cambios) const;
+
+    // Nunca escribe idVentaDetalle ni idMovimientoCinta; las claves condicionales solo
+    // cuando tienen valor.
     Json toJson() const;
-    // Un renglón como lo devuelve el servidor.
+    // Un renglón de un documento guardado. Nunca lee "esDineroPersonal".
     static VentaLinea fromItemJson(const Json& j);
 };
 
 // Un movimiento de pago de una venta (abono, liquidación, ajuste).
 struct VentaAbono {
-    std::optional<qint64> idAbono;
-    std::optional<qint64> idVenta;
+    std::optional<QString> folioPagoTerminal;
+    std::optional<QString> last4Terminal;
+    qint64 idVentaAbono = 0;
+    qint64 idVenta = 0;
     double montoAbono = 0;
     QString metodoPago;
     QString nota;
-    QString tipo = QStringLiteral("ABONO");
+    QString tipoMovimiento = QStringLiteral("ABONO");
     double montoDescuento = 0;
     QString motivoAjuste;
     QString eliminado = QStringLiteral("N");
     std::optional<QDateTime> fechaAbono;
     QString uuidCfdiPago;
     QString estadoFacturaPago;
+
+    QString etiquetaTipo() const;
+    bool estaActivo() const;
+    bool tieneComplementoPagoTimbrado() const;
+    bool puedeTimbrarComplementoPago() const;
+    std::optional<QString> lineaPagoTerminal() const;
 
     static VentaAbono fromJson(const Json& j);
 };
@@ -55,14 +100,13 @@ struct VentaAbonoHistorial {
     VentaAbono abono;
     QString folio;
     std::optional<qint64> idCliente;
-    std::optional<qint64> idUsuarioCobrador;
     QString nombreCliente;
+    std::optional<qint64> idUsuarioCobrador;
 
     static VentaAbonoHistorial fromJson(const Json& j);
 };
 
-// El documento de venta con sus renglones y pagos. Lectura estricta en "idVenta" (número)
-// y en "items" y "abonos" (listas).
+// El documento como lo contesta el servidor al crear, confirmar, cambiar o leer.
 struct VentaDocumento {
     qint64 idVenta = 0;
     QString folio;
@@ -84,45 +128,127 @@ struct VentaDocumento {
     QString uuidCfdi;
     QString estadoFactura;
 
+    bool tieneFacturaTimbrada() const;
+
     static VentaDocumento fromJson(const Json& j);
 };
 
-// El documento listo para imprimir o compartir.
-struct VentaTicket {
-    VentaDocumento documento;
-    Json cliente = Json::object();
-    Json totales = Json::object();
-    QString notas;
-    std::optional<Json> pagoTerminal;
+// El cobro con terminal de tarjetas que sale en un ticket.
+struct PagoTerminalTicket {
+    std::optional<QString> folio;
+    std::optional<QString> last4;
 
-    // "cliente" y "totales", cuando vienen, tienen que ser objetos.
-    static VentaTicket fromJson(const Json& j);
+    std::optional<QString> linea() const { return textoPagoTerminalTicket(folio, last4); }
+    // nullopt para un valor que no es objeto o sin folio ni tarjeta.
+    static std::optional<PagoTerminalTicket> desdeJson(const Json& valor);
 };
 
-// Un renglón del historial de ventas.
-struct VentaDocumentoResumen {
+// El documento listo para imprimir o compartir, con el crédito del cliente.
+struct VentaTicket {
+    std::optional<PagoTerminalTicket> pagoTerminal;
     qint64 idVenta = 0;
-    std::optional<qint64> idCliente;
     QString folio;
     QString tipoDocumento;
     QString estadoDocumento;
     QString formaPago = QStringLiteral("CONTADO");
     QString estadoCobro = QStringLiteral("PENDIENTE");
+    std::optional<QDateTime> fechaDocumento;
+    // El folio de la factura a imprimir: nunca viene del servidor, lo pone copyWith.
+    QString folioFactura;
+    std::optional<qint64> idCliente;
     QString nombreCliente;
+    QString descripcion;
+    double subtotal = 0;
+    double ivaPorcentaje = 0;
+    double ivaMonto = 0;
+    double descuentoMonto = 0;
+    double total = 0;
+    double saldoPendiente = 0;
+    QList<VentaLinea> items;
+    QList<VentaAbono> abonos;
+    QString notas;
+    double creditoCliente = 0;
+    double deudaCliente = 0;
+    double creditoRestante = 0;
+
+    bool esCompraCredito() const;
+
+    struct Cambios {
+        std::optional<QList<VentaAbono>> abonos{};
+        std::optional<QString> folioFactura{};
+    };
+    VentaTicket copyWith(const Cambios& cambios) const;
+
+    // "cliente" y "totales", cuando vienen, tienen que ser objetos.
+    static VentaTicket fromJson(const Json& j);
+};
+
+// Un renglón del historial de ventas. Sus banderas deciden qué se ofrece para cada
+// documento (facturar, previa, CFDI, crédito).
+struct VentaDocumentoResumen {
+    // Negativo: el id temporal de un documento hecho sin red.
+    qint64 idVenta = 0;
+    QString folio;
+    QString tipoDocumento;
+    QString estadoDocumento;
+    QString formaPago = QStringLiteral("CONTADO");
+    QString estadoCobro = QStringLiteral("PENDIENTE");
+    std::optional<qint64> idCliente;
+    QString nombreCliente;
+    QString nombreClienteVenta;
+    QString descripcion;
     double total = 0;
     double saldoPendiente = 0;
     std::optional<QDateTime> fechaDocumento;
-    std::optional<QDateTime> fechaCierre;
-    QString uuidCfdi;
+    std::optional<QDateTime> lastUpdate;
+    // Solo los renglones que arma la base local: el documento aún no está en el servidor.
+    bool esLocal = false;
+    std::optional<QString> localId;
     QString estadoFactura;
-    std::optional<qint64> idVentaUnida;
+    QString uuidCfdi;
+    QString serieFactura;
+    std::optional<qint64> folioCfdi;
+    QString formaPagoSat;
+    QString terminacionTarjeta;
+    QString folioPago;
+    QString tipoCobro;
     std::optional<qint64> idVentaGenerada;
-    QString usuarioCreo;
-    QString usuarioCerro;
+    QString folioVentaGenerada;
+    std::optional<qint64> idVentaUnion;
+    QString folioUnion;
+    std::optional<qint64> idUsuarioCreador;
+    std::optional<qint64> idUsuarioCierre;
+    QString usuarioCreador;
+    QString usuarioCierre;
+    QString nombreUsuarioCreador;
+    QString nombreUsuarioCierre;
+
+    bool tieneFacturaTimbrada() const;
+    bool esCreditoPendiente() const;
+    bool tieneVentaGenerada() const;
+    bool tieneUnionGenerada() const;
+    QString folioCfdiCompleto() const;
+    QString etiquetaReferenciaHistorial() const;
+    QString lineaFacturadoA() const;
+    bool puedeDescargarCfdi() const;
+    bool tieneEstadoFacturaCfdi() const;
+    bool puedeFacturar() const;
+    bool puedePreviaFactura() const;
+    bool puedeEditarDetalleCredito() const;
+    QString nombreVentaHistorial() const;
+    QString nombreBadgeQuienRealizo() const;
+    QString prefijoBadgeQuienRealizo() const;
+
+    // La serie y el folio solo cambian cuando se dan.
+    VentaDocumentoResumen conEstadoFactura(const QString& estadoFactura, const QString& uuidCfdi,
+                                           const std::optional<QString>& serieFactura = std::nullopt,
+                                           const std::optional<qint64>& folioCfdi = std::nullopt) const;
+    VentaDocumentoResumen conReceptorFactura(std::optional<qint64> idCliente, const QString& nombreCliente) const;
 
     static VentaDocumentoResumen fromJson(const Json& j);
 };
 
+// Un renglón del ranking de más vendidos. Cantidad e importe aceptan texto numérico.
 struct MasVendidoItem {
     QString nombreArticulo;
     QString sku;
@@ -150,12 +276,12 @@ struct ClienteCxcResumen {
     qint64 idCliente = 0;
     QString nombreCliente;
     QString aliasCliente;
-    QString telefonoCliente;
     double deudaCliente = 0;
     double creditoCliente = 0;
-    double saldoPendienteTotal = 0;
     qint64 notasActivasCliente = 0;
+    double saldoPendienteTotal = 0;
     qint64 diasAtraso = 0;
+    QString telefonoCliente;
 
     static ClienteCxcResumen fromJson(const Json& j);
 };

@@ -348,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().consulta.size(), 2);
         QVERIFY(!lista[0].idCliente);
         QCOMPARE(lista[0].idUsuarioCobrador, std::optional<qint64>(4));
-        QCOMPARE(lista[0].abono.tipo, QStringLiteral("ABONO"));
+        QCOMPARE(lista[0].abono.tipoMovimiento, QStringLiteral("ABONO"));
         esperar(api_->listarAbonosPeriodo({.idCliente = 3, .soloActivos = true, .despuesCorte = true}));
         QCOMPARE(backend_->ultima().parametro("soloActivos"), QStringLiteral("1"));
         QCOMPARE(backend_->ultima().parametro("despuesCorte"), QStringLiteral("1"));
