@@ -61,7 +61,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d,
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualizarCotizacion d) {
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualizarCotizacion d,
+                                                                   OpcionesEnvio envio) {
     const Json cuerpo{{"idCliente", d.idCliente ? Json(*d.idCliente) : Json()},
                       {"nombreCliente", d.nombreCliente},
                       {"descripcion", d.descripcion},
@@ -70,8 +71,9 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualiz
                       {"formaPago", d.formaPago},
                       {"notas", d.notas},
                       {"items", lineasJson(d.items)}};
-    const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta);
-    co_return documentoDe(co_await dio().put(rutaPeticion, cuerpo));
+    PeticionHttp p = PeticionHttp::put(QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta), cuerpo);
+    envio.aplicar(p);
+    co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d,
@@ -90,8 +92,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, Dat
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta,
-                                                                       DatosDetalleCredito d) {
+QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito d,
+                                                                       OpcionesEnvio envio) {
     Json cuerpo{{"ivaPorcentaje", d.ivaPorcentaje},
                 {"descuentoMonto", d.descuentoMonto},
                 {"notas", d.notas},
@@ -99,6 +101,7 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 id
     PeticionHttp p =
         PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
+    envio.aplicar(p);
     co_return documentoDe(co_await dio().enviar(std::move(p)));
 }
 

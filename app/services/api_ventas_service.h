@@ -190,10 +190,11 @@ public:
 
     // Documentos.
     QCoro::Task<VentaDocumento> crearCotizacion(DatosCotizacion datos, OpcionesEnvio envio = {});
-    QCoro::Task<VentaDocumento> actualizarCotizacion(DatosActualizarCotizacion datos);
+    QCoro::Task<VentaDocumento> actualizarCotizacion(DatosActualizarCotizacion datos, OpcionesEnvio envio = {});
     QCoro::Task<VentaDocumento> confirmarVenta(qint64 idVenta, DatosConfirmarVenta datos,
                                                OpcionesEnvio envio = {});
-    QCoro::Task<VentaDocumento> actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito datos);
+    QCoro::Task<VentaDocumento> actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito datos,
+                                                         OpcionesEnvio envio = {});
     QCoro::Task<VentaDocumento> obtenerVentaPorId(qint64 idVenta);
     QCoro::Task<VentaDocumentoResumen> obtenerResumenVentaPorId(qint64 idVenta);
     QCoro::Task<VentaTicket> obtenerTicket(qint64 idVenta);

@@ -1,0 +1,352 @@
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
+
+#include "core/ids/uuid.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/error_red_offline.h"
+#include "core/offline/errores_offline.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/offline_operaciones_repository.h"
+#include "core/offline/offline_venta_repository.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "services/api_ventas_service.h"
+
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kRutaVentasOffline = QStringLiteral("/ventas/offline");
+
+// Las fallas propias del servicio: se muestran como cualquier petición fallida.
+ErrorHttp errorOperacionVenta(const QString& mensaje, const QString& ruta = kRutaVentasOffline) {
+    return ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(ruta), mensaje);
+}
+
+// La base local registrada y abierta (la pregunta que se hace tras una falla de red).
+bool operacionesOfflineDisponibles() {
+    auto* repo = buscarSiExiste<OfflineOperacionesRepository>();
+    return repo && repo->disponible();
+}
+
+OfflineVentaRepository& ventasOffline() {
+    auto* repo = buscarSiExiste<OfflineVentaRepository>();
+    if (!repo) throw ErrorEstadoOffline(ErrorEstadoOffline::sinModoOffline());
+    return *repo;
+}
+
+QList<Json> lineasComoJson(const QList<VentaLinea>& items) {
+    QList<Json> lista;
+    for (const VentaLinea& l : items)
+        lista << l.toJson();
+    return lista;
+}
+
+// El documento del servidor en la forma que guarda la base local para confirmarlo después.
+Json documentoParaConfirmarOffline(const VentaDocumento& d) {
+    Json items = Json::array();
+    for (const VentaLinea& l : d.items)
+        items.push_back(l.toJson());
+    Json j = Json::object();
+    j["idVenta"] = d.idVenta;
+    j["folio"] = d.folio;
+    j["tipoDocumento"] = d.tipoDocumento;
+    j["estadoDocumento"] = d.estadoDocumento;
+    j["formaPago"] = d.formaPago;
+    j["estadoCobro"] = d.estadoCobro;
+    j["nombreCliente"] = d.nombreCliente;
+    j["descripcion"] = d.descripcion;
+    j["subtotal"] = d.subtotal;
+    j["ivaPorcentaje"] = d.ivaPorcentaje;
+    j["ivaMonto"] = d.ivaMonto;
+    j["descuentoMonto"] = d.descuentoMonto;
+    j["total"] = d.total;
+    j["saldoPendiente"] = d.saldoPendiente;
+    if (d.fechaDocumento) j["fechaDocumento"] = d.fechaDocumento->toString(Qt::ISODateWithMs);
+    j["items"] = std::move(items);
+    return j;
+}
+
+struct CobroOfflineVenta {
+    QString folioPago;
+    QString formaPago;
+    QString formaPagoSat;
+    QString terminacionTarjeta;
+    QString tipoCobro;
+};
+
+QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro) {
+    auto& repo = ventasOffline();
+    const Json cuerpo = documentoParaConfirmarOffline(documento);
+    const Json guardado = co_await repo.guardarPendienteConfirmarDesdeServidor(
+        cuerpo, cobro.folioPago, cobro.formaPago, cobro.formaPagoSat, cobro.terminacionTarjeta, cobro.tipoCobro);
+    co_return VentaDocumento::fromJson(guardado);
+}
+
+QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {
+    auto& repo = ventasOffline();
+    const Json guardado = co_await repo.guardarCotizacionOVentaOffline(std::move(datos));
+    co_return VentaDocumento::fromJson(guardado);
+}
+
+} // namespace
+
+VentaDocumentoOperacionesService::VentaDocumentoOperacionesService()
+    : VentaDocumentoOperacionesService(buscar<ApiVentasService>()) {}
+
+VentaDocumentoOperacionesService::VentaDocumentoOperacionesService(ApiVentasService& ventas, QObject* parent)
+    : Controlador(parent)
+    , ventas_(ventas) {}
+
+bool VentaDocumentoOperacionesService::usarOffline_() {
+    auto* conectividad = buscarSiExiste<ConnectivityService>();
+    auto* db = buscarSiExiste<OfflineDb>();
+    return conectividad && db && !conectividad->online.value() && db->abierta();
+}
+
+QCoro::Task<std::optional<QString>>
+VentaDocumentoOperacionesService::clienteLocalIdSiAplica_(std::optional<qint64> idCliente) {
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!idCliente || *idCliente >= 0 || !cache) co_return std::nullopt;
+    const qint64 id = *idCliente;
+    co_return co_await cache->localIdClientePorServerOTemp(id);
+}
+
+QCoro::Task<VentaDocumento>
+VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
+    // El mismo UUID viaja en el alta y, si cae a la base local, es el del documento offline:
+    // así el servidor reconoce el documento cuando la cola lo sube.
+    const QString uuid = nuevoUuid();
+    const bool esActualizacion = d.esEdicion && d.idCotizacion.has_value();
+
+    const auto guardarOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
+        DatosVentaOffline o;
+        o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
+        o.descripcion = d.descripcion;
+        o.esVentaConfirmada = false;
+        o.formaPago = d.formaPago;
+        o.idCliente = d.idCliente;
+        o.descuentoMonto = d.descuentoMonto;
+        o.ivaPorcentaje = d.ivaPorcentaje;
+        o.items = lineasComoJson(d.items);
+        o.nombreCliente = d.nombreCliente;
+        o.notas = d.notas;
+        o.uuid = uuid;
+        co_return co_await guardarDocumentoOffline(std::move(o));
+    };
+
+    if (usarOffline_()) {
+        if (esActualizacion) {
+            throw errorOperacionVenta(QStringLiteral(
+                u"No se puede editar una cotización del servidor sin internet. Crea una nueva cotización offline."));
+        }
+        co_return co_await guardarOffline();
+    }
+
+    std::exception_ptr fallo;
+    if (esActualizacion) {
+        DatosActualizarCotizacion a;
+        a.descripcion = d.descripcion;
+        a.formaPago = d.formaPago;
+        a.idCliente = d.idCliente;
+        a.idVenta = *d.idCotizacion;
+        a.items = d.items;
+        a.descuentoMonto = d.descuentoMonto;
+        a.ivaPorcentaje = d.ivaPorcentaje;
+        a.nombreCliente = d.nombreCliente;
+        a.notas = d.notas;
+        // Un cambio nunca se guarda en el equipo: tampoco en la cola genérica.
+        OpcionesEnvio envio;
+        envio.zona = ZonaSinColaHttp::activa();
+        try {
+            co_return co_await ventas_.actualizarCotizacion(std::move(a), envio);
+        } catch (const ErrorHttp& e) {
+            if (!esErrorDeRedOffline(e) || !operacionesOfflineDisponibles()) throw;
+            throw ErrorHttp(e.tipo(), e.peticion(),
+                            QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; "
+                                           u"no se creó un documento offline duplicado."),
+                            e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt,
+                            e.causa());
+        }
+    }
+
+    DatosCotizacion c;
+    c.descripcion = d.descripcion;
+    c.formaPago = d.formaPago;
+    c.idCliente = d.idCliente;
+    c.idempotencyKey = d.idempotencyKeyCrear.value_or(QString());
+    c.items = d.items;
+    c.descuentoMonto = d.descuentoMonto;
+    c.ivaPorcentaje = d.ivaPorcentaje;
+    c.nombreCliente = d.nombreCliente;
+    c.notas = d.notas;
+    c.uuid = uuid;
+    c.idCotizacionOrigen = d.idCotizacionOrigen;
+    try {
+        co_return co_await ventas_.crearCotizacion(std::move(c));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!esErrorDeRedOffline(fallo) || !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    co_return co_await guardarOffline();
+}
+
+QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
+    const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
+                              operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
+    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
+
+    if (usarOffline_()) {
+        if (!puedeEncolar) throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
+        co_return co_await encolarConfirmacionOffline(*d.documento, cobro);
+    }
+
+    DatosConfirmarVenta c;
+    c.formaPago = d.formaPago;
+    c.formaPagoSat = d.formaPagoSat;
+    c.terminacionTarjeta = d.terminacionTarjeta;
+    c.folioPago = d.folioPago;
+    c.tipoCobro = d.tipoCobro;
+    c.idempotencyKey = d.idempotencyKey;
+    c.idCliente = d.idCliente;
+    c.nombreCliente = d.nombreCliente;
+    std::exception_ptr fallo;
+    try {
+        co_return co_await ventas_.confirmarVenta(d.idVenta, std::move(c));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!puedeEncolar || !esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
+    co_return co_await encolarConfirmacionOffline(*d.documento, cobro);
+}
+
+QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
+    const QString uuid = nuevoUuid();
+    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
+
+    const auto guardarVentaOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
+        DatosVentaOffline o;
+        o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
+        o.descripcion = d.descripcion;
+        o.esVentaConfirmada = true;
+        o.formaPago = d.formaPago;
+        o.idCliente = d.idCliente;
+        o.descuentoMonto = d.descuentoMonto;
+        o.ivaPorcentaje = d.ivaPorcentaje;
+        o.items = lineasComoJson(d.items);
+        o.nombreCliente = d.nombreCliente;
+        o.notas = d.notas;
+        o.uuid = uuid;
+        o.formaPagoSat = d.formaPagoSat;
+        o.terminacionTarjeta = d.terminacionTarjeta;
+        o.folioPago = d.folioPago;
+        o.tipoCobro = d.tipoCobro;
+        co_return co_await guardarDocumentoOffline(std::move(o));
+    };
+
+    if (usarOffline_()) co_return co_await guardarVentaOffline();
+
+    DatosCotizacion c;
+    c.descripcion = d.descripcion;
+    c.formaPago = d.formaPago;
+    c.idCliente = d.idCliente;
+    c.idempotencyKey = d.idempotencyKeyCrear.value_or(QString());
+    c.items = d.items;
+    c.descuentoMonto = d.descuentoMonto;
+    c.ivaPorcentaje = d.ivaPorcentaje;
+    c.nombreCliente = d.nombreCliente;
+    c.notas = d.notas;
+    c.uuid = uuid;
+    c.idCotizacionOrigen = d.idCotizacionOrigen;
+
+    std::optional<VentaDocumento> cotizacion;
+    std::exception_ptr fallo;
+    try {
+        cotizacion = co_await ventas_.crearCotizacion(std::move(c));
+        DatosConfirmarVenta confirmar;
+        confirmar.formaPago = d.formaPago;
+        confirmar.formaPagoSat = d.formaPagoSat;
+        confirmar.terminacionTarjeta = d.terminacionTarjeta;
+        confirmar.folioPago = d.folioPago;
+        confirmar.tipoCobro = d.tipoCobro;
+        confirmar.idempotencyKey = d.claveConfirmar ? d.claveConfirmar(cotizacion->idVenta) : QString();
+        confirmar.idCliente = d.idCliente;
+        confirmar.nombreCliente = d.nombreCliente;
+        const qint64 idCotizacion = cotizacion->idVenta;
+        co_return co_await ventas_.confirmarVenta(idCotizacion, std::move(confirmar));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!esErrorDeRedOffline(fallo) || !operacionesOfflineDisponibles()) std::rethrow_exception(fallo);
+    if (!cotizacion) co_return co_await guardarVentaOffline();
+    // La cotización ya está en el servidor: solo falta confirmarla. Guardar la venta entera
+    // dejaría dos documentos de la misma venta.
+    VentaDocumento creada = std::move(*cotizacion);
+    // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
+    // contestó sin ellos, valen los que se mandaron.
+    if (creada.items.isEmpty()) creada.items = d.items;
+    co_return co_await encolarConfirmacionOffline(std::move(creada), cobro);
+}
+
+QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(qint64 idVenta) {
+    auto* operaciones = buscarSiExiste<OfflineOperacionesRepository>();
+    const bool disponible = operaciones && operaciones->disponible();
+    if (idVenta < 0 && !disponible)
+        throw errorOperacionVenta(QStringLiteral("Documento offline no disponible en este dispositivo"));
+    if (idVenta >= 0) co_return co_await ventas_.cancelarDocumento(idVenta, {}, {});
+
+    // El documento aún no existe en el servidor: la cancelación espera en la cola, detrás de su alta.
+    EscrituraEnLinea<VentaDocumento> enLinea = [](ZonaSinColaHttp) -> QCoro::Task<VentaDocumento> {
+        throw ErrorHttp(TipoErrorHttp::errorConexion, PeticionHttp::patch(kRutaVentasOffline),
+                        QStringLiteral("Documento sin subir al servidor"));
+        co_return VentaDocumento{};
+    };
+    ConstructorPayload payload = [idVenta] { return Json{{"idVenta", idVenta}, {"body", Json::object()}}; };
+    // Todo en variables con nombre: g++ 12 destruye dos veces los temporales de una expresión
+    // co_await que termina con una excepción.
+    const QString descripcion = QStringLiteral("Cancelar venta %1").arg(idVenta);
+    const QString opUuid = nuevoUuid();
+    const QString tipo = QStringLiteral("venta.cancelar");
+    co_return co_await operaciones->ejecutarConRespaldoOffline<VentaDocumento>(
+        descripcion, std::move(enLinea), opUuid, std::move(payload), tipo, DeltasRespaldoOffline{});
+}
+
+QCoro::Task<VentaTicket> VentaDocumentoOperacionesService::obtenerTicketHidratado(qint64 idVenta) {
+    auto* locales = buscarSiExiste<OfflineVentaRepository>();
+    if (idVenta >= 0 || !locales) co_return co_await ventas_.obtenerTicket(idVenta);
+
+    const QList<Json> pendientes = co_await locales->listarPendientesComoResumen();
+    for (const Json& fila : pendientes) {
+        if (json::leerEntero(fila, "idVenta") != idVenta) continue;
+        const QString localId = json::leerTexto(fila, "localId").trimmed();
+        if (localId.isEmpty()) continue;
+        const auto ticket = co_await locales->ticketLocalDesdeLocalId(localId);
+        if (ticket) co_return VentaTicket::fromJson(*ticket);
+    }
+    throw errorOperacionVenta(QStringLiteral("Ticket offline no encontrado"));
+}
+
+QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::actualizarDetalleCredito(
+    qint64 idVenta, QString idempotencyKey, QList<VentaLinea> items, QString notas, double descuentoMonto,
+    double ivaPorcentaje) {
+    if (usarOffline_()) {
+        throw errorOperacionVenta(
+            QStringLiteral(u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."),
+            QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta));
+    }
+    DatosDetalleCredito d;
+    d.idempotencyKey = std::move(idempotencyKey);
+    d.items = std::move(items);
+    d.notas = std::move(notas);
+    d.descuentoMonto = descuentoMonto;
+    d.ivaPorcentaje = ivaPorcentaje;
+    // Solo en línea: la cola genérica tampoco debe quedarse con el cambio.
+    OpcionesEnvio envio;
+    envio.zona = ZonaSinColaHttp::activa();
+    co_return co_await ventas_.actualizarDetalleCredito(idVenta, std::move(d), envio);
+}
+
+} // namespace nuvra
