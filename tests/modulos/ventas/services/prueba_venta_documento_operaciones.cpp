@@ -1,0 +1,339 @@
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "apoyo/prueba.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QSqlQuery>
+#include <QTest>
+#include <chrono>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+using namespace std::chrono_literals;
+
+namespace {
+
+VentaLinea renglonPrueba(qint64 idArticulo, double precio, double cantidad) {
+    VentaLinea l;
+    l.idArticulo = idArticulo;
+    l.nombreArticulo = QStringLiteral("FOCO");
+    l.precioUnitario = precio;
+    l.cantidad = cantidad;
+    return l;
+}
+
+int filas(const QString& tabla) {
+    return consultar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toInt();
+}
+
+// Las operaciones tipadas de la cola, por su tipo.
+QStringList tiposEnCola() {
+    QStringList tipos;
+    buscar<OfflineDb>().recorrer(QStringLiteral("SELECT payloadJson FROM outbox ORDER BY id"), {},
+                                 [&](const QSqlQuery& q) {
+                                     const Json sobre = *json::parsear(q.value(0).toString());
+                                     tipos << json::leerTexto(sobre, "tipo", QStringLiteral("http"));
+                                 });
+    return tipos;
+}
+
+} // namespace
+
+class PruebaVentaDocumentoOperaciones : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    ApiVentasService* api_ = nullptr;
+    std::unique_ptr<VentaDocumentoOperacionesService> ops_;
+
+    void sinRed() { buscar<ConnectivityService>().online = false; }
+
+    DatosCrearOActualizarCotizacion cotizacion() {
+        return {.descripcion = QStringLiteral("Instalación"),
+                .formaPago = QStringLiteral("CONTADO"),
+                .items = {renglonPrueba(10, 100, 2)},
+                .nombreCliente = QStringLiteral("PUBLICO GENERAL"),
+                .notas = QStringLiteral("NOTA"),
+                .idempotencyKeyCrear = QStringLiteral("venta-cotizar-1")};
+    }
+    DatosVentaConfirmada venta() {
+        return {.descripcion = QStringLiteral("Mostrador"),
+                .formaPago = QStringLiteral("CONTADO"),
+                .formaPagoSat = QStringLiteral("01"),
+                .claveConfirmar = [](qint64 id) { return QStringLiteral("venta-confirmar-%1").arg(id); },
+                .idempotencyKeyCrear = QStringLiteral("venta-cotizar-2"),
+                .items = {renglonPrueba(10, 50, 3)},
+                .nombreCliente = QStringLiteral("PUBLICO GENERAL")};
+    }
+    template <class T> ErrorHttp errorDe(QCoro::Task<T> tarea) {
+        auto e = fallaCon<ErrorHttp>(std::move(tarea));
+        if (!e) throw std::runtime_error("no falló con ErrorHttp");
+        return *e;
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBackend();
+        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
+        ContextoOffline::ponerConsultaUsuario([] { return 9; });
+        abrirBaseOffline();
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        api_ = &servicio<ApiVentasService>();
+        // Los límites del cliente son de 20 s: las pruebas de tiempo agotado no esperan tanto.
+        auto limites = std::make_shared<InterceptorFunciones>();
+        limites->pedir = [](PeticionHttp& p) -> QCoro::Task<DecisionHttp> {
+            p.limiteRecepcion = 300ms;
+            co_return DecisionHttp::seguir();
+        };
+        api_->dio().agregarInterceptor(limites);
+        ops_ = std::make_unique<VentaDocumentoOperacionesService>();
+    }
+    void cleanup() {
+        ops_.reset();
+        desmontarBackend();
+        ponerFabricaInterceptorOffline({});
+        ContextoOffline::ponerConsultaEmpresa({});
+        ContextoOffline::ponerConsultaUsuario({});
+    }
+
+    void sinRedLaCotizacionNuevaQuedaEnElEquipo() {
+        sinRed();
+        const VentaDocumento d = esperar(ops_->crearOActualizarCotizacion(cotizacion()));
+        QVERIFY(d.idVenta < 0);
+        QVERIFY(d.folio.startsWith(QStringLiteral("OFF-")));
+        QCOMPARE(d.tipoDocumento, QStringLiteral("COTIZACION"));
+        QCOMPARE(d.total, 200.0);
+        QCOMPARE(d.items.size(), 1);
+        QCOMPARE(backend_->cuantas(), 0);
+        QCOMPARE(consultar("SELECT estadoSync FROM venta_local").toString(), QStringLiteral("pendiente_cotizar"));
+        QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
+
+        // El ticket de ese documento sale de la base local.
+        const VentaTicket t = esperar(ops_->obtenerTicketHidratado(d.idVenta));
+        QCOMPARE(t.folio, d.folio);
+        QCOMPARE(t.notas, QStringLiteral("NOTA"));
+        const ErrorHttp e = errorDe(ops_->obtenerTicketHidratado(d.idVenta - 1));
+        QCOMPARE(e.mensaje(), QStringLiteral("Ticket offline no encontrado"));
+        QCOMPARE(e.peticion().ruta, QStringLiteral("/ventas/offline"));
+        QCOMPARE(e.tipo(), TipoErrorHttp::desconocido);
+    }
+
+    void elClienteOfflineLlegaConSuIdLocal() {
+        const QString localCliente =
+            esperar(buscar<OfflineCacheRepository>().guardarClienteOffline(Json{{"nombreCliente", "Ana"}}));
+        const qint64 idTemporal = OfflineCacheRepository::idTemporalDesdeLocalId(localCliente);
+        sinRed();
+        auto datos = cotizacion();
+        datos.idCliente = idTemporal;
+        esperar(ops_->crearOActualizarCotizacion(datos));
+        const Json guardado = *json::parsear(
+            consultar("SELECT payloadJson FROM venta_local WHERE tipoDocumento = 'COTIZACION'").toString());
+        QCOMPARE(guardado.at("clienteLocalId"), Json(localCliente));
+
+        datos.idCliente = 7;
+        esperar(ops_->crearOActualizarCotizacion(datos));
+        const Json otro = *json::parsear(
+            consultar("SELECT payloadJson FROM venta_local WHERE payloadJson LIKE '%\"idCliente\":7%'").toString());
+        QVERIFY(otro.at("clienteLocalId").is_null());
+    }
+
+    void altaQueTardaQuedaConElUuidQueSeMando_data() {
+        QTest::addColumn<bool>("tiempoAgotado");
+        QTest::newRow("tiempo de recepción agotado") << true;
+        QTest::newRow("conexión cortada") << false;
+    }
+    void altaQueTardaQuedaConElUuidQueSeMando() {
+        QFETCH(bool, tiempoAgotado);
+        if (tiempoAgotado)
+            backend_->callar("POST", "/ventas/cotizar");
+        else
+            backend_->cortar("POST", "/ventas/cotizar");
+        const VentaDocumento d = esperar(ops_->crearOActualizarCotizacion(cotizacion()));
+        QVERIFY(d.idVenta < 0);
+        const auto enviadas = backend_->peticiones("POST", "/ventas/cotizar");
+        QVERIFY(!enviadas.isEmpty());
+        const QString uuid = json::leerTexto(enviadas.first().json(), "uuid");
+        QVERIFY(!uuid.isEmpty());
+        QCOMPARE(enviadas.first().cabecera("Idempotency-Key"), QStringLiteral("venta-cotizar-1"));
+        QCOMPARE(consultar("SELECT localId FROM venta_local").toString(), uuid);
+        QCOMPARE(d.idVenta, OfflineCacheRepository::idTemporalDesdeLocalId(uuid));
+        QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
+    }
+
+    void cambioDeCotizacionSinRedNoSeGuarda_data() {
+        QTest::addColumn<bool>("conectividadOffline");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin conexión: ni se intenta")
+            << true
+            << QStringLiteral(
+                   u"No se puede editar una cotización del servidor sin internet. Crea una nueva cotización offline.");
+        QTest::newRow("la red se cae al mandarla")
+            << false
+            << QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; no se creó un "
+                              u"documento offline duplicado.");
+    }
+    void cambioDeCotizacionSinRedNoSeGuarda() {
+        QFETCH(bool, conectividadOffline);
+        QFETCH(QString, mensaje);
+        backend_->cortar("PUT", "/ventas/44/cotizacion");
+        if (conectividadOffline) sinRed();
+        auto datos = cotizacion();
+        datos.esEdicion = true;
+        datos.idCotizacion = 44;
+        const ErrorHttp e = errorDe(ops_->crearOActualizarCotizacion(datos));
+        QCOMPARE(e.mensaje(), mensaje);
+        if (conectividadOffline) {
+            QCOMPARE(e.peticion().ruta, QStringLiteral("/ventas/offline"));
+            QCOMPARE(backend_->cuantas(), 0);
+        } else {
+            // Conserva la petición y la clase de la falla de red.
+            QCOMPARE(e.tipo(), TipoErrorHttp::errorConexion);
+            QCOMPARE(e.peticion().ruta, QStringLiteral("/ventas/44/cotizacion"));
+            QVERIFY(!e.causaComo<OperacionGuardadaOffline>());
+        }
+        QCOMPARE(filas("outbox"), 0);
+        QCOMPARE(filas("venta_local"), 0);
+    }
+
+    void cambioDeCotizacionEnLinea() {
+        backend_->responder("PUT", "/ventas/44/cotizacion", 200, Json{{"idVenta", 44}, {"folio", "C-44"}});
+        auto datos = cotizacion();
+        datos.esEdicion = true;
+        datos.idCotizacion = 44;
+        QCOMPARE(esperar(ops_->crearOActualizarCotizacion(datos)).folio, QStringLiteral("C-44"));
+        QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
+        // Sin id no es un cambio: es un alta.
+        backend_->responder("POST", "/ventas/cotizar", 200, Json{{"idVenta", 45}});
+        datos.idCotizacion.reset();
+        QCOMPARE(esperar(ops_->crearOActualizarCotizacion(datos)).idVenta, 45);
+    }
+
+    void confirmacionFallidaTrasCotizacionCreadaSoloSeEncola() {
+        backend_->responder("POST", "/ventas/cotizar", 200,
+                            Json{{"idVenta", 31}, {"folio", "C-31"}, {"formaPago", "CONTADO"}, {"total", 150},
+                                 {"items", Json::array({renglonPrueba(10, 50, 3).toJson()})}});
+        backend_->cortar("POST", "/ventas/31/confirmar");
+        const VentaDocumento d = esperar(ops_->crearVentaConfirmada(venta()));
+        QCOMPARE(d.idVenta, 31);
+        QCOMPARE(d.folio, QStringLiteral("C-31"));
+        QCOMPARE(d.estadoDocumento, QStringLiteral("CERRADA"));
+        QCOMPARE(d.estadoCobro, QStringLiteral("PAGADO"));
+        QCOMPARE(backend_->peticiones("POST", "/ventas/31/confirmar").first().cabecera("Idempotency-Key"),
+                 QStringLiteral("venta-confirmar-31"));
+
+        QCOMPARE(tiposEnCola(), QStringList{"venta.confirmar"});
+        QCOMPARE(filas("venta_local"), 1);
+        QCOMPARE(consultar("SELECT serverId || '|' || folio || '|' || estadoSync FROM venta_local").toString(),
+                 QStringLiteral("31|C-31|pendiente_confirmar"));
+        QCOMPARE(consultar("SELECT group_concat(idArticulo || '=' || delta) FROM stock_delta_local").toString(),
+                 QStringLiteral("10=-3.0"));
+    }
+
+    void ventaSinCotizacionCreadaSeGuardaEntera() {
+        backend_->cortar("POST", "/ventas/cotizar");
+        const VentaDocumento d = esperar(ops_->crearVentaConfirmada(venta()));
+        QVERIFY(d.idVenta < 0);
+        QCOMPARE(d.tipoDocumento, QStringLiteral("VENTA"));
+        for (const auto& p : backend_->peticiones())
+            QCOMPARE(p.ruta, QStringLiteral("/ventas/cotizar"));
+        QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
+        QCOMPARE(consultar("SELECT localId FROM venta_local").toString(),
+                 json::leerTexto(backend_->peticiones("POST", "/ventas/cotizar").first().json(), "uuid"));
+    }
+
+    void fallaConEstadoPasaSinEncolar_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<bool>("ventaDeUnaVez");
+        QTest::newRow("409 al confirmar") << 409 << false;
+        QTest::newRow("500 al confirmar") << 500 << false;
+        QTest::newRow("409 al confirmar la venta recién cotizada") << 409 << true;
+    }
+    void fallaConEstadoPasaSinEncolar() {
+        QFETCH(int, estado);
+        QFETCH(bool, ventaDeUnaVez);
+        backend_->responder("POST", "/ventas/cotizar", 200, Json{{"idVenta", 31}, {"folio", "C-31"}});
+        backend_->responder("POST", "/ventas/31/confirmar", estado, Json{{"mensaje", "Ya confirmada"}});
+        VentaDocumento cotizada;
+        cotizada.idVenta = 31;
+        cotizada.folio = QStringLiteral("C-31");
+        const ErrorHttp e = ventaDeUnaVez ? errorDe(ops_->crearVentaConfirmada(venta()))
+                                          : errorDe(ops_->confirmarCotizacion({.idVenta = 31,
+                                                                               .formaPago = QStringLiteral("CONTADO"),
+                                                                               .documento = cotizada}));
+        QCOMPARE(e.estadoHttp(), estado);
+        QCOMPARE(filas("outbox"), 0);
+        QCOMPARE(filas("venta_local"), 0);
+    }
+
+    void confirmacionSinRed_data() {
+        QTest::addColumn<bool>("conDocumento");
+        QTest::newRow("con la cotización del editor") << true;
+        QTest::newRow("sin ella") << false;
+    }
+    void confirmacionSinRed() {
+        QFETCH(bool, conDocumento);
+        sinRed();
+        VentaDocumento cotizada;
+        cotizada.idVenta = 31;
+        cotizada.folio = QStringLiteral("C-31");
+        cotizada.formaPago = QStringLiteral("CREDITO");
+        DatosConfirmarCotizacion datos{.idVenta = 31, .formaPago = QStringLiteral("  ")};
+        if (conDocumento) datos.documento = cotizada;
+        if (conDocumento) {
+            const VentaDocumento d = esperar(ops_->confirmarCotizacion(datos));
+            QCOMPARE(d.idVenta, 31);
+            QCOMPARE(d.estadoCobro, QStringLiteral("PENDIENTE"));
+            QCOMPARE(tiposEnCola(), QStringList{"venta.confirmar"});
+        } else {
+            QCOMPARE(errorDe(ops_->confirmarCotizacion(datos)).mensaje(),
+                     QStringLiteral(u"Confirmar cotización requiere internet"));
+            QCOMPARE(filas("outbox"), 0);
+        }
+        QCOMPARE(backend_->cuantas(), 0);
+    }
+
+    void cancelarIdNegativoSiempreQuedaGuardado() {
+        const auto guardada = fallaCon<OperacionGuardadaOffline>(ops_->cancelarDocumento(-77));
+        QVERIFY(guardada);
+        QCOMPARE(guardada->mensaje(), OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cancelar venta")));
+        QCOMPARE(backend_->cuantas(), 0);
+        QCOMPARE(tiposEnCola(), QStringList{"venta.cancelar"});
+        const Json sobre = *json::parsear(consultar("SELECT payloadJson FROM outbox").toString());
+        QCOMPARE(sobre.at("payload").dump(), Json({{"idVenta", -77}, {"body", Json::object()}}).dump());
+        QCOMPARE(sobre.at("descripcion"), Json("Cancelar venta -77"));
+    }
+
+    void cancelarEnLinea() {
+        backend_->responder("PATCH", "/ventas/8/cancelar", 200, Json{{"idVenta", 8}, {"estadoDocumento", "CANCELADA"}});
+        QCOMPARE(esperar(ops_->cancelarDocumento(8)).estadoDocumento, QStringLiteral("CANCELADA"));
+        QCOMPARE(filas("outbox"), 0);
+    }
+
+    void detalleDeCreditoSoloEnLinea() {
+        sinRed();
+        ErrorHttp e = errorDe(ops_->actualizarDetalleCredito(12, QStringLiteral("k"), {}, {}, 0, 16));
+        QCOMPARE(e.peticion().ruta, QStringLiteral("/ventas/12/credito-detalle"));
+        QCOMPARE(e.mensaje(),
+                 QStringLiteral(u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."));
+        QCOMPARE(backend_->cuantas(), 0);
+
+        // Con conexión pero sin red de verdad: la falla pasa y la cola genérica no se queda con ella.
+        buscar<ConnectivityService>().online = true;
+        backend_->cortar("PUT", "/ventas/12/credito-detalle");
+        e = errorDe(ops_->actualizarDetalleCredito(12, QStringLiteral("k"), {renglonPrueba(1, 2, 3)}, {}, 0, 16));
+        QCOMPARE(e.tipo(), TipoErrorHttp::errorConexion);
+        QVERIFY(!e.causaComo<OperacionGuardadaOffline>());
+        QCOMPARE(filas("outbox"), 0);
+    }
+};
+
+NUVRA_PRUEBA(PruebaVentaDocumentoOperaciones)
+#include "prueba_venta_documento_operaciones.moc"
