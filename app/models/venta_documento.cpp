@@ -40,7 +40,8 @@ template <class T, class F> QList<T> listaObjetosVenta(const Json& j, std::strin
     if (!v) return salida;
     if (!v->is_array()) throw ErrorFormato("El campo " + std::string(clave) + " no es lista");
     for (const Json& e : *v) {
-        if (!e.is_object()) throw ErrorFormato("El campo " + std::string(clave) + " trae un elemento que no es objeto");
+        if (!e.is_object())
+            throw ErrorFormato("El campo " + std::string(clave) + " trae un elemento que no es objeto");
         salida.push_back(leer(e));
     }
     return salida;
@@ -344,7 +345,7 @@ VentaTicket VentaTicket::fromJson(const Json& j) {
     t.idCliente = modelo::enteroNumeroExigido(cliente, "idCliente");
     t.nombreCliente = modelo::texto(cliente, "nombreCliente");
     t.descripcion = modelo::valor(j, "descripcion") ? modelo::texto(j, "descripcion")
-                                                     : modelo::texto(cliente, "descripcion");
+                                                    : modelo::texto(cliente, "descripcion");
     t.subtotal = numeroVenta(totales, "subtotal");
     t.ivaPorcentaje = numeroVenta(totales, "ivaPorcentaje");
     t.ivaMonto = numeroVenta(totales, "ivaMonto");
@@ -409,8 +410,8 @@ bool VentaDocumentoResumen::puedeDescargarCfdi() const {
 
 bool VentaDocumentoResumen::tieneEstadoFacturaCfdi() const {
     const QString estado = estadoFactura.trimmed().toUpper();
-    return !enBlancoVenta(uuidCfdi) || estado == u"ERROR" || estado == u"PENDIENTE" || estado == u"TIMBRADA" ||
-           estado == u"CANCELADA";
+    return !enBlancoVenta(uuidCfdi) || estado == u"ERROR" || estado == u"PENDIENTE" ||
+           estado == u"TIMBRADA" || estado == u"CANCELADA";
 }
 
 bool VentaDocumentoResumen::puedeFacturar() const {
@@ -435,13 +436,16 @@ QString VentaDocumentoResumen::nombreVentaHistorial() const {
 
 QString VentaDocumentoResumen::nombreBadgeQuienRealizo() const {
     if (tipoDocumento.toUpper() == u"VENTA")
-        return primeroNoEnBlancoVenta({&usuarioCierre, &nombreUsuarioCierre, &usuarioCreador, &nombreUsuarioCreador});
-    return primeroNoEnBlancoVenta({&usuarioCreador, &nombreUsuarioCreador, &usuarioCierre, &nombreUsuarioCierre});
+        return primeroNoEnBlancoVenta(
+            {&usuarioCierre, &nombreUsuarioCierre, &usuarioCreador, &nombreUsuarioCreador});
+    return primeroNoEnBlancoVenta(
+        {&usuarioCreador, &nombreUsuarioCreador, &usuarioCierre, &nombreUsuarioCierre});
 }
 
 QString VentaDocumentoResumen::prefijoBadgeQuienRealizo() const {
     if (nombreBadgeQuienRealizo().isEmpty()) return {};
-    if (tipoDocumento.toUpper() == u"VENTA" && (!enBlancoVenta(usuarioCierre) || !enBlancoVenta(nombreUsuarioCierre)))
+    if (tipoDocumento.toUpper() == u"VENTA" &&
+        (!enBlancoVenta(usuarioCierre) || !enBlancoVenta(nombreUsuarioCierre)))
         return QStringLiteral(u"Vendió");
     return QStringLiteral(u"Generó");
 }

@@ -243,7 +243,8 @@ struct VentaDocumentoResumen {
     VentaDocumentoResumen conEstadoFactura(const QString& estadoFactura, const QString& uuidCfdi,
                                            const std::optional<QString>& serieFactura = std::nullopt,
                                            const std::optional<qint64>& folioCfdi = std::nullopt) const;
-    VentaDocumentoResumen conReceptorFactura(std::optional<qint64> idCliente, const QString& nombreCliente) const;
+    VentaDocumentoResumen conReceptorFactura(std::optional<qint64> idCliente,
+                                             const QString& nombreCliente) const;
 
     static VentaDocumentoResumen fromJson(const Json& j);
 };

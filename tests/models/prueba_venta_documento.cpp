@@ -41,8 +41,10 @@ private Q_SLOTS:
         QTest::newRow("monto de abono como texto")
             << "documento" << QByteArray(R"({"abonos": [{"montoAbono": "5"}]})");
         QTest::newRow("cliente no es objeto") << "ticket" << QByteArray(R"({"cliente": "Ana"})");
-        QTest::newRow("total del ticket como texto") << "ticket" << QByteArray(R"({"totales": {"total": "9"}})");
-        QTest::newRow("idCliente del ticket como texto") << "ticket" << QByteArray(R"({"cliente": {"idCliente": "4"}})");
+        QTest::newRow("total del ticket como texto")
+            << "ticket" << QByteArray(R"({"totales": {"total": "9"}})");
+        QTest::newRow("idCliente del ticket como texto")
+            << "ticket" << QByteArray(R"({"cliente": {"idCliente": "4"}})");
         QTest::newRow("total del historial como texto") << "resumen" << QByteArray(R"({"total": "1"})");
         QTest::newRow("días de atraso como texto") << "cxc" << QByteArray(R"({"diasAtraso": "2"})");
         QTest::newRow("id de concepto como texto") << "concepto" << QByteArray(R"({"idConcepto": "2"})");
@@ -53,7 +55,8 @@ private Q_SLOTS:
         const Json j = leer(json);
         if (registro == u"documento") QVERIFY_THROWS_EXCEPTION(ErrorFormato, VentaDocumento::fromJson(j));
         if (registro == u"ticket") QVERIFY_THROWS_EXCEPTION(ErrorFormato, VentaTicket::fromJson(j));
-        if (registro == u"resumen") QVERIFY_THROWS_EXCEPTION(ErrorFormato, VentaDocumentoResumen::fromJson(j));
+        if (registro == u"resumen")
+            QVERIFY_THROWS_EXCEPTION(ErrorFormato, VentaDocumentoResumen::fromJson(j));
         if (registro == u"cxc") QVERIFY_THROWS_EXCEPTION(ErrorFormato, ClienteCxcResumen::fromJson(j));
         if (registro == u"concepto") QVERIFY_THROWS_EXCEPTION(ErrorFormato, ConceptoFacturable::fromJson(j));
     }
@@ -63,12 +66,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("formaPago");
         QTest::addColumn<QString>("folio");
         QTest::addColumn<qint64>("idVenta");
-        QTest::newRow("sin claves") << QByteArray("{}") << "CONTADO" << "" << qint64(0);
-        QTest::newRow("nulos") << QByteArray(R"({"formaPago": null, "folio": null, "idVenta": null})") << "CONTADO"
+        QTest::newRow("sin claves") << QByteArray("{}") << "CONTADO"
+                                    << "" << qint64(0);
+        QTest::newRow("nulos") << QByteArray(R"({"formaPago": null, "folio": null, "idVenta": null})")
+                               << "CONTADO"
                                << "" << qint64(0);
-        QTest::newRow("texto vacío se queda") << QByteArray(R"({"formaPago": ""})") << "" << "" << qint64(0);
+        QTest::newRow("texto vacío se queda") << QByteArray(R"({"formaPago": ""})") << ""
+                                              << "" << qint64(0);
         QTest::newRow("número como texto y id real truncado")
-            << QByteArray(R"({"folio": 12, "idVenta": 7.9})") << "CONTADO" << "12" << qint64(7);
+            << QByteArray(R"({"folio": 12, "idVenta": 7.9})") << "CONTADO"
+            << "12" << qint64(7);
     }
     void textosYValoresPorOmision() {
         QFETCH(QByteArray, json);
@@ -81,8 +88,8 @@ private Q_SLOTS:
     }
 
     void documentoTimbradoYFechas() {
-        const auto d = VentaDocumento::fromJson(
-            leer(R"({"estadoFactura": "timbrada", "uuidCfdi": " u-1 ", "fechaDocumento": "2026-03-04T10:15:00"})"));
+        const auto d = VentaDocumento::fromJson(leer(
+            R"({"estadoFactura": "timbrada", "uuidCfdi": " u-1 ", "fechaDocumento": "2026-03-04T10:15:00"})"));
         QVERIFY(d.tieneFacturaTimbrada());
         QCOMPARE(d.fechaDocumento->date(), QDate(2026, 3, 4));
         QVERIFY(!VentaDocumento::fromJson(leer(R"({"estadoFactura": "TIMBRADA", "uuidCfdi": "  "})"))
@@ -95,9 +102,11 @@ private Q_SLOTS:
         QTest::addColumn<double>("restante");
         QTest::newRow("deuda mayor que el crédito")
             << QByteArray(R"({"creditoCliente": 1000, "deudaCliente": 1500})") << 0.0;
-        QTest::newRow("diferencia") << QByteArray(R"({"creditoCliente": 1000, "deudaCliente": 400})") << 600.0;
+        QTest::newRow("diferencia") << QByteArray(R"({"creditoCliente": 1000, "deudaCliente": 400})")
+                                    << 600.0;
         QTest::newRow("el del servidor gana")
-            << QByteArray(R"({"creditoCliente": 1000, "deudaCliente": 1500, "creditoRestante": 250})") << 250.0;
+            << QByteArray(R"({"creditoCliente": 1000, "deudaCliente": 1500, "creditoRestante": 250})")
+            << 250.0;
         QTest::newRow("nulo cuenta como ausente")
             << QByteArray(R"({"creditoCliente": 10, "deudaCliente": 4, "creditoRestante": null})") << 6.0;
         QTest::newRow("sin cliente") << QByteArray("null") << 0.0;
@@ -124,9 +133,11 @@ private Q_SLOTS:
         QVERIFY(t.esCompraCredito());
         QVERIFY(!t.pagoTerminal);
         QVERIFY(t.folioFactura.isEmpty());
-        QCOMPARE(VentaTicket::fromJson(leer(R"({"descripcion": "", "cliente": {"descripcion": "x"}})")).descripcion,
+        QCOMPARE(VentaTicket::fromJson(leer(R"({"descripcion": "", "cliente": {"descripcion": "x"}})"))
+                     .descripcion,
                  QString());
-        QCOMPARE(VentaTicket::fromJson(leer(R"({"descripcion": null, "cliente": {"descripcion": "x"}})")).descripcion,
+        QCOMPARE(VentaTicket::fromJson(leer(R"({"descripcion": null, "cliente": {"descripcion": "x"}})"))
+                     .descripcion,
                  QStringLiteral("x"));
 
         const VentaTicket facturado = t.copyWith({.folioFactura = QStringLiteral("A-12")});
@@ -138,8 +149,9 @@ private Q_SLOTS:
     void lineaDePagoConTerminal_data() {
         QTest::addColumn<QByteArray>("pago");
         QTest::addColumn<QString>("linea");
-        QTest::newRow("folio y tarjeta") << QByteArray(R"({"folio": " F-9 ", "last4": "1234"})")
-                                         << QStringLiteral(u"Pagado con terminal MP · Folio F-9 · Tarjeta ****1234");
+        QTest::newRow("folio y tarjeta")
+            << QByteArray(R"({"folio": " F-9 ", "last4": "1234"})")
+            << QStringLiteral(u"Pagado con terminal MP · Folio F-9 · Tarjeta ****1234");
         QTest::newRow("solo tarjeta") << QByteArray(R"({"folio": "", "last4": " 4321 "})")
                                       << QStringLiteral(u"Pagado con terminal MP · Tarjeta ****4321");
         QTest::newRow("nada") << QByteArray(R"({"folio": " "})") << QString();
@@ -163,15 +175,17 @@ private Q_SLOTS:
             << QByteArray("{}") << QStringLiteral(R"([{"cantidad": 2, "nombre": "Tornillo"}])") << 1 << 2.0;
         QTest::newRow("texto que no es JSON") << QByteArray("{}") << QStringLiteral("[{roto") << 0 << 0.0;
         QTest::newRow("texto en blanco") << QByteArray("{}") << QStringLiteral("   ") << 0 << 0.0;
-        QTest::newRow("lista sin objetos") << QByteArray(R"({"componentesKit": [1, "a", null]})") << QString() << 0
-                                           << 0.0;
+        QTest::newRow("lista sin objetos")
+            << QByteArray(R"({"componentesKit": [1, "a", null]})") << QString() << 0 << 0.0;
         QTest::newRow("objetos y basura")
-            << QByteArray(R"({"componentesKit": [3, {"cantidad": 4}, {"cantidad": 1}]})") << QString() << 2 << 4.0;
+            << QByteArray(R"({"componentesKit": [3, {"cantidad": 4}, {"cantidad": 1}]})") << QString() << 2
+            << 4.0;
         QTest::newRow("la lista gana al texto")
             << QByteArray(R"({"componentesKit": [{"cantidad": 5}]})") << QStringLiteral("[]") << 1 << 5.0;
-        QTest::newRow("lista nula: cuenta el texto")
-            << QByteArray(R"({"componentesKit": null})") << QStringLiteral(R"([{"cantidad": 3}])") << 1 << 3.0;
-        QTest::newRow("otro tipo") << QByteArray(R"({"componentesKit": {"cantidad": 1}})") << QString() << 0 << 0.0;
+        QTest::newRow("lista nula: cuenta el texto") << QByteArray(R"({"componentesKit": null})")
+                                                     << QStringLiteral(R"([{"cantidad": 3}])") << 1 << 3.0;
+        QTest::newRow("otro tipo") << QByteArray(R"({"componentesKit": {"cantidad": 1}})") << QString() << 0
+                                   << 0.0;
     }
     void renglonLeido() {
         QFETCH(QByteArray, item);
@@ -212,15 +226,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("kit");
         QTest::addColumn<QStringList>("claves");
         QTest::newRow("renglón simple")
-            << false
-            << QStringList{"idArticulo", "nombreArticulo", "sku",      "skuProveedor", "claveProdServ",
-                           "claveUnidad", "objetoImp",     "precioUnitario", "cantidad", "esDineroPersonal"};
-        QTest::newRow("renglón de kit con catálogo e imagen")
-            << true
-            << QStringList{"idArticulo",     "idKit",      "componentesKit", "nombreArticulo",
-                           "sku",            "skuProveedor", "claveProdServ", "claveUnidad",
-                           "objetoImp",      "precioUnitario", "cantidad",    "esDineroPersonal",
-                           "nombreArticuloCatalogo", "imagenUrl"};
+            << false << QStringList{"idArticulo",    "nombreArticulo",  "sku",       "skuProveedor",
+                                    "claveProdServ", "claveUnidad",     "objetoImp", "precioUnitario",
+                                    "cantidad",      "esDineroPersonal"};
+        QTest::newRow("renglón de kit con catálogo e imagen") << true
+                                                              << QStringList{"idArticulo",
+                                                                             "idKit",
+                                                                             "componentesKit",
+                                                                             "nombreArticulo",
+                                                                             "sku",
+                                                                             "skuProveedor",
+                                                                             "claveProdServ",
+                                                                             "claveUnidad",
+                                                                             "objetoImp",
+                                                                             "precioUnitario",
+                                                                             "cantidad",
+                                                                             "esDineroPersonal",
+                                                                             "nombreArticuloCatalogo",
+                                                                             "imagenUrl"};
     }
     void renglonEscrito() {
         QFETCH(bool, kit);
@@ -245,7 +268,8 @@ private Q_SLOTS:
         QCOMPARE(j.at("cantidad"), Json(1.5));
         if (kit) {
             QCOMPARE(j.at("nombreArticuloCatalogo"), Json("Kit cable"));
-            QCOMPARE(j.at("componentesKit").dump(), Json::array({Json{{"cantidad", 2.0}, {"nombre", "Conector"}}}).dump());
+            QCOMPARE(j.at("componentesKit").dump(),
+                     Json::array({Json{{"cantidad", 2.0}, {"nombre", "Conector"}}}).dump());
             // Se relee igual, salvo lo que el lector recorta.
             const VentaLinea otra = VentaLinea::fromItemJson(j);
             QCOMPARE(otra.idKit, l.idKit);
@@ -260,7 +284,8 @@ private Q_SLOTS:
         l.sku = QStringLiteral("S");
         l.skuProveedor = QStringLiteral("P-1");
         l.imagenUrl = QStringLiteral("http://x");
-        const VentaLinea c = l.copyWith({.cantidad = 3, .imagenUrl = std::nullopt, .nombreArticulo = QStringLiteral("N")});
+        const VentaLinea c =
+            l.copyWith({.cantidad = 3, .imagenUrl = std::nullopt, .nombreArticulo = QStringLiteral("N")});
         QCOMPARE(c.cantidad, 3.0);
         QCOMPARE(c.nombreArticulo, QStringLiteral("N"));
         QCOMPARE(c.imagenUrl, l.imagenUrl);
@@ -274,16 +299,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("etiqueta");
         QTest::addColumn<bool>("activo");
         QTest::addColumn<bool>("timbrable");
-        QTest::newRow("s minúscula borra") << QByteArray(R"({"eliminado": "s"})") << "Abono" << false << false;
+        QTest::newRow("s minúscula borra")
+            << QByteArray(R"({"eliminado": "s"})") << "Abono" << false << false;
         QTest::newRow("vacío sigue activo") << QByteArray(R"({"eliminado": ""})") << "Abono" << true << true;
         QTest::newRow("liquidacion minúscula")
             << QByteArray(R"({"tipoMovimiento": "liquidacion"})") << "Abono" << true << true;
-        QTest::newRow("liquidación") << QByteArray(R"({"tipoMovimiento": "LIQUIDACION"})") << QStringLiteral(u"Liquidación")
-                                     << true << true;
-        QTest::newRow("ajuste no se timbra") << QByteArray(R"({"tipoMovimiento": "AJUSTE"})") << "Ajuste" << true << false;
-        QTest::newRow("ya timbrado")
-            << QByteArray(R"({"estadoFacturaPago": "timbrada", "uuidCfdiPago": "u"})") << "Abono" << true << false;
-        QTest::newRow("con UUID sin estado") << QByteArray(R"({"uuidCfdiPago": "u"})") << "Abono" << true << false;
+        QTest::newRow("liquidación") << QByteArray(R"({"tipoMovimiento": "LIQUIDACION"})")
+                                     << QStringLiteral(u"Liquidación") << true << true;
+        QTest::newRow("ajuste no se timbra")
+            << QByteArray(R"({"tipoMovimiento": "AJUSTE"})") << "Ajuste" << true << false;
+        QTest::newRow("ya timbrado") << QByteArray(
+                                            R"({"estadoFacturaPago": "timbrada", "uuidCfdiPago": "u"})")
+                                     << "Abono" << true << false;
+        QTest::newRow("con UUID sin estado")
+            << QByteArray(R"({"uuidCfdiPago": "u"})") << "Abono" << true << false;
     }
     void abonos() {
         QFETCH(QByteArray, json);
@@ -340,7 +369,8 @@ private Q_SLOTS:
         QCOMPARE(r.etiquetaReferenciaHistorial(), QStringLiteral("V-9"));
         QVERIFY(r.lineaFacturadoA().isEmpty());
 
-        const auto cambiado = r.conEstadoFactura(QStringLiteral("CANCELADA"), QStringLiteral("u2"), std::nullopt, 7);
+        const auto cambiado =
+            r.conEstadoFactura(QStringLiteral("CANCELADA"), QStringLiteral("u2"), std::nullopt, 7);
         QCOMPARE(cambiado.serieFactura, r.serieFactura);
         QCOMPARE(cambiado.folioCfdi, std::optional<qint64>(7));
         const auto receptor = r.conReceptorFactura(3, QStringLiteral("Fiscal"));
@@ -361,25 +391,28 @@ private Q_SLOTS:
         QTest::newRow("crédito pendiente por una décima de centavo")
             << creditoPendiente << false << true << true << false << true;
         QTest::newRow("crédito saldado")
-            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "formaPago": "CREDITO", "saldoPendiente": 0})")
+            << QByteArray(
+                   R"({"idVenta": 5, "tipoDocumento": "VENTA", "formaPago": "CREDITO", "saldoPendiente": 0})")
             << false << true << true << false << false;
         QTest::newRow("documento local") << creditoPendiente << true << false << false << false << false;
         QTest::newRow("timbrada")
-            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "TIMBRADA", "uuidCfdi": "u"})")
+            << QByteArray(
+                   R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "TIMBRADA", "uuidCfdi": "u"})")
             << false << false << false << true << false;
         QTest::newRow("factura cancelada con UUID")
-            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "cancelada ", "uuidCfdi": "u"})")
+            << QByteArray(
+                   R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "cancelada ", "uuidCfdi": "u"})")
             << false << true << true << true << false;
         QTest::newRow("factura cancelada sin UUID")
-            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "CANCELADA"})") << false << true
-            << true << false << false;
-        QTest::newRow("cotización") << QByteArray(R"({"idVenta": 5, "tipoDocumento": "COTIZACION"})") << false << false
-                                    << true << false << false;
+            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoFactura": "CANCELADA"})")
+            << false << true << true << false << false;
+        QTest::newRow("cotización") << QByteArray(R"({"idVenta": 5, "tipoDocumento": "COTIZACION"})") << false
+                                    << false << true << false << false;
         QTest::newRow("documento cancelado")
-            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoDocumento": "CANCELADA"})") << false
-            << false << false << false << false;
-        QTest::newRow("id temporal") << QByteArray(R"({"idVenta": -5, "tipoDocumento": "VENTA"})") << false << false
-                                     << false << false << false;
+            << QByteArray(R"({"idVenta": 5, "tipoDocumento": "VENTA", "estadoDocumento": "CANCELADA"})")
+            << false << false << false << false << false;
+        QTest::newRow("id temporal") << QByteArray(R"({"idVenta": -5, "tipoDocumento": "VENTA"})") << false
+                                     << false << false << false << false;
     }
     void banderasDelHistorial() {
         QFETCH(QByteArray, json);
@@ -396,26 +429,31 @@ private Q_SLOTS:
     void quienRealizo_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("venta cerrada") << QByteArray(R"({"tipoDocumento": "VENTA", "usuarioCierre": " luis ", "usuarioCreador": "ana"})")
-                                       << QStringLiteral(u"Vendió luis");
+        QTest::newRow("venta cerrada")
+            << QByteArray(R"({"tipoDocumento": "VENTA", "usuarioCierre": " luis ", "usuarioCreador": "ana"})")
+            << QStringLiteral(u"Vendió luis");
         QTest::newRow("cotización con solo cierre")
-            << QByteArray(R"({"tipoDocumento": "COTIZACION", "usuarioCierre": "luis"})") << QStringLiteral(u"Generó luis");
+            << QByteArray(R"({"tipoDocumento": "COTIZACION", "usuarioCierre": "luis"})")
+            << QStringLiteral(u"Generó luis");
         QTest::newRow("venta con solo nombre del creador")
             << QByteArray(R"({"tipoDocumento": "venta", "nombreUsuarioCreador": "Ana Pérez"})")
             << QStringLiteral(u"Generó Ana Pérez");
-        QTest::newRow("nadie") << QByteArray(R"({"tipoDocumento": "VENTA", "usuarioCierre": "  "})") << QString();
+        QTest::newRow("nadie") << QByteArray(R"({"tipoDocumento": "VENTA", "usuarioCierre": "  "})")
+                               << QString();
     }
     void quienRealizo() {
         QFETCH(QByteArray, json);
         QFETCH(QString, badge);
         const auto r = VentaDocumentoResumen::fromJson(leer(json));
         const QString nombre = r.nombreBadgeQuienRealizo();
-        QCOMPARE(nombre.isEmpty() ? QString() : r.prefijoBadgeQuienRealizo() + QLatin1Char(' ') + nombre, badge);
+        QCOMPARE(nombre.isEmpty() ? QString() : r.prefijoBadgeQuienRealizo() + QLatin1Char(' ') + nombre,
+                 badge);
         if (badge.isEmpty()) QVERIFY(r.prefijoBadgeQuienRealizo().isEmpty());
     }
 
     void nombreDeLaVenta() {
-        auto r = VentaDocumentoResumen::fromJson(leer(R"({"nombreCliente": " Cliente ", "nombreClienteVenta": "  "})"));
+        auto r = VentaDocumentoResumen::fromJson(
+            leer(R"({"nombreCliente": " Cliente ", "nombreClienteVenta": "  "})"));
         QCOMPARE(r.nombreVentaHistorial(), QStringLiteral(" Cliente "));
         r.nombreClienteVenta = QStringLiteral(" Mostrador ");
         QCOMPARE(r.nombreVentaHistorial(), QStringLiteral("Mostrador"));

@@ -31,7 +31,8 @@ AppTextfieldRedondeado* campoPie(TextoEditable& texto, const QString& nombre, co
     op.etiqueta = etiqueta;
     op.pista = pista;
     op.filtro = new MayusculasTextInputFormatter();
-    op.alCambiar = [listo, t = QPointer<TextoEditable>(&texto), alTeclear = std::move(alTeclear)](const QString& s) {
+    op.alCambiar = [listo, t = QPointer<TextoEditable>(&texto),
+                    alTeclear = std::move(alTeclear)](const QString& s) {
         if (!*listo || !t) return;
         t->ponerTexto(s);
         if (alTeclear) alTeclear(s);
@@ -45,7 +46,8 @@ AppTextfieldRedondeado* campoPie(TextoEditable& texto, const QString& nombre, co
     return campo;
 }
 
-QPushButton* botonPie(const QString& texto, const QString& nombre, QWidget* padre, std::function<void()> accion) {
+QPushButton* botonPie(const QString& texto, const QString& nombre, QWidget* padre,
+                      std::function<void()> accion) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(nombre);
     b->setFlat(true);
@@ -113,29 +115,33 @@ void PieCotizacionBloque::construir_() {
         };
     };
     QPointer<VentaPieCotizacionService> servicio = pie_;
-    const auto oServicio = [servicio](const std::function<void()>& propia, void (VentaPieCotizacionService::*paso)()) {
+    const auto oServicio = [servicio](const std::function<void()>& propia,
+                                      void (VentaPieCotizacionService::*paso)()) {
         return [servicio, propia, paso] {
-            if (propia) propia();
-            else if (servicio) (servicio.data()->*paso)();
+            if (propia)
+                propia();
+            else if (servicio)
+                (servicio.data()->*paso)();
         };
     };
 
-    col->addWidget(campoPie(pie.pieFacturaController(), QStringLiteral("pieFactura"), QStringLiteral("Linea factura"),
-                            QStringLiteral("Texto personalizado (opcional)"), {}, tarjeta));
-    col->addLayout(alDerecha(botonPie(
-        QStringLiteral("Restaurar predeterminado"), QStringLiteral("restaurarLineaFactura"), tarjeta,
-        cuidar(oServicio(acciones_.restaurarLineaFacturaPredeterminada,
-                         &VentaPieCotizacionService::restaurarLineaFacturaPredeterminada)))));
+    col->addWidget(campoPie(pie.pieFacturaController(), QStringLiteral("pieFactura"),
+                            QStringLiteral("Linea factura"), QStringLiteral("Texto personalizado (opcional)"),
+                            {}, tarjeta));
+    col->addLayout(alDerecha(
+        botonPie(QStringLiteral("Restaurar predeterminado"), QStringLiteral("restaurarLineaFactura"), tarjeta,
+                 cuidar(oServicio(acciones_.restaurarLineaFacturaPredeterminada,
+                                  &VentaPieCotizacionService::restaurarLineaFacturaPredeterminada)))));
 
     auto* filaAdvertencia = new QHBoxLayout();
     filaAdvertencia->addWidget(campoPie(pie.pieAdvertenciaController(), QStringLiteral("pieAdvertencia"),
                                         QStringLiteral("Linea advertencia (roja)"),
                                         QStringLiteral("SE COTIZO 1 METRO DE CABLE..."), {}, tarjeta),
                                1);
-    filaAdvertencia->addWidget(botonPie(QStringLiteral("Limpiar linea"), QStringLiteral("limpiarLineaAdvertencia"),
-                                        tarjeta,
-                                        cuidar(oServicio(acciones_.limpiarLineaAdvertencia,
-                                                         &VentaPieCotizacionService::limpiarLineaAdvertencia))));
+    filaAdvertencia->addWidget(
+        botonPie(QStringLiteral("Limpiar linea"), QStringLiteral("limpiarLineaAdvertencia"), tarjeta,
+                 cuidar(oServicio(acciones_.limpiarLineaAdvertencia,
+                                  &VentaPieCotizacionService::limpiarLineaAdvertencia))));
     col->addLayout(filaAdvertencia);
     col->addLayout(alDerecha(botonPie(
         QStringLiteral("Restaurar predeterminado"), QStringLiteral("restaurarLineaAdvertencia"), tarjeta,
@@ -148,26 +154,31 @@ void PieCotizacionBloque::construir_() {
 
     auto* filaAzules = new QHBoxLayout();
     filaAzules->addWidget(new QLabel(QStringLiteral("Lineas azules"), tarjeta), 1);
-    filaAzules->addWidget(botonPie(QStringLiteral("Agregar linea"), QStringLiteral("agregarLineaAzul"), tarjeta,
-                                   cuidar(oServicio(acciones_.agregarLineaAzul,
-                                                    &VentaPieCotizacionService::agregarLineaAzul))));
+    filaAzules->addWidget(botonPie(
+        QStringLiteral("Agregar linea"), QStringLiteral("agregarLineaAzul"), tarjeta,
+        cuidar(oServicio(acciones_.agregarLineaAzul, &VentaPieCotizacionService::agregarLineaAzul))));
     col->addLayout(filaAzules);
 
     for (int i = 0; i < lineas.size(); ++i) {
         const QString posicion = QString::number(i + 1);
         const QString rotulo = QStringLiteral("Linea azul ") + posicion;
         auto actualizar = cuidar([this, servicio, i](const QString& s) {
-            if (acciones_.actualizarLineaAzul) acciones_.actualizarLineaAzul(i, s);
-            else if (servicio) servicio->actualizarLineaAzul(i, s);
+            if (acciones_.actualizarLineaAzul)
+                acciones_.actualizarLineaAzul(i, s);
+            else if (servicio)
+                servicio->actualizarLineaAzul(i, s);
         });
         auto* fila = new QHBoxLayout();
         fila->addWidget(campoPie(*lineas[i], QStringLiteral("lineaAzul") + posicion, rotulo, rotulo,
                                  std::move(actualizar), tarjeta),
                         1);
-        fila->addWidget(botonPie(QStringLiteral("Eliminar linea"), QStringLiteral("eliminarLineaAzul") + posicion,
-                                 tarjeta, cuidar([this, servicio, i] {
-                                     if (acciones_.eliminarLineaAzul) acciones_.eliminarLineaAzul(i);
-                                     else if (servicio) servicio->eliminarLineaAzul(i);
+        fila->addWidget(botonPie(QStringLiteral("Eliminar linea"),
+                                 QStringLiteral("eliminarLineaAzul") + posicion, tarjeta,
+                                 cuidar([this, servicio, i] {
+                                     if (acciones_.eliminarLineaAzul)
+                                         acciones_.eliminarLineaAzul(i);
+                                     else if (servicio)
+                                         servicio->eliminarLineaAzul(i);
                                  })));
         col->addLayout(fila);
     }
@@ -176,11 +187,14 @@ void PieCotizacionBloque::construir_() {
     incluirDatos->setObjectName(QStringLiteral("incluirDatosBancarios"));
     incluirDatos->setChecked(incluir);
     connect(incluirDatos, &QCheckBox::toggled, incluirDatos, cuidar([this, servicio](bool marcado) {
-                if (acciones_.seleccionarIncluirDatosBancarios) acciones_.seleccionarIncluirDatosBancarios(marcado);
-                else if (servicio) servicio->seleccionarIncluirDatosBancarios(marcado);
+                if (acciones_.seleccionarIncluirDatosBancarios)
+                    acciones_.seleccionarIncluirDatosBancarios(marcado);
+                else if (servicio)
+                    servicio->seleccionarIncluirDatosBancarios(marcado);
             }));
     col->addWidget(incluirDatos);
-    auto* ayuda = new QLabel(QStringLiteral(u"Muestra cuenta normal o fiscal en el PDF de cotización"), tarjeta);
+    auto* ayuda =
+        new QLabel(QStringLiteral(u"Muestra cuenta normal o fiscal en el PDF de cotización"), tarjeta);
     ayuda->setObjectName(QStringLiteral("incluirDatosBancariosAyuda"));
     col->addWidget(ayuda);
 
@@ -189,8 +203,10 @@ void PieCotizacionBloque::construir_() {
         grupo->setExclusive(true);
         auto* filaCuenta = new QHBoxLayout();
         for (const auto& [valor, texto, nombre] :
-             {std::tuple{QStringLiteral("normal"), QStringLiteral("Cuenta normal"), QStringLiteral("cuentaNormal")},
-              std::tuple{QStringLiteral("fiscal"), QStringLiteral("Cuenta fiscal"), QStringLiteral("cuentaFiscal")}}) {
+             {std::tuple{QStringLiteral("normal"), QStringLiteral("Cuenta normal"),
+                         QStringLiteral("cuentaNormal")},
+              std::tuple{QStringLiteral("fiscal"), QStringLiteral("Cuenta fiscal"),
+                         QStringLiteral("cuentaFiscal")}}) {
             auto* opcion = new QRadioButton(texto, tarjeta);
             opcion->setObjectName(nombre);
             opcion->setChecked(tipoCuenta == valor);
@@ -198,18 +214,20 @@ void PieCotizacionBloque::construir_() {
             filaCuenta->addWidget(opcion);
             connect(opcion, &QRadioButton::toggled, opcion, cuidar([this, servicio, valor](bool marcado) {
                         if (!marcado) return;
-                        if (acciones_.seleccionarTipoCuentaBancaria) acciones_.seleccionarTipoCuentaBancaria(valor);
-                        else if (servicio) servicio->seleccionarTipoCuentaBancaria(valor);
+                        if (acciones_.seleccionarTipoCuentaBancaria)
+                            acciones_.seleccionarTipoCuentaBancaria(valor);
+                        else if (servicio)
+                            servicio->seleccionarTipoCuentaBancaria(valor);
                     }));
         }
         filaCuenta->addStretch(1);
         col->addLayout(filaCuenta);
     }
 
-    col->addLayout(alDerecha(botonPie(QStringLiteral("Restaurar predeterminado"), QStringLiteral("restaurarPie"),
-                                      tarjeta,
-                                      cuidar(oServicio(acciones_.restaurarPiePredeterminado,
-                                                       &VentaPieCotizacionService::restaurarPiePredeterminado)))));
+    col->addLayout(alDerecha(
+        botonPie(QStringLiteral("Restaurar predeterminado"), QStringLiteral("restaurarPie"), tarjeta,
+                 cuidar(oServicio(acciones_.restaurarPiePredeterminado,
+                                  &VentaPieCotizacionService::restaurarPiePredeterminado)))));
     raiz_->addWidget(tarjeta);
 }
 

@@ -37,9 +37,10 @@ QString advertenciaPieIntegrada() {
 }
 
 const QStringList& lineasAzulesPieIntegradas() {
-    static const QStringList lineas{QStringLiteral("* COTIZACION VALIDA 5 DIAS"),
-                                    QStringLiteral("* 50% ANTICIPO EL FINAL VA CONTRA ENTREGA"),
-                                    QStringLiteral("* DESPUES DE CONFIRMAR SE PIDE MATERIAL PUEDE TARDAR HASTA 7 DIAS HABILES")};
+    static const QStringList lineas{
+        QStringLiteral("* COTIZACION VALIDA 5 DIAS"),
+        QStringLiteral("* 50% ANTICIPO EL FINAL VA CONTRA ENTREGA"),
+        QStringLiteral("* DESPUES DE CONFIRMAR SE PIDE MATERIAL PUEDE TARDAR HASTA 7 DIAS HABILES")};
     return lineas;
 }
 
@@ -55,7 +56,8 @@ DatosBancariosDesdeNotas DatosBancariosDesdeNotas::desdeMapa(const Json& mapa) {
     const Json* incluir = json::campo(mapa, "incluir");
     d.incluir = incluir && *incluir == Json(true);
     const Json* tipo = json::campo(mapa, "tipo");
-    const QString t = tipo && !tipo->is_null() ? json::textoDe(*tipo).trimmed().toLower() : QStringLiteral("normal");
+    const QString t =
+        tipo && !tipo->is_null() ? json::textoDe(*tipo).trimmed().toLower() : QStringLiteral("normal");
     d.tipo = t == u"fiscal" ? QStringLiteral("fiscal") : QStringLiteral("normal");
     d.banco = textoPie(mapa, "banco");
     d.titular = textoPie(mapa, "titular");
@@ -133,7 +135,8 @@ PieCotizacionDesdeNotas resolverPieDesdeNotas(const QString& notas) {
     PieCotizacionDesdeNotas p;
     p.notaLibre = notaLibre;
     p.factura = textoPie(*mapa, "factura");
-    p.advertencia = json::tiene(*mapa, "advertencia") ? textoPie(*mapa, "advertencia") : advertenciaPieIntegrada();
+    p.advertencia =
+        json::tiene(*mapa, "advertencia") ? textoPie(*mapa, "advertencia") : advertenciaPieIntegrada();
     p.lineasAzules = lineasAzulesDesdeMapaPie(*mapa);
     const bool sinClavesDeLineas = !json::tiene(*mapa, "lineasAzules") && !json::tiene(*mapa, "validez") &&
                                    !json::tiene(*mapa, "anticipo") && !json::tiene(*mapa, "entrega");

@@ -82,7 +82,8 @@ QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento,
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
     const Json guardado = co_await repo.guardarPendienteConfirmarDesdeServidor(
-        cuerpo, cobro.folioPago, cobro.formaPago, cobro.formaPagoSat, cobro.terminacionTarjeta, cobro.tipoCobro);
+        cuerpo, cobro.folioPago, cobro.formaPago, cobro.formaPagoSat, cobro.terminacionTarjeta,
+        cobro.tipoCobro);
     co_return VentaDocumento::fromJson(guardado);
 }
 
@@ -140,8 +141,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
 
     if (usarOffline_()) {
         if (esActualizacion) {
-            throw errorOperacionVenta(QStringLiteral(
-                u"No se puede editar una cotización del servidor sin internet. Crea una nueva cotización offline."));
+            throw errorOperacionVenta(QStringLiteral(u"No se puede editar una cotización del servidor sin "
+                                                     u"internet. Crea una nueva cotización offline."));
         }
         co_return co_await guardarOffline();
     }
@@ -165,11 +166,11 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
             co_return co_await ventas_.actualizarCotizacion(std::move(a), envio);
         } catch (const ErrorHttp& e) {
             if (!esErrorDeRedOffline(e) || !operacionesOfflineDisponibles()) throw;
-            throw ErrorHttp(e.tipo(), e.peticion(),
-                            QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; "
-                                           u"no se creó un documento offline duplicado."),
-                            e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt,
-                            e.causa());
+            throw ErrorHttp(
+                e.tipo(), e.peticion(),
+                QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; "
+                               u"no se creó un documento offline duplicado."),
+                e.respuesta() ? std::optional<RespuestaHttp>(*e.respuesta()) : std::nullopt, e.causa());
         }
     }
 
@@ -194,13 +195,16 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     co_return co_await guardarOffline();
 }
 
-QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
+QCoro::Task<VentaDocumento>
+VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d) {
     const bool puedeEncolar = d.documento && d.documento->idVenta == d.idVenta && d.idVenta > 0 &&
                               operacionesOfflineDisponibles() && registrado<OfflineVentaRepository>();
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
+    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
+                                  d.tipoCobro};
 
     if (usarOffline_()) {
-        if (!puedeEncolar) throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
+        if (!puedeEncolar)
+            throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
         co_return co_await encolarConfirmacionOffline(*d.documento, cobro);
     }
 
@@ -225,7 +229,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::confirmarCotizacio
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
     const QString uuid = nuevoUuid();
-    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta, d.tipoCobro};
+    const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
+                                  d.tipoCobro};
 
     const auto guardarVentaOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
         DatosVentaOffline o;
@@ -329,12 +334,14 @@ QCoro::Task<VentaTicket> VentaDocumentoOperacionesService::obtenerTicketHidratad
     throw errorOperacionVenta(QStringLiteral("Ticket offline no encontrado"));
 }
 
-QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::actualizarDetalleCredito(
-    qint64 idVenta, QString idempotencyKey, QList<VentaLinea> items, QString notas, double descuentoMonto,
-    double ivaPorcentaje) {
+QCoro::Task<VentaDocumento>
+VentaDocumentoOperacionesService::actualizarDetalleCredito(qint64 idVenta, QString idempotencyKey,
+                                                           QList<VentaLinea> items, QString notas,
+                                                           double descuentoMonto, double ivaPorcentaje) {
     if (usarOffline_()) {
         throw errorOperacionVenta(
-            QStringLiteral(u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."),
+            QStringLiteral(
+                u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."),
             QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta));
     }
     DatosDetalleCredito d;

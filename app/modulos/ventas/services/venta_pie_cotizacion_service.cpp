@@ -231,7 +231,8 @@ QString VentaPieCotizacionService::construirNotasDocumento() {
         lista.push_back(l);
     pie["lineasAzules"] = std::move(lista);
     pie["sinLineasAzules"] = lineas.isEmpty();
-    if (auto datos = datosBancariosParaNotas(ajustes_, incluirDatosBancarios.value(), tipoCuentaBancaria.value()))
+    if (auto datos =
+            datosBancariosParaNotas(ajustes_, incluirDatosBancarios.value(), tipoCuentaBancaria.value()))
         pie["datosBancarios"] = std::move(*datos);
     // Compacto y con los acentos tal cual (UTF-8), como lo leen los PDF.
     const QString bloque = marcaPieCotizacion() + QString::fromStdString(pie.dump());
@@ -276,8 +277,8 @@ bool VentaPieCotizacionService::aplicarNotasDocumentoEnPie(const QString& notas)
     return true;
 }
 
-void VentaPieCotizacionService::aplicarDesdeBorrador(const QStringList& lineasAzules, const QString& advertencia,
-                                                     const QString& factura) {
+void VentaPieCotizacionService::aplicarDesdeBorrador(const QStringList& lineasAzules,
+                                                     const QString& advertencia, const QString& factura) {
     if (!factura.trimmed().isEmpty()) pieFactura_->ponerTexto(factura);
     if (!advertencia.trimmed().isEmpty()) pieAdvertencia_->ponerTexto(advertencia);
     if (!lineasAzules.isEmpty()) reemplazarLineasAzulesControllers(lineasAzules);

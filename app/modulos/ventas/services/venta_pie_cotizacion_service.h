@@ -69,7 +69,8 @@ public:
     // nota libre y devuelve false.
     bool aplicarNotasDocumentoEnPie(const QString& notas);
     // Los valores vacíos del borrador dejan lo que ya había.
-    void aplicarDesdeBorrador(const QStringList& lineasAzules, const QString& advertencia, const QString& factura);
+    void aplicarDesdeBorrador(const QStringList& lineasAzules, const QString& advertencia,
+                              const QString& factura);
     void anexarLineaFacturaDesdeKit(const QString& textoKit);
 
     void onClose() override;

@@ -66,14 +66,15 @@ private Q_SLOTS:
     void datosBancariosYCuenta() {
         QString cuentaPedida;
         PieCotizacionBloque bloque(*pie_, {.seleccionarTipoCuentaBancaria = [&](const QString& tipo) {
-                                       cuentaPedida = tipo;
-                                       pie_->seleccionarTipoCuentaBancaria(tipo);
-                                   }});
+            cuentaPedida = tipo;
+            pie_->seleccionarTipoCuentaBancaria(tipo);
+        }});
         bloque.show();
         QVERIFY(!hijo<QRadioButton>(bloque, QStringLiteral("cuentaFiscal")));
         hijo<QCheckBox>(bloque, QStringLiteral("incluirDatosBancarios"))->click();
         QVERIFY(pie_->incluirDatosBancarios.value());
-        QVERIFY(hastaQue([&] { return hijo<QRadioButton>(bloque, QStringLiteral("cuentaFiscal")) != nullptr; }));
+        QVERIFY(
+            hastaQue([&] { return hijo<QRadioButton>(bloque, QStringLiteral("cuentaFiscal")) != nullptr; }));
         QVERIFY(hijo<QRadioButton>(bloque, QStringLiteral("cuentaNormal"))->isChecked());
         hijo<QRadioButton>(bloque, QStringLiteral("cuentaFiscal"))->click();
         QCOMPARE(cuentaPedida, QStringLiteral("fiscal"));

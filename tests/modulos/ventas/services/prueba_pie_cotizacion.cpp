@@ -36,57 +36,77 @@ private Q_SLOTS:
         QTest::addColumn<QString>("banco");
         const QStringList integradas = lineasAzulesPieIntegradas();
         const QString adv = advertenciaIntegrada();
-        QTest::newRow("notas vacías") << QString() << "" << adv << integradas << "" << "";
-        QTest::newRow("solo nota libre") << QStringLiteral("  Entregar en obra  ") << "" << adv << integradas
-                                         << "Entregar en obra" << "";
+        QTest::newRow("notas vacías") << QString() << "" << adv << integradas << ""
+                                      << "";
+        QTest::newRow("solo nota libre")
+            << QStringLiteral("  Entregar en obra  ") << "" << adv << integradas << "Entregar en obra"
+            << "";
         QTest::newRow("como lo escribe el editor, sin líneas azules")
-            << QStringLiteral(
-                   "NOTA\n__PIE_COT_V1__{\"factura\":\"F1\",\"advertencia\":\"\",\"validez\":\"\",\"anticipo\":\"\","
-                   "\"entrega\":\"\",\"lineasAzules\":[],\"sinLineasAzules\":true}")
-            << "F1" << "" << QStringList{} << "NOTA" << "";
-        QTest::newRow("solo factura") << QStringLiteral(R"(__PIE_COT_V1__{"factura":" X "})") << "X" << adv
-                                      << integradas << "" << "";
+            << QStringLiteral("NOTA\n__PIE_COT_V1__{\"factura\":\"F1\",\"advertencia\":\"\",\"validez\":\"\","
+                              "\"anticipo\":\"\","
+                              "\"entrega\":\"\",\"lineasAzules\":[],\"sinLineasAzules\":true}")
+            << "F1"
+            << "" << QStringList{} << "NOTA"
+            << "";
+        QTest::newRow("solo factura")
+            << QStringLiteral(R"(__PIE_COT_V1__{"factura":" X "})") << "X" << adv << integradas << ""
+            << "";
         QTest::newRow("validez y entrega sueltas")
-            << QStringLiteral(R"(__PIE_COT_V1__{"validez":"V","entrega":"E"})") << "" << adv << QStringList{"V", "E"}
-            << "" << "";
+            << QStringLiteral(R"(__PIE_COT_V1__{"validez":"V","entrega":"E"})") << "" << adv
+            << QStringList{"V", "E"} << ""
+            << "";
         QTest::newRow("sinLineasAzules sin ninguna clave de líneas")
-            << QStringLiteral(R"(__PIE_COT_V1__{"sinLineasAzules":true})") << "" << adv << integradas << "" << "";
+            << QStringLiteral(R"(__PIE_COT_V1__{"sinLineasAzules":true})") << "" << adv << integradas << ""
+            << "";
         QTest::newRow("lista en blanco y validez")
             << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["  ",""],"validez":" V "})") << "" << adv
-            << QStringList{"V"} << "" << "";
+            << QStringList{"V"} << ""
+            << "";
         QTest::newRow("lista vacía y sueltas vacías")
-            << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":[],"validez":" "})") << "" << adv << QStringList{}
-            << "" << "";
+            << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":[],"validez":" "})") << "" << adv
+            << QStringList{} << ""
+            << "";
         QTest::newRow("nulos y números en la lista")
             << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":[null," 5 ","A"]})") << "" << adv
-            << QStringList{"null", "5", "A"} << "" << "";
+            << QStringList{"null", "5", "A"} << ""
+            << "";
         QTest::newRow("advertencia presente pero nula")
-            << QStringLiteral(R"(__PIE_COT_V1__{"advertencia":null,"lineasAzules":["A"]})") << "" << ""
-            << QStringList{"A"} << "" << "";
-        QTest::newRow("marca sin nada detrás") << QStringLiteral("nota  __PIE_COT_V1__  ") << "" << adv << integradas
-                                               << "nota" << "";
-        QTest::newRow("JSON roto") << QStringLiteral("nota\n__PIE_COT_V1__{roto") << "" << adv << integradas << "nota"
+            << QStringLiteral(R"(__PIE_COT_V1__{"advertencia":null,"lineasAzules":["A"]})") << ""
+            << "" << QStringList{"A"} << ""
+            << "";
+        QTest::newRow("marca sin nada detrás")
+            << QStringLiteral("nota  __PIE_COT_V1__  ") << "" << adv << integradas << "nota"
+            << "";
+        QTest::newRow("JSON roto") << QStringLiteral("nota\n__PIE_COT_V1__{roto") << "" << adv << integradas
+                                   << "nota"
                                    << "";
-        QTest::newRow("JSON que no es objeto") << QStringLiteral(R"(n __PIE_COT_V1__["A"])") << "" << adv
-                                               << integradas << "n" << "";
-        QTest::newRow("BOM y marca al frente") << kBom + QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"]})")
-                                               << "" << adv << QStringList{"A"} << "" << "";
-        QTest::newRow("solo se quita un BOM") << kBom + kBom + QStringLiteral("nota") << "" << adv << integradas
-                                              << kBom + QStringLiteral("nota") << "";
+        QTest::newRow("JSON que no es objeto")
+            << QStringLiteral(R"(n __PIE_COT_V1__["A"])") << "" << adv << integradas << "n"
+            << "";
+        QTest::newRow("BOM y marca al frente")
+            << kBom + QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"]})") << "" << adv
+            << QStringList{"A"} << ""
+            << "";
+        QTest::newRow("solo se quita un BOM") << kBom + kBom + QStringLiteral("nota") << "" << adv
+                                              << integradas << kBom + QStringLiteral("nota") << "";
         QTest::newRow("solo cuenta la primera marca")
             << QStringLiteral(R"(a__PIE_COT_V1__{"factura":"__PIE_COT_V1__","lineasAzules":["A"]})")
-            << "__PIE_COT_V1__" << adv << QStringList{"A"} << "a" << "";
+            << "__PIE_COT_V1__" << adv << QStringList{"A"} << "a"
+            << "";
         QTest::newRow("incluir como texto y tipo en mayúsculas")
             << QStringLiteral(
                    R"(__PIE_COT_V1__{"lineasAzules":["A"],"datosBancarios":{"incluir":"true","tipo":" FISCAL ","banco":" Norte "}})")
-            << "" << adv << QStringList{"A"} << "" << "0|fiscal|Norte";
+            << "" << adv << QStringList{"A"} << ""
+            << "0|fiscal|Norte";
         QTest::newRow("datos bancarios de verdad")
             << QStringLiteral(
                    R"(__PIE_COT_V1__{"lineasAzules":["A"],"datosBancarios":{"incluir":true,"tipo":"otro","banco":12}})")
-            << "" << adv << QStringList{"A"} << "" << "1|normal|12";
+            << "" << adv << QStringList{"A"} << ""
+            << "1|normal|12";
         QTest::newRow("datos bancarios que no son objeto")
             << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"],"datosBancarios":"si"})") << "" << adv
-            << QStringList{"A"} << "" << "";
+            << QStringList{"A"} << ""
+            << "";
     }
     void lectura() {
         QFETCH(QString, notas);
@@ -109,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(!notasTienenPieCotizacion(QStringLiteral("__PIE_COT_V2__")));
         QCOMPARE(extraerJsonPieTrasMarca(QStringLiteral("a__PIE_COT_V1__ {} __PIE_COT_V1__[] ")),
                  std::optional<QString>(QStringLiteral("{} __PIE_COT_V1__[]")));
-        QCOMPARE(extraerJsonPieTrasMarca(QStringLiteral("a__PIE_COT_V1__")), std::optional<QString>(QString()));
+        QCOMPARE(extraerJsonPieTrasMarca(QStringLiteral("a__PIE_COT_V1__")),
+                 std::optional<QString>(QString()));
         QVERIFY(!extraerJsonPieTrasMarca(QStringLiteral("sin marca")));
         QCOMPARE(unirNotaLibreYMarcaPie(QStringLiteral("  "), QStringLiteral(" __PIE_COT_V1__{} ")),
                  QStringLiteral("__PIE_COT_V1__{}"));
@@ -131,10 +152,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("mapa");
         QTest::addColumn<bool>("sin");
         QTest::newRow("bandera") << QByteArray(R"({"sinLineasAzules": true, "lineasAzules": ["A"]})") << true;
-        QTest::newRow("bandera como texto") << QByteArray(R"({"sinLineasAzules": "true", "lineasAzules": ["A"]})")
-                                            << false;
+        QTest::newRow("bandera como texto")
+            << QByteArray(R"({"sinLineasAzules": "true", "lineasAzules": ["A"]})") << false;
         QTest::newRow("lista vacía") << QByteArray(R"({"lineasAzules": [], "entrega": "  "})") << true;
-        QTest::newRow("lista vacía con entrega") << QByteArray(R"({"lineasAzules": [], "entrega": "E"})") << false;
+        QTest::newRow("lista vacía con entrega")
+            << QByteArray(R"({"lineasAzules": [], "entrega": "E"})") << false;
         QTest::newRow("sin lista") << QByteArray(R"({"validez": ""})") << false;
         QTest::newRow("lista que no es lista") << QByteArray(R"({"lineasAzules": "A"})") << false;
     }
@@ -175,25 +197,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("incluirBanco");
         QTest::addColumn<QString>("notas");
         QTest::newRow("la muestra y los blancos no se guardan")
-            << " obra norte " << "instalar línea" << "" << QStringList{" * valida 5 dias ", "Linea azul 2", "   "}
-            << false
-            << QStringLiteral(u"OBRA NORTE\n__PIE_COT_V1__{\"factura\":\"INSTALAR LÍNEA\",\"advertencia\":\"\","
-                              u"\"validez\":\"* VALIDA 5 DIAS\",\"anticipo\":\"\",\"entrega\":\"\",\"lineasAzules\":"
-                              u"[\"* VALIDA 5 DIAS\"],\"sinLineasAzules\":false}");
-        QTest::newRow("cuatro líneas") << "" << "" << "ojo" << QStringList{"a", "b", "LINEA AZUL 3 extra", "d"}
-                                       << false
-                                       << QStringLiteral(
-                                              "__PIE_COT_V1__{\"factura\":\"\",\"advertencia\":\"OJO\",\"validez\":\"A\","
-                                              "\"anticipo\":\"B\",\"entrega\":\"LINEA AZUL 3 EXTRA\",\"lineasAzules\":"
-                                              "[\"A\",\"B\",\"LINEA AZUL 3 EXTRA\",\"D\"],\"sinLineasAzules\":false}");
-        QTest::newRow("sin líneas") << "" << "" << "" << QStringList{" linea AZUL 12 "} << false
+            << " obra norte "
+            << "instalar línea"
+            << "" << QStringList{" * valida 5 dias ", "Linea azul 2", "   "} << false
+            << QStringLiteral(
+                   u"OBRA NORTE\n__PIE_COT_V1__{\"factura\":\"INSTALAR LÍNEA\",\"advertencia\":\"\","
+                   u"\"validez\":\"* VALIDA 5 DIAS\",\"anticipo\":\"\",\"entrega\":\"\",\"lineasAzules\":"
+                   u"[\"* VALIDA 5 DIAS\"],\"sinLineasAzules\":false}");
+        QTest::newRow("cuatro líneas")
+            << ""
+            << ""
+            << "ojo" << QStringList{"a", "b", "LINEA AZUL 3 extra", "d"} << false
+            << QStringLiteral("__PIE_COT_V1__{\"factura\":\"\",\"advertencia\":\"OJO\",\"validez\":\"A\","
+                              "\"anticipo\":\"B\",\"entrega\":\"LINEA AZUL 3 EXTRA\",\"lineasAzules\":"
+                              "[\"A\",\"B\",\"LINEA AZUL 3 EXTRA\",\"D\"],\"sinLineasAzules\":false}");
+        QTest::newRow("sin líneas") << ""
+                                    << ""
+                                    << "" << QStringList{" linea AZUL 12 "} << false
                                     << QStringLiteral("__PIE_COT_V1__{\"factura\":\"\",\"advertencia\":\"\","
                                                       "\"validez\":\"\",\"anticipo\":\"\",\"entrega\":\"\","
                                                       "\"lineasAzules\":[],\"sinLineasAzules\":true}");
         QTest::newRow("datos bancarios en blanco no se escriben")
-            << "" << "" << "" << QStringList{} << true
-            << QStringLiteral("__PIE_COT_V1__{\"factura\":\"\",\"advertencia\":\"\",\"validez\":\"\","
-                              "\"anticipo\":\"\",\"entrega\":\"\",\"lineasAzules\":[],\"sinLineasAzules\":true}");
+            << ""
+            << ""
+            << "" << QStringList{} << true
+            << QStringLiteral(
+                   "__PIE_COT_V1__{\"factura\":\"\",\"advertencia\":\"\",\"validez\":\"\","
+                   "\"anticipo\":\"\",\"entrega\":\"\",\"lineasAzules\":[],\"sinLineasAzules\":true}");
     }
     void notasEscritas() {
         QFETCH(QString, nota);
@@ -223,9 +253,10 @@ private Q_SLOTS:
         pie_->seleccionarIncluirDatosBancarios(true);
         pie_->seleccionarTipoCuentaBancaria(QStringLiteral(" FISCAL "));
         const QString notas = pie_->construirNotasDocumento();
-        QVERIFY(notas.endsWith(QStringLiteral(u",\"datosBancarios\":{\"incluir\":true,\"tipo\":\"fiscal\",\"banco\":"
-                                              u"\"Banco del Niño\",\"titular\":\"\",\"clabe\":\"\",\"cuenta\":\"\","
-                                              u"\"rfc\":\"AAA010101AAA\"}}")));
+        QVERIFY(notas.endsWith(
+            QStringLiteral(u",\"datosBancarios\":{\"incluir\":true,\"tipo\":\"fiscal\",\"banco\":"
+                           u"\"Banco del Niño\",\"titular\":\"\",\"clabe\":\"\",\"cuenta\":\"\","
+                           u"\"rfc\":\"AAA010101AAA\"}}")));
         ajustes_->empresaBancoFiscal = QStringLiteral("Cambió");
         const auto leido = resolverPieDesdeNotas(notas);
         QCOMPARE(leido.datosBancarios->banco, QStringLiteral(u"Banco del Niño"));
@@ -244,11 +275,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("enviadas");
         QTest::addColumn<bool>("pasa");
         QTest::newRow("una línea de más guardada")
-            << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A","B","C"]})") << QStringList{"a", "b"} << true;
+            << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A","B","C"]})") << QStringList{"a", "b"}
+            << true;
         QTest::newRow("una letra distinta") << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A","X"]})")
                                             << QStringList{"A", "B"} << false;
-        QTest::newRow("faltan líneas") << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"]})")
-                                       << QStringList{"A", "B"} << false;
+        QTest::newRow("faltan líneas")
+            << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"]})") << QStringList{"A", "B"} << false;
         QTest::newRow("nada enviado y nada guardado")
             << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":[],"sinLineasAzules":true})")
             << QStringList{"Linea azul 1"} << true;
@@ -256,8 +288,8 @@ private Q_SLOTS:
             << QStringLiteral(R"(__PIE_COT_V1__{"lineasAzules":["A"]})") << QStringList{} << false;
         QTest::newRow("sin marca") << QStringLiteral("A") << QStringList{"A"} << false;
         QTest::newRow("JSON roto") << QStringLiteral("__PIE_COT_V1__{") << QStringList{} << false;
-        QTest::newRow("con BOM") << kBom + QStringLiteral(R"( __PIE_COT_V1__{"validez":"A"})") << QStringList{" a "}
-                                 << true;
+        QTest::newRow("con BOM") << kBom + QStringLiteral(R"( __PIE_COT_V1__{"validez":"A"})")
+                                 << QStringList{" a "} << true;
     }
     void verificacion() {
         QFETCH(QString, guardadas);
@@ -281,7 +313,8 @@ private Q_SLOTS:
 
     void predeterminadosYBorrador() {
         ajustes_->pieFacturaCotizacion = QStringLiteral("FACTURA EMPRESA");
-        ajustes_->pieLineasAzules = QStringList{QStringLiteral(" UNO "), QStringLiteral("  "), QStringLiteral("DOS")};
+        ajustes_->pieLineasAzules =
+            QStringList{QStringLiteral(" UNO "), QStringLiteral("  "), QStringLiteral("DOS")};
         pie_->notaLibreCotizacion().ponerTexto(QStringLiteral("NOTA"));
         pie_->seleccionarIncluirDatosBancarios(true);
         pie_->aplicarPiePredeterminado(false);
@@ -302,10 +335,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("kit");
         QTest::addColumn<QString>("queda");
-        QTest::newRow("ya la trae") << "INSTALACION CCTV 4 CAMARAS" << " CCTV 4 " << "INSTALACION CCTV 4 CAMARAS";
-        QTest::newRow("se agrega") << " INSTALACION " << " KIT CCTV " << "INSTALACION KIT CCTV";
-        QTest::newRow("línea vacía") << "" << "KIT" << "KIT";
-        QTest::newRow("kit vacío") << "LINEA" << "  " << "LINEA";
+        QTest::newRow("ya la trae") << "INSTALACION CCTV 4 CAMARAS"
+                                    << " CCTV 4 "
+                                    << "INSTALACION CCTV 4 CAMARAS";
+        QTest::newRow("se agrega") << " INSTALACION "
+                                   << " KIT CCTV "
+                                   << "INSTALACION KIT CCTV";
+        QTest::newRow("línea vacía") << ""
+                                     << "KIT"
+                                     << "KIT";
+        QTest::newRow("kit vacío") << "LINEA"
+                                   << "  "
+                                   << "LINEA";
     }
     void lineaDeFacturaDelKit() {
         QFETCH(QString, actual);

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(d.total, 200.0);
         QCOMPARE(d.items.size(), 1);
         QCOMPARE(backend_->cuantas(), 0);
-        QCOMPARE(consultar("SELECT estadoSync FROM venta_local").toString(), QStringLiteral("pendiente_cotizar"));
+        QCOMPARE(consultar("SELECT estadoSync FROM venta_local").toString(),
+                 QStringLiteral("pendiente_cotizar"));
         QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
 
         // El ticket de ese documento sale de la base local.
@@ -141,7 +142,8 @@ private Q_SLOTS:
         datos.idCliente = 7;
         esperar(ops_->crearOActualizarCotizacion(datos));
         const Json otro = *json::parsear(
-            consultar("SELECT payloadJson FROM venta_local WHERE payloadJson LIKE '%\"idCliente\":7%'").toString());
+            consultar("SELECT payloadJson FROM venta_local WHERE payloadJson LIKE '%\"idCliente\":7%'")
+                .toString());
         QVERIFY(otro.at("clienteLocalId").is_null());
     }
 
@@ -173,12 +175,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("sin conexión: ni se intenta")
             << true
-            << QStringLiteral(
-                   u"No se puede editar una cotización del servidor sin internet. Crea una nueva cotización offline.");
+            << QStringLiteral(u"No se puede editar una cotización del servidor sin internet. Crea una nueva "
+                              u"cotización offline.");
         QTest::newRow("la red se cae al mandarla")
             << false
-            << QStringLiteral(u"Sin red al actualizar cotización. Reintenta cuando haya internet; no se creó un "
-                              u"documento offline duplicado.");
+            << QStringLiteral(
+                   u"Sin red al actualizar cotización. Reintenta cuando haya internet; no se creó un "
+                   u"documento offline duplicado.");
     }
     void cambioDeCotizacionSinRedNoSeGuarda() {
         QFETCH(bool, conectividadOffline);
@@ -218,7 +221,10 @@ private Q_SLOTS:
 
     void confirmacionFallidaTrasCotizacionCreadaSoloSeEncola() {
         backend_->responder("POST", "/ventas/cotizar", 200,
-                            Json{{"idVenta", 31}, {"folio", "C-31"}, {"formaPago", "CONTADO"}, {"total", 150},
+                            Json{{"idVenta", 31},
+                                 {"folio", "C-31"},
+                                 {"formaPago", "CONTADO"},
+                                 {"total", 150},
                                  {"items", Json::array({renglonPrueba(10, 50, 3).toJson()})}});
         backend_->cortar("POST", "/ventas/31/confirmar");
         const VentaDocumento d = esperar(ops_->crearVentaConfirmada(venta()));
@@ -231,10 +237,12 @@ private Q_SLOTS:
 
         QCOMPARE(tiposEnCola(), QStringList{"venta.confirmar"});
         QCOMPARE(filas("venta_local"), 1);
-        QCOMPARE(consultar("SELECT serverId || '|' || folio || '|' || estadoSync FROM venta_local").toString(),
-                 QStringLiteral("31|C-31|pendiente_confirmar"));
-        QCOMPARE(consultar("SELECT group_concat(idArticulo || '=' || delta) FROM stock_delta_local").toString(),
-                 QStringLiteral("10=-3.0"));
+        QCOMPARE(
+            consultar("SELECT serverId || '|' || folio || '|' || estadoSync FROM venta_local").toString(),
+            QStringLiteral("31|C-31|pendiente_confirmar"));
+        QCOMPARE(
+            consultar("SELECT group_concat(idArticulo || '=' || delta) FROM stock_delta_local").toString(),
+            QStringLiteral("10=-3.0"));
     }
 
     void ventaSinCotizacionCreadaSeGuardaEntera() {
@@ -264,10 +272,11 @@ private Q_SLOTS:
         VentaDocumento cotizada;
         cotizada.idVenta = 31;
         cotizada.folio = QStringLiteral("C-31");
-        const ErrorHttp e = ventaDeUnaVez ? errorDe(ops_->crearVentaConfirmada(venta()))
-                                          : errorDe(ops_->confirmarCotizacion({.idVenta = 31,
-                                                                               .formaPago = QStringLiteral("CONTADO"),
-                                                                               .documento = cotizada}));
+        const ErrorHttp e =
+            ventaDeUnaVez
+                ? errorDe(ops_->crearVentaConfirmada(venta()))
+                : errorDe(ops_->confirmarCotizacion(
+                      {.idVenta = 31, .formaPago = QStringLiteral("CONTADO"), .documento = cotizada}));
         QCOMPARE(e.estadoHttp(), estado);
         QCOMPARE(filas("outbox"), 0);
         QCOMPARE(filas("venta_local"), 0);
@@ -303,7 +312,8 @@ private Q_SLOTS:
     void cancelarIdNegativoSiempreQuedaGuardado() {
         const auto guardada = fallaCon<OperacionGuardadaOffline>(ops_->cancelarDocumento(-77));
         QVERIFY(guardada);
-        QCOMPARE(guardada->mensaje(), OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cancelar venta")));
+        QCOMPARE(guardada->mensaje(),
+                 OperacionGuardadaOffline::mensajeOperacion(QStringLiteral("Cancelar venta")));
         QCOMPARE(backend_->cuantas(), 0);
         QCOMPARE(tiposEnCola(), QStringList{"venta.cancelar"});
         const Json sobre = *json::parsear(consultar("SELECT payloadJson FROM outbox").toString());
@@ -312,7 +322,8 @@ private Q_SLOTS:
     }
 
     void cancelarEnLinea() {
-        backend_->responder("PATCH", "/ventas/8/cancelar", 200, Json{{"idVenta", 8}, {"estadoDocumento", "CANCELADA"}});
+        backend_->responder("PATCH", "/ventas/8/cancelar", 200,
+                            Json{{"idVenta", 8}, {"estadoDocumento", "CANCELADA"}});
         QCOMPARE(esperar(ops_->cancelarDocumento(8)).estadoDocumento, QStringLiteral("CANCELADA"));
         QCOMPARE(filas("outbox"), 0);
     }
@@ -321,14 +332,17 @@ private Q_SLOTS:
         sinRed();
         ErrorHttp e = errorDe(ops_->actualizarDetalleCredito(12, QStringLiteral("k"), {}, {}, 0, 16));
         QCOMPARE(e.peticion().ruta, QStringLiteral("/ventas/12/credito-detalle"));
-        QCOMPARE(e.mensaje(),
-                 QStringLiteral(u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."));
+        QCOMPARE(
+            e.mensaje(),
+            QStringLiteral(
+                u"Sin internet no se puede editar una venta a crédito. Reintenta cuando haya conexión."));
         QCOMPARE(backend_->cuantas(), 0);
 
         // Con conexión pero sin red de verdad: la falla pasa y la cola genérica no se queda con ella.
         buscar<ConnectivityService>().online = true;
         backend_->cortar("PUT", "/ventas/12/credito-detalle");
-        e = errorDe(ops_->actualizarDetalleCredito(12, QStringLiteral("k"), {renglonPrueba(1, 2, 3)}, {}, 0, 16));
+        e = errorDe(
+            ops_->actualizarDetalleCredito(12, QStringLiteral("k"), {renglonPrueba(1, 2, 3)}, {}, 0, 16));
         QCOMPARE(e.tipo(), TipoErrorHttp::errorConexion);
         QVERIFY(!e.causaComo<OperacionGuardadaOffline>());
         QCOMPARE(filas("outbox"), 0);
