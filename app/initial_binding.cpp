@@ -24,12 +24,13 @@
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/aplicacion.h"
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
-#include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
@@ -72,8 +73,8 @@ namespace nuvra {
 
 namespace {
 
-// La capa sin conexión se levanta detrás de la ventana; cada paso espera al anterior. Una
-// base que no abre deja el programa solo en línea: los repositorios responden "nada
+// La capa sin conexión se levanta cuando la ventana ya se pintó; cada paso espera al
+// anterior. Una base que no abre deja el programa solo en línea: los repositorios responden "nada
 // guardado" y los pasos siguientes corren igual.
 QCoro::Task<> arrancarCapaOffline() {
     // La clave de los secretos que sí se guardan (cifrados) antes de que algo pueda encolarse.
@@ -92,8 +93,10 @@ QCoro::Task<> arrancarCapaOffline() {
 // Registro de los servicios del proceso. El orden es fijo y cuenta: un servicio que en su
 // constructor o en su onInit busca a otro va después de él, y lo que se arranca aquí
 // (lecturas de disco, restauración de sesión, la cola sin conexión) se lanza sin
-// esperar. La tabla numerada deja ver el lugar de cada servicio; cada uno se registra en
-// su renglón.
+// esperar; lo que la primera pantalla no necesita para dibujarse (el llavero con la sesión
+// guardada, la caché de imágenes, la revisión de actualizaciones, la base local) arranca
+// tras el primer fotograma, en ese mismo orden. La tabla numerada deja ver el lugar de cada
+// servicio; cada uno se registra en su renglón.
 void InitialBinding::dependencies() {
     auto& r = Registro::instancia();
 
@@ -216,8 +219,12 @@ void InitialBinding::dependencies() {
     // 64 ShareTicketService             65 BluetoothTicketService
     // 66 AuthApiService
     r.crear<AuthApiService>();
-    // 67 AuthRepository: luego restaura la sesión guardada, sin esperar.
-    lanzar(r.crear<AuthRepository>().restaurarSesionSiExiste(), QStringLiteral("Sesión"));
+    // 67 AuthRepository: luego restaura la sesión guardada, sin esperar. Lee el llavero del
+    //    sistema: la pantalla de arranque espera ese resultado ya dibujada.
+    auto& repositorioAuth = r.crear<AuthRepository>();
+    AplicacionNuvra::trasPrimerFotograma(&repositorioAuth, [&repositorioAuth] {
+        lanzar(repositorioAuth.restaurarSesionSiExiste(), QStringLiteral("Sesión"));
+    });
     // 68 OfflineReadyService
     r.crear<OfflineReadyService>();
     // 69 OfflineDb: aún sin abrir; la abre el arranque de la capa sin conexión.
@@ -242,12 +249,17 @@ void InitialBinding::dependencies() {
     //    catálogo y los pasos de la sesión.
     enlazarClientesSync();
     // 78 ImagenArticuloCacheService: prepara su carpeta e índice sin esperar.
-    lanzar(r.crear<ImagenArticuloCacheService>().init(), QStringLiteral("Offline"));
+    auto& imagenes = r.crear<ImagenArticuloCacheService>();
+    AplicacionNuvra::trasPrimerFotograma(&imagenes,
+                                         [&imagenes] { lanzar(imagenes.init(), QStringLiteral("Offline")); });
     //  - generadorPdfCorreoVenta
     // 79 AppUpdateService: luego arranca su revisión periódica, sin esperar.
-    lanzar(r.crear<AppUpdateService>().init(), AppUpdateService::fuente);
+    auto& actualizaciones = r.crear<AppUpdateService>();
+    AplicacionNuvra::trasPrimerFotograma(
+        &actualizaciones, [&actualizaciones] { lanzar(actualizaciones.init(), AppUpdateService::fuente); });
     //  - Arranque de la capa sin conexión, sin esperar.
-    lanzar(arrancarCapaOffline(), QStringLiteral("Offline"));
+    AplicacionNuvra::trasPrimerFotograma(&buscar<OfflineDb>(),
+                                         [] { lanzar(arrancarCapaOffline(), QStringLiteral("Offline")); });
 }
 
 } // namespace nuvra

@@ -17,7 +17,8 @@ namespace {
 // fotograma y su memoria pico, y termina. Lo usa la prueba de rendimiento de arranque.
 class MedidorPrimerFotograma : public QObject {
 public:
-    explicit MedidorPrimerFotograma(const QElapsedTimer& reloj) : reloj_(reloj) {}
+    explicit MedidorPrimerFotograma(const QElapsedTimer& reloj)
+        : reloj_(reloj) {}
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
@@ -36,7 +37,8 @@ private:
         if (estado.open(QIODevice::ReadOnly)) {
             for (const QByteArray& linea : estado.readAll().split('\n')) {
                 if (linea.startsWith("VmHWM:")) {
-                    std::printf("memoria-pico-kb=%s\n", linea.mid(6).trimmed().split(' ').first().constData());
+                    std::printf("memoria-pico-kb=%s\n",
+                                linea.mid(6).trimmed().split(' ').first().constData());
                 }
             }
         }
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
     ventana->setMinimumSize(900, 600);
     ventana->setGeometry(10, 10, 1280, 720);
 
+    // Lo que la primera pantalla no necesita arranca cuando la ventana ya se ve. El medidor
+    // se instala después, así que ve el pintado antes e informa antes de que eso arranque.
+    nuvra::AplicacionNuvra::vigilarPrimerFotograma(*ventana);
     MedidorPrimerFotograma medidor(reloj);
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 namespace nuvra {
 
@@ -19,6 +20,16 @@ public:
     static bool enFotograma();
     // Corre `f` al terminar el fotograma en curso, o en la siguiente vuelta del ciclo.
     static void alTerminarFotograma(QObject* contexto, std::function<void()> f);
+
+    // El primer fotograma. Lo que arranca con el programa y la primera pantalla no
+    // necesita (clientes del servidor, la base local, el llavero, la revisión de
+    // actualizaciones) espera a que `ventana` se pinte por primera vez: así el usuario ve
+    // la ventana cuanto antes. Sin ventana vigilada (pruebas, herramientas) o ya pintada,
+    // `trasPrimerFotograma` corre `f` en el acto; si la ventana no llega a pintarse (se
+    // abrió minimizada), lo pendiente corre igual pasado un momento. Lo pendiente corre en
+    // el orden en que se pidió, y no corre si su contexto ya no existe.
+    static void vigilarPrimerFotograma(QWidget& ventana);
+    static void trasPrimerFotograma(QObject* contexto, std::function<void()> f);
 
     // Nombre de organización y de aplicación, los que dan las carpetas de datos.
     static void configurarIdentidad();

@@ -1,10 +1,13 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "marco/aplicacion.h"
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 
 #include <QTest>
+#include <QWidget>
+#include <memory>
 #include <qcoro/qcorotimer.h>
 
 using namespace nuvra;
@@ -56,15 +59,49 @@ private Q_SLOTS:
         QCOMPARE(avisos, 0);
     }
 
+    // Lo que el arranque deja para después del primer fotograma: sin ventana vigilada corre
+    // en el acto; con ella, espera a que se pinte y corre en orden, salvo lo que perdió su
+    // contexto; lo que se pide ya pintada corre en el acto.
+    void loDiferidoAlPrimerFotogramaCorreTrasPintarseEnOrden() {
+        QStringList orden;
+        QObject vivo;
+        AplicacionNuvra::trasPrimerFotograma(&vivo, [&] { orden << QStringLiteral("sin ventana"); });
+        QCOMPARE(orden, QStringList{QStringLiteral("sin ventana")});
+        orden.clear();
+
+        QWidget ventana;
+        ventana.resize(200, 100);
+        AplicacionNuvra::vigilarPrimerFotograma(ventana);
+        auto efimero = std::make_unique<QObject>();
+        AplicacionNuvra::trasPrimerFotograma(&vivo, [&] { orden << QStringLiteral("uno"); });
+        AplicacionNuvra::trasPrimerFotograma(efimero.get(), [&] { orden << QStringLiteral("sin contexto"); });
+        AplicacionNuvra::trasPrimerFotograma(&vivo, [&] {
+            orden << QStringLiteral("dos");
+            AplicacionNuvra::trasPrimerFotograma(&vivo, [&] { orden << QStringLiteral("tres"); });
+        });
+        efimero.reset();
+        QTest::qWait(50);
+        QVERIFY(orden.isEmpty());
+
+        ventana.show();
+        QTRY_COMPARE(orden,
+                     (QStringList{QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
+        AplicacionNuvra::trasPrimerFotograma(&vivo, [&] { orden << QStringLiteral("cuatro"); });
+        QCOMPARE(orden.last(), QStringLiteral("cuatro"));
+    }
+
     void conLimite() {
         QCOMPARE(pruebas::esperar(nuvra::conLimite(tardar(1ms, 3), 500ms)), 3);
-        QVERIFY_THROWS_EXCEPTION(ErrorTiempoAgotado, pruebas::esperar(nuvra::conLimite(tardar(300ms, 3), 20ms)));
+        QVERIFY_THROWS_EXCEPTION(ErrorTiempoAgotado,
+                                 pruebas::esperar(nuvra::conLimite(tardar(300ms, 3), 20ms)));
         // Un error dentro del límite pasa tal cual, no como tiempo agotado.
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(nuvra::conLimite(fallarTras(1ms), 500ms)));
-        QVERIFY_THROWS_EXCEPTION(
-            ErrorTiempoAgotado, pruebas::esperar(nuvra::conLimite(
-                                    [](std::chrono::milliseconds t) -> QCoro::Task<> { co_await QCoro::sleepFor(t); }(300ms),
-                                    20ms)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 pruebas::esperar(nuvra::conLimite(fallarTras(1ms), 500ms)));
+        QVERIFY_THROWS_EXCEPTION(ErrorTiempoAgotado, pruebas::esperar(nuvra::conLimite(
+                                                         [](std::chrono::milliseconds t) -> QCoro::Task<> {
+                                                             co_await QCoro::sleepFor(t);
+                                                         }(300ms),
+                                                         20ms)));
     }
 };
 

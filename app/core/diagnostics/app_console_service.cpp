@@ -68,9 +68,8 @@ std::optional<Json> leerArregloGuardado() {
 }
 
 // Las entradas guardadas que valen (avisos y errores), en el orden guardado.
-QList<AppConsoleEntry> leerGuardadas() {
+QList<AppConsoleEntry> entradasGuardadasDe(const std::optional<Json>& arreglo) {
     QList<AppConsoleEntry> r;
-    const auto arreglo = leerArregloGuardado();
     if (!arreglo) return r;
     for (const auto& elemento : *arreglo) {
         if (!elemento.is_object()) continue;
@@ -81,18 +80,25 @@ QList<AppConsoleEntry> leerGuardadas() {
     return r;
 }
 
-// El id más alto del registro guardado, contando todo elemento que sea objeto. Se lee al
-// crear la consola para que las entradas de esta ejecución sigan la numeración de la
+QList<AppConsoleEntry> leerGuardadas() {
+    return entradasGuardadasDe(leerArregloGuardado());
+}
+
+// El id más alto del registro guardado, contando todo elemento que sea objeto. Se toma antes
+// de numerar la primera entrada para que las de esta ejecución sigan la numeración de la
 // anterior y ninguna anotada antes de la carga choque con una guardada.
+int idMayorDe(const std::optional<Json>& arreglo) noexcept {
+    if (!arreglo) return 0;
+    int mayor = 0;
+    for (const auto& elemento : *arreglo) {
+        if (elemento.is_object()) mayor = std::max(mayor, leerId(elemento));
+    }
+    return mayor;
+}
+
 int idMayorGuardado() noexcept {
     try {
-        const auto arreglo = leerArregloGuardado();
-        if (!arreglo) return 0;
-        int mayor = 0;
-        for (const auto& elemento : *arreglo) {
-            if (elemento.is_object()) mayor = std::max(mayor, leerId(elemento));
-        }
-        return mayor;
+        return idMayorDe(leerArregloGuardado());
     } catch (...) {
         return 0;
     }
@@ -199,8 +205,7 @@ AppConsoleEntry AppConsoleEntry::fromJson(const Json& mapa) {
 
 // --- AppConsoleService ---------------------------------------------------------------
 
-AppConsoleService::AppConsoleService()
-    : ultimoId_(idMayorGuardado()) {
+AppConsoleService::AppConsoleService() {
     timerPersistir_.setSingleShot(true);
     connect(&timerPersistir_, &QTimer::timeout, this, [this] { persistirAhora_(); });
 }
@@ -220,6 +225,11 @@ AppConsoleService::~AppConsoleService() {
         if (std::get_terminate() == &AppConsoleService::manejadorTerminate_)
             std::set_terminate(terminatePrevio);
     }
+}
+
+int& AppConsoleService::ultimoId_() noexcept {
+    if (!ultimoIdNumerado_) ultimoIdNumerado_ = idMayorGuardado();
+    return *ultimoIdNumerado_;
 }
 
 void AppConsoleService::ponerConsultaCierreSesion(std::function<bool()> consulta) {
@@ -251,7 +261,7 @@ void AppConsoleService::agregar_(AppConsoleLevel nivel, const QString& mensaje, 
             return;
         }
         AppConsoleEntry e;
-        e.id = ++ultimoId_;
+        e.id = ++ultimoId_();
         e.ts = ahora();
         e.level = nivel;
         e.src = fuente.trimmed();
@@ -311,8 +321,11 @@ void AppConsoleService::instalarHooks() {
         manejadorQtPrevio = qInstallMessageHandler(&AppConsoleService::manejadorMensajesQt_);
         terminatePrevio = std::set_terminate(&AppConsoleService::manejadorTerminate_);
     }
-    // La carga no se espera: lo que se anote mientras tanto se une a lo guardado.
-    QTimer::singleShot(0, this, [this] { cargarPersistidosYRegistrarArranque_(); });
+    // La carga no se espera (y con la ventana vigilada espera a su primer fotograma): lo
+    // que se anote mientras tanto se une a lo guardado.
+    QTimer::singleShot(0, this, [this] {
+        AplicacionNuvra::trasPrimerFotograma(this, [this] { cargarPersistidosYRegistrarArranque_(); });
+    });
 }
 
 void AppConsoleService::onClose() {
@@ -332,10 +345,12 @@ void AppConsoleService::cargarPersistidosYRegistrarArranque_() {
 
 void AppConsoleService::cargarDesdeDisco_() noexcept {
     try {
-        const auto leidas = leerGuardadas();
+        const auto arreglo = leerArregloGuardado();
+        if (!ultimoIdNumerado_) ultimoIdNumerado_ = idMayorDe(arreglo);
+        const auto leidas = entradasGuardadasDe(arreglo);
         const auto actuales = entradas.value();
         if (leidas.isEmpty() && actuales.isEmpty()) return;
-        auto unidas = fusionar(leidas, actuales, ultimoId_);
+        auto unidas = fusionar(leidas, actuales, ultimoId_());
         if (!unidas.isEmpty()) entradas = std::move(unidas);
     } catch (...) {
     }
@@ -415,14 +430,14 @@ void AppConsoleService::anotarAntesDeMorir_(AppConsoleLevel nivel, const QString
         QList<AppConsoleEntry> lista = entradas.value();
         lista += std::exchange(pendientes_, {});
         AppConsoleEntry e;
-        e.id = ++ultimoId_;
+        e.id = ++ultimoId_();
         e.ts = ahora();
         e.level = nivel;
         e.src = fuente;
         e.msg = mensaje.trimmed();
         if (!pila.trimmed().isEmpty()) e.st = pila.trimmed();
         lista.append(std::move(e));
-        if (!persistenciaLista_) lista = fusionar(leerGuardadas(), lista, ultimoId_);
+        if (!persistenciaLista_) lista = fusionar(leerGuardadas(), lista, ultimoId_());
         if (lista.size() > maximoEntradas) lista.remove(0, lista.size() - maximoEntradas);
         persistir(lista);
     } catch (...) {

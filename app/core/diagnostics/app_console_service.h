@@ -103,7 +103,10 @@ private:
                                      const QString& texto);
     static void manejadorTerminate_();
 
-    int ultimoId_ = 0;
+    // El id más alto guardado se lee la primera vez que hace falta numerar o unir lo
+    // guardado, no al crear la consola en el arranque.
+    int& ultimoId_() noexcept;
+    std::optional<int> ultimoIdNumerado_;
     bool hooksInstalados_ = false;
     bool persistenciaLista_ = false;
     QList<AppConsoleEntry> pendientes_;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <memory>
 
+class QNetworkInformation;
+
 namespace nuvra {
 
 // Lo que el sistema operativo dice de la red: si hay alguna interfaz conectada y cuándo
@@ -29,6 +31,10 @@ public:
     bool hayRed() override;
 
     static std::unique_ptr<FuenteRed> crear() { return std::make_unique<FuenteRedSistema>(); }
+
+private:
+    QNetworkInformation* informacion();
+    bool cargado_ = false;
 };
 
 } // namespace nuvra

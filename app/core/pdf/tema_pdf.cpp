@@ -1,5 +1,7 @@
 #include "core/pdf/tema_pdf.h"
 
+#include "core/theme/fuentes.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -24,10 +26,11 @@ void registrarEstandar() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
-    for (const char* f : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-                          "LiberationSans-BoldItalic.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}) {
+    for (const char* f :
+         {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+          "LiberationSans-BoldItalic.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}) {
         const QString ruta = QStringLiteral(":/fuentes/") + QString::fromLatin1(f);
-        if (QFontDatabase::addApplicationFont(ruta) < 0) qDebug().noquote() << "[PDF] No se pudo cargar" << ruta;
+        if (agregarFuenteDeRecurso(ruta) < 0) qDebug().noquote() << "[PDF] No se pudo cargar" << ruta;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QStringList>
 #include <optional>
 
@@ -23,7 +24,7 @@ EstadoFuentes cargar() {
     };
     e.todas = true;
     for (const auto& a : archivos) {
-        const int id = QFontDatabase::addApplicationFont(a);
+        const int id = agregarFuenteDeRecurso(a);
         if (id < 0) {
             e.todas = false;
             continue;
@@ -31,7 +32,7 @@ EstadoFuentes cargar() {
         const auto familias = QFontDatabase::applicationFontFamilies(id);
         if (!familias.isEmpty()) e.texto = familias.first();
     }
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fuentes/MaterialIcons-Regular.ttf"));
+    const int id = agregarFuenteDeRecurso(QStringLiteral(":/fuentes/MaterialIcons-Regular.ttf"));
     if (id < 0) {
         e.todas = false;
     } else {
@@ -49,6 +50,16 @@ const EstadoFuentes& estado() {
     return cargado ? *cargado : sinCargar;
 }
 } // namespace
+
+int agregarFuenteDeRecurso(const QString& ruta) {
+    const QResource recurso(ruta);
+    if (!recurso.isValid()) return -1;
+    const QByteArray datos = recurso.compressionAlgorithm() == QResource::NoCompression
+                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(recurso.data()),
+                                                           static_cast<qsizetype>(recurso.size()))
+                                 : recurso.uncompressedData();
+    return QFontDatabase::addApplicationFontFromData(datos);
+}
 
 bool cargarFuentes() {
     return estado().todas;

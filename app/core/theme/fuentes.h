@@ -9,6 +9,12 @@ namespace nuvra {
 // primera carga. Devuelve si las cuatro quedaron registradas.
 bool cargarFuentes();
 
+// Registra una fuente de los recursos del programa; devuelve su id en QFontDatabase, o -1.
+// Los recursos de fuentes van sin comprimir: sus bytes viven lo que el programa y la base
+// de fuentes los usa en su lugar. Registrada por nombre de recurso, Qt copiaría el archivo
+// entero al registrarla y otra vez cada vez que abre la fuente en un tamaño nuevo.
+int agregarFuenteDeRecurso(const QString& ruta);
+
 // Familia del texto de la interfaz ("Roboto").
 QString familiaTexto();
 
