@@ -31,6 +31,10 @@ void alternarEtiquetaEnConjunto(QSet<qint64>& seleccion, qint64 idEtiqueta) {
     if (!seleccion.remove(idEtiqueta)) seleccion.insert(idEtiqueta);
 }
 
+void alternarEtiquetaEnConjunto(QList<qint64>& seleccion, qint64 idEtiqueta) {
+    if (seleccion.removeAll(idEtiqueta) == 0) seleccion.append(idEtiqueta);
+}
+
 void alternarGrupoEnConjunto(QSet<qint64>& seleccion, const GrupoEtiqueta& grupo) {
     const QList<qint64> ids = idsEtiquetas(grupo);
     if (ids.isEmpty()) return;
@@ -123,6 +127,14 @@ void limpiarEtiquetasFueraDeGrupos(const QList<GrupoEtiqueta>& grupos, QSet<qint
         for (qint64 id : idsEtiquetas(g))
             presentes.insert(id);
     seleccion.intersect(presentes);
+}
+
+void limpiarEtiquetasFueraDeGrupos(const QList<GrupoEtiqueta>& grupos, QList<qint64>& seleccion) {
+    QSet<qint64> presentes;
+    for (const auto& g : grupos)
+        for (qint64 id : idsEtiquetas(g))
+            presentes.insert(id);
+    seleccion.removeIf([&presentes](qint64 id) { return !presentes.contains(id); });
 }
 
 QList<SubGrupo> subGruposParaComboIngreso(qint64 idGrupo, const QList<qint64>& idsGruposOfrecidos,

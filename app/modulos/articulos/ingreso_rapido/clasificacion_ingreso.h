@@ -33,6 +33,8 @@ struct CategoriaInferida {
 bool esContenedorGlobales(const QString& nombreGrupo);
 
 void alternarEtiquetaEnConjunto(QSet<qint64>& seleccion, qint64 idEtiqueta);
+// Lo mismo sobre un conjunto que guarda el orden en que se eligió: lo que entra va al final.
+void alternarEtiquetaEnConjunto(QList<qint64>& seleccion, qint64 idEtiqueta);
 // Si todas las etiquetas del grupo están elegidas se quitan; si no, se ponen todas.
 void alternarGrupoEnConjunto(QSet<qint64>& seleccion, const GrupoEtiqueta& grupo);
 
@@ -51,6 +53,7 @@ QList<GrupoEtiqueta> gruposOpcionalesParaFiltroIngreso(const QList<GrupoEtiqueta
 CategoriaInferida inferirCategoriaDesdeEtiquetasEnGrupos(const QList<GrupoEtiqueta>& grupos,
                                                          const QSet<qint64>& seleccion);
 void limpiarEtiquetasFueraDeGrupos(const QList<GrupoEtiqueta>& grupos, QSet<qint64>& seleccion);
+void limpiarEtiquetasFueraDeGrupos(const QList<GrupoEtiqueta>& grupos, QList<qint64>& seleccion);
 QList<SubGrupo> subGruposParaComboIngreso(qint64 idGrupo, const QList<qint64>& idsGruposOfrecidos,
                                           const QList<SubGrupo>& subGrupos);
 
