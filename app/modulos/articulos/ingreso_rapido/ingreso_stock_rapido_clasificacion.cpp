@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "modulos/articulos/etiqueta_rapida_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
@@ -530,33 +531,24 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEt
 
 QCoro::Task<std::optional<Etiqueta>>
 IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo) {
-    if (!idElegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiGruposEtiquetas_)
+    if (!apiGruposEtiquetas_ || (!dialogos_.pedirNombreEtiqueta && !dialogos_.pedirNombre))
         co_return std::nullopt;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre =
-        co_await dialogos_.pedirNombre(QStringLiteral("Nueva etiqueta en ") + grupo.nombreGrupo,
-                                       QStringLiteral("Nombre"), QStringLiteral("Ej. Hikvision"));
-    if (!nombre || !yo || !vivo_()) co_return std::nullopt;
-    std::optional<Etiqueta> creada;
-    std::exception_ptr error;
-    try {
-        Etiqueta e;
-        e.nombreEtiqueta = *nombre;
-        e.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
-        if (idElegido(idSubGrupo)) e.idSubGrupo = idSubGrupo;
-        creada = co_await apiGruposEtiquetas_->crearEtiqueta(
-            e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), *nombre));
-    } catch (...) {
-        error = std::current_exception();
+    OpcionesEtiquetaRapida opciones;
+    if (dialogos_.pedirNombreEtiqueta) {
+        opciones.pedirNombre = dialogos_.pedirNombreEtiqueta;
+    } else {
+        opciones.pedirNombre = [pedir = dialogos_.pedirNombre](QString nombreGrupo) {
+            return pedir(QStringLiteral("Nueva etiqueta en ") + nombreGrupo, QStringLiteral("Nombre"),
+                         QStringLiteral("Ej. Hikvision"));
+        };
     }
+    opciones.avisar = [yo](QString titulo, QString mensaje) {
+        if (yo) yo->mostrarAviso_(mensaje, titulo);
+    };
+    std::optional<Etiqueta> creada =
+        co_await solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, std::move(grupo), idSubGrupo, opciones);
     if (!yo || !vivo_()) co_return std::nullopt;
-    if (!creada) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear la etiqueta")),
-                      QStringLiteral("Error"));
-        co_return std::nullopt;
-    }
-    mostrarAviso_(QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"),
-                  QStringLiteral("Listo"));
     co_return creada;
 }
 

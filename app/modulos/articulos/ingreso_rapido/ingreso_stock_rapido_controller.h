@@ -90,6 +90,8 @@ public:
         // Pide un nombre (título, etiqueta del campo, pista); nada si se cancela.
         std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString etiqueta, QString pista)>
             pedirNombre;
+        // El nombre de una etiqueta nueva del grupo (su nombre); sin él, pedirNombre.
+        std::function<QCoro::Task<std::optional<QString>>(QString nombreGrupo)> pedirNombreEtiqueta;
         // El nombre de un grupo nuevo y si admite varias etiquetas por artículo; nada si se cancela.
         std::function<QCoro::Task<std::optional<std::pair<QString, bool>>>()> pedirGrupo;
         // Elige dónde guardar una etiqueta nueva; el índice del destino o nada.

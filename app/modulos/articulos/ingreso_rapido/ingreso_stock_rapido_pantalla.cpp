@@ -14,6 +14,7 @@
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
 #include "services/api_articulo_service.h"
@@ -238,6 +239,7 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     QPointer<IngresoStockRapidoPantalla> yo(this);
     IngresoStockRapidoController::Dialogos d;
     d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
+    d.pedirNombreEtiqueta = [yo](QString grupo) { return mostrarDialogoCrearEtiquetaRapida(grupo, yo.data()); };
     d.pedirGrupo = [yo] { return pedirGrupo(yo.data()); };
     d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
         return elegirDestinoEtiqueta(yo.data(), std::move(destinos));
