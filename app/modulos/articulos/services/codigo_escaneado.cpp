@@ -106,4 +106,21 @@ PartesCodigoEscaneado CodigoEscaneado::partir(const QString& crudo) {
     return p;
 }
 
+PrellenadoAltaEscaneo CodigoEscaneado::prellenadoAlta(const QString& crudo) {
+    const PartesCodigoEscaneado partes = partir(crudo);
+    PrellenadoAltaEscaneo p;
+    if (partes.texto.isEmpty()) return p;
+    if (partes.esQr) {
+        if (partes.clave) p.sku = partes.clave->toUpper();
+        if (partes.nombre) p.nombre = partes.nombre->toUpper();
+        return p;
+    }
+    if (partes.clave) {
+        p.codigoBarras = partes.clave->toUpper();
+    } else {
+        p.nombre = partes.texto.toUpper();
+    }
+    return p;
+}
+
 } // namespace nuvra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modulos/articulos/services/prellenado_alta_escaneo.h"
+
 #include <QString>
 #include <optional>
 
@@ -23,6 +25,9 @@ public:
     static QString normalizar(const QString& crudo);
     static bool pareceClaveOBarras(const QString& texto);
     static PartesCodigoEscaneado partir(const QString& crudo);
+    // El alta que sugiere un código sin artículo: del QR, la clave como SKU y el nombre; de
+    // un código, el código de barras; de un texto, el nombre. Todo en mayúsculas.
+    static PrellenadoAltaEscaneo prellenadoAlta(const QString& crudo);
 
 private:
     friend class PruebaCodigoEscaneado;

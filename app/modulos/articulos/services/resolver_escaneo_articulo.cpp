@@ -1,0 +1,113 @@
+#include "modulos/articulos/services/resolver_escaneo_articulo.h"
+
+#include "core/offline/offline_cache_repository.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/codigo_escaneado.h"
+#include "services/api_articulo_service.h"
+
+#include <QDebug>
+
+namespace nuvra {
+
+namespace {
+
+// El campo coincide con la clave igual sin mayúsculas o, si la clave compactada no queda
+// vacía, con las dos compactadas ("ab-12.3" y "AB123").
+bool campoCoincideClaveEscaneo(const QString& campo, const QString& clave, const QString& claveCompacta) {
+    const QString f = campo.trimmed();
+    if (f.isEmpty()) return false;
+    if (f.compare(clave, Qt::CaseInsensitive) == 0) return true;
+    return !claveCompacta.isEmpty() && BusquedaArticulosService::compactarCodigoModeloArticulo(f) == claveCompacta;
+}
+
+QList<ArticuloListaItem> articulosPorClaveEscaneo(const QList<ArticuloListaItem>& catalogo,
+                                                  QString ArticuloListaItem::*campo, const QString& claveCruda) {
+    QList<ArticuloListaItem> salida;
+    const QString clave = claveCruda.trimmed();
+    if (clave.isEmpty()) return salida;
+    const QString compacta = BusquedaArticulosService::compactarCodigoModeloArticulo(clave);
+    for (const ArticuloListaItem& a : catalogo)
+        if (campoCoincideClaveEscaneo(a.*campo, clave, compacta)) salida.append(a);
+    return salida;
+}
+
+} // namespace
+
+ResolverEscaneoArticulo::ResolverEscaneoArticulo() = default;
+ResolverEscaneoArticulo::~ResolverEscaneoArticulo() = default;
+
+const BusquedaArticulosService& ResolverEscaneoArticulo::busquedaResuelta_() {
+    if (auto* registrada = buscarSiExiste<BusquedaArticulosService>()) return *registrada;
+    if (!propia_) propia_ = std::make_unique<BusquedaArticulosService>();
+    return *propia_;
+}
+
+QCoro::Task<QList<ArticuloListaItem>> ResolverEscaneoArticulo::catalogoOffline_() {
+    QList<ArticuloListaItem> salida;
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return salida;
+    const QList<Json> guardados = co_await cache->listarArticulosCache();
+    salida.reserve(guardados.size());
+    for (const Json& j : guardados)
+        salida.append(ApiArticuloService::mapearArticuloJson(j));
+    co_return salida;
+}
+
+QCoro::Task<ResultadoEscaneoArticulo>
+ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloListaItem>> catalogoLocal) {
+    QString motivo;
+    try {
+        co_return co_await buscar<ApiArticuloService>().resolverEscaneo(codigo);
+    } catch (const ErrorHttp& e) {
+        const int estado = e.estadoHttp();
+        if (estado == 401 || estado == 403) throw;
+        motivo = estado > 0 ? QString::number(estado) : nombreTipoErrorHttp(e.tipo());
+    }
+    qDebug().noquote() << QStringLiteral("ResolverEscaneoArticulo: servidor no disponible (") + motivo +
+                              QStringLiteral("); se usa catálogo local");
+    QList<ArticuloListaItem> catalogo;
+    if (catalogoLocal) {
+        catalogo = std::move(*catalogoLocal);
+    } else {
+        catalogo = co_await catalogoOffline_();
+    }
+    co_return resolverEnCatalogo(codigo, catalogo, busquedaResuelta_());
+}
+
+ResultadoEscaneoArticulo ResolverEscaneoArticulo::resolverEnCatalogo(const QString& codigo,
+                                                                     const QList<ArticuloListaItem>& catalogo,
+                                                                     const BusquedaArticulosService& busqueda) {
+    const PartesCodigoEscaneado partes = CodigoEscaneado::partir(codigo);
+    const QString& texto = partes.texto;
+    if (texto.isEmpty()) return {};
+    const bool simple = !partes.esQr && !texto.contains(QLatin1Char(' '));
+
+    if (simple) {
+        const QString buscado = texto.toUpper();
+        QList<ArticuloListaItem> porBarras;
+        for (const ArticuloListaItem& a : catalogo)
+            if (!a.codigoBarras.isEmpty() && a.codigoBarras.toUpper() == buscado) porBarras.append(a);
+        if (!porBarras.isEmpty()) return {ViaEscaneo::barras, porBarras};
+    }
+
+    QStringList claves;
+    if (partes.clave) claves.append(*partes.clave);
+    if (simple && (!partes.clave || texto != *partes.clave)) claves.append(texto);
+    for (const QString& clave : claves) {
+        QList<ArticuloListaItem> hallados = articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::sku, clave);
+        if (hallados.isEmpty()) hallados = articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::skuProveedor, clave);
+        if (!hallados.isEmpty()) return {partes.esQr ? ViaEscaneo::qr : ViaEscaneo::clave, hallados};
+    }
+
+    QString nombre = partes.nombre.value_or(QString());
+    if (!partes.nombre) nombre = QString(texto).replace(QLatin1Char('|'), QLatin1Char(' ')).trimmed();
+    if (nombre.size() < 2) return {};
+    QList<ArticuloListaItem> porNombre = busqueda.filtrarCatalogoPorTexto(catalogo, nombre, false);
+    if (porNombre.isEmpty()) return {};
+    return {ViaEscaneo::nombre, porNombre};
+}
+
+} // namespace nuvra
