@@ -3,6 +3,7 @@
 #include "core/tareas_pendientes/tarea_pendiente.h"
 
 #include <QProperty>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,9 @@ struct EnlaceShellVentas {
     std::function<void(VentasShellTab)> seleccionarTab;
     // La barra inferior del shell, marcando `indice`, que avisa del índice tocado.
     std::function<QWidget*(int indice, std::function<void(int)> alTocar)> crearBarraInferior;
+    // Elige la pestaña Crear y le pasa los argumentos al editor de ventas; termina cuando
+    // el editor los procesó.
+    std::function<QCoro::Task<>(QVariantMap argumentos)> irACrearVentaConArgumentos;
 };
 
 // Navegación segura hacia y desde las pantallas en segundo plano y entre pestañas del shell.

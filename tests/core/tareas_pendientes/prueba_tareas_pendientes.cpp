@@ -89,7 +89,8 @@ private Q_SLOTS:
                     fila->addWidget(b);
                 }
                 return barra;
-            }});
+            },
+            .irACrearVentaConArgumentos = {}});
     }
     void cleanup() {
         nav_.reset();
