@@ -13,6 +13,8 @@
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/http/peticiones_en_curso.h"
 #include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
+#include "core/tareas_pendientes/shell_nav_segura.h"
 #include "marco/registro_ganchos.h"
 
 #include <QCoreApplication>
@@ -56,6 +58,8 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     AlmacenSeguro::ponerAvisoSoloMemoria({});
     // Los enchufes de la sesión y del cliente HTTP que llenan otros módulos.
     GanchosSesion::limpiar();
+    EnlacesArticulos::limpiar();
+    ShellNavSegura::ponerEnlaceShell(std::nullopt);
     ponerProveedorEmpresaActiva({});
     ponerFabricaInterceptorOffline({});
     ApiDioBackgroundOverrides::limpiar();

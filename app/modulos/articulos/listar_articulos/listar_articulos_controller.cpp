@@ -9,6 +9,25 @@
 #include "marco/registro.h"
 #include "marco/segundo_plano.h"
 #include "services/api_articulo_service.h"
+#include "core/settings/app_settings_service.h"
+#include "marco/navegacion/navegador.h"
+#include "modulos/articulos/services/carrito_local_service.h"
+#include "services/empresa_contexto_service.h"
+#include "core/ui/ancho_ventana.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/ventana_overlay.h"
+#include "models/departamento.h"
+#include "modulos/articulos/dialogos_resultado_escaneo.h"
+#include "modulos/articulos/etiqueta_rapida_helper.h"
+#include "modulos/articulos/ingreso_rapido/clasificacion_ingreso.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
+#include "modulos/articulos/listar_articulos/widgets/selector_cantidad_rapida_sheet.h"
+#include "modulos/articulos/services/codigo_escaneado.h"
+#include "modulos/articulos/services/resolver_escaneo_articulo.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/capacidades_service.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -111,12 +130,52 @@ BusquedaArticulosService& ListarArticulosController::buscador_() const {
 }
 
 void ListarArticulosController::onInit() {
+    leerArgumentosRuta_();
+    engancharCambioEmpresa_();
+    if (auto* carrito = buscarSiExiste<CarritoLocalService>())
+        lanzar(carrito->inicializarPersistencia(), QStringLiteral("CarritoLocalService.inicializarPersistencia"));
     cargarPreferenciaPorPagina_();
+    lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
+    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     lanzar(cargarArticulos(), QStringLiteral("ListarArticulosController.cargarArticulos"));
 }
 
 void ListarArticulosController::onClose() {
     temporizadorSugerencias_.stop();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->quitarPaso(PasoEmpresa::prepararListaArticulos);
+        empresa->quitarPaso(PasoEmpresa::listarArticulos);
+    }
+}
+
+void ListarArticulosController::leerArgumentosRuta_() {
+    auto* nav = Navegador::actual();
+    if (!nav) return;
+    const QVariant argumentos = nav->argumentos();
+    if (argumentos.typeId() != QMetaType::QVariantMap) return;
+    const QVariantMap m = argumentos.toMap();
+    const QVariant disponibilidad = m.value(QStringLiteral("compartirMostrarDisponibilidad"));
+    if (disponibilidad.typeId() == QMetaType::Bool) compartirMostrarDisponibilidadArg_ = disponibilidad.toBool();
+    const QVariant descripcion = m.value(QStringLiteral("compartirMostrarDescripcion"));
+    if (descripcion.typeId() == QMetaType::Bool) compartirMostrarDescripcionArg_ = descripcion.toBool();
+}
+
+// El cambio de empresa llama a la lista solo mientras está registrada: estos pasos se
+// quitan al cerrarla.
+void ListarArticulosController::engancharCambioEmpresa_() {
+    auto* empresa = buscarSiExiste<EmpresaContextoService>();
+    if (!empresa) return;
+    empresa->ponerPaso(PasoEmpresa::prepararListaArticulos, [](qint64) -> QCoro::Task<> {
+        if (registrado<ListarArticulosController>()) {
+            if (auto* c = buscarSiExiste<ListarArticulosController>()) c->prepararCambioEmpresa();
+        }
+        co_return;
+    });
+    empresa->ponerPaso(PasoEmpresa::listarArticulos, [](qint64) -> QCoro::Task<> {
+        auto* c = buscarSiExiste<ListarArticulosController>();
+        if (!c) co_return;
+        co_await c->reiniciarAlCambiarEmpresa();
+    });
 }
 
 void ListarArticulosController::cargarPreferenciaPorPagina_() {
@@ -166,6 +225,7 @@ QCoro::Task<> ListarArticulosController::recargarPaginaActual() {
 QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     QPointer<ListarArticulosController> yo(this);
     const QString consulta = busqueda.value().trimmed();
+    const quint64 empresa = generacionEmpresa_;
     std::optional<ErrorHttp> fallo;
     bool otroFallo = false;
     try {
@@ -180,11 +240,12 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         if (!consulta.isEmpty()) filtros.q = consulta;
         filtros.buscarEnDescripcion = buscarEnDescripcion.value();
         ArticulosListadoPaginado pagina = co_await api_().obtenerArticulosPaginado(filtros);
-        if (!yo || cerrado()) co_return;
+        // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
 
         paginacionServidor = true;
-        resultadoLocal_ = false;
-        totalServidor = pagina.total;
+        listaLocalActiva_ = false;
+        totalRegistros = pagina.total;
         totalPaginasServidor = pagina.totalPaginas;
         conteoTodos = pagina.conteos.todos;
         conteoAgotados = pagina.conteos.agotados;
@@ -197,13 +258,13 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
             co_await busquedaEnCliente_(consulta);
             co_return;
         }
-        articulosCargados = pagina.items;
+        articulos = pagina.items;
         if (permitirAjuste && pagina.totalPaginas > 0 && paginaActual.value() > pagina.totalPaginas) {
             paginaActual = int(pagina.totalPaginas);
             co_await cargarPagina_(false);
             co_return;
         }
-        const QList<ArticuloListaItem> filas = articulosCargados.value();
+        const QList<ArticuloListaItem> filas = articulos.value();
         if (!filas.isEmpty()) {
             const std::optional<qint64> elegido = idArticuloSeleccionado.value();
             const bool sigue =
@@ -217,7 +278,7 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
     } catch (...) {
         otroFallo = true;
     }
-    if (!yo || cerrado()) co_return;
+    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
     if (otroFallo) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
         co_return;
@@ -230,15 +291,16 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
 
 QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
     QPointer<ListarArticulosController> yo(this);
+    const quint64 empresa = generacionEmpresa_;
     if (catalogoCompleto_.isEmpty()) {
         QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
-        if (!yo || cerrado()) co_return;
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
         // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la
         // ventana. Las cargas van de una en una, así que nadie busca mientras tanto.
         // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
         auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
         IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
-        if (!yo || cerrado()) co_return;
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
         ponerCatalogoCompleto_(std::move(todos), std::move(indice));
     }
     const QList<qsizetype> posiciones =
@@ -249,28 +311,29 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
         hallados.append(catalogoCompleto_.at(k));
     if (!hallados.isEmpty()) {
         paginacionServidor = false;
-        resultadoLocal_ = true;
-        articulosCargados = hallados;
+        listaLocalActiva_ = true;
+        articulos = hallados;
         // Si ya estaban las mismas filas, la propiedad se queda con las suyas.
-        filasHalladas_ = articulosCargados.value();
+        filasHalladas_ = articulos.value();
         posicionesHalladas_ = posiciones;
         paginaActual = 1;
         co_return;
     }
-    articulosCargados = QList<ArticuloListaItem>{};
+    articulos = QList<ArticuloListaItem>{};
     paginacionServidor = false;
-    resultadoLocal_ = false;
-    totalServidor = 0;
+    listaLocalActiva_ = false;
+    totalRegistros = 0;
 }
 
 QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) {
     OfflineCacheRepository* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return false;
     QPointer<ListarArticulosController> yo(this);
+    const quint64 empresa = generacionEmpresa_;
     QList<ArticuloListaItem> filas;
     try {
         const QList<Json> guardados = co_await cache->listarArticulosCache();
-        if (!yo || cerrado()) co_return true;
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return true;
         filas.reserve(guardados.size());
         for (const Json& j : guardados)
             filas.append(ApiArticuloService::mapearArticuloJson(j));
@@ -280,10 +343,10 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
         co_return false;
     }
     paginacionServidor = false;
-    resultadoLocal_ = true;
-    totalServidor = filas.size();
+    listaLocalActiva_ = true;
+    totalRegistros = filas.size();
     totalPaginasServidor = 1;
-    articulosCargados = filas;
+    articulos = filas;
     AppSnackbar::banner(QStringLiteral("Offline"),
                         QStringLiteral(u"Mostrando catálogo guardado en el dispositivo"));
     co_return true;
@@ -301,14 +364,14 @@ void ListarArticulosController::ajustarPaginaSiExcedeTotal_() {
 
 int ListarArticulosController::totalPaginas() const {
     if (modoServidor()) return int(totalPaginasServidor.value());
-    const qsizetype n = qsizetype(ordenLocal_(articulosCargados.value()).size());
+    const qsizetype n = cantidadFiltradaLocal_();
     if (n == 0) return 1;
     const int tam = std::max(1, porPagina.value());
     return int((n + tam - 1) / tam);
 }
 
 QList<qint64> ListarArticulosController::idEtiquetasFiltroParaApi() const {
-    return idEtiquetasFiltro.value();
+    return etiquetasFiltroAplicadas.value();
 }
 
 QString ListarArticulosController::ordenEfectivoParaUi() const {
@@ -327,7 +390,7 @@ void ListarArticulosController::aplicarProductoSugerido(const ArticuloListaItem&
     QString texto = articulo.sku.trimmed();
     if (texto.isEmpty()) texto = articulo.nombre.trimmed();
     if (texto.isEmpty()) return;
-    busquedaEscrita = texto; // el campo de búsqueda lo sigue con el cursor al final
+    textoBuscador = texto; // el campo de búsqueda lo sigue con el cursor al final
     limpiarSugerenciasBusqueda_();
     aplicarBusquedaInmediata(texto);
 }
@@ -335,7 +398,7 @@ void ListarArticulosController::aplicarProductoSugerido(const ArticuloListaItem&
 void ListarArticulosController::aplicarFraseSugerida(const QString& frase) {
     const QString texto = frase.trimmed();
     if (texto.isEmpty()) return;
-    busquedaEscrita = texto;
+    textoBuscador = texto;
     limpiarSugerenciasBusqueda_();
     aplicarBusquedaInmediata(texto);
 }
@@ -344,7 +407,7 @@ void ListarArticulosController::aplicarBusquedaInmediata(const QString& texto) {
     temporizadorSugerencias_.stop();
     limpiarSugerenciasBusqueda_();
     busqueda = texto;
-    busquedaEscrita = texto;
+    textoBuscador = texto;
     paginaActual = 1;
     if (texto.trimmed().size() >= 2) {
         if (auto* b = buscarSiExiste<BusquedaArticulosService>()) b->registrarBusquedaReciente(texto);
@@ -392,12 +455,14 @@ void ListarArticulosController::limpiarFiltros() {
     temporizadorSugerencias_.stop();
     limpiarSugerenciasBusqueda_();
     busqueda = QString();
-    busquedaEscrita = QString();
-    resultadoLocal_ = false;
+    textoBuscador = QString();
+    listaLocalActiva_ = false;
     filtroEstado = kTodos;
     filtroPrecio = kTodos;
     filtroDepartamento = kTodos;
-    idEtiquetasFiltro = QList<qint64>{};
+    categoriasFiltro = QList<CategoriaArticulo>{};
+    etiquetasFiltroAplicadas = ConjuntoIdsEtiquetas{};
+    etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
     orden = QStringLiteral("recien_agregados");
     paginaActual = 1;
     lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
@@ -407,8 +472,8 @@ void ListarArticulosController::limpiarFiltros() {
 // Filtro y orden en el equipo
 
 QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
-    if (modoServidor()) return articulosCargados.value();
-    const QList<ArticuloListaItem> cargados = articulosCargados.value();
+    if (modoServidor()) return articulos.value();
+    const QList<ArticuloListaItem> cargados = articulos.value();
     QList<ArticuloListaItem> salida;
     const std::vector<qsizetype> orden = ordenLocal_(cargados);
     salida.reserve(qsizetype(orden.size()));
@@ -427,29 +492,17 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados)
         if (auto* b = buscarSiExiste<BusquedaArticulosService>()) grupos = b->expandirTokens(tokens);
     }
 
-    const QString estado = filtroEstado.value();
-    const QString precio = filtroPrecio.value();
-    const QString depto = filtroDepartamento.value();
-    const bool conEtiquetas = !idEtiquetasFiltro.value().isEmpty();
     // Las mismas filas (no solo iguales) que dejó la búsqueda en el catálogo.
     const bool indexadas = !cargados.isEmpty() && cargados.constData() == filasHalladas_.constData() &&
                            cargados.size() == posicionesHalladas_.size();
-    std::vector<qsizetype> quedan;
-    for (qsizetype i = 0; i < cargados.size(); ++i) {
-        const ArticuloListaItem& a = cargados.at(i);
-        if (!cumpleFiltroEstado(a, estado) || !cumpleFiltroPrecio(a, precio) ||
-            !cumpleFiltroDepartamento(a, depto))
-            continue;
-        if (conEtiquetas && !articuloCumpleFiltroEtiquetas_(a)) continue;
-        quedan.push_back(i);
-    }
+    std::vector<qsizetype> quedan = filtrarLocal_(cargados);
     ordenarListaLocal_(cargados, quedan, indexadas, q, !q.isEmpty(), tokens, grupos);
     return quedan;
 }
 
 QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
-    if (modoServidor()) return articulosCargados.value();
-    const QList<ArticuloListaItem> cargados = articulosCargados.value();
+    if (modoServidor()) return articulos.value();
+    const QList<ArticuloListaItem> cargados = articulos.value();
     const std::vector<qsizetype> orden = ordenLocal_(cargados);
     const qsizetype total = qsizetype(orden.size());
     const qsizetype tam = std::max(1, porPagina.value());
@@ -461,8 +514,30 @@ QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
     return pagina;
 }
 
+std::vector<qsizetype> ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargados) const {
+    const QString estado = filtroEstado.value();
+    const QString precio = filtroPrecio.value();
+    const QString depto = filtroDepartamento.value();
+    const bool conEtiquetas = !etiquetasFiltroAplicadas.value().isEmpty();
+    std::vector<qsizetype> quedan;
+    quedan.reserve(size_t(cargados.size()));
+    for (qsizetype i = 0; i < cargados.size(); ++i) {
+        const ArticuloListaItem& a = cargados.at(i);
+        if (!cumpleFiltroEstado(a, estado) || !cumpleFiltroPrecio(a, precio) ||
+            !cumpleFiltroDepartamento(a, depto))
+            continue;
+        if (conEtiquetas && !articuloCumpleFiltroEtiquetas_(a)) continue;
+        quedan.push_back(i);
+    }
+    return quedan;
+}
+
+qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
+    return qsizetype(filtrarLocal_(articulos.value()).size());
+}
+
 bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const {
-    const QList<qint64> elegidas = idEtiquetasFiltro.value();
+    const QList<qint64> elegidas = etiquetasFiltroAplicadas.value();
     if (elegidas.isEmpty()) return true;
     QSet<qint64> propias;
     for (const EtiquetaArticulo& e : articulo.etiquetas)
@@ -492,7 +567,7 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
     const QString o = orden.value();
     const bool porRelevancia =
         hayConsulta && !tokens.isEmpty() &&
-        (o == QStringLiteral("relevancia") || o == QStringLiteral("recien_agregados") || resultadoLocal_);
+        (o == QStringLiteral("relevancia") || o == QStringLiteral("recien_agregados") || listaLocalActiva_);
     auto* buscador = buscarSiExiste<BusquedaArticulosService>();
     if (porRelevancia && buscador) {
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
@@ -576,7 +651,7 @@ void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> 
 }
 
 void ListarArticulosController::notificarActualizacionCatalogoCompatibles_() {
-    versionCatalogoCompatibles = versionCatalogoCompatibles.value() + 1;
+    versionCatalogo = versionCatalogo.value() + 1;
 }
 
 void ListarArticulosController::seleccionarArticuloParaPanel(qint64 idArticulo) {
@@ -597,6 +672,7 @@ QCoro::Task<> ListarArticulosController::cargarRelacionadosArticuloSeleccionado(
         co_return;
     }
     QPointer<ListarArticulosController> yo(this);
+    const quint64 empresa = generacionEmpresa_;
     QList<qint64> ids;
     bool fallo = false;
     try {
@@ -604,7 +680,7 @@ QCoro::Task<> ListarArticulosController::cargarRelacionadosArticuloSeleccionado(
     } catch (...) {
         fallo = true;
     }
-    if (!yo || cerrado()) co_return;
+    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
     // Lo que llega tarde se guarda, pero solo se muestra si sigue elegido el mismo.
     if (!fallo) cacheRelacionados_.insert(id, ids);
     if (idArticuloSeleccionado.value() == id) idsRelacionadosSeleccionado = fallo ? QList<qint64>{} : ids;
@@ -616,8 +692,9 @@ QCoro::Task<QList<qint64>> ListarArticulosController::obtenerRelacionadosParaArt
         co_return copia;
     }
     QPointer<ListarArticulosController> yo(this);
+    const quint64 empresa = generacionEmpresa_;
     QList<qint64> ids = co_await api_().obtenerRelacionados(idArticulo);
-    if (yo && !cerrado()) cacheRelacionados_.insert(idArticulo, ids);
+    if (yo && !cerrado() && empresa == generacionEmpresa_) cacheRelacionados_.insert(idArticulo, ids);
     co_return ids;
 }
 
@@ -651,6 +728,768 @@ QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(Articu
     if (mensajeFallo.isEmpty()) mensajeFallo = QStringLiteral(u"No se pudo cargar la descripción");
     AppSnackbar::banner(QStringLiteral(u"Artículos"), mensajeFallo);
     co_return QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Filtros, orden, chips y contadores
+
+void ListarArticulosController::cambiarFiltrosEstado(const QString& estado) {
+    filtroEstado = estado;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::cambiarRangoPrecio() {
+    const QString actual = filtroPrecio.value();
+    QString siguiente = kTodos;
+    if (actual == kTodos) siguiente = QStringLiteral("0-100");
+    else if (actual == QStringLiteral("0-100")) siguiente = QStringLiteral("101-500");
+    else if (actual == QStringLiteral("101-500")) siguiente = QStringLiteral("501+");
+    filtroPrecio = siguiente;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::cambiarFiltroDepartamento(const QString& departamento) {
+    filtroDepartamento = departamento;
+    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::cambiarOrden(const QString& nuevo) {
+    orden = nuevo;
+    recargarTrasCambioFiltro_();
+}
+
+bool ListarArticulosController::hayFiltrosActivos() const {
+    return !busqueda.value().trimmed().isEmpty() || filtroEstado.value() != kTodos || filtroPrecio.value() != kTodos ||
+           filtroDepartamento.value() != kTodos || !etiquetasFiltroAplicadas.value().isEmpty() ||
+           orden.value() != QStringLiteral("recien_agregados");
+}
+
+QString ListarArticulosController::etiquetaFiltroEstado(const QString& clave) {
+    if (clave == QStringLiteral("agotados")) return QStringLiteral("Agotados");
+    if (clave == QStringLiteral("negativos")) return QStringLiteral("Negativos");
+    if (clave == QStringLiteral("bajos")) return QStringLiteral("Bajo stock");
+    if (clave == QStringLiteral("sat_error")) return QStringLiteral("Error SAT");
+    if (clave == QStringLiteral("sin_costo")) return QStringLiteral("Sin costo");
+    return QStringLiteral("Todos");
+}
+
+QList<std::pair<QString, QString>> ListarArticulosController::opcionesOrdenDisponibles() const {
+    QList<std::pair<QString, QString>> opciones;
+    if (!busqueda.value().trimmed().isEmpty())
+        opciones.append({QStringLiteral("relevancia"), QStringLiteral("Relevancia")});
+    opciones.append({QStringLiteral("recien_agregados"), QStringLiteral(u"Recién agregados")});
+    opciones.append({QStringLiteral("nombre_asc"), QStringLiteral("Nombre A-Z")});
+    opciones.append({QStringLiteral("stock_asc"), QStringLiteral(u"Stock ↑")});
+    opciones.append({QStringLiteral("stock_desc"), QStringLiteral(u"Stock ↓")});
+    opciones.append({QStringLiteral("precio_asc"), QStringLiteral(u"Precio ↑")});
+    opciones.append({QStringLiteral("precio_desc"), QStringLiteral(u"Precio ↓")});
+    opciones.append({QStringLiteral("default"), QStringLiteral("ID reciente")});
+    return opciones;
+}
+
+QString ListarArticulosController::etiquetaOrden_() const {
+    const QString efectivo = ordenEfectivoParaUi();
+    if (efectivo == QStringLiteral("relevancia")) return QStringLiteral("Relevancia");
+    static const QList<std::pair<QString, QString>> tabla{
+        {QStringLiteral("nombre_asc"), QStringLiteral("Nombre A-Z")},
+        {QStringLiteral("stock_asc"), QStringLiteral(u"Stock ↑")},
+        {QStringLiteral("stock_desc"), QStringLiteral(u"Stock ↓")},
+        {QStringLiteral("precio_asc"), QStringLiteral(u"Precio ↑")},
+        {QStringLiteral("precio_desc"), QStringLiteral(u"Precio ↓")},
+        {QStringLiteral("default"), QStringLiteral("ID reciente")},
+    };
+    for (const auto& [clave, etiqueta] : tabla)
+        if (clave == efectivo) return etiqueta;
+    return QStringLiteral(u"Recién agregados");
+}
+
+QList<ChipFiltroActivoArticulo> ListarArticulosController::chipsFiltrosActivos() const {
+    QList<ChipFiltroActivoArticulo> chips;
+    QPointer<ListarArticulosController> yo(const_cast<ListarArticulosController*>(this));
+    const QString texto = busqueda.value().trimmed();
+    if (!texto.isEmpty()) {
+        chips.append({QStringLiteral(u"Búsqueda: ") + texto, [yo] {
+                          if (!yo) return;
+                          yo->textoBuscador = QString();
+                          yo->aplicarBusquedaInmediata(QString());
+                      }});
+    }
+    if (filtroEstado.value() != kTodos) {
+        chips.append({etiquetaFiltroEstado(filtroEstado.value()), [yo] {
+                          if (yo) yo->cambiarFiltrosEstado(kTodos);
+                      }});
+    }
+    if (filtroPrecio.value() != kTodos) {
+        chips.append({QStringLiteral("Precio: ") + filtroPrecio.value(), [yo] {
+                          if (!yo) return;
+                          yo->filtroPrecio = kTodos;
+                          yo->recargarTrasCambioFiltro_();
+                      }});
+    }
+    if (filtroDepartamento.value() != kTodos) {
+        const QString d = filtroDepartamento.value();
+        chips.append({QStringLiteral("Depto: ") +
+                          (d == QStringLiteral("sin_departamento") ? QStringLiteral("Sin depto") : d),
+                      [yo] {
+                          if (yo) yo->cambiarFiltroDepartamento(kTodos);
+                      }});
+    }
+    if (orden.value() != QStringLiteral("recien_agregados")) {
+        chips.append({QStringLiteral("Orden: ") + etiquetaOrden_(), [yo] {
+                          if (yo) yo->cambiarOrden(QStringLiteral("recien_agregados"));
+                      }});
+    }
+    const ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
+    for (const GrupoEtiqueta& g : gruposEtiquetasFiltro.value()) {
+        for (const Etiqueta& e : g.etiquetas) {
+            if (!e.idEtiqueta || !aplicadas.contains(*e.idEtiqueta)) continue;
+            const qint64 id = *e.idEtiqueta;
+            chips.append({g.nombreGrupo + QStringLiteral(": ") + e.nombreEtiqueta, [yo, id] {
+                              if (yo) yo->quitarEtiquetaFiltro(id);
+                          }});
+        }
+    }
+    return chips;
+}
+
+const QList<ArticuloListaItem>& ListarArticulosController::itemsParaConteosYDepartamentos_() const {
+    if (!catalogoCompleto_.isEmpty()) return catalogoCompleto_;
+    // La propiedad guarda la lista; su referencia vive mientras no se reemplace.
+    return articulos.value();
+}
+
+QStringList ListarArticulosController::departamentosFiltroDisponibles() const {
+    const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
+    QStringList nombres;
+    QSet<QString> vistos;
+    bool haySinDepartamento = false;
+    for (const ArticuloListaItem& a : base) {
+        const QString n = a.nombreDepartamento.value_or(QString()).trimmed();
+        if (n.isEmpty()) {
+            haySinDepartamento = true;
+            continue;
+        }
+        if (vistos.contains(n)) continue;
+        vistos.insert(n);
+        nombres.append(n);
+    }
+    std::stable_sort(nombres.begin(), nombres.end(),
+                     [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    nombres.prepend(kTodos);
+    if (haySinDepartamento) nombres.append(QStringLiteral("sin_departamento"));
+    return nombres;
+}
+
+bool ListarArticulosController::puedeVerFiltroSinCosto() const {
+    if (!registrado<CapacidadesService>()) return false;
+    auto* capacidades = buscarSiExiste<CapacidadesService>();
+    return capacidades && capacidades->capacidades.value().verPrecioCompra();
+}
+
+qint64 ListarArticulosController::contarLocal_(const QString& filtro) const {
+    const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
+    if (filtro == kTodos) return base.size();
+    return std::count_if(base.begin(), base.end(),
+                         [&filtro](const ArticuloListaItem& a) { return cumpleFiltroEstado(a, filtro); });
+}
+
+qint64 ListarArticulosController::totalArticulos() const {
+    return modoServidor() ? conteoTodos.value() : contarLocal_(kTodos);
+}
+
+qint64 ListarArticulosController::totalAgotados() const {
+    return modoServidor() ? conteoAgotados.value() : contarLocal_(QStringLiteral("agotados"));
+}
+
+qint64 ListarArticulosController::totalNegativos() const {
+    return modoServidor() ? conteoNegativos.value() : contarLocal_(QStringLiteral("negativos"));
+}
+
+qint64 ListarArticulosController::totalBajos() const {
+    return modoServidor() ? conteoBajos.value() : contarLocal_(QStringLiteral("bajos"));
+}
+
+qint64 ListarArticulosController::totalSatError() const {
+    return modoServidor() ? conteoSatError.value() : contarLocal_(QStringLiteral("sat_error"));
+}
+
+qint64 ListarArticulosController::totalSinCosto() const {
+    if (!puedeVerFiltroSinCosto()) return 0;
+    return modoServidor() ? conteoSinCosto.value() : contarLocal_(QStringLiteral("sin_costo"));
+}
+
+qint64 ListarArticulosController::totalFiltradoVisible() const {
+    return modoServidor() ? totalRegistros.value() : cantidadFiltradaLocal_();
+}
+
+QString ListarArticulosController::textoResumenContexto() const {
+    const qint64 n = totalFiltradoVisible();
+    const QStringList partes{
+        QString::number(n) + QStringLiteral(u" artículo") + (n == 1 ? QString() : QStringLiteral("s")),
+        QStringLiteral(u"Pág. ") + QString::number(paginaActual.value()) + QStringLiteral("/") +
+            QString::number(totalPaginas()),
+        QStringLiteral("Filtro: ") + etiquetaFiltroEstado(filtroEstado.value()),
+        QStringLiteral("Orden: ") + etiquetaOrden_(),
+    };
+    return partes.join(QStringLiteral(u" · "));
+}
+
+std::optional<ArticuloListaItem> ListarArticulosController::articuloSeleccionadoPanel() const {
+    const std::optional<qint64> id = idArticuloSeleccionado.value();
+    if (!id) return std::nullopt;
+    for (const ArticuloListaItem& a : articulos.value())
+        if (a.idArticulo == *id) return a;
+    for (const ArticuloListaItem& a : catalogoFusionadoConPaginaActual())
+        if (a.idArticulo == *id) return a;
+    return std::nullopt;
+}
+
+QList<ArticuloListaItem> ListarArticulosController::catalogoFusionadoConPaginaActual() const {
+    const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
+    const QList<ArticuloListaItem> pagina = articulos.value();
+    if (pagina.isEmpty()) return base;
+    QList<ArticuloListaItem> copia = base;
+    QHash<qint64, qsizetype> posicion;
+    posicion.reserve(copia.size());
+    for (qsizetype i = 0; i < copia.size(); ++i)
+        posicion.insert(copia.at(i).idArticulo, i);
+    for (const ArticuloListaItem& fila : pagina) {
+        const auto it = posicion.constFind(fila.idArticulo);
+        if (it != posicion.constEnd()) {
+            copia[*it] = fila;
+        } else {
+            posicion.insert(fila.idArticulo, copia.size());
+            copia.append(fila);
+        }
+    }
+    return copia;
+}
+
+bool ListarArticulosController::vistaCompacta() const {
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    return ajustes && ajustes->vistaCompactaArticulos.value();
+}
+
+QCoro::Task<> ListarArticulosController::alternarVistaCompacta() {
+    if (auto* ajustes = buscarSiExiste<AppSettingsService>()) ajustes->guardarVistaCompactaArticulos(!vistaCompacta());
+    co_return;
+}
+
+bool ListarArticulosController::compartirMostrarDisponibilidad() const {
+    if (compartirMostrarDisponibilidadArg_) return *compartirMostrarDisponibilidadArg_;
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    return ajustes && ajustes->compartirMostrarDisponibilidad.value();
+}
+
+bool ListarArticulosController::compartirMostrarDescripcion() const {
+    if (compartirMostrarDescripcionArg_) return *compartirMostrarDescripcionArg_;
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    return ajustes && ajustes->compartirMostrarDescripcion.value();
+}
+
+// ---------------------------------------------------------------------------------------
+// Cambio de empresa
+
+void ListarArticulosController::prepararCambioEmpresa() {
+    temporizadorSugerencias_.stop();
+    // Lo que siga en camino de la empresa anterior (páginas, grupos, departamentos,
+    // relacionados) ya no se pone.
+    ++generacionEmpresa_;
+    ++generacionGrupos_;
+    ++generacionDepartamentos_;
+    idArticuloSeleccionado = std::nullopt;
+    idsRelacionadosSeleccionado = QList<qint64>{};
+    cacheRelacionados_.clear();
+    articulos = QList<ArticuloListaItem>{};
+    catalogoCompleto_ = QList<ArticuloListaItem>{};
+    indiceCatalogo_ = IndiceBusquedaArticulos{};
+    filasHalladas_.clear();
+    posicionesHalladas_.clear();
+    notificarActualizacionCatalogoCompatibles_();
+}
+
+QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
+    prepararCambioEmpresa();
+    limpiarSugerenciasBusqueda_();
+    busqueda = QString();
+    textoBuscador = QString();
+    buscarEnDescripcion = false;
+    listaLocalActiva_ = false;
+    filtroEstado = kTodos;
+    filtroPrecio = kTodos;
+    filtroDepartamento = kTodos;
+    categoriasFiltro = QList<CategoriaArticulo>{};
+    // Los grupos de la empresa anterior tampoco se quedan en el árbol mientras llegan los nuevos.
+    gruposEtiquetasFiltro = QList<GrupoEtiqueta>{};
+    etiquetasFiltroAplicadas = ConjuntoIdsEtiquetas{};
+    etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
+    idsDepartamentoPorNombre.clear();
+    orden = QStringLiteral("recien_agregados");
+    paginaActual = 1;
+    lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
+    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    co_await cargarArticulos();
+}
+
+// ---------------------------------------------------------------------------------------
+// Acciones de un renglón
+
+QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem articulo) {
+    QPointer<ListarArticulosController> yo(this);
+    ConfirmacionDialogo::Opciones opciones;
+    opciones.context = contextoVista_.data();
+    const QString mensaje =
+        QStringLiteral(u"¿Eliminar ") + articulo.nombre +
+        QStringLiteral(u"?\n\nYa no aparecerá en el catálogo ni se podrá vender, pero las ventas, ingresos y "
+                       u"reportes anteriores lo siguen mostrando. Su SKU y código de barras quedan libres para "
+                       u"otro artículo.");
+    const bool confirmado = co_await ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Eliminar"),
+                                                                  QStringLiteral(u"Eliminar artículo"), opciones);
+    if (!confirmado || !yo || cerrado()) co_return false;
+    QString fallo;
+    try {
+        co_await api_().ocultarArticulo(articulo.idArticulo);
+    } catch (const ErrorHttp& e) {
+        fallo = mensajeDesdeDio(e);
+    } catch (...) {
+        fallo = QStringLiteral(u"No se pudo eliminar el artículo");
+    }
+    if (!fallo.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Error"), fallo);
+        co_return false;
+    }
+    AppSnackbar::banner(QStringLiteral(u"Artículos"), QStringLiteral(u"Artículo eliminado"));
+    if (yo && !cerrado()) co_await recargarPaginaActual();
+    co_return true;
+}
+
+bool ListarArticulosController::puedeCompartir() const {
+    return bool(EnlacesArticulos::actuales().compartirArticulo);
+}
+
+QCoro::Task<> ListarArticulosController::compartirArticulo(ArticuloListaItem articulo,
+                                                           std::optional<QString> imagenUrl) {
+    const auto compartir = EnlacesArticulos::actuales().compartirArticulo;
+    if (!compartir) co_return;
+    co_await compartir(imagenUrl, articulo, compartirMostrarDescripcion(), compartirMostrarDisponibilidad(),
+                       std::nullopt);
+}
+
+void ListarArticulosController::mostrarSelectorCantidadRapida(const ArticuloListaItem& articulo) {
+    auto* carrito = buscarSiExiste<CarritoLocalService>();
+    if (!carrito) return;
+    lanzar(SelectorCantidadRapidaSheet::mostrar(*carrito, articulo, contextoVista_.data()),
+           QStringLiteral("SelectorCantidadRapidaSheet"));
+}
+
+bool ListarArticulosController::puedeMostrarCompatibles() const {
+    return bool(EnlacesArticulos::actuales().mostrarCompatibles);
+}
+
+QCoro::Task<> ListarArticulosController::mostrarCompatiblesRapido(ArticuloListaItem articulo) {
+    const auto mostrar = EnlacesArticulos::actuales().mostrarCompatibles;
+    if (!mostrar) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    auto cargar = [yo](qint64 id) -> QCoro::Task<QList<qint64>> {
+        if (!yo) return []() -> QCoro::Task<QList<qint64>> { co_return QList<qint64>{}; }();
+        return yo->obtenerRelacionadosParaArticulo(id);
+    };
+    auto alElegir = [](ArticuloListaItem compatible) {
+        if (auto* carrito = buscarSiExiste<CarritoLocalService>()) carrito->agregar(compatible, DestinoCarrito::venta);
+    };
+    co_await mostrar(articulo, cargar, catalogoFusionadoConPaginaActual(), alElegir);
+}
+
+bool ListarArticulosController::puedeAbrirGaleria() const {
+    return bool(EnlacesArticulos::actuales().mostrarGaleria);
+}
+
+QCoro::Task<> ListarArticulosController::abrirGaleriaProducto(ArticuloListaItem articulo) {
+    const QStringList urls = articulo.urlsGaleria();
+    if (urls.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Galería"), QStringLiteral(u"Este artículo no tiene imágenes cargadas"));
+        co_return;
+    }
+    const auto mostrar = EnlacesArticulos::actuales().mostrarGaleria;
+    if (!mostrar) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    auto descripcion = [yo, articulo]() -> QCoro::Task<QString> {
+        if (!yo) return []() -> QCoro::Task<QString> { co_return QString(); }();
+        return yo->cargarDescripcionArticulo(articulo);
+    };
+    auto compartirImagen = [yo, articulo](QString url) {
+        if (yo) lanzar(yo->compartirArticulo(articulo, url), QStringLiteral("ListarArticulosController.compartir"));
+    };
+    co_await mostrar(articulo, urls, descripcion, compartirImagen);
+}
+
+// ---------------------------------------------------------------------------------------
+// Filtro por etiquetas
+
+std::optional<qint64> ListarArticulosController::idDepartamentoDesdeFiltroActual_() const {
+    const QString f = filtroDepartamento.value().trimmed();
+    if (f.isEmpty() || f == kTodos || f == QStringLiteral("sin_departamento")) return std::nullopt;
+    const QString clave = f.toLower();
+    if (const qint64 id = idsDepartamentoPorNombre.value(clave, 0); id >= 1) return id;
+    for (const ArticuloListaItem& a : catalogoCompleto_) {
+        if (a.nombreDepartamento.value_or(QString()).trimmed().toLower() != clave) continue;
+        if (a.idDepartamento && *a.idDepartamento >= 1) return a.idDepartamento;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> ListarArticulosController::cargarCategoriasParaFiltro_(quint64 generacion) {
+    QPointer<ListarArticulosController> yo(this);
+    std::optional<QList<CategoriaArticulo>> categorias;
+    try {
+        if (auto* api = buscarSiExiste<ApiCategoriaArticuloService>())
+            categorias = co_await api->obtenerCategorias(idDepartamentoDesdeFiltroActual_(), false);
+    } catch (...) {
+    }
+    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    categoriasFiltro = categorias.value_or(QList<CategoriaArticulo>{});
+}
+
+QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
+    // Las cargas se enciman (cambios de departamento seguidos, cambio de empresa): una
+    // respuesta lenta de antes reemplazaría el árbol y podaría las etiquetas contra grupos
+    // que ya no son. Solo la carga más nueva pone lo suyo.
+    const quint64 generacion = ++generacionGrupos_;
+    QPointer<ListarArticulosController> yo(this);
+    co_await cargarCategoriasParaFiltro_(generacion);
+    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    FiltroArbolGruposEtiquetas filtro;
+    if (filtroDepartamento.value().trimmed() == QStringLiteral("sin_departamento")) {
+        filtro.soloGlobales = true;
+    } else {
+        filtro.idDepartamento = idDepartamentoDesdeFiltroActual_();
+    }
+    std::optional<QList<GrupoEtiqueta>> grupos;
+    try {
+        if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>()) grupos = co_await api->obtenerArbolGruposEtiquetas(filtro);
+    } catch (...) {
+    }
+    if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
+    if (!grupos) {
+        gruposEtiquetasFiltro = QList<GrupoEtiqueta>{};
+        co_return;
+    }
+    gruposEtiquetasFiltro = *grupos;
+    ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
+    limpiarEtiquetasFueraDeGrupos(*grupos, aplicadas);
+    etiquetasFiltroAplicadas = aplicadas;
+    etiquetasFiltroPendientes = aplicadas;
+}
+
+QCoro::Task<> ListarArticulosController::cargarIdsDepartamentos_() {
+    const quint64 generacion = ++generacionDepartamentos_;
+    QPointer<ListarArticulosController> yo(this);
+    std::optional<QList<Departamento>> departamentos;
+    try {
+        if (auto* api = buscarSiExiste<ApiDepartamentoService>()) departamentos = co_await api->obtenerDepartamentos(false);
+    } catch (...) {
+    }
+    if (!yo || cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
+    idsDepartamentoPorNombre.clear();
+    for (const Departamento& d : *departamentos) {
+        const QString nombre = d.nombreDepartamento.trimmed();
+        if (!d.idDepartamento || *d.idDepartamento < 1 || nombre.isEmpty()) continue;
+        idsDepartamentoPorNombre.insert(nombre.toLower(), *d.idDepartamento);
+    }
+}
+
+ArbolEtiquetasFiltro ListarArticulosController::arbolEtiquetasBase() const {
+    return construirArbolEtiquetasFiltro(categoriasFiltro.value(), filtroDepartamento.value(),
+                                         gruposEtiquetasFiltro.value());
+}
+
+ArbolEtiquetasFiltro ListarArticulosController::arbolEtiquetasSidebar() const {
+    return filtrarArbolEtiquetasPorBusqueda(arbolEtiquetasBase(), busquedaChipsEtiquetas.value());
+}
+
+bool ListarArticulosController::sidebarEtiquetasVisible() const {
+    if (!arbolEtiquetasBase().isEmpty()) return true;
+    const QString f = filtroDepartamento.value().trimmed();
+    if (!f.isEmpty() && f != kTodos && f != QStringLiteral("sin_departamento") && !categoriasFiltro.value().isEmpty())
+        return true;
+    return !gruposEtiquetasFiltro.value().isEmpty();
+}
+
+void ListarArticulosController::alternarPanelEtiquetas() {
+    panelEtiquetasVisible = !panelEtiquetasVisible.value();
+}
+
+void ListarArticulosController::cerrarPanelEtiquetas() {
+    panelEtiquetasVisible = false;
+}
+
+void ListarArticulosController::limpiarBusquedaChipsEtiquetas() {
+    busquedaChipsEtiquetas = QString();
+}
+
+bool ListarArticulosController::etiquetaFiltroEstaSeleccionada(qint64 idEtiqueta) const {
+    return etiquetasFiltroAplicadas.value().contains(idEtiqueta);
+}
+
+void ListarArticulosController::alternarEtiquetaFiltro(qint64 idEtiqueta) {
+    ConjuntoIdsEtiquetas copia = etiquetasFiltroAplicadas.value();
+    alternarEtiquetaEnConjunto(copia, idEtiqueta);
+    etiquetasFiltroAplicadas = copia;
+    etiquetasFiltroPendientes = copia;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::alternarEtiquetaFiltroPendiente(qint64 idEtiqueta) {
+    ConjuntoIdsEtiquetas copia = etiquetasFiltroPendientes.value();
+    alternarEtiquetaEnConjunto(copia, idEtiqueta);
+    etiquetasFiltroPendientes = copia;
+}
+
+void ListarArticulosController::alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids, bool enPendientes) {
+    if (ids.isEmpty()) return;
+    QProperty<ConjuntoIdsEtiquetas>& destino = enPendientes ? etiquetasFiltroPendientes : etiquetasFiltroAplicadas;
+    ConjuntoIdsEtiquetas copia = destino.value();
+    alternarSeleccionEtiquetasEnNivel(copia, ids);
+    destino = copia;
+    if (enPendientes) return;
+    etiquetasFiltroPendientes = copia;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::alternarGrupoEtiquetasFiltro(const GrupoEtiqueta& grupo) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnGrupo(grupo), false);
+}
+
+void ListarArticulosController::alternarCategoriaEtiquetasFiltro(const RamaCategoriaEtiquetasFiltro& rama) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnCategoria(rama), false);
+}
+
+void ListarArticulosController::alternarDepartamentoEtiquetasFiltro(const RamaDepartamentoEtiquetasFiltro& rama) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnDepartamento(rama), false);
+}
+
+void ListarArticulosController::alternarGrupoEtiquetasFiltroPendiente(const GrupoEtiqueta& grupo) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnGrupo(grupo), true);
+}
+
+void ListarArticulosController::alternarCategoriaEtiquetasFiltroPendiente(const RamaCategoriaEtiquetasFiltro& rama) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnCategoria(rama), true);
+}
+
+void ListarArticulosController::alternarDepartamentoEtiquetasFiltroPendiente(
+    const RamaDepartamentoEtiquetasFiltro& rama) {
+    alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnDepartamento(rama), true);
+}
+
+EstadoSeleccionEtiquetasFiltro ListarArticulosController::estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo,
+                                                                                     bool pendientes) const {
+    return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnGrupo(grupo),
+                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+}
+
+EstadoSeleccionEtiquetasFiltro
+ListarArticulosController::estadoSeleccionCategoriaFiltro(const RamaCategoriaEtiquetasFiltro& rama, bool pendientes) const {
+    return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnCategoria(rama),
+                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+}
+
+EstadoSeleccionEtiquetasFiltro
+ListarArticulosController::estadoSeleccionDepartamentoFiltro(const RamaDepartamentoEtiquetasFiltro& rama,
+                                                             bool pendientes) const {
+    return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnDepartamento(rama),
+                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+}
+
+void ListarArticulosController::sincronizarEtiquetasPendientesDesdeAplicadas() {
+    etiquetasFiltroPendientes = etiquetasFiltroAplicadas.value();
+}
+
+bool ListarArticulosController::hayCambiosEtiquetasPendientes() const {
+    const ConjuntoIdsEtiquetas pendientes = etiquetasFiltroPendientes.value();
+    const ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
+    if (pendientes.size() != aplicadas.size()) return true;
+    return std::any_of(pendientes.begin(), pendientes.end(), [&aplicadas](qint64 id) { return !aplicadas.contains(id); });
+}
+
+void ListarArticulosController::aplicarFiltrosEtiquetasPendientes() {
+    etiquetasFiltroAplicadas = etiquetasFiltroPendientes.value();
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::limpiarEtiquetasPendientes() {
+    etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
+}
+
+void ListarArticulosController::limpiarSoloFiltrosEtiquetas() {
+    etiquetasFiltroAplicadas = ConjuntoIdsEtiquetas{};
+    etiquetasFiltroPendientes = ConjuntoIdsEtiquetas{};
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::filtrarPorEtiquetaDesdeChip(qint64 idEtiqueta) {
+    if (idEtiqueta <= 0) return;
+    if (etiquetaFiltroEstaSeleccionada(idEtiqueta)) {
+        quitarEtiquetaFiltro(idEtiqueta);
+        return;
+    }
+    ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
+    aplicadas.append(idEtiqueta);
+    etiquetasFiltroAplicadas = aplicadas;
+    ConjuntoIdsEtiquetas pendientes = etiquetasFiltroPendientes.value();
+    if (!pendientes.contains(idEtiqueta)) pendientes.append(idEtiqueta);
+    etiquetasFiltroPendientes = pendientes;
+    recargarTrasCambioFiltro_();
+}
+
+void ListarArticulosController::quitarEtiquetaFiltro(qint64 idEtiqueta) {
+    ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
+    aplicadas.removeAll(idEtiqueta);
+    etiquetasFiltroAplicadas = aplicadas;
+    ConjuntoIdsEtiquetas pendientes = etiquetasFiltroPendientes.value();
+    pendientes.removeAll(idEtiqueta);
+    etiquetasFiltroPendientes = pendientes;
+    recargarTrasCambioFiltro_();
+}
+
+QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo, bool enPendientes) {
+    if (!grupo.idGrupoEtiqueta || *grupo.idGrupoEtiqueta < 1) co_return;
+    auto* api = buscarSiExiste<ApiGrupoEtiquetaService>();
+    if (!api) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    OpcionesEtiquetaRapida opciones;
+    opciones.pedirNombre = pedirNombreEtiqueta_;
+    opciones.context = contextoVista_.data();
+    const std::optional<Etiqueta> creada = co_await solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
+    if (!creada || !yo || cerrado()) co_return;
+    co_await cargarGruposEtiquetasFiltro();
+    if (!yo || cerrado() || !creada->idEtiqueta) co_return;
+    if (enPendientes) {
+        alternarEtiquetaFiltroPendiente(*creada->idEtiqueta);
+    } else {
+        alternarEtiquetaFiltro(*creada->idEtiqueta);
+    }
+}
+
+ConjuntoIdsEtiquetas ListarArticulosController::idsEtiquetasArticuloSeleccionado() const {
+    ConjuntoIdsEtiquetas ids;
+    const std::optional<ArticuloListaItem> a = articuloSeleccionadoPanel();
+    if (!a) return ids;
+    for (const EtiquetaArticulo& e : a->etiquetas)
+        if (e.idEtiqueta >= 1 && !ids.contains(e.idEtiqueta)) ids.append(e.idEtiqueta);
+    return ids;
+}
+
+bool ListarArticulosController::etiquetaPerteneceArticuloSeleccionado(qint64 idEtiqueta) const {
+    return idsEtiquetasArticuloSeleccionado().contains(idEtiqueta);
+}
+
+// ---------------------------------------------------------------------------------------
+// Escaneo, detalle y alta (en escritorio no hay vibración al escanear)
+
+void ListarArticulosController::fijarContextoVista(QWidget* vista) {
+    contextoVista_ = vista;
+}
+
+bool ListarArticulosController::puedeAgregarArticulo_() const {
+    if (!registrado<CapacidadesService>()) return false;
+    auto* capacidades = buscarSiExiste<CapacidadesService>();
+    return capacidades && capacidades->capacidades.value().puedeAgregarArticulo();
+}
+
+QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
+    codigo = codigo.trimmed();
+    if (codigo.isEmpty()) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    ResultadoEscaneoArticulo resultado;
+    bool fallo = false;
+    try {
+        ResolverEscaneoArticulo resolver;
+        resultado = co_await resolver.resolver(codigo);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("procesarEscaneo: ") + QString::fromUtf8(e.what());
+        fallo = true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("procesarEscaneo: error desconocido");
+        fallo = true;
+    }
+    if (!yo || cerrado()) co_return;
+    if (fallo) {
+        aplicarBusquedaEscaneada(codigo);
+        co_return;
+    }
+    if (resultado.sinResultados()) {
+        const bool alta =
+            co_await DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
+        if (alta && yo && !cerrado()) co_await mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
+        co_return;
+    }
+    if (resultado.esExactoUnico()) {
+        const ArticuloListaItem articulo = resultado.articulos.first();
+        const QString sku = articulo.sku.trimmed();
+        aplicarBusquedaEscaneada(sku.isEmpty() ? codigo : sku);
+        co_await abrirDetalleArticulo(articulo);
+        co_return;
+    }
+    const PartesCodigoEscaneado partes = CodigoEscaneado::partir(codigo);
+    const std::optional<QString> parte = resultado.via == ViaEscaneo::nombre ? partes.nombre : partes.clave;
+    aplicarBusquedaEscaneada(parte.value_or(partes.texto));
+}
+
+void ListarArticulosController::aplicarBusquedaEscaneada(const QString& codigo) {
+    const QString texto = codigo.trimmed();
+    if (texto.isEmpty()) return;
+    textoBuscador = texto;
+    aplicarBusquedaInmediata(texto);
+}
+
+QCoro::Task<> ListarArticulosController::abrirDetalleArticulo(ArticuloListaItem articulo) {
+    auto* nav = Navegador::actual();
+    if (!nav) co_return;
+    QPointer<ListarArticulosController> yo(this);
+    const QString ruta = QStringLiteral("/detalle-articulo");
+    QVariantMap argumentos;
+    argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
+    const QVariant cambio = co_await nav->irAYEsperar(ruta, argumentos);
+    if (yo && !cerrado() && cambio.toBool()) co_await recargarPaginaActual();
+}
+
+QCoro::Task<> ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo) {
+    if (!puedeAgregarArticulo_()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"),
+                            QStringLiteral(u"No tienes permiso para alta o edición de artículos."));
+        co_return;
+    }
+    QPointer<ListarArticulosController> yo(this);
+    QWidget* ventana = contextoVista_ ? contextoVista_->window() : ventanaParaOverlay();
+    const int ancho = ventana ? anchoVentana(ventana) : 0;
+    const auto dialogo = EnlacesArticulos::actuales().mostrarAgregarArticuloDialog;
+    QString fallo;
+    bool recargar = false;
+    try {
+        if (ancho <= 767 || !dialogo) {
+            // Sin el diálogo del formulario (o en pantallas angostas) el alta es una página.
+            auto* nav = Navegador::actual();
+            if (!nav) co_return;
+            const QVariant argumentos =
+                prellenadoEscaneo ? QVariant(prellenadoEscaneo->toArguments()) : QVariant();
+            const QString ruta = QStringLiteral("/agregar-articulo");
+            const QVariant guardado = co_await nav->irAYEsperar(ruta, argumentos);
+            recargar = guardado.toBool();
+        } else {
+            const std::optional<ArticuloListaItem> guardado = co_await dialogo(prellenadoEscaneo);
+            recargar = guardado.has_value();
+        }
+    } catch (const ErrorHttp& e) {
+        fallo = mensajeDesdeDio(e);
+    } catch (...) {
+        fallo = QStringLiteral(u"No se pudo abrir el formulario de artículo");
+    }
+    if (!fallo.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Artículos"), fallo);
+        co_return;
+    }
+    if (recargar && yo && !cerrado()) co_await recargarPaginaActual();
 }
 
 } // namespace nuvra

@@ -2,29 +2,44 @@
 
 #include "marco/controlador.h"
 #include "models/articulo_lista_item.h"
+#include "models/categoria_articulo.h"
 #include "models/grupo_etiqueta.h"
+#include "modulos/articulos/listar_articulos/models/arbol_etiquetas_filtro.h"
+#include "modulos/articulos/listar_articulos/models/etiquetas_filtro_seleccion_util.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/prellenado_alta_escaneo.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace nuvra {
 
 class ApiArticuloService;
 
+// Un chip de un filtro activo: su texto y cómo se quita.
+struct ChipFiltroActivoArticulo {
+    QString texto;
+    std::function<void()> onQuitar;
+};
+
 // El controlador del inventario de artículos (y de la pestaña de productos del shell de
 // ventas). Pide al servidor una página a la vez con la búsqueda, los filtros, el orden y
 // las etiquetas; sin red muestra el catálogo guardado en el equipo, y cuando el servidor
 // no encuentra un texto largo lo vuelve a buscar en el equipo con la búsqueda tolerante.
-// En esos dos casos (resultado local) el equipo filtra, ordena y pagina por su cuenta.
+// En esos dos casos (lista local) el equipo filtra, cuenta, ordena y pagina por su cuenta.
 class ListarArticulosController : public Controlador {
     Q_OBJECT
 public:
@@ -35,10 +50,11 @@ public:
     void onClose() override;
 
     // --- Lo cargado ---
-    QProperty<QList<ArticuloListaItem>> articulosCargados;
+    // Con paginación del servidor, la página; con lista local, toda la lista.
+    QProperty<QList<ArticuloListaItem>> articulos;
     QProperty<bool> paginacionServidor{true};
     QProperty<bool> cargando{false};
-    QProperty<qint64> totalServidor{0};
+    QProperty<qint64> totalRegistros{0};
     QProperty<qint64> totalPaginasServidor{1};
     QProperty<qint64> conteoTodos{0};
     QProperty<qint64> conteoAgotados{0};
@@ -46,22 +62,33 @@ public:
     QProperty<qint64> conteoBajos{0};
     QProperty<qint64> conteoSatError{0};
     QProperty<qint64> conteoSinCosto{0};
-    // Sube cada vez que se reemplaza el catálogo completo.
-    QProperty<int> versionCatalogoCompatibles{0};
+    // Sube cada vez que se reemplaza o se suelta el catálogo completo.
+    QProperty<int> versionCatalogo{0};
 
     // --- Búsqueda, filtros, orden y página ---
     QProperty<QString> busqueda;
-    QProperty<QString> busquedaEscrita;
+    // Lo escrito en el campo de búsqueda (el campo lo sigue con el cursor al final).
+    QProperty<QString> textoBuscador;
     QProperty<bool> buscarEnDescripcion{false};
     QProperty<QString> filtroEstado{QStringLiteral("todos")};
     QProperty<QString> filtroPrecio{QStringLiteral("todos")};
     QProperty<QString> filtroDepartamento{QStringLiteral("todos")};
-    QProperty<QList<GrupoEtiqueta>> gruposEtiquetasFiltro;
-    // Sin repetidos, en el orden en que se eligieron.
-    QProperty<QList<qint64>> idEtiquetasFiltro;
     QProperty<QString> orden{QStringLiteral("recien_agregados")};
     QProperty<int> paginaActual{1};
     QProperty<int> porPagina{50};
+    QProperty<bool> buscandoPorImagen{false};
+
+    // --- Filtro por etiquetas ---
+    QProperty<QList<CategoriaArticulo>> categoriasFiltro;
+    QProperty<QList<GrupoEtiqueta>> gruposEtiquetasFiltro;
+    // Sin repetidos, en el orden en que se eligieron (el de la petición).
+    QProperty<ConjuntoIdsEtiquetas> etiquetasFiltroAplicadas;
+    // Lo marcado en el diálogo de etiquetas y aún no aplicado.
+    QProperty<ConjuntoIdsEtiquetas> etiquetasFiltroPendientes;
+    QProperty<QString> busquedaChipsEtiquetas;
+    QProperty<bool> panelEtiquetasVisible{false};
+    // Id de departamento por nombre recortado en minúsculas.
+    QHash<QString, qint64> idsDepartamentoPorNombre;
 
     // --- Sugerencias del cuadro de búsqueda ---
     QProperty<QStringList> frasesSugeridas;
@@ -72,9 +99,9 @@ public:
     QProperty<std::optional<qint64>> idArticuloSeleccionado;
     QProperty<QList<qint64>> idsRelacionadosSeleccionado;
 
-    bool resultadoLocal() const { return resultadoLocal_; }
+    bool listaLocalActiva() const { return listaLocalActiva_; }
     bool cargaEnCurso() const { return cargaEnCurso_; }
-    bool modoServidor() const { return paginacionServidor.value() && !resultadoLocal_; }
+    bool modoServidor() const { return paginacionServidor.value() && !listaLocalActiva_; }
     const QList<ArticuloListaItem>& catalogoCompleto() const { return catalogoCompleto_; }
     const QHash<qint64, QList<qint64>>& cacheRelacionados() const { return cacheRelacionados_; }
 
@@ -99,6 +126,36 @@ public:
     void cambiarBuscarEnDescripcion(bool valor);
     void limpiarFiltros();
 
+    // --- Filtros y orden ---
+    void cambiarFiltrosEstado(const QString& estado);
+    // "todos" → "0-100" → "101-500" → "501+" → "todos".
+    void cambiarRangoPrecio();
+    void cambiarFiltroDepartamento(const QString& departamento);
+    void cambiarOrden(const QString& orden);
+
+    bool hayFiltrosActivos() const;
+    QList<ChipFiltroActivoArticulo> chipsFiltrosActivos() const;
+    QStringList departamentosFiltroDisponibles() const;
+    QList<std::pair<QString, QString>> opcionesOrdenDisponibles() const;
+    static QString etiquetaFiltroEstado(const QString& clave);
+    bool puedeVerFiltroSinCosto() const;
+    qint64 totalArticulos() const;
+    qint64 totalAgotados() const;
+    qint64 totalNegativos() const;
+    qint64 totalBajos() const;
+    qint64 totalSatError() const;
+    qint64 totalSinCosto() const;
+    qint64 totalFiltradoVisible() const;
+    QString textoResumenContexto() const;
+    std::optional<ArticuloListaItem> articuloSeleccionadoPanel() const;
+    // El catálogo completo (o la lista cargada) con las filas de la página encima: lo
+    // recién cambiado se ve con sus datos nuevos en las vistas de compatibles.
+    QList<ArticuloListaItem> catalogoFusionadoConPaginaActual() const;
+    bool vistaCompacta() const;
+    QCoro::Task<> alternarVistaCompacta();
+    bool compartirMostrarDisponibilidad() const;
+    bool compartirMostrarDescripcion() const;
+
     // --- Filtro y orden en el equipo ---
     // Una lista nueva en cada lectura.
     QList<ArticuloListaItem> articulosFiltrados() const;
@@ -117,6 +174,68 @@ public:
     // "" cuando no hay o no se pudo leer.
     QCoro::Task<QString> cargarDescripcionArticulo(ArticuloListaItem articulo);
 
+    // --- Cambio de empresa (antes y después) ---
+    void prepararCambioEmpresa();
+    QCoro::Task<> reiniciarAlCambiarEmpresa();
+
+    // --- Acciones de un renglón ---
+    QCoro::Task<bool> ocultarArticulo(ArticuloListaItem articulo);
+    QCoro::Task<> compartirArticulo(ArticuloListaItem articulo, std::optional<QString> imagenUrl = std::nullopt);
+    void mostrarSelectorCantidadRapida(const ArticuloListaItem& articulo);
+    bool puedeMostrarCompatibles() const;
+    QCoro::Task<> mostrarCompatiblesRapido(ArticuloListaItem articulo);
+    bool puedeAbrirGaleria() const;
+    QCoro::Task<> abrirGaleriaProducto(ArticuloListaItem articulo);
+    bool puedeCompartir() const;
+
+    // --- Filtro por etiquetas ---
+    // Las categorías y los grupos del filtro de departamento; solo la carga más nueva pone
+    // su respuesta. No recarga la lista.
+    QCoro::Task<> cargarGruposEtiquetasFiltro();
+    ArbolEtiquetasFiltro arbolEtiquetasBase() const;
+    ArbolEtiquetasFiltro arbolEtiquetasSidebar() const;
+    bool sidebarEtiquetasVisible() const;
+    void alternarPanelEtiquetas();
+    void cerrarPanelEtiquetas();
+    void limpiarBusquedaChipsEtiquetas();
+    bool etiquetaFiltroEstaSeleccionada(qint64 idEtiqueta) const;
+    void alternarEtiquetaFiltro(qint64 idEtiqueta);
+    void alternarGrupoEtiquetasFiltro(const GrupoEtiqueta& grupo);
+    void alternarCategoriaEtiquetasFiltro(const RamaCategoriaEtiquetasFiltro& rama);
+    void alternarDepartamentoEtiquetasFiltro(const RamaDepartamentoEtiquetasFiltro& rama);
+    void alternarEtiquetaFiltroPendiente(qint64 idEtiqueta);
+    void alternarGrupoEtiquetasFiltroPendiente(const GrupoEtiqueta& grupo);
+    void alternarCategoriaEtiquetasFiltroPendiente(const RamaCategoriaEtiquetasFiltro& rama);
+    void alternarDepartamentoEtiquetasFiltroPendiente(const RamaDepartamentoEtiquetasFiltro& rama);
+    EstadoSeleccionEtiquetasFiltro estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo, bool pendientes = false) const;
+    EstadoSeleccionEtiquetasFiltro estadoSeleccionCategoriaFiltro(const RamaCategoriaEtiquetasFiltro& rama,
+                                                                  bool pendientes = false) const;
+    EstadoSeleccionEtiquetasFiltro estadoSeleccionDepartamentoFiltro(const RamaDepartamentoEtiquetasFiltro& rama,
+                                                                     bool pendientes = false) const;
+    void sincronizarEtiquetasPendientesDesdeAplicadas();
+    bool hayCambiosEtiquetasPendientes() const;
+    void aplicarFiltrosEtiquetasPendientes();
+    void limpiarEtiquetasPendientes();
+    void limpiarSoloFiltrosEtiquetas();
+    void filtrarPorEtiquetaDesdeChip(qint64 idEtiqueta);
+    void quitarEtiquetaFiltro(qint64 idEtiqueta);
+    QCoro::Task<> agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo, bool enPendientes = false);
+    ConjuntoIdsEtiquetas idsEtiquetasArticuloSeleccionado() const;
+    bool etiquetaPerteneceArticuloSeleccionado(qint64 idEtiqueta) const;
+    // Las pruebas y las pantallas que preguntan a su modo ponen aquí el nombre de la
+    // etiqueta nueva; vacío: la página del programa.
+    using PedirNombreEtiqueta = std::function<QCoro::Task<std::optional<QString>>(QString nombreGrupo)>;
+    void fijarPedirNombreEtiqueta(PedirNombreEtiqueta f) { pedirNombreEtiqueta_ = std::move(f); }
+
+    // --- Escaneo, detalle y alta ---
+    QCoro::Task<> procesarEscaneo(QString codigo);
+    void aplicarBusquedaEscaneada(const QString& codigo);
+    QCoro::Task<> abrirDetalleArticulo(ArticuloListaItem articulo);
+    QCoro::Task<> mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo = std::nullopt);
+    // Dónde se abren los diálogos del escaneo y de qué ancho es la pantalla (la pantalla
+    // de la lista se pone aquí al mostrarse).
+    void fijarContextoVista(QWidget* vista);
+
 private:
     ApiArticuloService& api_() const;
     BusquedaArticulosService& buscador_() const;
@@ -130,8 +249,24 @@ private:
     void limpiarSugerenciasBusqueda_();
     void notificarActualizacionCatalogoCompatibles_();
     void cargarPreferenciaPorPagina_();
+    void leerArgumentosRuta_();
+    bool puedeAgregarArticulo_() const;
+    void engancharCambioEmpresa_();
+
+    // Los totales de la lista local: el catálogo completo si lo hay, si no lo cargado.
+    const QList<ArticuloListaItem>& itemsParaConteosYDepartamentos_() const;
+    qint64 contarLocal_(const QString& filtro) const;
+    QString etiquetaOrden_() const;
+
+    QCoro::Task<> cargarCategoriasParaFiltro_(quint64 generacion);
+    QCoro::Task<> cargarIdsDepartamentos_();
+    std::optional<qint64> idDepartamentoDesdeFiltroActual_() const;
+    void alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids, bool enPendientes);
 
     bool articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const;
+    // Las posiciones en `cargados` de lo que pasa los filtros, en su orden.
+    std::vector<qsizetype> filtrarLocal_(const QList<ArticuloListaItem>& cargados) const;
+    qsizetype cantidadFiltradaLocal_() const;
     // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas.
     std::vector<qsizetype> ordenLocal_(const QList<ArticuloListaItem>& cargados) const;
     // Ordena `lista` (posiciones en `cargados`); con `indexadas`, `cargados` son las filas
@@ -143,18 +278,27 @@ private:
     // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
     void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo, IndiceBusquedaArticulos indice);
 
+    std::optional<bool> compartirMostrarDisponibilidadArg_;
+    std::optional<bool> compartirMostrarDescripcionArg_;
     QList<ArticuloListaItem> catalogoCompleto_;
     IndiceBusquedaArticulos indiceCatalogo_;
     // Lo hallado en el catálogo y dónde está cada uno en su índice: mientras las filas
     // cargadas sean esas mismas, el orden por relevancia reusa lo preparado.
     QList<ArticuloListaItem> filasHalladas_;
     QList<qsizetype> posicionesHalladas_;
-    bool resultadoLocal_ = false;
+    bool listaLocalActiva_ = false;
     bool cargaEnCurso_ = false;
     bool recargaPendiente_ = false;
     bool recargaPendienteConIndicador_ = false;
     QHash<qint64, QList<qint64>> cacheRelacionados_;
     QTimer temporizadorSugerencias_;
+    // Sube en cada cambio de empresa: lo que llega de antes se descarta.
+    quint64 generacionEmpresa_ = 0;
+    // Sube en cada carga de grupos (y con la empresa): solo la más nueva pone su respuesta.
+    quint64 generacionGrupos_ = 0;
+    quint64 generacionDepartamentos_ = 0;
+    PedirNombreEtiqueta pedirNombreEtiqueta_;
+    QPointer<QWidget> contextoVista_;
 };
 
 } // namespace nuvra

@@ -74,7 +74,7 @@ private Q_SLOTS:
         backend_->responder(
             "GET", "/articulos", 200,
             pagina(Json::array({articulo(4, "Cable HDMI"), articulo(5, "Cable UTP")}), 12, 3));
-        c_->idEtiquetasFiltro = QList<qint64>{9, 2};
+        c_->etiquetasFiltroAplicadas = QList<qint64>{9, 2};
         c_->buscarEnDescripcion = true;
         c_->busqueda = QStringLiteral("  cable ");
         esperar(c_->cargarPaginaCatalogo());
@@ -87,10 +87,10 @@ private Q_SLOTS:
         QCOMPARE(p.parametro("buscarDescripcion"), QStringLiteral("1"));
         QCOMPARE(p.parametro("limite"), QStringLiteral("50"));
         QVERIFY(c_->modoServidor());
-        QCOMPARE(c_->totalServidor.value(), qint64(12));
+        QCOMPARE(c_->totalRegistros.value(), qint64(12));
         QCOMPARE(c_->totalPaginas(), 3);
         QCOMPARE(c_->conteoBajos.value(), qint64(3));
-        QCOMPARE(nombres(c_->articulosCargados.value()), (QStringList{"Cable HDMI", "Cable UTP"}));
+        QCOMPARE(nombres(c_->articulos.value()), (QStringList{"Cable HDMI", "Cable UTP"}));
         QCOMPARE(c_->idArticuloSeleccionado.value(), std::optional<qint64>(4));
 
         // Sin búsqueda vuelve el orden elegido; una selección que sigue en la página se queda.
@@ -152,9 +152,9 @@ private Q_SLOTS:
 
         QCOMPARE(catalogo, peticionesCatalogo);
         QCOMPARE(nombres(c_->articulosFiltrados()), esperados);
-        QCOMPARE(c_->resultadoLocal(), !esperados.isEmpty());
+        QCOMPARE(c_->listaLocalActiva(), !esperados.isEmpty());
         QVERIFY(!c_->modoServidor() || peticionesCatalogo == 0);
-        QCOMPARE(c_->versionCatalogoCompatibles.value(), peticionesCatalogo);
+        QCOMPARE(c_->versionCatalogo.value(), peticionesCatalogo);
         QCOMPARE(c_->paginaActual.value(), esperados.isEmpty() ? 3 : 1);
         QCOMPARE(c_->totalPaginas(), peticionesCatalogo ? 1 : 0);
         // La búsqueda en el equipo no cambia la selección.
@@ -212,8 +212,8 @@ private Q_SLOTS:
         c_->paginaActual = 2;
         c_->busqueda = QStringLiteral("cable");
         esperar(c_->cargarPaginaCatalogo());
-        QVERIFY(c_->resultadoLocal());
-        QCOMPARE(c_->totalServidor.value(), qint64(2));
+        QVERIFY(c_->listaLocalActiva());
+        QCOMPARE(c_->totalRegistros.value(), qint64(2));
         QCOMPARE(c_->paginaActual.value(), 2);
         QCOMPARE(c_->totalPaginas(), 1);
         QVERIFY(hastaQue([] { return AppBanner::actual() != nullptr; }));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         esperar(c_->cargarPaginaCatalogo());
         backend_->responder("GET", "/articulos", 500, Json{{"mensaje", "falló"}});
         esperar(c_->cargarPaginaCatalogo());
-        QCOMPARE(nombres(c_->articulosCargados.value()), QStringList{"Broca"});
+        QCOMPARE(nombres(c_->articulos.value()), QStringList{"Broca"});
         QVERIFY(!c_->cargando.value());
     }
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         c_->paginaActual = 4;
         c_->aplicarProductoSugerido(a);
         QCOMPARE(c_->busqueda.value(), aplicada);
-        QCOMPARE(c_->busquedaEscrita.value(), aplicada);
+        QCOMPARE(c_->textoBuscador.value(), aplicada);
         if (aplicada.isEmpty()) {
             QCOMPARE(c_->frasesSugeridas.value(), QStringList{"cable"});
             QCOMPARE(backend_->cuantas(), 0);

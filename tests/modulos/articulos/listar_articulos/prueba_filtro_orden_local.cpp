@@ -87,8 +87,8 @@ class PruebaFiltroOrdenLocal : public QObject, protected MontajeCliente {
         });
         c_->busqueda = QStringLiteral("zeta");
         esperar(c_->cargarPaginaCatalogo());
-        QVERIFY(c_->resultadoLocal());
-        QCOMPARE(c_->articulosCargados.value().size(), articulos.size());
+        QVERIFY(c_->listaLocalActiva());
+        QCOMPARE(c_->articulos.value().size(), articulos.size());
     }
 
 private Q_SLOTS:
@@ -252,7 +252,7 @@ private Q_SLOTS:
         l[2].etiquetas = {etiqueta(10), etiqueta(20)};
         cargarLocal(l);
         c_->gruposEtiquetasFiltro = QList<GrupoEtiqueta>{grupo({10, 11}), grupo({20})};
-        c_->idEtiquetasFiltro = filtro;
+        c_->etiquetasFiltroAplicadas = filtro;
         c_->orden = QStringLiteral("default");
         QList<qint64> obtenido = ids(c_->articulosFiltrados());
         std::sort(obtenido.begin(), obtenido.end());
@@ -274,10 +274,10 @@ private Q_SLOTS:
 
         // Las mismas filas en otra lista (ya sin el índice del catálogo) se ordenan igual.
         QList<ArticuloListaItem> otra;
-        for (const auto& a : c_->articulosCargados.value())
+        for (const auto& a : c_->articulos.value())
             otra.append(a);
         otra.detach();
-        c_->articulosCargados = otra;
+        c_->articulos = otra;
         QCOMPARE(ids(c_->articulosFiltrados()), vistos.first());
     }
 
