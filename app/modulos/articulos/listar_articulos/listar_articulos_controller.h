@@ -24,6 +24,7 @@
 #include <vector>
 
 class QWidget;
+class PruebaEtiquetasEmpresa;
 
 namespace nuvra {
 
@@ -237,6 +238,7 @@ public:
     void fijarContextoVista(QWidget* vista);
 
 private:
+    friend class ::PruebaEtiquetasEmpresa;
     ApiArticuloService& api_() const;
     BusquedaArticulosService& buscador_() const;
 
