@@ -1,0 +1,136 @@
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/prueba.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/codigo_escaneado.h"
+#include "modulos/articulos/services/resolver_escaneo_articulo.h"
+#include "services/api_articulo_service.h"
+
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+ArticuloListaItem art(qint64 id, const QString& nombre, const QString& sku = {}, const QString& skuProveedor = {},
+                      const QString& barras = {}) {
+    ArticuloListaItem a;
+    a.idArticulo = id;
+    a.nombre = nombre;
+    a.sku = sku;
+    a.skuProveedor = skuProveedor;
+    a.codigoBarras = barras;
+    return a;
+}
+
+const QList<ArticuloListaItem>& catalogoEscaneo() {
+    static const QList<ArticuloListaItem> c{
+        art(1, "Taladro percutor", "TAL-1", "", "cb7501234x"),
+        art(2, "Cable HDMI 2m", "ab-12.3", "PROV-9"),
+        art(3, "Broca 1/4", "BR-14", "X-77"),
+        art(4, "Cable UTP", "UTP-1", "TAL-1"),
+        art(5, "Tornillo", "CB7501234X"),
+    };
+    return c;
+}
+
+QList<qint64> idsDe(const QList<ArticuloListaItem>& lista) {
+    QList<qint64> ids;
+    for (const auto& a : lista)
+        ids << a.idArticulo;
+    return ids;
+}
+
+} // namespace
+
+class PruebaResolverEscaneo : public QObject, protected MontajeCliente {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { montarCon<ApiArticuloService>(); }
+    void cleanup() { desmontarBackend(); }
+
+    void enElCatalogoLocal_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("código de barras en otras mayúsculas gana al SKU igual")
+            << "CB7501234X" << int(ViaEscaneo::barras) << QList<qint64>{1};
+        QTest::newRow("SKU por sus formas compactadas") << "AB123" << int(ViaEscaneo::clave) << QList<qint64>{2};
+        QTest::newRow("el SKU antes que el SKU del proveedor") << "tal-1" << int(ViaEscaneo::clave) << QList<qint64>{1};
+        QTest::newRow("sin SKU, el del proveedor") << "X-77" << int(ViaEscaneo::clave) << QList<qint64>{3};
+        QTest::newRow("QR con su clave") << "Cable|UTP-1" << int(ViaEscaneo::qr) << QList<qint64>{4};
+        QTest::newRow("QR cuya clave no existe: por su nombre")
+            << "Broca|ZZ-99" << int(ViaEscaneo::nombre) << QList<qint64>{3};
+        QTest::newRow("nombre, en el orden del catálogo") << "cable" << int(ViaEscaneo::nombre) << QList<qint64>{2, 4};
+        QTest::newRow("un carácter: nada") << "x" << int(ViaEscaneo::ninguno) << QList<qint64>{};
+        QTest::newRow("vacío: nada") << "  \n " << int(ViaEscaneo::ninguno) << QList<qint64>{};
+        QTest::newRow("nada coincide") << "martillo" << int(ViaEscaneo::ninguno) << QList<qint64>{};
+    }
+    void enElCatalogoLocal() {
+        QFETCH(QString, codigo);
+        QFETCH(int, via);
+        QFETCH(QList<qint64>, ids);
+        BusquedaArticulosService busqueda;
+        const ResultadoEscaneoArticulo r = ResolverEscaneoArticulo::resolverEnCatalogo(codigo, catalogoEscaneo(), busqueda);
+        QCOMPARE(int(r.via), via);
+        QCOMPARE(idsDe(r.articulos), ids);
+    }
+
+    void elServidorDecide_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<bool>("pasaElError");
+        QTest::newRow("401 pasa a quien llama") << 401 << QList<qint64>{} << true;
+        QTest::newRow("403 también") << 403 << QList<qint64>{} << true;
+        QTest::newRow("500 resuelve en el equipo") << 500 << QList<qint64>{2} << false;
+        QTest::newRow("vacío del servidor es final") << 200 << QList<qint64>{} << false;
+    }
+    void elServidorDecide() {
+        QFETCH(int, estado);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(bool, pasaElError);
+        backend_->responder("GET", "/articulos/resolver-escaneo", estado,
+                            estado == 200 ? Json{{"via", "ninguno"}, {"articulos", Json::array()}}
+                                          : Json{{"mensaje", "no"}});
+        ResolverEscaneoArticulo resolver;
+        if (pasaElError) {
+            const auto e = fallaCon<ErrorHttp>(resolver.resolver(QStringLiteral("AB123"), catalogoEscaneo()));
+            QVERIFY(e);
+            QCOMPARE(e->estadoHttp(), estado);
+            return;
+        }
+        const ResultadoEscaneoArticulo r = esperar(resolver.resolver(QStringLiteral("AB123"), catalogoEscaneo()));
+        QCOMPARE(idsDe(r.articulos), ids);
+        QCOMPARE(backend_->ultima().parametro("codigoEscaneado"), QStringLiteral("AB123"));
+    }
+
+    // Sin servidor y sin catálogo guardado en el equipo: la respuesta vacía.
+    void sinRedNiCatalogoGuardado() {
+        backend_->cortar("GET", "/articulos/resolver-escaneo");
+        ResolverEscaneoArticulo resolver;
+        const ResultadoEscaneoArticulo r = esperar(resolver.resolver(QStringLiteral("7501234567890")));
+        QVERIFY(r.sinResultados());
+        QCOMPARE(int(r.via), int(ViaEscaneo::ninguno));
+    }
+
+    void prellenadoDelAlta_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QVariantMap>("argumentos");
+        QTest::newRow("código de barras") << "abc-123" << QVariantMap{{"codigoBarras", "ABC-123"}};
+        QTest::newRow("nombre") << "cable rojo" << QVariantMap{{"nombre", "CABLE ROJO"}};
+        QTest::newRow("QR") << "Taladro|tl-9" << QVariantMap{{"sku", "TL-9"}, {"nombre", "TALADRO"}};
+        QTest::newRow("QR sin clave útil") << "Taladro|N/A" << QVariantMap{{"nombre", "TALADRO"}};
+        QTest::newRow("vacío") << "  " << QVariantMap{};
+    }
+    void prellenadoDelAlta() {
+        QFETCH(QString, codigo);
+        QFETCH(QVariantMap, argumentos);
+        QCOMPARE(CodigoEscaneado::prellenadoAlta(codigo).toArguments(), argumentos);
+    }
+};
+
+NUVRA_PRUEBA(PruebaResolverEscaneo)
+#include "prueba_resolver_escaneo.moc"
