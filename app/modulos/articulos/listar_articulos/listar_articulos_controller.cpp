@@ -112,6 +112,90 @@ bool cumpleFiltroDepartamento(const ArticuloListaItem& a, const QString& filtro)
     return depto.toLower() == f.toLower();
 }
 
+// Las claves de "recién agregados" de una lista (fecha en milisegundos y id), calculadas
+// una vez por artículo y no dos por comparación.
+class ClavesRecientesLocal {
+public:
+    ClavesRecientesLocal(const QList<ArticuloListaItem>& cargados, const std::vector<qsizetype>& lista) {
+        fechas_.reserve(lista.size());
+        ids_.reserve(lista.size());
+        conFecha_.reserve(lista.size());
+        for (qsizetype i : lista) {
+            const ArticuloListaItem& a = cargados.at(i);
+            const bool con = a.fechaCreacion && a.fechaCreacion->isValid();
+            conFecha_.push_back(con);
+            fechas_.push_back(con ? a.fechaCreacion->toMSecsSinceEpoch() : 0);
+            ids_.push_back(a.idArticulo);
+        }
+    }
+    // Las mismas reglas que compararRecienAgregados, por posición en la lista.
+    int comparar(size_t x, size_t y) const {
+        if (conFecha_[x] && conFecha_[y]) {
+            const int c = compararEnteros(fechas_[y], fechas_[x]);
+            if (c != 0) return c;
+        } else if (conFecha_[x] != conFecha_[y]) {
+            return conFecha_[x] ? -1 : 1;
+        }
+        return compararEnteros(ids_[y], ids_[x]);
+    }
+
+private:
+    std::vector<qint64> fechas_;
+    std::vector<qint64> ids_;
+    std::vector<bool> conFecha_;
+};
+
+// Ordena las posiciones de `lista` con las reglas de compararPorOrden, con las claves de
+// cada artículo preparadas antes (las minúsculas del nombre, las fechas).
+void ordenarPorClavesLocal(const QList<ArticuloListaItem>& cargados, std::vector<qsizetype>& lista,
+                           const QString& o) {
+    const size_t n = lista.size();
+    std::vector<size_t> pos(n);
+    std::iota(pos.begin(), pos.end(), size_t(0));
+    const bool porNombre = o == QStringLiteral("nombre_asc");
+    const bool porStock = o == QStringLiteral("stock_asc") || o == QStringLiteral("stock_desc");
+    const bool porPrecio = o == QStringLiteral("precio_asc") || o == QStringLiteral("precio_desc");
+    const bool descendente = o == QStringLiteral("stock_desc") || o == QStringLiteral("precio_desc");
+    const bool porId = o == QStringLiteral("default");
+    std::vector<QString> nombres;
+    if (porNombre || porStock) {
+        nombres.reserve(n);
+        for (qsizetype i : lista)
+            nombres.push_back(cargados.at(i).nombre.toLower());
+    }
+    const auto nombre = [&](size_t x, size_t y) {
+        const int c = QString::compare(nombres[x], nombres[y], Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    const auto id = [&](size_t x, size_t y) {
+        return compararEnteros(cargados.at(lista[y]).idArticulo, cargados.at(lista[x]).idArticulo);
+    };
+    std::optional<ClavesRecientesLocal> recientes;
+    if (!porNombre && !porStock && !porPrecio && !porId) recientes.emplace(cargados, lista);
+    std::stable_sort(pos.begin(), pos.end(), [&](size_t x, size_t y) {
+        const ArticuloListaItem& a = cargados.at(lista[x]);
+        const ArticuloListaItem& b = cargados.at(lista[y]);
+        if (porNombre) return nombre(x, y) < 0;
+        if (porStock) {
+            int c = compararDobles(a.stock, b.stock);
+            if (descendente) c = -c;
+            return (c != 0 ? c : nombre(x, y)) < 0;
+        }
+        if (porPrecio) {
+            int c = compararDobles(a.precioVenta, b.precioVenta);
+            if (descendente) c = -c;
+            return (c != 0 ? c : id(x, y)) < 0;
+        }
+        if (porId) return id(x, y) < 0;
+        return recientes->comparar(x, y) < 0;
+    });
+    std::vector<qsizetype> ordenada;
+    ordenada.reserve(n);
+    for (size_t p : pos)
+        ordenada.push_back(lista[p]);
+    lista = std::move(ordenada);
+}
+
 } // namespace
 
 ListarArticulosController::ListarArticulosController(QObject* parent)
@@ -475,15 +559,43 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
     if (modoServidor()) return articulos.value();
     const QList<ArticuloListaItem> cargados = articulos.value();
     QList<ArticuloListaItem> salida;
-    const std::vector<qsizetype> orden = ordenLocal_(cargados);
+    const std::vector<qsizetype>& orden = ordenLocal_(cargados);
     salida.reserve(qsizetype(orden.size()));
     for (qsizetype i : orden)
         salida.append(cargados.at(i));
     return salida;
 }
 
-std::vector<qsizetype>
+const std::vector<qsizetype>&
 ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados) const {
+    // La pantalla lee la página, el total y las páginas seguidos: con las mismas filas (la
+    // copia guardada impide que otra lista ocupe su lugar) y los mismos filtros, el orden
+    // ya hecho vale.
+    MemoOrdenLocal& m = memoOrden_;
+    const bool mismo = m.valido && m.filas.constData() == cargados.constData() && m.filas.size() == cargados.size() &&
+                       m.estado == filtroEstado.value() && m.precio == filtroPrecio.value() &&
+                       m.depto == filtroDepartamento.value() && m.orden == orden.value() &&
+                       m.busqueda == busqueda.value() && m.etiquetas == etiquetasFiltroAplicadas.value() &&
+                       m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
+                       m.local == listaLocalActiva_ && m.hallados.constData() == filasHalladas_.constData();
+    if (mismo) return m.resultado;
+    m.filas = cargados;
+    m.estado = filtroEstado.value();
+    m.precio = filtroPrecio.value();
+    m.depto = filtroDepartamento.value();
+    m.orden = orden.value();
+    m.busqueda = busqueda.value();
+    m.etiquetas = etiquetasFiltroAplicadas.value();
+    m.grupos = gruposEtiquetasFiltro.value();
+    m.local = listaLocalActiva_;
+    m.hallados = filasHalladas_;
+    m.resultado = ordenLocalSinMemo_(cargados);
+    m.valido = true;
+    return m.resultado;
+}
+
+std::vector<qsizetype>
+ListarArticulosController::ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados) const {
     const QString q = BusquedaArticulosService::normalizarTexto(busqueda.value());
     QStringList tokens;
     QList<QStringList> grupos;
@@ -503,7 +615,7 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados)
 QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
     if (modoServidor()) return articulos.value();
     const QList<ArticuloListaItem> cargados = articulos.value();
-    const std::vector<qsizetype> orden = ordenLocal_(cargados);
+    const std::vector<qsizetype>& orden = ordenLocal_(cargados);
     const qsizetype total = qsizetype(orden.size());
     const qsizetype tam = std::max(1, porPagina.value());
     const qsizetype desde = qsizetype(paginaActual.value() - 1) * tam;
@@ -533,7 +645,7 @@ std::vector<qsizetype> ListarArticulosController::filtrarLocal_(const QList<Arti
 }
 
 qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
-    return qsizetype(filtrarLocal_(articulos.value()).size());
+    return qsizetype(ordenLocal_(articulos.value()).size());
 }
 
 bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const {
@@ -588,11 +700,12 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         }
         std::vector<qsizetype> pos(lista.size());
         std::iota(pos.begin(), pos.end(), qsizetype(0));
+        const ClavesRecientesLocal recientes(cargados, lista);
         std::sort(pos.begin(), pos.end(), [&](qsizetype x, qsizetype y) {
             const int px = puntajes.at(x);
             const int py = puntajes.at(y);
             if (px != py) return px > py;
-            return compararRecienAgregados(cargados.at(lista[size_t(x)]), cargados.at(lista[size_t(y)])) < 0;
+            return recientes.comparar(size_t(x), size_t(y)) < 0;
         });
         std::vector<qsizetype> ordenada;
         ordenada.reserve(lista.size());
@@ -601,9 +714,7 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         lista = std::move(ordenada);
         return;
     }
-    std::sort(lista.begin(), lista.end(), [&](qsizetype a, qsizetype b) {
-        return compararPorOrden(cargados.at(a), cargados.at(b), o) < 0;
-    });
+    ordenarPorClavesLocal(cargados, lista, o);
 }
 
 int ListarArticulosController::compararRecienAgregados(const ArticuloListaItem& a,
@@ -859,8 +970,19 @@ const QList<ArticuloListaItem>& ListarArticulosController::itemsParaConteosYDepa
     return articulos.value();
 }
 
-QStringList ListarArticulosController::departamentosFiltroDisponibles() const {
+ListarArticulosController::MemoBaseLocal& ListarArticulosController::memoBaseActual_() const {
     const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
+    if (memoBase_.base.constData() != base.constData() || memoBase_.base.size() != base.size()) {
+        memoBase_ = MemoBaseLocal{};
+        memoBase_.base = base;
+    }
+    return memoBase_;
+}
+
+QStringList ListarArticulosController::departamentosFiltroDisponibles() const {
+    MemoBaseLocal& memo = memoBaseActual_();
+    if (memo.departamentos) return *memo.departamentos;
+    const QList<ArticuloListaItem>& base = memo.base;
     QStringList nombres;
     QSet<QString> vistos;
     bool haySinDepartamento = false;
@@ -878,6 +1000,7 @@ QStringList ListarArticulosController::departamentosFiltroDisponibles() const {
                      [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
     nombres.prepend(kTodos);
     if (haySinDepartamento) nombres.append(QStringLiteral("sin_departamento"));
+    memo.departamentos = nombres;
     return nombres;
 }
 
@@ -888,10 +1011,25 @@ bool ListarArticulosController::puedeVerFiltroSinCosto() const {
 }
 
 qint64 ListarArticulosController::contarLocal_(const QString& filtro) const {
-    const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
-    if (filtro == kTodos) return base.size();
-    return std::count_if(base.begin(), base.end(),
-                         [&filtro](const ArticuloListaItem& a) { return cumpleFiltroEstado(a, filtro); });
+    MemoBaseLocal& memo = memoBaseActual_();
+    static const QStringList claves{kTodos,
+                                    QStringLiteral("agotados"),
+                                    QStringLiteral("negativos"),
+                                    QStringLiteral("bajos"),
+                                    QStringLiteral("sat_error"),
+                                    QStringLiteral("sin_costo")};
+    if (!memo.conteos) {
+        // Los seis de una pasada: la pantalla los muestra juntos.
+        std::array<qint64, 6> c{};
+        for (const ArticuloListaItem& a : std::as_const(memo.base)) {
+            ++c[0];
+            for (size_t k = 1; k < c.size(); ++k)
+                if (cumpleFiltroEstado(a, claves.at(qsizetype(k)))) ++c[k];
+        }
+        memo.conteos = c;
+    }
+    const qsizetype k = claves.indexOf(filtro);
+    return k < 0 ? memo.conteos->at(0) : memo.conteos->at(size_t(k));
 }
 
 qint64 ListarArticulosController::totalArticulos() const {
@@ -1006,6 +1144,8 @@ void ListarArticulosController::prepararCambioEmpresa() {
     indiceCatalogo_ = IndiceBusquedaArticulos{};
     filasHalladas_.clear();
     posicionesHalladas_.clear();
+    memoOrden_ = MemoOrdenLocal{};
+    memoBase_ = MemoBaseLocal{};
     notificarActualizacionCatalogoCompatibles_();
 }
 

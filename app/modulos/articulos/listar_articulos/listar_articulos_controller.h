@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -270,7 +271,8 @@ private:
     std::vector<qsizetype> filtrarLocal_(const QList<ArticuloListaItem>& cargados) const;
     qsizetype cantidadFiltradaLocal_() const;
     // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas.
-    std::vector<qsizetype> ordenLocal_(const QList<ArticuloListaItem>& cargados) const;
+    const std::vector<qsizetype>& ordenLocal_(const QList<ArticuloListaItem>& cargados) const;
+    std::vector<qsizetype> ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados) const;
     // Ordena `lista` (posiciones en `cargados`); con `indexadas`, `cargados` son las filas
     // halladas en el catálogo y se puntúan con su índice.
     void ordenarListaLocal_(const QList<ArticuloListaItem>& cargados, std::vector<qsizetype>& lista,
@@ -300,6 +302,26 @@ private:
     quint64 generacionGrupos_ = 0;
     quint64 generacionDepartamentos_ = 0;
     PedirNombreEtiqueta pedirNombreEtiqueta_;
+    // El último orden local y con qué se hizo.
+    struct MemoOrdenLocal {
+        bool valido = false;
+        QList<ArticuloListaItem> filas;
+        QList<ArticuloListaItem> hallados;
+        QList<GrupoEtiqueta> grupos;
+        QString estado, precio, depto, orden, busqueda;
+        ConjuntoIdsEtiquetas etiquetas;
+        bool local = false;
+        std::vector<qsizetype> resultado;
+    };
+    mutable MemoOrdenLocal memoOrden_;
+    // Los contadores y departamentos de la lista base, mientras sea la misma.
+    struct MemoBaseLocal {
+        QList<ArticuloListaItem> base;
+        std::optional<std::array<qint64, 6>> conteos;
+        std::optional<QStringList> departamentos;
+    };
+    mutable MemoBaseLocal memoBase_;
+    MemoBaseLocal& memoBaseActual_() const;
     QPointer<QWidget> contextoVista_;
 };
 

@@ -157,15 +157,13 @@ bool textoCoincideBusquedaArbol(const QString& nombre, const QString& t) {
     return minusculasArbol(nombre).contains(t);
 }
 
-std::optional<GrupoEtiqueta> grupoConEtiquetasFiltradasArbol(const GrupoEtiqueta& g, const QString& t) {
-    if (textoCoincideBusquedaArbol(g.nombreGrupo, t)) return g;
-    QList<Etiqueta> quedan;
-    for (const Etiqueta& e : g.etiquetas)
-        if (textoCoincideBusquedaArbol(e.nombreEtiqueta, t)) quedan.append(e);
-    if (quedan.size() == g.etiquetas.size()) return g;
-    GrupoEtiqueta copia = g;
-    copia.etiquetas = std::move(quedan);
-    return copia;
+// El grupo tal cual si su nombre coincide o si coinciden todas sus etiquetas; si no, una
+// copia con solo las que coinciden (puede quedar sin ninguna).
+GrupoEtiqueta grupoConEtiquetasFiltradasArbol(const GrupoEtiqueta& g, const QString& t) {
+    GrupoEtiqueta salida = g;
+    if (textoCoincideBusquedaArbol(g.nombreGrupo, t)) return salida;
+    salida.etiquetas.removeIf([&t](const Etiqueta& e) { return !textoCoincideBusquedaArbol(e.nombreEtiqueta, t); });
+    return salida;
 }
 
 } // namespace
@@ -264,8 +262,8 @@ ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro
                     grupos.append(g);
                     continue;
                 }
-                const std::optional<GrupoEtiqueta> acotado = grupoConEtiquetasFiltradasArbol(g, t);
-                if (acotado && !acotado->etiquetas.isEmpty()) grupos.append(*acotado);
+                GrupoEtiqueta acotado = grupoConEtiquetasFiltradasArbol(g, t);
+                if (!acotado.etiquetas.isEmpty()) grupos.append(std::move(acotado));
             }
             if (!grupos.isEmpty())
                 categorias.append(RamaCategoriaEtiquetasFiltro{c.nombre, c.idCategoriaArticulo, grupos});
