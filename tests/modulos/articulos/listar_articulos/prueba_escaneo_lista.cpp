@@ -8,6 +8,8 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/crear_articulo_desde_busqueda.h"
+#include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -262,6 +264,39 @@ private Q_SLOTS:
         esperar(c_->mostrarAgregarArticulo());
         QCOMPARE(tituloBanner(), QStringLiteral("Sin permiso"));
         QCOMPARE(nav_->nombreActual(), QStringLiteral("/listar-articulos"));
+    }
+
+    void elegirEntreVarios() {
+        QVERIFY(!esperar(DialogosResultadoEscaneo::elegir({}, ventana_.get())));
+        ArticuloListaItem a = ArticuloListaItem::fromJson(articuloJson(1, "Cable UTP", "UTP-1"));
+        a.codigoBarras = QStringLiteral("750");
+        a.stock = 3;
+        ArticuloListaItem servicio = ArticuloListaItem::fromJson(articuloJson(2, "Instalación", " "));
+        servicio.esServicio = true;
+        QCOMPARE(DialogosResultadoEscaneo::detalleRenglon(a), QStringLiteral(u"SKU UTP-1 · CB 750 · Stock 3"));
+        QCOMPARE(DialogosResultadoEscaneo::detalleRenglon(servicio), QStringLiteral("Stock Sin inventario"));
+        std::optional<std::optional<ArticuloListaItem>> elegido;
+        [](QList<ArticuloListaItem> lista, QWidget* v, std::optional<std::optional<ArticuloListaItem>>* r) -> QCoro::Task<> {
+            *r = co_await DialogosResultadoEscaneo::elegir(lista, v);
+        }({a, servicio}, ventana_.get(), &elegido);
+        auto* d = dialogo<DialogoTarjeta>("dialogoElegirArticulo");
+        QVERIFY(d);
+        d->findChild<QPushButton*>(QStringLiteral("articuloEscaneo1"))->click();
+        QVERIFY(hastaQue([&] { return elegido.has_value(); }));
+        QCOMPARE(elegido->value().idArticulo, qint64(2));
+    }
+
+    void avisoDeCrearDesdeLaBusqueda() {
+        int pulsado = 0;
+        CrearArticuloDesdeBusquedaBanner normal(QStringLiteral("  taladro "), [&] { ++pulsado; });
+        CrearArticuloDesdeBusquedaBanner compacto(QStringLiteral(" "), {}, QMargins(4, 4, 4, 4), true);
+        QCOMPARE(normal.findChild<QLabel*>(QStringLiteral("textoSinCoincidencias"))->text(),
+                 QStringLiteral(u"Sin coincidencias para «taladro»"));
+        QCOMPARE(compacto.findChild<QLabel*>(QStringLiteral("textoSinCoincidencias"))->text(),
+                 QStringLiteral("Sin coincidencias"));
+        normal.findChild<QPushButton*>(QStringLiteral("crearArticuloNuevo"))->click();
+        compacto.findChild<QPushButton*>(QStringLiteral("crearArticuloNuevo"))->click();
+        QCOMPARE(pulsado, 1);
     }
 
 private:
