@@ -46,7 +46,8 @@ Json aJsonInventario(const ArticuloListaItem& a, int i) {
            {"precioCompra", i % 7 == 0 ? 0.0 : a.precioCompra},
            {"stock", i % 11 == 0 ? 0.0 : (i % 13 == 0 ? -2.0 : a.stock)},
            {"stockMinimo", a.stockMinimo},
-           {"nombreDepartamento", i % 17 == 0 ? std::string() : a.nombreDepartamento.value_or(QString()).toStdString()},
+           {"nombreDepartamento",
+            i % 17 == 0 ? std::string() : a.nombreDepartamento.value_or(QString()).toStdString()},
            {"etiquetas", etiquetas}};
     if (a.fechaCreacion) j["fechaCreacion"] = a.fechaCreacion->toString(Qt::ISODate).toStdString();
     return j;
@@ -147,7 +148,8 @@ void BM_CambioDeFiltroPorPartes(benchmark::State& estado) {
     for (auto _ : estado) {
         medir(cambio, [&] { cambios().at(k++ % cambios().size())(c); });
         medir(pagina, [&] { benchmark::DoNotOptimize(c.articulosPagina().size()); });
-        medir(conteos, [&] { benchmark::DoNotOptimize(c.totalAgotados() + c.totalSatError() + c.totalSinCosto()); });
+        medir(conteos,
+              [&] { benchmark::DoNotOptimize(c.totalAgotados() + c.totalSatError() + c.totalSinCosto()); });
         medir(departamentos, [&] { benchmark::DoNotOptimize(c.departamentosFiltroDisponibles().size()); });
         medir(resumen, [&] { benchmark::DoNotOptimize(c.textoResumenContexto().size()); });
     }

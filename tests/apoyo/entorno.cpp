@@ -6,16 +6,16 @@
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
+#include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/update/app_update_service.h"
 #include "core/update/origen_actualizacion.h"
 #include "marco/errores_globales.h"
+#include "marco/http/peticiones_en_curso.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/plataforma/carpetas_app.h"
-#include "marco/http/peticiones_en_curso.h"
 #include "marco/registro.h"
-#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
-#include "core/tareas_pendientes/shell_nav_segura.h"
 #include "marco/registro_ganchos.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -12,9 +12,13 @@
 
 namespace nuvra {
 
-CrearArticuloDesdeBusquedaBanner::CrearArticuloDesdeBusquedaBanner(QString busqueda, std::function<void()> alCrear,
-                                                                   QMargins margen, bool compacto, QWidget* parent)
-    : QFrame(parent), alCrear_(std::move(alCrear)), compacto_(compacto) {
+CrearArticuloDesdeBusquedaBanner::CrearArticuloDesdeBusquedaBanner(QString busqueda,
+                                                                   std::function<void()> alCrear,
+                                                                   QMargins margen, bool compacto,
+                                                                   QWidget* parent)
+    : QFrame(parent)
+    , alCrear_(std::move(alCrear))
+    , compacto_(compacto) {
     setObjectName(QStringLiteral("crearArticuloDesdeBusqueda"));
     const int interior = compacto ? 10 : 12;
     const int hueco = compacto ? 8 : 10;
@@ -63,15 +67,18 @@ void CrearArticuloDesdeBusquedaBanner::pintar_() {
     const int px = compacto_ ? 18 : 20;
     icono_->setPixmap(iconoMaterial(QStringLiteral("search_off"), c.primary, px).pixmap(px, px));
     if (auto* tarjeta = findChild<QFrame*>(QStringLiteral("tarjetaSinCoincidencias"))) {
-        tarjeta->setStyleSheet(QStringLiteral("QFrame#tarjetaSinCoincidencias { background: %1; border: 1px solid %2;"
-                                              " border-radius: 12px; }")
-                                   .arg(estilos_kit::css(c.primaryContainer), estilos_kit::css(estilos_kit::conAlfa(c.primary, 0.35))));
+        tarjeta->setStyleSheet(
+            QStringLiteral("QFrame#tarjetaSinCoincidencias { background: %1; border: 1px solid %2;"
+                           " border-radius: 12px; }")
+                .arg(estilos_kit::css(c.primaryContainer),
+                     estilos_kit::css(estilos_kit::conAlfa(c.primary, 0.35))));
     }
     const int botonPx = compacto_ ? 16 : 18;
     crear_->setIcon(iconoMaterial(QStringLiteral("add"), c.primary, botonPx));
-    crear_->setStyleSheet(QStringLiteral("QPushButton#crearArticuloNuevo { background: %1; color: %2; border: none;"
-                                         " border-radius: 18px; padding: 6px 14px; }")
-                              .arg(estilos_kit::css(estilos_kit::conAlfa(c.primary, 0.14)), estilos_kit::css(c.primary)));
+    crear_->setStyleSheet(
+        QStringLiteral("QPushButton#crearArticuloNuevo { background: %1; color: %2; border: none;"
+                       " border-radius: 18px; padding: 6px 14px; }")
+            .arg(estilos_kit::css(estilos_kit::conAlfa(c.primary, 0.14)), estilos_kit::css(c.primary)));
 }
 
 } // namespace nuvra

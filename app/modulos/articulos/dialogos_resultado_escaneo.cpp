@@ -87,14 +87,15 @@ DialogoTarjeta* DialogosResultadoEscaneo::crearDialogoAlta(QWidget* ventana, con
     QPointer<DialogoTarjeta> dp = d;
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
-    auto* cerrar = botonDialogoEscaneo(QStringLiteral("Cerrar"), QStringLiteral("cerrar"), QStringLiteral("texto"));
+    auto* cerrar =
+        botonDialogoEscaneo(QStringLiteral("Cerrar"), QStringLiteral("cerrar"), QStringLiteral("texto"));
     QObject::connect(cerrar, &QPushButton::clicked, d, [dp] {
         if (dp) dp->cerrarCon(false);
     });
     pie->addWidget(cerrar);
     if (puedeDarDeAlta) {
-        auto* alta =
-            botonDialogoEscaneo(QStringLiteral("Dar de alta"), QStringLiteral("darDeAlta"), QStringLiteral("lleno"));
+        auto* alta = botonDialogoEscaneo(QStringLiteral("Dar de alta"), QStringLiteral("darDeAlta"),
+                                         QStringLiteral("lleno"));
         alta->setProperty("icono", QStringLiteral("add"));
         QObject::connect(alta, &QPushButton::clicked, d, [dp] {
             if (dp) dp->cerrarCon(true);
@@ -150,16 +151,17 @@ DialogoTarjeta* DialogosResultadoEscaneo::crearDialogoElegir(QWidget* ventana,
     return d;
 }
 
-QCoro::Task<bool> DialogosResultadoEscaneo::confirmarAlta(QString codigo, bool puedeDarDeAlta, QWidget* context) {
+QCoro::Task<bool> DialogosResultadoEscaneo::confirmarAlta(QString codigo, bool puedeDarDeAlta,
+                                                          QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return false;
     const std::any r = co_await DialogoKit::abrirYEsperar(crearDialogoAlta(ventana, codigo, puedeDarDeAlta));
     const bool* si = std::any_cast<bool>(&r);
-    co_return si && *si;
+    co_return si&&* si;
 }
 
-QCoro::Task<std::optional<ArticuloListaItem>> DialogosResultadoEscaneo::elegir(QList<ArticuloListaItem> articulos,
-                                                                              QWidget* context) {
+QCoro::Task<std::optional<ArticuloListaItem>>
+DialogosResultadoEscaneo::elegir(QList<ArticuloListaItem> articulos, QWidget* context) {
     if (articulos.isEmpty()) co_return std::nullopt;
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::nullopt;

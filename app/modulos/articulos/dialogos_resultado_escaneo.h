@@ -21,7 +21,8 @@ public:
     DialogosResultadoEscaneo() = delete;
 
     // Verdadero solo con "Dar de alta" (que se ofrece si `puedeDarDeAlta`).
-    static QCoro::Task<bool> confirmarAlta(QString codigo, bool puedeDarDeAlta = true, QWidget* context = nullptr);
+    static QCoro::Task<bool> confirmarAlta(QString codigo, bool puedeDarDeAlta = true,
+                                           QWidget* context = nullptr);
     // El artículo tocado; nada con la lista vacía, "Cancelar" o al cerrar.
     static QCoro::Task<std::optional<ArticuloListaItem>> elegir(QList<ArticuloListaItem> articulos,
                                                                 QWidget* context = nullptr);

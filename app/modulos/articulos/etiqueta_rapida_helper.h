@@ -27,9 +27,9 @@ QString idempotencyKeyEtiquetaRapida(const QString& nombre);
 // Pide el nombre, crea la etiqueta en el grupo (y en el subgrupo si su id es 1 o más) y
 // avisa el resultado. Nada si el grupo no tiene id, si se cancela o si falla; quien llama
 // recarga sus listas y elige la etiqueta nueva.
-QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiquetaService& api,
-                                                                   GrupoEtiqueta grupo,
-                                                                   std::optional<qint64> idSubGrupo = std::nullopt,
-                                                                   OpcionesEtiquetaRapida opciones = {});
+QCoro::Task<std::optional<Etiqueta>>
+solicitarYCrearEtiquetaRapida(ApiGrupoEtiquetaService& api, GrupoEtiqueta grupo,
+                              std::optional<qint64> idSubGrupo = std::nullopt,
+                              OpcionesEtiquetaRapida opciones = {});
 
 } // namespace nuvra

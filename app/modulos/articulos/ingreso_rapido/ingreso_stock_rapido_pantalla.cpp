@@ -239,7 +239,9 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     QPointer<IngresoStockRapidoPantalla> yo(this);
     IngresoStockRapidoController::Dialogos d;
     d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
-    d.pedirNombreEtiqueta = [yo](QString grupo) { return mostrarDialogoCrearEtiquetaRapida(grupo, yo.data()); };
+    d.pedirNombreEtiqueta = [yo](QString grupo) {
+        return mostrarDialogoCrearEtiquetaRapida(grupo, yo.data());
+    };
     d.pedirGrupo = [yo] { return pedirGrupo(yo.data()); };
     d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
         return elegirDestinoEtiqueta(yo.data(), std::move(destinos));

@@ -34,7 +34,8 @@ struct EnlacesArticulos {
     // Compartir un artículo: imagen (sin ella, la primera del artículo), artículo, mostrar
     // descripción, mostrar disponibilidad y precio (sin él, el del artículo).
     std::function<QCoro::Task<>(std::optional<QString> imagenUrl, ArticuloListaItem articulo,
-                                bool mostrarDescripcion, bool mostrarDisponibilidad, std::optional<double> precio)>
+                                bool mostrarDescripcion, bool mostrarDisponibilidad,
+                                std::optional<double> precio)>
         compartirArticulo;
     // La galería del artículo sobre sus imágenes, con la descripción que se va cargando y la
     // acción de compartir la imagen a la vista.
@@ -44,20 +45,21 @@ struct EnlacesArticulos {
         mostrarGaleria;
     // La hoja "Compatibles" de un artículo sobre un catálogo, con el cargador de sus
     // relacionados y la acción sobre el compatible elegido.
-    std::function<QCoro::Task<>(ArticuloListaItem articulo,
-                                std::function<QCoro::Task<QList<qint64>>(qint64 idArticulo)> cargarRelacionados,
-                                QList<ArticuloListaItem> catalogo,
-                                std::function<void(ArticuloListaItem compatible)> alElegir)>
+    std::function<QCoro::Task<>(
+        ArticuloListaItem articulo,
+        std::function<QCoro::Task<QList<qint64>>(qint64 idArticulo)> cargarRelacionados,
+        QList<ArticuloListaItem> catalogo, std::function<void(ArticuloListaItem compatible)> alElegir)>
         mostrarCompatibles;
     // El motor de compatibles: los grupos de un artículo sobre un catálogo, dejando fuera
     // `excluir`, con sus relacionados manuales.
-    std::function<QList<GrupoCompatiblesArticulo>(const ArticuloListaItem& articulo,
-                                                  const QList<ArticuloListaItem>& catalogo,
-                                                  const QList<qint64>& excluir, const QList<qint64>& relacionados)>
+    std::function<QList<GrupoCompatiblesArticulo>(
+        const ArticuloListaItem& articulo, const QList<ArticuloListaItem>& catalogo,
+        const QList<qint64>& excluir, const QList<qint64>& relacionados)>
         calcularCompatiblesAgrupados;
     // El formulario de alta como diálogo de pantalla completa; el artículo guardado o nada.
     // Vacío: se abre la ruta "/agregar-articulo", como en pantallas angostas.
-    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(std::optional<PrellenadoAltaEscaneo> prellenado)>
+    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(
+        std::optional<PrellenadoAltaEscaneo> prellenado)>
         mostrarAgregarArticuloDialog;
     // La hoja que agrega un artículo a un pedido de proveedor abierto o nuevo.
     std::function<QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>>(ArticuloListaItem articulo)>

@@ -2,32 +2,32 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/offline_cache_repository.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "marco/segundo_plano.h"
-#include "services/api_articulo_service.h"
-#include "core/settings/app_settings_service.h"
-#include "marco/navegacion/navegador.h"
-#include "modulos/articulos/services/carrito_local_service.h"
-#include "services/empresa_contexto_service.h"
-#include "core/ui/ancho_ventana.h"
-#include "core/ui/confirmacion_dialogo.h"
-#include "core/ui/ventana_overlay.h"
 #include "models/departamento.h"
 #include "modulos/articulos/dialogos_resultado_escaneo.h"
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 #include "modulos/articulos/ingreso_rapido/clasificacion_ingreso.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/widgets/selector_cantidad_rapida_sheet.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/articulos/services/codigo_escaneado.h"
 #include "modulos/articulos/services/resolver_escaneo_articulo.h"
+#include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -217,10 +217,12 @@ void ListarArticulosController::onInit() {
     leerArgumentosRuta_();
     engancharCambioEmpresa_();
     if (auto* carrito = buscarSiExiste<CarritoLocalService>())
-        lanzar(carrito->inicializarPersistencia(), QStringLiteral("CarritoLocalService.inicializarPersistencia"));
+        lanzar(carrito->inicializarPersistencia(),
+               QStringLiteral("CarritoLocalService.inicializarPersistencia"));
     cargarPreferenciaPorPagina_();
     lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
-    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    lanzar(cargarGruposEtiquetasFiltro(),
+           QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     lanzar(cargarArticulos(), QStringLiteral("ListarArticulosController.cargarArticulos"));
 }
 
@@ -239,7 +241,8 @@ void ListarArticulosController::leerArgumentosRuta_() {
     if (argumentos.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap m = argumentos.toMap();
     const QVariant disponibilidad = m.value(QStringLiteral("compartirMostrarDisponibilidad"));
-    if (disponibilidad.typeId() == QMetaType::Bool) compartirMostrarDisponibilidadArg_ = disponibilidad.toBool();
+    if (disponibilidad.typeId() == QMetaType::Bool)
+        compartirMostrarDisponibilidadArg_ = disponibilidad.toBool();
     const QVariant descripcion = m.value(QStringLiteral("compartirMostrarDescripcion"));
     if (descripcion.typeId() == QMetaType::Bool) compartirMostrarDescripcionArg_ = descripcion.toBool();
 }
@@ -572,10 +575,11 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados)
     // copia guardada impide que otra lista ocupe su lugar) y los mismos filtros, el orden
     // ya hecho vale.
     MemoOrdenLocal& m = memoOrden_;
-    const bool mismo = m.valido && m.filas.constData() == cargados.constData() && m.filas.size() == cargados.size() &&
-                       m.estado == filtroEstado.value() && m.precio == filtroPrecio.value() &&
-                       m.depto == filtroDepartamento.value() && m.orden == orden.value() &&
-                       m.busqueda == busqueda.value() && m.etiquetas == etiquetasFiltroAplicadas.value() &&
+    const bool mismo = m.valido && m.filas.constData() == cargados.constData() &&
+                       m.filas.size() == cargados.size() && m.estado == filtroEstado.value() &&
+                       m.precio == filtroPrecio.value() && m.depto == filtroDepartamento.value() &&
+                       m.orden == orden.value() && m.busqueda == busqueda.value() &&
+                       m.etiquetas == etiquetasFiltroAplicadas.value() &&
                        m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
                        m.local == listaLocalActiva_ && m.hallados.constData() == filasHalladas_.constData();
     if (mismo) return m.resultado;
@@ -626,7 +630,8 @@ QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
     return pagina;
 }
 
-std::vector<qsizetype> ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargados) const {
+std::vector<qsizetype>
+ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargados) const {
     const QString estado = filtroEstado.value();
     const QString precio = filtroPrecio.value();
     const QString depto = filtroDepartamento.value();
@@ -852,16 +857,20 @@ void ListarArticulosController::cambiarFiltrosEstado(const QString& estado) {
 void ListarArticulosController::cambiarRangoPrecio() {
     const QString actual = filtroPrecio.value();
     QString siguiente = kTodos;
-    if (actual == kTodos) siguiente = QStringLiteral("0-100");
-    else if (actual == QStringLiteral("0-100")) siguiente = QStringLiteral("101-500");
-    else if (actual == QStringLiteral("101-500")) siguiente = QStringLiteral("501+");
+    if (actual == kTodos)
+        siguiente = QStringLiteral("0-100");
+    else if (actual == QStringLiteral("0-100"))
+        siguiente = QStringLiteral("101-500");
+    else if (actual == QStringLiteral("101-500"))
+        siguiente = QStringLiteral("501+");
     filtroPrecio = siguiente;
     recargarTrasCambioFiltro_();
 }
 
 void ListarArticulosController::cambiarFiltroDepartamento(const QString& departamento) {
     filtroDepartamento = departamento;
-    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    lanzar(cargarGruposEtiquetasFiltro(),
+           QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     recargarTrasCambioFiltro_();
 }
 
@@ -871,9 +880,9 @@ void ListarArticulosController::cambiarOrden(const QString& nuevo) {
 }
 
 bool ListarArticulosController::hayFiltrosActivos() const {
-    return !busqueda.value().trimmed().isEmpty() || filtroEstado.value() != kTodos || filtroPrecio.value() != kTodos ||
-           filtroDepartamento.value() != kTodos || !etiquetasFiltroAplicadas.value().isEmpty() ||
-           orden.value() != QStringLiteral("recien_agregados");
+    return !busqueda.value().trimmed().isEmpty() || filtroEstado.value() != kTodos ||
+           filtroPrecio.value() != kTodos || filtroDepartamento.value() != kTodos ||
+           !etiquetasFiltroAplicadas.value().isEmpty() || orden.value() != QStringLiteral("recien_agregados");
 }
 
 QString ListarArticulosController::etiquetaFiltroEstado(const QString& clave) {
@@ -1110,7 +1119,8 @@ bool ListarArticulosController::vistaCompacta() const {
 }
 
 QCoro::Task<> ListarArticulosController::alternarVistaCompacta() {
-    if (auto* ajustes = buscarSiExiste<AppSettingsService>()) ajustes->guardarVistaCompactaArticulos(!vistaCompacta());
+    if (auto* ajustes = buscarSiExiste<AppSettingsService>())
+        ajustes->guardarVistaCompactaArticulos(!vistaCompacta());
     co_return;
 }
 
@@ -1168,7 +1178,8 @@ QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
     orden = QStringLiteral("recien_agregados");
     paginaActual = 1;
     lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
-    lanzar(cargarGruposEtiquetasFiltro(), QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    lanzar(cargarGruposEtiquetasFiltro(),
+           QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     co_await cargarArticulos();
 }
 
@@ -1181,11 +1192,12 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
     opciones.context = contextoVista_.data();
     const QString mensaje =
         QStringLiteral(u"¿Eliminar ") + articulo.nombre +
-        QStringLiteral(u"?\n\nYa no aparecerá en el catálogo ni se podrá vender, pero las ventas, ingresos y "
-                       u"reportes anteriores lo siguen mostrando. Su SKU y código de barras quedan libres para "
-                       u"otro artículo.");
-    const bool confirmado = co_await ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Eliminar"),
-                                                                  QStringLiteral(u"Eliminar artículo"), opciones);
+        QStringLiteral(
+            u"?\n\nYa no aparecerá en el catálogo ni se podrá vender, pero las ventas, ingresos y "
+            u"reportes anteriores lo siguen mostrando. Su SKU y código de barras quedan libres para "
+            u"otro artículo.");
+    const bool confirmado = co_await ConfirmacionDialogo::mostrar(
+        mensaje, QStringLiteral("Eliminar"), QStringLiteral(u"Eliminar artículo"), opciones);
     if (!confirmado || !yo || cerrado()) co_return false;
     QString fallo;
     try {
@@ -1236,7 +1248,8 @@ QCoro::Task<> ListarArticulosController::mostrarCompatiblesRapido(ArticuloListaI
         return yo->obtenerRelacionadosParaArticulo(id);
     };
     auto alElegir = [](ArticuloListaItem compatible) {
-        if (auto* carrito = buscarSiExiste<CarritoLocalService>()) carrito->agregar(compatible, DestinoCarrito::venta);
+        if (auto* carrito = buscarSiExiste<CarritoLocalService>())
+            carrito->agregar(compatible, DestinoCarrito::venta);
     };
     co_await mostrar(articulo, cargar, catalogoFusionadoConPaginaActual(), alElegir);
 }
@@ -1248,7 +1261,8 @@ bool ListarArticulosController::puedeAbrirGaleria() const {
 QCoro::Task<> ListarArticulosController::abrirGaleriaProducto(ArticuloListaItem articulo) {
     const QStringList urls = articulo.urlsGaleria();
     if (urls.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral(u"Galería"), QStringLiteral(u"Este artículo no tiene imágenes cargadas"));
+        AppSnackbar::banner(QStringLiteral(u"Galería"),
+                            QStringLiteral(u"Este artículo no tiene imágenes cargadas"));
         co_return;
     }
     const auto mostrar = EnlacesArticulos::actuales().mostrarGaleria;
@@ -1259,7 +1273,9 @@ QCoro::Task<> ListarArticulosController::abrirGaleriaProducto(ArticuloListaItem 
         return yo->cargarDescripcionArticulo(articulo);
     };
     auto compartirImagen = [yo, articulo](QString url) {
-        if (yo) lanzar(yo->compartirArticulo(articulo, url), QStringLiteral("ListarArticulosController.compartir"));
+        if (yo)
+            lanzar(yo->compartirArticulo(articulo, url),
+                   QStringLiteral("ListarArticulosController.compartir"));
     };
     co_await mostrar(articulo, urls, descripcion, compartirImagen);
 }
@@ -1307,7 +1323,8 @@ QCoro::Task<> ListarArticulosController::cargarGruposEtiquetasFiltro() {
     }
     std::optional<QList<GrupoEtiqueta>> grupos;
     try {
-        if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>()) grupos = co_await api->obtenerArbolGruposEtiquetas(filtro);
+        if (auto* api = buscarSiExiste<ApiGrupoEtiquetaService>())
+            grupos = co_await api->obtenerArbolGruposEtiquetas(filtro);
     } catch (...) {
     }
     if (!yo || cerrado() || generacion != generacionGrupos_) co_return;
@@ -1327,7 +1344,8 @@ QCoro::Task<> ListarArticulosController::cargarIdsDepartamentos_() {
     QPointer<ListarArticulosController> yo(this);
     std::optional<QList<Departamento>> departamentos;
     try {
-        if (auto* api = buscarSiExiste<ApiDepartamentoService>()) departamentos = co_await api->obtenerDepartamentos(false);
+        if (auto* api = buscarSiExiste<ApiDepartamentoService>())
+            departamentos = co_await api->obtenerDepartamentos(false);
     } catch (...) {
     }
     if (!yo || cerrado() || generacion != generacionDepartamentos_ || !departamentos) co_return;
@@ -1351,7 +1369,8 @@ ArbolEtiquetasFiltro ListarArticulosController::arbolEtiquetasSidebar() const {
 bool ListarArticulosController::sidebarEtiquetasVisible() const {
     if (!arbolEtiquetasBase().isEmpty()) return true;
     const QString f = filtroDepartamento.value().trimmed();
-    if (!f.isEmpty() && f != kTodos && f != QStringLiteral("sin_departamento") && !categoriasFiltro.value().isEmpty())
+    if (!f.isEmpty() && f != kTodos && f != QStringLiteral("sin_departamento") &&
+        !categoriasFiltro.value().isEmpty())
         return true;
     return !gruposEtiquetasFiltro.value().isEmpty();
 }
@@ -1386,9 +1405,11 @@ void ListarArticulosController::alternarEtiquetaFiltroPendiente(qint64 idEtiquet
     etiquetasFiltroPendientes = copia;
 }
 
-void ListarArticulosController::alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids, bool enPendientes) {
+void ListarArticulosController::alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids,
+                                                               bool enPendientes) {
     if (ids.isEmpty()) return;
-    QProperty<ConjuntoIdsEtiquetas>& destino = enPendientes ? etiquetasFiltroPendientes : etiquetasFiltroAplicadas;
+    QProperty<ConjuntoIdsEtiquetas>& destino =
+        enPendientes ? etiquetasFiltroPendientes : etiquetasFiltroAplicadas;
     ConjuntoIdsEtiquetas copia = destino.value();
     alternarSeleccionEtiquetasEnNivel(copia, ids);
     destino = copia;
@@ -1405,7 +1426,8 @@ void ListarArticulosController::alternarCategoriaEtiquetasFiltro(const RamaCateg
     alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnCategoria(rama), false);
 }
 
-void ListarArticulosController::alternarDepartamentoEtiquetasFiltro(const RamaDepartamentoEtiquetasFiltro& rama) {
+void ListarArticulosController::alternarDepartamentoEtiquetasFiltro(
+    const RamaDepartamentoEtiquetasFiltro& rama) {
     alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnDepartamento(rama), false);
 }
 
@@ -1413,7 +1435,8 @@ void ListarArticulosController::alternarGrupoEtiquetasFiltroPendiente(const Grup
     alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnGrupo(grupo), true);
 }
 
-void ListarArticulosController::alternarCategoriaEtiquetasFiltroPendiente(const RamaCategoriaEtiquetasFiltro& rama) {
+void ListarArticulosController::alternarCategoriaEtiquetasFiltroPendiente(
+    const RamaCategoriaEtiquetasFiltro& rama) {
     alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnCategoria(rama), true);
 }
 
@@ -1422,23 +1445,27 @@ void ListarArticulosController::alternarDepartamentoEtiquetasFiltroPendiente(
     alternarEtiquetasFiltroPorIds_(idsEtiquetasVisiblesEnDepartamento(rama), true);
 }
 
-EstadoSeleccionEtiquetasFiltro ListarArticulosController::estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo,
-                                                                                     bool pendientes) const {
+EstadoSeleccionEtiquetasFiltro
+ListarArticulosController::estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo, bool pendientes) const {
     return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnGrupo(grupo),
-                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+                                          pendientes ? etiquetasFiltroPendientes.value()
+                                                     : etiquetasFiltroAplicadas.value());
 }
 
 EstadoSeleccionEtiquetasFiltro
-ListarArticulosController::estadoSeleccionCategoriaFiltro(const RamaCategoriaEtiquetasFiltro& rama, bool pendientes) const {
+ListarArticulosController::estadoSeleccionCategoriaFiltro(const RamaCategoriaEtiquetasFiltro& rama,
+                                                          bool pendientes) const {
     return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnCategoria(rama),
-                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+                                          pendientes ? etiquetasFiltroPendientes.value()
+                                                     : etiquetasFiltroAplicadas.value());
 }
 
 EstadoSeleccionEtiquetasFiltro
 ListarArticulosController::estadoSeleccionDepartamentoFiltro(const RamaDepartamentoEtiquetasFiltro& rama,
                                                              bool pendientes) const {
     return estadoSeleccionEtiquetasFiltro(idsEtiquetasVisiblesEnDepartamento(rama),
-                                          pendientes ? etiquetasFiltroPendientes.value() : etiquetasFiltroAplicadas.value());
+                                          pendientes ? etiquetasFiltroPendientes.value()
+                                                     : etiquetasFiltroAplicadas.value());
 }
 
 void ListarArticulosController::sincronizarEtiquetasPendientesDesdeAplicadas() {
@@ -1449,7 +1476,8 @@ bool ListarArticulosController::hayCambiosEtiquetasPendientes() const {
     const ConjuntoIdsEtiquetas pendientes = etiquetasFiltroPendientes.value();
     const ConjuntoIdsEtiquetas aplicadas = etiquetasFiltroAplicadas.value();
     if (pendientes.size() != aplicadas.size()) return true;
-    return std::any_of(pendientes.begin(), pendientes.end(), [&aplicadas](qint64 id) { return !aplicadas.contains(id); });
+    return std::any_of(pendientes.begin(), pendientes.end(),
+                       [&aplicadas](qint64 id) { return !aplicadas.contains(id); });
 }
 
 void ListarArticulosController::aplicarFiltrosEtiquetasPendientes() {
@@ -1492,7 +1520,8 @@ void ListarArticulosController::quitarEtiquetaFiltro(qint64 idEtiqueta) {
     recargarTrasCambioFiltro_();
 }
 
-QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo, bool enPendientes) {
+QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
+                                                                      bool enPendientes) {
     if (!grupo.idGrupoEtiqueta || *grupo.idGrupoEtiqueta < 1) co_return;
     auto* api = buscarSiExiste<ApiGrupoEtiquetaService>();
     if (!api) co_return;
@@ -1500,7 +1529,8 @@ QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqu
     OpcionesEtiquetaRapida opciones;
     opciones.pedirNombre = pedirNombreEtiqueta_;
     opciones.context = contextoVista_.data();
-    const std::optional<Etiqueta> creada = co_await solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
+    const std::optional<Etiqueta> creada =
+        co_await solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
     if (!creada || !yo || cerrado()) co_return;
     co_await cargarGruposEtiquetasFiltro();
     if (!yo || cerrado() || !creada->idEtiqueta) co_return;
@@ -1559,9 +1589,10 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
         co_return;
     }
     if (resultado.sinResultados()) {
-        const bool alta =
-            co_await DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
-        if (alta && yo && !cerrado()) co_await mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
+        const bool alta = co_await DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(),
+                                                                           contextoVista_.data());
+        if (alta && yo && !cerrado())
+            co_await mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
         co_return;
     }
     if (resultado.esExactoUnico()) {
@@ -1594,7 +1625,8 @@ QCoro::Task<> ListarArticulosController::abrirDetalleArticulo(ArticuloListaItem 
     if (yo && !cerrado() && cambio.toBool()) co_await recargarPaginaActual();
 }
 
-QCoro::Task<> ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo) {
+QCoro::Task<>
+ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo) {
     if (!puedeAgregarArticulo_()) {
         AppSnackbar::banner(QStringLiteral("Sin permiso"),
                             QStringLiteral(u"No tienes permiso para alta o edición de artículos."));

@@ -182,7 +182,8 @@ public:
 
     // --- Acciones de un renglón ---
     QCoro::Task<bool> ocultarArticulo(ArticuloListaItem articulo);
-    QCoro::Task<> compartirArticulo(ArticuloListaItem articulo, std::optional<QString> imagenUrl = std::nullopt);
+    QCoro::Task<> compartirArticulo(ArticuloListaItem articulo,
+                                    std::optional<QString> imagenUrl = std::nullopt);
     void mostrarSelectorCantidadRapida(const ArticuloListaItem& articulo);
     bool puedeMostrarCompatibles() const;
     QCoro::Task<> mostrarCompatiblesRapido(ArticuloListaItem articulo);
@@ -209,11 +210,13 @@ public:
     void alternarGrupoEtiquetasFiltroPendiente(const GrupoEtiqueta& grupo);
     void alternarCategoriaEtiquetasFiltroPendiente(const RamaCategoriaEtiquetasFiltro& rama);
     void alternarDepartamentoEtiquetasFiltroPendiente(const RamaDepartamentoEtiquetasFiltro& rama);
-    EstadoSeleccionEtiquetasFiltro estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo, bool pendientes = false) const;
+    EstadoSeleccionEtiquetasFiltro estadoSeleccionGrupoFiltro(const GrupoEtiqueta& grupo,
+                                                              bool pendientes = false) const;
     EstadoSeleccionEtiquetasFiltro estadoSeleccionCategoriaFiltro(const RamaCategoriaEtiquetasFiltro& rama,
                                                                   bool pendientes = false) const;
-    EstadoSeleccionEtiquetasFiltro estadoSeleccionDepartamentoFiltro(const RamaDepartamentoEtiquetasFiltro& rama,
-                                                                     bool pendientes = false) const;
+    EstadoSeleccionEtiquetasFiltro
+    estadoSeleccionDepartamentoFiltro(const RamaDepartamentoEtiquetasFiltro& rama,
+                                      bool pendientes = false) const;
     void sincronizarEtiquetasPendientesDesdeAplicadas();
     bool hayCambiosEtiquetasPendientes() const;
     void aplicarFiltrosEtiquetasPendientes();
@@ -233,7 +236,8 @@ public:
     QCoro::Task<> procesarEscaneo(QString codigo);
     void aplicarBusquedaEscaneada(const QString& codigo);
     QCoro::Task<> abrirDetalleArticulo(ArticuloListaItem articulo);
-    QCoro::Task<> mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo = std::nullopt);
+    QCoro::Task<>
+    mostrarAgregarArticulo(std::optional<PrellenadoAltaEscaneo> prellenadoEscaneo = std::nullopt);
     // Dónde se abren los diálogos del escaneo y de qué ancho es la pantalla (la pantalla
     // de la lista se pone aquí al mostrarse).
     void fijarContextoVista(QWidget* vista);

@@ -15,9 +15,11 @@ void registrarDependenciasListarArticulos(bool incluirIngresoRapido) {
     if (incluirIngresoRapido && !r.registrado<ArticuloIngresoRapidoService>())
         r.poner(std::make_unique<ArticuloIngresoRapidoService>());
     if (!r.registrado<BusquedaArticulosService>())
-        r.perezoso<BusquedaArticulosService>([] { return std::make_unique<BusquedaArticulosService>(); }, true);
+        r.perezoso<BusquedaArticulosService>([] { return std::make_unique<BusquedaArticulosService>(); },
+                                             true);
     if (!r.registrado<ListarArticulosController>())
-        r.perezoso<ListarArticulosController>([] { return std::make_unique<ListarArticulosController>(); }, true);
+        r.perezoso<ListarArticulosController>([] { return std::make_unique<ListarArticulosController>(); },
+                                              true);
     // Al cerrar sesión la lista se va con los demás controladores del usuario.
     GanchosSesion::actuales().quitasDeSesion.insert(QStringLiteral("ListarArticulosController"), [] {
         Registro::instancia().quitar<ListarArticulosController>(QString(), true);

@@ -20,11 +20,13 @@ bool campoCoincideClaveEscaneo(const QString& campo, const QString& clave, const
     const QString f = campo.trimmed();
     if (f.isEmpty()) return false;
     if (f.compare(clave, Qt::CaseInsensitive) == 0) return true;
-    return !claveCompacta.isEmpty() && BusquedaArticulosService::compactarCodigoModeloArticulo(f) == claveCompacta;
+    return !claveCompacta.isEmpty() &&
+           BusquedaArticulosService::compactarCodigoModeloArticulo(f) == claveCompacta;
 }
 
 QList<ArticuloListaItem> articulosPorClaveEscaneo(const QList<ArticuloListaItem>& catalogo,
-                                                  QString ArticuloListaItem::*campo, const QString& claveCruda) {
+                                                  QString ArticuloListaItem::*campo,
+                                                  const QString& claveCruda) {
     QList<ArticuloListaItem> salida;
     const QString clave = claveCruda.trimmed();
     if (clave.isEmpty()) return salida;
@@ -77,9 +79,9 @@ ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloLi
     co_return resolverEnCatalogo(codigo, catalogo, busquedaResuelta_());
 }
 
-ResultadoEscaneoArticulo ResolverEscaneoArticulo::resolverEnCatalogo(const QString& codigo,
-                                                                     const QList<ArticuloListaItem>& catalogo,
-                                                                     const BusquedaArticulosService& busqueda) {
+ResultadoEscaneoArticulo
+ResolverEscaneoArticulo::resolverEnCatalogo(const QString& codigo, const QList<ArticuloListaItem>& catalogo,
+                                            const BusquedaArticulosService& busqueda) {
     const PartesCodigoEscaneado partes = CodigoEscaneado::partir(codigo);
     const QString& texto = partes.texto;
     if (texto.isEmpty()) return {};
@@ -97,8 +99,10 @@ ResultadoEscaneoArticulo ResolverEscaneoArticulo::resolverEnCatalogo(const QStri
     if (partes.clave) claves.append(*partes.clave);
     if (simple && (!partes.clave || texto != *partes.clave)) claves.append(texto);
     for (const QString& clave : claves) {
-        QList<ArticuloListaItem> hallados = articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::sku, clave);
-        if (hallados.isEmpty()) hallados = articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::skuProveedor, clave);
+        QList<ArticuloListaItem> hallados =
+            articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::sku, clave);
+        if (hallados.isEmpty())
+            hallados = articulosPorClaveEscaneo(catalogo, &ArticuloListaItem::skuProveedor, clave);
         if (!hallados.isEmpty()) return {partes.esQr ? ViaEscaneo::qr : ViaEscaneo::clave, hallados};
     }
 

@@ -23,10 +23,11 @@ public:
     ~ResolverEscaneoArticulo();
 
     // Sin `catalogoLocal`, el respaldo lee el catálogo guardado en el equipo.
-    QCoro::Task<ResultadoEscaneoArticulo> resolver(QString codigo,
-                                                   std::optional<QList<ArticuloListaItem>> catalogoLocal = std::nullopt);
+    QCoro::Task<ResultadoEscaneoArticulo>
+    resolver(QString codigo, std::optional<QList<ArticuloListaItem>> catalogoLocal = std::nullopt);
 
-    static ResultadoEscaneoArticulo resolverEnCatalogo(const QString& codigo, const QList<ArticuloListaItem>& catalogo,
+    static ResultadoEscaneoArticulo resolverEnCatalogo(const QString& codigo,
+                                                       const QList<ArticuloListaItem>& catalogo,
                                                        const BusquedaArticulosService& busqueda);
 
 private:

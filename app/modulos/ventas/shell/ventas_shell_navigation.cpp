@@ -90,7 +90,8 @@ void VentasShellNavigation::irAHistorialTrasDocumento() {
     const QStringList nombres = nav->nombres();
     const QString anterior = nombres.size() >= 2 ? nombres.at(nombres.size() - 2).trimmed() : QString();
     if (!esRutaShell(anterior) && anterior != QStringLiteral("/historial-ventas")) {
-        nav->reemplazarCon(QStringLiteral("/?tab=venta"), QVariantMap{{QStringLiteral("tab"), QStringLiteral("venta")}});
+        nav->reemplazarCon(QStringLiteral("/?tab=venta"),
+                           QVariantMap{{QStringLiteral("tab"), QStringLiteral("venta")}});
         return;
     }
     AppNav::cerrarTope();

@@ -57,7 +57,8 @@ private Q_SLOTS:
         montarBackend();
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<BusquedaArticulosService>();
-        backend_->responder("GET", "/articulos", 200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 1}});
+        backend_->responder("GET", "/articulos", 200,
+                            Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 1}});
         c_ = std::make_unique<ListarArticulosController>();
         ventana_ = std::make_unique<QMainWindow>();
         ventana_->resize(1000, 700);
@@ -87,7 +88,8 @@ private Q_SLOTS:
         QFETCH(int, estado);
         QFETCH(bool, oculto);
         QFETCH(QString, titulo);
-        backend_->responder("PATCH", "/articulos/7/ocultar", estado, Json{{"idArticulo", 7}, {"mensaje", "En uso"}});
+        backend_->responder("PATCH", "/articulos/7/ocultar", estado,
+                            Json{{"idArticulo", 7}, {"mensaje", "En uso"}});
         std::optional<bool> resultado;
         [](ListarArticulosController* c, std::optional<bool>* r) -> QCoro::Task<> {
             *r = co_await c->ocultarArticulo(taladro());
@@ -97,7 +99,8 @@ private Q_SLOTS:
         auto* mensaje = pagina->findChild<TextoLineas*>(QStringLiteral("mensaje"));
         QVERIFY(mensaje);
         QVERIFY(mensaje->texto().startsWith(QStringLiteral(u"¿Eliminar Taladro?\n\nYa no aparecerá")));
-        pagina->findChild<QPushButton*>(confirmar ? QStringLiteral("confirmar") : QStringLiteral("cancelar"))->click();
+        pagina->findChild<QPushButton*>(confirmar ? QStringLiteral("confirmar") : QStringLiteral("cancelar"))
+            ->click();
         QVERIFY(hastaQue([&] { return resultado.has_value() && !c_->cargaEnCurso(); }));
         QCOMPARE(*resultado, oculto);
         QCOMPARE(backend_->cuantas("PATCH", "/articulos/7/ocultar"), confirmar ? 1 : 0);
@@ -108,8 +111,9 @@ private Q_SLOTS:
 
     void galeriaYCompartir() {
         esperar(c_->abrirGaleriaProducto(taladro()));
-        QCOMPARE(bannerActual(), (std::pair<QString, QString>{QStringLiteral(u"Galería"),
-                                                               QStringLiteral(u"Este artículo no tiene imágenes cargadas")}));
+        QCOMPARE(bannerActual(),
+                 (std::pair<QString, QString>{QStringLiteral(u"Galería"),
+                                              QStringLiteral(u"Este artículo no tiene imágenes cargadas")}));
         ArticuloListaItem conFotos = taladro();
         conFotos.imagenUrl = QStringLiteral(" https://img/1.jpg ");
         // Sin los módulos de galería y compartir sus controles no se ofrecen y nada pasa.
@@ -120,8 +124,9 @@ private Q_SLOTS:
         auto& ajustes = Registro::instancia().crear<AppSettingsService>();
         ajustes.compartirMostrarDescripcion = true;
         QStringList compartidos;
-        EnlacesArticulos::actuales().compartirArticulo = [&](std::optional<QString> url, ArticuloListaItem a, bool desc,
-                                                             bool disp, std::optional<double> precio) -> QCoro::Task<> {
+        EnlacesArticulos::actuales().compartirArticulo = [&](std::optional<QString> url, ArticuloListaItem a,
+                                                             bool desc, bool disp,
+                                                             std::optional<double> precio) -> QCoro::Task<> {
             compartidos << QStringLiteral("%1 %2 %3 %4 %5")
                                .arg(url.value_or("-"), a.nombre)
                                .arg(desc)
@@ -130,9 +135,9 @@ private Q_SLOTS:
             co_return;
         };
         QStringList urlsGaleria;
-        EnlacesArticulos::actuales().mostrarGaleria = [&](ArticuloListaItem, QStringList urls,
-                                                          std::function<QCoro::Task<QString>()>,
-                                                          std::function<void(QString)> compartir) -> QCoro::Task<> {
+        EnlacesArticulos::actuales().mostrarGaleria =
+            [&](ArticuloListaItem, QStringList urls, std::function<QCoro::Task<QString>()>,
+                std::function<void(QString)> compartir) -> QCoro::Task<> {
             urlsGaleria = urls;
             compartir(urls.first());
             co_return;

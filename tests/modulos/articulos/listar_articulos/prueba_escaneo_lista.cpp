@@ -34,7 +34,8 @@ class PantallaMuestraRuta {
 public:
     explicit PantallaMuestraRuta(QString ruta)
         : ruta_(std::move(ruta)) {
-        previo_ = AppPages::reemplazarAdjunto(ruta_, AppPages::Adjunto{[] { return new QLabel(QStringLiteral("muestra")); }, {}});
+        previo_ = AppPages::reemplazarAdjunto(
+            ruta_, AppPages::Adjunto{[] { return new QLabel(QStringLiteral("muestra")); }, {}});
     }
     ~PantallaMuestraRuta() { AppPages::reemplazarAdjunto(ruta_, std::move(previo_)); }
 
@@ -76,7 +77,8 @@ class PruebaEscaneoLista : public QObject, protected MontajeCliente {
     }
 
     void resolverCon(const std::string& via, const Json& articulos) {
-        backend_->responder("GET", "/articulos/resolver-escaneo", 200, Json{{"via", via}, {"articulos", articulos}});
+        backend_->responder("GET", "/articulos/resolver-escaneo", 200,
+                            Json{{"via", via}, {"articulos", articulos}});
     }
 
     // Las páginas pedidas (sin la descarga del catálogo con que se busca en el equipo).
@@ -106,7 +108,8 @@ private Q_SLOTS:
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<BusquedaArticulosService>();
-        backend_->responder("GET", "/articulos", 200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 1}});
+        backend_->responder("GET", "/articulos", 200,
+                            Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 1}});
         c_ = std::make_unique<ListarArticulosController>();
         lista_.emplace(QStringLiteral("/listar-articulos"));
         montarVentana(1100);
@@ -131,7 +134,8 @@ private Q_SLOTS:
             *fin = true;
         }(c_.get(), &termino);
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/detalle-articulo"; }));
-        QCOMPARE(nav_->argumentos().toMap().value("articulo").value<ArticuloListaItem>().idArticulo, qint64(7));
+        QCOMPARE(nav_->argumentos().toMap().value("articulo").value<ArticuloListaItem>().idArticulo,
+                 qint64(7));
         QVERIFY(hastaQue([&] { return !c_->cargaEnCurso(); }));
         QCOMPARE(ultimaBusqueda(), QStringLiteral("TAL-1"));
         QCOMPARE(c_->textoBuscador.value(), QStringLiteral("TAL-1"));
@@ -156,9 +160,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("via");
         QTest::addColumn<int>("cuantos");
         QTest::addColumn<QString>("buscado");
-        QTest::newRow("varios por clave: la clave") << "Cable|UTP-1" << "qr" << 2 << "UTP-1";
-        QTest::newRow("uno por nombre no es exacto: el nombre") << "Cable rojo|ZZ 9" << "nombre" << 1 << "Cable rojo";
-        QTest::newRow("sin la parte: todo el texto") << "Cable|N/A" << "clave" << 2 << "Cable|N/A";
+        QTest::newRow("varios por clave: la clave") << "Cable|UTP-1"
+                                                    << "qr" << 2 << "UTP-1";
+        QTest::newRow("uno por nombre no es exacto: el nombre") << "Cable rojo|ZZ 9"
+                                                                << "nombre" << 1 << "Cable rojo";
+        QTest::newRow("sin la parte: todo el texto") << "Cable|N/A"
+                                                     << "clave" << 2 << "Cable|N/A";
     }
     void variosOPorNombreBuscan() {
         QFETCH(QString, codigo);
@@ -202,7 +209,8 @@ private Q_SLOTS:
         }(c_.get(), &termino);
         auto* d = dialogo<DialogoTarjeta>("dialogoArticuloNoEncontrado");
         QVERIFY(d);
-        QVERIFY(d->findChild<QLabel*>(QStringLiteral("mensaje"))->text().endsWith(QStringLiteral(":\nabc-123")));
+        QVERIFY(
+            d->findChild<QLabel*>(QStringLiteral("mensaje"))->text().endsWith(QStringLiteral(":\nabc-123")));
         auto* darDeAlta = d->findChild<QPushButton*>(QStringLiteral("darDeAlta"));
         if (rol == QStringLiteral("VENDEDOR")) {
             QVERIFY(!darDeAlta);
@@ -238,7 +246,8 @@ private Q_SLOTS:
             recibido = p;
             co_return ArticuloListaItem{};
         };
-        const PrellenadoAltaEscaneo prellenado{.codigoBarras = std::nullopt, .sku = "TL-9", .nombre = "TALADRO"};
+        const PrellenadoAltaEscaneo prellenado{
+            .codigoBarras = std::nullopt, .sku = "TL-9", .nombre = "TALADRO"};
         bool termino = false;
         [](ListarArticulosController* c, PrellenadoAltaEscaneo p, bool* fin) -> QCoro::Task<> {
             co_await c->mostrarAgregarArticulo(p);
@@ -273,10 +282,12 @@ private Q_SLOTS:
         a.stock = 3;
         ArticuloListaItem servicio = ArticuloListaItem::fromJson(articuloJson(2, "Instalación", " "));
         servicio.esServicio = true;
-        QCOMPARE(DialogosResultadoEscaneo::detalleRenglon(a), QStringLiteral(u"SKU UTP-1 · CB 750 · Stock 3"));
+        QCOMPARE(DialogosResultadoEscaneo::detalleRenglon(a),
+                 QStringLiteral(u"SKU UTP-1 · CB 750 · Stock 3"));
         QCOMPARE(DialogosResultadoEscaneo::detalleRenglon(servicio), QStringLiteral("Stock Sin inventario"));
         std::optional<std::optional<ArticuloListaItem>> elegido;
-        [](QList<ArticuloListaItem> lista, QWidget* v, std::optional<std::optional<ArticuloListaItem>>* r) -> QCoro::Task<> {
+        [](QList<ArticuloListaItem> lista, QWidget* v,
+           std::optional<std::optional<ArticuloListaItem>>* r) -> QCoro::Task<> {
             *r = co_await DialogosResultadoEscaneo::elegir(lista, v);
         }({a, servicio}, ventana_.get(), &elegido);
         auto* d = dialogo<DialogoTarjeta>("dialogoElegirArticulo");

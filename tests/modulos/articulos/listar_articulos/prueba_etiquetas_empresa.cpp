@@ -21,7 +21,8 @@ Json grupoJson(qint64 id, const std::string& nombre, std::initializer_list<qint6
                const std::string& depto = "Ferretería") {
     Json lista = Json::array();
     for (qint64 e : etiquetas)
-        lista.push_back(Json{{"idEtiqueta", e}, {"nombreEtiqueta", "E" + std::to_string(e)}, {"idGrupoEtiqueta", id}});
+        lista.push_back(
+            Json{{"idEtiqueta", e}, {"nombreEtiqueta", "E" + std::to_string(e)}, {"idGrupoEtiqueta", id}});
     return Json{{"idGrupoEtiqueta", id},
                 {"nombreGrupo", nombre},
                 {"idDepartamento", 3},
@@ -30,7 +31,9 @@ Json grupoJson(qint64 id, const std::string& nombre, std::initializer_list<qint6
 }
 
 Json paginaDe(const std::string& nombre) {
-    return Json{{"items", Json::array({Json{{"idArticulo", 1}, {"nombre", nombre}}})}, {"total", 1}, {"totalPaginas", 1}};
+    return Json{{"items", Json::array({Json{{"idArticulo", 1}, {"nombre", nombre}}})},
+                {"total", 1},
+                {"totalPaginas", 1}};
 }
 
 QList<qint64> idsGrupos(const QList<GrupoEtiqueta>& grupos) {
@@ -60,8 +63,9 @@ private Q_SLOTS:
         c_ = std::make_unique<ListarArticulosController>();
         backend_->responder("GET", "/articulos", 200, paginaDe("Pinza"));
         backend_->responder("GET", "/categorias-articulo", 200, Json::array());
-        backend_->responder("GET", "/departamentos", 200,
-                            Json::array({Json{{"idDepartamento", 3}, {"nombreDepartamento", " Ferretería "}}}));
+        backend_->responder(
+            "GET", "/departamentos", 200,
+            Json::array({Json{{"idDepartamento", 3}, {"nombreDepartamento", " Ferretería "}}}));
     }
     void cleanup() {
         QVERIFY(quieto());
@@ -185,10 +189,13 @@ private Q_SLOTS:
         int llamadas = 0;
         backend_->responderCon("GET", "/grupos-etiquetas", [&](const PeticionRecibida&) {
             ++llamadas;
-            return RespuestaFalsa::json(200, Json::array({grupoJson(1, "Marca", llamadas > 1 ? std::initializer_list<qint64>{6, 40}
-                                                                                                    : std::initializer_list<qint64>{6})}));
+            return RespuestaFalsa::json(
+                200, Json::array({grupoJson(1, "Marca",
+                                            llamadas > 1 ? std::initializer_list<qint64>{6, 40}
+                                                         : std::initializer_list<qint64>{6})}));
         });
-        backend_->responder("POST", "/etiquetas", 200, Json{{"idEtiqueta", 40}, {"nombreEtiqueta", "Hikvision"}});
+        backend_->responder("POST", "/etiquetas", 200,
+                            Json{{"idEtiqueta", 40}, {"nombreEtiqueta", "Hikvision"}});
         esperar(c_->cargarGruposEtiquetasFiltro());
         QString grupoPreguntado;
         c_->fijarPedirNombreEtiqueta([&](QString g) -> QCoro::Task<std::optional<QString>> {
@@ -202,7 +209,10 @@ private Q_SLOTS:
         QCOMPARE(alta["nombreEtiqueta"], Json("Hikvision"));
         QCOMPARE(alta["idGrupoEtiqueta"], Json(1));
         QVERIFY(alta.value("idSubGrupo", Json()).is_null());
-        QVERIFY(backend_->peticiones("POST", "/etiquetas").first().cabecera("Idempotency-Key").startsWith("etiqueta"));
+        QVERIFY(backend_->peticiones("POST", "/etiquetas")
+                    .first()
+                    .cabecera("Idempotency-Key")
+                    .startsWith("etiqueta"));
         QCOMPARE(c_->etiquetasFiltroPendientes.value(), QList<qint64>{40});
         QCOMPARE(c_->etiquetasFiltroAplicadas.value(), enPendientes ? QList<qint64>{} : QList<qint64>{40});
         QCOMPARE(backend_->cuantas("GET", "/articulos"), enPendientes ? 0 : 1);

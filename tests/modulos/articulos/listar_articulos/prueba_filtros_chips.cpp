@@ -18,8 +18,8 @@ namespace {
 using AccionFiltro = std::function<void(ListarArticulosController&)>;
 
 Json filaJson(qint64 id, const std::string& nombre, double stock, const std::string& depto = {}) {
-    return Json{{"idArticulo", id},     {"nombre", nombre},       {"stock", stock},
-                {"precioVenta", 50},    {"precioCompra", 0},      {"claveProdServ", "43211500"},
+    return Json{{"idArticulo", id},     {"nombre", nombre},           {"stock", stock},
+                {"precioVenta", 50},    {"precioCompra", 0},          {"claveProdServ", "43211500"},
                 {"claveUnidad", "H87"}, {"nombreDepartamento", depto}};
 }
 
@@ -28,7 +28,12 @@ Json paginaJson(const Json& items, qint64 total, qint64 paginas) {
                 {"total", total},
                 {"totalPaginas", paginas},
                 {"conteos",
-                 {{"todos", total}, {"agotados", 1}, {"negativos", 2}, {"bajos", 3}, {"satError", 4}, {"sinCosto", 5}}}};
+                 {{"todos", total},
+                  {"agotados", 1},
+                  {"negativos", 2},
+                  {"bajos", 3},
+                  {"satError", 4},
+                  {"sinCosto", 5}}}};
 }
 
 QStringList textos(const QList<ChipFiltroActivoArticulo>& chips) {
@@ -75,7 +80,8 @@ private Q_SLOTS:
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<BusquedaArticulosService>();
         c_ = std::make_unique<ListarArticulosController>();
-        backend_->responder("GET", "/articulos", 200, paginaJson(Json::array({filaJson(1, "Cable", 3)}), 30, 3));
+        backend_->responder("GET", "/articulos", 200,
+                            paginaJson(Json::array({filaJson(1, "Cable", 3)}), 30, 3));
         esperar(c_->cargarArticulos());
         backend_->olvidarPeticiones();
     }
@@ -89,40 +95,48 @@ private Q_SLOTS:
         QTest::addColumn<AccionFiltro>("accion");
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("estado") << AccionFiltro([](auto& c) { c.cambiarFiltrosEstado("agotados"); }) << "estado"
+        QTest::newRow("estado") << AccionFiltro([](auto& c) { c.cambiarFiltrosEstado("agotados"); })
+                                << "estado"
                                 << "agotados";
-        QTest::newRow("precio, un paso")
-            << AccionFiltro([](auto& c) { c.cambiarRangoPrecio(); }) << "precio" << "0-100";
+        QTest::newRow("precio, un paso") << AccionFiltro([](auto& c) { c.cambiarRangoPrecio(); }) << "precio"
+                                         << "0-100";
         QTest::newRow("precio desconocido vuelve a todos") << AccionFiltro([](auto& c) {
             c.filtroPrecio = QStringLiteral("raro");
             c.cambiarRangoPrecio();
-        }) << "precio" << "todos";
+        }) << "precio"
+                                                           << "todos";
         QTest::newRow("precio tras 501+") << AccionFiltro([](auto& c) {
             c.filtroPrecio = QStringLiteral("501+");
             c.cambiarRangoPrecio();
-        }) << "precio" << "todos";
-        QTest::newRow("departamento") << AccionFiltro([](auto& c) { c.cambiarFiltroDepartamento("Ferretería"); })
-                                      << "depto" << "Ferretería";
+        }) << "precio"
+                                          << "todos";
+        QTest::newRow("departamento")
+            << AccionFiltro([](auto& c) { c.cambiarFiltroDepartamento("Ferretería"); }) << "depto"
+            << "Ferretería";
         QTest::newRow("orden") << AccionFiltro([](auto& c) { c.cambiarOrden("precio_desc"); }) << "orden"
                                << "precio_desc";
         QTest::newRow("etiquetas en el orden en que se eligen") << AccionFiltro([](auto& c) {
             c.etiquetasFiltroAplicadas = QList<qint64>{4, 9};
             c.alternarEtiquetaFiltro(2);
-        }) << "etiquetas" << "4,9,2";
+        }) << "etiquetas"
+                                                                << "4,9,2";
         QTest::newRow("la que se vuelve a elegir pasa al final") << AccionFiltro([](auto& c) {
             c.etiquetasFiltroAplicadas = QList<qint64>{4, 9};
             c.alternarEtiquetaFiltro(4);
             c.alternarEtiquetaFiltro(4);
-        }) << "etiquetas" << "9,4";
+        }) << "etiquetas"
+                                                                 << "9,4";
         QTest::newRow("desde el chip del artículo") << AccionFiltro([](auto& c) {
             c.etiquetasFiltroAplicadas = QList<qint64>{4};
             c.filtrarPorEtiquetaDesdeChip(7);
-        }) << "etiquetas" << "4,7";
+        }) << "etiquetas"
+                                                    << "4,7";
         QTest::newRow("aplicar lo del diálogo") << AccionFiltro([](auto& c) {
             c.alternarEtiquetaFiltroPendiente(8);
             c.alternarEtiquetaFiltroPendiente(3);
             c.aplicarFiltrosEtiquetasPendientes();
-        }) << "etiquetas" << "8,3";
+        }) << "etiquetas"
+                                                << "8,3";
     }
     void cadaCambioPideSuPagina() {
         QFETCH(AccionFiltro, accion);
@@ -168,10 +182,10 @@ private Q_SLOTS:
             << AccionFiltro([](auto& c) { c.busqueda = QStringLiteral("  cable "); })
             << QStringList{QStringLiteral(u"Búsqueda: cable")}
             << base + QStringLiteral(u"Filtro: Todos · Orden: Relevancia");
-        QTest::newRow("relevancia elegida y sin búsqueda") << AccionFiltro([](auto& c) {
-            c.orden = QStringLiteral("relevancia");
-        }) << QStringList{QStringLiteral("Orden: Relevancia")}
-                                                           << base + QStringLiteral("Filtro: Todos · Orden: Relevancia");
+        QTest::newRow("relevancia elegida y sin búsqueda")
+            << AccionFiltro([](auto& c) { c.orden = QStringLiteral("relevancia"); })
+            << QStringList{QStringLiteral("Orden: Relevancia")}
+            << base + QStringLiteral("Filtro: Todos · Orden: Relevancia");
         QTest::newRow("todo en orden") << AccionFiltro([](auto& c) {
             c.filtroEstado = QStringLiteral("bajos");
             c.filtroPrecio = QStringLiteral("101-500");
@@ -187,16 +201,18 @@ private Q_SLOTS:
             }
             c.gruposEtiquetasFiltro = QList<GrupoEtiqueta>{g};
             c.etiquetasFiltroAplicadas = QList<qint64>{3, 99, 1};
-        }) << QStringList{QStringLiteral("Bajo stock"), QStringLiteral("Precio: 101-500"),
+        }) << QStringList{QStringLiteral("Bajo stock"),       QStringLiteral("Precio: 101-500"),
                           QStringLiteral("Depto: Sin depto"), QStringLiteral(u"Orden: Stock ↓"),
-                          QStringLiteral("Color: C1"), QStringLiteral("Color: C3")}
-                           << base + QStringLiteral(u"Filtro: Bajo stock · Orden: Stock ↓");
-        QTest::newRow("un artículo, en singular") << AccionFiltro([](auto& c) {
-            c.totalRegistros = 1;
-            c.totalPaginasServidor = 1;
-            c.filtroDepartamento = QStringLiteral("Ropa");
-        }) << QStringList{QStringLiteral("Depto: Ropa")}
-                                                  << QStringLiteral(u"1 artículo · Pág. 1/1 · Filtro: Todos · Orden: Recién agregados");
+                          QStringLiteral("Color: C1"),        QStringLiteral("Color: C3")}
+                                       << base + QStringLiteral(u"Filtro: Bajo stock · Orden: Stock ↓");
+        QTest::newRow("un artículo, en singular")
+            << AccionFiltro([](auto& c) {
+                   c.totalRegistros = 1;
+                   c.totalPaginasServidor = 1;
+                   c.filtroDepartamento = QStringLiteral("Ropa");
+               })
+            << QStringList{QStringLiteral("Depto: Ropa")}
+            << QStringLiteral(u"1 artículo · Pág. 1/1 · Filtro: Todos · Orden: Recién agregados");
     }
     void chipsYResumen() {
         QFETCH(AccionFiltro, preparar);
@@ -226,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(c_->opcionesOrdenDisponibles().size(), 7);
         QCOMPARE(c_->opcionesOrdenDisponibles().first().second, QStringLiteral(u"Recién agregados"));
         c_->busqueda = QStringLiteral("x");
-        QCOMPARE(c_->opcionesOrdenDisponibles().first(), (std::pair<QString, QString>{"relevancia", "Relevancia"}));
+        QCOMPARE(c_->opcionesOrdenDisponibles().first(),
+                 (std::pair<QString, QString>{"relevancia", "Relevancia"}));
     }
 
     // Sin el derecho de ver costos, "Sin costo" cuenta 0 aunque el servidor diga otra cosa.
@@ -290,7 +307,8 @@ private Q_SLOTS:
     }
 
     void catalogoFusionadoYPanel() {
-        Json catalogo = Json::array({filaJson(1, "zeta a", 1), filaJson(2, "zeta b", 1), filaJson(2, "zeta b2", 1)});
+        Json catalogo =
+            Json::array({filaJson(1, "zeta a", 1), filaJson(2, "zeta b", 1), filaJson(2, "zeta b2", 1)});
         cargarLocal(catalogo);
         // Un resultado local: el catálogo completo es la base; la página se pone encima.
         ArticuloListaItem nuevo;

@@ -15,8 +15,8 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-ArticuloListaItem art(qint64 id, const QString& nombre, const QString& sku = {}, const QString& skuProveedor = {},
-                      const QString& barras = {}) {
+ArticuloListaItem art(qint64 id, const QString& nombre, const QString& sku = {},
+                      const QString& skuProveedor = {}, const QString& barras = {}) {
     ArticuloListaItem a;
     a.idArticulo = id;
     a.nombre = nombre;
@@ -58,13 +58,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("ids");
         QTest::newRow("código de barras en otras mayúsculas gana al SKU igual")
             << "CB7501234X" << int(ViaEscaneo::barras) << QList<qint64>{1};
-        QTest::newRow("SKU por sus formas compactadas") << "AB123" << int(ViaEscaneo::clave) << QList<qint64>{2};
-        QTest::newRow("el SKU antes que el SKU del proveedor") << "tal-1" << int(ViaEscaneo::clave) << QList<qint64>{1};
+        QTest::newRow("SKU por sus formas compactadas")
+            << "AB123" << int(ViaEscaneo::clave) << QList<qint64>{2};
+        QTest::newRow("el SKU antes que el SKU del proveedor")
+            << "tal-1" << int(ViaEscaneo::clave) << QList<qint64>{1};
         QTest::newRow("sin SKU, el del proveedor") << "X-77" << int(ViaEscaneo::clave) << QList<qint64>{3};
         QTest::newRow("QR con su clave") << "Cable|UTP-1" << int(ViaEscaneo::qr) << QList<qint64>{4};
         QTest::newRow("QR cuya clave no existe: por su nombre")
             << "Broca|ZZ-99" << int(ViaEscaneo::nombre) << QList<qint64>{3};
-        QTest::newRow("nombre, en el orden del catálogo") << "cable" << int(ViaEscaneo::nombre) << QList<qint64>{2, 4};
+        QTest::newRow("nombre, en el orden del catálogo")
+            << "cable" << int(ViaEscaneo::nombre) << QList<qint64>{2, 4};
         QTest::newRow("un carácter: nada") << "x" << int(ViaEscaneo::ninguno) << QList<qint64>{};
         QTest::newRow("vacío: nada") << "  \n " << int(ViaEscaneo::ninguno) << QList<qint64>{};
         QTest::newRow("nada coincide") << "martillo" << int(ViaEscaneo::ninguno) << QList<qint64>{};
@@ -74,7 +77,8 @@ private Q_SLOTS:
         QFETCH(int, via);
         QFETCH(QList<qint64>, ids);
         BusquedaArticulosService busqueda;
-        const ResultadoEscaneoArticulo r = ResolverEscaneoArticulo::resolverEnCatalogo(codigo, catalogoEscaneo(), busqueda);
+        const ResultadoEscaneoArticulo r =
+            ResolverEscaneoArticulo::resolverEnCatalogo(codigo, catalogoEscaneo(), busqueda);
         QCOMPARE(int(r.via), via);
         QCOMPARE(idsDe(r.articulos), ids);
     }
@@ -102,7 +106,8 @@ private Q_SLOTS:
             QCOMPARE(e->estadoHttp(), estado);
             return;
         }
-        const ResultadoEscaneoArticulo r = esperar(resolver.resolver(QStringLiteral("AB123"), catalogoEscaneo()));
+        const ResultadoEscaneoArticulo r =
+            esperar(resolver.resolver(QStringLiteral("AB123"), catalogoEscaneo()));
         QCOMPARE(idsDe(r.articulos), ids);
         QCOMPARE(backend_->ultima().parametro("codigoEscaneado"), QStringLiteral("AB123"));
     }

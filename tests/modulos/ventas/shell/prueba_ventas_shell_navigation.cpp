@@ -24,7 +24,8 @@ class MuestraEnRuta {
 public:
     explicit MuestraEnRuta(QString ruta)
         : ruta_(std::move(ruta)) {
-        previo_ = AppPages::reemplazarAdjunto(ruta_, AppPages::Adjunto{[] { return new QLabel(QStringLiteral("muestra")); }, {}});
+        previo_ = AppPages::reemplazarAdjunto(
+            ruta_, AppPages::Adjunto{[] { return new QLabel(QStringLiteral("muestra")); }, {}});
     }
     ~MuestraEnRuta() { AppPages::reemplazarAdjunto(ruta_, std::move(previo_)); }
 
@@ -41,15 +42,15 @@ class PruebaVentasShellNavigation : public QObject {
     // Un shell de mentira: su pestaña y lo que recibe el editor.
     void ponerShell() {
         GanchosSesion::actuales().shellVentasRegistrado = [this] { return shellRegistrado_; };
-        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{
-            .tabActual = [this] { return &tab_; },
-            .seleccionarTab = [this](VentasShellTab t) { tab_ = int(t); },
-            .crearBarraInferior = {},
-            .irACrearVentaConArgumentos = [this](QVariantMap m) -> QCoro::Task<> {
-                tab_ = int(VentasShellTab::crearVenta);
-                argumentosEditor_ = m;
-                co_return;
-            }});
+        ShellNavSegura::ponerEnlaceShell(
+            EnlaceShellVentas{.tabActual = [this] { return &tab_; },
+                              .seleccionarTab = [this](VentasShellTab t) { tab_ = int(t); },
+                              .crearBarraInferior = {},
+                              .irACrearVentaConArgumentos = [this](QVariantMap m) -> QCoro::Task<> {
+                                  tab_ = int(VentasShellTab::crearVenta);
+                                  argumentosEditor_ = m;
+                                  co_return;
+                              }});
     }
 
 private Q_SLOTS:
@@ -133,8 +134,10 @@ private Q_SLOTS:
     void trasGuardarSinShell_data() {
         QTest::addColumn<QString>("origen");
         QTest::addColumn<QString>("final");
-        QTest::newRow("desde el historial se cierra el editor") << "/historial-ventas" << "/historial-ventas";
-        QTest::newRow("desde otra pantalla, el shell en Venta") << "/configuracion" << "/?tab=venta";
+        QTest::newRow("desde el historial se cierra el editor") << "/historial-ventas"
+                                                                << "/historial-ventas";
+        QTest::newRow("desde otra pantalla, el shell en Venta") << "/configuracion"
+                                                                << "/?tab=venta";
     }
     void trasGuardarSinShell() {
         QFETCH(QString, origen);

@@ -67,8 +67,9 @@ bool grupoPerteneceADepartamentoArbol(const GrupoEtiqueta& g, const QString& nom
            minusculasArbol(nombre);
 }
 
-QList<CategoriaArticulo> categoriasCatalogoPorNombreDepartamentoArbol(const QList<CategoriaArticulo>& categorias,
-                                                                      const QString& nombre) {
+QList<CategoriaArticulo>
+categoriasCatalogoPorNombreDepartamentoArbol(const QList<CategoriaArticulo>& categorias,
+                                             const QString& nombre) {
     QList<CategoriaArticulo> salida;
     if (nombre.trimmed().isEmpty()) return salida;
     const QString buscado = minusculasArbol(nombre);
@@ -121,13 +122,14 @@ RamaCategoriaEtiquetasFiltro ramaGlobalesDeDepartamentoArbol(const QList<GrupoEt
 }
 
 QList<RamaCategoriaEtiquetasFiltro> categoriasDesdeCatalogoArbol(const QList<CategoriaArticulo>& categorias,
-                                                                  const QList<GrupoEtiqueta>& grupos) {
+                                                                 const QList<GrupoEtiqueta>& grupos) {
     const GruposPorCategoriaArbol reparto = repartirPorCategoriaArbol(grupos);
     QList<CategoriaArticulo> ordenadas = categorias;
-    std::stable_sort(ordenadas.begin(), ordenadas.end(), [](const CategoriaArticulo& a, const CategoriaArticulo& b) {
-        if (a.orden != b.orden) return a.orden < b.orden;
-        return menorNombreArbol(a.nombreCategoria, b.nombreCategoria);
-    });
+    std::stable_sort(ordenadas.begin(), ordenadas.end(),
+                     [](const CategoriaArticulo& a, const CategoriaArticulo& b) {
+                         if (a.orden != b.orden) return a.orden < b.orden;
+                         return menorNombreArbol(a.nombreCategoria, b.nombreCategoria);
+                     });
     QList<RamaCategoriaEtiquetasFiltro> salida;
     for (const CategoriaArticulo& c : ordenadas) {
         if (!c.idCategoriaArticulo) continue;
@@ -145,8 +147,10 @@ QList<RamaCategoriaEtiquetasFiltro> categoriasDesdeGruposSolamenteArbol(const QL
     std::sort(ids.begin(), ids.end());
     QList<RamaCategoriaEtiquetasFiltro> salida;
     for (const qint64 id : ids) {
-        const QString nombre = reparto.nombrePorId.value(id, QStringLiteral("Categoria #") + QString::number(id));
-        salida.append(RamaCategoriaEtiquetasFiltro{nombre, id, gruposConEtiquetasArbol(reparto.porId.value(id))});
+        const QString nombre =
+            reparto.nombrePorId.value(id, QStringLiteral("Categoria #") + QString::number(id));
+        salida.append(
+            RamaCategoriaEtiquetasFiltro{nombre, id, gruposConEtiquetasArbol(reparto.porId.value(id))});
     }
     RamaCategoriaEtiquetasFiltro globales = ramaGlobalesDeDepartamentoArbol(reparto.sinCategoria);
     if (globales.tieneEtiquetasVisibles()) salida.append(std::move(globales));
@@ -162,14 +166,16 @@ bool textoCoincideBusquedaArbol(const QString& nombre, const QString& t) {
 GrupoEtiqueta grupoConEtiquetasFiltradasArbol(const GrupoEtiqueta& g, const QString& t) {
     GrupoEtiqueta salida = g;
     if (textoCoincideBusquedaArbol(g.nombreGrupo, t)) return salida;
-    salida.etiquetas.removeIf([&t](const Etiqueta& e) { return !textoCoincideBusquedaArbol(e.nombreEtiqueta, t); });
+    salida.etiquetas.removeIf(
+        [&t](const Etiqueta& e) { return !textoCoincideBusquedaArbol(e.nombreEtiqueta, t); });
     return salida;
 }
 
 } // namespace
 
 bool RamaCategoriaEtiquetasFiltro::tieneEtiquetasVisibles() const {
-    return std::any_of(grupos.begin(), grupos.end(), [](const GrupoEtiqueta& g) { return !g.etiquetas.isEmpty(); });
+    return std::any_of(grupos.begin(), grupos.end(),
+                       [](const GrupoEtiqueta& g) { return !g.etiquetas.isEmpty(); });
 }
 
 ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo>& categorias,
@@ -185,7 +191,8 @@ ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo
         if (globales.isEmpty()) return arbol;
         arbol.append(RamaDepartamentoEtiquetasFiltro{
             QStringLiteral("Sin departamento"),
-            {RamaCategoriaEtiquetasFiltro{QStringLiteral("Etiquetas"), std::nullopt, gruposConEtiquetasArbol(globales)}},
+            {RamaCategoriaEtiquetasFiltro{QStringLiteral("Etiquetas"), std::nullopt,
+                                          gruposConEtiquetasArbol(globales)}},
             true});
         return arbol;
     }
@@ -206,7 +213,8 @@ ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo
         }
         std::stable_sort(claves.begin(), claves.end(), menorNombreArbol);
         for (const QString& clave : claves) {
-            const QList<CategoriaArticulo> c = categoriasCatalogoPorNombreDepartamentoArbol(categorias, clave);
+            const QList<CategoriaArticulo> c =
+                categoriasCatalogoPorNombreDepartamentoArbol(categorias, clave);
             const QList<RamaCategoriaEtiquetasFiltro> ramas =
                 c.isEmpty() ? categoriasDesdeGruposSolamenteArbol(porNombre.value(clave))
                             : categoriasDesdeCatalogoArbol(c, porNombre.value(clave));
@@ -217,7 +225,8 @@ ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo
             yaPuestos.insert(r.nombre.toLower());
         for (const QString& nombre : nombresDepartamentoDesdeCatalogoArbol(categorias)) {
             if (yaPuestos.contains(nombre.toLower())) continue;
-            const QList<CategoriaArticulo> c = categoriasCatalogoPorNombreDepartamentoArbol(categorias, nombre);
+            const QList<CategoriaArticulo> c =
+                categoriasCatalogoPorNombreDepartamentoArbol(categorias, nombre);
             if (c.isEmpty()) continue;
             arbol.append(RamaDepartamentoEtiquetasFiltro{nombre, categoriasDesdeCatalogoArbol(c, {}), false});
         }
@@ -247,7 +256,8 @@ ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo
     return arbol;
 }
 
-ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro& arbol, const QString& texto) {
+ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro& arbol,
+                                                      const QString& texto) {
     const QString t = minusculasArbol(texto);
     if (t.isEmpty()) return arbol;
     ArbolEtiquetasFiltro salida;
@@ -268,7 +278,8 @@ ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro
             if (!grupos.isEmpty())
                 categorias.append(RamaCategoriaEtiquetasFiltro{c.nombre, c.idCategoriaArticulo, grupos});
         }
-        if (!categorias.isEmpty()) salida.append(RamaDepartamentoEtiquetasFiltro{d.nombre, categorias, d.esGlobal});
+        if (!categorias.isEmpty())
+            salida.append(RamaDepartamentoEtiquetasFiltro{d.nombre, categorias, d.esGlobal});
     }
     return salida;
 }

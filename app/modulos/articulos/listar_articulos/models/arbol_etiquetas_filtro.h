@@ -44,6 +44,7 @@ ArbolEtiquetasFiltro construirArbolEtiquetasFiltro(const QList<CategoriaArticulo
                                                    const QList<GrupoEtiqueta>& grupos);
 
 // El árbol acotado al texto de búsqueda (el mismo árbol con el texto en blanco).
-ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro& arbol, const QString& texto);
+ArbolEtiquetasFiltro filtrarArbolEtiquetasPorBusqueda(const ArbolEtiquetasFiltro& arbol,
+                                                      const QString& texto);
 
 } // namespace nuvra

@@ -39,7 +39,8 @@ EstadoSeleccionEtiquetasFiltro estadoSeleccionEtiquetasFiltro(const ConjuntoIdsE
     for (const qint64 id : ids)
         if (seleccion.contains(id)) ++elegidas;
     if (elegidas == 0) return EstadoSeleccionEtiquetasFiltro::ninguno;
-    return elegidas == ids.size() ? EstadoSeleccionEtiquetasFiltro::todos : EstadoSeleccionEtiquetasFiltro::parcial;
+    return elegidas == ids.size() ? EstadoSeleccionEtiquetasFiltro::todos
+                                  : EstadoSeleccionEtiquetasFiltro::parcial;
 }
 
 void alternarSeleccionEtiquetasEnNivel(ConjuntoIdsEtiquetas& seleccion, const ConjuntoIdsEtiquetas& ids) {

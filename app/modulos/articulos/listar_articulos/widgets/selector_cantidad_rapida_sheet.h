@@ -16,7 +16,8 @@ class SelectorCantidadRapidaSheet {
 public:
     SelectorCantidadRapidaSheet() = delete;
 
-    static QCoro::Task<> mostrar(CarritoLocalService& carrito, ArticuloListaItem articulo, QWidget* context = nullptr);
+    static QCoro::Task<> mostrar(CarritoLocalService& carrito, ArticuloListaItem articulo,
+                                 QWidget* context = nullptr);
     // Cada botón cierra con su cantidad (int).
     static DialogoTarjeta* crearDialogo(QWidget* ventana);
 };

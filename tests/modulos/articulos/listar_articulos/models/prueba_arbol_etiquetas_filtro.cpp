@@ -82,8 +82,11 @@ private Q_SLOTS:
         const GrupoEtiqueta colorGlobal = grupo(1, {"Color", {etq(10, "Rojo"), etq(11, "Azul")}});
         QTest::newRow("todos: deptos del catálogo en orden y al final los globales")
             << kCatalogoDosDeptos << "todos" << QList<GrupoEtiqueta>{colorGlobal}
-            << QStringList{"Ferretería > Brocas: ", "Ferretería > Globales de categorías: ",
-                           "SEGURIDAD > Zetas: ", "SEGURIDAD > Alarmas: ", "SEGURIDAD > Cámaras: ",
+            << QStringList{"Ferretería > Brocas: ",
+                           "Ferretería > Globales de categorías: ",
+                           "SEGURIDAD > Zetas: ",
+                           "SEGURIDAD > Alarmas: ",
+                           "SEGURIDAD > Cámaras: ",
                            "SEGURIDAD > Globales de categorías: ",
                            "Todos los departamentos* > Globales de departamentos: Color(Rojo,Azul)"};
         QTest::newRow("vacío vale como todos")
@@ -102,18 +105,26 @@ private Q_SLOTS:
             << QList<GrupoEtiqueta>{grupo(4, {" GLOBALES ", {etq(40)}}), grupo(5, {"Tipo", {etq(50)}})}
             << QStringList{"Sin departamento* > Etiquetas: Tipo(E50)"};
         QTest::newRow("con id de departamento pero sin nombre ni categoría: no se ve")
-            << QList<CategoriaArticulo>{} << "todos" << QList<GrupoEtiqueta>{grupo(6, {"Marca", {etq(60)}, 7})}
-            << QStringList{};
+            << QList<CategoriaArticulo>{} << "todos"
+            << QList<GrupoEtiqueta>{grupo(6, {"Marca", {etq(60)}, 7})} << QStringList{};
         QTest::newRow("la categoría del catálogo da el departamento")
             << kCatalogoDosDeptos << "todos"
             << QList<GrupoEtiqueta>{grupo(7, {"Marca", {etq(70)}, std::nullopt, std::nullopt, 4})}
-            << QStringList{"Ferretería > Brocas: Marca(E70)", "Ferretería > Globales de categorías: ",
-                           "SEGURIDAD > Zetas: ", "SEGURIDAD > Alarmas: ", "SEGURIDAD > Cámaras: ",
+            << QStringList{"Ferretería > Brocas: Marca(E70)",
+                           "Ferretería > Globales de categorías: ",
+                           "SEGURIDAD > Zetas: ",
+                           "SEGURIDAD > Alarmas: ",
+                           "SEGURIDAD > Cámaras: ",
                            "SEGURIDAD > Globales de categorías: "};
         QTest::newRow("solo grupos: categoría sin nombre y sin globales vacíos")
             << QList<CategoriaArticulo>{} << "Audio"
             << QList<GrupoEtiqueta>{grupo(8, {"Marca", {etq(80)}, 3, QString("audio"), 12}),
-                                    grupo(9, {"Potencia", {etq(90)}, 3, QString("Audio"), 9, QString(" Bocinas ")}),
+                                    grupo(9, {"Potencia",
+                                              {etq(90)},
+                                              3,
+                                              QString("Audio"),
+                                              9,
+                                              QString(" Bocinas ")}),
                                     grupo(10, {"Vacío", {}, 3, QString("Audio")})}
             << QStringList{"Audio > Bocinas: Potencia(E90)", "Audio > Categoria #12: Marca(E80)"};
         QTest::newRow("un departamento con categorías y sin grupos se muestra")
@@ -124,8 +135,8 @@ private Q_SLOTS:
             << QList<CategoriaArticulo>{categoria(1, "Playeras", "ropa"), categoria(2, "Gorras", "Ropa"),
                                         categoria(3, "Pijas", "Acero")}
             << "todos" << QList<GrupoEtiqueta>{}
-            << QStringList{"Acero > Pijas: ", "Acero > Globales de categorías: ", "ropa > Gorras: ",
-                           "ropa > Playeras: ", "ropa > Globales de categorías: ", "Ropa > Gorras: ",
+            << QStringList{"Acero > Pijas: ",   "Acero > Globales de categorías: ", "ropa > Gorras: ",
+                           "ropa > Playeras: ", "ropa > Globales de categorías: ",  "Ropa > Gorras: ",
                            "Ropa > Playeras: ", "Ropa > Globales de categorías: "};
     }
     void arbol() {
@@ -149,14 +160,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("esperado");
         QTest::newRow("en blanco: el mismo árbol")
-            << "  " << QStringList{"SEGURIDAD > Cámaras: Marca(Hikvision,Dahua) Color(Rojo oscuro,Negro)",
-                                   "SEGURIDAD > Alarmas: ", "SEGURIDAD > Globales de categorías: "};
+            << "  "
+            << QStringList{"SEGURIDAD > Cámaras: Marca(Hikvision,Dahua) Color(Rojo oscuro,Negro)",
+                           "SEGURIDAD > Alarmas: ", "SEGURIDAD > Globales de categorías: "};
         QTest::newRow("el departamento deja sus categorías con grupos, enteras")
             << "segur" << QStringList{"SEGURIDAD > Cámaras: Marca(Hikvision,Dahua) Color(Rojo oscuro,Negro)"};
         QTest::newRow("mayúsculas y espacios: la etiqueta sola")
             << "  ROJO " << QStringList{"SEGURIDAD > Cámaras: Color(Rojo oscuro)"};
-        QTest::newRow("el nombre del grupo lo deja entero") << "marca"
-                                                             << QStringList{"SEGURIDAD > Cámaras: Marca(Hikvision,Dahua)"};
+        QTest::newRow("el nombre del grupo lo deja entero")
+            << "marca" << QStringList{"SEGURIDAD > Cámaras: Marca(Hikvision,Dahua)"};
         QTest::newRow("la categoría sin grupos desaparece aunque coincida") << "alarm" << QStringList{};
         QTest::newRow("nada") << "xyz" << QStringList{};
     }
@@ -177,7 +189,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("seleccion");
         QTest::addColumn<int>("estado");
         QTest::addColumn<QList<qint64>>("trasAlternar");
-        QTest::newRow("nivel sin etiquetas: nada cambia") << QList<qint64>{} << QList<qint64>{7} << 0 << QList<qint64>{7};
+        QTest::newRow("nivel sin etiquetas: nada cambia")
+            << QList<qint64>{} << QList<qint64>{7} << 0 << QList<qint64>{7};
         QTest::newRow("ninguna: se ponen todas al final")
             << QList<qint64>{1, 2, 3} << QList<qint64>{9} << 0 << QList<qint64>{9, 1, 2, 3};
         QTest::newRow("algunas: se ponen las que faltan")
@@ -200,13 +213,16 @@ private Q_SLOTS:
     void idsVisiblesPorNivel() {
         Etiqueta sinId;
         sinId.nombreEtiqueta = QStringLiteral("Sin id");
-        const GrupoEtiqueta marca =
-            grupo(1, {"Marca", {etq(5, "Rojo"), etq(6, "Roja"), etq(7), etq(8), etq(9), sinId}, 1, QString("D"), 1});
+        const GrupoEtiqueta marca = grupo(
+            1,
+            {"Marca", {etq(5, "Rojo"), etq(6, "Roja"), etq(7), etq(8), etq(9), sinId}, 1, QString("D"), 1});
         const GrupoEtiqueta color = grupo(2, {"Color", {etq(5, "Rojo"), etq(11)}, 1, QString("D"), 1});
         const auto arbol = construirArbolEtiquetasFiltro({categoria(1, "C", "D")}, "D", {marca, color});
         const auto acotado = filtrarArbolEtiquetasPorBusqueda(arbol, "roj");
-        QCOMPARE(idsEtiquetasVisiblesEnGrupo(acotado.at(0).categorias.at(0).grupos.at(0)), (QList<qint64>{5, 6}));
-        QCOMPARE(idsEtiquetasVisiblesEnCategoria(arbol.at(0).categorias.at(0)), (QList<qint64>{5, 6, 7, 8, 9, 11}));
+        QCOMPARE(idsEtiquetasVisiblesEnGrupo(acotado.at(0).categorias.at(0).grupos.at(0)),
+                 (QList<qint64>{5, 6}));
+        QCOMPARE(idsEtiquetasVisiblesEnCategoria(arbol.at(0).categorias.at(0)),
+                 (QList<qint64>{5, 6, 7, 8, 9, 11}));
         QCOMPARE(idsEtiquetasVisiblesEnDepartamento(acotado.at(0)), (QList<qint64>{5, 6}));
     }
 };
