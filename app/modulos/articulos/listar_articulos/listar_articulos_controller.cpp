@@ -1541,6 +1541,12 @@ QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqu
     }
 }
 
+std::optional<GrupoEtiqueta> ListarArticulosController::grupoEtiquetaFiltroPorId_(qint64 idGrupoEtiqueta) const {
+    for (const GrupoEtiqueta& g : gruposEtiquetasFiltro.value())
+        if (g.idGrupoEtiqueta == idGrupoEtiqueta) return g;
+    return std::nullopt;
+}
+
 ConjuntoIdsEtiquetas ListarArticulosController::idsEtiquetasArticuloSeleccionado() const {
     ConjuntoIdsEtiquetas ids;
     const std::optional<ArticuloListaItem> a = articuloSeleccionadoPanel();

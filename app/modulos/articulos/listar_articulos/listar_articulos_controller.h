@@ -269,6 +269,8 @@ private:
     QCoro::Task<> cargarIdsDepartamentos_();
     std::optional<qint64> idDepartamentoDesdeFiltroActual_() const;
     void alternarEtiquetasFiltroPorIds_(const ConjuntoIdsEtiquetas& ids, bool enPendientes);
+    // El primer grupo cargado con ese id.
+    std::optional<GrupoEtiqueta> grupoEtiquetaFiltroPorId_(qint64 idGrupoEtiqueta) const;
 
     bool articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const;
     // Las posiciones en `cargados` de lo que pasa los filtros, en su orden.
