@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -186,6 +185,16 @@ QStringList partirAlfanumerico(const QString& t) {
     return salida;
 }
 
+// Las comparaciones de cada palabra del catálogo: casi siempre las decide el primer
+// carácter, y así no se llama a la comparación completa.
+bool mismoTexto(const QString& x, const QString& v) {
+    return x.size() == v.size() && (x.isEmpty() || x.front() == v.front()) && x == v;
+}
+bool empiezaCon(const QString& x, const QString& v) {
+    if (!v.isEmpty() && (x.isEmpty() || x.front() != v.front())) return false;
+    return x.startsWith(v);
+}
+
 void agregarUnico(QStringList& lista, const QString& v) {
     if (!lista.contains(v)) lista.append(v);
 }
@@ -236,7 +245,10 @@ struct BusquedaArticulosService::TokenPreparado {
 // vez por artículo. -1 es «aún sin calcular».
 struct BusquedaArticulosService::MemoToken {
     const QStringList* palabras = nullptr;
-    const std::vector<quint64>* mascaras = nullptr; // de cada palabra del catálogo
+    // De cada palabra del catálogo, su máscara de letras y su primera letra: deciden casi
+    // todas las pruebas sin leer las letras de la palabra, que están dispersas en memoria.
+    const std::vector<quint64>* mascaras = nullptr;
+    const std::vector<char16_t>* iniciales = nullptr;
     quint64 mascaraA = 0;
     std::vector<quint64> mascarasLargas;
     bool usable = false;
@@ -244,6 +256,12 @@ struct BusquedaArticulosService::MemoToken {
     QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
     QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
     std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+
+    quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
+    // Falso solo si la palabra seguro no empieza con `c`.
+    bool puedeEmpezarCon(int id, QChar c) const {
+        return !iniciales || (*iniciales)[size_t(id)] == c.unicode();
+    }
 };
 
 struct BusquedaArticulosService::ArticuloPreparado {
@@ -291,6 +309,7 @@ struct IndiceBusquedaArticulos::Datos {
     QHash<QString, int> idPalabra;
     QStringList palabras;
     std::vector<quint64> mascaras;
+    std::vector<char16_t> iniciales;
 
     int idDe(const QString& palabra) {
         const auto it = idPalabra.constFind(palabra);
@@ -298,6 +317,7 @@ struct IndiceBusquedaArticulos::Datos {
         const int id = int(palabras.size());
         palabras.append(palabra);
         mascaras.push_back(mascaraLetras(palabra));
+        iniciales.push_back(palabra.isEmpty() ? u'\0' : palabra.front().unicode());
         idPalabra.insert(palabra, id);
         return id;
     }
@@ -491,6 +511,31 @@ QString BusquedaArticulosService::normalizarSufijoMegapixel_(const QString& text
 bool BusquedaArticulosService::esSufijoMegapixel_(const QString& texto) {
     return sufijosMegapixel().contains(normalizarSufijoMegapixel_(texto));
 }
+
+namespace {
+// esSufijoMegapixel_ para una palabra ya normalizada (las de un texto preparado): sin copias.
+bool esSufijoMegapixelNormalizado(QStringView x) {
+    return sufijosMegapixel().contains(x) || erroresMegapixel().contains(x) || x.startsWith(u"megapix");
+}
+
+// Si numeroTokenMegapixel_ da un número para una palabra ya normalizada, sin copias.
+bool esTokenMegapixelNormalizado(QStringView t) {
+    qsizetype i = 0;
+    while (i < t.size() && esDigito(t.at(i)))
+        ++i;
+    if (i == 0) return false;
+    if (i < t.size() && t.at(i) == u'.') {
+        qsizetype j = i + 1;
+        while (j < t.size() && esDigito(t.at(j)))
+            ++j;
+        if (j == i + 1) return false;
+        i = j;
+    }
+    const QStringView letras = t.mid(i);
+    if (letras.isEmpty() || !std::all_of(letras.begin(), letras.end(), esLetraMinuscula)) return false;
+    return esSufijoMegapixelNormalizado(letras);
+}
+} // namespace
 
 QStringList BusquedaArticulosService::fusionarTokensMegapixel_(const QStringList& tokens) {
     QStringList salida;
@@ -790,7 +835,7 @@ bool varianteEnPreparado(const QString& v, const QString& texto, const QStringLi
     if (v.isEmpty() || texto.isEmpty()) return false;
     if (v.size() <= 3) {
         for (const QString& x : tokens)
-            if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
+            if (mismoTexto(x, v) || (x.size() == v.size() + 1 && empiezaCon(x, v))) return true;
         return false;
     }
     // Una palabra que empieza con v ya hace que el texto la contenga.
@@ -814,7 +859,7 @@ bool distanciaHastaUno(const QString& a, const QString& b) {
 
 bool prefijoCercano(const QString& a, const QString& x) {
     return a.size() >= 3 && x.size() >= 3 && std::abs(a.size() - x.size()) <= 2 &&
-           (x.startsWith(a) || a.startsWith(x));
+           (empiezaCon(x, a) || empiezaCon(a, x));
 }
 } // namespace
 
@@ -824,12 +869,12 @@ bool BusquedaArticulosService::pruebaMegapixel_(const TokenPreparado& a, const T
         if (t.texto.contains(f)) return true;
     const QString& n = *a.megapixel;
     const bool conNumero =
-        std::any_of(t.tokens.begin(), t.tokens.end(), [&](const QString& x) { return x.startsWith(n); });
+        std::any_of(t.tokens.begin(), t.tokens.end(), [&](const QString& x) { return empiezaCon(x, n); });
     if (!conNumero && !t.texto.contains(n)) return false;
     for (const QString& x : t.tokens) {
-        if (esSufijoMegapixel_(x)) return true;
-        if (x.startsWith(n)) {
-            const QString resto = x.mid(n.size());
+        if (esSufijoMegapixelNormalizado(x)) return true;
+        if (empiezaCon(x, n)) {
+            const QStringView resto = QStringView(x).mid(n.size());
             if (sufijosMegapixel().contains(resto)) return true;
             for (const QString& s : sufijosMegapixel())
                 if (resto.startsWith(s)) return true;
@@ -844,8 +889,8 @@ bool BusquedaArticulosService::pruebaPalabra_(const TokenPreparado& a, const Tex
     for (const QString& v : a.variantes)
         if (v != a.a && varianteEnPreparado(v, t.texto, t.tokens)) return true;
     for (const QString& x : t.tokens) {
-        if (a.megapixel && numeroTokenMegapixel_(x)) continue;
-        if (x == a.a || prefijoCercano(a.a, x)) return true;
+        if (a.megapixel && esTokenMegapixelNormalizado(x)) continue;
+        if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
         if (!a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
             distanciaHastaUno(a.a, x))
             return true;
@@ -859,7 +904,7 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     if (pruebaMegapixel_(a, s)) return true;
     if (a.estricta) return pruebaPalabra_(a, s);
     for (const QString& x : s.tokens)
-        if (x == a.a || prefijoCercano(a.a, x)) return true;
+        if (mismoTexto(x, a.a) || prefijoCercano(a.a, x)) return true;
     return false;
 }
 
@@ -908,7 +953,7 @@ bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, cons
     // Un tramo más corto, o al que le falta alguna letra, no puede contener la palabra: se
     // ahorra la búsqueda.
     const QString& r = m.palabras->at(id);
-    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    const quint64 mr = m.mascaraDe(id);
     const auto cabe = [&](const QString& v, quint64 mv) {
         return r.size() >= v.size() && (mv & ~mr) == 0 && r.contains(v);
     };
@@ -921,22 +966,30 @@ bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, cons
 bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& x = m.palabras->at(id);
     for (const QString& v : m.cortas)
-        if (x == v || (x.size() == v.size() + 1 && x.startsWith(v))) return true;
-    if (a.megapixel && numeroTokenMegapixel_(x)) return false;
-    if (x == a.a || prefijoCercano(a.a, x)) return true;
-    return !a.estricta && a.a.size() >= 4 && x.size() >= 4 && std::abs(a.a.size() - x.size()) <= 1 &&
-           distanciaHastaUno(a.a, x);
+        if (m.puedeEmpezarCon(id, v.front()) &&
+            (mismoTexto(x, v) || (x.size() == v.size() + 1 && empiezaCon(x, v))))
+            return true;
+    // Una palabra de megapíxeles empieza con un dígito.
+    if (a.megapixel && (!m.iniciales || esDigito((*m.iniciales)[size_t(id)])) && esTokenMegapixelNormalizado(x))
+        return false;
+    // Igual o prefijo, con la misma primera letra.
+    if (m.puedeEmpezarCon(id, a.a.front()) && (mismoTexto(x, a.a) || prefijoCercano(a.a, x))) return true;
+    if (a.estricta || a.a.size() < 4 || x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
+    // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene.
+    const quint64 mx = m.mascaraDe(id);
+    if (qPopulationCount(m.mascaraA & ~mx) > 1 || qPopulationCount(mx & ~m.mascaraA) > 1) return false;
+    return distanciaHastaUno(a.a, x);
 }
 
 bool BusquedaArticulosService::decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& r = m.palabras->at(id);
-    const quint64 mr = m.mascaras ? (*m.mascaras)[size_t(id)] : ~quint64(0);
+    const quint64 mr = m.mascaraDe(id);
     return r.size() >= a.a.size() && (m.mascaraA & ~mr) == 0 && r.contains(a.a);
 }
 
 bool BusquedaArticulosService::decideCodigo_(const TokenPreparado& a, const MemoToken& m, int id) {
     const QString& x = m.palabras->at(id);
-    return x == a.a || prefijoCercano(a.a, x);
+    return m.puedeEmpezarCon(id, a.a.front()) && (mismoTexto(x, a.a) || prefijoCercano(a.a, x));
 }
 
 bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoToken* m,
@@ -1004,9 +1057,9 @@ bool BusquedaArticulosService::articuloCoincideTodosTokensEnTextoPrincipal_(
 }
 
 bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QString& b) {
-    if (a == b) return true;
+    if (mismoTexto(a, b)) return true;
     if (a.isEmpty() || b.isEmpty()) return false;
-    if (b.startsWith(a) || a.startsWith(b)) return true;
+    if (empiezaCon(b, a) || empiezaCon(a, b)) return true;
     const QString& corto = a.size() <= b.size() ? a : b;
     const QString& largo = a.size() <= b.size() ? b : a;
     const qsizetype minimo = std::max<qsizetype>(4, qsizetype(0.72 * double(largo.size())));
@@ -1017,27 +1070,36 @@ bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QStri
     return distanciaEdicion(a, b, umbral) <= umbral;
 }
 
-int BusquedaArticulosService::maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
+// Las palabras del artículo que puede ocupar cada grupo de la consulta: las del grupo i van
+// de posiciones[cortes[i]] a posiciones[cortes[i + 1]]; en la pila, sin una lista por grupo.
+struct BusquedaArticulosService::CandidatosFlexibles {
+    QVarLengthArray<int, 32> posiciones;
+    QVarLengthArray<int, 9> cortes{0};
+};
+
+int BusquedaArticulosService::maximoMatchesAsignandoTokensUnicos_(const CandidatosFlexibles& candidatos,
                                                                   int totalTokensArticulo) {
-    if (candidatos.isEmpty() || totalTokensArticulo < 1) return 0;
-    QList<bool> usado(totalTokensArticulo, false);
+    const int total = int(candidatos.cortes.size()) - 1;
+    if (total < 1 || totalTokensArticulo < 1) return 0;
+    QVarLengthArray<bool, 32> usado(totalTokensArticulo);
+    std::fill(usado.begin(), usado.end(), false);
     int mejor = 0;
-    const int total = int(candidatos.size());
-    std::function<void(int, int)> explorar = [&](int i, int pares) {
+    const auto explorar = [&](const auto& seguir, int i, int pares) -> void {
         if (mejor >= pares + (total - i)) return;
         if (i == total) {
             mejor = std::max(mejor, pares);
             return;
         }
-        for (int c : candidatos.at(i)) {
-            if (c < 0 || c >= totalTokensArticulo || usado.at(c)) continue;
+        for (int k = candidatos.cortes[i]; k < candidatos.cortes[i + 1]; ++k) {
+            const int c = candidatos.posiciones[k];
+            if (c < 0 || c >= totalTokensArticulo || usado[c]) continue;
             usado[c] = true;
-            explorar(i + 1, pares + 1);
+            seguir(seguir, i + 1, pares + 1);
             usado[c] = false;
         }
-        explorar(i + 1, pares);
+        seguir(seguir, i + 1, pares);
     };
-    explorar(0, 0);
+    explorar(explorar, 0, 0);
     return mejor;
 }
 
@@ -1062,14 +1124,12 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
                                                          std::vector<std::vector<signed char>>* memo) {
     const int g = int(grupos.size());
     if (g == 0 || tokensConsulta.size() != g || tokensArticulo.isEmpty()) return false;
-    QList<QList<int>> candidatos;
-    candidatos.reserve(g);
+    CandidatosFlexibles candidatos;
     // Con los números de las palabras del artículo, lo decidido por palabra se recuerda.
     const bool conMemo = memo && idsArticulo && qsizetype(idsArticulo->size()) == tokensArticulo.size();
     for (int gi = 0; gi < g; ++gi) {
         const QStringList& grupo = grupos.at(gi);
         if (grupo.isEmpty()) return false;
-        QList<int> posiciones;
         for (int j = 0; j < tokensArticulo.size(); ++j) {
             const QString& x = tokensArticulo.at(j);
             const auto decide = [&] {
@@ -1078,10 +1138,10 @@ bool BusquedaArticulosService::coincideBusquedaFlexible_(const QString& textoCom
             };
             const bool coincide =
                 conMemo ? memorizado((*memo)[size_t(gi)], (*idsArticulo)[size_t(j)], decide) : decide();
-            if (coincide) posiciones.append(j);
+            if (coincide) candidatos.posiciones.append(j);
         }
-        if (posiciones.isEmpty()) return false;
-        candidatos.append(posiciones);
+        if (candidatos.posiciones.size() == candidatos.cortes.back()) return false; // ninguna
+        candidatos.cortes.append(int(candidatos.posiciones.size()));
     }
     if (maximoMatchesAsignandoTokensUnicos_(candidatos, int(tokensArticulo.size())) >= g) return true;
     return coincideMultiplesTokensEnTextoContinuo_(g, textoCompleto, tokensConsulta);
@@ -1198,6 +1258,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     for (const TokenPreparado& a : preparados) {
         memos.push_back(prepararMemo_(a, &d.palabras));
         memos.back().mascaras = &d.mascaras;
+        memos.back().iniciales = &d.iniciales;
     }
     // Sin megapíxeles, marcas estrictas ni variantes con otros signos, las pruebas de una
     // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
@@ -1293,6 +1354,7 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     for (const TokenPreparado& a : c.d->preparados) {
         memos.push_back(prepararMemo_(a, &indice.d_->palabras));
         memos.back().mascaras = &indice.d_->mascaras;
+        memos.back().iniciales = &indice.d_->iniciales;
     }
     std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
                                              std::vector<int>(size_t(indice.d_->palabras.size()), -1));
@@ -1351,9 +1413,9 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
             int mejorPalabra = 0;
             for (const QString& v : grupos.at(i)) {
                 int valor = 0;
-                if (x == v)
+                if (mismoTexto(x, v))
                     valor = 80;
-                else if (x.startsWith(v) || v.startsWith(x))
+                else if (empiezaCon(x, v) || empiezaCon(v, x))
                     valor = 55;
                 else if (coincideTokenFuzzy_(v, x))
                     valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);

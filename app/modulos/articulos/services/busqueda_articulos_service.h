@@ -202,7 +202,8 @@ private:
                                           const std::vector<int>* idsArticulo = nullptr,
                                           std::vector<std::vector<signed char>>* memo = nullptr);
     static bool coincideTokenFuzzy_(const QString& a, const QString& b);
-    static int maximoMatchesAsignandoTokensUnicos_(const QList<QList<int>>& candidatos,
+    struct CandidatosFlexibles;
+    static int maximoMatchesAsignandoTokensUnicos_(const CandidatosFlexibles& candidatos,
                                                    int totalTokensArticulo);
     static bool coincideMultiplesTokensEnTextoContinuo_(int requeridos, const QString& textoCompleto,
                                                         const QStringList& tokensConsulta);
