@@ -256,6 +256,10 @@ struct BusquedaArticulosService::MemoToken {
     QStringList largasOtras;  // las demás de más de 3: se buscan en el texto entero
     QStringList cortas;       // variantes de hasta 3: se comparan palabra por palabra
     std::vector<signed char> tramoPalabra, tramoCodigo, palabra, codigo;
+    // Con un número de megapíxeles de solo dígitos, su prueba también se arma palabra por
+    // palabra: los rasgos de cada una (rasgosMegapixel), -1 sin calcular.
+    bool megapixelPorPalabra = false;
+    std::vector<signed char> megapixel;
 
     quint64 mascaraDe(int id) const { return mascaras ? (*mascaras)[size_t(id)] : ~quint64(0); }
     // Falso solo si la palabra seguro no empieza con `c`.
@@ -946,7 +950,58 @@ BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(cons
     m.tramoCodigo.assign(n, -1);
     m.palabra.assign(n, -1);
     m.codigo.assign(n, -1);
+    m.megapixelPorPalabra = a.megapixel && soloDigitos(*a.megapixel);
+    if (m.megapixelPorPalabra) m.megapixel.assign(n, -1);
     return m;
+}
+
+namespace {
+// Lo que la prueba de megapíxeles mira de cada palabra o tramo de un texto, para el número
+// `n` (solo dígitos) y sus formas «n + sufijo»: como todo es de letras y dígitos, que el
+// texto contenga algo es que lo contenga alguno de sus tramos.
+enum RasgoMegapixel : signed char {
+    tramoConForma = 1,  // contiene una de las formas
+    tramoConNumero = 2, // contiene el número
+    palabraConNumero = 4, // empieza con el número
+    palabraConSufijo = 8, // es un sufijo, o el número seguido de uno
+};
+
+signed char rasgosMegapixel(const QString& x, const QString& n, const QStringList& formas) {
+    int r = 0;
+    if (std::any_of(formas.begin(), formas.end(), [&](const QString& f) { return x.contains(f); }))
+        r |= tramoConForma;
+    if (x.contains(n)) r |= tramoConNumero;
+    bool conSufijo = esSufijoMegapixelNormalizado(x);
+    if (empiezaCon(x, n)) {
+        r |= palabraConNumero;
+        const QStringView resto = QStringView(x).mid(n.size());
+        if (sufijosMegapixel().contains(resto)) conSufijo = true;
+        for (const QString& s : sufijosMegapixel())
+            if (resto.startsWith(s)) conSufijo = true;
+    }
+    if (conSufijo) r |= palabraConSufijo;
+    return static_cast<signed char>(r);
+}
+} // namespace
+
+// pruebaMegapixel_ con los rasgos recordados de cada palabra del catálogo.
+bool BusquedaArticulosService::pruebaMegapixelMemo_(const TokenPreparado& a, MemoToken* m,
+                                                    const TextoPreparado& t) {
+    if (!a.megapixel) return false;
+    if (!m || !m->megapixelPorPalabra || !t.conIds) return pruebaMegapixel_(a, t);
+    const auto rasgos = [&](int id) {
+        signed char& v = m->megapixel[size_t(id)];
+        if (v < 0) v = rasgosMegapixel(m->palabras->at(id), *a.megapixel, a.formasMegapixel);
+        return v;
+    };
+    int deTramos = 0, dePalabras = 0;
+    for (int id : t.idsTramos)
+        deTramos |= rasgos(id);
+    if (deTramos & tramoConForma) return true;
+    for (int id : t.idsTokens)
+        dePalabras |= rasgos(id);
+    const bool conNumero = (dePalabras & palabraConNumero) || (deTramos & tramoConNumero);
+    return conNumero && (dePalabras & palabraConSufijo);
 }
 
 bool BusquedaArticulosService::decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id) {
@@ -1003,7 +1058,7 @@ bool BusquedaArticulosService::pruebaPalabraMemo_(const TokenPreparado& a, MemoT
         if (t.texto.contains(v)) return true;
     for (int id : soloTokens ? *soloTokens : t.idsTokens)
         if (memorizado(m->palabra, id, [&] { return decidePalabra_(a, *m, id); })) return true;
-    return pruebaMegapixel_(a, t);
+    return pruebaMegapixelMemo_(a, m, t);
 }
 
 bool BusquedaArticulosService::pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m,
@@ -1012,7 +1067,7 @@ bool BusquedaArticulosService::pruebaCampoCodigoMemo_(const TokenPreparado& a, M
     if (a.a.isEmpty() || s.texto.isEmpty()) return false;
     for (int id : s.idsTramos)
         if (memorizado(m->tramoCodigo, id, [&] { return decideTramoCodigo_(a, *m, id); })) return true;
-    if (pruebaMegapixel_(a, s)) return true;
+    if (pruebaMegapixelMemo_(a, m, s)) return true;
     if (a.estricta) return pruebaPalabraMemo_(a, m, s);
     for (int id : s.idsTokens)
         if (memorizado(m->codigo, id, [&] { return decideCodigo_(a, *m, id); })) return true;
@@ -1065,8 +1120,11 @@ bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QStri
     const qsizetype minimo = std::max<qsizetype>(4, qsizetype(0.72 * double(largo.size())));
     if (corto.size() >= minimo && largo.contains(corto)) return true;
     const int umbral = umbralFuzzy(largo.size());
-    // La distancia nunca es menor que la diferencia de largos: ahorra el cálculo.
+    // La distancia nunca es menor que la diferencia de largos, ni que las letras de una que
+    // no están en la otra (cada edición pone o quita a lo más una): ahorran el cálculo.
     if (largo.size() - corto.size() > umbral) return false;
+    const quint64 ma = mascaraLetras(a), mb = mascaraLetras(b);
+    if (int(qPopulationCount(ma & ~mb)) > umbral || int(qPopulationCount(mb & ~ma)) > umbral) return false;
     return distanciaEdicion(a, b, umbral) <= umbral;
 }
 

@@ -234,6 +234,7 @@ private:
                                    const std::vector<int>* soloTokens = nullptr);
     static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
+    static bool pruebaMegapixelMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t);
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
                         bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
