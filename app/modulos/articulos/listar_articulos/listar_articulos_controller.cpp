@@ -570,7 +570,7 @@ QList<ArticuloListaItem> ListarArticulosController::articulosFiltrados() const {
 }
 
 const std::vector<qsizetype>&
-ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados) const {
+ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados, qsizetype hasta) const {
     // La pantalla lee la página, el total y las páginas seguidos: con las mismas filas (la
     // copia guardada impide que otra lista ocupe su lugar) y los mismos filtros, el orden
     // ya hecho vale.
@@ -582,7 +582,9 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados)
                        m.etiquetas == etiquetasFiltroAplicadas.value() &&
                        m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
                        m.local == listaLocalActiva_ && m.hallados.constData() == filasHalladas_.constData();
-    if (mismo) return m.resultado;
+    // Un orden hecho solo hasta cierto punto vale para lo que quede dentro de ese punto.
+    const bool alcanza = m.hasta < 0 || (hasta >= 0 && hasta <= m.hasta);
+    if (mismo && alcanza) return m.resultado;
     m.filas = cargados;
     m.estado = filtroEstado.value();
     m.precio = filtroPrecio.value();
@@ -593,13 +595,15 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados)
     m.grupos = gruposEtiquetasFiltro.value();
     m.local = listaLocalActiva_;
     m.hallados = filasHalladas_;
-    m.resultado = ordenLocalSinMemo_(cargados);
+    m.resultado = ordenLocalSinMemo_(cargados, hasta);
+    m.hasta = hasta;
     m.valido = true;
     return m.resultado;
 }
 
 std::vector<qsizetype>
-ListarArticulosController::ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados) const {
+ListarArticulosController::ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados,
+                                              qsizetype hasta) const {
     const QString q = BusquedaArticulosService::normalizarTexto(busqueda.value());
     QStringList tokens;
     QList<QStringList> grupos;
@@ -612,17 +616,18 @@ ListarArticulosController::ordenLocalSinMemo_(const QList<ArticuloListaItem>& ca
     const bool indexadas = !cargados.isEmpty() && cargados.constData() == filasHalladas_.constData() &&
                            cargados.size() == posicionesHalladas_.size();
     std::vector<qsizetype> quedan = filtrarLocal_(cargados);
-    ordenarListaLocal_(cargados, quedan, indexadas, q, !q.isEmpty(), tokens, grupos);
+    ordenarListaLocal_(cargados, quedan, indexadas, q, !q.isEmpty(), tokens, grupos, hasta);
     return quedan;
 }
 
 QList<ArticuloListaItem> ListarArticulosController::articulosPagina() const {
     if (modoServidor()) return articulos.value();
     const QList<ArticuloListaItem> cargados = articulos.value();
-    const std::vector<qsizetype>& orden = ordenLocal_(cargados);
-    const qsizetype total = qsizetype(orden.size());
     const qsizetype tam = std::max(1, porPagina.value());
     const qsizetype desde = qsizetype(paginaActual.value() - 1) * tam;
+    // Basta el orden hasta el final de la página.
+    const std::vector<qsizetype>& orden = ordenLocal_(cargados, desde + tam);
+    const qsizetype total = qsizetype(orden.size());
     if (desde < 0 || desde >= total) return {};
     QList<ArticuloListaItem> pagina;
     for (qsizetype k = desde; k < std::min(total, desde + tam); ++k)
@@ -650,7 +655,8 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
 }
 
 qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
-    return qsizetype(ordenLocal_(articulos.value()).size());
+    // La cantidad no depende del orden: vale cualquier orden ya hecho.
+    return qsizetype(ordenLocal_(articulos.value(), 0).size());
 }
 
 bool ListarArticulosController::articuloCumpleFiltroEtiquetas_(const ArticuloListaItem& articulo) const {
@@ -680,7 +686,7 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
                                                    std::vector<qsizetype>& lista, bool indexadas,
                                                    const QString& consultaNormalizada, bool hayConsulta,
                                                    const QStringList& tokens,
-                                                   const QList<QStringList>& grupos) const {
+                                                   const QList<QStringList>& grupos, qsizetype hasta) const {
     const QString o = orden.value();
     const bool porRelevancia =
         hayConsulta && !tokens.isEmpty() &&
@@ -706,12 +712,17 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         std::vector<qsizetype> pos(lista.size());
         std::iota(pos.begin(), pos.end(), qsizetype(0));
         const ClavesRecientesLocal recientes(cargados, lista);
-        std::sort(pos.begin(), pos.end(), [&](qsizetype x, qsizetype y) {
+        const auto antes = [&](qsizetype x, qsizetype y) {
             const int px = puntajes.at(x);
             const int py = puntajes.at(y);
             if (px != py) return px > py;
             return recientes.comparar(size_t(x), size_t(y)) < 0;
-        });
+        };
+        // El id desempata, así que el orden es total: ordenar solo el principio da el mismo.
+        if (hasta >= 0 && size_t(hasta) < pos.size())
+            std::partial_sort(pos.begin(), pos.begin() + hasta, pos.end(), antes);
+        else
+            std::sort(pos.begin(), pos.end(), antes);
         std::vector<qsizetype> ordenada;
         ordenada.reserve(lista.size());
         for (qsizetype p : pos)

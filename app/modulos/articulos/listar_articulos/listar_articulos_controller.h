@@ -276,14 +276,16 @@ private:
     // Las posiciones en `cargados` de lo que pasa los filtros, en su orden.
     std::vector<qsizetype> filtrarLocal_(const QList<ArticuloListaItem>& cargados) const;
     qsizetype cantidadFiltradaLocal_() const;
-    // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas.
-    const std::vector<qsizetype>& ordenLocal_(const QList<ArticuloListaItem>& cargados) const;
-    std::vector<qsizetype> ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados) const;
+    // Las posiciones en `cargados` de lo que pasa los filtros, ya ordenadas (con `hasta` no
+    // negativo, por relevancia basta que estén en orden las primeras `hasta`).
+    const std::vector<qsizetype>& ordenLocal_(const QList<ArticuloListaItem>& cargados, qsizetype hasta = -1) const;
+    std::vector<qsizetype> ordenLocalSinMemo_(const QList<ArticuloListaItem>& cargados, qsizetype hasta) const;
     // Ordena `lista` (posiciones en `cargados`); con `indexadas`, `cargados` son las filas
     // halladas en el catálogo y se puntúan con su índice.
     void ordenarListaLocal_(const QList<ArticuloListaItem>& cargados, std::vector<qsizetype>& lista,
                             bool indexadas, const QString& consultaNormalizada, bool hayConsulta,
-                            const QStringList& tokens, const QList<QStringList>& grupos) const;
+                            const QStringList& tokens, const QList<QStringList>& grupos,
+                            qsizetype hasta = -1) const;
 
     // El índice del buscador va con el catálogo: se rehace solo cuando este se reemplaza.
     void ponerCatalogoCompleto_(QList<ArticuloListaItem> catalogo, IndiceBusquedaArticulos indice);
@@ -317,6 +319,8 @@ private:
         QString estado, precio, depto, orden, busqueda;
         ConjuntoIdsEtiquetas etiquetas;
         bool local = false;
+        // Hasta dónde está ordenado el resultado por relevancia (negativo: todo).
+        qsizetype hasta = -1;
         std::vector<qsizetype> resultado;
     };
     mutable MemoOrdenLocal memoOrden_;

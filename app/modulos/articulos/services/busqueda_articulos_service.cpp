@@ -223,12 +223,18 @@ struct BusquedaArticulosService::TextoPreparado {
     // (los tramos son las palabras antes de unir número y sufijo de megapíxeles).
     std::vector<int> idsTokens, idsTramos;
     bool conIds = false;
+    quint64 mascara = 0; // mascaraLetras(texto)
 
     static TextoPreparado de(const QString& crudo) {
         TextoPreparado p;
         p.texto = normalizarTexto(crudo);
         p.tokens = fusionarTokensMegapixel_(partirAlfanumerico(p.texto));
+        p.mascara = mascaraLetras(p.texto);
         return p;
+    }
+    // texto.contains(q), sin buscar si al texto le falta alguna letra de q (`mq` es su máscara).
+    bool contiene(const QString& q, quint64 mq) const {
+        return texto.size() >= q.size() && (mq & ~mascara) == 0 && texto.contains(q);
     }
 };
 
@@ -298,6 +304,7 @@ struct BusquedaArticulosService::CodigosPreparados {
 
 struct BusquedaArticulosService::ConsultaRelevanciaDatos {
     QString q;
+    quint64 mascaraQ = 0;
     QStringList tokens;
     QList<QStringList> grupos;
     QList<TokenPreparado> preparados;
@@ -1232,8 +1239,9 @@ bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos, bool incluirDescripcion,
                                                    std::vector<std::vector<signed char>>* memoFlexible) {
-    if (art.nombre.texto.contains(q) || art.sku.texto.contains(q) || art.skuProveedor.texto.contains(q) ||
-        (incluirDescripcion && art.descripcion.texto.contains(q)))
+    const quint64 mq = mascaraLetras(q);
+    if (art.nombre.contiene(q, mq) || art.sku.contiene(q, mq) || art.skuProveedor.contiene(q, mq) ||
+        (incluirDescripcion && art.descripcion.contiene(q, mq)))
         return true;
     return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
                                      memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
@@ -1386,6 +1394,7 @@ BusquedaArticulosService::prepararConsultaRelevancia_(const QString& consulta, c
                                                       const QList<QStringList>& grupos) const {
     auto d = std::make_shared<ConsultaRelevanciaDatos>();
     d->q = normalizarTexto(consulta);
+    d->mascaraQ = mascaraLetras(d->q);
     d->tokens = tokens;
     d->grupos = grupos;
     for (const QString& token : tokens) {
@@ -1440,7 +1449,7 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
     int puntaje = 0;
     if (nombre.texto == q)
         puntaje += 600;
-    else if (nombre.texto.contains(q))
+    else if (nombre.contiene(q, c.d->mascaraQ))
         puntaje += 480;
     if (sku.texto == q || skuProveedor.texto == q) puntaje += 380;
     if (!sat.isEmpty() && sat == q) puntaje += 360;
