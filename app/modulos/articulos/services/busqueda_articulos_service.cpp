@@ -137,6 +137,15 @@ quint64 mascaraLetras(QStringView t) {
     return m;
 }
 
+// Si `m` tiene más de `n` bits encendidos; sin contarlos todos.
+bool masDeBits(quint64 m, int n) {
+    for (int i = 0; i <= n; ++i) {
+        if (m == 0) return false;
+        m &= m - 1;
+    }
+    return true;
+}
+
 bool soloDigitos(QStringView t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -967,8 +976,8 @@ namespace {
 // `n` (solo dígitos) y sus formas «n + sufijo»: como todo es de letras y dígitos, que el
 // texto contenga algo es que lo contenga alguno de sus tramos.
 enum RasgoMegapixel : signed char {
-    tramoConForma = 1,  // contiene una de las formas
-    tramoConNumero = 2, // contiene el número
+    tramoConForma = 1,    // contiene una de las formas
+    tramoConNumero = 2,   // contiene el número
     palabraConNumero = 4, // empieza con el número
     palabraConSufijo = 8, // es un sufijo, o el número seguido de uno
 };
@@ -1032,14 +1041,15 @@ bool BusquedaArticulosService::decidePalabra_(const TokenPreparado& a, const Mem
             (mismoTexto(x, v) || (x.size() == v.size() + 1 && empiezaCon(x, v))))
             return true;
     // Una palabra de megapíxeles empieza con un dígito.
-    if (a.megapixel && (!m.iniciales || esDigito((*m.iniciales)[size_t(id)])) && esTokenMegapixelNormalizado(x))
+    if (a.megapixel && (!m.iniciales || esDigito((*m.iniciales)[size_t(id)])) &&
+        esTokenMegapixelNormalizado(x))
         return false;
     // Igual o prefijo, con la misma primera letra.
     if (m.puedeEmpezarCon(id, a.a.front()) && (mismoTexto(x, a.a) || prefijoCercano(a.a, x))) return true;
     if (a.estricta || a.a.size() < 4 || x.size() < 4 || std::abs(a.a.size() - x.size()) > 1) return false;
     // A una letra de distancia, a cada una le sobra a lo más una letra que la otra no tiene.
     const quint64 mx = m.mascaraDe(id);
-    if (qPopulationCount(m.mascaraA & ~mx) > 1 || qPopulationCount(mx & ~m.mascaraA) > 1) return false;
+    if (masDeBits(m.mascaraA & ~mx, 1) || masDeBits(mx & ~m.mascaraA, 1)) return false;
     return distanciaHastaUno(a.a, x);
 }
 
@@ -1131,7 +1141,7 @@ bool BusquedaArticulosService::coincideTokenFuzzy_(const QString& a, const QStri
     // no están en la otra (cada edición pone o quita a lo más una): ahorran el cálculo.
     if (largo.size() - corto.size() > umbral) return false;
     const quint64 ma = mascaraLetras(a), mb = mascaraLetras(b);
-    if (int(qPopulationCount(ma & ~mb)) > umbral || int(qPopulationCount(mb & ~ma)) > umbral) return false;
+    if (masDeBits(ma & ~mb, umbral) || masDeBits(mb & ~ma, umbral)) return false;
     return distanciaEdicion(a, b, umbral) <= umbral;
 }
 

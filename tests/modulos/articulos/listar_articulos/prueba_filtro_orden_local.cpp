@@ -296,11 +296,17 @@ private Q_SLOTS:
 
     void paginasLocales() {
         QList<ArticuloListaItem> l;
-        for (int i = 1; i <= 25; ++i)
-            l << art(i, QStringLiteral("zeta %1").arg(i));
+        for (int i = 1; i <= 25; ++i) // sin existencias uno de cada tres: la relevancia los mezcla
+            l << art(i, QStringLiteral("zeta %1").arg(i), i % 3 == 0 ? 0 : 1);
         cargarLocal(l);
         c_->porPagina = 10;
         QCOMPARE(c_->totalPaginas(), 3);
+        // Cada página es su tramo del orden completo, también las que no son la primera.
+        const QList<qint64> todos = ids(c_->articulosFiltrados());
+        for (int p = 1; p <= 3; ++p) {
+            c_->paginaActual = p;
+            QCOMPARE(ids(c_->articulosPagina()), todos.mid((p - 1) * 10, 10));
+        }
         c_->paginaActual = 3;
         QCOMPARE(c_->articulosPagina().size(), 5);
         c_->paginaActual = 4;
