@@ -1280,13 +1280,20 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     IndiceBusquedaArticulos indice;
     indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
     indice.d_->campos = articulos;
+    // Se prepara aquí (quien llama lo hace fuera del hilo de la ventana) lo que usa cualquier
+    // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
+    // Lo de la descripción se prepara cuando se busca en ella por primera vez.
+    indice.d_->compacto(false);
+    indice.d_->codigosPreparados();
     return indice;
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,
                                                                const QString& consulta,
                                                                bool incluirDescripcion) const {
-    IndiceBusquedaArticulos indice = prepararIndiceCampos(articulos);
+    IndiceBusquedaArticulos indice;
+    indice.d_ = std::make_shared<IndiceBusquedaArticulos::Datos>();
+    indice.d_->campos = articulos;
     indice.d_->conVocabulario = false;
     return indicesCoincidentes(indice, consulta, incluirDescripcion);
 }
