@@ -29,6 +29,17 @@ QString formatoCantidadStock(double valor) {
     return valor < 0 ? QLatin1Char('-') + texto : texto;
 }
 
+QString fmtCantidad(double cantidad) {
+    if (!std::isfinite(cantidad)) return QStringLiteral("0");
+    const double entero = std::round(cantidad);
+    const bool casiEntero = std::fabs(cantidad - entero) < 0.000001;
+    const double mostrado = casiEntero ? entero : cantidad;
+    // -0.0000001 es «0», no «-0».
+    if (mostrado == 0) return QStringLiteral("0");
+    const QString cifras = textoFijoRedondeado(std::fabs(mostrado), casiEntero ? 0 : 2);
+    return mostrado < 0 ? QLatin1Char('-') + cifras : cifras;
+}
+
 double leerCantidadStock(const Json& valor) {
     if (valor.is_number()) return valor.get<double>();
     QString texto = json::textoDe(valor).trimmed();

@@ -20,6 +20,11 @@ double leerCantidadStock(const Json& valor);
 // Un valor no finito viaja como null.
 Json cantidadParaJson(double valor);
 
+// La cantidad de un renglón de documento (celdas y diálogo del editor, vista previa): el
+// entero más cercano sin decimales cuando la cantidad queda a menos de 0.000001 de él
+// (empates lejos del cero), si no exactamente dos decimales («3», «2.50», «1.33»).
+QString fmtCantidad(double cantidad);
+
 // Lectura estricta: la "," vale como punto decimal y no se aceptan separadores de miles.
 std::optional<double> parsearCantidad(const QString& texto, bool permitirDecimales);
 

@@ -48,6 +48,25 @@ private Q_SLOTS:
         QCOMPARE(nuvra::formatoCantidadStock(valor), texto);
     }
 
+    void fmtCantidad_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("entero") << 3.0 << "3";
+        QTest::newRow("casi entero por debajo") << 2.9999999 << "3";
+        QTest::newRow("casi entero por encima") << 1.0000004 << "1";
+        QTest::newRow("medio con dos decimales") << 1.5 << "1.50";
+        QTest::newRow("dos y medio") << 2.5 << "2.50";
+        QTest::newRow("tercios") << 1.333 << "1.33";
+        QTest::newRow("cero") << 0.0 << "0";
+        QTest::newRow("lejos del entero por poco") << 2.00001 << "2.00";
+        QTest::newRow("negativo") << -0.5 << "-0.50";
+    }
+    void fmtCantidad() {
+        QFETCH(double, valor);
+        QFETCH(QString, texto);
+        QCOMPARE(nuvra::fmtCantidad(valor), texto);
+    }
+
     void leerCantidadStock_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<double>("valor");
