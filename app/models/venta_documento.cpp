@@ -223,6 +223,13 @@ VentaLinea VentaLinea::fromItemJson(const Json& j) {
     return l;
 }
 
+VentaLinea VentaLinea::fromBorradorJson(const Json& j) {
+    VentaLinea l = fromItemJson(j);
+    const Json* personal = json::campo(j, "esDineroPersonal");
+    l.esDineroPersonal = personal && personal->is_boolean() && personal->get<bool>();
+    return l;
+}
+
 // --- VentaAbono ---
 
 QString VentaAbono::etiquetaTipo() const {

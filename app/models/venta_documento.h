@@ -67,6 +67,9 @@ struct VentaLinea {
     Json toJson() const;
     // Un renglón de un documento guardado. Nunca lee "esDineroPersonal".
     static VentaLinea fromItemJson(const Json& j);
+    // Un renglón del borrador del editor: como fromItemJson, y además con la marca de
+    // dinero personal que escribió toJson (solo un true la enciende).
+    static VentaLinea fromBorradorJson(const Json& j);
 };
 
 // Un movimiento de pago de una venta (abono, liquidación, ajuste).

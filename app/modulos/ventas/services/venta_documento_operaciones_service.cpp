@@ -22,6 +22,12 @@ namespace {
 const QString kRutaVentasOffline = QStringLiteral("/ventas/offline");
 
 // Las fallas propias del servicio: se muestran como cualquier petición fallida.
+// El UUID que dio quien llama, si es uno; si no, uno nuevo.
+QString uuidDelAlta(const std::optional<QString>& dado) {
+    if (dado && esUuidValido(*dado)) return dado->trimmed().toLower();
+    return nuevoUuid();
+}
+
 ErrorHttp errorOperacionVenta(const QString& mensaje, const QString& ruta = kRutaVentasOffline) {
     return ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(ruta), mensaje);
 }
@@ -120,7 +126,7 @@ QCoro::Task<VentaDocumento>
 VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualizarCotizacion d) {
     // El mismo UUID viaja en el alta y, si cae a la base local, es el del documento offline:
     // así el servidor reconoce el documento cuando la cola lo sube.
-    const QString uuid = nuevoUuid();
+    const QString uuid = uuidDelAlta(d.uuid);
     const bool esActualizacion = d.esEdicion && d.idCotizacion.has_value();
 
     const auto guardarOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
@@ -228,7 +234,7 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
-    const QString uuid = nuevoUuid();
+    const QString uuid = uuidDelAlta(d.uuid);
     const CobroOfflineVenta cobro{d.folioPago, d.formaPago, d.formaPagoSat, d.terminacionTarjeta,
                                   d.tipoCobro};
 

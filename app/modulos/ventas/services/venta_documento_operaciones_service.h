@@ -27,6 +27,9 @@ struct DatosCrearOActualizarCotizacion {
     std::optional<qint64> idCotizacionOrigen{};
     // El "Idempotency-Key" del alta.
     std::optional<QString> idempotencyKeyCrear{};
+    // El UUID del alta; sin él (o si no es un UUID) se hace uno nuevo. Un reintento del
+    // mismo documento manda el del primer intento.
+    std::optional<QString> uuid{};
 };
 
 struct DatosConfirmarCotizacion {
@@ -61,6 +64,8 @@ struct DatosVentaConfirmada {
     QString notas{};
     QString terminacionTarjeta{};
     QString tipoCobro{};
+    // Como en DatosCrearOActualizarCotizacion.
+    std::optional<QString> uuid{};
 };
 
 // El único lugar donde se escriben documentos de venta: cotizar, confirmar, vender de una
