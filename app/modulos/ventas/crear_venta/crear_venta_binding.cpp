@@ -1,0 +1,31 @@
+#include "modulos/ventas/crear_venta/crear_venta_binding.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/services/venta_borrador_service.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_pie_cotizacion_service.h"
+
+namespace nuvra {
+
+void CrearVentaBinding::dependencies() {
+    auto& r = Registro::instancia();
+    if (!r.registrado<BusquedaArticulosService>()) {
+        r.perezoso<BusquedaArticulosService>([] { return std::make_unique<BusquedaArticulosService>(); },
+                                             true);
+    }
+    r.perezoso<VentaLineasService>([] { return std::make_unique<VentaLineasService>(); }, true);
+    r.perezoso<VentaBorradorService>([] { return std::make_unique<VentaBorradorService>(); }, true);
+    r.perezoso<VentaPieCotizacionService>([] { return std::make_unique<VentaPieCotizacionService>(); }, true);
+    r.perezoso<VentaDocumentoOperacionesService>(
+        [] { return std::make_unique<VentaDocumentoOperacionesService>(); }, true);
+    r.perezoso<CrearVentaController>([] { return std::make_unique<CrearVentaController>(); }, true);
+    // Al cerrar sesión el editor se va con lo demás de la sesión.
+    GanchosSesion::actuales().quitasDeSesion.insert(
+        QStringLiteral("CrearVentaController"), [] { Registro::instancia().quitar<CrearVentaController>(); });
+}
+
+} // namespace nuvra

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "core/validators/telefono_internacional.h"
+#include "marco/controlador.h"
+#include "marco/texto_editable.h"
+#include "models/articulo_lista_item.h"
+#include "models/cliente.h"
+#include "models/kit_venta.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/crear_venta/claves_intento_documento.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+class PieCotizacionBloque;
+class VentaBorradorService;
+class VentaLineasService;
+class VentaPieCotizacionService;
+struct AccionesPieCotizacion;
+struct VentaBorradorDatos;
+
+struct OpcionesCrearVenta {
+    // Etiqueta del registro de los servicios de este editor; vacía para el de la ruta.
+    QString instanciaTag{};
+    // Leer los argumentos de la ruta al iniciar.
+    bool procesarArgumentosGet = true;
+};
+
+// Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
+// pago, renglones, descuento, IVA, el documento que se edita con su ticket y el contexto de
+// una hoja de trabajo. Las partes de la pantalla se redibujan por grupos con nombre
+// ("lineas", "totales", "buscador", "pie", "compatibles"), que anuncia `actualizar`.
+//
+// Los servicios del editor (renglones, borrador, pie) se buscan la primera vez que hacen
+// falta, con la etiqueta del editor cuando la tiene. Solo el editor sin etiqueta guarda,
+// carga y borra un borrador.
+class CrearVentaController : public Controlador {
+    Q_OBJECT
+public:
+    static inline const QString publicoGeneral = QStringLiteral("PUBLICO GENERAL");
+
+    explicit CrearVentaController(OpcionesCrearVenta opciones = {});
+    ~CrearVentaController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    const QString& instanciaTag() const { return opciones_.instanciaTag; }
+
+    // --- Campos de texto del formulario ---
+    TextoEditable& nombreClienteController() { return *nombreCliente_; }
+    TextoEditable& descripcionController() { return *descripcion_; }
+    TextoEditable& idClienteController() { return *idCliente_; }
+    TextoEditable& telefonoClienteController() { return *telefonoCliente_; }
+    TextoEditable& descuentoController() { return *descuento_; }
+    TextoEditable& busquedaController() { return *busqueda_; }
+
+    // --- Estado ---
+    std::optional<Cliente> clienteSeleccionado;
+    QProperty<QString> aliasCliente;
+    QProperty<bool> cargando{false};
+    // "VENTA" o "COTIZACION".
+    QProperty<QString> tipoDocumento{QStringLiteral("VENTA")};
+    // "CONTADO" o "CREDITO".
+    QProperty<QString> formaPago{QStringLiteral("CONTADO")};
+    QProperty<PaisTelefonoCliente> paisTelefonoCliente{PaisTelefonoCliente::mexico};
+    QProperty<double> creditoDisponible{0};
+    QProperty<double> limiteCredito{0};
+    QProperty<QList<ArticuloListaItem>> catalogo;
+    QProperty<QList<KitVenta>> kits;
+    QProperty<std::optional<ArticuloListaItem>> articuloCompatiblesPostAdd;
+    QProperty<QList<qint64>> idsCompatiblesPostAdd;
+    QProperty<std::optional<VentaDocumento>> documentoActual;
+    QProperty<std::optional<VentaTicket>> ticketActual;
+    QProperty<bool> cargandoDocumento{false};
+    QProperty<bool> edicionCotizacion{false};
+    QProperty<bool> modoEdicionCredito{false};
+    QProperty<bool> aplicaIva{true};
+    // Los renglones como tabla en lugar de tarjetas; nunca se guarda.
+    QProperty<bool> vistaCarritoTabla{false};
+
+    // --- Hoja de trabajo del CRM ---
+    std::optional<qint64> idServicioHojaTrabajo;
+    QString tipoHojaTrabajo;
+    bool hojaCerrada = false;
+    QProperty<bool> clienteFijo{false};
+    std::function<void(qint64 idDocumento)> alFinalizarDocumentoHoja;
+
+    // --- Servicios del editor ---
+    VentaLineasService& lineasService();
+    VentaBorradorService& borradorService();
+    VentaPieCotizacionService& pieService();
+
+    // --- Renglones y totales ---
+    QProperty<QList<VentaLinea>>& lineas();
+    double subtotal();
+    // El descuento tecleado; 0 si está vacío, no es número o es negativo.
+    double descuentoMonto() const;
+    double ivaPorcentaje();
+    double ivaMonto();
+    // (subtotal − descuento, sin bajar de 0) + IVA: la misma cuenta que guarda el servidor
+    // y la venta hecha sin red.
+    double total();
+    bool edicionCotizacionActiva() const { return edicionCotizacion.value(); }
+
+    // --- Documento ---
+    // Pregunta antes si hay algo que perder.
+    QCoro::Task<> iniciarDocumentoNuevo();
+    // Lo llama el cambio de empresa: vacía el formulario y carga el borrador de la nueva.
+    QCoro::Task<> reiniciarAlCambiarEmpresa();
+    QCoro::Task<> cargarDesdeTicket(qint64 idVenta);
+    QCoro::Task<> retomarArticulosDesdeDocumento(qint64 idVenta);
+    void alternarAplicaIva(bool valor);
+
+    // --- Escrituras del documento con sus claves ---
+    // El alta y la confirmación llevan las claves del intento: las mismas en el reintento
+    // del mismo documento tras un intento de resultado incierto, nuevas tras un cambio o
+    // tras un intento contestado o guardado.
+    QCoro::Task<VentaDocumento> crearVentaConfirmadaConClaves(DatosVentaConfirmada datos);
+    QCoro::Task<VentaDocumento> crearCotizacionConClaves(DatosCrearOActualizarCotizacion datos);
+    QCoro::Task<VentaDocumento> confirmarCotizacionConClaves(DatosConfirmarCotizacion datos);
+
+    // --- Acciones de renglón ---
+    void eliminarLinea(int indice);
+    void incrementarCantidad(int indice);
+    void decrementarCantidad(int indice);
+    // Solo cambia el renglón: ni borrador ni redibujo.
+    void toggleLineaDineroPersonal(int indice);
+    QCoro::Task<> abrirEditorCantidadLineaDocumento(int indice);
+    QCoro::Task<> abrirEditorCostoLineaDocumento(int indice);
+    QCoro::Task<> abrirEditorTextoLineaDocumento(int indice);
+    QCoro::Task<> abrirSelectorImagenLineaDocumento(int indice);
+    void reordenarLinea(int origen, int destino);
+    void aplicarNombreLineaTabla(int indice, const QString& texto);
+    void alternarVistaCarritoTabla();
+    QCoro::Task<> abrirDetalleArticuloDesdeCarrito(qint64 idArticulo);
+    std::optional<ArticuloListaItem> buscarArticuloPorId(qint64 idArticulo) const;
+
+    // --- Pie de cotización ---
+    TextoEditable& pieFacturaController();
+    TextoEditable& pieAdvertenciaController();
+    TextoEditable& notaLibreCotizacion();
+    QList<TextoEditable*> lineasAzulesCtrls();
+    QString tipoCuentaBancaria();
+    bool incluirDatosBancarios();
+    QString construirNotasDocumento();
+    void agregarLineaAzul();
+    void actualizarLineaAzul(int indice, const QString& texto);
+    void eliminarLineaAzul(int indice);
+    void restaurarPiePredeterminado();
+    void restaurarLineaFacturaPredeterminada();
+    void restaurarLineaAdvertenciaPredeterminada();
+    void limpiarLineaAdvertencia();
+    void seleccionarTipoCuentaBancaria(const QString& tipo);
+    void seleccionarIncluirDatosBancarios(bool incluir);
+    // Los pasos del bloque del pie en pantalla, hechos por este editor.
+    AccionesPieCotizacion accionesPie();
+    // El bloque del pie con estos pasos, que se rehace cuando el editor anuncia "pie".
+    PieCotizacionBloque* crearBloquePie(QWidget* padre = nullptr);
+
+    // --- Borrador ---
+    VentaBorradorDatos construirDatosBorrador();
+
+Q_SIGNALS:
+    // Las partes de la pantalla que deben redibujarse.
+    void actualizar(const QStringList& grupos);
+
+private:
+    class PausaBorrador;
+
+    template <class S> S& servicio_(QPointer<S>& cache);
+    void anunciar_(const QStringList& grupos) { Q_EMIT actualizar(grupos); }
+
+    bool tieneContenidoParaDescartar_();
+    void limpiarFormularioCompleto_();
+    void reiniciarCampos_();
+    void resetIvaEstandar_();
+    void aplicarIvaDesdeTicket_(double ivaMonto, double ivaPorcentaje, double base);
+    void liberarIvaCongeladoPorEdicionLineas_();
+    void forzarIvaPorCuentaFiscal_();
+    bool cuentaFiscalActiva_();
+    double baseGravable_();
+    QString crearIdempotencyKey_(const QString& prefijo, const QString& semilla) const;
+    static QString semillaArticulos_(const QList<VentaLinea>& lineas);
+    QCoro::Task<> cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
+                                                bool mostrarSnackbarArticulos);
+
+    void aplicarPiePredeterminado_();
+    void aplicarNotasDocumentoEnPie_(const QString& notas);
+
+    void guardarBorradorVenta_();
+    void onCampoBorradorCambiado_() { guardarBorradorVenta_(); }
+    void inicializarPersistenciaBorrador_(bool cargarBorrador);
+    void aplicarDatosBorrador_(const VentaBorradorDatos& datos);
+    void limpiarBorradorVenta_();
+
+    // Aplica el renglón que devolvió un editor al índice con que se abrió.
+    void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
+                              const QStringList& grupos);
+
+    OpcionesCrearVenta opciones_;
+    VentaDocumentoOperacionesService& operacionesService_;
+    QPointer<VentaLineasService> lineasService_;
+    QPointer<VentaBorradorService> borradorService_;
+    QPointer<VentaPieCotizacionService> pieService_;
+
+    TextoEditable* nombreCliente_;
+    TextoEditable* descripcion_;
+    TextoEditable* idCliente_;
+    TextoEditable* telefonoCliente_;
+    TextoEditable* descuento_;
+    TextoEditable* busqueda_;
+    QList<QMetaObject::Connection> escuchasBorrador_;
+
+    QString nombreFiscalCliente_;
+    std::optional<qint64> idCotizacionOrigen_;
+    double ivaPorcentajeBase_ = 16.0;
+    std::optional<double> ivaMontoCongelado_;
+    ClavesIntentoDocumento claves_;
+};
+
+} // namespace nuvra
