@@ -4,20 +4,26 @@
 #include "modulos/ventas/services/venta_borrador_models.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace nuvra {
 
 // El borrador del editor de ventas: un texto JSON en las preferencias, uno por usuario y
 // empresa ("app.ventas.borrador.<usuario>[.<empresa>]"). Sin clave no lee, no escribe ni
-// borra nada: así lo que el editor pone al arrancar nunca pisa un borrador guardado. Las
-// escrituras van en el orden en que se piden y cada una guarda el borrador entero.
+// borra nada: así lo que el editor pone al arrancar nunca pisa un borrador guardado.
+//
+// Se guarda en cada tecla. El texto se arma al momento (con lo que hay en ese instante) y,
+// con las preferencias en archivo, la escritura al disco va fuera del hilo de la pantalla,
+// en el orden en que se pidió: la última guardada es la más nueva. Leer o borrar espera a
+// que terminen las escrituras pendientes.
 class VentaBorradorService : public Controlador {
     Q_OBJECT
 public:
     static inline const QString prefijoClave = QStringLiteral("app.ventas.borrador.");
 
-    using Controlador::Controlador;
+    explicit VentaBorradorService(QObject* parent = nullptr);
+    ~VentaBorradorService() override;
 
     // Mientras está puesto, guardar no escribe (el editor lo pone al vaciar o cargar el
     // formulario, para no guardar los pasos intermedios).
@@ -37,8 +43,15 @@ public:
 
     const std::optional<QString>& clave() const { return clave_; }
 
+    // Espera a que las escrituras pedidas queden en el disco.
+    void esperarEscrituras() const;
+
 private:
+    class Escritor;
+
     static qint64 idUsuarioGuardado_();
+
+    std::unique_ptr<Escritor> escritor_;
 
     std::optional<QString> clave_;
     qint64 idEmpresa_ = 0;

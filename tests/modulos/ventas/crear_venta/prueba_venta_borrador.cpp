@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "models/empresa.h"
 #include "montaje_editor.h"
 #include "services/api_empresa_service.h"
@@ -111,6 +112,37 @@ private Q_SLOTS:
         QCOMPARE(d.aplicaIva, aplicaIva);
         QCOMPARE(codigoPais(d.paisTelefonoCliente), pais);
         QCOMPARE(d.lineas.size(), lineas);
+    }
+
+    void conArchivoLasEscriturasQuedanEnOrden() {
+        montarConEmpresa(3);
+        const QString ruta = carpetaArchivos() + QStringLiteral("/preferencias.ini");
+        AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasArchivo>(ruta));
+        AlmacenPreferencias::actual().ponerEntero(AuthSessionStore::claveUsuarioId, 7);
+        AlmacenPreferencias::actual().ponerTexto(AuthSessionStore::claveUsuarioNombre, QStringLiteral("ana"));
+        auto& b = buscar<VentaBorradorService>();
+        b.inicializarPersistencia(false);
+        VentaBorradorDatos d;
+        for (int i = 1; i <= 20; ++i) {
+            d.nombreCliente = QStringLiteral("Cliente %1").arg(i);
+            b.guardar(d);
+        }
+        QCOMPARE(b.cargar()->nombreCliente, QStringLiteral("Cliente 20"));
+        // En el disco, no solo en memoria.
+        QCOMPARE(
+            AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.ventas.borrador.7.3")).has_value(),
+            true);
+        QVERIFY(AlmacenPreferenciasArchivo(ruta)
+                    .texto(QStringLiteral("app.ventas.borrador.7.3"))
+                    ->contains(u"Cliente 20"));
+
+        // Borrar espera a lo pendiente: nada lo vuelve a escribir después.
+        d.nombreCliente = QStringLiteral("Tarde");
+        b.guardar(d);
+        b.limpiar();
+        b.esperarEscrituras();
+        QVERIFY(!AlmacenPreferencias::actual().contiene(QStringLiteral("app.ventas.borrador.7.3")));
+        QVERIFY(!AlmacenPreferenciasArchivo(ruta).contiene(QStringLiteral("app.ventas.borrador.7.3")));
     }
 
     void borradorInvalidoEsNinguno() {
