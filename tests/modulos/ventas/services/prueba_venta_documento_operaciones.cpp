@@ -1,6 +1,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "core/ids/uuid.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
@@ -168,6 +169,28 @@ private Q_SLOTS:
         QCOMPARE(consultar("SELECT localId FROM venta_local").toString(), uuid);
         QCOMPARE(d.idVenta, OfflineCacheRepository::idTemporalDesdeLocalId(uuid));
         QCOMPARE(tiposEnCola(), QStringList{"venta.crear"});
+    }
+
+    void elAltaUsaElUuidDeQuienLlama() {
+        const QString dado = QStringLiteral("018f3a2b-7c4d-7e5f-8a9b-0c1d2e3f4a5b");
+        auto datos = venta();
+        datos.uuid = QStringLiteral(" 018F3A2B-7C4D-7E5F-8A9B-0C1D2E3F4A5B ");
+        backend_->cortar("POST", "/ventas/cotizar");
+        const VentaDocumento d = esperar(ops_->crearVentaConfirmada(datos));
+        QCOMPARE(json::leerTexto(backend_->peticiones("POST", "/ventas/cotizar").first().json(), "uuid"),
+                 dado);
+        QCOMPARE(consultar("SELECT localId FROM venta_local").toString(), dado);
+        QCOMPARE(d.idVenta, OfflineCacheRepository::idTemporalDesdeLocalId(dado));
+
+        // Lo que no es un UUID no se manda: se hace uno nuevo.
+        auto cotizacionMala = cotizacion();
+        cotizacionMala.uuid = QStringLiteral("no-es-uuid");
+        backend_->olvidarPeticiones();
+        esperar(ops_->crearOActualizarCotizacion(cotizacionMala));
+        const QString enviado =
+            json::leerTexto(backend_->peticiones("POST", "/ventas/cotizar").first().json(), "uuid");
+        QVERIFY(esUuidValido(enviado));
+        QVERIFY(enviado != dado);
     }
 
     void cambioDeCotizacionSinRedNoSeGuarda_data() {
