@@ -356,7 +356,11 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
     try {
         auto lectura = operacionesService_.obtenerTicketHidratado(idVenta);
         const VentaTicket t = co_await std::move(lectura);
-        if (!yo || yo->cerrado()) co_return;
+        // Un editor que se cerró mientras se leía no toca nada (su borrador ya se guardó).
+        if (!yo || yo->cerrado()) {
+            if (borrador) borrador->guardadoSuspendido = pausaPrevia;
+            co_return;
+        }
         lineasService().asignarLineas(t.items);
         nombreFiscalCliente_ = t.nombreCliente;
         aliasCliente = QString();
@@ -424,7 +428,10 @@ QCoro::Task<> CrearVentaController::cargarDocumentoDesdeServidor_(qint64 idVenta
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!yo) co_return;
+    if (!yo) {
+        if (borrador) borrador->guardadoSuspendido = pausaPrevia;
+        co_return;
+    }
     if (fallo) {
         const QString porOmision = soloArticulos ? QStringLiteral(u"No se pudo retomar artículos")
                                                  : QStringLiteral(u"No se pudo retomar ticket");
