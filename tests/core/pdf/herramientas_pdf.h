@@ -1,0 +1,81 @@
+#pragma once
+
+#include "apoyo/entorno.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Lectura de los PDF de las pruebas con las herramientas de poppler (pdftotext, pdffonts).
+namespace nuvra::pruebas {
+
+inline QString guardarPdfPrueba(const QByteArray& pdf, const QString& nombre = QStringLiteral("prueba.pdf")) {
+    const QString ruta = carpetaArchivos() + u'/' + nombre;
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(pdf);
+    f.close();
+    return ruta;
+}
+
+inline QString correrHerramientaPdf(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// El texto de una página (desde 1), o de todas con 0.
+inline QString textoDePagina(const QByteArray& pdf, int pagina = 0) {
+    QStringList args;
+    if (pagina > 0) args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+    args << QStringLiteral("-layout") << guardarPdfPrueba(pdf) << QStringLiteral("-");
+    return correrHerramientaPdf(QStringLiteral("pdftotext"), args);
+}
+
+// Los renglones de la tabla de pdffonts, sin los dos de encabezado.
+inline QStringList fuentesDePdf(const QByteArray& pdf) {
+    QStringList lineas = correrHerramientaPdf(QStringLiteral("pdffonts"), {guardarPdfPrueba(pdf)})
+                             .split(u'\n', Qt::SkipEmptyParts);
+    return lineas.mid(2);
+}
+
+// Una palabra con su caja en puntos y su página.
+struct PalabraPdf {
+    QString texto;
+    QRectF caja;
+    int pagina = 0;
+};
+
+inline QList<PalabraPdf> palabrasDePdf(const QByteArray& pdf) {
+    const QString html =
+        correrHerramientaPdf(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), guardarPdfPrueba(pdf), QStringLiteral("-")});
+    QList<PalabraPdf> r;
+    int pagina = 0;
+    static const QRegularExpression rePalabra(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (const QString& linea : html.split(u'\n')) {
+        if (linea.contains(QLatin1String("<page "))) ++pagina;
+        const auto m = rePalabra.match(linea);
+        if (!m.hasMatch()) continue;
+        const qreal x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        QString t = m.captured(5);
+        t.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\""));
+        r << PalabraPdf{t, QRectF(x0, y0, m.captured(3).toDouble() - x0, m.captured(4).toDouble() - y0), pagina};
+    }
+    return r;
+}
+
+inline std::optional<PalabraPdf> buscarPalabra(const QList<PalabraPdf>& palabras, const QString& texto, int pagina = 0) {
+    for (const auto& p : palabras)
+        if (p.texto == texto && (pagina == 0 || p.pagina == pagina)) return p;
+    return std::nullopt;
+}
+
+} // namespace nuvra::pruebas
