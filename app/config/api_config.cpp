@@ -54,13 +54,19 @@ const Direcciones& direcciones() {
 
 QStringList ApiConfig::valoresInstalacion(const char* variable, const QString& claveIni) {
     QStringList valores{qEnvironmentVariable(variable)};
-    for (const auto& ruta : {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
-                             CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")}) {
-        if (!QFileInfo::exists(ruta)) continue;
+    for (const auto& ruta : archivosInstalacion()) {
         QSettings ini(ruta, QSettings::IniFormat);
         valores << ini.value(claveIni).toString();
     }
     return valores;
+}
+
+QStringList ApiConfig::archivosInstalacion() {
+    QStringList r;
+    for (const auto& ruta : {CarpetasApp::programa() + QStringLiteral("/nuvra.ini"),
+                             CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")})
+        if (QFileInfo::exists(ruta)) r << ruta;
+    return r;
 }
 
 QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }

@@ -28,6 +28,8 @@ public:
     // entorno y la clave ("seccion/clave") del "nuvra.ini" junto al programa y del de la
     // carpeta de configuración. Sin filtrar: cada quien decide cuál acepta.
     static QStringList valoresInstalacion(const char* variable, const QString& claveIni);
+    // Los "nuvra.ini" de la instalación que existen, en el mismo orden de preferencia.
+    static QStringList archivosInstalacion();
 
     static QString baseUrlPorOmision();
     static QString updateUrlPorOmision();

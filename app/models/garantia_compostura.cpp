@@ -18,7 +18,7 @@ QString codigo(const Json& j, std::string_view clave, const QString& porOmision)
     return json::textoDe(*v).toUpper();
 }
 
-QString diaTexto(const QDate& d) {
+QString diaTextoGarantia(const QDate& d) {
     return QStringLiteral("%1-%2-%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
@@ -71,9 +71,9 @@ Json GarantiaCompostura::toJson() const {
     Json j = Json::object();
     if (idGarantiaCompostura) j["idGarantiaCompostura"] = *idGarantiaCompostura;
     j["tipo"] = tipo;
-    if (fechaEnvio) j["fechaEnvio"] = diaTexto(*fechaEnvio);
-    if (fechaAproxEntrega) j["fechaAproxEntrega"] = diaTexto(*fechaAproxEntrega);
-    if (fechaEntregaReal) j["fechaEntregaReal"] = diaTexto(*fechaEntregaReal);
+    if (fechaEnvio) j["fechaEnvio"] = diaTextoGarantia(*fechaEnvio);
+    if (fechaAproxEntrega) j["fechaAproxEntrega"] = diaTextoGarantia(*fechaAproxEntrega);
+    if (fechaEntregaReal) j["fechaEntregaReal"] = diaTextoGarantia(*fechaEntregaReal);
     if (idProveedor) j["idProveedor"] = *idProveedor;
     j["idCliente"] = idCliente ? Json(*idCliente) : Json(nullptr);
     j["descripcionEquipo"] = descripcionEquipo;

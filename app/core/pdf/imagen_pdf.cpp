@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "core/diagnostics/interceptor_consola_http.h"
+#include "core/network/url_helpers.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/http/cliente_http.h"
@@ -28,13 +29,22 @@ QString normalizarUrlPublicaDescarga(const QString& url) {
     return u.startsWith(u'/') ? base + u : base + u'/' + u;
 }
 
-bool mismoServidor(const QUrl& a, const QUrl& b) {
-    if (a.scheme().isEmpty() || b.scheme().isEmpty()) return false;
+// El origen de una dirección: esquema, host y puerto efectivo (el del esquema si no lo trae).
+bool mismoOrigenPdf(const QUrl& a, const QUrl& b) {
+    if (a.scheme().isEmpty() || b.scheme().isEmpty() || a.host().isEmpty()) return false;
     auto puerto = [](const QUrl& u) {
         return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
     };
-    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && puerto(a) == puerto(b);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && puerto(a) == puerto(b);
 }
+
+std::chrono::milliseconds& limiteDescargaPdf() {
+    static std::chrono::milliseconds l{12000};
+    return l;
+}
+
+constexpr int maxRedireccionesPdf = 10;
 
 QCoro::Task<QString> tokenSesion() {
     QString token;
@@ -96,28 +106,54 @@ QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString
     try {
         const QString completa = normalizarUrlPublicaDescarga(url);
         if (completa.isEmpty()) co_return std::nullopt;
-        const QUrl destino(completa);
+        QUrl actual(completa);
+        const QUrl base(ApiConfig::baseUrl().trimmed());
+        // El token solo sale hacia el origen del propio backend: mismo esquema, host y
+        // puerto. Las redirecciones se siguen aquí para quitárselo en cuanto salen de él.
         QString token;
-        if (mismoServidor(destino, QUrl(ApiConfig::baseUrl().trimmed()))) token = co_await tokenSesion();
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(12), std::chrono::seconds(12), {}});
+        if (mismoOrigenPdf(actual, base)) token = co_await tokenSesion();
+        ClienteHttp cliente(OpcionesClienteHttp{{}, limiteDescargaPdf(), limiteDescargaPdf(), {}});
         cliente.agregarInterceptor(crearInterceptorConsolaHttp());
-        PeticionHttp p = PeticionHttp::get(completa);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        p.seguirRedirecciones = true;
-        p.validarEstado = [](int estado) { return estado >= 200 && estado <= 399; };
-        if (!token.isEmpty()) p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
-        const RespuestaHttp r = co_await cliente.enviar(std::move(p));
-        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
-        if (bytes.isEmpty()) co_return std::nullopt;
-        co_return bytes;
+        for (int salto = 0; salto <= maxRedireccionesPdf; ++salto) {
+            PeticionHttp p = PeticionHttp::get(actual.toString(QUrl::FullyEncoded));
+            p.tipoRespuesta = TipoRespuestaHttp::bytes;
+            p.seguirRedirecciones = false;
+            p.validarEstado = [](int estado) { return estado >= 200 && estado <= 399; };
+            if (!token.isEmpty() && mismoOrigenPdf(actual, base))
+                p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
+            const RespuestaHttp r = co_await cliente.enviar(std::move(p));
+            const QString destino = r.cabeceras.valor(QStringLiteral("Location")).trimmed();
+            if (r.estado >= 300 && r.estado <= 399 && !destino.isEmpty()) {
+                const QUrl siguiente = actual.resolved(QUrl(destino));
+                const QString esquema = siguiente.scheme().toLower();
+                if (esquema != u"http" && esquema != u"https") co_return std::nullopt;
+                // Como el navegador: de https nunca se baja a http.
+                if (actual.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && esquema != u"https")
+                    co_return std::nullopt;
+                actual = siguiente;
+                continue;
+            }
+            const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
+            if (bytes.isEmpty()) co_return std::nullopt;
+            co_return bytes;
+        }
+        co_return std::nullopt;
     } catch (...) {
         co_return std::nullopt;
     }
 }
 
+void ponerLimiteDescargaImagenPdf(std::chrono::milliseconds limite) {
+    limiteDescargaPdf() = limite.count() > 0 ? limite : std::chrono::milliseconds(12000);
+}
+
+QString resolverUrlImagenProductoPdf(const std::optional<QString>& url) {
+    return urlImagenArticuloCompartir(url.value_or(QString()).trimmed());
+}
+
 QCoro::Task<std::optional<QImage>> cargarImagenProductoMemoryImage(QString url, int ladoMaxPixels) {
     try {
-        const QString u = url.trimmed();
+        const QString u = resolverUrlImagenProductoPdf(url);
         if (u.isEmpty()) co_return std::nullopt;
         const auto bytes = co_await descargarBytesLogoEmpresaDesdeUrl(u);
         if (!bytes) co_return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -23,9 +24,17 @@ std::optional<QByteArray> prepararBytesImagenParaPdf(const QByteArray& bytes, in
 // la dirección guardada. Con la dirección guardada en blanco, ninguna.
 QStringList urlsCandidatasLogoEmpresa(const QString& urlGuardada, const QString& urlBase, int idEmpresa);
 
-// Una GET de 12 s que solo lleva el token de sesión al propio backend (mismo host y
-// puerto). Sin bytes ante cualquier fallo; nunca lanza.
+// Una GET de 12 s (conexión y recepción) que solo lleva el token de sesión al origen del
+// propio backend (mismo esquema, host y puerto efectivo): sigue las redirecciones ella
+// misma y quita el token en el salto que sale de ese origen. Sin bytes ante cualquier
+// fallo; nunca lanza.
 QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString url);
+// El límite de esas descargas; cero vuelve a 12 s (las pruebas lo acortan).
+void ponerLimiteDescargaImagenPdf(std::chrono::milliseconds limite);
+
+// La dirección de descarga de la foto de un artículo: recortada y, si es del almacén de
+// imágenes, por el proxy del servidor en JPEG.
+QString resolverUrlImagenProductoPdf(const std::optional<QString>& url);
 
 // La foto de un artículo lista para el PDF, o nada.
 QCoro::Task<std::optional<QImage>> cargarImagenProductoMemoryImage(QString url, int ladoMaxPixels = 96);

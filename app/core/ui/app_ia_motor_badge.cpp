@@ -41,7 +41,7 @@ QString baseMotor(const QString& motor) {
 }
 
 constexpr int msEntrada = 320;
-constexpr int msSalida = 220;
+constexpr int msSalidaInsignia = 220;
 constexpr int alto = 36;
 constexpr int sombra = 12;
 constexpr int margenArriba = 10;
@@ -191,7 +191,7 @@ void AppIaMotorBadgeVista::cerrarAnimado() {
     if (cerrando_) return;
     cerrando_ = true;
     anim_->stop();
-    anim_->setDuration(msSalida);
+    anim_->setDuration(msSalidaInsignia);
     anim_->setEasingCurve(QEasingCurve::InCubic);
     anim_->setStartValue(t_);
     anim_->setEndValue(0.0);
