@@ -47,28 +47,6 @@ const QStringList& mezcla() {
     return m;
 }
 
-Json aJson(const ArticuloListaItem& a) {
-    Json etiquetas = Json::array();
-    for (const auto& e : a.etiquetas)
-        etiquetas.push_back(e.toJson());
-    Json j{{"idArticulo", a.idArticulo},
-           {"nombre", a.nombre.toStdString()},
-           {"sku", a.sku.toStdString()},
-           {"skuProveedor", a.skuProveedor.toStdString()},
-           {"codigoBarras", a.codigoBarras.toStdString()},
-           {"claveProdServ", a.claveProdServ.toStdString()},
-           {"claveUnidad", "H87"},
-           {"precioVenta", a.precioVenta},
-           {"precioCompra", a.precioCompra},
-           {"stock", a.stock},
-           {"stockMinimo", a.stockMinimo},
-           {"nombreDepartamento", a.nombreDepartamento.value_or(QString()).toStdString()},
-           {"etiquetas", etiquetas}};
-    if (a.descripcion) j["descripcion"] = a.descripcion->toStdString();
-    if (a.fechaCreacion) j["fechaCreacion"] = a.fechaCreacion->toString(Qt::ISODate).toStdString();
-    return j;
-}
-
 struct Entorno {
     std::unique_ptr<pruebas::BackendFalso> backend;
     std::unique_ptr<ListarArticulosController> controlador;
@@ -81,7 +59,7 @@ Entorno& entorno() {
         ApiConfig::fijar(r.backend->url());
         Json todos = Json::array();
         for (const auto& a : catalogo())
-            todos.push_back(aJson(a));
+            todos.push_back(pruebas::articuloGeneradoComoJson(a));
         const pruebas::RespuestaFalsa vacia = pruebas::RespuestaFalsa::json(
             200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
         const pruebas::RespuestaFalsa completo = pruebas::RespuestaFalsa::json(200, todos);

@@ -31,25 +31,18 @@ namespace {
 
 constexpr int kArticulos = 50000;
 
+// Con huecos repartidos para los contadores: sin clave SAT, sin costo, sin existencia o
+// negativa, sin departamento. Sin descripción.
 Json aJsonInventario(const ArticuloListaItem& a, int i) {
-    Json etiquetas = Json::array();
-    for (const auto& e : a.etiquetas)
-        etiquetas.push_back(e.toJson());
-    Json j{{"idArticulo", a.idArticulo},
-           {"nombre", a.nombre.toStdString()},
-           {"sku", a.sku.toStdString()},
-           {"skuProveedor", a.skuProveedor.toStdString()},
-           {"codigoBarras", a.codigoBarras.toStdString()},
-           {"claveProdServ", i % 9 == 0 ? std::string() : a.claveProdServ.toStdString()},
-           {"claveUnidad", "H87"},
-           {"precioVenta", a.precioVenta},
-           {"precioCompra", i % 7 == 0 ? 0.0 : a.precioCompra},
-           {"stock", i % 11 == 0 ? 0.0 : (i % 13 == 0 ? -2.0 : a.stock)},
-           {"stockMinimo", a.stockMinimo},
-           {"nombreDepartamento",
-            i % 17 == 0 ? std::string() : a.nombreDepartamento.value_or(QString()).toStdString()},
-           {"etiquetas", etiquetas}};
-    if (a.fechaCreacion) j["fechaCreacion"] = a.fechaCreacion->toString(Qt::ISODate).toStdString();
+    Json j = pruebas::articuloGeneradoComoJson(a);
+    j.erase("descripcion");
+    if (i % 9 == 0) j["claveProdServ"] = "";
+    if (i % 7 == 0) j["precioCompra"] = 0.0;
+    if (i % 11 == 0)
+        j["stock"] = 0.0;
+    else if (i % 13 == 0)
+        j["stock"] = -2.0;
+    if (i % 17 == 0) j["nombreDepartamento"] = "";
     return j;
 }
 

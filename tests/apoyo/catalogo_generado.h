@@ -5,6 +5,7 @@
 // proveedor, códigos de barras, claves SAT, etiquetas, existencias y fechas. Siempre el
 // mismo para la misma semilla, para comparar corridas.
 
+#include "marco/json/json.h"
 #include "models/articulo_lista_item.h"
 
 #include <QDateTime>
@@ -145,6 +146,29 @@ inline QList<ArticuloListaItem> generarCatalogo(int cantidad, unsigned semilla =
         salida << a;
     }
     return salida;
+}
+
+// Un artículo del catálogo inventado como lo manda el servidor en sus listas.
+inline Json articuloGeneradoComoJson(const ArticuloListaItem& a) {
+    Json etiquetas = Json::array();
+    for (const auto& e : a.etiquetas)
+        etiquetas.push_back(e.toJson());
+    Json j{{"idArticulo", a.idArticulo},
+           {"nombre", a.nombre.toStdString()},
+           {"sku", a.sku.toStdString()},
+           {"skuProveedor", a.skuProveedor.toStdString()},
+           {"codigoBarras", a.codigoBarras.toStdString()},
+           {"claveProdServ", a.claveProdServ.toStdString()},
+           {"claveUnidad", "H87"},
+           {"precioVenta", a.precioVenta},
+           {"precioCompra", a.precioCompra},
+           {"stock", a.stock},
+           {"stockMinimo", a.stockMinimo},
+           {"nombreDepartamento", a.nombreDepartamento.value_or(QString()).toStdString()},
+           {"etiquetas", etiquetas}};
+    if (a.descripcion) j["descripcion"] = a.descripcion->toStdString();
+    if (a.fechaCreacion) j["fechaCreacion"] = a.fechaCreacion->toString(Qt::ISODate).toStdString();
+    return j;
 }
 
 } // namespace nuvra::pruebas
