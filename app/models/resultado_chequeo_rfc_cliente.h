@@ -18,6 +18,10 @@ struct ResultadoChequeoRfcCliente {
     QStringList faltantes;
 
     static ResultadoChequeoRfcCliente fromJson(const Json& j);
+
+    bool tieneFaltantesLocales() const { return !faltantes.isEmpty(); }
+    bool bloqueaEfos() const { return severidad.trimmed().toLower() == u"bloquea"; }
+    bool advertenciaEfos() const { return severidad.trimmed().toLower() == u"advertencia"; }
 };
 
 // Un cliente señalado en las listas del SAT.

@@ -13,6 +13,8 @@
 #include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
 #include "modulos/ventas/crear_venta/venta_linea_editores.h"
 #include "modulos/ventas/services/venta_borrador_service.h"
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/services/venta_pie_cotizacion_service.h"
 #include "services/empresa_contexto_service.h"
@@ -30,9 +32,10 @@ const QString kGrupoLineas = QStringLiteral("lineas");
 const QString kGrupoTotales = QStringLiteral("totales");
 const QString kGrupoBuscador = QStringLiteral("buscador");
 const QString kGrupoPie = QStringLiteral("pie");
+const QString kGrupoCliente = QStringLiteral("cliente");
 
 QStringList gruposDocumentoEditor() {
-    return {kGrupoLineas, kGrupoTotales, kGrupoBuscador, kGrupoPie};
+    return {kGrupoLineas, kGrupoTotales, kGrupoBuscador, kGrupoCliente, kGrupoPie};
 }
 
 // El id de cliente tecleado; nada si no es un entero.
@@ -115,6 +118,10 @@ VentaBorradorService& CrearVentaController::borradorService() {
 
 VentaPieCotizacionService& CrearVentaController::pieService() {
     return servicio_(pieService_);
+}
+
+VentaClienteBusquedaService& CrearVentaController::clienteService() {
+    return servicio_(clienteService_);
 }
 
 QProperty<QList<VentaLinea>>& CrearVentaController::lineas() {
@@ -310,6 +317,8 @@ void CrearVentaController::reiniciarCampos_() {
     ticketActual = std::nullopt;
     // Un documento que se deja ya no se reintenta.
     claves_.olvidar();
+    // Ni su PDF se vuelve a ofrecer.
+    VentaDocumentoSalidaService::asegurar().limpiarArchivoPdf();
 }
 
 void CrearVentaController::limpiarFormularioCompleto_() {

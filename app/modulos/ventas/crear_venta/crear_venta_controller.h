@@ -9,6 +9,7 @@
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "modulos/ventas/services/venta_lista_sat_reglas.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -26,6 +27,7 @@ namespace nuvra {
 
 class PieCotizacionBloque;
 class VentaBorradorService;
+class VentaClienteBusquedaService;
 class VentaLineasService;
 class VentaPieCotizacionService;
 struct AccionesPieCotizacion;
@@ -41,7 +43,8 @@ struct OpcionesCrearVenta {
 // Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
 // pago, renglones, descuento, IVA, el documento que se edita con su ticket y el contexto de
 // una hoja de trabajo. Las partes de la pantalla se redibujan por grupos con nombre
-// ("lineas", "totales", "buscador", "pie", "compatibles"), que anuncia `actualizar`.
+// ("lineas", "totales", "buscador", "cliente", "pie", "compatibles"), que anuncia
+// `actualizar`.
 //
 // Los servicios del editor (renglones, borrador, pie) se buscan la primera vez que hacen
 // falta, con la etiqueta del editor cuando la tiene. Solo el editor sin etiqueta guarda,
@@ -102,6 +105,7 @@ public:
     VentaLineasService& lineasService();
     VentaBorradorService& borradorService();
     VentaPieCotizacionService& pieService();
+    VentaClienteBusquedaService& clienteService();
 
     // --- Renglones y totales ---
     QProperty<QList<VentaLinea>>& lineas();
@@ -114,6 +118,34 @@ public:
     // y la venta hecha sin red.
     double total();
     bool edicionCotizacionActiva() const { return edicionCotizacion.value(); }
+
+    // --- Cliente del documento ---
+    // Sin id (o con 0) se rechaza con un aviso y nada cambia. Termina tras el crédito y los
+    // avisos de listas del SAT.
+    QCoro::Task<> aplicarClienteSeleccionado(Cliente cliente);
+    // Relee el cliente del campo de id: crédito, deuda y el chequeo de su RFC. Una lectura
+    // cuyo id ya no es el del campo cuando contesta no toca nada.
+    QCoro::Task<> cargarCreditoCliente();
+    QCoro::Task<> seleccionarClienteSugerido(Cliente cliente);
+    QCoro::Task<> buscarClientes(QString texto);
+    QCoro::Task<QList<Cliente>> obtenerClientesSeleccionables();
+    QCoro::Task<> abrirAltaCliente();
+    void aplicarPublicoGeneral();
+    // "CONTADO" o "CREDITO"; una negativa deja la forma de pago como estaba.
+    void cambiarFormaPago(const QString& forma);
+    void cambiarPaisTelefonoCliente(PaisTelefonoCliente pais);
+    QCoro::Task<> abrirWhatsAppClienteActual();
+    QString nombreClienteParaDocumento() const;
+    bool requiereCredito() const { return formaPago.value() == u"CREDITO"; }
+    bool creditoInsuficiente();
+    bool muestraOpcionesCredito() const;
+    std::optional<QString> nombreFiscalSiDifiere() const;
+    // El cliente es el público en general (sin id, con ese nombre o su RFC genérico).
+    bool esPublicoGeneral() const;
+    const QProperty<QList<Cliente>>& sugerenciasClientes();
+    const QProperty<bool>& cargandoClientesBusqueda();
+    // Si la acción puede seguir según las listas del SAT; avisa y espera cuando toca.
+    QCoro::Task<bool> clientePermiteAccion(AccionListaSat accion);
 
     // --- Documento ---
     // Pregunta antes si hay algo que perder.
@@ -192,6 +224,15 @@ private:
     void forzarIvaPorCuentaFiscal_();
     bool cuentaFiscalActiva_();
     double baseGravable_();
+    void aplicarLimiteCreditoCliente_(double credito, double deuda);
+    void limpiarCreditoCliente_();
+    void aplicarTelefonoDesdeAlmacenado_(const QString& telefono);
+    void aplicarAliasYFiscalDesdeCliente_(const QString& alias, const QString& nombreFiscal);
+    void limpiarAliasFiscalUi_();
+    void pasarAContado_();
+    QCoro::Task<> avisarListaSatAlSeleccionar_();
+    QCoro::Task<> mostrarAvisoListaSat_(QString mensaje, bool bloqueado);
+
     QString crearIdempotencyKey_(const QString& prefijo, const QString& semilla) const;
     static QString semillaArticulos_(const QList<VentaLinea>& lineas);
     QCoro::Task<> cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
@@ -215,6 +256,7 @@ private:
     QPointer<VentaLineasService> lineasService_;
     QPointer<VentaBorradorService> borradorService_;
     QPointer<VentaPieCotizacionService> pieService_;
+    QPointer<VentaClienteBusquedaService> clienteService_;
 
     TextoEditable* nombreCliente_;
     TextoEditable* descripcion_;

@@ -9,6 +9,7 @@
 #include "marco/registro.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/services/venta_borrador_service.h"
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/services/venta_pie_cotizacion_service.h"
@@ -69,6 +70,7 @@ protected:
         r.poner<VentaLineasService>(std::make_unique<VentaLineasService>(), tag);
         r.poner<VentaBorradorService>(std::make_unique<VentaBorradorService>(), tag);
         r.poner<VentaPieCotizacionService>(std::make_unique<VentaPieCotizacionService>(), tag);
+        r.poner<VentaClienteBusquedaService>(std::make_unique<VentaClienteBusquedaService>(), tag);
     }
 
     CrearVentaController& crearEditor(const QString& tag = {}) {

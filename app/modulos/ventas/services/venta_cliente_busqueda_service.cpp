@@ -1,0 +1,165 @@
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+
+#include "core/offline/connectivity_service.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/offline/offline_db.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "services/api_cliente_service.h"
+
+#include <QPointer>
+#include <qcoro/qcorosignal.h>
+
+namespace nuvra {
+
+namespace {
+
+QString soloCifrasTelefono(const QString& texto) {
+    QString r;
+    for (const QChar c : texto) {
+        if (c >= u'0' && c <= u'9') r += c;
+    }
+    return r;
+}
+
+} // namespace
+
+ApiClienteService& VentaClienteBusquedaService::api_() {
+    return buscar<ApiClienteService>();
+}
+
+bool VentaClienteBusquedaService::sinConexionConBaseLocal() {
+    auto* conexion = buscarSiExiste<ConnectivityService>();
+    auto* db = buscarSiExiste<OfflineDb>();
+    return conexion && db && !conexion->online.value() && db->abierta();
+}
+
+QList<Cliente> VentaClienteBusquedaService::filtrarSugerencias(const QList<Cliente>& clientes,
+                                                              const QString& consulta) {
+    QList<Cliente> r;
+    for (const Cliente& c : clientes) {
+        const QString id = QString::number(c.idCliente.value_or(0));
+        if (c.nombreCliente.toLower().contains(consulta) || c.aliasCliente.toLower().contains(consulta) ||
+            id.contains(consulta)) {
+            r << c;
+        }
+    }
+    return r;
+}
+
+void VentaClienteBusquedaService::limpiarSugerencias() {
+    ++ultimaBusqueda_;
+    sugerenciasClientes = QList<Cliente>{};
+}
+
+QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
+    const quint64 numero = ++ultimaBusqueda_;
+    QPointer<VentaClienteBusquedaService> yo(this);
+    const auto vigente = [yo, numero] { return yo && !yo->cerrado() && yo->ultimaBusqueda_ == numero; };
+    const QString consulta = texto.trimmed().toLower();
+    if (consulta.isEmpty()) {
+        sugerenciasClientes = QList<Cliente>{};
+        co_return;
+    }
+
+    if (sinConexionConBaseLocal()) {
+        auto* cache = buscarSiExiste<OfflineCacheRepository>();
+        QList<Cliente> encontrados;
+        try {
+            if (cache) {
+                const QList<Json> filas = co_await cache->listarClientesCache(consulta);
+                for (const Json& f : filas) {
+                    if (encontrados.size() >= kMaxSugerencias) break;
+                    encontrados << Cliente::fromJson(f);
+                }
+            }
+        } catch (...) {
+            encontrados.clear();
+        }
+        if (vigente()) sugerenciasClientes = encontrados;
+        co_return;
+    }
+
+    // Una sola petición de la lista: las búsquedas que llegan mientras tanto la esperan.
+    bool espero = false;
+    while (yo && yo->clientesCargados.isEmpty() && yo->cargaEnCurso_) {
+        espero = true;
+        co_await qCoro(yo.data(), &VentaClienteBusquedaService::cargaClientesTerminada);
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (espero && clientesCargados.isEmpty()) {
+        // La petición que se esperaba falló: como ella, sin sugerencias.
+        if (vigente()) sugerenciasClientes = QList<Cliente>{};
+        co_return;
+    }
+    if (clientesCargados.isEmpty()) {
+        cargaEnCurso_ = true;
+        cargandoClientesBusqueda = true;
+        bool fallo = false;
+        QList<Cliente> lista;
+        try {
+            lista = co_await api_().obtenerClientes(false);
+        } catch (...) {
+            fallo = true;
+        }
+        if (!yo) co_return;
+        cargaEnCurso_ = false;
+        cargandoClientesBusqueda = false;
+        if (!fallo) clientesCargados = lista;
+        Q_EMIT cargaClientesTerminada();
+        if (fallo) {
+            if (vigente()) sugerenciasClientes = QList<Cliente>{};
+            co_return;
+        }
+    }
+    if (!vigente()) co_return;
+    sugerenciasClientes = filtrarSugerencias(clientesCargados, consulta).mid(0, kMaxSugerencias);
+}
+
+QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccionables() {
+    if (sinConexionConBaseLocal()) {
+        QList<Cliente> lista;
+        if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
+            const QList<Json> filas = co_await cache->listarClientesCache();
+            for (const Json& f : filas)
+                lista << Cliente::fromJson(f);
+        }
+        co_return lista;
+    }
+    co_return co_await api_().obtenerClientes(false);
+}
+
+QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClientePorIdSilencioso(qint64 idCliente) {
+    try {
+        Cliente c = co_await api_().obtenerClientePorId(idCliente);
+        co_return c;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
+    co_return co_await api_().crearCliente(std::move(cliente));
+}
+
+QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {
+    if (cliente.idCliente && *cliente.idCliente > 0) co_return cliente;
+    const QList<Cliente> todos = co_await api_().obtenerClientes(false);
+    const QString nombre = cliente.nombreCliente.trimmed().toUpper();
+    const QString telefono = soloCifrasTelefono(cliente.telefonoCliente);
+    for (const Cliente& c : todos) {
+        if (c.nombreCliente.trimmed().toUpper() == nombre && soloCifrasTelefono(c.telefonoCliente) == telefono)
+            co_return c;
+    }
+    co_return cliente;
+}
+
+void VentaClienteBusquedaService::registrarClienteEnCache(const Cliente& cliente) {
+    QList<Cliente> nueva{cliente};
+    for (const Cliente& c : std::as_const(clientesCargados)) {
+        if (c.idCliente != cliente.idCliente) nueva << c;
+    }
+    clientesCargados = nueva;
+}
+
+} // namespace nuvra

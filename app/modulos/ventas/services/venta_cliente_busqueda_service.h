@@ -1,0 +1,56 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "models/cliente.h"
+
+#include <QList>
+#include <QProperty>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class ApiClienteService;
+
+// El buscador de clientes del editor de ventas: sugerencias mientras se escribe (a lo más
+// 8), la lista completa para el selector, la lectura de un cliente que nunca falla y el
+// alta con su id resuelto. Sin red y con la base local abierta busca en la caché.
+//
+// Cada tecla lanza una búsqueda y pueden cruzarse: solo la más reciente escribe las
+// sugerencias, y la lista del servidor se pide una sola vez aunque varias la esperen.
+class VentaClienteBusquedaService : public Servicio {
+    Q_OBJECT
+public:
+    static constexpr int kMaxSugerencias = 8;
+
+    QProperty<QList<Cliente>> sugerenciasClientes;
+    QProperty<bool> cargandoClientesBusqueda{false};
+    // Los visibles del servidor, pedidos una vez; los creados desde el editor van primero.
+    QList<Cliente> clientesCargados;
+
+    QCoro::Task<> buscarClientes(QString texto);
+    void limpiarSugerencias();
+    QCoro::Task<QList<Cliente>> obtenerClientesSeleccionables();
+    QCoro::Task<std::optional<Cliente>> obtenerClientePorIdSilencioso(qint64 idCliente);
+    QCoro::Task<Cliente> crearCliente(Cliente cliente);
+    // Un alta que volvió sin id se busca por nombre y cifras del teléfono.
+    QCoro::Task<Cliente> resolverClienteConId(Cliente cliente);
+    void registrarClienteEnCache(const Cliente& cliente);
+
+    // Los que contienen la consulta (ya en minúsculas) en nombre, alias o id, en orden.
+    static QList<Cliente> filtrarSugerencias(const QList<Cliente>& clientes, const QString& consulta);
+    // Sin red, con la conectividad y la base local registradas y la base abierta.
+    static bool sinConexionConBaseLocal();
+
+Q_SIGNALS:
+    void cargaClientesTerminada();
+
+private:
+    ApiClienteService& api_();
+
+    quint64 ultimaBusqueda_ = 0;
+    bool cargaEnCurso_ = false;
+};
+
+} // namespace nuvra
