@@ -130,6 +130,8 @@ public:
     QCoro::Task<> buscarClientes(QString texto);
     QCoro::Task<QList<Cliente>> obtenerClientesSeleccionables();
     QCoro::Task<> abrirAltaCliente();
+    // "Buscar cliente" de las opciones: el selector con la lista completa.
+    QCoro::Task<> abrirSelectorCliente();
     void aplicarPublicoGeneral();
     // "CONTADO" o "CREDITO"; una negativa deja la forma de pago como estaba.
     void cambiarFormaPago(const QString& forma);

@@ -7,6 +7,7 @@
 #include "modulos/ventas/crear_venta/aviso_lista_sat_dialogo.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/crear_venta/venta_alta_cliente_dialogo.h"
+#include "modulos/ventas/crear_venta/venta_selector_cliente_sheet.h"
 #include "modulos/ventas/services/venta_borrador_service.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
@@ -227,6 +228,17 @@ QCoro::Task<> CrearVentaController::abrirAltaCliente() {
     clienteService().registrarClienteEnCache(*nuevo);
     clienteService().limpiarSugerencias();
     AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("Cliente cargado en la venta"));
+}
+
+QCoro::Task<> CrearVentaController::abrirSelectorCliente() {
+    QPointer<CrearVentaController> yo(this);
+    const std::optional<Cliente> elegido = co_await VentaSelectorClienteSheet::mostrar(
+        [yo]() -> QCoro::Task<QList<Cliente>> {
+            if (!yo || yo->cerrado()) co_return QList<Cliente>{};
+            co_return co_await yo->obtenerClientesSeleccionables();
+        });
+    if (!elegido || !yo || yo->cerrado()) co_return;
+    co_await aplicarClienteSeleccionado(*elegido);
 }
 
 void CrearVentaController::aplicarPublicoGeneral() {

@@ -1,0 +1,13 @@
+#include "modulos/ventas/crear_venta/venta_selector_cliente_sheet.h"
+
+#include "core/ui/ventana_overlay.h"
+
+namespace nuvra {
+
+QCoro::Task<std::optional<Cliente>> VentaSelectorClienteSheet::mostrar(SelectorCliente::Cargador cargador) {
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) co_return std::nullopt;
+    co_return co_await SelectorCliente::mostrarBottomSheet(std::move(cargador), ventana);
+}
+
+} // namespace nuvra
