@@ -5,22 +5,138 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Los registros de la cinta de cuentas por cobrar de un cliente tal como los devuelve el
 // servidor después de cada cambio.
 namespace nuvra {
 
+// El artículo del catálogo ligado a un renglón.
+struct CintaArticuloVinculado {
+    qint64 idArticulo = 0;
+    QString nombre;
+    QString sku;
+    std::optional<QString> imagenUrl;
+
+    // Solo de un objeto con "idArticulo" mayor que 0.
+    static std::optional<CintaArticuloVinculado> fromJson(const Json& valor);
+};
+
+// El concepto SAT asignado a un renglón.
+struct CintaConceptoSat {
+    QString origen;
+    QString descripcion;
+    QString claveProdServ;
+    QString claveUnidad;
+    QString objetoImp = QStringLiteral("02");
+
+    // Solo de un objeto.
+    static std::optional<CintaConceptoSat> fromJson(const Json& valor);
+};
+
+// Un renglón de un subgrupo: positivo es un cargo, negativo un pago o un crédito.
+struct CintaCxcMovimiento {
+    qint64 idMovimiento = 0;
+    double monto = 0;
+    QString concepto;
+    // Lo que el usuario tecleó.
+    QString textoCaptura;
+    // "LIBRE", "RESERVADO" o "FACTURADO", recortado y en mayúsculas.
+    QString estadoFactura = QStringLiteral("LIBRE");
+    // El documento de cinta (factura) que lo contiene.
+    std::optional<qint64> idVentaFactura;
+    QString folioFactura;
+    // La venta de la que salió, si salió de una.
+    std::optional<qint64> idVentaOrigen;
+    std::optional<qint64> idArticulo;
+    std::optional<CintaArticuloVinculado> articulo;
+    std::optional<double> cantidadArticulo;
+    // Piezas del artículo descontadas del inventario; 0 si ninguna.
+    qint64 stockDescontado = 0;
+    std::optional<CintaConceptoSat> conceptoSat;
+    // El cargo automático que lo asentó.
+    std::optional<qint64> idCargoAuto;
+
+    bool estaFacturado() const;
+    bool estaReservado() const;
+    // Facturado o reservado: no se edita, no se borra ni se reordena.
+    bool estaBloqueado() const;
+
+    static CintaCxcMovimiento fromJson(const Json& j);
+};
+
+// Un subgrupo (una cuenta de la cinta, un chip en pantalla).
+struct CintaCxcGrupo {
+    // 0 cuando no tiene cuenta.
+    qint64 idCuenta = 0;
+    QString nombreGrupo;
+    bool aplicaIva = false;
+    double subtotal = 0;
+    double ivaMonto = 0;
+    double total = 0;
+    // Si tiene renglones facturados o reservados.
+    bool tieneFacturados = false;
+    QList<CintaCxcMovimiento> movimientos;
+
+    // Los renglones que aún se pueden facturar, en el orden de la cinta: cargos de más de
+    // 0.009 ni facturados ni reservados.
+    QList<CintaCxcMovimiento> movimientosFacturables() const;
+    // El monto (negativo) del renglón que asienta un pago recibido en este subgrupo: con
+    // IVA, la parte del pago antes del IVA.
+    double montoRenglonParaPago(double pago) const;
+
+    static CintaCxcGrupo fromJson(const Json& j);
+};
+
+// Un cargo automático que el servidor asienta cada mes o cada semana en un subgrupo.
+struct CintaCargoAuto {
+    qint64 idCargo = 0;
+    qint64 idCliente = 0;
+    QString nombreCliente;
+    std::optional<qint64> idCuenta;
+    QString nombreGrupo;
+    double monto = 0;
+    QString concepto;
+    QString textoCaptura;
+    // "MENSUAL" o "SEMANAL".
+    QString frecuencia = QStringLiteral("MENSUAL");
+    std::optional<qint64> diaMes;
+    // 1 lunes a 7 domingo.
+    std::optional<qint64> diaSemana;
+    // "AAAA-MM-DD".
+    std::optional<QString> fechaFin;
+    std::optional<QString> proximaFecha;
+    // "ACTIVO", "PAUSADO_SIN_SUBGRUPO", "CANCELADO" o "TERMINADO", tal como llega.
+    QString estado = QStringLiteral("ACTIVO");
+    QString nombreUsuarioCreador;
+    std::optional<qint64> diasParaProximo;
+    bool esPagoProximo = false;
+    std::optional<QString> pagadoHasta;
+    bool puedeDeshacerAdelanto = false;
+    QStringList saltados;
+
+    bool esActivo() const { return estado == u"ACTIVO"; }
+
+    static CintaCargoAuto fromJson(const Json& j);
+    // Los objetos de la lista; lo que no es lista da una vacía.
+    static QList<CintaCargoAuto> listaDesdeJson(const Json& valor);
+};
+
 struct CintaCxcCliente {
     qint64 idCliente = 0;
     QString nombreCliente;
     QString aliasCliente;
     double totalCliente = 0;
-    // Los subgrupos (cuentas) con sus renglones.
-    QList<Json> grupos;
-    QList<Json> cargosAuto;
-    QList<Json> pagosProximos;
-    QList<Json> cargosAutoPausados;
+    // Los subgrupos (cuentas) con sus renglones, en el orden del servidor.
+    QList<CintaCxcGrupo> grupos;
+    QList<CintaCargoAuto> cargosAuto;
+    // Los cargos que vencen pronto y se anuncian en la cinta.
+    QList<CintaCargoAuto> pagosProximos;
+    QList<CintaCargoAuto> cargosAutoPausados;
+
+    // Los cargos automáticos activos (estado exactamente "ACTIVO") de un subgrupo.
+    QList<CintaCargoAuto> cargosDeGrupo(qint64 idCuenta) const;
 
     static CintaCxcCliente fromJson(const Json& j);
 };
@@ -84,7 +200,7 @@ struct PaginaHistorialCinta {
 };
 
 struct PanelCargosAuto {
-    QList<Json> cargos;
+    QList<CintaCargoAuto> cargos;
     qint64 activos = 0;
     qint64 pausados = 0;
     qint64 clientes = 0;
@@ -94,7 +210,7 @@ struct PanelCargosAuto {
 };
 
 struct ResultadoCargoAutoCinta {
-    std::optional<Json> cargo;
+    std::optional<CintaCargoAuto> cargo;
     CintaCxcCliente cinta;
 
     static ResultadoCargoAutoCinta fromJson(const Json& j);
