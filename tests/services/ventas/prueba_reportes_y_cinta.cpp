@@ -158,6 +158,33 @@ private Q_SLOTS:
         if (lista.size() > 1) QCOMPARE(lista[1].parametro("antesDe").toLongLong(), todos[299].idMovimiento);
     }
 
+    void cintaTipada() {
+        auto& api = buscar<ApiClienteService>();
+        backend_->responder("GET", "/clientes/3/cuentas-cxc", 200,
+                            leerJson(R"({"idCliente": 3, "grupos": [{"nombreGrupo": "Renta", "movimientos": [
+                                             {"idMovimiento": 8, "monto": 1500, "estadoFactura": "reservado"}]}],
+                                         "cargosAuto": [{"idCargo": 2, "idCuenta": 4}]})"));
+        const auto cinta = esperar(api.obtenerCintaCxc(3));
+        QCOMPARE(cinta.grupos[0].movimientos[0].monto, 1500.0);
+        QVERIFY(cinta.grupos[0].tieneFacturados);
+        QCOMPARE(cinta.cargosDeGrupo(4).size(), 1);
+        // Un monto en texto no es un número: la llamada falla.
+        backend_->responder("GET", "/clientes/3/cuentas-cxc", 200,
+                            leerJson(R"({"grupos": [{"movimientos": [{"idMovimiento": 8, "monto": "1500"}]}]})"));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api.obtenerCintaCxc(3)));
+        backend_->responder("PATCH", "/cuentas-cxc/cargos-auto/2/saltar", 200,
+                            leerJson(R"({"cargo": {"idCargo": 2, "monto": "500"}})"));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api.saltarCargoAutoCinta(2)));
+        backend_->responder("POST", "/clientes/3/cuentas-cxc/archivar-saldados", 200,
+                            leerJson(R"({"archivados": [{"idMovimiento": 1}, "x"]})"));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, esperar(api.archivarSaldadosCintaCxc(3, QStringLiteral("k"))));
+        backend_->responder("GET", "/cuentas-cxc/cargos-auto", 200,
+                            leerJson(R"({"cargos": [{"idCargo": 5, "frecuencia": "semanal"}, 3]})"));
+        const auto panel = esperar(api.obtenerPanelCargosAuto());
+        QCOMPARE(panel.cargos.size(), 1);
+        QCOMPARE(panel.cargos[0].frecuencia, QStringLiteral("SEMANAL"));
+    }
+
     void cuerposDeLaCinta() {
         auto& api = buscar<ApiClienteService>();
         backend_->responder("POST", "/clientes/3/cuentas-cxc/fusionar", 200,
@@ -227,7 +254,7 @@ private Q_SLOTS:
                                                         .diaMes = 5,
                                                         .fechaInicio = QStringLiteral("2026-04-01"),
                                                         .idempotencyKey = QStringLiteral("cargo-auto-3")}));
-        QVERIFY(r.cargo);
+        QCOMPARE(r.cargo->idCargo, 2);
         QCOMPARE(r.cinta.idCliente, 3);
         QCOMPARE(clavesDe(backend_->ultima().json()),
                  (QStringList{"idCuenta", "textoCaptura", "concepto", "monto", "frecuencia", "diaMes",
