@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/theme/app_theme.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// La celda del monto de todas las cintas (la del cliente, la de ahorros y la de deudas):
+// una columna de signo y el número a la derecha en letra de ancho fijo, con los puntos
+// decimales uno bajo otro como en la tira de una sumadora, aunque el monto no tenga
+// decimales.
+namespace nuvra {
+
+struct PartesMontoCinta {
+    // El signo, un espacio y el número: «+ 1,234.50», «- 200».
+    QString texto;
+    // El número no lleva punto: se dibuja el relleno, invisible, después del texto.
+    bool faltanDecimales = false;
+    QString relleno = QStringLiteral(".00");
+};
+
+// El signo sale del monto sin redondear («-» solo bajo 0: -0.004 da «- 0»); el número es
+// el texto de dinero sin "$", con los decimales omitidos cuando ambos son cero.
+PartesMontoCinta partesMontoCinta(double monto);
+
+struct OpcionesMontoCinta {
+    // Una raya delgada bajo el monto.
+    bool subrayar = false;
+    // Una raya gruesa sobre el monto.
+    bool lineaSuperior = false;
+    // Color de las rayas; sin él, el del estilo y si no el del contenido del tema.
+    std::optional<QColor> color{};
+};
+
+class MontoCintaAlineado : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ancho = 96;
+    static constexpr qreal grosorSubrayado = 0.7;
+    static constexpr qreal grosorLineaSuperior = 1.4;
+
+    // Del estilo solo se cambia la familia de letra: tamaño, peso y color quedan.
+    MontoCintaAlineado(double monto, const EstiloTexto& estilo, OpcionesMontoCinta opciones = {},
+                       QWidget* parent = nullptr);
+
+    double monto() const { return monto_; }
+    void setMonto(double monto);
+    PartesMontoCinta partes() const { return partes_; }
+
+    // La letra de ancho fijo del sistema con el tamaño y el peso del estilo.
+    QFont fuenteTexto() const;
+    QColor colorTexto() const;
+    QColor colorReglas() const;
+    // Dónde va la línea: el texto visible y el relleno, pegados al borde derecho. Puede
+    // ser más ancha que la celda; lo que sobra se recorta.
+    QRectF rectLinea() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double monto_;
+    EstiloTexto estilo_;
+    OpcionesMontoCinta opciones_;
+    PartesMontoCinta partes_;
+};
+
+} // namespace nuvra
