@@ -25,7 +25,7 @@ std::optional<QDateTime> fechaLocal(const Json& j, std::string_view clave) {
     return f;
 }
 
-// Lo que un movimiento archivado y uno del historial leen igual.
+// Lo que lee un movimiento del historial.
 template <class Movimiento> void leerMovimiento(Movimiento& m, const Json& j) {
     m.idMovimiento = json::leerEntero(j, "idMovimiento");
     m.idCuenta = json::leerEntero(j, "idCuenta");
@@ -291,7 +291,7 @@ PaginaHistorialCinta PaginaHistorialCinta::fromJson(const Json& j) {
 
 PanelCargosAuto PanelCargosAuto::fromJson(const Json& j) {
     PanelCargosAuto p;
-    p.cargos = CintaCargoAuto::listaDesdeJson(json::campo(j, "cargos") ? *json::campo(j, "cargos") : Json());
+    if (const Json* cargos = json::campo(j, "cargos")) p.cargos = CintaCargoAuto::listaDesdeJson(*cargos);
     const Json resumen = api::miembroObjeto(j, "resumen");
     p.activos = json::leerEntero(resumen, "activos");
     p.pausados = json::leerEntero(resumen, "pausados");
