@@ -234,6 +234,40 @@ private Q_SLOTS:
         QVERIFY(!c_->clienteSeleccionado);
     }
 
+    // La regla de listas del SAT ante una acción: el aviso (si lo hay) se espera y el
+    // bloqueo detiene la acción.
+    void clientePermiteAccion_data() {
+        QTest::addColumn<bool>("conCliente");
+        QTest::addColumn<QString>("severidad");
+        QTest::addColumn<bool>("credito");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<bool>("permite");
+        QTest::newRow("sin cliente") << false << "" << true << "" << true;
+        QTest::newRow("limpio a crédito") << true << "limpio" << true << "" << true;
+        QTest::newRow("bloquea a crédito") << true << " BLOQUEA " << true << "RFC en lista SAT" << false;
+        QTest::newRow("bloquea de contado") << true << "bloquea" << false << "Aviso SAT 69-B" << true;
+        QTest::newRow("advertencia a crédito") << true << "advertencia" << true << "Aviso SAT 69-B" << true;
+    }
+    void clientePermiteAccion() {
+        QFETCH(bool, conCliente);
+        QFETCH(QString, severidad);
+        QFETCH(bool, credito);
+        QFETCH(QString, titulo);
+        QFETCH(bool, permite);
+        if (conCliente) {
+            Cliente c = Cliente::fromJson(clienteServidor(8, 0, 0));
+            c.severidadListaSat = severidad;
+            c_->clienteSeleccionado = c;
+        }
+        auto tarea = c_->clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
+        if (!titulo.isEmpty()) {
+            auto* a = aviso();
+            QCOMPARE(tituloDe(a), titulo);
+            entendido(a);
+        }
+        QCOMPARE(esperar(std::move(tarea)), permite);
+    }
+
     // --- Forma de pago ---
 
     void terminacionDeTresCifras() {
