@@ -487,11 +487,14 @@ QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
     const QString texto = datos && datos->hasText() ? datos->text().trimmed() : QString();
     const int pos = visual_->textCursor().selectionStart();
     if (!html.isEmpty()) {
-        const QString procesado = co_await DescripcionHtmlService::procesarImagenesEmbebidas(
-            html, [yo](QByteArray b, QString n) -> QCoro::Task<QString> {
-                if (!yo) co_return QString();
-                co_return co_await yo->subirImagenDesdeOrigen(b, n);
-            });
+        // Con nombre: g++ 12 destruye dos veces un temporal que nace dentro de una expresión
+        // con co_await.
+        auto subir = [yo](QByteArray b, QString n) -> QCoro::Task<QString> {
+            if (!yo) co_return QString();
+            co_return co_await yo->subirImagenDesdeOrigen(b, n);
+        };
+        auto tarea = DescripcionHtmlService::procesarImagenesEmbebidas(html, std::move(subir));
+        const QString procesado = co_await std::move(tarea);
         if (!yo) co_return;
         Json pegado = DescripcionHtmlService::htmlADelta(procesado);
         Json r = Json::array();

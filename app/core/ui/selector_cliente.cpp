@@ -295,14 +295,16 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
     const auto inicial = opciones.textoBusquedaInicial;
     AppModalPantallaCompleta::Opciones<Cliente> op;
     op.context = vista;
-    co_return co_await AppModalPantallaCompleta::mostrar<Cliente>(
-        [clientes, inicial, alta](PaginaModal& pagina) -> QWidget* {
-            QPointer<PaginaModal> p = &pagina;
-            return new SelectorClienteCuerpo(clientes, inicial, alta, [p](const Cliente& c) {
-                if (p) p->cerrarCon(c);
-            });
-        },
-        opciones.titulo, op);
+    // Con nombre: g++ 12 destruye dos veces un temporal que nace dentro de una expresión con
+    // co_await.
+    auto cuerpo = [clientes, inicial, alta](PaginaModal& pagina) -> QWidget* {
+        QPointer<PaginaModal> p = &pagina;
+        return new SelectorClienteCuerpo(clientes, inicial, alta, [p](const Cliente& c) {
+            if (p) p->cerrarCon(c);
+        });
+    };
+    auto modal = AppModalPantallaCompleta::mostrar<Cliente>(std::move(cuerpo), opciones.titulo, op);
+    co_return co_await std::move(modal);
 }
 
 DialogoTarjeta* SelectorCliente::crearDialogo(QWidget* ventana, const QList<Cliente>& clientes,

@@ -232,11 +232,14 @@ QCoro::Task<> CrearVentaController::abrirAltaCliente() {
 
 QCoro::Task<> CrearVentaController::abrirSelectorCliente() {
     QPointer<CrearVentaController> yo(this);
-    const std::optional<Cliente> elegido = co_await VentaSelectorClienteSheet::mostrar(
-        [yo]() -> QCoro::Task<QList<Cliente>> {
-            if (!yo || yo->cerrado()) co_return QList<Cliente>{};
-            co_return co_await yo->obtenerClientesSeleccionables();
-        });
+    // El cargador y la tarea van con nombre: g++ 12 destruye dos veces un temporal que nace
+    // dentro de una expresión con co_await (aquí, el QPointer copiado en la lambda).
+    SelectorCliente::Cargador cargador = [yo]() -> QCoro::Task<QList<Cliente>> {
+        if (!yo || yo->cerrado()) co_return QList<Cliente>{};
+        co_return co_await yo->obtenerClientesSeleccionables();
+    };
+    auto seleccion = VentaSelectorClienteSheet::mostrar(std::move(cargador));
+    const std::optional<Cliente> elegido = co_await std::move(seleccion);
     if (!elegido || !yo || yo->cerrado()) co_return;
     co_await aplicarClienteSeleccionado(*elegido);
 }
