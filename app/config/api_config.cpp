@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QSettings>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace nuvra {
@@ -67,6 +68,36 @@ QStringList ApiConfig::archivosInstalacion() {
                              CarpetasApp::configuracion() + QStringLiteral("/nuvra.ini")})
         if (QFileInfo::exists(ruta)) r << ruta;
     return r;
+}
+
+namespace {
+QString primerAjusteWhatsapp(const char* variable, const QString& clave,
+                             const std::function<bool(const QString&)>& acepta) {
+    for (QString v : ApiConfig::valoresInstalacion(variable, QStringLiteral("whatsapp/") + clave)) {
+        v = v.trimmed();
+        if (!v.isEmpty() && acepta(v)) return v;
+    }
+    return {};
+}
+} // namespace
+
+QString ApiConfig::numeroWhatsappAdministrador() {
+    return primerAjusteWhatsapp("NUVRA_WHATSAPP_ADMIN", QStringLiteral("numero_administrador"), [](const QString& v) {
+        if (v.size() != 12 || !v.startsWith(QStringLiteral("52"))) return false;
+        for (QChar c : v)
+            if (c < u'0' || c > u'9') return false;
+        return true;
+    });
+}
+
+QString ApiConfig::plantillaBienvenidaPredeterminada() {
+    return primerAjusteWhatsapp("NUVRA_WHATSAPP_PLANTILLA_BIENVENIDA", QStringLiteral("plantilla_bienvenida"),
+                                [](const QString&) { return true; });
+}
+
+QString ApiConfig::plantillaConfirmacionPredeterminada() {
+    return primerAjusteWhatsapp("NUVRA_WHATSAPP_PLANTILLA_CONFIRMACION", QStringLiteral("plantilla_confirmacion"),
+                                [](const QString&) { return true; });
 }
 
 QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }

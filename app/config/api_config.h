@@ -31,6 +31,15 @@ public:
     // Los "nuvra.ini" de la instalación que existen, en el mismo orden de preferencia.
     static QStringList archivosInstalacion();
 
+    // Ajustes de WhatsApp de la instalación, sin valor de fábrica (sección [whatsapp]).
+    // El número del administrador que recibe los PIN: "52" y los 10 dígitos nacionales
+    // (NUVRA_WHATSAPP_ADMIN o numero_administrador); vacío si falta o no tiene esa forma.
+    static QString numeroWhatsappAdministrador();
+    // Los nombres de plantilla por omisión (NUVRA_WHATSAPP_PLANTILLA_BIENVENIDA o
+    // plantilla_bienvenida; NUVRA_WHATSAPP_PLANTILLA_CONFIRMACION o plantilla_confirmacion).
+    static QString plantillaBienvenidaPredeterminada();
+    static QString plantillaConfirmacionPredeterminada();
+
     static QString baseUrlPorOmision();
     static QString updateUrlPorOmision();
 };

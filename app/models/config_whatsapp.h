@@ -4,8 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace nuvra {
+
+struct CambiosConfigWhatsapp;
 
 // Los ajustes de la pasarela de WhatsApp del negocio y los números que reciben sus avisos.
 // La llave de la pasarela viaja al servidor y no se anota.
@@ -24,7 +27,23 @@ struct ConfigWhatsapp {
 
     static ConfigWhatsapp desdeMapa(const Json& config, const QStringList& numeros);
 
+    // Dirección, llave y usuario presentes (sin recortar).
+    bool esValida() const { return !endPoint.isEmpty() && !apiKey.isEmpty() && !username.isEmpty(); }
+    ConfigWhatsapp copiarCon(const CambiosConfigWhatsapp& cambios) const;
+
     bool operator==(const ConfigWhatsapp&) const = default;
+};
+
+// Los campos que reemplaza copiarCon; los ausentes se conservan.
+struct CambiosConfigWhatsapp {
+    std::optional<QString> endPoint;
+    std::optional<QString> apiKey;
+    std::optional<QString> username;
+    std::optional<QString> plantilla3Parametros;
+    std::optional<QString> plantillaCorteDia;
+    std::optional<QString> plantillaBienvenida;
+    std::optional<QString> plantillaConfirmacion;
+    std::optional<QStringList> numerosTelefonicos;
 };
 
 } // namespace nuvra

@@ -1,0 +1,109 @@
+#include "modulos/whatsapp/lib/config/almacen_config_whatsapp_local.h"
+
+#include "marco/json/json.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/almacen_seguro.h"
+#include "marco/registro.h"
+#include "services/empresa_contexto_service.h"
+
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+QString clavePorEmpresaWhatsapp(qint64 id, const QString& clave) {
+    return id > 0 ? QStringLiteral("e%1.%2").arg(id).arg(clave) : clave;
+}
+
+} // namespace
+
+qint64 AlmacenConfigWhatsappLocal::idEmpresaActiva() {
+    auto* e = buscarSiExiste<EmpresaContextoService>();
+    const qint64 id = e ? e->idEmpresaActiva.value() : 0;
+    return id > 0 ? id : 0;
+}
+
+QString AlmacenConfigWhatsappLocal::clavePreferenciaActiva() {
+    return clavePorEmpresaWhatsapp(idEmpresaActiva(), clavePreferencia);
+}
+
+QString AlmacenConfigWhatsappLocal::claveSeguraActiva() { return clavePorEmpresaWhatsapp(idEmpresaActiva(), claveSegura); }
+
+QCoro::Task<> AlmacenConfigWhatsappLocal::guardar(ConfigWhatsapp c) {
+    Json numeros = Json::array();
+    for (const QString& n : c.numerosTelefonicos)
+        numeros.push_back(n.toStdString());
+    const Json o{{"endPoint", c.endPoint.toStdString()},
+                 {"username", c.username.toStdString()},
+                 {"plantilla3Parametros", c.plantilla3Parametros.toStdString()},
+                 {"plantillaCorteDia", c.plantillaCorteDia.toStdString()},
+                 {"plantillaBienvenida", c.plantillaBienvenida.toStdString()},
+                 {"plantillaConfirmacion", c.plantillaConfirmacion.toStdString()},
+                 {"numerosTelefonicos", numeros}};
+    const QString clave = clavePreferenciaActiva();
+    const QString segura = claveSeguraActiva();
+    AlmacenPreferencias::actual().ponerTexto(clave, json::aTexto(o));
+    const QString llave = c.apiKey.trimmed();
+    if (!llave.isEmpty())
+        co_await AlmacenSeguro::actual().escribir(segura, c.apiKey);
+    else
+        co_await AlmacenSeguro::actual().quitar(segura);
+}
+
+QCoro::Task<> AlmacenConfigWhatsappLocal::migrarLegacySiAplica() {
+    const qint64 id = idEmpresaActiva();
+    if (id <= 0) co_return;
+    auto& prefs = AlmacenPreferencias::actual();
+    const QString clave = clavePorEmpresaWhatsapp(id, clavePreferencia);
+    if (prefs.contiene(clave)) co_return;
+    const QString viejo = prefs.texto(clavePreferencia).value_or(QString());
+    if (!viejo.isEmpty()) prefs.ponerTexto(clave, viejo);
+    const QString llave = (co_await AlmacenSeguro::actual().leer(claveSegura)).value_or(QString());
+    if (!llave.isEmpty()) co_await AlmacenSeguro::actual().escribir(clavePorEmpresaWhatsapp(id, claveSegura), llave);
+}
+
+QCoro::Task<std::optional<ConfigWhatsapp>> AlmacenConfigWhatsappLocal::cargar() {
+    co_await migrarLegacySiAplica();
+    auto& prefs = AlmacenPreferencias::actual();
+    const QString clave = clavePreferenciaActiva();
+    const QString segura = claveSeguraActiva();
+    const QString texto = prefs.texto(clave).value_or(QString());
+    if (texto.isEmpty()) co_return std::nullopt;
+    try {
+        std::optional<Json> o = json::parsear(texto);
+        if (!o || !o->is_object()) co_return std::nullopt;
+        ConfigWhatsapp c;
+        if (const Json* n = json::campo(*o, "numerosTelefonicos"); n && n->is_array())
+            for (const Json& e : *n)
+                c.numerosTelefonicos.push_back(json::textoDe(e));
+        c.apiKey = (co_await AlmacenSeguro::actual().leer(segura)).value_or(QString());
+        if (c.apiKey.isEmpty()) {
+            const Json* vieja = json::campo(*o, "apiKey");
+            const QString llave = vieja ? json::textoDe(*vieja) : QString();
+            if (!llave.isEmpty()) {
+                // Copia de una versión anterior: la llave pasa al almacén seguro.
+                co_await AlmacenSeguro::actual().escribir(segura, llave);
+                o->erase("apiKey");
+                prefs.ponerTexto(clave, json::aTexto(*o));
+                c.apiKey = llave;
+            }
+        }
+        const auto leer = [&](const char* k, const QString& porOmision) {
+            const Json* v = json::campo(*o, k);
+            return v ? json::textoDe(*v) : porOmision;
+        };
+        const ConfigWhatsapp omision = ConfigWhatsapp::desdeMapa(Json::object(), {});
+        c.endPoint = leer("endPoint", {});
+        c.username = leer("username", {});
+        c.plantilla3Parametros = leer("plantilla3Parametros", omision.plantilla3Parametros);
+        c.plantillaCorteDia = leer("plantillaCorteDia", omision.plantillaCorteDia);
+        c.plantillaBienvenida = leer("plantillaBienvenida", omision.plantillaBienvenida);
+        c.plantillaConfirmacion = leer("plantillaConfirmacion", omision.plantillaConfirmacion);
+        co_return c;
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace nuvra
