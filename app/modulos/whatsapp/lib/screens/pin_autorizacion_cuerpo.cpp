@@ -1,0 +1,173 @@
+#include "modulos/whatsapp/lib/screens/pin_autorizacion_cuerpo.h"
+
+#include "config/api_config.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/app_button_primary.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_snackbar.h"
+#include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
+#include "modulos/whatsapp/lib/services/servicio_plantillas_whatsapp.h"
+#include "modulos/whatsapp_host/adaptador_puerto_whatsapp_api.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kNoConfiguradoWhatsapp = QStringLiteral(
+    "WhatsApp no está configurado en el servidor. Un administrador debe guardarlo en el módulo WhatsApp (se "
+    "almacena en la base de datos).");
+
+} // namespace
+
+PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QStringList parametros,
+                                             QString textoExplicacion, QWidget* parent)
+    : QWidget(parent)
+    , pagina_(pagina)
+    , codigo_(codigo)
+    , parametros_(std::move(parametros))
+    , textoExplicacion_(std::move(textoExplicacion)) {
+    setObjectName(QStringLiteral("pinAutorizacion"));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* contenido = new QWidget;
+    auto* col = new QVBoxLayout(contenido);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(16);
+
+    auto* explicacion = new QLabel(textoExplicacion_);
+    explicacion->setObjectName(QStringLiteral("explicacion"));
+    explicacion->setWordWrap(true);
+    col->addWidget(explicacion);
+
+    botonEnviar_ = new AppButtonPrimary(QStringLiteral("Enviar PIN al admin"), [this] { enviarPin(); },
+                                        QStringLiteral("enviarPin"));
+    col->addWidget(botonEnviar_);
+
+    estado_ = new QLabel;
+    estado_->setObjectName(QStringLiteral("estado"));
+    estado_->setWordWrap(true);
+    col->addWidget(estado_);
+
+    auto* etiqueta = new QLabel(QStringLiteral("PIN de 4 dígitos"));
+    col->addWidget(etiqueta);
+    campoPin_ = new QLineEdit;
+    campoPin_->setObjectName(QStringLiteral("pin"));
+    campoPin_->setPlaceholderText(QStringLiteral("PIN de 4 dígitos"));
+    campoPin_->setAccessibleName(QStringLiteral("PIN de 4 dígitos"));
+    campoPin_->setMaxLength(4);
+    campoPin_->setInputMethodHints(Qt::ImhDigitsOnly);
+    campoPin_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), campoPin_));
+    etiqueta->setBuddy(campoPin_);
+    connect(campoPin_, &QLineEdit::returnPressed, this, [this] { validarPin(); });
+    col->addWidget(campoPin_);
+    col->addStretch(1);
+    raiz->addWidget(contenido, 1);
+
+    auto* divisor = new QFrame;
+    divisor->setObjectName(QStringLiteral("divisor"));
+    divisor->setFrameShape(QFrame::HLine);
+    raiz->addWidget(divisor);
+
+    auto* pie = new QHBoxLayout;
+    pie->setContentsMargins(20, 12, 20, 12);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    cancelar->setProperty("tipo", QStringLiteral("texto"));
+    cancelar->setAutoDefault(false);
+    connect(cancelar, &QPushButton::clicked, this, [this] { pagina_.intentarCerrar(); });
+    auto* validar = new QPushButton(QStringLiteral("Validar PIN"));
+    validar->setObjectName(QStringLiteral("validar"));
+    validar->setProperty("tipo", QStringLiteral("lleno"));
+    validar->setAutoDefault(false);
+    connect(validar, &QPushButton::clicked, this, [this] { validarPin(); });
+    pie->addWidget(cancelar);
+    pie->addStretch(1);
+    pie->addWidget(validar);
+    raiz->addLayout(pie);
+
+    refrescar();
+    campoPin_->setFocus();
+}
+
+PinAutorizacionCuerpo::~PinAutorizacionCuerpo() {
+    // El PIN se va con el cuerpo.
+    codigo_ = 0;
+    parametros_.clear();
+}
+
+void PinAutorizacionCuerpo::refrescar() {
+    botonEnviar_->setText(enviado_ ? QStringLiteral("Reenviar PIN al admin") : QStringLiteral("Enviar PIN al admin"));
+    botonEnviar_->setOcupado(enviando_);
+    botonEnviar_->setEnabled(!enviando_);
+    estado_->setVisible(mensaje_.has_value());
+    estado_->setText(mensaje_.value_or(QString()));
+    const auto& c = AppTheme::actual().colores;
+    estado_->setStyleSheet(QStringLiteral("color: %1;").arg((enviado_ ? c.primary : c.error).name()));
+}
+
+void PinAutorizacionCuerpo::enviarPin() {
+    if (enviando_) return;
+    correrEnvio(QPointer<PinAutorizacionCuerpo>(this));
+}
+
+QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo> cuerpo) {
+    cuerpo->enviando_ = true;
+    cuerpo->mensaje_.reset();
+    cuerpo->refrescar();
+    const QStringList parametros = cuerpo->parametros_;
+    try {
+        if (!cuerpo->servicioConfig_)
+            cuerpo->servicioConfig_ =
+                std::make_shared<ServicioConfigWhatsapp>(crearWhatsappRepositorioHost(), AlmacenConfigWhatsappLocal{});
+        const std::shared_ptr<ServicioConfigWhatsapp> servicio = cuerpo->servicioConfig_;
+        const std::optional<ConfigWhatsapp> config = co_await servicio->recuperarInformacion();
+        if (!cuerpo) co_return;
+        const QString numero = ApiConfig::numeroWhatsappAdministrador();
+        if (!config || !config->esValida() || numero.isEmpty()) {
+            cuerpo->mensaje_ = kNoConfiguradoWhatsapp;
+        } else {
+            CambiosConfigWhatsapp cambios;
+            cambios.numerosTelefonicos = QStringList{numero};
+            const ConfigWhatsapp copia = config->copiarCon(cambios);
+            ServicioPlantillasWhatsapp plantillas;
+            const ResultadoEnvioWhatsapp r = co_await plantillas.mandarMensaje3Parametros(copia, parametros);
+            if (!cuerpo) co_return;
+            if (r.completo()) {
+                cuerpo->enviado_ = true;
+                cuerpo->mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
+                                   QStringLiteral("). Pídeselo y escríbelo aquí.");
+            } else {
+                cuerpo->mensaje_ =
+                    r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.") : r.mensajeError;
+            }
+        }
+    } catch (const std::exception& e) {
+        if (cuerpo) cuerpo->mensaje_ = QStringLiteral("Error al enviar WhatsApp: ") + QString::fromUtf8(e.what());
+    }
+    if (!cuerpo) co_return;
+    cuerpo->enviando_ = false;
+    cuerpo->refrescar();
+}
+
+void PinAutorizacionCuerpo::validarPin() {
+    bool ok = false;
+    const int tecleado = campoPin_->text().trimmed().toInt(&ok);
+    if (ok && tecleado == codigo_) {
+        pagina_.cerrarCon(true);
+        return;
+    }
+    AppSnackbar::error(QStringLiteral("PIN incorrecto"), this, QStringLiteral("Error"));
+}
+
+} // namespace nuvra
