@@ -2,7 +2,8 @@
 
 #include "config/api_config.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/app_button_primary.h"
+#include "core/ui/icono_whatsapp.h"
+#include "core/ui/indicador_circular.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
@@ -50,8 +51,24 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
     explicacion->setWordWrap(true);
     col->addWidget(explicacion);
 
-    botonEnviar_ = new AppButtonPrimary(QStringLiteral("Enviar PIN al admin"), [this] { enviarPin(); },
-                                        QStringLiteral("enviarPin"));
+    // El botón de envío: el icono cede su lugar a un anillo de progreso mientras se envía.
+    botonEnviar_ = new QPushButton;
+    botonEnviar_->setObjectName(QStringLiteral("enviarPin"));
+    botonEnviar_->setProperty("tipo", QStringLiteral("lleno"));
+    botonEnviar_->setAutoDefault(false);
+    botonEnviar_->setMinimumHeight(44);
+    auto* filaBoton = new QHBoxLayout(botonEnviar_);
+    filaBoton->setContentsMargins(16, 0, 16, 0);
+    const QColor sobrePrimario = AppTheme::actual().colores.onPrimary;
+    iconoEnviar_ = new IconoWhatsapp(18, sobrePrimario);
+    iconoEnviar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anillo_ = new IndicadorCircular(18, 2);
+    anillo_->setColor(sobrePrimario);
+    anillo_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    filaBoton->addWidget(iconoEnviar_);
+    filaBoton->addWidget(anillo_);
+    filaBoton->addStretch(1);
+    connect(botonEnviar_, &QPushButton::clicked, this, [this] { enviarPin(); });
     col->addWidget(botonEnviar_);
 
     estado_ = new QLabel;
@@ -108,8 +125,9 @@ PinAutorizacionCuerpo::~PinAutorizacionCuerpo() {
 
 void PinAutorizacionCuerpo::refrescar() {
     botonEnviar_->setText(enviado_ ? QStringLiteral("Reenviar PIN al admin") : QStringLiteral("Enviar PIN al admin"));
-    botonEnviar_->setOcupado(enviando_);
     botonEnviar_->setEnabled(!enviando_);
+    iconoEnviar_->setVisible(!enviando_);
+    anillo_->setVisible(enviando_);
     estado_->setVisible(mensaje_.has_value());
     estado_->setText(mensaje_.value_or(QString()));
     const auto& c = AppTheme::actual().colores;

@@ -9,10 +9,11 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace nuvra {
 
-class AppButtonPrimary;
+class IndicadorCircular;
 class PaginaModal;
 class ServicioConfigWhatsapp;
 
@@ -47,7 +48,9 @@ private:
     bool enviado_ = false;
     std::optional<QString> mensaje_;
 
-    AppButtonPrimary* botonEnviar_ = nullptr;
+    QPushButton* botonEnviar_ = nullptr;
+    QWidget* iconoEnviar_ = nullptr;
+    IndicadorCircular* anillo_ = nullptr;
     QLabel* estado_ = nullptr;
     QLineEdit* campoPin_ = nullptr;
 };

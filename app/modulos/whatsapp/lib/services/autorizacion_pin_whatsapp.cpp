@@ -58,11 +58,12 @@ QCoro::Task<bool> ServicioAutorizacionPin::solicitar(QWidget* context, QStringLi
     const QStringList p = GeneradorCodigoAutorizacion::construirParametros(parametros, codigo);
     AppModalPantallaCompleta::Opciones<bool> opciones;
     opciones.context = context;
-    const std::optional<bool> r = co_await AppModalPantallaCompleta::mostrar<bool>(
-        [codigo, p, textoExplicacion](PaginaModal& pagina) -> QWidget* {
-            return new PinAutorizacionCuerpo(pagina, codigo, p, textoExplicacion);
-        },
-        titulo, std::move(opciones));
+    // El constructor va en una variable propia: sin temporales dentro del co_await.
+    ConstructorContenidoModal contenido = [codigo, p, textoExplicacion](PaginaModal& pagina) -> QWidget* {
+        return new PinAutorizacionCuerpo(pagina, codigo, p, textoExplicacion);
+    };
+    auto tarea = AppModalPantallaCompleta::mostrar<bool>(std::move(contenido), std::move(titulo), std::move(opciones));
+    const std::optional<bool> r = co_await std::move(tarea);
     co_return r.value_or(false);
 }
 
