@@ -93,7 +93,9 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
 
     auto* divisor = new QFrame;
     divisor->setObjectName(QStringLiteral("divisor"));
-    divisor->setFrameShape(QFrame::HLine);
+    divisor->setFixedHeight(1);
+    divisor->setStyleSheet(
+        QStringLiteral("#divisor { background: %1; border: none; }").arg(AppTheme::actual().divisor.color.name()));
     raiz->addWidget(divisor);
 
     auto* pie = new QHBoxLayout;
@@ -132,6 +134,13 @@ void PinAutorizacionCuerpo::refrescar() {
     estado_->setText(mensaje_.value_or(QString()));
     const auto& c = AppTheme::actual().colores;
     estado_->setStyleSheet(QStringLiteral("color: %1;").arg((enviado_ ? c.primary : c.error).name()));
+}
+
+void PinAutorizacionCuerpo::ponerEstado(bool enviando, bool enviado, std::optional<QString> mensaje) {
+    enviando_ = enviando;
+    enviado_ = enviado;
+    mensaje_ = std::move(mensaje);
+    refrescar();
 }
 
 void PinAutorizacionCuerpo::enviarPin() {

@@ -33,6 +33,8 @@ public:
 
     void enviarPin();
     void validarPin();
+    // Lo que muestran el botón y la línea de estado tras un envío.
+    void ponerEstado(bool enviando, bool enviado, std::optional<QString> mensaje);
 
 private:
     static QCoro::Task<> correrEnvio(QPointer<PinAutorizacionCuerpo> cuerpo);
