@@ -172,6 +172,43 @@ private Q_SLOTS:
         QCOMPARE(pasarela_->cuantas(), 0);
     }
 
+    void permisoDeClientesPasaSinPagina() {
+        Registro::instancia().crear<CapacidadesService>().capacidades = AppCapacidades::desdeJson(
+            Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"acc.clientes.eliminar"})}});
+        QVERIFY(esperar(autorizarConPinSiNoTienePermiso({QStringLiteral("Ocultar cliente")},
+                                                        QStringLiteral("Ocultar cliente · PIN"))));
+        QVERIFY(!cuerpoPinAbierto());
+    }
+
+    void sinPermisoPideElPin() {
+        Registro::instancia().crear<CapacidadesService>().capacidades = AppCapacidades::desdeJson(
+            Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"acc.ventas.crear"})}});
+        auto tarea = autorizarConPinSiNoTienePermiso({QStringLiteral("Eliminar cliente permanente")},
+                                                     QStringLiteral("Eliminar cliente · PIN"));
+        QVERIFY(hastaQue([] { return cuerpoPinAbierto() != nullptr; }));
+        QVERIFY(hayEtiquetaVisible(QStringLiteral(
+            "Puedes eliminar/ocultar sin PIN si te habilitan \"Eliminar / ocultar clientes\" en el panel de permisos. "
+            "Si no, necesitas un PIN por WhatsApp al admin (5512345678).")));
+        qobject_cast<PaginaModal*>(cuerpoPinAbierto()->window())->reject();
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
+    // Quien llama solo ve las entradas: un servicio registrado en su lugar contesta por ellas.
+    void unServicioRegistradoContestaPorLasEntradas() {
+        struct ServicioPinFalso : ServicioAutorizacionPin {
+            QStringList vistos;
+            QCoro::Task<bool> siNoEsAdmin(QStringList parametros, QString titulo, std::optional<QString>) override {
+                vistos << titulo << parametros;
+                co_return true;
+            }
+        };
+        auto& falso = Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<ServicioPinFalso>());
+        QVERIFY(esperar(autorizarConPinSiNoEsAdmin({QStringLiteral("Eliminar abono")}, QStringLiteral("Eliminar abono · PIN"))));
+        QCOMPARE(static_cast<ServicioPinFalso&>(falso).vistos,
+                 (QStringList{QStringLiteral("Eliminar abono · PIN"), QStringLiteral("Eliminar abono")}));
+        QVERIFY(!cuerpoPinAbierto());
+    }
+
     void sinVentanaPrincipalEsFalso() {
         ventana_->hide();
         QVERIFY(!esperar(autorizarConPinSiNoEsAdmin({}, QStringLiteral("Descuento · PIN"))));
