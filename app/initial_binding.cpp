@@ -50,6 +50,7 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_licencia_service.h"
+#include "services/api_mercadopago_service.h"
 #include "services/api_pedido_proveedor_service.h"
 #include "services/api_precarga_compra_service.h"
 #include "services/api_precarga_service.h"
@@ -175,6 +176,7 @@ void InitialBinding::dependencies() {
     // 39 ApiEmailService
     r.crear<ApiEmailService>();
     // 40 ApiMercadoPagoService
+    r.crear<ApiMercadoPagoService>();
     // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las
     //    primeras peticiones ya llevan "X-Id-Empresa".
     r.crear<EmpresaContextoService>();

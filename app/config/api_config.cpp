@@ -17,6 +17,8 @@ namespace {
 struct Direcciones {
     QString base;
     QString update;
+    // Vacía: la del servidor.
+    QString publica;
 };
 
 std::optional<Direcciones>& cache() {
@@ -46,7 +48,8 @@ const Direcciones& direcciones() {
         c = Direcciones{
             elegir("NUVRA_API_URL", QStringLiteral("base_url"), ApiConfig::baseUrlPorOmision(), true),
             elegir("NUVRA_UPDATE_URL", QStringLiteral("update_manifest_url"), ApiConfig::updateUrlPorOmision(),
-                   false)};
+                   false),
+            elegir("NUVRA_PUBLIC_URL", QStringLiteral("public_url"), QString(), true)};
     }
     return *c;
 }
@@ -110,10 +113,15 @@ QString ApiConfig::baseUrl() { return direcciones().base; }
 
 QString ApiConfig::updateVersionWindowsUrl() { return direcciones().update; }
 
+QString ApiConfig::urlPublicaServidor() {
+    const Direcciones& d = direcciones();
+    return d.publica.isEmpty() ? d.base : d.publica;
+}
+
 void ApiConfig::recargar() { cache().reset(); }
 
 void ApiConfig::fijar(const QString& baseUrl, const QString& updateUrl) {
-    cache() = Direcciones{quitarDiagonalFinal(baseUrl), updateUrl.isEmpty() ? updateUrlPorOmision() : updateUrl};
+    cache() = Direcciones{quitarDiagonalFinal(baseUrl), updateUrl.isEmpty() ? updateUrlPorOmision() : updateUrl, {}};
 }
 
 bool ApiConfig::direccionAceptable(const QString& texto) {

@@ -11,9 +11,14 @@ namespace nuvra {
 // mismo archivo en la carpeta de configuración (sección [api], claves base_url y
 // update_manifest_url). Solo se aceptan direcciones https, o http hacia la propia
 // máquina; cualquier otra se descarta y queda la de fábrica.
+//
+// La dirección pública del servidor (NUVRA_PUBLIC_URL, clave public_url) es la que ven
+// los servicios de fuera, como los avisos de pago de la terminal de tarjetas; sin ella
+// vale la del servidor.
 class ApiConfig {
 public:
     static QString baseUrl();
+    static QString urlPublicaServidor();
     static QString updateVersionWindowsUrl();
 
     // Vuelve a leer la configuración (pruebas, o tras cambiar el archivo).

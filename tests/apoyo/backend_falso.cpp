@@ -351,6 +351,7 @@ bool BackendFalso::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     PeticionRecibida p;
     p.metodo = nombreMetodo(request.method());
     p.ruta = request.url().path(QUrl::FullyDecoded);
+    p.rutaCruda = request.url().path(QUrl::FullyEncoded);
     for (const auto& [k, v] : request.query().queryItems(QUrl::FullyDecoded))
         p.consulta << qMakePair(k, v);
     for (const auto& [k, v] : request.headers()) {

@@ -26,6 +26,8 @@ struct PeticionRecibida {
     QString metodo;
     // La ruta decodificada, sin la consulta.
     QString ruta;
+    // La ruta tal como llegó, con sus códigos "%" (segmentos codificados).
+    QString rutaCruda;
     // Los parámetros decodificados, en el orden en que llegaron.
     QList<QPair<QString, QString>> consulta;
     QList<QPair<QString, QString>> cabeceras;

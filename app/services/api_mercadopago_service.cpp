@@ -1,0 +1,205 @@
+#include "services/api_mercadopago_service.h"
+
+#include "core/ids/uuid.h"
+#include "core/network/idempotency_key.h"
+#include "core/offline/zona_sin_cola_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "services/api_operaciones_comun.h"
+#include "services/empresa_contexto_service.h"
+
+using namespace std::chrono_literals;
+
+namespace nuvra {
+
+namespace {
+
+// La familia entera queda fuera de la cola y de la caché; la marca lo deja dicho en cada
+// petición aunque la capa sin conexión ya la excluya por su ruta.
+PeticionHttp peticionMp(PeticionHttp p) {
+    return ZonaSinColaHttp::activa().marcada(std::move(p));
+}
+
+QString rutaTerminalMp(const QString& terminalId, const QString& resto = {}) {
+    return QStringLiteral("/mercadopago/terminales/") + api::segmento(terminalId) + resto;
+}
+
+QString rutaCobroMp(qint64 id, const QString& resto = {}) {
+    return QStringLiteral("/mercadopago/cobros/") + QString::number(id) + resto;
+}
+
+// El miembro de la respuesta cuando es objeto; cualquier otra respuesta no lo tiene.
+const Json* miembroRespuestaMp(const RespuestaHttp& respuesta, const char* clave) {
+    if (!respuesta.esJson()) return nullptr;
+    const Json* v = json::campo(respuesta.json(), clave);
+    return v && v->is_object() ? v : nullptr;
+}
+
+CobroTerminal cobroDe(const RespuestaHttp& respuesta) {
+    const Json* cobro = miembroRespuestaMp(respuesta, "cobro");
+    if (!cobro) throw ErrorFormato("Respuesta sin cobro");
+    return CobroTerminal::desdeMapa(*cobro);
+}
+
+std::optional<ConfigMercadoPago> configDe(const RespuestaHttp& respuesta) {
+    const Json* config = miembroRespuestaMp(respuesta, "config");
+    if (!config) return std::nullopt;
+    return ConfigMercadoPago::desdeMapa(*config);
+}
+
+// Una lista del cuerpo; fuera de un objeto, o si no es lista, ninguna.
+const Json& listaRespuestaMp(const RespuestaHttp& respuesta, const char* clave) {
+    static const Json vacia = Json::array();
+    if (!respuesta.esJson()) return vacia;
+    const Json* v = json::campo(respuesta.json(), clave);
+    return v && v->is_array() ? *v : vacia;
+}
+
+QList<TerminalMp> terminalesDe(const RespuestaHttp& respuesta) {
+    return api::leerLista<TerminalMp>(listaRespuestaMp(respuesta, "terminales"), &TerminalMp::desdeMapa,
+                                      api::ElementoNoObjeto::omitir);
+}
+
+} // namespace
+
+ApiMercadoPagoService::ApiMercadoPagoService()
+    : ApiClienteBase(15s, 30s) {}
+
+QString ApiMercadoPagoService::nuevaClaveCobro() {
+    return QStringLiteral("mp-cobro-") + nuevoUuid();
+}
+
+QString ApiMercadoPagoService::nuevaClaveReembolso() {
+    return QStringLiteral("mp-reembolso-") + nuevoUuid();
+}
+
+double ApiMercadoPagoService::montoADosDecimales(double monto) {
+    // Escrito con dos decimales y leído de nuevo: el redondeo va sobre el valor guardado.
+    return QString::number(monto, 'f', 2).toDouble();
+}
+
+std::optional<qint64> ApiMercadoPagoService::idEmpresaActiva_() {
+    auto* empresa = buscarSiExiste<EmpresaContextoService>();
+    if (!empresa) return std::nullopt;
+    const qint64 id = empresa->idEmpresaActiva.value();
+    if (id < 1) return std::nullopt;
+    return id;
+}
+
+QCoro::Task<std::optional<ConfigMercadoPago>> ApiMercadoPagoService::obtenerConfiguracion() {
+    // La empresa se fija al pedir: la respuesta es de ella aunque la activa cambie mientras.
+    const std::optional<qint64> empresa = idEmpresaActiva_();
+    PeticionHttp p = peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/config")));
+    OpcionesEnvio{.idEmpresa = empresa}.aplicar(p);
+    const std::optional<ConfigMercadoPago> config = configDe(co_await dio().enviar(std::move(p)));
+    config_ = config;
+    leidaEn_ = ahora();
+    idEmpresaConfig_ = empresa;
+    co_return config;
+}
+
+QCoro::Task<std::optional<ConfigMercadoPago>> ApiMercadoPagoService::obtenerConfiguracionCacheada() {
+    if (leidaEn_ && idEmpresaConfig_ == idEmpresaActiva_()) {
+        const qint64 edad = leidaEn_->msecsTo(ahora());
+        if (edad >= 0 && edad < vigenciaCacheMs) co_return config_;
+    }
+    try {
+        co_return co_await obtenerConfiguracion();
+    } catch (...) {
+    }
+    co_return config_;
+}
+
+QCoro::Task<std::optional<ConfigMercadoPago>>
+ApiMercadoPagoService::guardarConfiguracion(QString accessToken, bool activo, bool modoPrueba,
+                                            QString webhookSecret) {
+    Json cuerpo = Json::object();
+    cuerpo["accessToken"] = accessToken;
+    cuerpo["webhookSecret"] = webhookSecret;
+    cuerpo["activo"] = activo;
+    cuerpo["modoPrueba"] = modoPrueba;
+    PeticionHttp p = peticionMp(PeticionHttp::put(QStringLiteral("/mercadopago/config"), std::move(cuerpo)));
+    const auto respuesta = co_await dio().enviar(std::move(p));
+    leidaEn_.reset();
+    co_return configDe(respuesta);
+}
+
+QCoro::Task<QList<TerminalMp>> ApiMercadoPagoService::buscarTerminales() {
+    PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/terminales/buscar")));
+    co_return terminalesDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<> ApiMercadoPagoService::actualizarTerminal(QString terminalId, std::optional<QString> alias,
+                                                        std::optional<bool> activo) {
+    Json cuerpo = Json::object();
+    if (alias) cuerpo["alias"] = *alias;
+    if (activo) cuerpo["activo"] = *activo;
+    co_await dio().enviar(peticionMp(PeticionHttp::patch(rutaTerminalMp(terminalId), std::move(cuerpo))));
+}
+
+QCoro::Task<QString> ApiMercadoPagoService::cambiarModoTerminal(QString terminalId, QString modo) {
+    PeticionHttp p = peticionMp(
+        PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), Json{{"modo", modo}}));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    const Json* mensaje = r.esJson() ? json::campo(r.json(), "mensaje") : nullptr;
+    if (mensaje && !mensaje->is_null()) co_return json::textoDe(*mensaje);
+    co_return QStringLiteral("Modo actualizado");
+}
+
+QCoro::Task<CobroTerminal> ApiMercadoPagoService::crearCobro(std::optional<qint64> idVenta, QString origen,
+                                                             QString terminalId, double monto,
+                                                             QString idempotencyKey) {
+    Json cuerpo = Json::object();
+    cuerpo["origen"] = origen;
+    cuerpo["monto"] = montoADosDecimales(monto);
+    cuerpo["terminalId"] = terminalId;
+    if (idVenta) cuerpo["idVenta"] = *idVenta;
+    PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/cobros"), std::move(cuerpo)));
+    ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveCobro() : idempotencyKey);
+    co_return cobroDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CobroTerminal> ApiMercadoPagoService::consultarCobro(qint64 idPagoTerminal, bool refrescar) {
+    Json consulta = Json::object();
+    if (refrescar) consulta["refrescar"] = "1";
+    co_return cobroDe(
+        co_await dio().enviar(peticionMp(PeticionHttp::get(rutaCobroMp(idPagoTerminal), std::move(consulta)))));
+}
+
+QCoro::Task<CobroTerminal> ApiMercadoPagoService::cancelarCobro(qint64 idPagoTerminal) {
+    co_return cobroDe(co_await dio().enviar(
+        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/cancelar"))))));
+}
+
+QCoro::Task<CobroTerminal> ApiMercadoPagoService::reembolsarCobro(qint64 idPagoTerminal, double monto,
+                                                                  QString idempotencyKey) {
+    PeticionHttp p = peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")),
+                                                   Json{{"monto", montoADosDecimales(monto)}}));
+    ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveReembolso() : idempotencyKey);
+    co_return cobroDe(co_await dio().enviar(std::move(p)));
+}
+
+QCoro::Task<CobroTerminal> ApiMercadoPagoService::aplicarCobro(qint64 idPagoTerminal, DatosAplicarCobro d) {
+    Json cuerpo = Json::object();
+    if (d.idVenta) cuerpo["idVenta"] = *d.idVenta;
+    api::ponerTextoSiHay(cuerpo, "folio", d.folio);
+    if (d.uuidAbono) cuerpo["uuidAbono"] = *d.uuidAbono;
+    if (d.idVentaAbono) cuerpo["idVentaAbono"] = *d.idVentaAbono;
+    co_return cobroDe(co_await dio().enviar(
+        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)))));
+}
+
+QCoro::Task<ListaCobrosTerminal> ApiMercadoPagoService::listarCobros(QString desde, QString hasta) {
+    PeticionHttp p =
+        peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), Json{{"desde", desde}, {"hasta", hasta}}));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    ListaCobrosTerminal lista;
+    lista.cobros = api::leerLista<CobroTerminal>(listaRespuestaMp(r, "cobros"), &CobroTerminal::desdeMapa,
+                                                 api::ElementoNoObjeto::omitir);
+    const Json* totales = miembroRespuestaMp(r, "totales");
+    lista.totales = TotalesCobrosTerminal::desdeMapa(totales ? *totales : Json::object());
+    co_return lista;
+}
+
+} // namespace nuvra
