@@ -66,6 +66,10 @@ QList<TerminalMp> terminalesDe(const RespuestaHttp& respuesta) {
 ApiMercadoPagoService::ApiMercadoPagoService()
     : ApiClienteBase(15s, 30s) {}
 
+ApiMercadoPagoService::ApiMercadoPagoService(std::chrono::milliseconds limiteConexion,
+                                             std::chrono::milliseconds limiteRecepcion)
+    : ApiClienteBase(limiteConexion, limiteRecepcion) {}
+
 QString ApiMercadoPagoService::nuevaClaveCobro() {
     return QStringLiteral("mp-cobro-") + nuevoUuid();
 }

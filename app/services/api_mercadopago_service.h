@@ -37,6 +37,8 @@ public:
     static constexpr qint64 vigenciaCacheMs = 120'000;
 
     ApiMercadoPagoService();
+    // Otros límites (las pruebas de tiempo agotado).
+    ApiMercadoPagoService(std::chrono::milliseconds limiteConexion, std::chrono::milliseconds limiteRecepcion);
 
     // "mp-cobro-" / "mp-reembolso-" y un uuid nuevo.
     static QString nuevaClaveCobro();

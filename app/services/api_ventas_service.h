@@ -103,6 +103,8 @@ struct DatosAbonoVenta {
     std::optional<qint64> idClienteSaldo{};
     bool permitirOffline = false;
     std::optional<QString> uuid{};
+    // Sin respaldo tipado, la zona activa deja la petición fuera de la cola genérica.
+    ZonaSinColaHttp zona{};
 };
 
 struct DatosLiquidarVenta {
@@ -213,7 +215,7 @@ public:
     QCoro::Task<VentaDocumento> liquidarVenta(qint64 idVenta, DatosLiquidarVenta datos);
     QCoro::Task<VentaDocumento> ajustarSaldoVenta(DatosAjusteSaldo datos);
     QCoro::Task<VentaDocumento> anularAbonoVenta(qint64 idAbono);
-    QCoro::Task<QList<VentaAbono>> obtenerAbonosVenta(qint64 idVenta);
+    QCoro::Task<QList<VentaAbono>> obtenerAbonosVenta(qint64 idVenta, OpcionesEnvio envio = {});
     QCoro::Task<QList<VentaAbonoHistorial>> listarAbonosPeriodo(FiltrosAbonosPeriodo filtros);
 
     // Facturación.

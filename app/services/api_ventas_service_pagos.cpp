@@ -38,9 +38,10 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
     if (d.permitirOffline || d.uuid) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
-                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave,
+                                                pedida = d.zona](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
+        pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };
@@ -112,9 +113,10 @@ QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
     co_return VentaDocumento::fromJson(api::objetoDe(r));
 }
 
-QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta) {
-    const QString rutaPeticion = QStringLiteral("/ventas/%1/abonos").arg(idVenta);
-    const Json lista = api::listaDe(co_await dio().get(rutaPeticion));
+QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta, OpcionesEnvio envio) {
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/abonos").arg(idVenta));
+    envio.aplicar(p);
+    const Json lista = api::listaDe(co_await dio().enviar(std::move(p)));
     co_return api::leerLista<VentaAbono>(lista, &VentaAbono::fromJson, api::ElementoNoObjeto::fallar);
 }
 

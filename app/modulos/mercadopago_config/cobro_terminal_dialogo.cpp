@@ -1,0 +1,477 @@
+#include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
+
+#include "core/theme/app_theme.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+#include "modulos/mercadopago_config/piezas_terminal_mp.h"
+#include "services/api_mercadopago_service.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenCobroMp = QStringLiteral("CobroTerminal");
+
+// Si el envío fallido pudo haber creado el cobro: todo menos un rechazo 4xx del servidor.
+bool resultadoDesconocidoCobroMp(std::exception_ptr fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        const int estado = e.estadoHttp();
+        return !(estado >= 400 && estado < 500);
+    } catch (...) {
+    }
+    return true;
+}
+
+QHBoxLayout* pieCobroMp(const QList<QPushButton*>& botones) {
+    auto* pie = new QHBoxLayout;
+    pie->setSpacing(8);
+    pie->addStretch(1);
+    for (auto* b : botones)
+        pie->addWidget(b);
+    return pie;
+}
+
+} // namespace
+
+CobroTerminalDialogo::CobroTerminalDialogo(QWidget* ventana, Datos datos)
+    : DialogoTarjeta(ventana, 440)
+    , datos_(std::move(datos)) {
+    setObjectName(QStringLiteral("cobroTerminalDialogo"));
+    temporizador_ = new QTimer(this);
+    temporizador_->setInterval(periodoSondeoMs);
+    connect(temporizador_, &QTimer::timeout, this, &CobroTerminalDialogo::sondear);
+    columna()->addWidget(piezas_mp::etiqueta(datos_.titulo, QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
+    redibujar_();
+}
+
+QCoro::Task<std::optional<CobroTerminal>> CobroTerminalDialogo::mostrar(QString origen, QString titulo,
+                                                                         double monto,
+                                                                         std::optional<qint64> idVenta) {
+    QWidget* ventana = ventanaParaOverlay(nullptr);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new CobroTerminalDialogo(
+        ventana, Datos{.origen = origen, .titulo = titulo, .monto = monto, .idVenta = idVenta});
+    d->iniciar();
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const auto* c = std::any_cast<CobroTerminal>(&r)) co_return *c;
+    co_return std::nullopt;
+}
+
+void CobroTerminalDialogo::iniciar() {
+    lanzar(cargar_(), kOrigenCobroMp);
+}
+
+bool CobroTerminalDialogo::vivo_() const {
+    return !estado()->terminado;
+}
+
+QString CobroTerminalDialogo::nombreElegida_() const {
+    for (const TerminalMp& t : terminales_) {
+        if (elegida_ && t.terminalId == *elegida_) return t.nombreVisible();
+    }
+    return QStringLiteral("la terminal");
+}
+
+void CobroTerminalDialogo::reject() {
+    // Esc y "volver" solo donde no hay nada en curso.
+    if (fase_ == Fase::elegir || fase_ == Fase::terminado) cerrarCon({});
+}
+
+void CobroTerminalDialogo::done(int resultado) {
+    temporizador_->stop();
+    DialogoTarjeta::done(resultado);
+}
+
+void CobroTerminalDialogo::mousePressEvent(QMouseEvent* evento) {
+    // Un toque fuera de la tarjeta no cierra: podría haber un cobro en la terminal.
+    DialogoKit::mousePressEvent(evento);
+}
+
+QCoro::Task<> CobroTerminalDialogo::cargar_() {
+    QPointer<CobroTerminalDialogo> yo(this);
+    std::optional<ConfigMercadoPago> config;
+    std::exception_ptr fallo;
+    try {
+        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (fallo) {
+        terminar_(mensajeErrorCobroTerminal(fallo));
+        co_return;
+    }
+    if (!config || !config->listoParaCobrar()) {
+        terminar_(QStringLiteral(u"Mercado Pago no está configurado o no hay terminales activas."));
+        co_return;
+    }
+    terminales_ = config->terminalesActivas();
+    const QString ultima = AlmacenPreferencias::actual().texto(claveUltimaTerminal()).value_or(QString());
+    elegida_ = terminales_.first().terminalId;
+    for (const TerminalMp& t : terminales_) {
+        if (!ultima.isEmpty() && t.terminalId == ultima) elegida_ = t.terminalId;
+    }
+    if (terminales_.size() == 1) {
+        co_await enviar_();
+        co_return;
+    }
+    fase_ = Fase::elegir;
+    redibujar_();
+}
+
+QCoro::Task<> CobroTerminalDialogo::enviar_() {
+    if (!elegida_ || !vivo_()) co_return;
+    QPointer<CobroTerminalDialogo> yo(this);
+    fase_ = Fase::enviando;
+    detalle_.reset();
+    cobro_.reset();
+    redibujar_();
+    const QString terminal = *elegida_;
+    // Misma terminal y resultado pendiente de saber: la misma clave.
+    if (claveCobro_.isEmpty() || terminalDeClave_ != terminal) {
+        claveCobro_ = ApiMercadoPagoService::nuevaClaveCobro();
+        terminalDeClave_ = terminal;
+    }
+    std::optional<CobroTerminal> cobro;
+    std::exception_ptr fallo;
+    try {
+        AlmacenPreferencias::actual().ponerTexto(claveUltimaTerminal(), terminal);
+        cobro = co_await buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
+                                                                    datos_.monto, claveCobro_);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return;
+    if (fallo) {
+        if (!resultadoDesconocidoCobroMp(fallo)) claveCobro_.clear();
+        terminar_(mensajeErrorCobroTerminal(fallo));
+        co_return;
+    }
+    // El servidor ya tiene este cobro: un envío nuevo sería otro cobro.
+    claveCobro_.clear();
+    cobro_ = cobro;
+    if (!cobro->pendiente()) {
+        aplicarCambio_(*cobro);
+        co_return;
+    }
+    inicioEspera_ = ahora();
+    fase_ = Fase::esperando;
+    temporizador_->start();
+    redibujar_();
+}
+
+void CobroTerminalDialogo::sondear() {
+    if (!cobro_ || sondeoEnCurso_ || cancelacionEnCurso_ || !vivo_()) return;
+    lanzar(sondear_(), kOrigenCobroMp);
+}
+
+QCoro::Task<> CobroTerminalDialogo::sondear_() {
+    QPointer<CobroTerminalDialogo> yo(this);
+    sondeoEnCurso_ = true;
+    const qint64 id = cobro_->idPagoTerminal;
+    std::optional<CobroTerminal> cobro;
+    std::exception_ptr fallo;
+    try {
+        cobro = co_await buscar<ApiMercadoPagoService>().consultarCobro(id);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    sondeoEnCurso_ = false;
+    if (!vivo_() || fase_ != Fase::esperando) co_return;
+    if (fallo) {
+        // La espera sigue: el siguiente toque vuelve a leer.
+        detalle_ = mensajeErrorCobroTerminal(fallo);
+        redibujar_();
+        co_return;
+    }
+    cobro_ = cobro;
+    if (!cobro->pendiente()) {
+        aplicarCambio_(*cobro);
+        co_return;
+    }
+    // El límite cuenta desde que la terminal tuvo el cobro, y solo con una lectura buena.
+    if (inicioEspera_ && inicioEspera_->msecsTo(ahora()) > limiteEsperaMs) {
+        co_await cancelar_(true);
+        co_return;
+    }
+    redibujar_();
+}
+
+QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
+    if (!cobro_) {
+        cerrarCon({});
+        co_return;
+    }
+    if (cancelacionEnCurso_ || !vivo_()) co_return;
+    QPointer<CobroTerminalDialogo> yo(this);
+    cancelacionEnCurso_ = true;
+    redibujar_();
+    const qint64 id = cobro_->idPagoTerminal;
+    std::optional<CobroTerminal> cobro;
+    std::exception_ptr fallo;
+    try {
+        cobro = co_await buscar<ApiMercadoPagoService>().cancelarCobro(id);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    cancelacionEnCurso_ = false;
+    if (!vivo_() || fase_ != Fase::esperando) co_return;
+    if (fallo) {
+        detalle_ = QStringLiteral("No se pudo cancelar: ") + mensajeErrorCobroTerminal(fallo);
+        redibujar_();
+        co_return;
+    }
+    cobro_ = cobro;
+    if (cobro->cobrado()) {
+        // El cliente pagó antes de que la cancelación llegara.
+        aplicarCambio_(*cobro);
+        co_return;
+    }
+    terminar_(porTiempo ? QStringLiteral(u"Se agotó el tiempo de espera; el cobro se canceló en la terminal.")
+                        : QStringLiteral("Cobro cancelado."));
+}
+
+void CobroTerminalDialogo::aplicarCambio_(const CobroTerminal& cobro) {
+    temporizador_->stop();
+    if (!cobro.cobrado()) {
+        QString texto = QStringLiteral("Pago ") + cobro.etiquetaEstado().toLower();
+        if (cobro.detalleEstadoMp) texto += QStringLiteral(" (") + *cobro.detalleEstadoMp + QStringLiteral(")");
+        terminar_(texto);
+        return;
+    }
+    if (!vivo_()) return;
+    if (cobro.tieneLast4()) {
+        cerrarCon(cobro);
+        return;
+    }
+    fase_ = Fase::capturarLast4;
+    redibujar_();
+}
+
+void CobroTerminalDialogo::terminar_(const QString& detalle) {
+    temporizador_->stop();
+    detalle_ = detalle;
+    fase_ = Fase::terminado;
+    redibujar_();
+}
+
+void CobroTerminalDialogo::reintentar_() {
+    if (terminales_.size() <= 1) {
+        lanzar(enviar_(), kOrigenCobroMp);
+        return;
+    }
+    fase_ = Fase::elegir;
+    redibujar_();
+}
+
+void CobroTerminalDialogo::confirmarLast4_() {
+    if (!campoLast4_ || !cobro_) return;
+    static const QRegularExpression cuatro(QStringLiteral("^\\d{4}$"));
+    const QString digitos = campoLast4_->texto().trimmed();
+    if (!cuatro.match(digitos).hasMatch()) {
+        campoLast4_->setError(QStringLiteral(u"Captura los 4 dígitos del voucher"));
+        return;
+    }
+    cerrarCon(cobro_->conLast4(digitos));
+}
+
+void CobroTerminalDialogo::redibujar_() {
+    if (cuerpo_) {
+        cuerpo_->hide();
+        cuerpo_->deleteLater();
+    }
+    QWidget* nuevo = nullptr;
+    switch (fase_) {
+    case Fase::cargando:
+        nuevo = cuerpoCargando_(QStringLiteral(u"Preparando…"));
+        break;
+    case Fase::enviando:
+        nuevo = cuerpoCargando_(QStringLiteral("Enviando ") + piezas_mp::montoPlano(datos_.monto) +
+                                QStringLiteral(u" a la terminal…"));
+        break;
+    case Fase::elegir:
+        nuevo = cuerpoElegir_();
+        break;
+    case Fase::esperando:
+        nuevo = cuerpoEsperando_();
+        break;
+    case Fase::capturarLast4:
+        nuevo = cuerpoLast4_();
+        break;
+    case Fase::terminado:
+        nuevo = cuerpoTerminado_();
+        break;
+    }
+    nuevo->setObjectName(QStringLiteral("cuerpoCobroTerminal"));
+    cuerpo_ = nuevo;
+    columna()->addWidget(nuevo);
+}
+
+QWidget* CobroTerminalDialogo::cuerpoCargando_(const QString& texto) {
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 8, 0, 8);
+    v->setSpacing(16);
+    v->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignHCenter);
+    auto* t = piezas_mp::etiqueta(texto, QStringLiteral("textoFase"));
+    t->setAlignment(Qt::AlignHCenter);
+    v->addWidget(t);
+    return w;
+}
+
+QWidget* CobroTerminalDialogo::cuerpoElegir_() {
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Monto: ") + piezas_mp::montoPlano(datos_.monto), QStringLiteral("montoCobro"),
+                          RolTexto::tituloMediano));
+    v->addWidget(piezas_mp::etiqueta(QStringLiteral(u"¿En qué terminal se cobra?"), QStringLiteral("pregunta")));
+    auto* grupo = new QButtonGroup(w);
+    const auto& colores = AppTheme::actual().colores;
+    for (int i = 0; i < terminales_.size(); ++i) {
+        const TerminalMp t = terminales_.at(i);
+        auto* opcion = new QRadioButton(t.nombreVisible());
+        opcion->setObjectName(QStringLiteral("terminal_%1").arg(i));
+        opcion->setChecked(elegida_ && *elegida_ == t.terminalId);
+        grupo->addButton(opcion);
+        connect(opcion, &QRadioButton::toggled, this, [this, id = t.terminalId](bool marcada) {
+            if (marcada) elegida_ = id;
+        });
+        v->addWidget(opcion);
+        if (!t.enModoPdv()) {
+            auto* sub = piezas_mp::etiqueta(QStringLiteral("Sin modo PDV"), QStringLiteral("subtituloTerminal_%1").arg(i),
+                                 RolTexto::cuerpoPequeno, colores.onSurfaceVariant);
+            sub->setContentsMargins(28, 0, 0, 0);
+            v->addWidget(sub);
+        }
+    }
+    auto* cancelar = piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
+    auto* enviar = piezas_mp::boton(QStringLiteral("Enviar a terminal"), QStringLiteral("btnEnviarTerminal"),
+                         QStringLiteral("lleno"), QStringLiteral("send"));
+    enviar->setEnabled(elegida_.has_value());
+    connect(enviar, &QPushButton::clicked, this, [this] { lanzar(enviar_(), kOrigenCobroMp); });
+    v->addSpacing(8);
+    v->addLayout(pieCobroMp({cancelar, enviar}));
+    return w;
+}
+
+QWidget* CobroTerminalDialogo::cuerpoEsperando_() {
+    const auto& colores = AppTheme::actual().colores;
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    v->addWidget(piezas_mp::icono(QStringLiteral("point_of_sale"), colores.primary, 56), 0, Qt::AlignHCenter);
+    auto* monto = piezas_mp::etiqueta(piezas_mp::montoPlano(datos_.monto), QStringLiteral("montoCobro"), RolTexto::titularMediano);
+    monto->setAlignment(Qt::AlignHCenter);
+    v->addWidget(monto);
+    auto* texto = piezas_mp::etiqueta(QStringLiteral("Esperando pago en ") + nombreElegida_() +
+                               QStringLiteral(u"…\nPide al cliente que pase o acerque su tarjeta."),
+                           QStringLiteral("textoEsperando"));
+    texto->setAlignment(Qt::AlignHCenter);
+    v->addWidget(texto);
+    auto* barra = new QProgressBar;
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setFixedHeight(4);
+    v->addWidget(barra);
+    if (detalle_)
+        v->addWidget(piezas_mp::etiqueta(*detalle_, QStringLiteral("detalle"), RolTexto::cuerpoPequeno, colores.error, true));
+    auto* cancelar = piezas_mp::boton(cancelacionEnCurso_ ? QStringLiteral(u"Cancelando…") : QStringLiteral("Cancelar cobro"),
+                           QStringLiteral("btnCancelarCobro"), QStringLiteral("texto"));
+    cancelar->setEnabled(!cancelacionEnCurso_);
+    connect(cancelar, &QPushButton::clicked, this, [this] { lanzar(cancelar_(false), kOrigenCobroMp); });
+    v->addLayout(pieCobroMp({cancelar}));
+    return w;
+}
+
+QWidget* CobroTerminalDialogo::cuerpoLast4_() {
+    const auto& colores = AppTheme::actual().colores;
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(8);
+    fila->addWidget(piezas_mp::icono(QStringLiteral("check_circle"), QColor(0x2e, 0x7d, 0x32), 28));
+    fila->addWidget(piezas_mp::etiqueta(QStringLiteral("Pago aprobado: ") + piezas_mp::montoPlano(datos_.monto),
+                             QStringLiteral("textoAprobado"), RolTexto::tituloMediano),
+                    1);
+    v->addLayout(fila);
+    v->addWidget(piezas_mp::etiqueta(QStringLiteral(u"Mercado Pago no envió la terminación de la tarjeta. Captúrala del "
+                                         u"comprobante de la terminal."),
+                          QStringLiteral("textoLast4"), RolTexto::cuerpoMediano, colores.onSurfaceVariant));
+    AppTextfieldRedondeado::Opciones op;
+    op.nombre = QStringLiteral("txtLast4");
+    op.etiqueta = QStringLiteral(u"Terminación (4 dígitos)");
+    op.autofocus = true;
+    op.teclado = Qt::ImhDigitsOnly;
+    op.filtro = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")));
+    op.largoMaximo = 4;
+    op.alEnviar = [this](const QString&) { confirmarLast4_(); };
+    auto* campo = new AppTextfieldRedondeado(op);
+    campoLast4_ = campo;
+    v->addWidget(campo);
+    auto* continuar = piezas_mp::boton(QStringLiteral("Continuar"), QStringLiteral("btnContinuar"), QStringLiteral("lleno"));
+    connect(continuar, &QPushButton::clicked, this, [this] { confirmarLast4_(); });
+    v->addLayout(pieCobroMp({continuar}));
+    QTimer::singleShot(0, campo, [campo] {
+        if (campo->lineaEdicion()) campo->lineaEdicion()->setFocus();
+    });
+    return w;
+}
+
+QWidget* CobroTerminalDialogo::cuerpoTerminado_() {
+    const auto& colores = AppTheme::actual().colores;
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(8);
+    fila->addWidget(piezas_mp::icono(QStringLiteral("error"), colores.error, 28));
+    fila->addWidget(piezas_mp::etiqueta(QStringLiteral(u"No se cobró"), QStringLiteral("textoNoCobro"), RolTexto::tituloMediano),
+                    1);
+    v->addLayout(fila);
+    v->addWidget(piezas_mp::etiqueta(detalle_.value_or(QStringLiteral("Sin detalle")), QStringLiteral("detalle"),
+                          RolTexto::cuerpoMediano, std::nullopt, true));
+    QList<QPushButton*> botones;
+    auto* cerrar = piezas_mp::boton(QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), QStringLiteral("texto"));
+    connect(cerrar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
+    botones << cerrar;
+    if (!terminales_.isEmpty()) {
+        auto* reintentar =
+            piezas_mp::boton(QStringLiteral("Reintentar"), QStringLiteral("btnReintentar"), QStringLiteral("lleno"));
+        connect(reintentar, &QPushButton::clicked, this, [this] { reintentar_(); });
+        botones << reintentar;
+    }
+    v->addLayout(pieCobroMp(botones));
+    return w;
+}
+
+} // namespace nuvra

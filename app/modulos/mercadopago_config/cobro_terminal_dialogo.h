@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/ui/dialogo_tarjeta.h"
+#include "modulos/mercadopago_config/models/mercadopago_models.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QTimer;
+
+namespace nuvra {
+
+class AppTextfieldRedondeado;
+
+// El cobro con la terminal: manda el monto a una terminal por el servidor, espera a que el
+// cliente pague leyendo el cobro cada 2.5 s y termina con el cobro aprobado (con su
+// terminación de cuatro cifras) o sin nada. Es la única vía para cobrar con la terminal.
+//
+// Un envío cuyo resultado no se supo (tiempo agotado, conexión caída, error 5xx, respuesta
+// sin cobro) puede haber creado el cobro: "Reintentar" lo repite con la misma clave y a la
+// misma terminal, y el servidor devuelve ese cobro en lugar de hacer otro. Solo una
+// respuesta con cobro, un rechazo 4xx u otra terminal estrenan clave.
+class CobroTerminalDialogo : public DialogoTarjeta {
+    Q_OBJECT
+public:
+    enum class Fase { cargando, elegir, enviando, esperando, capturarLast4, terminado };
+
+    static constexpr int periodoSondeoMs = 2500;
+    static constexpr qint64 limiteEsperaMs = 300'000;
+    static QString claveUltimaTerminal() { return QStringLiteral("mp.ultimaTerminal"); }
+
+    struct Datos {
+        // "VENTA" o "ABONO".
+        QString origen;
+        QString titulo;
+        double monto = 0;
+        std::optional<qint64> idVenta{};
+    };
+
+    // Sin ventana donde abrirlo, nada al momento.
+    static QCoro::Task<std::optional<CobroTerminal>> mostrar(QString origen, QString titulo, double monto,
+                                                             std::optional<qint64> idVenta = std::nullopt);
+
+    CobroTerminalDialogo(QWidget* ventana, Datos datos);
+
+    // Empieza a leer la configuración (mostrar lo llama al abrir).
+    void iniciar();
+
+    Fase fase() const { return fase_; }
+    const std::optional<CobroTerminal>& cobro() const { return cobro_; }
+    const std::optional<QString>& detalle() const { return detalle_; }
+    const QList<TerminalMp>& terminales() const { return terminales_; }
+    const std::optional<QString>& terminalElegida() const { return elegida_; }
+    // El temporizador de la espera: las pruebas miran su estado y dan los toques a mano.
+    QTimer* temporizadorSondeo() const { return temporizador_; }
+    // Un toque del temporizador: lee el cobro, salvo que ya haya una lectura o una
+    // cancelación en curso.
+    void sondear();
+
+    void reject() override;
+    void done(int resultado) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* evento) override;
+
+private:
+    QCoro::Task<> cargar_();
+    QCoro::Task<> enviar_();
+    QCoro::Task<> sondear_();
+    QCoro::Task<> cancelar_(bool porTiempo);
+    void aplicarCambio_(const CobroTerminal& cobro);
+    void terminar_(const QString& detalle);
+    void reintentar_();
+    void confirmarLast4_();
+    void redibujar_();
+    bool vivo_() const;
+    QString nombreElegida_() const;
+
+    QWidget* cuerpoCargando_(const QString& texto);
+    QWidget* cuerpoElegir_();
+    QWidget* cuerpoEsperando_();
+    QWidget* cuerpoLast4_();
+    QWidget* cuerpoTerminado_();
+
+    Datos datos_;
+    Fase fase_ = Fase::cargando;
+    QList<TerminalMp> terminales_;
+    std::optional<QString> elegida_;
+    std::optional<CobroTerminal> cobro_;
+    std::optional<QString> detalle_;
+    QTimer* temporizador_ = nullptr;
+    bool sondeoEnCurso_ = false;
+    bool cancelacionEnCurso_ = false;
+    std::optional<QDateTime> inicioEspera_;
+    // La clave del último envío y su terminal, mientras su resultado no se sepa.
+    QString claveCobro_;
+    QString terminalDeClave_;
+    QPointer<QWidget> cuerpo_;
+    QPointer<AppTextfieldRedondeado> campoLast4_;
+};
+
+} // namespace nuvra

@@ -1,0 +1,145 @@
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/zona_sin_cola_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/registro.h"
+#include "services/api_mercadopago_service.h"
+#include "services/api_ventas_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+// Espacio de nombres fijo de los uuid de abonos de la terminal.
+const QUuid& espacioUuidAbonoTerminal() {
+    static const QUuid u(QStringLiteral("6f1c2a94-58e3-4d7b-9b0e-3c5a7d21f4e8"));
+    return u;
+}
+
+std::optional<qint64> empresaActivaFlujoMp() {
+    auto* empresa = buscarSiExiste<EmpresaContextoService>();
+    if (!empresa || empresa->idEmpresaActiva.value() < 1) return std::nullopt;
+    return empresa->idEmpresaActiva.value();
+}
+
+// El id del abono activo que ya registró este cobro: su nota lleva "MP <folio>" y su
+// monto es el del cobro (a menos de un centavo; 150.01 contra 150 ya es un centavo, aunque
+// la resta en double dé un pelo menos).
+std::optional<qint64> abonoYaRegistradoMp(const QList<VentaAbono>& abonos, const CobroTerminal& cobro) {
+    const QString folio = cobro.folio();
+    for (const VentaAbono& a : abonos) {
+        if (a.estaActivo() && notaEsDeCobroTerminal(a.nota, folio) &&
+            std::fabs(a.montoAbono - cobro.monto) < 0.01 - 1e-9)
+            return a.idVentaAbono;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<bool> terminalMpDisponible() {
+    auto* api = buscarSiExiste<ApiMercadoPagoService>();
+    if (!api) co_return false;
+    if (auto* red = buscarSiExiste<ConnectivityService>(); red && !red->online.value()) co_return false;
+    const std::optional<ConfigMercadoPago> config = co_await api->obtenerConfiguracionCacheada();
+    co_return config && config->listoParaCobrar();
+}
+
+QString notaAbonoTerminal(const CobroTerminal& cobro) {
+    QString nota = QStringLiteral("MP ") + cobro.folio();
+    if (cobro.tieneLast4()) nota += QStringLiteral(" ****") + *cobro.last4;
+    return nota;
+}
+
+bool notaEsDeCobroTerminal(const QString& nota, const QString& folioCobro) {
+    const QRegularExpression token(QStringLiteral("(^|\\s)MP ") + QRegularExpression::escape(folioCobro) +
+                                   QStringLiteral("(\\s|$)"));
+    return token.match(nota).hasMatch();
+}
+
+QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa) {
+    const QString nombre = QStringLiteral("mp-abono:%1:%2").arg(idEmpresa.value_or(0)).arg(cobro.idPagoTerminal);
+    return QUuid::createUuidV5(espacioUuidAbonoTerminal(), nombre).toString(QUuid::WithoutBraces);
+}
+
+QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio, qint64 idVenta,
+                                              std::optional<qint64> idClienteSaldo) {
+    auto& mp = buscar<ApiMercadoPagoService>();
+    auto& ventas = buscar<ApiVentasService>();
+    const QString nota = notaAbonoTerminal(cobro);
+    // Fuera de la cola: un abono guardado para después no se vería en la siguiente lectura
+    // y una segunda vuelta lo registraría otra vez; y una lectura de la caché tampoco lo ve.
+    const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
+    OpcionesEnvio lectura;
+    lectura.zona = zona;
+    const QList<VentaAbono> abonos = co_await ventas.obtenerAbonosVenta(idVenta, lectura);
+    const std::optional<qint64> existente = abonoYaRegistradoMp(abonos, cobro);
+    if (existente) {
+        DatosAplicarCobro ligar;
+        ligar.idVenta = idVenta;
+        ligar.idVentaAbono = *existente;
+        co_await mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+        co_return;
+    }
+    const QString uuid = uuidAbonoTerminal(cobro, empresaActivaFlujoMp());
+    DatosAbonoVenta datos;
+    datos.idempotencyKey = QStringLiteral("mp-abono-%1-").arg(cobro.idPagoTerminal) + uuid;
+    datos.metodoPago = QStringLiteral("TARJETA");
+    datos.montoAbono = cobro.monto;
+    datos.nota = nota;
+    datos.folio = folio;
+    datos.idClienteSaldo = idClienteSaldo;
+    datos.permitirOffline = false;
+    datos.uuid = uuid;
+    datos.zona = zona;
+    co_await ventas.registrarAbonoVenta(idVenta, std::move(datos));
+    DatosAplicarCobro ligar;
+    ligar.idVenta = idVenta;
+    ligar.uuidAbono = uuid;
+    co_await mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+}
+
+QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTerminal, qint64 idVenta) {
+    std::exception_ptr fallo;
+    try {
+        auto& mp = buscar<ApiMercadoPagoService>();
+        DatosAplicarCobro ligar;
+        ligar.idVenta = idVenta;
+        co_await mp.aplicarCobro(idPagoTerminal, std::move(ligar));
+        co_return true;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    AppSnackbar::error(QStringLiteral("La venta ") + folio +
+                           QStringLiteral(" se guardó, pero el cobro de terminal no se ligó: ") +
+                           mensajeErrorCobroTerminal(fallo) +
+                           QStringLiteral(u". Revísalo en Conciliación Mercado Pago."),
+                       nullptr, QStringLiteral("Mercado Pago"));
+    co_return false;
+}
+
+QString mensajeErrorCobroTerminal(const std::exception& fallo) {
+    if (const auto* http = dynamic_cast<const ErrorHttp*>(&fallo)) return mensajeDesdeDio(*http);
+    return QString::fromUtf8(fallo.what());
+}
+
+QString mensajeErrorCobroTerminal(std::exception_ptr fallo) {
+    if (!fallo) return {};
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception& e) {
+        return mensajeErrorCobroTerminal(e);
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
+} // namespace nuvra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "modulos/mercadopago_config/models/mercadopago_models.h"
+
+#include <QString>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+// Lo que rodea al cobro en la terminal: si se puede ofrecer, cómo un cobro aprobado queda
+// como abono de una nota o ligado a una venta recién guardada, y el texto de una falla.
+
+// Solo con el cliente de la terminal registrado, con red (si se sabe) y con la
+// configuración lista para cobrar. Lee la caché de la configuración: repetirla cuesta nada.
+QCoro::Task<bool> terminalMpDisponible();
+
+// Registra el cobro como abono "TARJETA" de la venta y lo liga a él. Se puede repetir sin
+// miedo: un abono activo del mismo monto cuya nota lleva "MP <folio>" (la palabra entera)
+// se toma como ya registrado y solo se liga. La lectura y el abono nunca esperan en la cola
+// sin conexión, y el uuid del abono (y con él su clave) sale del cobro, así una segunda
+// vuelta tras un fallo a medias repite la misma petición. Lanza la falla de cualquier
+// petición.
+QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio, qint64 idVenta,
+                                              std::optional<qint64> idClienteSaldo = std::nullopt);
+
+// Liga el cobro a la venta ya guardada. Nunca lanza: si falla, lo avisa en un banner y
+// contesta false (la venta ya quedó guardada).
+QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTerminal, qint64 idVenta);
+
+// "MP <folio>" y, con terminación, " ****" y sus cuatro cifras.
+QString notaAbonoTerminal(const CobroTerminal& cobro);
+
+// Si la nota de un abono es la de ese folio de cobro: "MP <folio>" seguido del final o de
+// un blanco ("MP #150" no es la del cobro #15).
+bool notaEsDeCobroTerminal(const QString& nota, const QString& folioCobro);
+
+// El uuid del abono de un cobro: siempre el mismo para el mismo cobro de la misma empresa.
+QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa);
+
+// El texto técnico de una petición fallida, o el propio mensaje de cualquier otra falla.
+QString mensajeErrorCobroTerminal(std::exception_ptr fallo);
+QString mensajeErrorCobroTerminal(const std::exception& fallo);
+
+} // namespace nuvra

@@ -1,0 +1,416 @@
+#include "apoyo/prueba.h"
+#include "apoyo_terminal.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+using Fase = CobroTerminalDialogo::Fase;
+
+class PruebaCobroTerminal : public QObject, protected MontajeTerminal {
+    Q_OBJECT
+
+    std::unique_ptr<QMainWindow> ventana_;
+
+    CobroTerminalDialogo* dialogo() {
+        CobroTerminalDialogo* d = nullptr;
+        hastaQue([&] { return (d = visibleDeTipo<CobroTerminalDialogo>()) != nullptr; });
+        return d;
+    }
+    // Abre el cobro de un abono de $150 a la venta 9.
+    QCoro::Task<std::optional<CobroTerminal>> abrir() {
+        return CobroTerminalDialogo::mostrar(QStringLiteral("ABONO"), QStringLiteral("Abono V-9 con terminal"), 150,
+                                             9);
+    }
+    static bool enFase(CobroTerminalDialogo* d, Fase f) {
+        return hastaQue([&] { return d->fase() == f; });
+    }
+    // El botón a la vista (el de la fase anterior puede seguir vivo, oculto, un momento).
+    static QPushButton* botonVisible(CobroTerminalDialogo* d, const char* nombre) {
+        QPushButton* visible = nullptr;
+        hastaQue([&] {
+            for (auto* b : d->findChildren<QPushButton*>(QString::fromLatin1(nombre)))
+                if (b->isVisible() && b->isEnabled()) visible = b;
+            return visible != nullptr;
+        });
+        return visible;
+    }
+    static void tocar(CobroTerminalDialogo* d, const char* nombre) {
+        auto* b = botonVisible(d, nombre);
+        QVERIFY2(b, nombre);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Queda esperando el pago con el temporizador quieto: cada lectura la da la prueba.
+    CobroTerminalDialogo* esperandoPago() {
+        auto* d = dialogo();
+        if (!d || !enFase(d, Fase::esperando)) return nullptr;
+        d->temporizadorSondeo()->setInterval(3600000);
+        return d;
+    }
+    void sondearYEsperar(CobroTerminalDialogo* d, int lecturas) {
+        d->sondear();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/mercadopago/cobros/7") == lecturas; }));
+        hastaQue([] { return false; }, 50);
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarTerminal();
+        ventana_ = abrirVentanaPrueba();
+        backend_->responder("GET", "/mercadopago/config", 200, configTerminales(Json::array({terminalJson("T1")})));
+    }
+    void cleanup() {
+        desmontarTerminal();
+        ventana_.reset();
+    }
+
+    void unaTerminalEnviaAlMomentoYCierraAlAprobarse() {
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "PENDIENTE"));
+        auto tarea = abrir();
+        auto* d = esperandoPago();
+        QVERIFY(d);
+        QCOMPARE(backend_->cuantas("GET", "/mercadopago/config"), 1);
+        const auto envio = backend_->peticiones("POST", "/mercadopago/cobros");
+        QCOMPARE(envio.size(), 1);
+        QCOMPARE(envio[0].json().dump(),
+                 Json({{"origen", "ABONO"}, {"monto", 150.0}, {"terminalId", "T1"}, {"idVenta", 9}}).dump());
+        QCOMPARE(AlmacenPreferencias::actual().texto(CobroTerminalDialogo::claveUltimaTerminal()),
+                 std::optional<QString>(QStringLiteral("T1")));
+        QVERIFY(d->temporizadorSondeo()->isActive());
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("textoEsperando"))->text().startsWith(
+            QStringLiteral(u"Esperando pago en T1…")));
+        // Esc no cierra mientras el cobro está en la terminal.
+        d->reject();
+        QVERIFY(d->isVisible());
+
+        backend_->responder("GET", "/mercadopago/cobros/7", 200, cobroMp(7, "PENDIENTE"));
+        sondearYEsperar(d, 1);
+        QCOMPARE(d->fase(), Fase::esperando);
+        backend_->responder("GET", "/mercadopago/cobros/7", 200, cobroMp(7, "APROBADO", {{"last4", "4242"}}));
+        d->sondear();
+        const auto cobro = esperar(std::move(tarea));
+        QVERIFY(cobro);
+        QCOMPARE(cobro->last4, std::optional<QString>(QStringLiteral("4242")));
+        QCOMPARE(backend_->cuantas("GET", "/mercadopago/cobros/7"), 2);
+    }
+
+    void dosTerminalesMuestranLaEleccion_data() {
+        QTest::addColumn<QString>("ultima");
+        QTest::addColumn<QString>("elegida");
+        QTest::newRow("la última sigue activa") << "T2" << "T2";
+        QTest::newRow("la última ya no está") << "T9" << "T1";
+    }
+    void dosTerminalesMuestranLaEleccion() {
+        QFETCH(QString, ultima);
+        QFETCH(QString, elegida);
+        AlmacenPreferencias::actual().ponerTexto(CobroTerminalDialogo::claveUltimaTerminal(), ultima);
+        backend_->responder("GET", "/mercadopago/config", 200,
+                            configTerminales(Json::array({terminalJson("T1", false, "Caja"), terminalJson("T2")})));
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "APROBADO", {{"last4", "0001"}}));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::elegir));
+        QCOMPARE(d->terminalElegida(), std::optional<QString>(elegida));
+        QCOMPARE(d->findChild<QRadioButton*>(QStringLiteral("terminal_0"))->text(), QStringLiteral("Caja"));
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("subtituloTerminal_0")));
+        QVERIFY(!d->findChild<QLabel*>(QStringLiteral("subtituloTerminal_1")));
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros"), 0);
+        tocar(d, "btnEnviarTerminal");
+        QVERIFY(esperar(std::move(tarea)));
+        QCOMPARE(backend_->ultima().json().at("terminalId"), Json(elegida.toStdString()));
+    }
+
+    void aprobadoSinTerminacionLaPide() {
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "APROBADO", {{"last4", "424"}}));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::capturarLast4));
+        auto* campo = d->findChild<AppTextfieldRedondeado*>();
+        campo->setTexto(QStringLiteral("12"));
+        tocar(d, "btnContinuar");
+        QVERIFY(campo->enError());
+        QVERIFY(d->isVisible());
+        d->reject();
+        QVERIFY(d->isVisible());
+        campo->setTexto(QStringLiteral("0042"));
+        QTest::keyClick(campo->lineaEdicion(), Qt::Key_Return);
+        const auto cobro = esperar(std::move(tarea));
+        QCOMPARE(cobro->last4, std::optional<QString>(QStringLiteral("0042")));
+        QCOMPARE(backend_->cuantas("GET", "/mercadopago/cobros/7"), 0);
+    }
+
+    void cobroQueTermina_data() {
+        QTest::addColumn<QByteArray>("estado");
+        QTest::addColumn<QString>("detalleMp");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("rechazado con detalle") << QByteArray("RECHAZADO") << "cc_rejected_insufficient_amount"
+                                               << "Pago rechazado (cc_rejected_insufficient_amount)";
+        QTest::newRow("rechazado") << QByteArray("RECHAZADO") << "" << "Pago rechazado";
+        QTest::newRow("expirado") << QByteArray("EXPIRADO") << "" << "Pago expirado";
+    }
+    void cobroQueTermina() {
+        QFETCH(QByteArray, estado);
+        QFETCH(QString, detalleMp);
+        QFETCH(QString, texto);
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "PENDIENTE"));
+        auto tarea = abrir();
+        auto* d = esperandoPago();
+        QVERIFY(d);
+        Json extra = Json::object();
+        if (!detalleMp.isEmpty()) extra["detalleEstadoMp"] = detalleMp;
+        backend_->responder("GET", "/mercadopago/cobros/7", 200, cobroMp(7, estado.constData(), extra));
+        d->sondear();
+        QVERIFY(enFase(d, Fase::terminado));
+        QCOMPARE(d->detalle(), std::optional<QString>(texto));
+        QVERIFY(!d->temporizadorSondeo()->isActive());
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("detalle"))->text(), texto);
+        d->reject();
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
+    void limiteDeEsperaSoloConLecturaBuena_data() {
+        QTest::addColumn<QByteArray>("respuestaCancelacion");
+        QTest::addColumn<bool>("aprobado");
+        QTest::newRow("se canceló") << QByteArray("CANCELADO") << false;
+        QTest::newRow("pagó mientras") << QByteArray("APROBADO") << true;
+    }
+    void limiteDeEsperaSoloConLecturaBuena() {
+        QFETCH(QByteArray, respuestaCancelacion);
+        QFETCH(bool, aprobado);
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "PENDIENTE"));
+        backend_->responder("POST", "/mercadopago/cobros/7/cancelar", 200,
+                            cobroMp(7, respuestaCancelacion.constData(), {{"last4", "4242"}}));
+        auto tarea = abrir();
+        auto* d = esperandoPago();
+        QVERIFY(d);
+        backend_->responder("GET", "/mercadopago/cobros/7", 200, cobroMp(7, "PENDIENTE"));
+        reloj_->avanzarMs(299000);
+        sondearYEsperar(d, 1);
+        // Sin red después de los 300 s: se sigue leyendo y nada se cancela.
+        reloj_->avanzarMs(2000);
+        backend_->cortar("GET", "/mercadopago/cobros/7");
+        d->sondear();
+        QVERIFY(hastaQue([&] { return d->detalle().has_value(); }));
+        QVERIFY(d->detalle()->startsWith(QStringLiteral("No se pudo conectar con el servidor.")));
+        QCOMPARE(d->fase(), Fase::esperando);
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros/7/cancelar"), 0);
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("detalle")));
+
+        backend_->responder("GET", "/mercadopago/cobros/7", 200, cobroMp(7, "PENDIENTE"));
+        d->sondear();
+        if (aprobado) {
+            const auto cobro = esperar(std::move(tarea));
+            QVERIFY(cobro && cobro->aprobado());
+        } else {
+            QVERIFY(enFase(d, Fase::terminado));
+            QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral(
+                                       u"Se agotó el tiempo de espera; el cobro se canceló en la terminal.")));
+        }
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros/7/cancelar"), 1);
+    }
+
+    void cancelarCobroAMano() {
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "PENDIENTE"));
+        backend_->responderUnaVez("POST", "/mercadopago/cobros/7/cancelar",
+                                  RespuestaFalsa::json(500, Json{{"mensaje", "Terminal ocupada"}}));
+        backend_->responder("POST", "/mercadopago/cobros/7/cancelar", 200, cobroMp(7, "CANCELADO"));
+        auto tarea = abrir();
+        auto* d = esperandoPago();
+        QVERIFY(d);
+        tocar(d, "btnCancelarCobro");
+        QVERIFY(hastaQue([&] { return d->detalle().has_value(); }));
+        QVERIFY(d->detalle()->startsWith(QStringLiteral("No se pudo cancelar: Terminal ocupada (HTTP 500)")));
+        QCOMPARE(d->fase(), Fase::esperando);
+        tocar(d, "btnCancelarCobro");
+        QVERIFY(enFase(d, Fase::terminado));
+        QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral("Cobro cancelado.")));
+        tocar(d, "btnCerrar");
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
+    void reintentarYLaClave_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<bool>("mismaClave");
+        QTest::newRow("tiempo agotado") << 0 << true;
+        QTest::newRow("error del servidor") << 1 << true;
+        QTest::newRow("respuesta sin cobro") << 2 << true;
+        QTest::newRow("rechazo 4xx") << 3 << false;
+        QTest::newRow("cobro rechazado") << 4 << false;
+    }
+    void reintentarYLaClave() {
+        QFETCH(int, caso);
+        QFETCH(bool, mismaClave);
+        const QString ruta = QStringLiteral("/mercadopago/cobros");
+        switch (caso) {
+        case 0: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::silencio()); break;
+        case 1: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(502, Json::object())); break;
+        case 2: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, Json::object())); break;
+        case 3: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(409, Json{{"mensaje", "Ocupada"}})); break;
+        default: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, cobroMp(7, "RECHAZADO"))); break;
+        }
+        backend_->responder("POST", ruta, 200, cobroMp(8, "APROBADO", {{"last4", "4242"}}));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::terminado));
+        if (caso == 0) QVERIFY(d->detalle()->startsWith(QStringLiteral(u"La operación tardó demasiado")));
+        if (caso == 2) QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral("Respuesta sin cobro")));
+        tocar(d, "btnReintentar");
+        QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 8);
+        const auto envios = backend_->peticiones("POST", ruta);
+        QCOMPARE(envios.size(), 2);
+        QCOMPARE(envios[1].json().dump(), envios[0].json().dump());
+        QVERIFY(envios[0].cabecera("Idempotency-Key").startsWith(QStringLiteral("mp-cobro-")));
+        QCOMPARE(envios[1].cabecera("Idempotency-Key") == envios[0].cabecera("Idempotency-Key"), mismaClave);
+    }
+
+    void otraTerminalEstrenaClave() {
+        backend_->responder("GET", "/mercadopago/config", 200,
+                            configTerminales(Json::array({terminalJson("T1"), terminalJson("T2"), terminalJson("T3")})));
+        backend_->responderUnaVez("POST", "/mercadopago/cobros", RespuestaFalsa::json(503, Json::object()));
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(8, "APROBADO", {{"last4", "4242"}}));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::elegir));
+        tocar(d, "btnEnviarTerminal");
+        QVERIFY(enFase(d, Fase::terminado));
+        tocar(d, "btnReintentar");
+        QVERIFY(enFase(d, Fase::elegir));
+        QCOMPARE(d->terminalElegida(), std::optional<QString>(QStringLiteral("T1")));
+        d->findChild<QRadioButton*>(QStringLiteral("terminal_2"))->setChecked(true);
+        tocar(d, "btnEnviarTerminal");
+        QVERIFY(esperar(std::move(tarea)));
+        const auto envios = backend_->peticiones("POST", "/mercadopago/cobros");
+        QCOMPARE(envios[1].json().at("terminalId"), Json("T3"));
+        QVERIFY(envios[1].cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
+    }
+
+    void sinConfiguracionNoCobra() {
+        backend_->responder("GET", "/mercadopago/config", 200,
+                            configTerminales(Json::array({Json{{"terminalId", "T1"}, {"activo", false}}})));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::terminado));
+        QCOMPARE(d->detalle(),
+                 std::optional<QString>(QStringLiteral(u"Mercado Pago no está configurado o no hay terminales activas.")));
+        QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("btnReintentar")));
+        d->reject();
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
+    void dialogoCerradoAMitadDeLaPeticion() {
+        backend_->retrasar("GET", "/mercadopago/config", 300);
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(d);
+        delete d;
+        QVERIFY(!esperar(std::move(tarea)));
+        QVERIFY(backend_->esperarPeticiones(1));
+        hastaQue([] { return false; }, 400);
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros"), 0);
+    }
+
+    void disponibilidad() {
+        QVERIFY(esperar(terminalMpDisponible()));
+        QVERIFY(esperar(terminalMpDisponible()));
+        QCOMPARE(backend_->cuantas("GET", "/mercadopago/config"), 1);
+        buscar<ConnectivityService>().online = false;
+        QVERIFY(!esperar(terminalMpDisponible()));
+        buscar<ConnectivityService>().online = true;
+        Registro::instancia().quitar<ApiMercadoPagoService>();
+        QVERIFY(!esperar(terminalMpDisponible()));
+    }
+
+    void notaDelAbono() {
+        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"mpPaymentId", "123456789"}});
+        QCOMPARE(notaAbonoTerminal(c), QStringLiteral("MP 123456789"));
+        QCOMPARE(notaAbonoTerminal(c.conLast4(QStringLiteral("4242"))), QStringLiteral("MP 123456789 ****4242"));
+        QVERIFY(notaEsDeCobroTerminal(QStringLiteral("MP #15 ****4242"), QStringLiteral("#15")));
+        QVERIFY(notaEsDeCobroTerminal(QStringLiteral("MP #15"), QStringLiteral("#15")));
+        QVERIFY(!notaEsDeCobroTerminal(QStringLiteral("MP #150 ****4242"), QStringLiteral("#15")));
+        QVERIFY(!notaEsDeCobroTerminal(QStringLiteral("MP #15a"), QStringLiteral("#15")));
+    }
+
+    void abonoTrasFallarElLigado() {
+        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}, {"last4", "4242"}});
+        backend_->responder("GET", "/ventas/9/abonos", 200, Json::array());
+        backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
+        backend_->responderUnaVez("POST", "/mercadopago/cobros/15/aplicar", RespuestaFalsa::json(500, Json::object()));
+        QVERIFY(fallaCon<ErrorHttp>(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9, 40)));
+        const auto abono = backend_->peticiones("POST", "/ventas/9/abonos").value(0);
+        QVERIFY(abono.cabecera("Idempotency-Key").startsWith(QStringLiteral("mp-abono-15-")));
+        QCOMPARE(abono.json().at("nota"), Json("MP #15 ****4242"));
+        QCOMPARE(abono.json().at("metodoPago"), Json("TARJETA"));
+        const Json uuid = abono.json().at("uuid");
+        QCOMPARE(backend_->ultima().json().at("uuidAbono"), uuid);
+
+        backend_->responder("GET", "/ventas/9/abonos", 200,
+                            Json::array({Json{{"idVentaAbono", 3}, {"montoAbono", 150}, {"nota", "MP #150 ****4242"}},
+                                         Json{{"idVentaAbono", 4}, {"montoAbono", 150}, {"nota", "MP #15 ****4242"}}}));
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
+        esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9, 40));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/9/abonos"), 1);
+        QCOMPARE(backend_->ultima().json().dump(), Json({{"idVenta", 9}, {"idVentaAbono", 4}}).dump());
+    }
+
+    void abonoQueNoEsElDelCobro_data() {
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<double>("monto");
+        QTest::addColumn<QString>("eliminado");
+        QTest::newRow("otro folio que lo contiene") << QStringLiteral("MP #150 ****4242") << 150.0 << "N";
+        QTest::newRow("monto distinto") << QStringLiteral("MP #15") << 150.01 << "N";
+        QTest::newRow("anulado") << QStringLiteral("MP #15") << 150.0 << "S";
+    }
+    void abonoQueNoEsElDelCobro() {
+        QFETCH(QString, nota);
+        QFETCH(double, monto);
+        QFETCH(QString, eliminado);
+        const Json abono{{"idVentaAbono", 3}, {"montoAbono", monto}, {"nota", nota}, {"eliminado", eliminado}};
+        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}});
+        backend_->responder("GET", "/ventas/9/abonos", 200, Json::array({abono}));
+        backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
+        esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
+        QCOMPARE(backend_->cuantas("POST", "/ventas/9/abonos"), 1);
+        QVERIFY(backend_->ultima().json().contains("uuidAbono"));
+    }
+
+    void abonoSinRedNoEntraALaCola() {
+        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}});
+        backend_->responder("GET", "/ventas/9/abonos", 200, Json::array());
+        backend_->cortar("POST", "/ventas/9/abonos");
+        buscar<ConnectivityService>().online = false;
+        QVERIFY(fallaCon<ErrorHttp>(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9)));
+        QCOMPARE(filasOutbox(), 0);
+        const QString primera = backend_->peticiones("POST", "/ventas/9/abonos").value(0).cabecera("Idempotency-Key");
+        QVERIFY(!primera.isEmpty());
+
+        buscar<ConnectivityService>().online = true;
+        backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
+        esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
+        QCOMPARE(backend_->peticiones("POST", "/ventas/9/abonos").last().cabecera("Idempotency-Key"), primera);
+        QCOMPARE(filasOutbox(), 0);
+    }
+
+    void ligarAVentaGuardada() {
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
+        QVERIFY(esperar(aplicarCobroTerminalAVenta(QStringLiteral("V-20"), 15, 20)));
+        QCOMPARE(backend_->ultima().json().dump(), Json({{"idVenta", 20}}).dump());
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 409, Json{{"mensaje", "Ya ligado"}});
+        QVERIFY(!esperar(aplicarCobroTerminalAVenta(QStringLiteral("V-20"), 15, 20)));
+        QVERIFY(hastaQue([] { return !textoBannerMp().isEmpty(); }));
+        QCOMPARE(textoBannerMp(), QStringLiteral(u"La venta V-20 se guardó, pero el cobro de terminal no se ligó: "
+                                                 u"Ya ligado (HTTP 409). Revísalo en Conciliación Mercado Pago."));
+    }
+};
+
+NUVRA_PRUEBA(PruebaCobroTerminal)
+#include "prueba_cobro_terminal.moc"
