@@ -96,7 +96,8 @@ QCoro::Task<std::optional<ConfigMercadoPago>> ApiMercadoPagoService::obtenerConf
     const std::optional<qint64> empresa = idEmpresaActiva_();
     PeticionHttp p = peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/config")));
     OpcionesEnvio{.idEmpresa = empresa}.aplicar(p);
-    const std::optional<ConfigMercadoPago> config = configDe(co_await dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    const std::optional<ConfigMercadoPago> config = configDe(r);
     config_ = config;
     leidaEn_ = ahora();
     idEmpresaConfig_ = empresa;
@@ -131,7 +132,8 @@ ApiMercadoPagoService::guardarConfiguracion(QString accessToken, bool activo, bo
 
 QCoro::Task<QList<TerminalMp>> ApiMercadoPagoService::buscarTerminales() {
     PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/terminales/buscar")));
-    co_return terminalesDe(co_await dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return terminalesDe(r);
 }
 
 QCoro::Task<> ApiMercadoPagoService::actualizarTerminal(QString terminalId, std::optional<QString> alias,
@@ -139,12 +141,14 @@ QCoro::Task<> ApiMercadoPagoService::actualizarTerminal(QString terminalId, std:
     Json cuerpo = Json::object();
     if (alias) cuerpo["alias"] = *alias;
     if (activo) cuerpo["activo"] = *activo;
-    co_await dio().enviar(peticionMp(PeticionHttp::patch(rutaTerminalMp(terminalId), std::move(cuerpo))));
+    PeticionHttp p = peticionMp(PeticionHttp::patch(rutaTerminalMp(terminalId), std::move(cuerpo)));
+    co_await dio().enviar(std::move(p));
 }
 
 QCoro::Task<QString> ApiMercadoPagoService::cambiarModoTerminal(QString terminalId, QString modo) {
-    PeticionHttp p = peticionMp(
-        PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), Json{{"modo", modo}}));
+    Json cuerpo = Json::object();
+    cuerpo["modo"] = modo;
+    PeticionHttp p = peticionMp(PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), std::move(cuerpo)));
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     const Json* mensaje = r.esJson() ? json::campo(r.json(), "mensaje") : nullptr;
     if (mensaje && !mensaje->is_null()) co_return json::textoDe(*mensaje);
@@ -161,27 +165,33 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::crearCobro(std::optional<qint6
     if (idVenta) cuerpo["idVenta"] = *idVenta;
     PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/cobros"), std::move(cuerpo)));
     ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveCobro() : idempotencyKey);
-    co_return cobroDe(co_await dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return cobroDe(r);
 }
 
 QCoro::Task<CobroTerminal> ApiMercadoPagoService::consultarCobro(qint64 idPagoTerminal, bool refrescar) {
     Json consulta = Json::object();
     if (refrescar) consulta["refrescar"] = "1";
-    co_return cobroDe(
-        co_await dio().enviar(peticionMp(PeticionHttp::get(rutaCobroMp(idPagoTerminal), std::move(consulta)))));
+    PeticionHttp p = peticionMp(PeticionHttp::get(rutaCobroMp(idPagoTerminal), std::move(consulta)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return cobroDe(r);
 }
 
 QCoro::Task<CobroTerminal> ApiMercadoPagoService::cancelarCobro(qint64 idPagoTerminal) {
-    co_return cobroDe(co_await dio().enviar(
-        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/cancelar"))))));
+    PeticionHttp p = peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/cancelar"))));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return cobroDe(r);
 }
 
 QCoro::Task<CobroTerminal> ApiMercadoPagoService::reembolsarCobro(qint64 idPagoTerminal, double monto,
                                                                   QString idempotencyKey) {
-    PeticionHttp p = peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")),
-                                                   Json{{"monto", montoADosDecimales(monto)}}));
+    Json cuerpo = Json::object();
+    cuerpo["monto"] = montoADosDecimales(monto);
+    PeticionHttp p =
+        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")), std::move(cuerpo)));
     ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveReembolso() : idempotencyKey);
-    co_return cobroDe(co_await dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return cobroDe(r);
 }
 
 QCoro::Task<CobroTerminal> ApiMercadoPagoService::aplicarCobro(qint64 idPagoTerminal, DatosAplicarCobro d) {
@@ -190,13 +200,17 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::aplicarCobro(qint64 idPagoTerm
     api::ponerTextoSiHay(cuerpo, "folio", d.folio);
     if (d.uuidAbono) cuerpo["uuidAbono"] = *d.uuidAbono;
     if (d.idVentaAbono) cuerpo["idVentaAbono"] = *d.idVentaAbono;
-    co_return cobroDe(co_await dio().enviar(
-        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)))));
+    PeticionHttp p =
+        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    co_return cobroDe(r);
 }
 
 QCoro::Task<ListaCobrosTerminal> ApiMercadoPagoService::listarCobros(QString desde, QString hasta) {
-    PeticionHttp p =
-        peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), Json{{"desde", desde}, {"hasta", hasta}}));
+    Json consulta = Json::object();
+    consulta["desde"] = desde;
+    consulta["hasta"] = hasta;
+    PeticionHttp p = peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), std::move(consulta)));
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     ListaCobrosTerminal lista;
     lista.cobros = api::leerLista<CobroTerminal>(listaRespuestaMp(r, "cobros"), &CobroTerminal::desdeMapa,

@@ -4,6 +4,7 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/diagnostics/redaccion_secretos.h"
 #include "marco/errores_globales.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 
@@ -61,9 +62,33 @@ QString credencialDe(const PeticionHttp& p) {
     return espacio < 0 ? valor : valor.mid(espacio + 1).trimmed();
 }
 
-// Última pasada sobre todo lo que se anota.
+// Los valores de texto de los campos secretos del cuerpo enviado (un token, una clave).
+void secretosDelCuerpo(const Json& valor, QStringList& salida) {
+    if (valor.is_object()) {
+        for (auto it = valor.begin(); it != valor.end(); ++it) {
+            if (it.value().is_string() && redaccion::esCampoSecreto(QString::fromStdString(it.key())))
+                salida << QString::fromStdString(it.value().get<std::string>()).trimmed();
+            else
+                secretosDelCuerpo(it.value(), salida);
+        }
+    } else if (valor.is_array()) {
+        for (const Json& v : valor)
+            secretosDelCuerpo(v, salida);
+    }
+}
+
+// Última pasada sobre todo lo que se anota. Un servidor que repite en su respuesta (en un
+// "mensaje" de validación, por ejemplo) un secreto que se le mandó tampoco lo deja en la
+// consola.
 QString seguro(const QString& texto, const PeticionHttp& p) {
-    return redaccion::quitarSecreto(redaccion::redactarTexto(texto), credencialDe(p));
+    QString r = redaccion::quitarSecreto(redaccion::redactarTexto(texto), credencialDe(p));
+    if (const Json* cuerpo = p.cuerpo.json()) {
+        QStringList secretos;
+        secretosDelCuerpo(*cuerpo, secretos);
+        for (const QString& s : std::as_const(secretos))
+            r = redaccion::quitarSecreto(r, s);
+    }
+    return r;
 }
 
 QString textoDeCausa(std::exception_ptr causa) {

@@ -1,0 +1,185 @@
+#include "modulos/mercadopago_config/mercadopago_config_controller.h"
+
+#include "config/api_config.h"
+#include "core/diagnostics/redaccion_secretos.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+#include "services/api_mercadopago_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+// El paso del cambio de empresa; el puntero viaja copiado en la corrutina.
+QCoro::Task<> recargarConfigMp(QPointer<MercadoPagoConfigController> controlador) {
+    if (controlador && !controlador->cerrado()) co_await controlador->cargar();
+}
+
+// Las operaciones de una terminal, con sus datos copiados en la corrutina.
+QCoro::Task<> cambiarModoMp(QString id, bool pdv, QString titulo) {
+    const QString modo = pdv ? QStringLiteral("PDV") : QStringLiteral("STANDALONE");
+    const QString mensaje = co_await buscar<ApiMercadoPagoService>().cambiarModoTerminal(id, modo);
+    AppSnackbar::exito(mensaje, titulo);
+}
+
+QCoro::Task<> actualizarTerminalMp(QString id, std::optional<QString> alias, std::optional<bool> activa) {
+    co_await buscar<ApiMercadoPagoService>().actualizarTerminal(id, alias, activa);
+}
+
+} // namespace
+
+void MercadoPagoConfigController::onInit() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<MercadoPagoConfigController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::mercadoPagoConfig, [yo](qint64) { return recargarConfigMp(yo); });
+    }
+    lanzar(cargar(), QStringLiteral("MercadoPagoConfig"));
+}
+
+void MercadoPagoConfigController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::mercadoPagoConfig);
+}
+
+QString MercadoPagoConfigController::urlWebhook() {
+    return ApiConfig::urlPublicaServidor() + QStringLiteral("/webhooks/mercadopago");
+}
+
+QString MercadoPagoConfigController::error_(std::exception_ptr fallo) const {
+    QString texto = mensajeErrorCobroTerminal(fallo);
+    for (const QString& secreto : {accessToken.value().trimmed(), webhookSecret.value().trimmed()})
+        texto = redaccion::quitarSecreto(texto, secreto);
+    return texto;
+}
+
+void MercadoPagoConfigController::aplicar_(const std::optional<ConfigMercadoPago>& config) {
+    if (!config) return;
+    // Solo las formas enmascaradas: los secretos nunca vuelven del servidor.
+    accessToken = config->accessTokenEnmascarado;
+    webhookSecret = config->webhookSecretEnmascarado;
+    activo = config->activo;
+    modoPrueba = config->modoPrueba;
+    cifradoDisponible = config->cifradoDisponible;
+    secretosIlegibles = config->secretosIlegibles;
+    configurado = config->configurado;
+    terminales = config->terminales;
+}
+
+QCoro::Task<> MercadoPagoConfigController::cargar() {
+    QPointer<MercadoPagoConfigController> yo(this);
+    cargando = true;
+    estado = QString();
+    std::optional<ConfigMercadoPago> config;
+    std::exception_ptr fallo;
+    try {
+        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || cerrado()) co_return;
+    if (fallo) {
+        estado = QStringLiteral(u"No se pudo cargar la configuración: ") + error_(fallo);
+    } else {
+        aplicar_(config);
+    }
+    cargando = false;
+}
+
+QCoro::Task<> MercadoPagoConfigController::guardar() {
+    if (guardando.value()) co_return;
+    QPointer<MercadoPagoConfigController> yo(this);
+    guardando = true;
+    estado = QString();
+    std::optional<ConfigMercadoPago> config;
+    std::exception_ptr fallo;
+    try {
+        config = co_await buscar<ApiMercadoPagoService>().guardarConfiguracion(
+            accessToken.value().trimmed(), activo.value(), modoPrueba.value(), webhookSecret.value().trimmed());
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || cerrado()) co_return;
+    if (fallo) {
+        const QString texto = error_(fallo);
+        estado = texto;
+        AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
+    } else {
+        aplicar_(config);
+        estado = QStringLiteral(u"Configuración guardada");
+        AppSnackbar::exito(QStringLiteral(u"Configuración de Mercado Pago guardada"));
+    }
+    guardando = false;
+}
+
+QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
+    if (buscando.value()) co_return;
+    QPointer<MercadoPagoConfigController> yo(this);
+    buscando = true;
+    estado = QString();
+    QList<TerminalMp> encontradas;
+    std::exception_ptr fallo;
+    try {
+        encontradas = co_await buscar<ApiMercadoPagoService>().buscarTerminales();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || cerrado()) co_return;
+    if (fallo) {
+        const QString texto = error_(fallo);
+        estado = texto;
+        AppSnackbar::error(texto, nullptr, QStringLiteral("Mercado Pago"));
+    } else {
+        terminales = encontradas;
+        estado = encontradas.isEmpty()
+                     ? QStringLiteral(u"Mercado Pago no devolvió terminales. Vincula la Point a una caja en tu cuenta.")
+                     : QString::number(encontradas.size()) + QStringLiteral(" terminal(es) encontradas");
+    }
+    buscando = false;
+}
+
+QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
+                                                           std::function<QCoro::Task<>()> operacion) {
+    QPointer<MercadoPagoConfigController> yo(this);
+    terminalEnCambio = terminal.terminalId;
+    std::exception_ptr fallo;
+    std::optional<ConfigMercadoPago> config;
+    try {
+        co_await operacion();
+        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || cerrado()) co_return;
+    if (fallo) {
+        AppSnackbar::error(error_(fallo), nullptr, terminal.nombreVisible());
+    } else {
+        aplicar_(config);
+    }
+    terminalEnCambio = QString();
+}
+
+QCoro::Task<> MercadoPagoConfigController::cambiarModo(TerminalMp terminal, bool pdv) {
+    const QString id = terminal.terminalId;
+    const QString titulo = terminal.nombreVisible();
+    std::function<QCoro::Task<>()> operacion = [id, pdv, titulo]() { return cambiarModoMp(id, pdv, titulo); };
+    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+}
+
+QCoro::Task<> MercadoPagoConfigController::guardarAlias(TerminalMp terminal, QString alias) {
+    const QString id = terminal.terminalId;
+    const QString limpio = alias.trimmed();
+    std::function<QCoro::Task<>()> operacion = [id, limpio]() { return actualizarTerminalMp(id, limpio, {}); };
+    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+}
+
+QCoro::Task<> MercadoPagoConfigController::cambiarActiva(TerminalMp terminal, bool activa) {
+    const QString id = terminal.terminalId;
+    std::function<QCoro::Task<>()> operacion = [id, activa]() { return actualizarTerminalMp(id, {}, activa); };
+    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+}
+
+} // namespace nuvra
