@@ -148,7 +148,8 @@ QCoro::Task<> ApiMercadoPagoService::actualizarTerminal(QString terminalId, std:
 QCoro::Task<QString> ApiMercadoPagoService::cambiarModoTerminal(QString terminalId, QString modo) {
     Json cuerpo = Json::object();
     cuerpo["modo"] = modo;
-    PeticionHttp p = peticionMp(PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), std::move(cuerpo)));
+    PeticionHttp p = peticionMp(
+        PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), std::move(cuerpo)));
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     const Json* mensaje = r.esJson() ? json::campo(r.json(), "mensaje") : nullptr;
     if (mensaje && !mensaje->is_null()) co_return json::textoDe(*mensaje);
@@ -187,8 +188,8 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::reembolsarCobro(qint64 idPagoT
                                                                   QString idempotencyKey) {
     Json cuerpo = Json::object();
     cuerpo["monto"] = montoADosDecimales(monto);
-    PeticionHttp p =
-        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")), std::move(cuerpo)));
+    PeticionHttp p = peticionMp(
+        PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")), std::move(cuerpo)));
     ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveReembolso() : idempotencyKey);
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     co_return cobroDe(r);
@@ -200,8 +201,8 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::aplicarCobro(qint64 idPagoTerm
     api::ponerTextoSiHay(cuerpo, "folio", d.folio);
     if (d.uuidAbono) cuerpo["uuidAbono"] = *d.uuidAbono;
     if (d.idVentaAbono) cuerpo["idVentaAbono"] = *d.idVentaAbono;
-    PeticionHttp p =
-        peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)));
+    PeticionHttp p = peticionMp(
+        PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)));
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     co_return cobroDe(r);
 }
@@ -210,7 +211,8 @@ QCoro::Task<ListaCobrosTerminal> ApiMercadoPagoService::listarCobros(QString des
     Json consulta = Json::object();
     consulta["desde"] = desde;
     consulta["hasta"] = hasta;
-    PeticionHttp p = peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), std::move(consulta)));
+    PeticionHttp p =
+        peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), std::move(consulta)));
     const RespuestaHttp r = co_await dio().enviar(std::move(p));
     ListaCobrosTerminal lista;
     lista.cobros = api::leerLista<CobroTerminal>(listaRespuestaMp(r, "cobros"), &CobroTerminal::desdeMapa,

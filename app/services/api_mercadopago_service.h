@@ -38,7 +38,8 @@ public:
 
     ApiMercadoPagoService();
     // Otros límites (las pruebas de tiempo agotado).
-    ApiMercadoPagoService(std::chrono::milliseconds limiteConexion, std::chrono::milliseconds limiteRecepcion);
+    ApiMercadoPagoService(std::chrono::milliseconds limiteConexion,
+                          std::chrono::milliseconds limiteRecepcion);
 
     // "mp-cobro-" / "mp-reembolso-" y un uuid nuevo.
     static QString nuevaClaveCobro();
@@ -53,8 +54,8 @@ public:
     QCoro::Task<std::optional<ConfigMercadoPago>> obtenerConfiguracionCacheada();
     // Los textos van tal cual se dan: un campo sin retocar manda de vuelta su forma
     // enmascarada, que el servidor reconoce. Solo olvida la hora de la caché.
-    QCoro::Task<std::optional<ConfigMercadoPago>> guardarConfiguracion(QString accessToken, bool activo,
-                                                                       bool modoPrueba, QString webhookSecret);
+    QCoro::Task<std::optional<ConfigMercadoPago>>
+    guardarConfiguracion(QString accessToken, bool activo, bool modoPrueba, QString webhookSecret);
     QCoro::Task<QList<TerminalMp>> buscarTerminales();
     QCoro::Task<> actualizarTerminal(QString terminalId, std::optional<QString> alias = std::nullopt,
                                      std::optional<bool> activo = std::nullopt);
@@ -66,7 +67,8 @@ public:
                                           double monto, QString idempotencyKey = {});
     QCoro::Task<CobroTerminal> consultarCobro(qint64 idPagoTerminal, bool refrescar = false);
     QCoro::Task<CobroTerminal> cancelarCobro(qint64 idPagoTerminal);
-    QCoro::Task<CobroTerminal> reembolsarCobro(qint64 idPagoTerminal, double monto, QString idempotencyKey = {});
+    QCoro::Task<CobroTerminal> reembolsarCobro(qint64 idPagoTerminal, double monto,
+                                               QString idempotencyKey = {});
     QCoro::Task<CobroTerminal> aplicarCobro(qint64 idPagoTerminal, DatosAplicarCobro datos = {});
     QCoro::Task<ListaCobrosTerminal> listarCobros(QString desde, QString hasta);
 

@@ -61,13 +61,13 @@ CobroTerminalDialogo::CobroTerminalDialogo(QWidget* ventana, Datos datos)
     temporizador_ = new QTimer(this);
     temporizador_->setInterval(periodoSondeoMs);
     connect(temporizador_, &QTimer::timeout, this, &CobroTerminalDialogo::sondear);
-    columna()->addWidget(piezas_mp::etiqueta(datos_.titulo, QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
+    columna()->addWidget(
+        piezas_mp::etiqueta(datos_.titulo, QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
     redibujar_();
 }
 
-QCoro::Task<std::optional<CobroTerminal>> CobroTerminalDialogo::mostrar(QString origen, QString titulo,
-                                                                         double monto,
-                                                                         std::optional<qint64> idVenta) {
+QCoro::Task<std::optional<CobroTerminal>>
+CobroTerminalDialogo::mostrar(QString origen, QString titulo, double monto, std::optional<qint64> idVenta) {
     QWidget* ventana = ventanaParaOverlay(nullptr);
     if (!ventana) co_return std::nullopt;
     auto* d = new CobroTerminalDialogo(
@@ -101,6 +101,15 @@ void CobroTerminalDialogo::reject() {
 void CobroTerminalDialogo::done(int resultado) {
     temporizador_->stop();
     DialogoTarjeta::done(resultado);
+}
+
+void CobroTerminalDialogo::mostrarFaseDeMuestra(Fase fase, QList<TerminalMp> terminales,
+                                                std::optional<QString> detalle) {
+    terminales_ = std::move(terminales);
+    if (!terminales_.isEmpty()) elegida_ = terminales_.first().terminalId;
+    detalle_ = std::move(detalle);
+    fase_ = fase;
+    redibujar_();
 }
 
 void CobroTerminalDialogo::mousePressEvent(QMouseEvent* evento) {
@@ -258,7 +267,8 @@ void CobroTerminalDialogo::aplicarCambio_(const CobroTerminal& cobro) {
     temporizador_->stop();
     if (!cobro.cobrado()) {
         QString texto = QStringLiteral("Pago ") + cobro.etiquetaEstado().toLower();
-        if (cobro.detalleEstadoMp) texto += QStringLiteral(" (") + *cobro.detalleEstadoMp + QStringLiteral(")");
+        if (cobro.detalleEstadoMp)
+            texto += QStringLiteral(" (") + *cobro.detalleEstadoMp + QStringLiteral(")");
         terminar_(texto);
         return;
     }
@@ -347,9 +357,10 @@ QWidget* CobroTerminalDialogo::cuerpoElegir_() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Monto: ") + piezas_mp::montoPlano(datos_.monto), QStringLiteral("montoCobro"),
-                          RolTexto::tituloMediano));
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral(u"¿En qué terminal se cobra?"), QStringLiteral("pregunta")));
+    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Monto: ") + piezas_mp::montoPlano(datos_.monto),
+                                     QStringLiteral("montoCobro"), RolTexto::tituloMediano));
+    v->addWidget(
+        piezas_mp::etiqueta(QStringLiteral(u"¿En qué terminal se cobra?"), QStringLiteral("pregunta")));
     auto* grupo = new QButtonGroup(w);
     const auto& colores = AppTheme::actual().colores;
     for (int i = 0; i < terminales_.size(); ++i) {
@@ -363,16 +374,18 @@ QWidget* CobroTerminalDialogo::cuerpoElegir_() {
         });
         v->addWidget(opcion);
         if (!t.enModoPdv()) {
-            auto* sub = piezas_mp::etiqueta(QStringLiteral("Sin modo PDV"), QStringLiteral("subtituloTerminal_%1").arg(i),
-                                 RolTexto::cuerpoPequeno, colores.onSurfaceVariant);
+            auto* sub = piezas_mp::etiqueta(QStringLiteral("Sin modo PDV"),
+                                            QStringLiteral("subtituloTerminal_%1").arg(i),
+                                            RolTexto::cuerpoPequeno, colores.onSurfaceVariant);
             sub->setContentsMargins(28, 0, 0, 0);
             v->addWidget(sub);
         }
     }
-    auto* cancelar = piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
+    auto* cancelar =
+        piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
     connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
     auto* enviar = piezas_mp::boton(QStringLiteral("Enviar a terminal"), QStringLiteral("btnEnviarTerminal"),
-                         QStringLiteral("lleno"), QStringLiteral("send"));
+                                    QStringLiteral("lleno"), QStringLiteral("send"));
     enviar->setEnabled(elegida_.has_value());
     connect(enviar, &QPushButton::clicked, this, [this] { lanzar(enviar_(), kOrigenCobroMp); });
     v->addSpacing(8);
@@ -387,12 +400,14 @@ QWidget* CobroTerminalDialogo::cuerpoEsperando_() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     v->addWidget(piezas_mp::icono(QStringLiteral("point_of_sale"), colores.primary, 56), 0, Qt::AlignHCenter);
-    auto* monto = piezas_mp::etiqueta(piezas_mp::montoPlano(datos_.monto), QStringLiteral("montoCobro"), RolTexto::titularMediano);
+    auto* monto = piezas_mp::etiqueta(piezas_mp::montoPlano(datos_.monto), QStringLiteral("montoCobro"),
+                                      RolTexto::titularMediano);
     monto->setAlignment(Qt::AlignHCenter);
     v->addWidget(monto);
-    auto* texto = piezas_mp::etiqueta(QStringLiteral("Esperando pago en ") + nombreElegida_() +
-                               QStringLiteral(u"…\nPide al cliente que pase o acerque su tarjeta."),
-                           QStringLiteral("textoEsperando"));
+    auto* texto =
+        piezas_mp::etiqueta(QStringLiteral("Esperando pago en ") + nombreElegida_() +
+                                QStringLiteral(u"…\nPide al cliente que pase o acerque su tarjeta."),
+                            QStringLiteral("textoEsperando"));
     texto->setAlignment(Qt::AlignHCenter);
     v->addWidget(texto);
     auto* barra = new QProgressBar;
@@ -401,9 +416,11 @@ QWidget* CobroTerminalDialogo::cuerpoEsperando_() {
     barra->setFixedHeight(4);
     v->addWidget(barra);
     if (detalle_)
-        v->addWidget(piezas_mp::etiqueta(*detalle_, QStringLiteral("detalle"), RolTexto::cuerpoPequeno, colores.error, true));
-    auto* cancelar = piezas_mp::boton(cancelacionEnCurso_ ? QStringLiteral(u"Cancelando…") : QStringLiteral("Cancelar cobro"),
-                           QStringLiteral("btnCancelarCobro"), QStringLiteral("texto"));
+        v->addWidget(piezas_mp::etiqueta(*detalle_, QStringLiteral("detalle"), RolTexto::cuerpoPequeno,
+                                         colores.error, true));
+    auto* cancelar = piezas_mp::boton(cancelacionEnCurso_ ? QStringLiteral(u"Cancelando…")
+                                                          : QStringLiteral("Cancelar cobro"),
+                                      QStringLiteral("btnCancelarCobro"), QStringLiteral("texto"));
     cancelar->setEnabled(!cancelacionEnCurso_);
     connect(cancelar, &QPushButton::clicked, this, [this] { lanzar(cancelar_(false), kOrigenCobroMp); });
     v->addLayout(pieCobroMp({cancelar}));
@@ -419,13 +436,15 @@ QWidget* CobroTerminalDialogo::cuerpoLast4_() {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
     fila->addWidget(piezas_mp::icono(QStringLiteral("check_circle"), QColor(0x2e, 0x7d, 0x32), 28));
-    fila->addWidget(piezas_mp::etiqueta(QStringLiteral("Pago aprobado: ") + piezas_mp::montoPlano(datos_.monto),
-                             QStringLiteral("textoAprobado"), RolTexto::tituloMediano),
-                    1);
+    fila->addWidget(
+        piezas_mp::etiqueta(QStringLiteral("Pago aprobado: ") + piezas_mp::montoPlano(datos_.monto),
+                            QStringLiteral("textoAprobado"), RolTexto::tituloMediano),
+        1);
     v->addLayout(fila);
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral(u"Mercado Pago no envió la terminación de la tarjeta. Captúrala del "
-                                         u"comprobante de la terminal."),
-                          QStringLiteral("textoLast4"), RolTexto::cuerpoMediano, colores.onSurfaceVariant));
+    v->addWidget(piezas_mp::etiqueta(
+        QStringLiteral(u"Mercado Pago no envió la terminación de la tarjeta. Captúrala del "
+                       u"comprobante de la terminal."),
+        QStringLiteral("textoLast4"), RolTexto::cuerpoMediano, colores.onSurfaceVariant));
     AppTextfieldRedondeado::Opciones op;
     op.nombre = QStringLiteral("txtLast4");
     op.etiqueta = QStringLiteral(u"Terminación (4 dígitos)");
@@ -437,7 +456,8 @@ QWidget* CobroTerminalDialogo::cuerpoLast4_() {
     auto* campo = new AppTextfieldRedondeado(op);
     campoLast4_ = campo;
     v->addWidget(campo);
-    auto* continuar = piezas_mp::boton(QStringLiteral("Continuar"), QStringLiteral("btnContinuar"), QStringLiteral("lleno"));
+    auto* continuar = piezas_mp::boton(QStringLiteral("Continuar"), QStringLiteral("btnContinuar"),
+                                       QStringLiteral("lleno"));
     connect(continuar, &QPushButton::clicked, this, [this] { confirmarLast4_(); });
     v->addLayout(pieCobroMp({continuar}));
     QTimer::singleShot(0, campo, [campo] {
@@ -455,18 +475,20 @@ QWidget* CobroTerminalDialogo::cuerpoTerminado_() {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
     fila->addWidget(piezas_mp::icono(QStringLiteral("error"), colores.error, 28));
-    fila->addWidget(piezas_mp::etiqueta(QStringLiteral(u"No se cobró"), QStringLiteral("textoNoCobro"), RolTexto::tituloMediano),
+    fila->addWidget(piezas_mp::etiqueta(QStringLiteral(u"No se cobró"), QStringLiteral("textoNoCobro"),
+                                        RolTexto::tituloMediano),
                     1);
     v->addLayout(fila);
-    v->addWidget(piezas_mp::etiqueta(detalle_.value_or(QStringLiteral("Sin detalle")), QStringLiteral("detalle"),
-                          RolTexto::cuerpoMediano, std::nullopt, true));
+    v->addWidget(piezas_mp::etiqueta(detalle_.value_or(QStringLiteral("Sin detalle")),
+                                     QStringLiteral("detalle"), RolTexto::cuerpoMediano, std::nullopt, true));
     QList<QPushButton*> botones;
-    auto* cerrar = piezas_mp::boton(QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), QStringLiteral("texto"));
+    auto* cerrar =
+        piezas_mp::boton(QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), QStringLiteral("texto"));
     connect(cerrar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
     botones << cerrar;
     if (!terminales_.isEmpty()) {
-        auto* reintentar =
-            piezas_mp::boton(QStringLiteral("Reintentar"), QStringLiteral("btnReintentar"), QStringLiteral("lleno"));
+        auto* reintentar = piezas_mp::boton(QStringLiteral("Reintentar"), QStringLiteral("btnReintentar"),
+                                            QStringLiteral("lleno"));
         connect(reintentar, &QPushButton::clicked, this, [this] { reintentar_(); });
         botones << reintentar;
     }

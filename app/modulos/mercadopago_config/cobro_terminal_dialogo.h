@@ -64,6 +64,9 @@ public:
     void reject() override;
     void done(int resultado) override;
 
+    // La galería de capturas dibuja cada fase sin servidor.
+    void mostrarFaseDeMuestra(Fase fase, QList<TerminalMp> terminales, std::optional<QString> detalle);
+
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
 

@@ -66,7 +66,8 @@ bool notaEsDeCobroTerminal(const QString& nota, const QString& folioCobro) {
 }
 
 QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa) {
-    const QString nombre = QStringLiteral("mp-abono:%1:%2").arg(idEmpresa.value_or(0)).arg(cobro.idPagoTerminal);
+    const QString nombre =
+        QStringLiteral("mp-abono:%1:%2").arg(idEmpresa.value_or(0)).arg(cobro.idPagoTerminal);
     return QUuid::createUuidV5(espacioUuidAbonoTerminal(), nombre).toString(QUuid::WithoutBraces);
 }
 

@@ -16,4 +16,5 @@ void MercadoPagoConfigBinding::dependencies() {
 
 NUVRA_RUTA(
     mercadoPagoConfig, QStringLiteral("/configuracion-mercadopago"),
-    [] { return new nuvra::MercadoPagoConfigPantalla; }, [] { nuvra::MercadoPagoConfigBinding().dependencies(); })
+    [] { return new nuvra::MercadoPagoConfigPantalla; },
+    [] { nuvra::MercadoPagoConfigBinding().dependencies(); })

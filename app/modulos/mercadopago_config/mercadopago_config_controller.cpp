@@ -42,7 +42,8 @@ void MercadoPagoConfigController::onInit() {
 }
 
 void MercadoPagoConfigController::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::mercadoPagoConfig);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::mercadoPagoConfig);
 }
 
 QString MercadoPagoConfigController::urlWebhook() {
@@ -98,7 +99,8 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
     std::exception_ptr fallo;
     try {
         config = co_await buscar<ApiMercadoPagoService>().guardarConfiguracion(
-            accessToken.value().trimmed(), activo.value(), modoPrueba.value(), webhookSecret.value().trimmed());
+            accessToken.value().trimmed(), activo.value(), modoPrueba.value(),
+            webhookSecret.value().trimmed());
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -135,7 +137,8 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     } else {
         terminales = encontradas;
         estado = encontradas.isEmpty()
-                     ? QStringLiteral(u"Mercado Pago no devolvió terminales. Vincula la Point a una caja en tu cuenta.")
+                     ? QStringLiteral(
+                           u"Mercado Pago no devolvió terminales. Vincula la Point a una caja en tu cuenta.")
                      : QString::number(encontradas.size()) + QStringLiteral(" terminal(es) encontradas");
     }
     buscando = false;
@@ -172,13 +175,17 @@ QCoro::Task<> MercadoPagoConfigController::cambiarModo(TerminalMp terminal, bool
 QCoro::Task<> MercadoPagoConfigController::guardarAlias(TerminalMp terminal, QString alias) {
     const QString id = terminal.terminalId;
     const QString limpio = alias.trimmed();
-    std::function<QCoro::Task<>()> operacion = [id, limpio]() { return actualizarTerminalMp(id, limpio, {}); };
+    std::function<QCoro::Task<>()> operacion = [id, limpio]() {
+        return actualizarTerminalMp(id, limpio, {});
+    };
     co_await operarTerminal_(std::move(terminal), std::move(operacion));
 }
 
 QCoro::Task<> MercadoPagoConfigController::cambiarActiva(TerminalMp terminal, bool activa) {
     const QString id = terminal.terminalId;
-    std::function<QCoro::Task<>()> operacion = [id, activa]() { return actualizarTerminalMp(id, {}, activa); };
+    std::function<QCoro::Task<>()> operacion = [id, activa]() {
+        return actualizarTerminalMp(id, {}, activa);
+    };
     co_await operarTerminal_(std::move(terminal), std::move(operacion));
 }
 

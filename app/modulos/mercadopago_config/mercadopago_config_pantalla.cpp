@@ -39,12 +39,14 @@ QFrame* avisoConfigMp(const QString& texto, const QString& nombre, const QColor&
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(10);
     h->addWidget(piezas_mp::icono(QStringLiteral("warning"), color, 22), 0, Qt::AlignTop);
-    h->addWidget(piezas_mp::etiqueta(texto, nombre + QStringLiteral("Texto"), RolTexto::cuerpoMediano, color), 1);
+    h->addWidget(piezas_mp::etiqueta(texto, nombre + QStringLiteral("Texto"), RolTexto::cuerpoMediano, color),
+                 1);
     return t;
 }
 
 // Un interruptor con su línea de ayuda debajo.
-QWidget* interruptorConfigMp(const QString& texto, const QString& ayuda, const QString& nombre, QCheckBox*& caja) {
+QWidget* interruptorConfigMp(const QString& texto, const QString& ayuda, const QString& nombre,
+                             QCheckBox*& caja) {
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +105,9 @@ MercadoPagoConfigPantalla::MercadoPagoConfigPantalla(QWidget* parent)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* conciliacion = new BotonIcono(QStringLiteral("receipt_long"), QStringLiteral(u"Conciliación de cobros"),
-                                        QStringLiteral("btnConciliacionMp"));
+    auto* conciliacion =
+        new BotonIcono(QStringLiteral("receipt_long"), QStringLiteral(u"Conciliación de cobros"),
+                       QStringLiteral("btnConciliacionMp"));
     connect(conciliacion, &QToolButton::clicked, this, [] {
         if (auto* nav = Navegador::actual()) nav->irA(QStringLiteral("/conciliacion-mercadopago"));
     });
@@ -126,8 +129,9 @@ MercadoPagoConfigPantalla::MercadoPagoConfigPantalla(QWidget* parent)
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setWidget(new AppResponsivePageBody(
         QStringLiteral("Point Smart"),
-        QStringLiteral(u"Cobra ventas y abonos de Nuvra en la terminal Point. El monto se envía a la terminal y la "
-                       u"venta se registra al aprobarse el pago."),
+        QStringLiteral(
+            u"Cobra ventas y abonos de Nuvra en la terminal Point. El monto se envía a la terminal y la "
+            u"venta se registra al aprobarse el pago."),
         construirFormulario_()));
     raiz->addWidget(desplazable, 1);
 
@@ -153,9 +157,10 @@ QWidget* MercadoPagoConfigPantalla::construirFormulario_() {
     parteReactiva(avisos, [c, av, colores] {
         piezas_mp::vaciar(av);
         if (!c->cifradoDisponible.value())
-            av->addWidget(avisoConfigMp(QStringLiteral(u"Falta CONFIG_CIFRADO_KEY en el .env del servidor. No se pueden "
-                                                       u"guardar el token ni la clave secreta."),
-                                        QStringLiteral("avisoSinCifrado"), colores.error));
+            av->addWidget(avisoConfigMp(
+                QStringLiteral(u"Falta CONFIG_CIFRADO_KEY en el .env del servidor. No se pueden "
+                               u"guardar el token ni la clave secreta."),
+                QStringLiteral("avisoSinCifrado"), colores.error));
         if (c->secretosIlegibles.value())
             av->addWidget(avisoConfigMp(QStringLiteral(u"El token guardado no se puede descifrar (¿cambió "
                                                        u"CONFIG_CIFRADO_KEY?). Captúralo de nuevo."),
@@ -184,13 +189,14 @@ QWidget* MercadoPagoConfigPantalla::construirFormulario_() {
         return campo;
     };
     v->addWidget(campoSecreto(QStringLiteral("txtMpAccessToken"), QStringLiteral(u"Access Token (APP_USR-…)"),
-                              QStringLiteral("Mercado Pago Developers > Tu aplicación > Credenciales"), c->accessToken));
-    v->addWidget(campoSecreto(QStringLiteral("txtMpWebhookSecret"), QStringLiteral("Clave secreta del webhook"),
-                              QStringLiteral("Webhooks > Clave secreta (valida los avisos de pago)"), c->webhookSecret));
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral("URL del webhook (evento \"Order\"): ") +
-                                         MercadoPagoConfigController::urlWebhook(),
-                                     QStringLiteral("urlWebhookMp"), RolTexto::cuerpoPequeno,
-                                     colores.onSurfaceVariant, true));
+                              QStringLiteral("Mercado Pago Developers > Tu aplicación > Credenciales"),
+                              c->accessToken));
+    v->addWidget(campoSecreto(
+        QStringLiteral("txtMpWebhookSecret"), QStringLiteral("Clave secreta del webhook"),
+        QStringLiteral("Webhooks > Clave secreta (valida los avisos de pago)"), c->webhookSecret));
+    v->addWidget(piezas_mp::etiqueta(
+        QStringLiteral("URL del webhook (evento \"Order\"): ") + MercadoPagoConfigController::urlWebhook(),
+        QStringLiteral("urlWebhookMp"), RolTexto::cuerpoPequeno, colores.onSurfaceVariant, true));
 
     QCheckBox* activo = nullptr;
     v->addWidget(interruptorConfigMp(QStringLiteral("Cobro con terminal activo"),
@@ -205,8 +211,8 @@ QWidget* MercadoPagoConfigPantalla::construirFormulario_() {
     observar(prueba, c->modoPrueba, [prueba](bool si) { prueba->setChecked(si); });
     connect(prueba, &QCheckBox::toggled, this, [c](bool si) { c->modoPrueba = si; });
 
-    auto guardar = botonOcupableMp(QStringLiteral("Guardar"), QStringLiteral("btnMpGuardar"), QStringLiteral("lleno"),
-                                   QStringLiteral("save"));
+    auto guardar = botonOcupableMp(QStringLiteral("Guardar"), QStringLiteral("btnMpGuardar"),
+                                   QStringLiteral("lleno"), QStringLiteral("save"));
     connect(guardar.boton, &QPushButton::clicked, this, [c] { lanzar(c->guardar(), kOrigenConfigMp); });
     observar(guardar.boton, c->guardando, [guardar](bool si) {
         guardar.ocupado(si);
@@ -216,12 +222,14 @@ QWidget* MercadoPagoConfigPantalla::construirFormulario_() {
 
     v->addWidget(divisorConfigMp());
     auto* encabezado = new QHBoxLayout;
-    encabezado->addWidget(piezas_mp::etiqueta(QStringLiteral("Terminales"), QStringLiteral("tituloTerminales"),
-                                              RolTexto::tituloMediano),
+    encabezado->addWidget(piezas_mp::etiqueta(QStringLiteral("Terminales"),
+                                              QStringLiteral("tituloTerminales"), RolTexto::tituloMediano),
                           1);
-    auto buscarBtn = botonOcupableMp(QStringLiteral("Buscar terminales"), QStringLiteral("btnMpBuscarTerminales"),
-                                     QStringLiteral("contorno"), QStringLiteral("search"));
-    connect(buscarBtn.boton, &QPushButton::clicked, this, [c] { lanzar(c->buscarTerminales(), kOrigenConfigMp); });
+    auto buscarBtn =
+        botonOcupableMp(QStringLiteral("Buscar terminales"), QStringLiteral("btnMpBuscarTerminales"),
+                        QStringLiteral("contorno"), QStringLiteral("search"));
+    connect(buscarBtn.boton, &QPushButton::clicked, this,
+            [c] { lanzar(c->buscarTerminales(), kOrigenConfigMp); });
     parteReactiva(buscarBtn.boton, [c, buscarBtn]() {
         const bool buscando = c->buscando.value();
         buscarBtn.ocupado(buscando);
@@ -243,13 +251,15 @@ QWidget* MercadoPagoConfigPantalla::construirFormulario_() {
         if (ts.isEmpty()) {
             lv->addWidget(piezas_mp::etiqueta(
                 QStringLiteral("Sin terminales. Guarda el token y pulsa \"Buscar terminales\"."),
-                QStringLiteral("sinTerminalesMp"), RolTexto::cuerpoMediano, AppTheme::actual().colores.onSurfaceVariant));
+                QStringLiteral("sinTerminalesMp"), RolTexto::cuerpoMediano,
+                AppTheme::actual().colores.onSurfaceVariant));
         }
         for (int i = 0; i < ts.size(); ++i)
             lv->addWidget(tarjetaTerminal_(ts.at(i), i));
     });
 
-    auto* estado = piezas_mp::etiqueta({}, QStringLiteral("estadoMp"), RolTexto::cuerpoMediano, std::nullopt, true);
+    auto* estado =
+        piezas_mp::etiqueta({}, QStringLiteral("estadoMp"), RolTexto::cuerpoMediano, std::nullopt, true);
     observar(estado, c->estado, [estado](const QString& t) {
         estado->setText(t);
         estado->setVisible(!t.isEmpty());
@@ -274,9 +284,11 @@ QWidget* MercadoPagoConfigPantalla::tarjetaTerminal_(const TerminalMp& t, int i)
     fila->addWidget(piezas_mp::icono(QStringLiteral("point_of_sale"), colores.primary, 28), 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    textos->addWidget(piezas_mp::etiqueta(t.nombreVisible(), QStringLiteral("tituloTerminal"), RolTexto::tituloPequeno));
-    const QString modo = t.enModoPdv() ? QStringLiteral("integrado (PDV)")
-                                       : (t.modoOperacion.isEmpty() ? QStringLiteral("desconocido") : t.modoOperacion);
+    textos->addWidget(
+        piezas_mp::etiqueta(t.nombreVisible(), QStringLiteral("tituloTerminal"), RolTexto::tituloPequeno));
+    const QString modo = t.enModoPdv()
+                             ? QStringLiteral("integrado (PDV)")
+                             : (t.modoOperacion.isEmpty() ? QStringLiteral("desconocido") : t.modoOperacion);
     textos->addWidget(piezas_mp::etiqueta(t.terminalId + QStringLiteral("\nModo: ") + modo,
                                           QStringLiteral("subtituloTerminal"), RolTexto::cuerpoPequeno,
                                           colores.onSurfaceVariant));
@@ -308,10 +320,9 @@ QWidget* MercadoPagoConfigPantalla::tarjetaTerminal_(const TerminalMp& t, int i)
             kOrigenConfigMp);
     });
     acciones->addWidget(nombre);
-    auto* modoBtn = piezas_mp::boton(t.enModoPdv() ? QStringLiteral("Pasar a modo normal")
-                                                   : QStringLiteral("Activar modo PDV"),
-                                     QStringLiteral("btnModoTerminal"), QStringLiteral("texto"),
-                                     QStringLiteral("swap_horiz"));
+    auto* modoBtn = piezas_mp::boton(
+        t.enModoPdv() ? QStringLiteral("Pasar a modo normal") : QStringLiteral("Activar modo PDV"),
+        QStringLiteral("btnModoTerminal"), QStringLiteral("texto"), QStringLiteral("swap_horiz"));
     modoBtn->setEnabled(!enCambio);
     connect(modoBtn, &QPushButton::clicked, this,
             [c, t] { lanzar(c->cambiarModo(t, !t.enModoPdv()), kOrigenConfigMp); });
@@ -325,8 +336,8 @@ QCoro::Task<std::optional<QString>> MercadoPagoConfigPantalla::pedirNombre(QWidg
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTarjeta(ventana, 400);
     d->setObjectName(QStringLiteral("dialogoNombreTerminal"));
-    d->columna()->addWidget(piezas_mp::etiqueta(QStringLiteral("Nombre de la terminal"), QStringLiteral("tituloDialogo"),
-                                                RolTexto::titularPequeno));
+    d->columna()->addWidget(piezas_mp::etiqueta(QStringLiteral("Nombre de la terminal"),
+                                                QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
     AppTextfieldRedondeado::Opciones op;
     op.nombre = QStringLiteral("txtAliasTerminal");
     op.pista = QStringLiteral("Ej. Mostrador 1");
@@ -335,11 +346,13 @@ QCoro::Task<std::optional<QString>> MercadoPagoConfigPantalla::pedirNombre(QWidg
     campo->setTexto(alias);
     d->columna()->addWidget(campo);
     QPointer<DialogoTarjeta> dp = d;
-    auto* cancelar = piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
+    auto* cancelar =
+        piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
     QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
         if (dp) dp->cerrarCon({});
     });
-    auto* guardar = piezas_mp::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardar"), QStringLiteral("lleno"));
+    auto* guardar =
+        piezas_mp::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardar"), QStringLiteral("lleno"));
     QObject::connect(guardar, &QPushButton::clicked, d, [dp, campo] {
         if (dp) dp->cerrarCon(campo->texto());
     });

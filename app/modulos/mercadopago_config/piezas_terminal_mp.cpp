@@ -20,7 +20,8 @@ QLabel* etiqueta(const QString& texto, const QString& nombre, RolTexto rol, std:
     return l;
 }
 
-QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo, const QString& iconoNombre) {
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo,
+                   const QString& iconoNombre) {
     auto* b = new QPushButton(texto);
     b->setObjectName(nombre);
     b->setProperty("tipo", tipo);

@@ -18,7 +18,8 @@ namespace nuvra::piezas_mp {
 QLabel* etiqueta(const QString& texto, const QString& nombre = {}, RolTexto rol = RolTexto::cuerpoMediano,
                  std::optional<QColor> color = std::nullopt, bool seleccionable = false);
 // `tipo`: "lleno", "contorno" o "texto".
-QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo, const QString& icono = {});
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo,
+                   const QString& icono = {});
 // Un icono Material como etiqueta.
 QLabel* icono(const QString& nombre, const QColor& color, int px);
 // "$" y dos decimales, sin separador de miles: $1500.00.

@@ -49,9 +49,10 @@ QCoro::Task<> ReembolsoTerminalDialogo::ofrecerSugerido(std::optional<ReembolsoT
                      sugerido->montoSugerido);
 }
 
-QCoro::Task<std::optional<CobroTerminal>> ReembolsoTerminalDialogo::mostrar(QString mensaje, qint64 idPagoTerminal,
-                                                                             double montoDisponible,
-                                                                             double montoSugerido) {
+QCoro::Task<std::optional<CobroTerminal>> ReembolsoTerminalDialogo::mostrar(QString mensaje,
+                                                                            qint64 idPagoTerminal,
+                                                                            double montoDisponible,
+                                                                            double montoSugerido) {
     QWidget* ventana = ventanaParaOverlay(nullptr);
     if (!ventana) co_return std::nullopt;
     auto* d = new ReembolsoTerminalDialogo(ventana, mensaje, idPagoTerminal, montoDisponible, montoSugerido);
@@ -67,12 +68,12 @@ ReembolsoTerminalDialogo::ReembolsoTerminalDialogo(QWidget* ventana, QString men
     , disponible_(montoDisponible) {
     setObjectName(QStringLiteral("reembolsoTerminalDialogo"));
     auto* v = columna();
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Reembolsar en Mercado Pago"), QStringLiteral("tituloDialogo"),
-                                     RolTexto::titularPequeno));
+    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Reembolsar en Mercado Pago"),
+                                     QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
     v->addWidget(piezas_mp::etiqueta(mensaje, QStringLiteral("mensaje")));
-    v->addWidget(piezas_mp::etiqueta(QStringLiteral("Disponible para reembolsar: ") + formatoMoneda(montoDisponible),
-                                     QStringLiteral("disponible"), RolTexto::cuerpoMediano,
-                                     AppTheme::actual().colores.onSurfaceVariant));
+    v->addWidget(piezas_mp::etiqueta(
+        QStringLiteral("Disponible para reembolsar: ") + formatoMoneda(montoDisponible),
+        QStringLiteral("disponible"), RolTexto::cuerpoMediano, AppTheme::actual().colores.onSurfaceVariant));
     AppTextfieldRedondeado::Opciones op;
     op.nombre = QStringLiteral("txtMontoReembolso");
     op.etiqueta = QStringLiteral("Monto a reembolsar");

@@ -27,8 +27,8 @@ class PruebaCobroTerminal : public QObject, protected MontajeTerminal {
     }
     // Abre el cobro de un abono de $150 a la venta 9.
     QCoro::Task<std::optional<CobroTerminal>> abrir() {
-        return CobroTerminalDialogo::mostrar(QStringLiteral("ABONO"), QStringLiteral("Abono V-9 con terminal"), 150,
-                                             9);
+        return CobroTerminalDialogo::mostrar(QStringLiteral("ABONO"),
+                                             QStringLiteral("Abono V-9 con terminal"), 150, 9);
     }
     static bool enFase(CobroTerminalDialogo* d, Fase f) {
         return hastaQue([&] { return d->fase() == f; });
@@ -65,7 +65,8 @@ private Q_SLOTS:
     void init() {
         montarTerminal();
         ventana_ = abrirVentanaPrueba();
-        backend_->responder("GET", "/mercadopago/config", 200, configTerminales(Json::array({terminalJson("T1")})));
+        backend_->responder("GET", "/mercadopago/config", 200,
+                            configTerminales(Json::array({terminalJson("T1")})));
     }
     void cleanup() {
         desmontarTerminal();
@@ -85,8 +86,9 @@ private Q_SLOTS:
         QCOMPARE(AlmacenPreferencias::actual().texto(CobroTerminalDialogo::claveUltimaTerminal()),
                  std::optional<QString>(QStringLiteral("T1")));
         QVERIFY(d->temporizadorSondeo()->isActive());
-        QVERIFY(d->findChild<QLabel*>(QStringLiteral("textoEsperando"))->text().startsWith(
-            QStringLiteral(u"Esperando pago en T1…")));
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("textoEsperando"))
+                    ->text()
+                    .startsWith(QStringLiteral(u"Esperando pago en T1…")));
         // Esc no cierra mientras el cobro está en la terminal.
         d->reject();
         QVERIFY(d->isVisible());
@@ -105,15 +107,18 @@ private Q_SLOTS:
     void dosTerminalesMuestranLaEleccion_data() {
         QTest::addColumn<QString>("ultima");
         QTest::addColumn<QString>("elegida");
-        QTest::newRow("la última sigue activa") << "T2" << "T2";
-        QTest::newRow("la última ya no está") << "T9" << "T1";
+        QTest::newRow("la última sigue activa") << "T2"
+                                                << "T2";
+        QTest::newRow("la última ya no está") << "T9"
+                                              << "T1";
     }
     void dosTerminalesMuestranLaEleccion() {
         QFETCH(QString, ultima);
         QFETCH(QString, elegida);
         AlmacenPreferencias::actual().ponerTexto(CobroTerminalDialogo::claveUltimaTerminal(), ultima);
-        backend_->responder("GET", "/mercadopago/config", 200,
-                            configTerminales(Json::array({terminalJson("T1", false, "Caja"), terminalJson("T2")})));
+        backend_->responder(
+            "GET", "/mercadopago/config", 200,
+            configTerminales(Json::array({terminalJson("T1", false, "Caja"), terminalJson("T2")})));
         backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(7, "APROBADO", {{"last4", "0001"}}));
         auto tarea = abrir();
         auto* d = dialogo();
@@ -153,8 +158,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::newRow("rechazado con detalle") << QByteArray("RECHAZADO") << "cc_rejected_insufficient_amount"
                                                << "Pago rechazado (cc_rejected_insufficient_amount)";
-        QTest::newRow("rechazado") << QByteArray("RECHAZADO") << "" << "Pago rechazado";
-        QTest::newRow("expirado") << QByteArray("EXPIRADO") << "" << "Pago expirado";
+        QTest::newRow("rechazado") << QByteArray("RECHAZADO") << ""
+                                   << "Pago rechazado";
+        QTest::newRow("expirado") << QByteArray("EXPIRADO") << ""
+                                  << "Pago expirado";
     }
     void cobroQueTermina() {
         QFETCH(QByteArray, estado);
@@ -211,8 +218,9 @@ private Q_SLOTS:
             QVERIFY(cobro && cobro->aprobado());
         } else {
             QVERIFY(enFase(d, Fase::terminado));
-            QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral(
-                                       u"Se agotó el tiempo de espera; el cobro se canceló en la terminal.")));
+            QCOMPARE(d->detalle(),
+                     std::optional<QString>(QStringLiteral(
+                         u"Se agotó el tiempo de espera; el cobro se canceló en la terminal.")));
         }
         QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros/7/cancelar"), 1);
     }
@@ -250,11 +258,21 @@ private Q_SLOTS:
         QFETCH(bool, mismaClave);
         const QString ruta = QStringLiteral("/mercadopago/cobros");
         switch (caso) {
-        case 0: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::silencio()); break;
-        case 1: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(502, Json::object())); break;
-        case 2: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, Json::object())); break;
-        case 3: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(409, Json{{"mensaje", "Ocupada"}})); break;
-        default: backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, cobroMp(7, "RECHAZADO"))); break;
+        case 0:
+            backend_->responderUnaVez("POST", ruta, RespuestaFalsa::silencio());
+            break;
+        case 1:
+            backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(502, Json::object()));
+            break;
+        case 2:
+            backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, Json::object()));
+            break;
+        case 3:
+            backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(409, Json{{"mensaje", "Ocupada"}}));
+            break;
+        default:
+            backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, cobroMp(7, "RECHAZADO")));
+            break;
         }
         backend_->responder("POST", ruta, 200, cobroMp(8, "APROBADO", {{"last4", "4242"}}));
         auto tarea = abrir();
@@ -272,8 +290,9 @@ private Q_SLOTS:
     }
 
     void otraTerminalEstrenaClave() {
-        backend_->responder("GET", "/mercadopago/config", 200,
-                            configTerminales(Json::array({terminalJson("T1"), terminalJson("T2"), terminalJson("T3")})));
+        backend_->responder(
+            "GET", "/mercadopago/config", 200,
+            configTerminales(Json::array({terminalJson("T1"), terminalJson("T2"), terminalJson("T3")})));
         backend_->responderUnaVez("POST", "/mercadopago/cobros", RespuestaFalsa::json(503, Json::object()));
         backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(8, "APROBADO", {{"last4", "4242"}}));
         auto tarea = abrir();
@@ -298,8 +317,8 @@ private Q_SLOTS:
         auto tarea = abrir();
         auto* d = dialogo();
         QVERIFY(enFase(d, Fase::terminado));
-        QCOMPARE(d->detalle(),
-                 std::optional<QString>(QStringLiteral(u"Mercado Pago no está configurado o no hay terminales activas.")));
+        QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral(
+                                   u"Mercado Pago no está configurado o no hay terminales activas.")));
         QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("btnReintentar")));
         d->reject();
         QVERIFY(!esperar(std::move(tarea)));
@@ -329,9 +348,11 @@ private Q_SLOTS:
     }
 
     void notaDelAbono() {
-        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"mpPaymentId", "123456789"}});
+        CobroTerminal c =
+            CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"mpPaymentId", "123456789"}});
         QCOMPARE(notaAbonoTerminal(c), QStringLiteral("MP 123456789"));
-        QCOMPARE(notaAbonoTerminal(c.conLast4(QStringLiteral("4242"))), QStringLiteral("MP 123456789 ****4242"));
+        QCOMPARE(notaAbonoTerminal(c.conLast4(QStringLiteral("4242"))),
+                 QStringLiteral("MP 123456789 ****4242"));
         QVERIFY(notaEsDeCobroTerminal(QStringLiteral("MP #15 ****4242"), QStringLiteral("#15")));
         QVERIFY(notaEsDeCobroTerminal(QStringLiteral("MP #15"), QStringLiteral("#15")));
         QVERIFY(!notaEsDeCobroTerminal(QStringLiteral("MP #150 ****4242"), QStringLiteral("#15")));
@@ -339,10 +360,12 @@ private Q_SLOTS:
     }
 
     void abonoTrasFallarElLigado() {
-        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}, {"last4", "4242"}});
+        CobroTerminal c =
+            CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}, {"last4", "4242"}});
         backend_->responder("GET", "/ventas/9/abonos", 200, Json::array());
         backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
-        backend_->responderUnaVez("POST", "/mercadopago/cobros/15/aplicar", RespuestaFalsa::json(500, Json::object()));
+        backend_->responderUnaVez("POST", "/mercadopago/cobros/15/aplicar",
+                                  RespuestaFalsa::json(500, Json::object()));
         QVERIFY(fallaCon<ErrorHttp>(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9, 40)));
         const auto abono = backend_->peticiones("POST", "/ventas/9/abonos").value(0);
         QVERIFY(abono.cabecera("Idempotency-Key").startsWith(QStringLiteral("mp-abono-15-")));
@@ -351,9 +374,10 @@ private Q_SLOTS:
         const Json uuid = abono.json().at("uuid");
         QCOMPARE(backend_->ultima().json().at("uuidAbono"), uuid);
 
-        backend_->responder("GET", "/ventas/9/abonos", 200,
-                            Json::array({Json{{"idVentaAbono", 3}, {"montoAbono", 150}, {"nota", "MP #150 ****4242"}},
-                                         Json{{"idVentaAbono", 4}, {"montoAbono", 150}, {"nota", "MP #15 ****4242"}}}));
+        backend_->responder(
+            "GET", "/ventas/9/abonos", 200,
+            Json::array({Json{{"idVentaAbono", 3}, {"montoAbono", 150}, {"nota", "MP #150 ****4242"}},
+                         Json{{"idVentaAbono", 4}, {"montoAbono", 150}, {"nota", "MP #15 ****4242"}}}));
         backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
         esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9, 40));
         QCOMPARE(backend_->cuantas("POST", "/ventas/9/abonos"), 1);
@@ -372,7 +396,8 @@ private Q_SLOTS:
         QFETCH(QString, nota);
         QFETCH(double, monto);
         QFETCH(QString, eliminado);
-        const Json abono{{"idVentaAbono", 3}, {"montoAbono", monto}, {"nota", nota}, {"eliminado", eliminado}};
+        const Json abono{
+            {"idVentaAbono", 3}, {"montoAbono", monto}, {"nota", nota}, {"eliminado", eliminado}};
         CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}});
         backend_->responder("GET", "/ventas/9/abonos", 200, Json::array({abono}));
         backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
@@ -389,14 +414,16 @@ private Q_SLOTS:
         buscar<ConnectivityService>().online = false;
         QVERIFY(fallaCon<ErrorHttp>(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9)));
         QCOMPARE(filasOutbox(), 0);
-        const QString primera = backend_->peticiones("POST", "/ventas/9/abonos").value(0).cabecera("Idempotency-Key");
+        const QString primera =
+            backend_->peticiones("POST", "/ventas/9/abonos").value(0).cabecera("Idempotency-Key");
         QVERIFY(!primera.isEmpty());
 
         buscar<ConnectivityService>().online = true;
         backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
         backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
         esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
-        QCOMPARE(backend_->peticiones("POST", "/ventas/9/abonos").last().cabecera("Idempotency-Key"), primera);
+        QCOMPARE(backend_->peticiones("POST", "/ventas/9/abonos").last().cabecera("Idempotency-Key"),
+                 primera);
         QCOMPARE(filasOutbox(), 0);
     }
 
@@ -407,8 +434,9 @@ private Q_SLOTS:
         backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 409, Json{{"mensaje", "Ya ligado"}});
         QVERIFY(!esperar(aplicarCobroTerminalAVenta(QStringLiteral("V-20"), 15, 20)));
         QVERIFY(hastaQue([] { return !textoBannerMp().isEmpty(); }));
-        QCOMPARE(textoBannerMp(), QStringLiteral(u"La venta V-20 se guardó, pero el cobro de terminal no se ligó: "
-                                                 u"Ya ligado (HTTP 409). Revísalo en Conciliación Mercado Pago."));
+        QCOMPARE(textoBannerMp(),
+                 QStringLiteral(u"La venta V-20 se guardó, pero el cobro de terminal no se ligó: "
+                                u"Ya ligado (HTTP 409). Revísalo en Conciliación Mercado Pago."));
     }
 };
 

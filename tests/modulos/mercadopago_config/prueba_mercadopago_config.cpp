@@ -48,7 +48,9 @@ class PruebaMercadoPagoConfig : public QObject, protected MontajeTerminal {
         l->selectAll();
         QTest::keyClicks(l, texto);
     }
-    QLabel* etiqueta(const char* nombre) { return pantalla_->findChild<QLabel*>(QString::fromLatin1(nombre)); }
+    QLabel* etiqueta(const char* nombre) {
+        return pantalla_->findChild<QLabel*>(QString::fromLatin1(nombre));
+    }
     void tocar(const char* nombre) {
         QTest::mouseClick(pantalla_->findChild<QPushButton*>(QString::fromLatin1(nombre)), Qt::LeftButton);
     }
@@ -64,23 +66,31 @@ private Q_SLOTS:
     }
 
     void cargaMuestraLoGuardado() {
-        Json cfg = configTerminales(Json::array({terminalJson("T1", false, "  "), terminalJson("T2", true, "Caja")}));
+        Json cfg = configTerminales(
+            Json::array({terminalJson("T1", false, "  "), terminalJson("T2", true, "Caja")}));
         cfg["config"]["terminales"][1]["activo"] = false;
         backend_->responder("GET", "/mercadopago/config", 200, cfg);
         abrirPantalla();
         QCOMPARE(campo("txtMpAccessToken")->texto(), QStringLiteral("APP_USR-****9f3a"));
         QCOMPARE(campo("txtMpAccessToken")->lineaEdicion()->echoMode(), QLineEdit::Password);
-        QCOMPARE(campo("txtMpAccessToken")->etiquetaFlotante()->text(), QStringLiteral(u"Access Token (APP_USR-…)"));
+        QCOMPARE(campo("txtMpAccessToken")->etiquetaFlotante()->text(),
+                 QStringLiteral(u"Access Token (APP_USR-…)"));
         QCOMPARE(campo("txtMpWebhookSecret")->lineaEdicion()->echoMode(), QLineEdit::Password);
         QCOMPARE(etiqueta("urlWebhookMp")->text(), QStringLiteral("URL del webhook (evento \"Order\"): ") +
-                                                       ApiConfig::baseUrl() + QStringLiteral("/webhooks/mercadopago"));
+                                                       ApiConfig::baseUrl() +
+                                                       QStringLiteral("/webhooks/mercadopago"));
         QVERIFY(pantalla_->findChild<QCheckBox*>(QStringLiteral("swMpActivo"))->isChecked());
         QVERIFY(!etiqueta("avisoSinCifradoTexto"));
+        // La lista se redibuja en la vuelta siguiente del ciclo de eventos.
+        QVERIFY(hastaQue([this] {
+            return pantalla_->findChildren<QLabel*>(QStringLiteral("subtituloTerminal")).size() == 2;
+        }));
         const auto tarjetas = pantalla_->findChildren<QLabel*>(QStringLiteral("subtituloTerminal"));
         QCOMPARE(tarjetas.size(), 2);
         QCOMPARE(tarjetas[0]->text(), QStringLiteral("T1\nModo: desconocido"));
         QCOMPARE(tarjetas[1]->text(), QStringLiteral("T2\nModo: integrado (PDV)"));
-        QCOMPARE(pantalla_->findChildren<QLabel*>(QStringLiteral("tituloTerminal"))[0]->text(), QStringLiteral("T1"));
+        QCOMPARE(pantalla_->findChildren<QLabel*>(QStringLiteral("tituloTerminal"))[0]->text(),
+                 QStringLiteral("T1"));
         QCOMPARE(pantalla_->findChildren<QPushButton*>(QStringLiteral("btnModoTerminal"))[0]->text(),
                  QStringLiteral("Activar modo PDV"));
         QVERIFY(pantalla_->findChild<QPushButton*>(QStringLiteral("btnMpBuscarTerminales"))->isEnabled());
@@ -98,8 +108,9 @@ private Q_SLOTS:
 
     void buscarTerminalesYCambiarUna() {
         backend_->responder("GET", "/mercadopago/config", 200, configTerminales(Json::array()));
-        backend_->responder("POST", "/mercadopago/terminales/buscar", 200,
-                            Json{{"terminales", Json::array({terminalJson("A"), Json{{"terminalId", "B"}}})}});
+        backend_->responder(
+            "POST", "/mercadopago/terminales/buscar", 200,
+            Json{{"terminales", Json::array({terminalJson("A"), Json{{"terminalId", "B"}}})}});
         abrirPantalla();
         tocar("btnMpBuscarTerminales");
         QVERIFY(hastaQue([this] { return c().estado.value() == u"2 terminal(es) encontradas"; }));
@@ -116,7 +127,8 @@ private Q_SLOTS:
 
         backend_->responder("PATCH", "/mercadopago/terminales/B", 200, Json::object());
         esperar(c().guardarAlias(c().terminales.value()[1], QStringLiteral("   ")));
-        QCOMPARE(backend_->peticiones("PATCH", "/mercadopago/terminales/B").last().json().dump(), Json({{"alias", ""}}).dump());
+        QCOMPARE(backend_->peticiones("PATCH", "/mercadopago/terminales/B").last().json().dump(),
+                 Json({{"alias", ""}}).dump());
     }
 
     // Lo tecleado en los campos secretos no queda en la consola, las preferencias, la cola,
@@ -127,7 +139,8 @@ private Q_SLOTS:
         const auto anterior = qInstallMessageHandler(guardarMensajeMp);
         const QString token = QStringLiteral("APP_USR-7781-secreto-token");
         const QString secreto = QStringLiteral("whsec-clave-oculta-55");
-        backend_->responder("GET", "/mercadopago/config", 200, configTerminales(Json::array({terminalJson("T1")})));
+        backend_->responder("GET", "/mercadopago/config", 200,
+                            configTerminales(Json::array({terminalJson("T1")})));
         abrirPantalla();
 
         Json respuesta = configTerminales(Json::array({terminalJson("T1")}));
@@ -150,8 +163,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().json().at("accessToken"), Json("APP_USR-****oken"));
         QVERIFY(hastaQue([this] { return !c().guardando.value(); }));
 
-        backend_->responder("PUT", "/mercadopago/config", 400,
-                            Json{{"mensaje", "Token rechazado: " + token.toStdString()}, {"accessToken", token}});
+        backend_->responder(
+            "PUT", "/mercadopago/config", 400,
+            Json{{"mensaje", "Token rechazado: " + token.toStdString()}, {"accessToken", token}});
         teclear("txtMpAccessToken", token);
         teclear("txtMpWebhookSecret", secreto);
         tocar("btnMpGuardar");

@@ -27,7 +27,8 @@ class PruebaReembolsoTerminal : public QObject, protected MontajeTerminal {
     }
     static QString errorCampo(ReembolsoTerminalDialogo* d) {
         for (auto* l : d->campoMonto()->findChildren<QLabel*>())
-            if (l->isVisible() && d->campoMonto()->enError() && l != d->campoMonto()->etiquetaFlotante()) return l->text();
+            if (l->isVisible() && d->campoMonto()->enError() && l != d->campoMonto()->etiquetaFlotante())
+                return l->text();
         return {};
     }
 
@@ -46,15 +47,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folio");
         QTest::addColumn<QString>("last4");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("nada por devolver") << 0.0 << "" << "" << "";
+        QTest::newRow("nada por devolver") << 0.0 << ""
+                                           << ""
+                                           << "";
         QTest::newRow("sin folio ni tarjeta")
-            << 80.0 << "" << ""
-            << QStringLiteral(u"Esta venta se cobró con la terminal Mercado Pago. ¿Devolver el dinero a la tarjeta del "
-                              u"cliente?");
+            << 80.0 << ""
+            << ""
+            << QStringLiteral(
+                   u"Esta venta se cobró con la terminal Mercado Pago. ¿Devolver el dinero a la tarjeta del "
+                   u"cliente?");
         QTest::newRow("con folio y tarjeta")
-            << 80.0 << "123" << "4242"
-            << QStringLiteral(u"Esta venta se cobró con la terminal Mercado Pago (folio 123) tarjeta ****4242. "
-                              u"¿Devolver el dinero a la tarjeta del cliente?");
+            << 80.0 << "123"
+            << "4242"
+            << QStringLiteral(
+                   u"Esta venta se cobró con la terminal Mercado Pago (folio 123) tarjeta ****4242. "
+                   u"¿Devolver el dinero a la tarjeta del cliente?");
     }
     void sugerencia() {
         QFETCH(double, disponible);
@@ -92,7 +99,8 @@ private Q_SLOTS:
         QTest::newRow("coma decimal") << 100.0 << "12,50" << 12.5 << "";
         QTest::newRow("coma de miles") << 2000.0 << "1,250" << 1250.0 << "";
         QTest::newRow("medio centavo de más") << 100.0 << "100.005" << 100.0 << "";
-        QTest::newRow("un centavo de más") << 100.0 << "100.01" << 0.0 << QStringLiteral(u"Máximo reembolsable: $100");
+        QTest::newRow("un centavo de más")
+            << 100.0 << "100.01" << 0.0 << QStringLiteral(u"Máximo reembolsable: $100");
         QTest::newRow("cero") << 100.0 << "0" << 0.0 << QStringLiteral(u"Monto inválido");
         QTest::newRow("negativo") << 100.0 << "-5" << 0.0 << QStringLiteral(u"Monto inválido");
         QTest::newRow("letras") << 100.0 << "abc" << 0.0 << QStringLiteral(u"Monto inválido");

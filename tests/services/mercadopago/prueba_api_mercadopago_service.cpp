@@ -70,17 +70,23 @@ private Q_SLOTS:
                                << "#0" << false << "04" << false;
         QTest::newRow("monto en texto y id truncado")
             << QByteArray(R"({"monto":"150.5","idPagoTerminal":12.9,"estado":"APROBADO","last4":"0042"})")
-            << 150.5 << qint64(12) << "Aprobado" << "#12" << true << "04" << true;
+            << 150.5 << qint64(12) << "Aprobado"
+            << "#12" << true << "04" << true;
         QTest::newRow("coma decimal e id en texto")
-            << QByteArray(R"({"monto":"150,5","idPagoTerminal":"12","last4":"424","tipoTarjeta":"debit"})") << 0.0
-            << qint64(12) << "Esperando pago" << "#12" << false << "28" << false;
+            << QByteArray(R"({"monto":"150,5","idPagoTerminal":"12","last4":"424","tipoTarjeta":"debit"})")
+            << 0.0 << qint64(12) << "Esperando pago"
+            << "#12" << false << "28" << false;
         QTest::newRow("orden sin pago")
-            << QByteArray(R"({"idPagoTerminal":15,"mpOrderId":"ORD-9","estado":"REEMBOLSO_PARCIAL","last4":"42a4",)"
-                          R"("tipoTarjeta":"Debit"})")
-            << 0.0 << qint64(15) << "Reembolso parcial" << "ORD-9" << false << "04" << true;
+            << QByteArray(
+                   R"({"idPagoTerminal":15,"mpOrderId":"ORD-9","estado":"REEMBOLSO_PARCIAL","last4":"42a4",)"
+                   R"("tipoTarjeta":"Debit"})")
+            << 0.0 << qint64(15) << "Reembolso parcial"
+            << "ORD-9" << false << "04" << true;
         QTest::newRow("pago y estado desconocido")
-            << QByteArray(R"({"idPagoTerminal":15,"mpOrderId":"ORD-9","mpPaymentId":" 123 ","estado":"EN_PROCESO"})")
-            << 0.0 << qint64(15) << "EN_PROCESO" << "123" << false << "04" << false;
+            << QByteArray(
+                   R"({"idPagoTerminal":15,"mpOrderId":"ORD-9","mpPaymentId":" 123 ","estado":"EN_PROCESO"})")
+            << 0.0 << qint64(15) << "EN_PROCESO"
+            << "123" << false << "04" << false;
     }
     void lecturaDeCobros() {
         QFETCH(QByteArray, mapa);
@@ -98,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(c.folio(), folio);
         QCOMPARE(c.tieneLast4(), last4);
         QCOMPARE(c.formaPagoSat(), formaPago);
-        QCOMPARE(c.tipoCobro(), formaPago == u"28" ? QStringLiteral("TARJETA_DEBITO") : QStringLiteral("TARJETA_CREDITO"));
+        QCOMPARE(c.tipoCobro(),
+                 formaPago == u"28" ? QStringLiteral("TARJETA_DEBITO") : QStringLiteral("TARJETA_CREDITO"));
         QCOMPARE(c.cobrado(), cobrado);
         QCOMPARE(c.origen, QStringLiteral("VENTA"));
         QVERIFY(!c.pendiente() || etiqueta == u"Esperando pago");
@@ -129,8 +136,8 @@ private Q_SLOTS:
 
     void crearCobroCuerpoYClaves() {
         backend_->responder("POST", "/mercadopago/cobros", 200, cobroJson(7));
-        const CobroTerminal c = esperar(api_->crearCobro(std::nullopt, QStringLiteral("VENTA"),
-                                                         QStringLiteral("T1"), 100.005));
+        const CobroTerminal c =
+            esperar(api_->crearCobro(std::nullopt, QStringLiteral("VENTA"), QStringLiteral("T1"), 100.005));
         QCOMPARE(c.idPagoTerminal, 7);
         const auto p = backend_->ultima();
         QCOMPARE(clavesDe(p.json()), (QStringList{"origen", "monto", "terminalId"}));
@@ -139,7 +146,8 @@ private Q_SLOTS:
         QVERIFY(primera.startsWith(QStringLiteral("mp-cobro-")));
 
         esperar(api_->crearCobro(9, QStringLiteral("ABONO"), QStringLiteral("T1"), 100.005));
-        QCOMPARE(clavesDe(backend_->ultima().json()), (QStringList{"origen", "monto", "terminalId", "idVenta"}));
+        QCOMPARE(clavesDe(backend_->ultima().json()),
+                 (QStringList{"origen", "monto", "terminalId", "idVenta"}));
         QVERIFY(backend_->ultima().cabecera("Idempotency-Key") != primera);
         // La clave dada se manda tal cual.
         esperar(api_->crearCobro(9, QStringLiteral("ABONO"), QStringLiteral("T1"), 1, primera));
@@ -173,8 +181,10 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().json().dump(), std::string("{}"));
         esperar(api_->aplicarCobro(7, {.folio = QStringLiteral("   ")}));
         QCOMPARE(backend_->ultima().json().dump(), std::string("{}"));
-        esperar(api_->aplicarCobro(
-            7, {.idVenta = 3, .folio = QStringLiteral(" V-3 "), .uuidAbono = QStringLiteral("u"), .idVentaAbono = 8}));
+        esperar(api_->aplicarCobro(7, {.idVenta = 3,
+                                       .folio = QStringLiteral(" V-3 "),
+                                       .uuidAbono = QStringLiteral("u"),
+                                       .idVentaAbono = 8}));
         QCOMPARE(backend_->ultima().json().dump(),
                  Json({{"idVenta", 3}, {"folio", "V-3"}, {"uuidAbono", "u"}, {"idVentaAbono", 8}}).dump());
         QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
@@ -203,9 +213,10 @@ private Q_SLOTS:
     }
 
     void listaDeCobros() {
-        backend_->responder("GET", "/mercadopago/cobros", 200,
-                            Json{{"cobros", Json::array({Json{{"idPagoTerminal", 1}}, 5})},
-                                 {"totales", {{"cobros", "3"}, {"sinAplicar", 2.7}, {"totalTerminalMp", "10.5"}}}});
+        backend_->responder(
+            "GET", "/mercadopago/cobros", 200,
+            Json{{"cobros", Json::array({Json{{"idPagoTerminal", 1}}, 5})},
+                 {"totales", {{"cobros", "3"}, {"sinAplicar", 2.7}, {"totalTerminalMp", "10.5"}}}});
         const ListaCobrosTerminal l =
             esperar(api_->listarCobros(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15")));
         QCOMPARE(l.cobros.size(), 1);
@@ -245,8 +256,8 @@ private Q_SLOTS:
         backend_->responder("GET", "/mercadopago/config", 200, configJson(true));
         QVERIFY(cacheada());
         backend_->responder("PUT", "/mercadopago/config", 200, configJson(false));
-        const auto respuesta = esperar(api_->guardarConfiguracion(QStringLiteral("APP_USR-1"), false, true,
-                                                                  QStringLiteral("sec")));
+        const auto respuesta = esperar(
+            api_->guardarConfiguracion(QStringLiteral("APP_USR-1"), false, true, QStringLiteral("sec")));
         QVERIFY(respuesta && !respuesta->activo);
         QCOMPARE(clavesDe(backend_->ultima().json()),
                  (QStringList{"accessToken", "webhookSecret", "activo", "modoPrueba"}));
@@ -261,7 +272,8 @@ private Q_SLOTS:
     void cambioDeEmpresa() {
         empresaActiva(3);
         backend_->responderCon("GET", "/mercadopago/config", [](const PeticionRecibida& p) {
-            return RespuestaFalsa::json(200, configJson(true, p.cabecera("X-Id-Empresa").toUtf8().constData()));
+            return RespuestaFalsa::json(200,
+                                        configJson(true, p.cabecera("X-Id-Empresa").toUtf8().constData()));
         });
         QCOMPARE(terminalCacheada(), QStringLiteral("3"));
         empresaActiva(4);
@@ -276,7 +288,8 @@ private Q_SLOTS:
     void respuestaQueLlegaTrasElCambio() {
         auto& ctx = empresaActiva(3);
         backend_->responderCon("GET", "/mercadopago/config", [](const PeticionRecibida& p) {
-            auto r = RespuestaFalsa::json(200, configJson(true, p.cabecera("X-Id-Empresa").toUtf8().constData()));
+            auto r =
+                RespuestaFalsa::json(200, configJson(true, p.cabecera("X-Id-Empresa").toUtf8().constData()));
             return p.cabecera("X-Id-Empresa") == u"3" ? r.conRetraso(300) : r;
         });
         auto lenta = api_->obtenerConfiguracionCacheada();
