@@ -51,8 +51,11 @@ class PruebaMercadoPagoConfig : public QObject, protected MontajeTerminal {
     QLabel* etiqueta(const char* nombre) {
         return pantalla_->findChild<QLabel*>(QString::fromLatin1(nombre));
     }
+    // Los estados de los botones se redibujan en la vuelta siguiente: se espera a que se pueda.
     void tocar(const char* nombre) {
-        QTest::mouseClick(pantalla_->findChild<QPushButton*>(QString::fromLatin1(nombre)), Qt::LeftButton);
+        auto* b = pantalla_->findChild<QPushButton*>(QString::fromLatin1(nombre));
+        QVERIFY(hastaQue([b] { return b->isVisible() && b->isEnabled(); }));
+        QTest::mouseClick(b, Qt::LeftButton);
     }
 
 private Q_SLOTS:
