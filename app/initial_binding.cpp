@@ -1,5 +1,6 @@
 #include "initial_binding.h"
 
+#include "config/api_config.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/network/crear_cliente_dio_api.h"
@@ -30,6 +31,7 @@
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
+#include "models/config_whatsapp.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
@@ -173,6 +175,9 @@ void InitialBinding::dependencies() {
     r.crear<ApiEmpresaService>();
     // 38 ApiWhatsappService
     r.crear<ApiWhatsappService>();
+    //  - Los nombres de plantilla de WhatsApp de la instalación: la omisión de lo que se lea.
+    ConfigWhatsapp::ponerPlantillasPredeterminadas(ApiConfig::plantillaBienvenidaPredeterminada(),
+                                                   ApiConfig::plantillaConfirmacionPredeterminada());
     // 39 ApiEmailService
     r.crear<ApiEmailService>();
     // 40 ApiMercadoPagoService
