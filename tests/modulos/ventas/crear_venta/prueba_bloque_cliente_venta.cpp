@@ -188,6 +188,21 @@ private Q_SLOTS:
         QCOMPARE(c_->nombreClienteController().texto(), CrearVentaController::publicoGeneral);
     }
 
+    // "Buscar cliente": el selector compartido con la lista completa; el elegido queda en la
+    // venta y el editor se desmonta limpio después (antes, la lambda del cargador se destruía
+    // dos veces y corrompía la memoria al cerrar).
+    void buscarEnElSelectorAplicaElElegido() {
+        backend_->responder("GET", "/clientes", 200, catalogoTalleres());
+        auto tarea = c_->abrirSelectorCliente();
+        QListView* lista = nullptr;
+        QTRY_VERIFY((lista = ventana_->findChild<QListView*>(QStringLiteral("listaClientes"))) &&
+                    lista->isVisible() && lista->model()->rowCount() == 13);
+        const QRect fila = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, fila.topLeft() + QPoint(20, 20));
+        esperar(std::move(tarea));
+        QCOMPARE(c_->nombreClienteController().texto(), QStringLiteral("TALLER 1"));
+    }
+
     void cerrarLaHojaNoCambiaNada() {
         QTest::mouseClick(hijo<BotonIcono>("opcionesCliente"), Qt::LeftButton);
         OpcionesClienteVentaSheet* hoja = nullptr;
