@@ -599,14 +599,19 @@ void CrearVentaController::aplicarLineaEditada_(int indice, const VentaLinea& li
     anunciar_(grupos);
 }
 
+// Lo que cada editor de renglón hace al aceptar; nada si el editor ya se cerró.
+std::function<void(const VentaLinea&)> CrearVentaController::aplicadorLinea_(int indice, bool liberarIva,
+                                                                             QStringList grupos) {
+    QPointer<CrearVentaController> yo(this);
+    return [yo, indice, liberarIva, grupos](const VentaLinea& l) {
+        if (yo) yo->aplicarLineaEditada_(indice, l, liberarIva, grupos);
+    };
+}
+
 QCoro::Task<> CrearVentaController::abrirEditorCantidadLineaDocumento(int indice) {
     if (!lineasService().indiceValido(indice)) co_return;
-    QPointer<CrearVentaController> yo(this);
     auto dialogo = VentaLineaEditores::mostrarEditorCantidad(
-        [yo, indice](const VentaLinea& l) {
-            if (yo) yo->aplicarLineaEditada_(indice, l, true, {kGrupoLineas, kGrupoTotales});
-        },
-        lineas().value().at(indice));
+        aplicadorLinea_(indice, true, {kGrupoLineas, kGrupoTotales}), lineas().value().at(indice));
     co_await std::move(dialogo);
 }
 
@@ -618,23 +623,15 @@ QCoro::Task<> CrearVentaController::abrirEditorCostoLineaDocumento(int indice) {
         if (const auto articulo = buscarArticuloPorId(*linea.idArticulo))
             precioCatalogo = articulo->precioVenta;
     }
-    QPointer<CrearVentaController> yo(this);
     auto dialogo = VentaLineaEditores::mostrarEditorCosto(
-        [yo, indice](const VentaLinea& l) {
-            if (yo) yo->aplicarLineaEditada_(indice, l, true, {kGrupoLineas, kGrupoTotales});
-        },
-        linea, precioCatalogo);
+        aplicadorLinea_(indice, true, {kGrupoLineas, kGrupoTotales}), linea, precioCatalogo);
     co_await std::move(dialogo);
 }
 
 QCoro::Task<> CrearVentaController::abrirEditorTextoLineaDocumento(int indice) {
     if (!lineasService().indiceValido(indice)) co_return;
-    QPointer<CrearVentaController> yo(this);
     auto dialogo = VentaLineaEditores::mostrarEditorTexto(
-        [yo, indice](const VentaLinea& l) {
-            if (yo) yo->aplicarLineaEditada_(indice, l, false, {kGrupoLineas, kGrupoTotales});
-        },
-        lineas().value().at(indice));
+        aplicadorLinea_(indice, false, {kGrupoLineas, kGrupoTotales}), lineas().value().at(indice));
     co_await std::move(dialogo);
 }
 
@@ -643,12 +640,8 @@ QCoro::Task<> CrearVentaController::abrirSelectorImagenLineaDocumento(int indice
     const VentaLinea linea = lineas().value().at(indice);
     std::optional<ArticuloListaItem> articulo;
     if (linea.idArticulo) articulo = buscarArticuloPorId(*linea.idArticulo);
-    QPointer<CrearVentaController> yo(this);
-    auto dialogo = VentaLineaEditores::mostrarSelectorImagen(
-        [yo, indice](const VentaLinea& l) {
-            if (yo) yo->aplicarLineaEditada_(indice, l, false, {kGrupoLineas});
-        },
-        articulo, linea);
+    auto dialogo = VentaLineaEditores::mostrarSelectorImagen(aplicadorLinea_(indice, false, {kGrupoLineas}),
+                                                             articulo, linea);
     co_await std::move(dialogo);
 }
 

@@ -250,6 +250,7 @@ private:
     void limpiarBorradorVenta_();
 
     // Aplica el renglón que devolvió un editor al índice con que se abrió.
+    std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, QStringList grupos);
     void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
                               const QStringList& grupos);
 

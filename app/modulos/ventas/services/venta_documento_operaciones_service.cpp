@@ -93,6 +93,23 @@ QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento,
     co_return VentaDocumento::fromJson(guardado);
 }
 
+// Lo que la cotización y la venta guardan igual en el equipo.
+template <class Datos>
+DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool confirmada) {
+    DatosVentaOffline o;
+    o.descripcion = d.descripcion;
+    o.esVentaConfirmada = confirmada;
+    o.formaPago = d.formaPago;
+    o.idCliente = d.idCliente;
+    o.descuentoMonto = d.descuentoMonto;
+    o.ivaPorcentaje = d.ivaPorcentaje;
+    o.items = lineasComoJson(d.items);
+    o.nombreCliente = d.nombreCliente;
+    o.notas = d.notas;
+    o.uuid = uuid;
+    return o;
+}
+
 QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {
     auto& repo = ventasOffline();
     const Json guardado = co_await repo.guardarCotizacionOVentaOffline(std::move(datos));
@@ -130,18 +147,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     const bool esActualizacion = d.esEdicion && d.idCotizacion.has_value();
 
     const auto guardarOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
-        DatosVentaOffline o;
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, false);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
-        o.descripcion = d.descripcion;
-        o.esVentaConfirmada = false;
-        o.formaPago = d.formaPago;
-        o.idCliente = d.idCliente;
-        o.descuentoMonto = d.descuentoMonto;
-        o.ivaPorcentaje = d.ivaPorcentaje;
-        o.items = lineasComoJson(d.items);
-        o.nombreCliente = d.nombreCliente;
-        o.notas = d.notas;
-        o.uuid = uuid;
         co_return co_await guardarDocumentoOffline(std::move(o));
     };
 
@@ -239,18 +246,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
                                   d.tipoCobro};
 
     const auto guardarVentaOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
-        DatosVentaOffline o;
+        DatosVentaOffline o = datosVentaOfflineDe(d, uuid, true);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
-        o.descripcion = d.descripcion;
-        o.esVentaConfirmada = true;
-        o.formaPago = d.formaPago;
-        o.idCliente = d.idCliente;
-        o.descuentoMonto = d.descuentoMonto;
-        o.ivaPorcentaje = d.ivaPorcentaje;
-        o.items = lineasComoJson(d.items);
-        o.nombreCliente = d.nombreCliente;
-        o.notas = d.notas;
-        o.uuid = uuid;
         o.formaPagoSat = d.formaPagoSat;
         o.terminacionTarjeta = d.terminacionTarjeta;
         o.folioPago = d.folioPago;
