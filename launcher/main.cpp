@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "marco/aplicacion.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "nuvra/version.h"
 
@@ -55,6 +56,9 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
+    // Las preferencias se leen del disco mientras Qt arranca.
+    nuvra::AplicacionNuvra::configurarIdentidad();
+    nuvra::AlmacenPreferencias::leerArchivoPorAdelantado();
     nuvra::AplicacionNuvra app(argc, argv);
 
     auto ventana = std::make_unique<QMainWindow>();

@@ -17,6 +17,11 @@ struct EstadoFuentes {
 
 EstadoFuentes cargar() {
     EstadoFuentes e;
+    // Primero la base de fuentes del sistema: si las nuestras se registran antes, al llenarse
+    // la base una familia del sistema con el mismo nombre queda por encima de la nuestra. Con
+    // los iconos eso significa abrir la copia WOFF2 del sistema (unos 20 ms de descompresión
+    // en el primer dibujo) en lugar de la que trae el programa.
+    QFontDatabase::families();
     const QStringList archivos{
         QStringLiteral(":/fuentes/Roboto-Regular.ttf"),
         QStringLiteral(":/fuentes/Roboto-Medium.ttf"),

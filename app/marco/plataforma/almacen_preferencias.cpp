@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <cmath>
+#include <thread>
 
 namespace nuvra {
 
@@ -15,12 +16,45 @@ std::shared_ptr<AlmacenPreferencias>& almacenProceso() {
     return a;
 }
 
+QString rutaArchivoPreferencias() { return CarpetasApp::datos() + QStringLiteral("/preferencias.ini"); }
+
+// El hilo de la lectura anticipada; si el proceso termina sin haber leído nada, se espera
+// aquí a que acabe antes de que se destruya lo de Qt.
+struct LecturaAnticipada {
+    std::thread hilo;
+    ~LecturaAnticipada() { esperar(); }
+    void esperar() {
+        if (hilo.joinable()) hilo.join();
+    }
+};
+
+LecturaAnticipada& lecturaAnticipada() {
+    static LecturaAnticipada l;
+    return l;
+}
+
 } // namespace
 
 AlmacenPreferencias& AlmacenPreferencias::actual() {
     auto& a = almacenProceso();
-    if (!a) a = std::make_shared<AlmacenPreferenciasArchivo>(CarpetasApp::datos() + QStringLiteral("/preferencias.ini"));
+    if (!a) {
+        lecturaAnticipada().esperar();
+        a = std::make_shared<AlmacenPreferenciasArchivo>(rutaArchivoPreferencias());
+    }
     return *a;
+}
+
+void AlmacenPreferencias::leerArchivoPorAdelantado() {
+    auto& l = lecturaAnticipada();
+    if (l.hilo.joinable() || almacenProceso()) return;
+    const QString ruta = rutaArchivoPreferencias();
+    // QSettings comparte entre objetos e hilos lo que ya analizó de un archivo: la primera
+    // lectura del programa lo encuentra listo, o espera a que este hilo termine de
+    // analizarlo, nunca lo analiza dos veces.
+    l.hilo = std::thread([ruta] {
+        const QSettings ajustes(ruta, QSettings::IniFormat);
+        (void)ajustes.contains(QStringLiteral("-"));
+    });
 }
 
 void AlmacenPreferencias::reemplazar(std::shared_ptr<AlmacenPreferencias> almacen) {

@@ -44,6 +44,11 @@ public:
     // El almacén del proceso. Por omisión, un archivo INI en la carpeta de datos.
     static AlmacenPreferencias& actual();
     static void reemplazar(std::shared_ptr<AlmacenPreferencias> almacen);
+
+    // Empieza a analizar en otro hilo el archivo del almacén del proceso (con la bitácora de
+    // la consola pasa de 100 KB, unos 10 ms), mientras el programa arranca. La identidad de
+    // la aplicación ya debe estar puesta. Sin efecto si el almacén ya existe.
+    static void leerArchivoPorAdelantado();
 };
 
 // Preferencias en un archivo INI (QSettings), sin registro de Windows.
