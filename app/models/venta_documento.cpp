@@ -580,15 +580,32 @@ VentaFacturaResultado VentaFacturaResultado::fromJson(const Json& j) {
     r.estadoFactura = json::leerTexto(j, "estadoFactura");
     if (const Json* f = json::campo(j, "factura"); f && f->is_object()) r.factura = *f;
     if (const Json* v = json::campo(j, "venta"); v && v->is_object()) r.venta = *v;
-    r.codigoErrorFactura = json::leerTexto(j, "codigoErrorFactura");
-    r.mensajeErrorFactura = json::leerTexto(j, "mensajeErrorFactura");
-    r.nota = json::leerTexto(j, "nota");
+    r.codigoErrorFactura = json::leerTextoOpcional(j, "codigoErrorFactura");
+    r.mensajeErrorFactura = json::leerTextoOpcional(j, "mensajeErrorFactura");
+    r.nota = json::leerTextoOpcional(j, "nota");
     if (const Json* e = json::campo(j, "emailFactura"); e && e->is_object()) {
         const Json* enviado = json::campo(*e, "enviado");
         r.emailEnviado = enviado && enviado->is_boolean() && enviado->get<bool>();
-        r.emailMotivo = json::leerTexto(*e, "motivo");
+        r.emailMotivo = json::leerTextoOpcional(*e, "motivo");
     }
     return r;
+}
+
+QString VentaFacturaResultado::folioCfdiCompleto() const {
+    if (venta) {
+        // Un renglón que no se deja leer no tiene folio: factura ya no se consulta.
+        try {
+            return VentaDocumentoResumen::fromJson(*venta).folioCfdiCompleto();
+        } catch (const ErrorFormato&) {
+            return {};
+        }
+    }
+    const Json* datos = factura ? json::campo(*factura, "data") : nullptr;
+    if (!datos || !datos->is_object()) return {};
+    VentaDocumentoResumen fila;
+    fila.serieFactura = json::leerTexto(*datos, "serie");
+    fila.folioCfdi = idPositivoVenta(*datos, "folio");
+    return fila.folioCfdiCompleto();
 }
 
 } // namespace nuvra

@@ -302,17 +302,23 @@ struct ReembolsoTerminalSugerido {
     static std::optional<ReembolsoTerminalSugerido> desdeRespuesta(const Json& respuesta);
 };
 
-// El resultado de timbrar, consultar o cancelar una factura.
+// El resultado de timbrar, consultar o cancelar una factura. La lectura nunca falla: lo que
+// falta queda vacío o sin valor.
 struct VentaFacturaResultado {
     QString uuid;
     QString estadoFactura;
-    Json factura = Json::object();
-    Json venta = Json::object();
-    QString codigoErrorFactura;
-    QString mensajeErrorFactura;
-    QString nota;
-    bool emailEnviado = false;
-    QString emailMotivo;
+    std::optional<Json> factura;
+    // El renglón del historial como lo guardó el servidor después de la llamada.
+    std::optional<Json> venta;
+    std::optional<QString> codigoErrorFactura;
+    std::optional<QString> mensajeErrorFactura;
+    std::optional<QString> nota;
+    // Sin valor cuando la respuesta no habla del correo.
+    std::optional<bool> emailEnviado;
+    std::optional<QString> emailMotivo;
+
+    // "serie-folio" del CFDI: del renglón de la venta cuando viene; si no, de factura.data.
+    QString folioCfdiCompleto() const;
 
     static VentaFacturaResultado fromJson(const Json& j);
 };

@@ -164,7 +164,7 @@ private Q_SLOTS:
                                              .modoIva = QString(),
                                              .usoCfdi = QStringLiteral("  ")}));
         QCOMPARE(r.uuid, QStringLiteral("AAA"));
-        QCOMPARE(r.codigoErrorFactura, QStringLiteral("E1"));
+        QCOMPARE(r.codigoErrorFactura, std::optional<QString>(QStringLiteral("E1")));
         QCOMPARE(backend_->ultima().json().dump(), Json({{"formaPagoSat", "01"}}).dump());
 
         esperar(api_->timbrarVenta({.formaPagoSat = QStringLiteral("99"),
