@@ -53,7 +53,8 @@ QCoro::Task<bool> confirmarTimbrarComplementoPago(QWidget* context) {
     opciones.context = context;
     opciones.textoCancelar = QStringLiteral(u"Después");
     auto pregunta = ConfirmacionDialogo::mostrar(
-        QStringLiteral(u"La venta ya tiene CFDI PPD. ¿Timbrar complemento de pago (CFDI tipo P) de este cobro?"),
+        QStringLiteral(
+            u"La venta ya tiene CFDI PPD. ¿Timbrar complemento de pago (CFDI tipo P) de este cobro?"),
         QStringLiteral("Timbrar"), QStringLiteral("Complemento de pago"), opciones);
     co_return co_await std::move(pregunta);
 }

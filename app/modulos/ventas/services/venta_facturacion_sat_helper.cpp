@@ -146,12 +146,14 @@ bool ventaAdmiteAgregarIva(const QString& formaPago, double saldoPendiente) {
     return formaPago.trimmed().toUpper() == u"CREDITO" && saldoPendiente > 0.009;
 }
 
-bool ventaContadoAdmiteAgregarIva(const QString& formaPago, const QString& tipoDocumento, double saldoPendiente) {
+bool ventaContadoAdmiteAgregarIva(const QString& formaPago, const QString& tipoDocumento,
+                                  double saldoPendiente) {
     return tipoDocumento.trimmed().toUpper() == u"VENTA" && formaPago.trimmed().toUpper() == u"CONTADO" &&
            saldoPendiente <= 0.009;
 }
 
-const QList<OpcionModoIva>& opcionesModoIvaFactura(bool creditoAdmiteAgregarIva, bool contadoAdmiteAgregarIva) {
+const QList<OpcionModoIva>& opcionesModoIvaFactura(bool creditoAdmiteAgregarIva,
+                                                   bool contadoAdmiteAgregarIva) {
     static const QString sinIva = QStringLiteral("Sin IVA (tasa 0%)");
     static const QString desglosado = QStringLiteral("El subtotal es el total (IVA incluido, desglosado)");
     static const QList<OpcionModoIva> credito{
@@ -218,8 +220,8 @@ QString etiquetaHistorialVentaFactura(std::optional<qint64> folioCfdi, const QSt
 }
 
 bool esUuidCfdiValido(const QString& uuid) {
-    static const QRegularExpression patron(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression patron(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return patron.match(uuid.trimmed()).hasMatch();
 }
 

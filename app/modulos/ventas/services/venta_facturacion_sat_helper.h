@@ -88,10 +88,12 @@ struct OpcionModoIva {
 
 // Un saldo que no es número no admite nada.
 bool ventaAdmiteAgregarIva(const QString& formaPago, double saldoPendiente);
-bool ventaContadoAdmiteAgregarIva(const QString& formaPago, const QString& tipoDocumento, double saldoPendiente);
+bool ventaContadoAdmiteAgregarIva(const QString& formaPago, const QString& tipoDocumento,
+                                  double saldoPendiente);
 // La lista del crédito gana cuando las dos se admiten; la primera opción es la que se
 // preselecciona.
-const QList<OpcionModoIva>& opcionesModoIvaFactura(bool creditoAdmiteAgregarIva, bool contadoAdmiteAgregarIva);
+const QList<OpcionModoIva>& opcionesModoIvaFactura(bool creditoAdmiteAgregarIva,
+                                                   bool contadoAdmiteAgregarIva);
 bool modoIvaPreguntaBase(const QString& modoIva);
 QString etiquetaBaseIvaAgregado(const QString& baseIva, double saldoPendiente, double totalVenta);
 // El modo, o el modo con "_SALDO" cuando se factura solo la deuda.

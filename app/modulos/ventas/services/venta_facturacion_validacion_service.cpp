@@ -39,10 +39,10 @@ bool ResultadoValidacionFactura::soloFaltanConceptosSat() const {
     return true;
 }
 
-ResultadoValidacionFactura VentaFacturacionValidacionService::validar(const std::optional<Cliente>& cliente,
-                                                                      const Empresa& empresa,
-                                                                      const QList<VentaLinea>& lineas,
-                                                                      const VentaDocumentoResumen& documento) {
+ResultadoValidacionFactura
+VentaFacturacionValidacionService::validar(const std::optional<Cliente>& cliente, const Empresa& empresa,
+                                           const QList<VentaLinea>& lineas,
+                                           const VentaDocumentoResumen& documento) {
     ResultadoValidacionFactura r;
     agregarFaltantesDocumento_(r, documento);
     if (lineas.isEmpty()) r.faltantes.append(QStringLiteral(u"Artículos: el documento no tiene conceptos"));
@@ -52,8 +52,9 @@ ResultadoValidacionFactura VentaFacturacionValidacionService::validar(const std:
     return r;
 }
 
-QStringList VentaFacturacionValidacionService::checklistEmpresaConFormaPago(const QStringList& checklistEmpresa,
-                                                                            const QString& formaPago) {
+QStringList
+VentaFacturacionValidacionService::checklistEmpresaConFormaPago(const QStringList& checklistEmpresa,
+                                                                const QString& formaPago) {
     if (formaPago.trimmed().isEmpty()) return checklistEmpresa;
     QStringList r;
     for (const QString& linea : checklistEmpresa) {
@@ -96,7 +97,8 @@ void VentaFacturacionValidacionService::agregarFaltantesDocumento_(ResultadoVali
         r.faltantes.append(QStringLiteral("Documento: ya tiene CFDI timbrado"));
     const QString tipo = documento.tipoDocumento.toUpper();
     if (tipo != u"VENTA" && tipo != u"CINTA")
-        r.faltantes.append(QStringLiteral(u"Documento: solo se facturan ventas (confirma la cotización antes)"));
+        r.faltantes.append(
+            QStringLiteral(u"Documento: solo se facturan ventas (confirma la cotización antes)"));
 }
 
 void VentaFacturacionValidacionService::agregarFaltantesCliente_(ResultadoValidacionFactura& r,
@@ -161,7 +163,8 @@ void VentaFacturacionValidacionService::agregarFaltantesCliente_(ResultadoValida
     else if (CatalogoCfdiSat::esUsoDeCatalogo(uso))
         r.checklistCliente.append(QStringLiteral("Uso CFDI: ") + CatalogoCfdiSat::etiquetaUso(uso));
     else
-        r.faltantes.append(QStringLiteral("Cliente: uso CFDI ") + uso + QStringLiteral(u" no está en catálogo SAT"));
+        r.faltantes.append(QStringLiteral("Cliente: uso CFDI ") + uso +
+                           QStringLiteral(u" no está en catálogo SAT"));
 
     if (CatalogoCfdiSat::esRegimenDeCatalogo(regimen) && CatalogoCfdiSat::esUsoDeCatalogo(uso) &&
         !CatalogoCfdiSat::usoCompatibleConRegimen(uso, regimen))
@@ -171,11 +174,13 @@ void VentaFacturacionValidacionService::agregarFaltantesCliente_(ResultadoValida
     agregarFaltantesEmail_(r, c);
 }
 
-void VentaFacturacionValidacionService::agregarFaltantesEmail_(ResultadoValidacionFactura& r, const Cliente& c) {
+void VentaFacturacionValidacionService::agregarFaltantesEmail_(ResultadoValidacionFactura& r,
+                                                               const Cliente& c) {
     const QString email = c.emailCliente.trimmed().toLower();
     if (c.enviarFacturaEmail) {
         if (email.isEmpty())
-            r.faltantes.append(QStringLiteral(u"Cliente: email obligatorio porque está activo \"Enviar factura\""));
+            r.faltantes.append(
+                QStringLiteral(u"Cliente: email obligatorio porque está activo \"Enviar factura\""));
         else if (!emailValido_(email))
             r.faltantes.append(QStringLiteral(u"Cliente: email inválido para envío de factura"));
         else
@@ -186,16 +191,20 @@ void VentaFacturacionValidacionService::agregarFaltantesEmail_(ResultadoValidaci
     if (!emailValido_(email))
         r.faltantes.append(QStringLiteral(u"Cliente: email inválido"));
     else
-        r.checklistCliente.append(QStringLiteral("Email: ") + email + QStringLiteral(u" (sin envío automático)"));
+        r.checklistCliente.append(QStringLiteral("Email: ") + email +
+                                  QStringLiteral(u" (sin envío automático)"));
 }
 
 void VentaFacturacionValidacionService::agregarFaltantesPublicoGeneral_(ResultadoValidacionFactura& r,
-                                                                        const Cliente& c, const Empresa& empresa) {
+                                                                        const Cliente& c,
+                                                                        const Empresa& empresa) {
     static const QRegularExpression cincoCifras(QStringLiteral("^[0-9]{5}$"));
     r.checklistCliente.append(QStringLiteral("Nombre (factura): PUBLICO EN GENERAL"));
     r.checklistCliente.append(QStringLiteral("RFC: ") + QLatin1String(CatalogoCfdiSat::rfcPublicoGeneral));
-    r.checklistCliente.append(QStringLiteral(u"Régimen: ") + CatalogoCfdiSat::etiquetaRegimen(QStringLiteral("616")));
-    r.checklistCliente.append(QStringLiteral("Uso CFDI: ") + CatalogoCfdiSat::etiquetaUso(QStringLiteral("S01")));
+    r.checklistCliente.append(QStringLiteral(u"Régimen: ") +
+                              CatalogoCfdiSat::etiquetaRegimen(QStringLiteral("616")));
+    r.checklistCliente.append(QStringLiteral("Uso CFDI: ") +
+                              CatalogoCfdiSat::etiquetaUso(QStringLiteral("S01")));
     const QString expedicion = codigoPostalLugarExpedicion(empresa);
     const QString propio = c.codigoPostalFiscal.trimmed();
     if (!expedicion.isEmpty())
@@ -223,9 +232,9 @@ void VentaFacturacionValidacionService::agregarFaltantesEmpresa_(ResultadoValida
     else
         r.faltantes.append(QStringLiteral(u"Facturación: falta serie de factura"));
 
-    const QString forma =
-        (empresa.formaPagoSatDefault.trimmed().isEmpty() ? f.formaPagoSatDefault : empresa.formaPagoSatDefault)
-            .trimmed();
+    const QString forma = (empresa.formaPagoSatDefault.trimmed().isEmpty() ? f.formaPagoSatDefault
+                                                                           : empresa.formaPagoSatDefault)
+                              .trimmed();
     if (!forma.isEmpty())
         r.checklistEmpresa.append(kPrefijoFormaPagoDefault + QLatin1Char(' ') + etiquetaFormaPagoSat(forma));
 }

@@ -62,7 +62,8 @@ private:
     static QString recortar_(const QString& texto, int n);
     static QString etiquetaLinea_(const VentaLinea& linea, int i);
     static bool emailValido_(const QString& email);
-    static void agregarFaltantesDocumento_(ResultadoValidacionFactura& r, const VentaDocumentoResumen& documento);
+    static void agregarFaltantesDocumento_(ResultadoValidacionFactura& r,
+                                           const VentaDocumentoResumen& documento);
     static void agregarFaltantesCliente_(ResultadoValidacionFactura& r, const std::optional<Cliente>& cliente,
                                          const Empresa& empresa, const VentaDocumentoResumen& documento);
     static void agregarFaltantesEmail_(ResultadoValidacionFactura& r, const Cliente& cliente);

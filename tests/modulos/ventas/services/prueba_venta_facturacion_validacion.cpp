@@ -15,10 +15,12 @@ Json conCambiosValidacion(Json base, const QString& cambios) {
 }
 
 VentaDocumentoResumen documentoValidacion(const QString& cambios) {
-    const Json j = conCambiosValidacion(
-        Json{{"idVenta", 5}, {"folio", "V-5"}, {"tipoDocumento", "VENTA"}, {"estadoDocumento", "CONFIRMADA"},
-             {"idCliente", 9}},
-        cambios);
+    const Json j = conCambiosValidacion(Json{{"idVenta", 5},
+                                             {"folio", "V-5"},
+                                             {"tipoDocumento", "VENTA"},
+                                             {"estadoDocumento", "CONFIRMADA"},
+                                             {"idCliente", 9}},
+                                        cambios);
     VentaDocumentoResumen d = VentaDocumentoResumen::fromJson(j);
     d.esLocal = json::leerBool(j, "esLocal");
     return d;
@@ -39,14 +41,15 @@ std::optional<Cliente> clienteValidacion(const QString& cambios) {
 }
 
 Empresa empresaValidacion(const QString& cambios) {
-    const Json j = conCambiosValidacion(Json{{"direccionEmpresa", "Av. Juárez 123, Centro, 06000 Ciudad de México"},
-                                             {"serieFactura", "A"},
-                                             {"formaPagoSatDefault", "03"},
-                                             {"serieConfig", "B"},
-                                             {"formaConfig", "04"},
-                                             {"ambiente", "pruebas"},
-                                             {"configurada", true}},
-                                        cambios);
+    const Json j =
+        conCambiosValidacion(Json{{"direccionEmpresa", "Av. Juárez 123, Centro, 06000 Ciudad de México"},
+                                  {"serieFactura", "A"},
+                                  {"formaPagoSatDefault", "03"},
+                                  {"serieConfig", "B"},
+                                  {"formaConfig", "04"},
+                                  {"ambiente", "pruebas"},
+                                  {"configurada", true}},
+                             cambios);
     Empresa e;
     e.direccionEmpresa = json::leerTexto(j, "direccionEmpresa");
     e.serieFactura = json::leerTexto(j, "serieFactura");
@@ -59,8 +62,8 @@ Empresa empresaValidacion(const QString& cambios) {
 }
 
 Json lineaValidacion(Json cambios = Json::object()) {
-    Json l{{"idVentaDetalle", 1},     {"nombreArticulo", "Cable"}, {"cantidad", 2},
-           {"precioUnitario", 10},    {"claveProdServ", "26121600"}, {"claveUnidad", "H87"},
+    Json l{{"idVentaDetalle", 1},  {"nombreArticulo", "Cable"},   {"cantidad", 2},
+           {"precioUnitario", 10}, {"claveProdServ", "26121600"}, {"claveUnidad", "H87"},
            {"objetoImp", "02"}};
     l.merge_patch(cambios);
     return l;
@@ -74,12 +77,12 @@ QList<VentaLinea> lineasValidacion(const QString& texto) {
     return r;
 }
 
-const QStringList kClienteEnOrden{QStringLiteral("Nombre (factura): FERRETERIA SOL"),
-                                  QStringLiteral("RFC: FSO010101AB1"),
-                                  QStringLiteral(u"Régimen: 601 — General de Ley Personas Morales"),
-                                  QStringLiteral("CP fiscal: 06000"),
-                                  QStringLiteral(u"Uso CFDI: G03 — Gastos en general")};
-const QStringList kEmpresaEnOrden{QStringLiteral("API de timbrado lista (pruebas)"), QStringLiteral("Serie: A"),
+const QStringList kClienteEnOrden{
+    QStringLiteral("Nombre (factura): FERRETERIA SOL"), QStringLiteral("RFC: FSO010101AB1"),
+    QStringLiteral(u"Régimen: 601 — General de Ley Personas Morales"), QStringLiteral("CP fiscal: 06000"),
+    QStringLiteral(u"Uso CFDI: G03 — Gastos en general")};
+const QStringList kEmpresaEnOrden{QStringLiteral("API de timbrado lista (pruebas)"),
+                                  QStringLiteral("Serie: A"),
                                   QStringLiteral(u"Forma pago SAT default: 03 — Transferencia electrónica")};
 
 QStringList publicoGeneral(const QString& lineaCp) {
@@ -100,8 +103,8 @@ QStringList conLinea(QStringList l, int i, const QString& nueva) {
 
 // Un renglón de la revisión en una línea de texto, para comparar tablas.
 QString textoConcepto(const ConceptoRevisionFactura& c) {
-    return c.etiqueta + (c.listo ? QStringLiteral(" | listo | ") : QStringLiteral(" | falta | ")) + c.resumenSat +
-           QStringLiteral(" | ") + c.problemas.join(QStringLiteral(" / ")) +
+    return c.etiqueta + (c.listo ? QStringLiteral(" | listo | ") : QStringLiteral(" | falta | ")) +
+           c.resumenSat + QStringLiteral(" | ") + c.problemas.join(QStringLiteral(" / ")) +
            (c.soloFaltaSat ? QStringLiteral(" | solo SAT") : QString());
 }
 
@@ -123,48 +126,64 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("checklistEmpresa");
         const QString lista = QStringLiteral(u"CP fiscal: 06000 (lugar de expedición)");
 
-        QTest::newRow("todo en orden") << "" << "" << "" << QStringList() << kClienteEnOrden << kEmpresaEnOrden;
-        QTest::newRow("cinta") << R"({"tipoDocumento":"cinta"})" << "" << "" << QStringList() << kClienteEnOrden
-                               << kEmpresaEnOrden;
+        QTest::newRow("todo en orden") << ""
+                                       << ""
+                                       << "" << QStringList() << kClienteEnOrden << kEmpresaEnOrden;
+        QTest::newRow("cinta") << R"({"tipoDocumento":"cinta"})"
+                               << ""
+                               << "" << QStringList() << kClienteEnOrden << kEmpresaEnOrden;
         QTest::newRow("documento: las cuatro en orden")
             << R"({"esLocal":true,"estadoDocumento":"cancelada","uuidCfdi":" U-1 ","tipoDocumento":"cotizacion"})"
-            << "" << ""
+            << ""
+            << ""
             << QStringList{QStringLiteral("Documento: sincroniza antes de facturar"),
                            QStringLiteral(u"Documento: está cancelado"),
                            QStringLiteral("Documento: ya tiene CFDI timbrado"),
-                           QStringLiteral(u"Documento: solo se facturan ventas (confirma la cotización antes)")}
+                           QStringLiteral(
+                               u"Documento: solo se facturan ventas (confirma la cotización antes)")}
             << kClienteEnOrden << kEmpresaEnOrden;
-        QTest::newRow("uuid en blanco no cuenta") << R"({"uuidCfdi":"   "})" << "" << "" << QStringList()
-                                                  << kClienteEnOrden << kEmpresaEnOrden;
+        QTest::newRow("uuid en blanco no cuenta")
+            << R"({"uuidCfdi":"   "})"
+            << ""
+            << "" << QStringList() << kClienteEnOrden << kEmpresaEnOrden;
         QTest::newRow("sin cliente aunque venga el registro")
-            << R"({"idCliente":null})" << R"({"emailCliente":"malo","enviarFacturaEmail":true})" << ""
-            << QStringList{QStringLiteral("Cliente: asigna un cliente al documento")} << QStringList()
+            << R"({"idCliente":null})"
+            << R"({"emailCliente":"malo","enviarFacturaEmail":true})"
+            << "" << QStringList{QStringLiteral("Cliente: asigna un cliente al documento")} << QStringList()
             << kEmpresaEnOrden;
-        QTest::newRow("cliente 0") << R"({"idCliente":0})" << "" << ""
+        QTest::newRow("cliente 0") << R"({"idCliente":0})"
+                                   << ""
+                                   << ""
                                    << QStringList{QStringLiteral("Cliente: asigna un cliente al documento")}
                                    << QStringList() << kEmpresaEnOrden;
-        QTest::newRow("registro no cargado") << "" << "ninguno" << ""
-                                             << QStringList{QStringLiteral("Cliente: no se pudo cargar el registro fiscal")}
-                                             << QStringList() << kEmpresaEnOrden;
+        QTest::newRow("registro no cargado")
+            << ""
+            << "ninguno"
+            << "" << QStringList{QStringLiteral("Cliente: no se pudo cargar el registro fiscal")}
+            << QStringList() << kEmpresaEnOrden;
         QTest::newRow("publico en general en minusculas")
             << ""
             << R"({"rfcCliente":" xaxx010101000 ","nombreFacturacion":"","regimenFiscalCliente":"9999","usoCfdiCliente":"zz","codigoPostalFiscal":"1","emailCliente":"malo"})"
             << "" << QStringList{QStringLiteral(u"Cliente: email inválido")} << publicoGeneral(lista)
             << kEmpresaEnOrden;
         QTest::newRow("publico: CP propio sin CP suelto en la direccion")
-            << "" << R"({"rfcCliente":"XAXX010101000","codigoPostalFiscal":" 01000 "})"
+            << ""
+            << R"({"rfcCliente":"XAXX010101000","codigoPostalFiscal":" 01000 "})"
             << R"({"direccionEmpresa":"Calle 5 CP06000"})" << QStringList()
             << publicoGeneral(QStringLiteral("CP fiscal: 01000")) << kEmpresaEnOrden;
         QTest::newRow("publico: sin ningun CP")
-            << "" << R"({"rfcCliente":"XAXX010101000","codigoPostalFiscal":"0100"})"
+            << ""
+            << R"({"rfcCliente":"XAXX010101000","codigoPostalFiscal":"0100"})"
             << R"({"direccionEmpresa":"Sin número"})" << QStringList()
-            << publicoGeneral(QStringLiteral(u"CP fiscal: lugar de expedición del emisor")) << kEmpresaEnOrden;
+            << publicoGeneral(QStringLiteral(u"CP fiscal: lugar de expedición del emisor"))
+            << kEmpresaEnOrden;
         QTest::newRow("campos vacios")
             << ""
             << R"({"nombreFacturacion":" ","rfcCliente":"","regimenFiscalCliente":"","codigoPostalFiscal":"","usoCfdiCliente":""})"
             << ""
             << QStringList{QStringLiteral(u"Cliente: falta nombre / razón social para CFDI"),
-                           QStringLiteral("Cliente: falta RFC"), QStringLiteral(u"Cliente: falta régimen fiscal"),
+                           QStringLiteral("Cliente: falta RFC"),
+                           QStringLiteral(u"Cliente: falta régimen fiscal"),
                            QStringLiteral(u"Cliente: falta código postal fiscal"),
                            QStringLiteral("Cliente: falta uso CFDI")}
             << QStringList() << kEmpresaEnOrden;
@@ -182,78 +201,105 @@ private Q_SLOTS:
             << QStringList{QStringLiteral(u"Cliente: código postal fiscal debe ser 5 dígitos")}
             << sinLinea(kClienteEnOrden, 3) << kEmpresaEnOrden;
         QTest::newRow("regimen fuera de catalogo")
-            << "" << R"({"regimenFiscalCliente":"600"})" << ""
-            << QStringList{QStringLiteral(u"Cliente: régimen fiscal 600 no está en catálogo SAT")}
+            << ""
+            << R"({"regimenFiscalCliente":"600"})"
+            << "" << QStringList{QStringLiteral(u"Cliente: régimen fiscal 600 no está en catálogo SAT")}
             << sinLinea(kClienteEnOrden, 2) << kEmpresaEnOrden;
         QTest::newRow("uso contra regimen")
-            << "" << R"({"regimenFiscalCliente":"616"})" << ""
-            << QStringList{QStringLiteral(u"Cliente: uso CFDI G03 no es compatible con régimen 616")}
+            << ""
+            << R"({"regimenFiscalCliente":"616"})"
+            << "" << QStringList{QStringLiteral(u"Cliente: uso CFDI G03 no es compatible con régimen 616")}
             << conLinea(kClienteEnOrden, 2, QStringLiteral(u"Régimen: 616 — Sin obligaciones fiscales"))
             << kEmpresaEnOrden;
-        QTest::newRow("616 sin uso") << "" << R"({"regimenFiscalCliente":"616","usoCfdiCliente":""})" << ""
-                                     << QStringList{QStringLiteral("Cliente: falta uso CFDI")}
+        QTest::newRow("616 sin uso") << ""
+                                     << R"({"regimenFiscalCliente":"616","usoCfdiCliente":""})"
+                                     << "" << QStringList{QStringLiteral("Cliente: falta uso CFDI")}
                                      << sinLinea(conLinea(kClienteEnOrden, 2,
-                                                          QStringLiteral(u"Régimen: 616 — Sin obligaciones fiscales")),
+                                                          QStringLiteral(
+                                                              u"Régimen: 616 — Sin obligaciones fiscales")),
                                                  4)
                                      << kEmpresaEnOrden;
-        QTest::newRow("uso en minusculas") << "" << R"({"usoCfdiCliente":" g03 "})" << "" << QStringList()
-                                           << kClienteEnOrden << kEmpresaEnOrden;
-        QTest::newRow("RFC extranjero") << "" << R"({"rfcCliente":"XEXX010101000"})" << "" << QStringList()
-                                        << conLinea(kClienteEnOrden, 1, QStringLiteral("RFC: XEXX010101000"))
-                                        << kEmpresaEnOrden;
-        QTest::newRow("nombre de 48") << "" << QStringLiteral("{\"nombreFacturacion\":\"%1\"}").arg(QString(48, u'N'))
-                                      << "" << QStringList()
-                                      << conLinea(kClienteEnOrden, 0, QStringLiteral("Nombre (factura): ") + QString(48, u'N'))
-                                      << kEmpresaEnOrden;
-        QTest::newRow("nombre de 49") << "" << QStringLiteral("{\"nombreFacturacion\":\"%1\"}").arg(QString(49, u'N'))
-                                      << "" << QStringList()
-                                      << conLinea(kClienteEnOrden, 0,
-                                                  QStringLiteral("Nombre (factura): ") + QString(48, u'N') +
-                                                      QStringLiteral(u"…"))
-                                      << kEmpresaEnOrden;
+        QTest::newRow("uso en minusculas") << ""
+                                           << R"({"usoCfdiCliente":" g03 "})"
+                                           << "" << QStringList() << kClienteEnOrden << kEmpresaEnOrden;
+        QTest::newRow("RFC extranjero")
+            << ""
+            << R"({"rfcCliente":"XEXX010101000"})"
+            << "" << QStringList() << conLinea(kClienteEnOrden, 1, QStringLiteral("RFC: XEXX010101000"))
+            << kEmpresaEnOrden;
+        QTest::newRow("nombre de 48")
+            << "" << QStringLiteral("{\"nombreFacturacion\":\"%1\"}").arg(QString(48, u'N')) << ""
+            << QStringList()
+            << conLinea(kClienteEnOrden, 0, QStringLiteral("Nombre (factura): ") + QString(48, u'N'))
+            << kEmpresaEnOrden;
+        QTest::newRow("nombre de 49")
+            << "" << QStringLiteral("{\"nombreFacturacion\":\"%1\"}").arg(QString(49, u'N')) << ""
+            << QStringList()
+            << conLinea(kClienteEnOrden, 0,
+                        QStringLiteral("Nombre (factura): ") + QString(48, u'N') + QStringLiteral(u"…"))
+            << kEmpresaEnOrden;
         QTest::newRow("enviar factura sin email")
-            << "" << R"({"enviarFacturaEmail":"S","emailCliente":"  "})" << ""
-            << QStringList{QStringLiteral(u"Cliente: email obligatorio porque está activo \"Enviar factura\"")}
+            << ""
+            << R"({"enviarFacturaEmail":"S","emailCliente":"  "})"
+            << ""
+            << QStringList{QStringLiteral(
+                   u"Cliente: email obligatorio porque está activo \"Enviar factura\"")}
             << kClienteEnOrden << kEmpresaEnOrden;
         QTest::newRow("enviar factura email invalido")
-            << "" << R"({"enviarFacturaEmail":true,"emailCliente":"ana@mail"})" << ""
-            << QStringList{QStringLiteral(u"Cliente: email inválido para envío de factura")} << kClienteEnOrden
-            << kEmpresaEnOrden;
+            << ""
+            << R"({"enviarFacturaEmail":true,"emailCliente":"ana@mail"})"
+            << "" << QStringList{QStringLiteral(u"Cliente: email inválido para envío de factura")}
+            << kClienteEnOrden << kEmpresaEnOrden;
         QTest::newRow("enviar factura email valido")
-            << "" << R"({"enviarFacturaEmail":true,"emailCliente":" Ana.Paz@Mail.COM "})" << "" << QStringList()
+            << ""
+            << R"({"enviarFacturaEmail":true,"emailCliente":" Ana.Paz@Mail.COM "})"
+            << "" << QStringList()
             << kClienteEnOrden + QStringList{QStringLiteral("Email (enviar factura): ana.paz@mail.com")}
             << kEmpresaEnOrden;
-        QTest::newRow("sin envio email invalido") << "" << R"({"emailCliente":"ana@"})" << ""
-                                                  << QStringList{QStringLiteral(u"Cliente: email inválido")}
-                                                  << kClienteEnOrden << kEmpresaEnOrden;
+        QTest::newRow("sin envio email invalido")
+            << ""
+            << R"({"emailCliente":"ana@"})"
+            << "" << QStringList{QStringLiteral(u"Cliente: email inválido")} << kClienteEnOrden
+            << kEmpresaEnOrden;
         QTest::newRow("sin envio email valido")
-            << "" << R"({"emailCliente":"ana@mail.mx"})" << "" << QStringList()
+            << ""
+            << R"({"emailCliente":"ana@mail.mx"})"
+            << "" << QStringList()
             << kClienteEnOrden + QStringList{QStringLiteral(u"Email: ana@mail.mx (sin envío automático)")}
             << kEmpresaEnOrden;
         QTest::newRow("empresa sin configurar ni serie")
-            << "" << ""
+            << ""
+            << ""
             << R"({"configurada":false,"serieFactura":" ","serieConfig":"","formaPagoSatDefault":"","formaConfig":" "})"
-            << QStringList{QStringLiteral(u"Facturación: configura API Key y Signing Secret en Datos de empresa"),
+            << QStringList{QStringLiteral(
+                               u"Facturación: configura API Key y Signing Secret en Datos de empresa"),
                            QStringLiteral(u"Facturación: falta serie de factura")}
             << kClienteEnOrden << QStringList();
         QTest::newRow("empresa toma serie y forma de su configuracion")
-            << "" << "" << R"({"serieFactura":"","formaPagoSatDefault":"  ","ambiente":"produccion"})"
-            << QStringList() << kClienteEnOrden
+            << ""
+            << ""
+            << R"({"serieFactura":"","formaPagoSatDefault":"  ","ambiente":"produccion"})" << QStringList()
+            << kClienteEnOrden
             << QStringList{QStringLiteral("API de timbrado lista (produccion)"), QStringLiteral("Serie: B"),
                            QStringLiteral(u"Forma pago SAT default: 04 — Tarjeta de crédito")};
         QTest::newRow("orden de las categorias")
-            << R"({"tipoDocumento":"COTIZACION"})" << R"({"rfcCliente":""})" << R"({"configurada":false})"
-            << QStringList{QStringLiteral(u"Documento: solo se facturan ventas (confirma la cotización antes)"),
+            << R"({"tipoDocumento":"COTIZACION"})"
+            << R"({"rfcCliente":""})"
+            << R"({"configurada":false})"
+            << QStringList{QStringLiteral(
+                               u"Documento: solo se facturan ventas (confirma la cotización antes)"),
                            QStringLiteral("Cliente: falta RFC"),
-                           QStringLiteral(u"Facturación: configura API Key y Signing Secret en Datos de empresa")}
+                           QStringLiteral(
+                               u"Facturación: configura API Key y Signing Secret en Datos de empresa")}
             << sinLinea(kClienteEnOrden, 1) << sinLinea(kEmpresaEnOrden, 0);
     }
     void documentoClienteYEmpresa() {
         QFETCH(QString, documento);
         QFETCH(QString, cliente);
         QFETCH(QString, empresa);
-        const ResultadoValidacionFactura r = VentaFacturacionValidacionService::validar(
-            clienteValidacion(cliente), empresaValidacion(empresa), lineasValidacion({}), documentoValidacion(documento));
+        const ResultadoValidacionFactura r =
+            VentaFacturacionValidacionService::validar(clienteValidacion(cliente), empresaValidacion(empresa),
+                                                       lineasValidacion({}), documentoValidacion(documento));
         QTEST(r.faltantes, "faltantes");
         QTEST(r.checklistCliente, "checklistCliente");
         QTEST(r.checklistEmpresa, "checklistEmpresa");
@@ -271,15 +317,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("soloFaltanConceptosSat");
         const QString cable = QStringLiteral(u"Artículo \"Cable\"");
 
-        QTest::newRow("sin renglones") << "[]" << false
-                                       << QStringList{QStringLiteral(u"Artículos: el documento no tiene conceptos")}
-                                       << QStringList() << QStringList() << false;
+        QTest::newRow("sin renglones")
+            << "[]" << false << QStringList{QStringLiteral(u"Artículos: el documento no tiene conceptos")}
+            << QStringList() << QStringList() << false;
         QTest::newRow("renglon listo")
             << R"([{"base":{"claveProdServ":" 26121600 ","claveUnidad":"h87","cantidad":2.5,"precioUnitario":0}},
                   {"base":{"cantidad":1,"objetoImp":"04"}}])"
             << false << QStringList()
-            << QStringList{cable + QStringLiteral(u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.5 | "),
-                           cable + QStringLiteral(u" | listo | 26121600 · H87 · 04 — Sí objeto, no causa impuesto · cant 1.0 | ")}
+            << QStringList{cable +
+                               QStringLiteral(
+                                   u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.5 | "),
+                           cable + QStringLiteral(u" | listo | 26121600 · H87 · 04 — Sí objeto, no causa "
+                                                  u"impuesto · cant 1.0 | ")}
             << QStringList() << false;
         QTest::newRow("solo claves de renglones guardados")
             << R"([{"base":{"claveProdServ":"2612160"}},
@@ -288,23 +337,26 @@ private Q_SLOTS:
             << QStringList{cable + QStringLiteral(": ") + kSinProdServ,
                            QStringLiteral(u"Artículo \"Caja\": ") + kSinUnidad,
                            QStringLiteral(u"Artículo \"Caja\": ") + kSinObjeto}
-            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ + QStringLiteral(" | solo SAT"),
-                           QStringLiteral(u"Artículo \"Caja\" | falta |  | ") + kSinUnidad + QStringLiteral(" / ") +
-                               kSinObjeto + QStringLiteral(" | solo SAT")}
+            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ +
+                               QStringLiteral(" | solo SAT"),
+                           QStringLiteral(u"Artículo \"Caja\" | falta |  | ") + kSinUnidad +
+                               QStringLiteral(" / ") + kSinObjeto + QStringLiteral(" | solo SAT")}
             << QStringList{cable + QStringLiteral(": ") + kSinProdServ,
                            QStringLiteral(u"Artículo \"Caja\": ") + kSinUnidad,
                            QStringLiteral(u"Artículo \"Caja\": ") + kSinObjeto}
             << true;
         QTest::newRow("renglones de cinta sin id de detalle")
-            << R"([{"nombreArticulo":"Mensualidad","cantidad":1,"precioUnitario":300,"claveProdServ":""}])" << false
-            << QStringList{QStringLiteral(u"Artículo \"Mensualidad\": ") + kSinProdServ}
+            << R"([{"nombreArticulo":"Mensualidad","cantidad":1,"precioUnitario":300,"claveProdServ":""}])"
+            << false << QStringList{QStringLiteral(u"Artículo \"Mensualidad\": ") + kSinProdServ}
             << QStringList{QStringLiteral(u"Artículo \"Mensualidad\" | falta |  | ") + kSinProdServ +
                            QStringLiteral(" | solo SAT")}
             << QStringList() << false;
         QTest::newRow("solo claves pero falta el cliente")
             << R"([{"base":{"claveProdServ":""}}])" << true
-            << QStringList{QStringLiteral("Cliente: asigna un cliente al documento"), cable + QStringLiteral(": ") + kSinProdServ}
-            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ + QStringLiteral(" | solo SAT")}
+            << QStringList{QStringLiteral("Cliente: asigna un cliente al documento"),
+                           cable + QStringLiteral(": ") + kSinProdServ}
+            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ +
+                           QStringLiteral(" | solo SAT")}
             << QStringList{cable + QStringLiteral(": ") + kSinProdServ} << false;
         QTest::newRow("sin nombre ni SKU en la posicion 3")
             << R"([{"base":{}},{"base":{"sku":" AB-1 ","nombreArticulo":" "}},{"base":{}},
@@ -315,30 +367,42 @@ private Q_SLOTS:
                            QStringLiteral(u"Artículo #4: Cantidad debe ser mayor a 0"),
                            QStringLiteral(u"Artículo #4: Precio unitario no puede ser negativo"),
                            QStringLiteral(u"Artículo #4: ") + kSinProdServ}
-            << QStringList{cable + QStringLiteral(u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
+            << QStringList{cable +
+                               QStringLiteral(
+                                   u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
                            QStringLiteral(u"Artículo SKU AB-1 | falta |  | Falta descripción del concepto"),
-                           cable + QStringLiteral(u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
-                           QStringLiteral(u"Artículo #4 | falta |  | Falta descripción del concepto / Cantidad debe ser "
-                                          u"mayor a 0 / Precio unitario no puede ser negativo / ") +
+                           cable +
+                               QStringLiteral(
+                                   u" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
+                           QStringLiteral(
+                               u"Artículo #4 | falta |  | Falta descripción del concepto / Cantidad debe ser "
+                               u"mayor a 0 / Precio unitario no puede ser negativo / ") +
                                kSinProdServ}
             << QStringList() << false;
         QTest::newRow("nombres de 40 y 41")
-            << QStringLiteral(R"([{"base":{"nombreArticulo":"%1"}},{"base":{"nombreArticulo":"%2","cantidad":-1}}])")
+            << QStringLiteral(
+                   R"([{"base":{"nombreArticulo":"%1"}},{"base":{"nombreArticulo":"%2","cantidad":-1}}])")
                    .arg(QString(40, u'a'), QString(41, u'b'))
             << false
             << QStringList{QStringLiteral(u"Artículo \"") + QString(40, u'b') +
                            QStringLiteral(u"…\": Cantidad debe ser mayor a 0")}
             << QStringList{QStringLiteral(u"Artículo \"") + QString(40, u'a') +
-                               QStringLiteral(u"\" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
+                               QStringLiteral(
+                                   u"\" | listo | 26121600 · H87 · 02 — Sí objeto de impuesto · cant 2.0 | "),
                            QStringLiteral(u"Artículo \"") + QString(40, u'b') +
                                QStringLiteral(u"…\" | falta |  | Cantidad debe ser mayor a 0")}
             << QStringList() << false;
         QTest::newRow("el mismo texto dos veces")
-            << R"([{"base":{"claveProdServ":"x"}},{"base":{"idVentaDetalle":2,"claveProdServ":"x"}}])" << false
-            << QStringList{cable + QStringLiteral(": ") + kSinProdServ, cable + QStringLiteral(": ") + kSinProdServ}
-            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ + QStringLiteral(" | solo SAT"),
-                           cable + QStringLiteral(" | falta |  | ") + kSinProdServ + QStringLiteral(" | solo SAT")}
-            << QStringList{cable + QStringLiteral(": ") + kSinProdServ, cable + QStringLiteral(": ") + kSinProdServ}
+            << R"([{"base":{"claveProdServ":"x"}},{"base":{"idVentaDetalle":2,"claveProdServ":"x"}}])"
+            << false
+            << QStringList{cable + QStringLiteral(": ") + kSinProdServ,
+                           cable + QStringLiteral(": ") + kSinProdServ}
+            << QStringList{cable + QStringLiteral(" | falta |  | ") + kSinProdServ +
+                               QStringLiteral(" | solo SAT"),
+                           cable + QStringLiteral(" | falta |  | ") + kSinProdServ +
+                               QStringLiteral(" | solo SAT")}
+            << QStringList{cable + QStringLiteral(": ") + kSinProdServ,
+                           cable + QStringLiteral(": ") + kSinProdServ}
             << true;
     }
     void conceptos() {
@@ -377,25 +441,34 @@ private Q_SLOTS:
     void checklistConFormaPago_data() {
         QTest::addColumn<QString>("forma");
         QTest::addColumn<QStringList>("lineas");
-        QTest::newRow("04") << "04" << QStringList{kEmpresaEnOrden.at(0), kEmpresaEnOrden.at(1),
-                                                   QStringLiteral(u"Forma de pago: 04 — Tarjeta de crédito")};
-        QTest::newRow("99 con blancos") << " 99 " << QStringList{kEmpresaEnOrden.at(0), kEmpresaEnOrden.at(1),
-                                                                 QStringLiteral(u"Forma de pago: 99 — Por definir (crédito)")};
+        QTest::newRow("04") << "04"
+                            << QStringList{kEmpresaEnOrden.at(0), kEmpresaEnOrden.at(1),
+                                           QStringLiteral(u"Forma de pago: 04 — Tarjeta de crédito")};
+        QTest::newRow("99 con blancos")
+            << " 99 "
+            << QStringList{kEmpresaEnOrden.at(0), kEmpresaEnOrden.at(1),
+                           QStringLiteral(u"Forma de pago: 99 — Por definir (crédito)")};
         QTest::newRow("en blanco") << "   " << kEmpresaEnOrden;
     }
     void checklistConFormaPago() {
         QFETCH(QString, forma);
-        QTEST(VentaFacturacionValidacionService::checklistEmpresaConFormaPago(kEmpresaEnOrden, forma), "lineas");
+        QTEST(VentaFacturacionValidacionService::checklistEmpresaConFormaPago(kEmpresaEnOrden, forma),
+              "lineas");
     }
 
     void lugarExpedicion_data() {
         QTest::addColumn<QString>("direccion");
         QTest::addColumn<QString>("cp");
-        QTest::newRow("tras el numero de la calle") << "Calle Sur 123, Col. Centro, C.P. 06000, CDMX" << "06000";
-        QTest::newRow("pegado a letras") << "Av. Norte 45 CP06000" << "";
-        QTest::newRow("seis cifras") << "Bodega 123456" << "";
-        QTest::newRow("el primero suelto") << "Km 12, 45100 Zapopan, 44100" << "45100";
-        QTest::newRow("vacia") << "" << "";
+        QTest::newRow("tras el numero de la calle") << "Calle Sur 123, Col. Centro, C.P. 06000, CDMX"
+                                                    << "06000";
+        QTest::newRow("pegado a letras") << "Av. Norte 45 CP06000"
+                                         << "";
+        QTest::newRow("seis cifras") << "Bodega 123456"
+                                     << "";
+        QTest::newRow("el primero suelto") << "Km 12, 45100 Zapopan, 44100"
+                                           << "45100";
+        QTest::newRow("vacia") << ""
+                               << "";
     }
     void lugarExpedicion() {
         Empresa e;
