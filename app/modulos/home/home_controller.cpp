@@ -1,0 +1,465 @@
+#include "modulos/home/home_controller.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "core/offline/sync_engine.h"
+#include "core/update/app_update_service.h"
+#include "data/auth/auth_repository.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/aplicacion.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "marco/texto_editable.h"
+#include "services/api_cliente_service.h"
+#include "services/api_garantia_compostura_service.h"
+#include "services/api_licencia_service.h"
+#include "services/api_ventas_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenHome = QStringLiteral("HomeController");
+
+// Más de 0.009 cuenta como presente.
+constexpr double kUmbralMonto = 0.009;
+
+QString tipoNormalizado(const VentaAbono& a) {
+    return a.tipoMovimiento.trimmed().toUpper();
+}
+
+} // namespace
+
+HomeController::HomeController()
+    : busqueda_(new TextoEditable(QString(), this)) {}
+
+HomeController::~HomeController() = default;
+
+void HomeController::onInit() {
+    connect(busqueda_, &TextoEditable::textoCambiado, this,
+            [this](const QString& texto) { busquedaUsuarioCaja = texto; });
+    // El cambio de empresa solo recarga las cifras del periodo.
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::home, [](qint64) -> QCoro::Task<> {
+            if (auto* h = buscarSiExiste<HomeController>()) co_await h->cargarResumenVentasHoy();
+        });
+    }
+    lanzar(cargarDatosUsuario_(), kOrigenHome);
+    QPointer<HomeController> yo(this);
+    AplicacionNuvra::alTerminarFotograma(this, [yo] {
+        if (yo && !yo->cerrado()) lanzar(yo->alEntrarAInicioAsync(), kOrigenHome);
+    });
+}
+
+void HomeController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::home);
+    busqueda_->disconnect(this);
+}
+
+QCoro::Task<> HomeController::cargarDatosUsuario_() {
+    QPointer<HomeController> yo(this);
+    auto* sesion = buscarSiExiste<AuthSessionStore>();
+    QString nombre;
+    std::optional<QString> rol;
+    if (sesion) {
+        if (const auto datos = sesion->datosUsuarioRecord(); datos && !datos->nickname.isEmpty()) {
+            nombre = datos->nickname;
+        } else if (const auto lista = sesion->datosUsuarioLista(); lista && lista->size() > 1) {
+            nombre = lista->at(1).toString();
+        }
+        rol = sesion->leerRolUsuario();
+    }
+    nombreUsuario = nombre;
+    try {
+        if (auto* caps = buscarSiExiste<CapacidadesService>()) {
+            auto tarea = caps->cargarMisCapacidades(rol);
+            const AppCapacidades c = co_await std::move(tarea);
+            if (!yo) co_return;
+            capacidades = c;
+        }
+    } catch (...) {
+        co_return;
+    }
+    try {
+        auto* repo = buscarSiExiste<AuthRepository>();
+        if (!repo) co_return;
+        auto tareaPerfil = repo->obtenerPerfil();
+        const PerfilUsuario perfil = co_await std::move(tareaPerfil);
+        if (!yo) co_return;
+        if (auto* s = buscarSiExiste<AuthSessionStore>()) s->guardarRolUsuario(perfil.rol);
+        if (auto* caps = buscarSiExiste<CapacidadesService>()) {
+            auto tarea = caps->cargarMisCapacidades(perfil.rol);
+            const AppCapacidades c = co_await std::move(tarea);
+            if (!yo) co_return;
+            capacidades = c;
+        }
+    } catch (...) {
+        // Sin perfil se quedan el nombre y las capacidades que ya hay.
+    }
+}
+
+QCoro::Task<> HomeController::alEntrarAInicioAsync() {
+    QPointer<HomeController> yo(this);
+    auto tareaCaps = refrescarCapacidades();
+    co_await std::move(tareaCaps);
+    if (!yo || cerrado()) co_return;
+    auto tareaResumen = cargarResumenVentasHoy();
+    co_await std::move(tareaResumen);
+    if (!yo) co_return;
+    lanzar(cargarAlertasListaSat(), kOrigenHome);
+    lanzar(cargarAlertasLicencias(), kOrigenHome);
+    lanzar(cargarVencidasGarantiasComposturas(), kOrigenHome);
+    buscarActualizacion_();
+    sincronizar_();
+}
+
+QCoro::Task<> HomeController::refrescarCapacidades() {
+    auto* caps = buscarSiExiste<CapacidadesService>();
+    if (!caps) co_return;
+    QPointer<HomeController> yo(this);
+    std::optional<QString> rol;
+    if (auto* s = buscarSiExiste<AuthSessionStore>()) rol = s->leerRolUsuario();
+    try {
+        auto tarea = caps->cargarMisCapacidades(rol);
+        const AppCapacidades c = co_await std::move(tarea);
+        if (!yo || cerrado()) co_return;
+        capacidades = c;
+    } catch (...) {
+        // Se quedan las que había.
+    }
+}
+
+bool HomeController::puedeVerCifras_() const {
+    const AppCapacidades c = capacidades.value();
+    return c.puedeTabVenta() || c.puedeCobranza();
+}
+
+QCoro::Task<> HomeController::cargarResumenVentasHoy() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaResumen_;
+    const auto vigente = [yo, vuelta] { return yo && yo->vueltaResumen_ == vuelta; };
+    if (!puedeVerCifras_()) {
+        totalContadoHoy = 0;
+        totalCreditoHoy = 0;
+        totalDocumentosHoy = 0;
+        cobradoresHoy = QList<VentaHoyCobrador>{};
+        cajaEquipo = std::nullopt;
+        auto tareaEntrega = cargarEntregaCajaHoy();
+        co_await std::move(tareaEntrega);
+        co_return;
+    }
+    try {
+        auto& api = buscar<ApiVentasService>();
+        auto tarea = api.obtenerResumenVentasHoy();
+        const VentasHoyResumen r = co_await std::move(tarea);
+        if (!vigente()) co_return;
+        totalContadoHoy = r.totalContado;
+        totalCreditoHoy = r.totalCredito;
+        totalDocumentosHoy = r.totalDocumentos;
+        cobradoresHoy = r.porCobrador;
+    } catch (...) {
+        if (!vigente()) co_return;
+        totalContadoHoy = 0;
+        totalCreditoHoy = 0;
+        totalDocumentosHoy = 0;
+        cobradoresHoy = QList<VentaHoyCobrador>{};
+    }
+    auto tareaEntrega = cargarEntregaCajaHoy();
+    co_await std::move(tareaEntrega);
+    if (!vigente()) co_return;
+    auto tareaEquipo = cargarCajaEquipoHoy();
+    co_await std::move(tareaEquipo);
+    if (!vigente()) co_return;
+    auto tareaAbonos = cargarAbonosHoy();
+    co_await std::move(tareaAbonos);
+}
+
+QCoro::Task<> HomeController::cargarEntregaCajaHoy() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaEntrega_;
+    try {
+        auto tarea = buscar<ApiVentasService>().obtenerEntregaCajaHoy();
+        const EntregaCajaResumen r = co_await std::move(tarea);
+        if (!yo || vueltaEntrega_ != vuelta) co_return;
+        aplicarEntregaCaja(r);
+    } catch (...) {
+        if (!yo || vueltaEntrega_ != vuelta) co_return;
+        aplicarEntregaCaja(EntregaCajaResumen{});
+    }
+}
+
+void HomeController::aplicarEntregaCaja(const EntregaCajaResumen& r) {
+    cajaVentas = r.ventas;
+    cajaAbonos = r.abonos;
+    cajaCobrado = r.cobrado;
+    cajaEntregado = r.entregado;
+    cajaReserva = r.reserva;
+    cajaPagosDeuda = r.pagosDeuda;
+    cajaAhorroNeto = r.ahorroDepositosCaja - r.ahorroRetirosCaja;
+    cajaPendiente = r.pendiente;
+    cajaMovimientos = r.movimientos;
+}
+
+QCoro::Task<> HomeController::cargarCajaEquipoHoy() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaEquipo_;
+    if (!puedeVerCajaEquipo()) {
+        cajaEquipo = std::nullopt;
+        co_return;
+    }
+    std::optional<CajaEquipoResumen> equipo;
+    try {
+        auto tarea = buscar<ApiVentasService>().obtenerCajaEquipoHoy();
+        equipo = co_await std::move(tarea);
+    } catch (...) {
+        equipo.reset();
+    }
+    if (!yo || vueltaEquipo_ != vuelta) co_return;
+    cajaEquipo = equipo;
+}
+
+QCoro::Task<> HomeController::cargarAbonosHoy() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaAbonos_;
+    const QString hoy = hoyYmdLocal();
+    QList<VentaAbonoHistorial> abonos;
+    try {
+        FiltrosAbonosPeriodo filtros;
+        filtros.fechaInicio = hoy;
+        filtros.fechaFin = hoy;
+        filtros.soloActivos = true;
+        filtros.despuesCorte = true;
+        auto tarea = buscar<ApiVentasService>().listarAbonosPeriodo(filtros);
+        abonos = co_await std::move(tarea);
+    } catch (...) {
+        abonos.clear();
+    }
+    if (!yo || vueltaAbonos_ != vuelta) co_return;
+    abonosHoy = abonos;
+}
+
+QCoro::Task<> HomeController::cargarDetalleVentasHoy() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaDetalle_;
+    cargandoDetalleHoy = true;
+    QList<VentaDocumentoResumen> ventas;
+    try {
+        auto tareaResumen = cargarResumenVentasHoy();
+        co_await std::move(tareaResumen);
+        const QString hoy = hoyYmdLocal();
+        FiltrosHistorialVentas filtros;
+        filtros.tipoDocumento = QStringLiteral("VENTA");
+        filtros.estadoDocumento = QStringLiteral("CERRADA");
+        filtros.fechaInicio = hoy;
+        filtros.fechaFin = hoy;
+        filtros.despuesCorte = true;
+        auto tarea = buscar<ApiVentasService>().obtenerHistorial(filtros);
+        ventas = co_await std::move(tarea);
+    } catch (...) {
+        ventas.clear();
+    }
+    if (!yo) co_return;
+    if (vueltaDetalle_ == vuelta) {
+        ventasHoyDetalle = ventas;
+        cargandoDetalleHoy = false;
+    }
+}
+
+QCoro::Task<> HomeController::cargarAlertasListaSat() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaListaSat_;
+    const AppCapacidades c = capacidades.value();
+    if (!c.tiene(QStringLiteral("mod.clientes")) && !c.tiene(QStringLiteral("pag.clientes.listar"))) {
+        alertasListaSat = QList<AlertaListaSatCliente>{};
+        co_return;
+    }
+    auto* api = buscarSiExiste<ApiClienteService>();
+    if (!api) co_return;
+    QList<AlertaListaSatCliente> alertas;
+    try {
+        auto tarea = api->obtenerAlertasListaSat();
+        alertas = co_await std::move(tarea);
+    } catch (...) {
+        alertas.clear();
+    }
+    if (!yo || vueltaListaSat_ != vuelta) co_return;
+    alertasListaSat = alertas;
+}
+
+QCoro::Task<> HomeController::cargarAlertasLicencias() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaLicencias_;
+    if (!capacidades.value().puedeVerLicencias()) {
+        alertasLicencias = LicenciaAlertas{};
+        co_return;
+    }
+    auto* api = buscarSiExiste<ApiLicenciaService>();
+    if (!api) co_return;
+    LicenciaAlertas alertas;
+    try {
+        auto tarea = api->obtenerAlertas();
+        alertas = co_await std::move(tarea);
+    } catch (...) {
+        alertas = LicenciaAlertas{};
+    }
+    if (!yo || vueltaLicencias_ != vuelta) co_return;
+    alertasLicencias = alertas;
+}
+
+QCoro::Task<> HomeController::cargarVencidasGarantiasComposturas() {
+    QPointer<HomeController> yo(this);
+    const quint64 vuelta = ++vueltaGarantias_;
+    if (!capacidades.value().puedeVerGarantiasComposturas()) {
+        garantiasVencidas = GarantiaComposturaResumenVencidas{};
+        co_return;
+    }
+    auto* api = buscarSiExiste<ApiGarantiaComposturaService>();
+    if (!api) co_return;
+    GarantiaComposturaResumenVencidas vencidas;
+    try {
+        auto tarea = api->resumenVencidas();
+        vencidas = co_await std::move(tarea);
+    } catch (...) {
+        vencidas = GarantiaComposturaResumenVencidas{};
+    }
+    if (!yo || vueltaGarantias_ != vuelta) co_return;
+    garantiasVencidas = vencidas;
+}
+
+void HomeController::buscarActualizacion_() {
+    if (auto* u = buscarSiExiste<AppUpdateService>())
+        lanzar(u->comprobarYOfrecerSiCorresponde(false), AppUpdateService::fuente);
+}
+
+void HomeController::sincronizar_() {
+    if (auto* s = buscarSiExiste<SyncEngine>()) lanzar(s->sincronizarAhora(), QStringLiteral("SyncEngine"));
+}
+
+void HomeController::seleccionarUsuarioCaja(std::optional<qint64> idUsuario) {
+    if (idUsuario == usuarioCajaSeleccionado.value()) {
+        usuarioCajaSeleccionado = std::nullopt;
+        return;
+    }
+    usuarioCajaSeleccionado = idUsuario;
+}
+
+bool HomeController::puedeVerCajaEquipo() const {
+    return capacidades.value().puedeVerTodasVentas();
+}
+
+double HomeController::sumarAbonosCobrados(const QList<VentaAbonoHistorial>& abonos) {
+    double total = 0;
+    for (const auto& a : abonos) {
+        const QString tipo = tipoNormalizado(a.abono);
+        if (tipo.isEmpty() || tipo == u"ABONO" || tipo == u"LIQUIDACION") total += a.abono.montoAbono;
+    }
+    return total;
+}
+
+double HomeController::totalAbonosHoy() const {
+    return sumarAbonosCobrados(abonosHoy.value());
+}
+
+double HomeController::totalCobradoEfectivoHoy() const {
+    return std::round((totalContadoHoy.value() + totalAbonosHoy()) * 100.0) / 100.0;
+}
+
+double HomeController::totalAbonosHoyFiltrado() const {
+    return sumarAbonosCobrados(abonosHoyDetalleFiltrados());
+}
+
+double HomeController::totalAjustesHoyFiltrado() const {
+    double total = 0;
+    for (const auto& a : abonosHoyDetalleFiltrados()) {
+        if (tipoNormalizado(a.abono) != u"AJUSTE") continue;
+        const double monto = a.abono.montoDescuento > kUmbralMonto ? a.abono.montoDescuento
+                                                                   : a.abono.montoAbono + a.abono.montoDescuento;
+        total += std::abs(monto);
+    }
+    return total;
+}
+
+QList<VentaDocumentoResumen> HomeController::ventasHoyDetalleFiltradas() const {
+    const auto seleccion = usuarioCajaSeleccionado.value();
+    const QList<VentaDocumentoResumen> todas = ventasHoyDetalle.value();
+    if (!seleccion) return todas;
+    QList<VentaDocumentoResumen> r;
+    for (const auto& v : todas) {
+        const std::optional<qint64> usuario = v.idUsuarioCierre ? v.idUsuarioCierre : v.idUsuarioCreador;
+        if (usuario && *usuario == *seleccion) r.append(v);
+    }
+    return r;
+}
+
+QList<VentaAbonoHistorial> HomeController::abonosHoyDetalleFiltrados() const {
+    const auto seleccion = usuarioCajaSeleccionado.value();
+    const QList<VentaAbonoHistorial> todos = abonosHoy.value();
+    if (!seleccion) return todos;
+    QList<VentaAbonoHistorial> r;
+    for (const auto& a : todos) {
+        if (a.idUsuarioCobrador && *a.idUsuarioCobrador == *seleccion) r.append(a);
+    }
+    return r;
+}
+
+QList<CajaUsuarioResumen> HomeController::usuariosCajaFiltrados() const {
+    const auto equipo = cajaEquipo.value();
+    if (!equipo) return {};
+    const QString q = busquedaUsuarioCaja.value().trimmed().toLower();
+    if (q.isEmpty()) return equipo->porUsuario;
+    QList<CajaUsuarioResumen> r;
+    for (const auto& u : equipo->porUsuario) {
+        if (u.nombre.toLower().contains(q) || u.usuario.toLower().contains(q) ||
+            QString::number(u.idUsuario).contains(q))
+            r.append(u);
+    }
+    return r;
+}
+
+QString HomeController::hoyYmdLocal() {
+    return Reloj::actual().ahora().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void HomeController::abrirRuta(const QString& ruta) {
+    if (auto* nav = Navegador::actual()) nav->irA(ruta);
+}
+
+void HomeController::irAConfiguracion() {
+    abrirRuta(QStringLiteral("/configuracion"));
+}
+
+void HomeController::irAConfiguracionEmail() {
+    abrirRuta(QStringLiteral("/configuracion-email"));
+}
+
+void HomeController::irAConfiguracionWhatsapp() {
+    abrirRuta(QStringLiteral("/configuracion-whatsapp"));
+}
+
+void HomeController::irAAdministracionUsuarios() {
+    abrirRuta(QStringLiteral("/administracion-usuarios"));
+}
+
+void HomeController::irAReportes() {
+    abrirRuta(QStringLiteral("/menu-reportes"));
+}
+
+void HomeController::irAHistorialCortes() {
+    abrirRuta(QStringLiteral("/historial-cortes"));
+}
+
+QCoro::Task<> HomeController::cerrarSesion() {
+    auto* repo = buscarSiExiste<AuthRepository>();
+    if (!repo) co_return;
+    auto tarea = repo->logoutManual();
+    co_await std::move(tarea);
+}
+
+} // namespace nuvra
