@@ -1,0 +1,263 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/prueba.h"
+#include "core/auth/app_capacidades.h"
+#include "core/settings/app_settings_service.h"
+#include "core/tareas_pendientes/barra_navegacion_global.h"
+#include "data/auth/auth_session_store.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/ventas/shell/ventas_shell_binding.h"
+#include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
+#include "modulos/ventas/shell/ventas_shell_controller.h"
+#include "modulos/ventas/shell/ventas_shell_navigation.h"
+#include "modulos/ventas/shell/ventas_shell_pantalla.h"
+#include "modulos/ventas/shell/ventas_shell_piezas.h"
+#include "modulos/ventas/shell/chip_switch_empresa.h"
+#include "routes/app_pages.h"
+#include "services/api_articulo_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/api_ventas_service.h"
+#include "services/capacidades_service.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+// Una pantalla de muestra en una ruta que aún no tiene la suya.
+class PaginaMuestraShell {
+public:
+    explicit PaginaMuestraShell(QString ruta)
+        : ruta_(std::move(ruta)) {
+        previo_ = AppPages::reemplazarAdjunto(
+            ruta_, AppPages::Adjunto{[] { return new QLabel(QStringLiteral("muestra")); }, {}});
+    }
+    ~PaginaMuestraShell() { AppPages::reemplazarAdjunto(ruta_, std::move(previo_)); }
+
+private:
+    QString ruta_;
+    AppPages::Adjunto previo_;
+};
+
+AppCapacidades capacidadesCon(const QString& rol, const QStringList& codigos) {
+    AppCapacidades::Datos d;
+    d.rol = rol;
+    for (const auto& c : codigos)
+        d.permisos.insert(c);
+    return AppCapacidades(d);
+}
+
+} // namespace
+
+class PruebaVentasShell : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    VentasShellController* shell() { return buscarSiExiste<VentasShellController>(); }
+
+    void abrir(const QString& ruta) {
+        QVERIFY(nav_->reemplazarTodoCon(ruta));
+        QVERIFY(shell());
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBackend();
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        r.crear<AuthSessionStore>();
+        r.crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        r.crear<ApiVentasService>();
+        r.crear<ApiArticuloService>();
+        r.crear<ApiProveedorService>();
+        VentasShellBinding::instalarGanchos();
+        for (const char* ruta : {"/perfil", "/cobranza"})
+            muestras_.push_back(std::make_unique<PaginaMuestraShell>(QString::fromLatin1(ruta)));
+        ventana_ = std::make_unique<QMainWindow>();
+        auto* pila = new QStackedWidget(ventana_.get());
+        ventana_->setCentralWidget(pila);
+        ventana_->resize(900, 700);
+        nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
+        nav_->ponerEnvoltura([](QWidget* p) { return envolverConBarraNavegacionGlobal(p); });
+        ventana_->show();
+    }
+    void cleanup() {
+        nav_.reset();
+        ventana_.reset();
+        muestras_.clear();
+        VentasShellPiezas::actuales() = VentasShellPiezas{};
+        desmontarBackend();
+    }
+
+    void desdeSlug_data() {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("venta") << " Venta " << 1;
+        QTest::newRow("ventas") << "ventas" << 1;
+        QTest::newRow("historial") << "HISTORIAL" << 1;
+        QTest::newRow("productos") << "productos" << 2;
+        QTest::newRow("producto") << "producto" << 2;
+        QTest::newRow("crear") << "crear" << 3;
+        QTest::newRow("crear-venta") << "crear-venta" << 3;
+        QTest::newRow("nueva") << "nueva" << 3;
+        QTest::newRow("vacío") << "" << 0;
+        QTest::newRow("otro") << "cobranza" << 0;
+    }
+    void desdeSlug() {
+        QFETCH(QString, slug);
+        QFETCH(int, tab);
+        QCOMPARE(int(VentasShellTabs::desdeSlug(slug)), tab);
+    }
+
+    void tabInicial_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QVariant>("argumentos");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("consulta productos") << "/?tab=productos" << QVariant() << 2;
+        QTest::newRow("consulta historial") << "/?tab=historial" << QVariant() << 1;
+        QTest::newRow("consulta sin pestaña") << "/?tab=xyz" << QVariant() << 0;
+        QTest::newRow("la consulta antes que el argumento")
+            << "/?tab=venta" << QVariant(QVariantMap{{"tab", 3}}) << 1;
+        QTest::newRow("solo /") << "/" << QVariant() << 0;
+        QTest::newRow("argumento 3") << "/" << QVariant(QVariantMap{{"tab", 3}}) << 3;
+        QTest::newRow("argumento 7") << "/" << QVariant(QVariantMap{{"tab", 7}}) << 0;
+        QTest::newRow("argumento texto") << "/" << QVariant(QVariantMap{{"tab", "crear"}}) << 3;
+        QTest::newRow("argumento de otro tipo") << "/" << QVariant(QVariantMap{{"tab", 2.0}}) << 0;
+    }
+    void tabInicial() {
+        QFETCH(QString, ruta);
+        QFETCH(QVariant, argumentos);
+        QFETCH(int, tab);
+        QCOMPARE(int(VentasShellController::resolverTabInicial(ruta, argumentos)), tab);
+    }
+
+    void destinosPorCapacidades_data() {
+        QTest::addColumn<QStringList>("codigos");
+        QTest::addColumn<QList<int>>("indices");
+        QTest::newRow("solo historial") << QStringList{"pag.ventas.historial"} << QList<int>{0, 1};
+        QTest::newRow("sin crear") << QStringList{"pag.ventas.cobranza", "mod.articulos"} << QList<int>{0, 1, 2};
+        QTest::newRow("todo") << QStringList{"pag.ventas.crear", "pag.articulos.listar"} << QList<int>{0, 1, 2, 3};
+    }
+    void destinosPorCapacidades() {
+        QFETCH(QStringList, codigos);
+        QFETCH(QList<int>, indices);
+        QList<int> r;
+        for (const auto& d : VentasShellBottomBar::destinosPara(capacidadesCon("VENDEDOR", codigos)))
+            r << d.indice;
+        QCOMPARE(r, indices);
+    }
+
+    void textosDeInsignia_data() {
+        QTest::addColumn<int>("cantidad");
+        QTest::addColumn<int>("tope");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sin pendientes") << 0 << 9 << "";
+        QTest::newRow("nueve pantallas") << 9 << 9 << "9";
+        QTest::newRow("diez pantallas") << 10 << 9 << "9+";
+        QTest::newRow("99 de sincronizar") << 99 << 99 << "99";
+        QTest::newRow("150 de sincronizar") << 150 << 99 << "99+";
+        QTest::newRow("100 avisos") << 100 << 99 << "99+";
+    }
+    void textosDeInsignia() {
+        QFETCH(int, cantidad);
+        QFETCH(int, tope);
+        QFETCH(QString, texto);
+        QCOMPARE(textoInsigniaConteo(cantidad, tope), texto);
+    }
+
+    void textosDeLaBarra() {
+        QCOMPARE(VentasShellPantalla::tooltipSincronizacion(true, 150), QStringLiteral("Sincronización (150 pendientes)"));
+        QCOMPARE(VentasShellPantalla::tooltipSincronizacion(false, 150),
+                 QStringLiteral("Sin internet — ver sincronización"));
+        QCOMPARE(VentasShellPantalla::tooltipSincronizacion(true, 0),
+                 QStringLiteral("Sincronización nube ↔ dispositivo"));
+        QCOMPARE(ChipSwitchEmpresa::etiquetaChip(QStringLiteral("Ferretería del Norte SA")),
+                 QStringLiteral("Ferretería del Nor…"));
+        QCOMPARE(ChipSwitchEmpresa::etiquetaChip(QStringLiteral("Dieciocho letras 1")),
+                 QStringLiteral("Dieciocho letras 1"));
+    }
+
+    // Abrir con la pestaña en la consulta, ir a otra pantalla y volver con la barra.
+    void barraBajoOtraPantallaVuelveAlShell() {
+        abrir(QStringLiteral("/?tab=productos"));
+        QCOMPARE(shell()->tabActual(), VentasShellTab::productos);
+        auto* pantalla = qobject_cast<VentasShellPantalla*>(nav_->pantallaActual());
+        QVERIFY(pantalla);
+        QCOMPARE(pantalla->cuerpos()->currentIndex(), 2);
+
+        QVERIFY(nav_->irA(QStringLiteral("/perfil")));
+        QToolButton* venta = nullptr;
+        QVERIFY(hastaQue([&] {
+            auto* pagina = nav_->tope() ? nav_->tope()->pagina.data() : nullptr;
+            venta = pagina ? pagina->findChild<QToolButton*>(QStringLiteral("tab_1")) : nullptr;
+            return venta && venta->isVisible();
+        }));
+        QVERIFY(nav_->tope()->pagina->findChild<QToolButton*>(QStringLiteral("tab_3")));
+        venta->click();
+        QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/" && shell()->tabActual() == VentasShellTab::venta; }));
+
+        // Atrás: de Venta a Productos, de Productos a Inicio; en Inicio no cambia nada.
+        QVERIFY(shell()->manejarAtrasSistema());
+        QCOMPARE(shell()->tabActual(), VentasShellTab::productos);
+        QVERIFY(shell()->manejarAtrasSistema());
+        QCOMPARE(shell()->tabActual(), VentasShellTab::inicio);
+        QVERIFY(!shell()->manejarAtrasSistema());
+    }
+
+    void menuDeVentasTerminaEnCrear() {
+        abrir(QStringLiteral("/menu-principal-ventas?tab=crear"));
+        QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        QCOMPARE(shell()->tabActual(), VentasShellTab::crearVenta);
+        QVERIFY(shell()->manejarAtrasSistema());
+        QCOMPARE(shell()->tabActual(), VentasShellTab::productos);
+    }
+
+    void editorConArgumentosDesdeCobranza() {
+        std::optional<QVariantMap> recibido;
+        VentasShellPiezas::actuales().aplicarArgumentosEditor = [&recibido](QVariantMap m) -> QCoro::Task<> {
+            recibido = m;
+            co_return;
+        };
+        abrir(QStringLiteral("/"));
+        QVERIFY(nav_->irA(QStringLiteral("/cobranza")));
+        esperar(VentasShellNavigation::irACrearVentaConArgumentos({{"idVentaEditarCredito", 42}}));
+        QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/"; }));
+        QCOMPARE(shell()->tabActual(), VentasShellTab::crearVenta);
+        QCOMPARE(recibido, std::optional<QVariantMap>(QVariantMap{{"idVentaEditarCredito", 42}}));
+    }
+
+    // Sin "pag.ventas.crear", la pestaña Crear vuelve a Inicio tras el fotograma.
+    void pestanaNoPermitidaVuelveAInicio() {
+        buscar<CapacidadesService>().capacidades = capacidadesCon("VENDEDOR", {"pag.ventas.historial"});
+        abrir(QStringLiteral("/?tab=venta"));
+        QCOMPARE(shell()->tabActual(), VentasShellTab::venta);
+        shell()->seleccionarTab(VentasShellTab::crearVenta);
+        QVERIFY(hastaQue([&] { return shell()->tabActual() == VentasShellTab::inicio; }));
+    }
+
+    // Al volver a "/" con otra pestaña en la consulta, se elige esa.
+    void volverConConsultaCambiaDePestana() {
+        abrir(QStringLiteral("/?tab=productos"));
+        QVERIFY(nav_->irA(QStringLiteral("/perfil")));
+        QVERIFY(nav_->reemplazarCon(QStringLiteral("/?tab=venta")));
+        shell()->refrescarAlVolverARuta();
+        QCOMPARE(shell()->tabActual(), VentasShellTab::venta);
+    }
+
+private:
+    std::vector<std::unique_ptr<PaginaMuestraShell>> muestras_;
+    std::unique_ptr<QMainWindow> ventana_;
+    std::unique_ptr<Navegador> nav_;
+};
+
+NUVRA_PRUEBA(PruebaVentasShell)
+#include "prueba_ventas_shell.moc"
