@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -360,6 +361,7 @@ HomePantalla::HomePantalla(bool embebido, QWidget* parent)
     desplazable->setObjectName(QStringLiteral("desplazableHome"));
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     capa->addWidget(desplazable);
     auto* lienzo = new QWidget;
     auto* fila = new QHBoxLayout(lienzo);
@@ -395,7 +397,8 @@ void HomePantalla::resizeEvent(QResizeEvent* evento) {
 }
 
 void HomePantalla::acomodarAncho_() {
-    const int disponible = std::max(1, width() - 24);
+    // Sin la barra de desplazamiento vertical, que siempre puede aparecer.
+    const int disponible = std::max(1, width() - 24 - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     contenido_->setFixedWidth(int(AppBreakpoints::anchoContenidoMaximo(disponible)));
 }
 

@@ -127,12 +127,15 @@ QString VentasShellPantalla::tituloAppBar(int indiceTab) {
     case VentasShellTab::crearVenta:
         break;
     }
-    if (registrado<CrearVentaController>()) {
-        auto& editor = buscar<CrearVentaController>();
-        if (const auto doc = editor.documentoActual.value(); doc && !doc->folio.trimmed().isEmpty())
-            return doc->folio.trimmed();
-        if (const auto ticket = editor.ticketActual.value(); ticket && !ticket->folio.trimmed().isEmpty())
-            return ticket->folio.trimmed();
+    try {
+        if (auto* editor = buscarSiExiste<CrearVentaController>()) {
+            if (const auto doc = editor->documentoActual.value(); doc && !doc->folio.trimmed().isEmpty())
+                return doc->folio.trimmed();
+            if (const auto ticket = editor->ticketActual.value(); ticket && !ticket->folio.trimmed().isEmpty())
+                return ticket->folio.trimmed();
+        }
+    } catch (const ErrorNoRegistrado&) {
+        // El editor no se pudo crear sin sus servicios: el título de un documento nuevo.
     }
     return QStringLiteral("Nueva venta");
 }
