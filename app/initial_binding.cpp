@@ -33,7 +33,6 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/carrito_local_service.h"
-#include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
@@ -268,8 +267,6 @@ void InitialBinding::dependencies() {
     //  - Arranque de la capa sin conexión, sin esperar.
     AplicacionNuvra::trasPrimerFotograma(&buscar<OfflineDb>(),
                                          [] { lanzar(arrancarCapaOffline(), QStringLiteral("Offline")); });
-    //  - El shell de ventas: el arranque lo registra y lo refresca tras el inicio de sesión.
-    VentasShellBinding::instalarGanchos();
 }
 
 } // namespace nuvra

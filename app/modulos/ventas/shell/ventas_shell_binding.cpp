@@ -40,6 +40,9 @@ void VentasShellBinding::dependencies() {
 
 } // namespace nuvra
 
+// Los ganchos quedan puestos al cargar la biblioteca, antes de que el arranque los necesite.
+static const int nuvra_ganchos_shell_ventas = (nuvra::VentasShellBinding::instalarGanchos(), 1);
+
 NUVRA_RUTA(
     ventasShell, QStringLiteral("/"), [] { return new nuvra::VentasShellPantalla; },
     [] { nuvra::VentasShellBinding().dependencies(); })

@@ -10,8 +10,8 @@ public:
     void dependencies();
 
     // Los pasos de la sesión que atiende el shell: si está registrado, cómo registrarlo,
-    // cómo refrescarlo al volver y cómo quitarlo al cerrar la sesión. El arranque los pone
-    // antes de la primera ruta.
+    // cómo refrescarlo al volver y cómo quitarlo al cerrar la sesión. Quedan puestos al
+    // cargar el programa.
     static void instalarGanchos();
 };
 
