@@ -123,7 +123,8 @@ QWidget* barraInferiorMuestra() {
     auto& pendientes = TareasPendientesService::asegurarRegistrado();
     QList<TareaPendiente> lista;
     for (int i = 0; i < 10; ++i)
-        lista.append(TareaPendiente{.id = QString::number(i), .tipo = QStringLiteral("ruta_apilada"),
+        lista.append(TareaPendiente{.id = QString::number(i),
+                                    .tipo = QStringLiteral("ruta_apilada"),
                                     .titulo = QStringLiteral("Pantalla")});
     pendientes.tareas = lista;
     auto* marco = new QWidget;
@@ -155,13 +156,21 @@ QWidget* inicioPocosDerechos() {
 
 } // namespace
 
-NUVRA_CAPTURA(shellInicio, {"shell-inicio-admin", [] { return shellEn(VentasShellTab::inicio, administradorMuestra()); },
-                            cifrasMuestra, 900})
-NUVRA_CAPTURA(shellVenta, {"shell-venta", [] { return shellEn(VentasShellTab::venta, administradorMuestra()); }, {}, 480})
-NUVRA_CAPTURA(shellProductos,
-              {"shell-productos", [] { return shellEn(VentasShellTab::productos, administradorMuestra()); }, {}, 480})
-NUVRA_CAPTURA(shellCrear, {"shell-crear", [] { return shellEn(VentasShellTab::crearVenta, administradorMuestra()); },
-                           {}, 480})
+NUVRA_CAPTURA(shellInicio,
+              {"shell-inicio-admin", [] { return shellEn(VentasShellTab::inicio, administradorMuestra()); },
+               cifrasMuestra, 900})
+NUVRA_CAPTURA(shellVenta,
+              {"shell-venta", [] { return shellEn(VentasShellTab::venta, administradorMuestra()); }, {}, 480})
+NUVRA_CAPTURA(shellProductos, {"shell-productos",
+                               [] { return shellEn(VentasShellTab::productos, administradorMuestra()); },
+                               {},
+                               480})
+NUVRA_CAPTURA(shellCrear, {"shell-crear",
+                           [] { return shellEn(VentasShellTab::crearVenta, administradorMuestra()); },
+                           {},
+                           480})
 NUVRA_CAPTURA(shellBarraInferior, {"shell-barra-inferior", [] { return barraInferiorMuestra(); }, {}, 200})
-NUVRA_CAPTURA(shellMenuEmpresas, {"shell-menu-empresas", [] { return menuEmpresasMuestra(); }, abrirMenuEmpresas, 360})
-NUVRA_CAPTURA(inicioPocosDerechos, {"inicio-pocos-derechos", [] { return inicioPocosDerechos(); }, cifrasMuestra, 700})
+NUVRA_CAPTURA(shellMenuEmpresas,
+              {"shell-menu-empresas", [] { return menuEmpresasMuestra(); }, abrirMenuEmpresas, 360})
+NUVRA_CAPTURA(inicioPocosDerechos,
+              {"inicio-pocos-derechos", [] { return inicioPocosDerechos(); }, cifrasMuestra, 700})

@@ -7,8 +7,9 @@
 namespace nuvra {
 
 void HomeBinding::dependencies() {
-    GanchosSesion::actuales().quitasDeSesion.insert(
-        QStringLiteral("HomeController"), [] { Registro::instancia().quitar<HomeController>(QString(), true); });
+    GanchosSesion::actuales().quitasDeSesion.insert(QStringLiteral("HomeController"), [] {
+        Registro::instancia().quitar<HomeController>(QString(), true);
+    });
     auto& r = Registro::instancia();
     if (!r.registrado<HomeController>()) r.poner(std::make_unique<HomeController>());
 }

@@ -379,8 +379,9 @@ double HomeController::totalAjustesHoyFiltrado() const {
     double total = 0;
     for (const auto& a : abonosHoyDetalleFiltrados()) {
         if (tipoNormalizado(a.abono) != u"AJUSTE") continue;
-        const double monto = a.abono.montoDescuento > kUmbralMonto ? a.abono.montoDescuento
-                                                                   : a.abono.montoAbono + a.abono.montoDescuento;
+        const double monto = a.abono.montoDescuento > kUmbralMonto
+                                 ? a.abono.montoDescuento
+                                 : a.abono.montoAbono + a.abono.montoDescuento;
         total += std::abs(monto);
     }
     return total;

@@ -207,21 +207,22 @@ void HomePantalla::ponerMostrarResumenVentasHoy(MostrarResumen mostrar) {
 }
 
 QList<TarjetaHomeModelo> HomePantalla::tarjetasPara(const AppCapacidades& c, qint64 licencias,
-                                                     qint64 garantias) {
+                                                    qint64 garantias) {
     const auto t = [&c](const char* codigo) { return c.tiene(QString::fromLatin1(codigo)); };
     QList<TarjetaHomeModelo> r;
     const auto agregar = [&r](bool mostrar, const QString& titulo, const QString& icono, QRgb acento,
                               const QString& destino, qint64 cuenta = 0, bool whatsapp = false) {
-        if (mostrar) r.append(TarjetaHomeModelo{titulo, icono, QColor::fromRgb(acento), destino, cuenta, whatsapp});
+        if (mostrar)
+            r.append(TarjetaHomeModelo{titulo, icono, QColor::fromRgb(acento), destino, cuenta, whatsapp});
     };
-    agregar(t("mod.clientes") || t("pag.clientes.listar"), QStringLiteral("Clientes"), QStringLiteral("groups"),
-            0x1E88E5, QStringLiteral("/menu-principal-clientes"));
+    agregar(t("mod.clientes") || t("pag.clientes.listar"), QStringLiteral("Clientes"),
+            QStringLiteral("groups"), 0x1E88E5, QStringLiteral("/menu-principal-clientes"));
     agregar(c.puedeVerLicencias(), QStringLiteral("Licencias"), QStringLiteral("vpn_key"), 0x6D4C41,
             QStringLiteral("/menu-principal-licencias"), licencias);
-    agregar(t("mod.crm") || t("pag.crm.agenda"), QStringLiteral("Agenda CRM"), QStringLiteral("event_available"),
-            0x8E24AA, QStringLiteral("/crm-agenda"));
-    agregar(t("pag.crm.hojas") || t("mod.crm"), QStringLiteral("Hojas de trabajo"), QStringLiteral("assignment"),
-            0x5E35B1, QStringLiteral("/hojas-trabajo"));
+    agregar(t("mod.crm") || t("pag.crm.agenda"), QStringLiteral("Agenda CRM"),
+            QStringLiteral("event_available"), 0x8E24AA, QStringLiteral("/crm-agenda"));
+    agregar(t("pag.crm.hojas") || t("mod.crm"), QStringLiteral("Hojas de trabajo"),
+            QStringLiteral("assignment"), 0x5E35B1, QStringLiteral("/hojas-trabajo"));
     agregar(c.puedeVerTareas(), QStringLiteral("Tareas"), QStringLiteral("checklist"), 0x3949AB,
             QStringLiteral("/crm-tareas"));
     agregar(t("mod.monitoreo"), QStringLiteral("Monitoreo"), QStringLiteral("my_location"), 0xE53935,
@@ -246,30 +247,30 @@ QList<TarjetaHomeModelo> HomePantalla::tarjetasPara(const AppCapacidades& c, qin
             QStringLiteral("inventory_2"), 0xFB8C00, QStringLiteral("tab:productos"));
     agregar(c.puedeVerAlmacen(), QStringLiteral("Almacén"), QStringLiteral("warehouse"), 0x795548,
             QStringLiteral("/menu-almacen"));
-    agregar(t("mod.reportes") || t("pag.reportes.menu"), QStringLiteral("Reportes"), QStringLiteral("bar_chart"),
-            0x3949AB, QStringLiteral("/menu-reportes"));
-    agregar(c.puedeListarProveedores(), QStringLiteral("Proveedores"), QStringLiteral("local_shipping"), 0x6D4C41,
-            QStringLiteral("/menu-principal-proveedores"));
-    agregar(c.puedeVerGarantiasComposturas(), QStringLiteral("Garantías Composturas"), QStringLiteral("build"),
-            0x757575, QStringLiteral("/listar-garantias-composturas"), garantias);
-    agregar(c.puedeVerDatosEmpresa(), QStringLiteral("Datos de empresa"), QStringLiteral("business"), 0x1565C0,
-            QStringLiteral("/datos-empresa"));
+    agregar(t("mod.reportes") || t("pag.reportes.menu"), QStringLiteral("Reportes"),
+            QStringLiteral("bar_chart"), 0x3949AB, QStringLiteral("/menu-reportes"));
+    agregar(c.puedeListarProveedores(), QStringLiteral("Proveedores"), QStringLiteral("local_shipping"),
+            0x6D4C41, QStringLiteral("/menu-principal-proveedores"));
+    agregar(c.puedeVerGarantiasComposturas(), QStringLiteral("Garantías Composturas"),
+            QStringLiteral("build"), 0x757575, QStringLiteral("/listar-garantias-composturas"), garantias);
+    agregar(c.puedeVerDatosEmpresa(), QStringLiteral("Datos de empresa"), QStringLiteral("business"),
+            0x1565C0, QStringLiteral("/datos-empresa"));
     agregar(true, QStringLiteral("Configuración"), QStringLiteral("settings"), 0x607D8B,
             QStringLiteral("/configuracion"));
     agregar(t("pag.ventas.crear") || t("mod.config"), QStringLiteral("Impresoras"), QStringLiteral("print"),
             0x455A64, QStringLiteral("/modulo-impresoras-bluetooth"));
     agregar(c.puedeImprimirEtiquetas(), QStringLiteral("Etiquetas"), QStringLiteral("qr_code_2"), 0x000000,
             QStringLiteral("/etiquetas"));
-    agregar(c.puedeVerEtiquetasCable(), QStringLiteral("Etiquetas de cable"), QStringLiteral("cable"), 0x00838F,
-            QStringLiteral("/etiquetas-cable"));
+    agregar(c.puedeVerEtiquetasCable(), QStringLiteral("Etiquetas de cable"), QStringLiteral("cable"),
+            0x00838F, QStringLiteral("/etiquetas-cable"));
     agregar(c.puedeTabProductos() || t("pag.ventas.crear"), QStringLiteral("Lector"),
             QStringLiteral("qr_code_scanner"), 0x5D4037, QStringLiteral("/lector-codigo"));
     agregar(c.puedeUsuarios(), QStringLiteral("Usuarios"), QStringLiteral("manage_accounts"), 0x283593,
             QStringLiteral("/administracion-usuarios"));
     agregar(t("mod.whatsapp") || t("pag.whatsapp.config"), QStringLiteral("WhatsApp"), QStringLiteral("chat"),
             0x25D366, QStringLiteral("/configuracion-whatsapp"), 0, true);
-    agregar(t("mod.correo") || t("pag.correo.config"), QStringLiteral("Correo"), QStringLiteral("email"), 0xE65100,
-            QStringLiteral("/configuracion-email"));
+    agregar(t("mod.correo") || t("pag.correo.config"), QStringLiteral("Correo"), QStringLiteral("email"),
+            0xE65100, QStringLiteral("/configuracion-email"));
     return r;
 }
 
@@ -305,14 +306,14 @@ LineasTarjetaVentas HomePantalla::lineasTarjetaVentas(const HomeController& c) {
         cobros.isEmpty() ? (vistaEquipo ? QStringLiteral("Sin cobros") : QStringLiteral("Sin cobros contado"))
                          : cobros.join(kSeparadorHome);
     const double real = c.totalCobradoEfectivoHoy();
-    l.encabezado = QStringLiteral("Ventas del último corte · ") + QString::number(c.totalDocumentosHoy.value()) +
-                   QStringLiteral(" doc.");
+    l.encabezado = QStringLiteral("Ventas del último corte · ") +
+                   QString::number(c.totalDocumentosHoy.value()) + QStringLiteral(" doc.");
     l.total = formatoMoneda(real);
     l.desglose = QStringLiteral("Contado ") + formatoMoneda(c.totalContadoHoy.value()) +
                  QStringLiteral("  ·  Crédito ") + formatoMoneda(c.totalCreditoHoy.value()) +
                  QStringLiteral("  ·  Abonos ") + formatoMoneda(c.totalAbonosHoy());
-    l.cobros = textoCobros + QStringLiteral("  ·  Ent. ") + formatoMoneda(entregado) + QStringLiteral("  ·  Res. ") +
-               formatoMoneda(reserva);
+    l.cobros = textoCobros + QStringLiteral("  ·  Ent. ") + formatoMoneda(entregado) +
+               QStringLiteral("  ·  Res. ") + formatoMoneda(reserva);
     if (pagos > kUmbralHome) l.cobros += QStringLiteral("  ·  Pagos ") + formatoMoneda(pagos);
     if (std::abs(ahorro) > kUmbralHome) l.cobros += QStringLiteral("  ·  Ahorro ") + formatoMoneda(ahorro);
     l.real = QStringLiteral("Real ") + formatoMoneda(real);
@@ -417,8 +418,10 @@ void HomePantalla::construirEncabezado_() {
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(4, 4, 4, 0);
     auto* marca = textoHome(QStringLiteral("Nuvra"), "titularPequeno", QStringLiteral("marcaNuvra"));
-    marca->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::tituloSegunTema().name()));
-    auto* saludo = textoHome(saludoSegunHora(c_->nombreUsuario.value()), "tituloMediano", QStringLiteral("saludo"));
+    marca->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::tituloSegunTema().name()));
+    auto* saludo =
+        textoHome(saludoSegunHora(c_->nombreUsuario.value()), "tituloMediano", QStringLiteral("saludo"));
     saludo->setStyleSheet(QStringLiteral("font-weight: 600;"));
     saludo->setWordWrap(true);
     h->addWidget(marca);
@@ -459,7 +462,8 @@ void HomePantalla::construirTarjetaVentas_() {
     total->setObjectName(QStringLiteral("totalVentas"));
     total->setStyleSheet(QStringLiteral("font-weight: 700;"));
     auto* chevron = new QLabel;
-    chevron->setPixmap(iconoMaterial(QStringLiteral("chevron_right"), colores.onSurfaceVariant, 18).pixmap(18, 18));
+    chevron->setPixmap(
+        iconoMaterial(QStringLiteral("chevron_right"), colores.onSurfaceVariant, 18).pixmap(18, 18));
     primera->addWidget(encabezado, 1);
     primera->addWidget(total);
     primera->addWidget(chevron);
@@ -492,7 +496,8 @@ void HomePantalla::construirAvisoSat_() {
     vaciarCapaHome(avisoSat_);
     const AppCapacidades caps = c_->capacidades.value();
     const auto alertas = c_->alertasListaSat.value();
-    const bool clientes = caps.tiene(QStringLiteral("mod.clientes")) || caps.tiene(QStringLiteral("pag.clientes.listar"));
+    const bool clientes =
+        caps.tiene(QStringLiteral("mod.clientes")) || caps.tiene(QStringLiteral("pag.clientes.listar"));
     if (!clientes || alertas.isEmpty()) {
         auto* hueco = new QWidget;
         hueco->setFixedHeight(4);
@@ -500,11 +505,13 @@ void HomePantalla::construirAvisoSat_() {
         return;
     }
     const auto& colores = AppTheme::actual().colores;
-    auto* tarjeta = new TarjetaVentasHome([] { HomeController::abrirRuta(QStringLiteral("/listar-clientes")); });
+    auto* tarjeta =
+        new TarjetaVentasHome([] { HomeController::abrirRuta(QStringLiteral("/listar-clientes")); });
     tarjeta->setObjectName(QStringLiteral("avisoListaSat"));
-    tarjeta->setStyleSheet(QStringLiteral("QFrame#avisoListaSat { background-color: %1; border-radius: 12px; }"
-                                          "QFrame#avisoListaSat QLabel { color: %2; }")
-                               .arg(colores.errorContainer.name(), colores.onErrorContainer.name()));
+    tarjeta->setStyleSheet(
+        QStringLiteral("QFrame#avisoListaSat { background-color: %1; border-radius: 12px; }"
+                       "QFrame#avisoListaSat QLabel { color: %2; }")
+            .arg(colores.errorContainer.name(), colores.onErrorContainer.name()));
     auto* h = new QHBoxLayout(tarjeta);
     h->setContentsMargins(12, 8, 12, 8);
     auto* icono = new QLabel;

@@ -54,7 +54,9 @@ AppCapacidades conCodigos(const QString& rol, const QStringList& codigos) {
 class PruebaHomeController : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    void responderCapacidades(const Json& cuerpo) { backend_->responder("GET", "/capacidades/me", 200, cuerpo); }
+    void responderCapacidades(const Json& cuerpo) {
+        backend_->responder("GET", "/capacidades/me", 200, cuerpo);
+    }
 
 private Q_SLOTS:
     void init() {
@@ -68,17 +70,24 @@ private Q_SLOTS:
         r.crear<ApiClienteService>();
         r.crear<ApiLicenciaService>();
         r.crear<ApiGarantiaComposturaService>();
-        backend_->responder("GET", "/ventas/resumen/hoy", 200,
-                            Json{{"totalDocumentos", 4}, {"totalContado", 100.0}, {"totalCredito", 40.0},
-                                 {"porCobrador", Json::array({Json{{"usuario", "ana"}, {"cobrado", 100.0}}})}});
+        backend_->responder(
+            "GET", "/ventas/resumen/hoy", 200,
+            Json{{"totalDocumentos", 4},
+                 {"totalContado", 100.0},
+                 {"totalCredito", 40.0},
+                 {"porCobrador", Json::array({Json{{"usuario", "ana"}, {"cobrado", 100.0}}})}});
         backend_->responder("GET", "/ventas/entrega-caja/hoy", 200,
-                            Json{{"ventas", 100.0}, {"abonos", 70.5}, {"pendiente", 170.5},
-                                 {"ahorroDepositosCaja", 30.0}, {"ahorroRetirosCaja", 50.0}});
+                            Json{{"ventas", 100.0},
+                                 {"abonos", 70.5},
+                                 {"pendiente", 170.5},
+                                 {"ahorroDepositosCaja", 30.0},
+                                 {"ahorroRetirosCaja", 50.0}});
         backend_->responder("GET", "/ventas/entrega-caja/equipo/hoy", 200,
                             Json{{"totales", {{"pendiente", 10.0}}}, {"porUsuario", Json::array()}});
-        backend_->responder("GET", "/ventas/abonos", 200,
-                            Json::array({Json{{"idVenta", 1}, {"montoAbono", 50.5}},
-                                         Json{{"idVenta", 2}, {"montoAbono", 20.0}, {"tipoMovimiento", "ABONO"}}}));
+        backend_->responder(
+            "GET", "/ventas/abonos", 200,
+            Json::array({Json{{"idVenta", 1}, {"montoAbono", 50.5}},
+                         Json{{"idVenta", 2}, {"montoAbono", 20.0}, {"tipoMovimiento", "ABONO"}}}));
         backend_->responder("GET", "/clientes/alertas-lista-sat", 200, Json::array());
         backend_->responder("GET", "/licencias/alertas", 200, Json{{"total", 7}});
         backend_->responder("GET", "/garantias-composturas/resumen-vencidas", 200, Json{{"total", 2}});
@@ -92,8 +101,9 @@ private Q_SLOTS:
         esperar(c.alEntrarAInicioAsync());
         QVERIFY(backend_->esperarPeticiones(8));
         const QStringList rutas = rutasSin(backend_->peticiones(), {});
-        QCOMPARE(rutas.mid(0, 5), (QStringList{"/capacidades/me", "/ventas/resumen/hoy", "/ventas/entrega-caja/hoy",
-                                               "/ventas/entrega-caja/equipo/hoy", "/ventas/abonos"}));
+        QCOMPARE(rutas.mid(0, 5),
+                 (QStringList{"/capacidades/me", "/ventas/resumen/hoy", "/ventas/entrega-caja/hoy",
+                              "/ventas/entrega-caja/equipo/hoy", "/ventas/abonos"}));
         QCOMPARE(QSet<QString>(rutas.begin() + 5, rutas.end()),
                  (QSet<QString>{"/clientes/alertas-lista-sat", "/licencias/alertas",
                                 "/garantias-composturas/resumen-vencidas"}));
@@ -131,9 +141,8 @@ private Q_SLOTS:
     void dineroRealYAjustes() {
         HomeController c;
         c.totalContadoHoy = 100;
-        c.abonosHoy = QList<VentaAbonoHistorial>{abono(50.50, "ABONO"), abono(20, ""),
-                                                 abono(0, "AJUSTE", 30), abono(-15, " ajuste "),
-                                                 abono(99, "OTRO")};
+        c.abonosHoy = QList<VentaAbonoHistorial>{abono(50.50, "ABONO"), abono(20, ""), abono(0, "AJUSTE", 30),
+                                                 abono(-15, " ajuste "), abono(99, "OTRO")};
         QCOMPARE(c.totalAbonosHoy(), 70.5);
         QCOMPARE(c.totalCobradoEfectivoHoy(), 170.50);
         QCOMPARE(c.totalAjustesHoyFiltrado(), 45.0);
@@ -163,8 +172,9 @@ private Q_SLOTS:
 
         QVERIFY(c.usuariosCajaFiltrados().isEmpty());
         CajaEquipoResumen equipo;
-        for (const auto& [id, nombre, usuario] : {std::tuple{112, "Ana", "ana"}, std::tuple{3, "Luis 12", "luis"},
-                                                  std::tuple{4, "Eva", "eva12"}, std::tuple{5, "Sol", "sol"}}) {
+        for (const auto& [id, nombre, usuario] :
+             {std::tuple{112, "Ana", "ana"}, std::tuple{3, "Luis 12", "luis"}, std::tuple{4, "Eva", "eva12"},
+              std::tuple{5, "Sol", "sol"}}) {
             CajaUsuarioResumen u;
             u.idUsuario = id;
             u.nombre = QString::fromUtf8(nombre);
@@ -181,7 +191,8 @@ private Q_SLOTS:
         responderCapacidades(Json{{"rol", "ADMINISTRADOR"}, {"permisos", Json::array()}});
         backend_->responder("GET", "/empresa", 200, Json{{"empresa", {{"idEmpresa", 9}}}});
         backend_->responderCon("GET", "/ventas/resumen/hoy", [](const PeticionRecibida& p) {
-            if (p.cabecera("X-Id-Empresa") == u"9") return RespuestaFalsa::json(200, Json{{"totalContado", 900.0}});
+            if (p.cabecera("X-Id-Empresa") == u"9")
+                return RespuestaFalsa::json(200, Json{{"totalContado", 900.0}});
             return RespuestaFalsa::json(200, Json{{"totalContado", 300.0}}).conRetraso(500);
         });
         auto& r = Registro::instancia();
@@ -205,14 +216,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rol");
         QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QStringList>("titulos");
-        QTest::newRow("sin derechos: solo Configuración") << "VENDEDOR" << QStringList{"x.nada"}
-                                                          << QStringList{"Configuración"};
+        QTest::newRow("sin derechos: solo Configuración")
+            << "VENDEDOR" << QStringList{"x.nada"} << QStringList{"Configuración"};
         QTest::newRow("ventas y artículos")
             << "VENDEDOR" << QStringList{"pag.ventas.crear", "mod.articulos"}
-            << QStringList{"Nueva Venta", "Historial de ventas", "Productos", "Configuración", "Impresoras",
-                           "Etiquetas", "Lector"};
-        QTest::newRow("cobranza y WhatsApp") << "COBRADOR" << QStringList{"mod.cobranza", "pag.whatsapp.config"}
-                                             << QStringList{"Cobranza", "Configuración", "WhatsApp"};
+            << QStringList{"Nueva Venta", "Historial de ventas", "Productos", "Configuración",
+                           "Impresoras",  "Etiquetas",           "Lector"};
+        QTest::newRow("cobranza y WhatsApp")
+            << "COBRADOR" << QStringList{"mod.cobranza", "pag.whatsapp.config"}
+            << QStringList{"Cobranza", "Configuración", "WhatsApp"};
     }
     void tarjetasPorCapacidades() {
         QFETCH(QString, rol);
@@ -225,7 +237,8 @@ private Q_SLOTS:
     }
 
     void administradorVeLas28() {
-        const auto t = HomePantalla::tarjetasPara(AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR")), 7, 100);
+        const auto t =
+            HomePantalla::tarjetasPara(AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR")), 7, 100);
         QCOMPARE(t.size(), 28);
         QCOMPARE(t.first().titulo, QStringLiteral("Clientes"));
         QCOMPARE(t.at(1).cuenta, 7);

@@ -31,9 +31,10 @@ ChipSwitchEmpresa::ChipSwitchEmpresa(QWidget* parent)
     chip_->setPopupMode(QToolButton::InstantPopup);
     chip_->setIconSize(QSize(16, 16));
     chip_->setCursor(Qt::PointingHandCursor);
-    chip_->setStyleSheet(QStringLiteral("QToolButton { font-size: 12px; border: 1px solid rgba(255,255,255,90); "
-                                        "border-radius: 12px; padding: 2px 8px; }"
-                                        "QToolButton::menu-indicator { image: none; width: 0px; }"));
+    chip_->setStyleSheet(
+        QStringLiteral("QToolButton { font-size: 12px; border: 1px solid rgba(255,255,255,90); "
+                       "border-radius: 12px; padding: 2px 8px; }"
+                       "QToolButton::menu-indicator { image: none; width: 0px; }"));
     menu_ = new QMenu(chip_);
     menu_->setObjectName(QStringLiteral("menuEmpresas"));
     menu_->setToolTip(QStringLiteral("Cambiar empresa"));

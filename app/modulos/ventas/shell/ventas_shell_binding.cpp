@@ -20,9 +20,8 @@ void VentasShellBinding::instalarGanchos() {
     g.refrescarShellAlVolverARuta = [] {
         if (auto* c = buscarSiExiste<VentasShellController>()) c->refrescarAlVolverARuta();
     };
-    g.quitasDeSesion.insert(QStringLiteral("VentasShellController"), [] {
-        Registro::instancia().quitar<VentasShellController>(QString(), true);
-    });
+    g.quitasDeSesion.insert(QStringLiteral("VentasShellController"),
+                            [] { Registro::instancia().quitar<VentasShellController>(QString(), true); });
 }
 
 void VentasShellBinding::dependencies() {
@@ -47,5 +46,5 @@ NUVRA_RUTA(
     ventasShell, QStringLiteral("/"), [] { return new nuvra::VentasShellPantalla; },
     [] { nuvra::VentasShellBinding().dependencies(); })
 NUVRA_RUTA(
-    menuPrincipalVentas, QStringLiteral("/menu-principal-ventas"), [] { return new nuvra::VentasShellPantalla; },
-    [] { nuvra::VentasShellBinding().dependencies(); })
+    menuPrincipalVentas, QStringLiteral("/menu-principal-ventas"),
+    [] { return new nuvra::VentasShellPantalla; }, [] { nuvra::VentasShellBinding().dependencies(); })

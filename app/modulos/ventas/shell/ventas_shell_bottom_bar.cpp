@@ -43,8 +43,8 @@ void vaciarFila(QHBoxLayout* fila) {
 
 QList<VentasShellBottomBar::Destino> VentasShellBottomBar::destinosPara(const AppCapacidades& capacidades) {
     QList<Destino> r;
-    for (VentasShellTab t :
-         {VentasShellTab::inicio, VentasShellTab::venta, VentasShellTab::productos, VentasShellTab::crearVenta}) {
+    for (VentasShellTab t : {VentasShellTab::inicio, VentasShellTab::venta, VentasShellTab::productos,
+                             VentasShellTab::crearVenta}) {
         if (!VentasShellTabs::visible(t, capacidades)) continue;
         r.append(Destino{VentasShellTabs::etiqueta(t), VentasShellTabs::icono(t, false),
                          VentasShellTabs::icono(t, true), static_cast<int>(t)});
@@ -52,7 +52,8 @@ QList<VentasShellBottomBar::Destino> VentasShellBottomBar::destinosPara(const Ap
     return r;
 }
 
-VentasShellBottomBar::VentasShellBottomBar(int indice, std::function<void(int)> alSeleccionar, QWidget* parent)
+VentasShellBottomBar::VentasShellBottomBar(int indice, std::function<void(int)> alSeleccionar,
+                                           QWidget* parent)
     : QFrame(parent)
     , indice_(indice)
     , alSeleccionar_(std::move(alSeleccionar)) {
@@ -133,7 +134,8 @@ void VentasShellBottomBar::construirPendientes_() {
 
 void VentasShellBottomBar::construirCarrito_() {
     vaciarFila(static_cast<QHBoxLayout*>(ranuraCarrito_->layout()));
-    if (!CapacidadesService::deSesion().puedeTabProductos() || !registrado<ListarArticulosController>()) return;
+    if (!CapacidadesService::deSesion().puedeTabProductos() || !registrado<ListarArticulosController>())
+        return;
     auto* boton = new CarritoLocalBoton(buscar<ListarArticulosController>(), 48);
     ranuraCarrito_->layout()->addWidget(boton);
     ranuraCarrito_->layout()->setAlignment(boton, Qt::AlignCenter);

@@ -31,10 +31,11 @@ QString consultaTab(const QString& ruta) {
 
 void VentasShellController::onInit() {
     ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{
-        .tabActual = [] {
-            auto* c = buscarSiExiste<VentasShellController>();
-            return c ? &c->indiceTab : nullptr;
-        },
+        .tabActual =
+            [] {
+                auto* c = buscarSiExiste<VentasShellController>();
+                return c ? &c->indiceTab : nullptr;
+            },
         .seleccionarTab =
             [](VentasShellTab tab) {
                 if (auto* c = buscarSiExiste<VentasShellController>()) c->seleccionarTab(tab);

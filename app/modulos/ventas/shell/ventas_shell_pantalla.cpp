@@ -131,7 +131,8 @@ QString VentasShellPantalla::tituloAppBar(int indiceTab) {
         if (auto* editor = buscarSiExiste<CrearVentaController>()) {
             if (const auto doc = editor->documentoActual.value(); doc && !doc->folio.trimmed().isEmpty())
                 return doc->folio.trimmed();
-            if (const auto ticket = editor->ticketActual.value(); ticket && !ticket->folio.trimmed().isEmpty())
+            if (const auto ticket = editor->ticketActual.value();
+                ticket && !ticket->folio.trimmed().isEmpty())
                 return ticket->folio.trimmed();
         }
     } catch (const ErrorNoRegistrado&) {
@@ -211,9 +212,9 @@ QWidget* VentasShellPantalla::crearBarra_(int indiceTab) {
             const QString icono = conectividad->estado.value() == OfflineSyncEstado::sincronizando
                                       ? QStringLiteral("sync")
                                       : (online ? QStringLiteral("cloud_sync") : QStringLiteral("cloud_off"));
-            auto* b = accionBarraShell(icono, tooltipSincronizacion(online, pendientes),
-                                       QStringLiteral("botonSincronizar"),
-                                       frente ? frente : std::optional<QColor>(OfflineStatusColors::colorIconoSync()));
+            auto* b = accionBarraShell(
+                icono, tooltipSincronizacion(online, pendientes), QStringLiteral("botonSincronizar"),
+                frente ? frente : std::optional<QColor>(OfflineStatusColors::colorIconoSync()));
             QObject::connect(b, &QToolButton::clicked, b,
                              [] { HomeController::abrirRuta(QStringLiteral("/sincronizacion")); });
             auto* conInsignia = new BotonConInsignia(b);
@@ -232,7 +233,8 @@ QWidget* VentasShellPantalla::crearBarra_(int indiceTab) {
         auto* salir = accionBarraShell(QStringLiteral("logout"), QStringLiteral("Cerrar sesión"),
                                        QStringLiteral("botonCerrarSesion"), frente);
         QObject::connect(salir, &QToolButton::clicked, salir, [] {
-            if (auto* h = buscarSiExiste<HomeController>()) lanzar(h->cerrarSesion(), QStringLiteral("Sesión"));
+            if (auto* h = buscarSiExiste<HomeController>())
+                lanzar(h->cerrarSesion(), QStringLiteral("Sesión"));
         });
         o.acciones << perfil << config << salir;
         break;
@@ -251,21 +253,23 @@ QWidget* VentasShellPantalla::crearBarra_(int indiceTab) {
         b->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(b);
         if (agregar) {
-            menu->addAction(QStringLiteral("Agregar artículo"), menu, [] {
-                if (registrado<ListarArticulosController>())
-                    lanzar(buscar<ListarArticulosController>().mostrarAgregarArticulo(),
-                           QStringLiteral("ListarArticulos"));
-            })->setData(QStringLiteral("agregar"));
+            menu->addAction(QStringLiteral("Agregar artículo"), menu,
+                            [] {
+                                if (registrado<ListarArticulosController>())
+                                    lanzar(buscar<ListarArticulosController>().mostrarAgregarArticulo(),
+                                           QStringLiteral("ListarArticulos"));
+                            })
+                ->setData(QStringLiteral("agregar"));
         }
         if (departamentos) {
-            menu->addAction(QStringLiteral("Departamentos"), menu, [] {
-                HomeController::abrirRuta(QStringLiteral("/departamentos-articulos"));
-            })->setData(QStringLiteral("departamentos"));
+            menu->addAction(QStringLiteral("Departamentos"), menu,
+                            [] { HomeController::abrirRuta(QStringLiteral("/departamentos-articulos")); })
+                ->setData(QStringLiteral("departamentos"));
         }
         if (menuArticulos) {
-            menu->addAction(QStringLiteral("Más opciones"), menu, [] {
-                HomeController::abrirRuta(QStringLiteral("/menu-principal-articulos"));
-            })->setData(QStringLiteral("menu_articulos"));
+            menu->addAction(QStringLiteral("Más opciones"), menu,
+                            [] { HomeController::abrirRuta(QStringLiteral("/menu-principal-articulos")); })
+                ->setData(QStringLiteral("menu_articulos"));
         }
         b->setMenu(menu);
         o.acciones << b;
@@ -289,8 +293,8 @@ QWidget* VentasShellPantalla::crearBarra_(int indiceTab) {
 
 void VentasShellPantalla::acomodarCuerpos_(int indiceTab, const AppCapacidades& capacidades) {
     const auto& piezas = VentasShellPiezas::actuales();
-    const std::array<std::function<QWidget*()>, 4> fabricas{
-        std::function<QWidget*()>{}, piezas.cuerpoVenta, piezas.cuerpoProductos, piezas.cuerpoCrear};
+    const std::array<std::function<QWidget*()>, 4> fabricas{std::function<QWidget*()>{}, piezas.cuerpoVenta,
+                                                            piezas.cuerpoProductos, piezas.cuerpoCrear};
     for (int i = 1; i < 4; ++i) {
         const bool permitido = VentasShellTabs::visible(static_cast<VentasShellTab>(i), capacidades);
         const size_t k = static_cast<size_t>(i);

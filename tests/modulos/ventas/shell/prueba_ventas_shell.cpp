@@ -9,13 +9,13 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
 #include "modulos/ventas/shell/ventas_shell_controller.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 #include "modulos/ventas/shell/ventas_shell_pantalla.h"
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
-#include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
 #include "services/api_proveedor_service.h"
@@ -144,8 +144,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QList<int>>("indices");
         QTest::newRow("solo historial") << QStringList{"pag.ventas.historial"} << QList<int>{0, 1};
-        QTest::newRow("sin crear") << QStringList{"pag.ventas.cobranza", "mod.articulos"} << QList<int>{0, 1, 2};
-        QTest::newRow("todo") << QStringList{"pag.ventas.crear", "pag.articulos.listar"} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("sin crear") << QStringList{"pag.ventas.cobranza", "mod.articulos"}
+                                   << QList<int>{0, 1, 2};
+        QTest::newRow("todo") << QStringList{"pag.ventas.crear", "pag.articulos.listar"}
+                              << QList<int>{0, 1, 2, 3};
     }
     void destinosPorCapacidades() {
         QFETCH(QStringList, codigos);
@@ -175,7 +177,8 @@ private Q_SLOTS:
     }
 
     void textosDeLaBarra() {
-        QCOMPARE(VentasShellPantalla::tooltipSincronizacion(true, 150), QStringLiteral("Sincronización (150 pendientes)"));
+        QCOMPARE(VentasShellPantalla::tooltipSincronizacion(true, 150),
+                 QStringLiteral("Sincronización (150 pendientes)"));
         QCOMPARE(VentasShellPantalla::tooltipSincronizacion(false, 150),
                  QStringLiteral("Sin internet — ver sincronización"));
         QCOMPARE(VentasShellPantalla::tooltipSincronizacion(true, 0),
@@ -203,7 +206,8 @@ private Q_SLOTS:
         }));
         QVERIFY(nav_->tope()->pagina->findChild<QToolButton*>(QStringLiteral("tab_3")));
         venta->click();
-        QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/" && shell()->tabActual() == VentasShellTab::venta; }));
+        QVERIFY(hastaQue(
+            [&] { return nav_->nombreActual() == u"/" && shell()->tabActual() == VentasShellTab::venta; }));
 
         // Atrás: de Venta a Productos, de Productos a Inicio; en Inicio no cambia nada.
         QVERIFY(shell()->manejarAtrasSistema());
