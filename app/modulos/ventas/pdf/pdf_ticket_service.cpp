@@ -1,0 +1,105 @@
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+
+#include "core/pdf/documento_pdf.h"
+#include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/platform/abrir_pdf_visor_nativo.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/settings/app_settings_service.h"
+#include "marco/limite_tiempo.h"
+#include "marco/registro.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/pdf/pdf_compra_credito_carta_service.h"
+#include "modulos/ventas/pdf/pdf_cotizacion_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
+
+#include <stdexcept>
+
+namespace nuvra {
+
+PdfTicketService::PdfTicketService()
+    : PdfTicketService(std::make_unique<PdfCotizacionService>(),
+                       std::make_unique<PdfTicketVentaService>(buscarSiExiste<AppSettingsService>()),
+                       std::make_unique<PdfCompraCreditoCartaService>()) {}
+
+PdfTicketService::PdfTicketService(std::unique_ptr<PdfCotizacionService> cotizacion,
+                                   std::unique_ptr<PdfTicketVentaService> ticket,
+                                   std::unique_ptr<PdfCompraCreditoCartaService> carta)
+    : cotizacion_(std::move(cotizacion)),
+      ticket_(std::move(ticket)),
+      carta_(std::move(carta)) {}
+
+PdfTicketService::~PdfTicketService() = default;
+
+bool PdfTicketService::conImagenes_() const {
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    return ajustes && ajustes->pdfConImagenesProductos.value();
+}
+
+QCoro::Task<QByteArray> PdfTicketService::generarSegunTipo_(const VentaTicket& ticket, bool conImagenes) {
+    auto dibujo = ticket.tipoDocumento.toUpper() == u"COTIZACION" ? cotizacion_->generarPdfBytes(ticket, conImagenes)
+                                                                  : ticket_->generarPdfBytes(ticket, conImagenes);
+    co_return co_await std::move(dibujo);
+}
+
+QCoro::Task<> PdfTicketService::anexarSegunTipo_(DocumentoPdf& documento, const VentaTicket& ticket, bool conImagenes) {
+    auto dibujo = ticket.tipoDocumento.toUpper() == u"COTIZACION"
+                      ? cotizacion_->anexarPaginas(documento, ticket, conImagenes)
+                      : ticket_->anexarPaginas(documento, ticket, conImagenes);
+    co_await std::move(dibujo);
+}
+
+QCoro::Task<QByteArray> PdfTicketService::generarPdfTicketBytes(VentaTicket ticket) {
+    if (conImagenes_()) {
+        // Una foto que rompe el dibujo no deja al cliente sin su ticket: otra vez, sin fotos.
+        std::optional<QByteArray> conFotos;
+        try {
+            auto dibujo = generarSegunTipo_(ticket, true);
+            conFotos = co_await std::move(dibujo);
+        } catch (...) {
+        }
+        if (conFotos) co_return *conFotos;
+    }
+    auto dibujo = generarSegunTipo_(ticket, false);
+    co_return co_await std::move(dibujo);
+}
+
+QCoro::Task<> PdfTicketService::anexarPaginasADocumento(DocumentoPdf& documento, VentaTicket ticket) {
+    if (conImagenes_()) {
+        // El documento de quien llama solo recibe la sección cuando el dibujo termina.
+        bool hecho = false;
+        try {
+            auto dibujo = anexarSegunTipo_(documento, ticket, true);
+            co_await std::move(dibujo);
+            hecho = true;
+        } catch (...) {
+        }
+        if (hecho) co_return;
+    }
+    auto dibujo = anexarSegunTipo_(documento, ticket, false);
+    co_await std::move(dibujo);
+}
+
+QCoro::Task<QString> PdfTicketService::generarPdfTicket(VentaTicket ticket) {
+    auto generacion = generarPdfTicketBytes(ticket);
+    const QByteArray bytes = co_await std::move(generacion);
+    co_return escribirBytesTemp(bytes, nombreArchivoPdfSegunTipo(ticket));
+}
+
+QCoro::Task<> PdfTicketService::abrirPdf(QString archivo) {
+    auto apertura = abrirPdfEnVisorNativo(archivo);
+    auto conTope = conLimite(std::move(apertura), std::chrono::seconds(12));
+    const ResultadoAbrirArchivo r = co_await std::move(conTope);
+    if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+}
+
+QCoro::Task<QString> PdfTicketService::generarPdfCompraCreditoCarta(VentaTicket ticket) {
+    auto generacion = carta_->generarPdf(ticket);
+    co_return co_await std::move(generacion);
+}
+
+QCoro::Task<QByteArray> PdfTicketService::generarPdfCompraCreditoCartaBytes(VentaTicket ticket) {
+    auto generacion = carta_->generarPdfBytes(ticket);
+    co_return co_await std::move(generacion);
+}
+
+} // namespace nuvra
