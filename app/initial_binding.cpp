@@ -33,6 +33,9 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/pdf/share_ticket_service.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "services/api_ahorros_service.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_link_service.h"
@@ -222,8 +225,12 @@ void InitialBinding::dependencies() {
     r.crear<ApiSistemaService>();
     // 61 ApiUsuariosService
     r.crear<ApiUsuariosService>();
-    // 62 PdfInventarioArticulosService  63 PdfTicketService
-    // 64 ShareTicketService             65 BluetoothTicketService
+    // 62 PdfInventarioArticulosService
+    // 63 PdfTicketService: con sus dibujantes de cotización, ticket de rollo y carta.
+    r.crear<PdfTicketService>();
+    // 64 ShareTicketService
+    r.crear<ShareTicketService>();
+    // 65 BluetoothTicketService
     // 66 AuthApiService
     r.crear<AuthApiService>();
     // 67 AuthRepository: luego restaura la sesión guardada, sin esperar. Lee el llavero del
@@ -259,7 +266,16 @@ void InitialBinding::dependencies() {
     auto& imagenes = r.crear<ImagenArticuloCacheService>();
     AplicacionNuvra::trasPrimerFotograma(&imagenes,
                                          [&imagenes] { lanzar(imagenes.init(), QStringLiteral("Offline")); });
-    //  - generadorPdfCorreoVenta
+    //  - generadorPdfCorreoVenta: el ticket de una venta ya subida, en Base64, para el correo
+    //    que se guardó sin red.
+    SyncEngine::ponerGeneradorPdfCorreoVenta([](qint64 idVenta, QString) -> QCoro::Task<QString> {
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        auto lectura = buscar<ApiVentasService>().obtenerTicket(idVenta);
+        const VentaTicket ticket = co_await std::move(lectura);
+        auto generacion = salida.generarPdfBytes(ticket);
+        const QByteArray bytes = co_await std::move(generacion);
+        co_return QString::fromLatin1(bytes.toBase64());
+    });
     // 79 AppUpdateService: luego arranca su revisión periódica, sin esperar.
     auto& actualizaciones = r.crear<AppUpdateService>();
     AplicacionNuvra::trasPrimerFotograma(

@@ -3,11 +3,21 @@
 #include "core/validators/telefono_internacional.h"
 #include "marco/controlador.h"
 
+#include <QByteArray>
 #include <QProperty>
 #include <QString>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace nuvra {
+
+class ControlDialogoProgreso;
+struct VentaTicket;
 
 // La salida de los documentos de venta fuera de la impresora: el último PDF generado y el
 // chat de WhatsApp con el cliente. Un solo servicio sin etiqueta, que registra quien lo
@@ -27,6 +37,29 @@ public:
 
     // Sin teléfono avisa y no abre nada; con él, el chat (que exige 10 cifras).
     QCoro::Task<> abrirWhatsAppCliente(PaisTelefonoCliente pais, QString telefono);
+
+    // --- Los PDF del documento (venta_documento_salida_service_pdf.cpp) ---
+    // Las cuatro operaciones con diálogo de progreso avisan sus propios fallos y no hacen
+    // nada si otra está en curso. Generar tiene un límite de 60 s.
+    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket ticket);
+    QCoro::Task<> generarPdfYAbrir(VentaTicket ticket);
+    QCoro::Task<> generarPdfCompraCreditoCartaYAbrir(VentaTicket ticket);
+    QCoro::Task<> ofrecerComprobanteCredito(VentaTicket ticket, QWidget* context = nullptr);
+    QCoro::Task<> abrirPdfBytesGenerados(QByteArray bytes, QString nombreArchivo);
+    QCoro::Task<> enviarDocumentoPorWhatsApp(VentaTicket ticket);
+    // El visor o la hoja de compartir tapan la ventana: al salir y al volver se suelta el
+    // diálogo que haya quedado de una operación ya terminada.
+    void alCambiarEstadoAplicacion(Qt::ApplicationState estado);
+    void onInit() override;
+    void onClose() override;
+    // El límite de la generación; cero vuelve a 60 s (las pruebas lo acortan).
+    static void ponerLimiteGeneracion(std::chrono::milliseconds limite);
+
+private:
+    using PasoSalida_ = std::function<QCoro::Task<>(ControlDialogoProgreso&)>;
+    QCoro::Task<> conProgreso_(QString mensaje, PasoSalida_ paso, std::function<void(std::exception_ptr)> avisar);
+    std::shared_ptr<ControlDialogoProgreso> progreso_;
+    bool enCurso_ = false;
 };
 
 } // namespace nuvra

@@ -1,0 +1,63 @@
+#include "modulos/ventas/pdf/share_ticket_service.h"
+
+#include "core/contact/abrir_whatsapp.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/limite_tiempo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+std::chrono::milliseconds& limiteCompartirWhatsApp() {
+    static std::chrono::milliseconds limite{90000};
+    return limite;
+}
+
+} // namespace
+
+void ShareTicketService::ponerLimiteCompartir(std::chrono::milliseconds limite) {
+    limiteCompartirWhatsApp() = limite.count() > 0 ? limite : std::chrono::milliseconds(90000);
+}
+
+QCoro::Task<> ShareTicketService::compartirArchivoPdf(QString archivo, QString texto) {
+    (void)texto;
+    auto tarea = [archivo]() -> QCoro::Task<> {
+        QString nombre = QFileInfo(archivo).fileName();
+        if (nombre.isEmpty()) nombre = QStringLiteral("documento.pdf");
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("No se pudo leer %1").arg(nombre).toStdString());
+        const QByteArray bytes = f.readAll();
+        // La vista previa va primero en la lista; sin ella, el PDF solo.
+        auto compartir = compartirPdfDesdeBytes(bytes, nombre);
+        co_await std::move(compartir);
+    };
+    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Preparando documento…"));
+    co_await std::move(conOverlay);
+}
+
+QCoro::Task<> ShareTicketService::compartirPdfPorWhatsApp(QString archivo) {
+    try {
+        auto compartir = compartirArchivoPdf(archivo);
+        auto conTope = conLimite(std::move(compartir), limiteCompartirWhatsApp());
+        co_await std::move(conTope);
+    } catch (const ErrorTiempoAgotado&) {
+        co_return;
+    }
+    AppSnackbar::OpcionesBanner opciones;
+    opciones.duration = std::chrono::seconds(4);
+    AppSnackbar::banner(QStringLiteral("WhatsApp"), QStringLiteral("Seleccione WhatsApp y el chat del cliente."), opciones);
+}
+
+QCoro::Task<> ShareTicketService::abrirWhatsAppConTexto(QString texto) {
+    auto apertura = nuvra::abrirWhatsAppConTexto(texto);
+    co_await std::move(apertura);
+}
+
+} // namespace nuvra

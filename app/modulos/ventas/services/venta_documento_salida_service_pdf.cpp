@@ -1,0 +1,275 @@
+// Los PDF del documento: generar y abrir, la carta de compra a crédito, los bytes ya hechos
+// y el envío por WhatsApp, bajo el diálogo de progreso que se puede cancelar.
+
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/limite_tiempo.h"
+#include "marco/registro.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/pdf/share_ticket_service.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+namespace nuvra {
+
+namespace {
+
+std::chrono::milliseconds& limiteGeneracionSalida() {
+    static std::chrono::milliseconds limite{60000};
+    return limite;
+}
+
+// Espera la generación hasta su límite o hasta que el usuario cancele, lo que llegue antes;
+// la generación que se deja atrás termina sola y su resultado se descarta.
+template <class T>
+QCoro::Task<T> esperarGeneracionSalida(QCoro::Task<T> tarea, ControlDialogoProgreso& control) {
+    auto estado = std::make_shared<detalle::EstadoLimite<T>>();
+    detalle::completar<T>(std::move(tarea), estado);
+    if (!estado->hecho && !control.cancelado()) {
+        QTimer tope;
+        tope.setSingleShot(true);
+        QObject::connect(&tope, &QTimer::timeout, &estado->aviso, &AvisoTerminado::terminado);
+        tope.start(limiteGeneracionSalida());
+        QMetaObject::Connection alCancelar;
+        if (auto* d = control.dialogo()) {
+            AvisoTerminado* aviso = &estado->aviso;
+            // En la vuelta siguiente: el control marca la cancelación después de esta señal.
+            alCancelar = QObject::connect(d->capa(), &CapaProgreso::cancelar, aviso, [aviso] {
+                QTimer::singleShot(0, aviso, [aviso] { Q_EMIT aviso->terminado(); });
+            });
+        }
+        auto senal = qCoro(&estado->aviso, &AvisoTerminado::terminado);
+        co_await std::move(senal);
+        QObject::disconnect(alCancelar);
+    }
+    if (control.cancelado()) throw OperacionCanceladaPorUsuario();
+    if (!estado->hecho) throw ErrorTiempoAgotado();
+    if (estado->error) std::rethrow_exception(estado->error);
+    co_return std::move(*estado->valor);
+}
+
+enum class FalloSalida { cancelado, tiempo, http, otro };
+
+FalloSalida clasificarFalloSalida(std::exception_ptr e, QString* mensajeHttp) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const OperacionCanceladaPorUsuario&) {
+        return FalloSalida::cancelado;
+    } catch (const ErrorTiempoAgotado&) {
+        return FalloSalida::tiempo;
+    } catch (const ErrorHttp& h) {
+        if (mensajeHttp) *mensajeHttp = h.mensaje().trimmed();
+        return FalloSalida::http;
+    } catch (...) {
+        return FalloSalida::otro;
+    }
+}
+
+void bannerPdfSalida(const QString& mensaje) {
+    AppSnackbar::banner(QStringLiteral("PDF"), mensaje);
+}
+
+const QString& tiempoConPopupsSalida() {
+    static const QString t = QStringLiteral("No se pudo abrir el PDF automaticamente. Reintenta y permite popups.");
+    return t;
+}
+
+// La apertura no la espera la operación: su fallo tiene su propio aviso.
+QCoro::Task<> abrirPdfTrasCerrarProgreso(QString archivo) {
+    auto* pdf = buscarSiExiste<PdfTicketService>();
+    if (!pdf) co_return;
+    std::exception_ptr fallo;
+    try {
+        auto apertura = pdf->abrirPdf(archivo);
+        co_await std::move(apertura);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!fallo) co_return;
+    if (clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo)
+        bannerPdfSalida(QStringLiteral(u"No se pudo abrir el PDF automáticamente. Reintenta."));
+    else
+        bannerPdfSalida(QStringLiteral("No se pudo abrir el PDF"));
+}
+
+} // namespace
+
+void VentaDocumentoSalidaService::ponerLimiteGeneracion(std::chrono::milliseconds limite) {
+    limiteGeneracionSalida() = limite.count() > 0 ? limite : std::chrono::milliseconds(60000);
+}
+
+void VentaDocumentoSalidaService::onInit() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState estado) { alCambiarEstadoAplicacion(estado); });
+}
+
+void VentaDocumentoSalidaService::onClose() {
+    if (auto* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+    if (progreso_) lanzar(progreso_->cerrar(), QStringLiteral("PDF"));
+}
+
+void VentaDocumentoSalidaService::alCambiarEstadoAplicacion(Qt::ApplicationState estado) {
+    // En el escritorio la aplicación queda inactiva con cualquier otra ventana al frente,
+    // también a mitad de una generación: ese diálogo (y su cancelar) se queda.
+    if (enCurso_) return;
+    if (progreso_) {
+        auto cierre = progreso_->cerrar();
+        lanzar(std::move(cierre), QStringLiteral("PDF"));
+        progreso_.reset();
+    }
+    if (estado == Qt::ApplicationActive) ocupado = false;
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::conProgreso_(QString mensaje, PasoSalida_ paso,
+                                                        std::function<void(std::exception_ptr)> avisar) {
+    if (ocupado.value()) co_return;
+    ocupado = true;
+    enCurso_ = true;
+    QPointer<VentaDocumentoSalidaService> yo(this);
+    auto control = std::make_shared<ControlDialogoProgreso>();
+    progreso_ = control;
+    std::exception_ptr fallo;
+    try {
+        auto muestra = control->mostrar(mensaje);
+        co_await std::move(muestra);
+        auto cuerpo = paso(*control);
+        co_await std::move(cuerpo);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    auto cierre = control->cerrar();
+    co_await std::move(cierre);
+    if (fallo) avisar(fallo);
+    if (!yo) co_return;
+    if (progreso_ == control) progreso_.reset();
+    enCurso_ = false;
+    ocupado = false;
+}
+
+QCoro::Task<QByteArray> VentaDocumentoSalidaService::generarPdfBytes(VentaTicket ticket) {
+    auto generacion = buscar<PdfTicketService>().generarPdfTicketBytes(ticket);
+    co_return co_await std::move(generacion);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::generarPdfYAbrir(VentaTicket ticket) {
+    auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
+        auto generacion = esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfTicket(ticket), control);
+        const QString archivo = co_await std::move(generacion);
+        archivoPdf = archivo;
+        auto cierre = control.cerrar();
+        co_await std::move(cierre);
+        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    };
+    auto avisar = [](std::exception_ptr e) {
+        QString http;
+        switch (clasificarFalloSalida(e, &http)) {
+        case FalloSalida::cancelado: return;
+        case FalloSalida::tiempo: bannerPdfSalida(tiempoConPopupsSalida()); return;
+        case FalloSalida::http:
+            AppSnackbar::banner(QStringLiteral("Error"), http.isEmpty() ? QStringLiteral("No se pudo obtener ticket") : http);
+            return;
+        case FalloSalida::otro: bannerPdfSalida(QStringLiteral("No se pudo generar/abrir el PDF")); return;
+        }
+    };
+    auto operacion = conProgreso_(QStringLiteral(u"Generando PDF…"), paso, avisar);
+    co_await std::move(operacion);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::generarPdfCompraCreditoCartaYAbrir(VentaTicket ticket) {
+    auto paso = [this, ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
+        auto generacion =
+            esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfCompraCreditoCarta(ticket), control);
+        const QString archivo = co_await std::move(generacion);
+        archivoPdf = archivo;
+        auto cierre = control.cerrar();
+        co_await std::move(cierre);
+        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    };
+    auto avisar = [](std::exception_ptr e) {
+        if (clasificarFalloSalida(e, nullptr) == FalloSalida::cancelado) return;
+        bannerPdfSalida(QStringLiteral("No se pudo generar el PDF carta"));
+    };
+    auto operacion = conProgreso_(QStringLiteral(u"Generando carta…"), paso, avisar);
+    co_await std::move(operacion);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::ofrecerComprobanteCredito(VentaTicket ticket, QWidget* context) {
+    QPointer<VentaDocumentoSalidaService> yo(this);
+    auto pregunta = SalidaComprobanteCreditoDialogo::mostrar(context);
+    const std::optional<SalidaComprobanteCredito> r = co_await std::move(pregunta);
+    if (!yo || !r) co_return;
+    if (*r == SalidaComprobanteCredito::ticket || *r == SalidaComprobanteCredito::ambos) {
+        auto ticketPdf = generarPdfYAbrir(ticket);
+        co_await std::move(ticketPdf);
+    }
+    if (!yo) co_return;
+    if (*r == SalidaComprobanteCredito::carta || *r == SalidaComprobanteCredito::ambos) {
+        auto carta = generarPdfCompraCreditoCartaYAbrir(ticket);
+        co_await std::move(carta);
+    }
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::abrirPdfBytesGenerados(QByteArray bytes, QString nombreArchivo) {
+    auto paso = [this, bytes, nombreArchivo](ControlDialogoProgreso& control) -> QCoro::Task<> {
+        control.verificarNoCancelado();
+        auto cierre = control.cerrar();
+        co_await std::move(cierre);
+        const QString archivo = escribirBytesTemp(bytes, nombreArchivo);
+        archivoPdf = archivo;
+        lanzar(abrirPdfTrasCerrarProgreso(archivo), QStringLiteral("PDF"));
+    };
+    auto avisar = [](std::exception_ptr e) {
+        switch (clasificarFalloSalida(e, nullptr)) {
+        case FalloSalida::cancelado: return;
+        case FalloSalida::tiempo: bannerPdfSalida(tiempoConPopupsSalida()); return;
+        default: bannerPdfSalida(QStringLiteral("No se pudo abrir el PDF")); return;
+        }
+    };
+    auto operacion = conProgreso_(QStringLiteral(u"Generando previa…"), paso, avisar);
+    co_await std::move(operacion);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::enviarDocumentoPorWhatsApp(VentaTicket ticket) {
+    auto paso = [ticket](ControlDialogoProgreso& control) -> QCoro::Task<> {
+        auto generacion = esperarGeneracionSalida(buscar<PdfTicketService>().generarPdfTicket(ticket), control);
+        const QString archivo = co_await std::move(generacion);
+        auto cierre = control.cerrar();
+        co_await std::move(cierre);
+        // La hoja de compartir se abre cuando el diálogo ya se fue.
+        QTimer pausa;
+        pausa.setSingleShot(true);
+        pausa.start(150);
+        auto espera = qCoro(pausa).waitForTimeout();
+        co_await std::move(espera);
+        auto compartir = buscar<ShareTicketService>().compartirPdfPorWhatsApp(archivo);
+        co_await std::move(compartir);
+    };
+    auto avisar = [](std::exception_ptr e) {
+        QString http;
+        switch (clasificarFalloSalida(e, &http)) {
+        case FalloSalida::cancelado: return;
+        case FalloSalida::tiempo:
+            AppSnackbar::banner(QStringLiteral("WhatsApp"), QStringLiteral(u"La operación tardó demasiado. Intente de nuevo."));
+            return;
+        case FalloSalida::http:
+            AppSnackbar::banner(QStringLiteral("Error"), http.isEmpty() ? QStringLiteral(u"No se pudo preparar el envío") : http);
+            return;
+        case FalloSalida::otro:
+            AppSnackbar::banner(QStringLiteral("WhatsApp"), QStringLiteral("No se pudo enviar el documento"));
+            return;
+        }
+    };
+    auto operacion = conProgreso_(QStringLiteral(u"Preparando envío por WhatsApp…"), paso, avisar);
+    co_await std::move(operacion);
+}
+
+} // namespace nuvra
