@@ -1,0 +1,228 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/texto_lineas.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/pdf/pdf_compra_credito_carta_service.h"
+#include "modulos/ventas/pdf/pdf_cotizacion_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
+#include "modulos/ventas/pdf/share_ticket_service.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+using namespace nuvra;
+
+namespace {
+
+// El visor y la hoja de compartir del sistema: anotan lo que se les pide.
+class SistemaArchivosSalida : public PlataformaArchivos {
+public:
+    QStringList abiertos;
+    QList<QList<ArchivoCompartir>> compartidos;
+
+    QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString, QString) override {
+        compartidos << archivos;
+        co_return;
+    }
+    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
+        abiertos << ruta;
+        co_return ResultadoAbrirArchivo{};
+    }
+    bool abrirUrl(const QUrl&) override { return true; }
+    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
+    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
+        co_return std::nullopt;
+    }
+};
+
+// Un ticket que tarda lo que la prueba diga.
+class TicketLentoSalida : public PdfTicketVentaService {
+public:
+    int retrasoMs = 150;
+    QCoro::Task<QByteArray> generarPdfBytes(VentaTicket, bool, int) const override {
+        QTimer espera;
+        espera.setSingleShot(true);
+        espera.start(retrasoMs);
+        auto fin = qCoro(espera).waitForTimeout();
+        co_await std::move(fin);
+        co_return QByteArray("%PDF-1.4\n%%EOF\n");
+    }
+};
+
+QString textoBannerSalida() {
+    auto* b = AppBanner::actual();
+    if (!b) return {};
+    auto* m = b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner"));
+    return m ? m->texto() : QString();
+}
+
+DialogoProgreso* dialogoSalida() {
+    for (auto* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DialogoProgreso*>(w); d && d->isVisible()) return d;
+    for (auto* d : QApplication::allWidgets())
+        if (auto* p = qobject_cast<DialogoProgreso*>(d); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+VentaTicket ticketSalida() {
+    VentaTicket t;
+    t.idVenta = 5;
+    t.folio = QStringLiteral("V-5");
+    t.tipoDocumento = QStringLiteral("VENTA");
+    return t;
+}
+
+} // namespace
+
+class PruebaSalidaDocumento : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        pruebas::reiniciarEntorno();
+        sistema_ = std::make_shared<SistemaArchivosSalida>();
+        PlataformaArchivos::reemplazar(sistema_);
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        ticket_ = new TicketLentoSalida;
+        r.crear<PdfTicketService>(std::make_unique<PdfCotizacionService>(), std::unique_ptr<PdfTicketVentaService>(ticket_),
+                                  std::make_unique<PdfCompraCreditoCartaService>());
+        r.crear<ShareTicketService>();
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(600, 500);
+        ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        VentaDocumentoSalidaService::ponerLimiteGeneracion(std::chrono::milliseconds(0));
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        ventana_.reset();
+        PlataformaArchivos::reemplazar(nullptr);
+        VentaDocumentoSalidaService::ponerLimiteGeneracion(std::chrono::milliseconds(0));
+    }
+
+    void dosPedidosSeguidosAbrenUnaVez() {
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        lanzar(salida.generarPdfYAbrir(ticketSalida()));
+        lanzar(salida.generarPdfYAbrir(ticketSalida()));
+        QVERIFY(salida.ocupado.value());
+        QVERIFY(pruebas::hastaQue([&] { return sistema_->abiertos.size() == 1; }));
+        QTest::qWait(300);
+        QCOMPARE(sistema_->abiertos.size(), 1);
+        QVERIFY(!salida.ocupado.value());
+        QVERIFY(salida.archivoPdf.value().endsWith(QStringLiteral("ticket_V-5.pdf")));
+        QVERIFY(!dialogoSalida());
+    }
+
+    void cancelarNoAbreNada() {
+        ticket_->retrasoMs = 400;
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        bool hecho = false;
+        auto correr = [&]() -> QCoro::Task<> {
+            auto op = salida.generarPdfYAbrir(ticketSalida());
+            co_await std::move(op);
+            hecho = true;
+        };
+        lanzar(correr());
+        QVERIFY(pruebas::hastaQue([] { return dialogoSalida() != nullptr; }));
+        Q_EMIT dialogoSalida()->capa()->cancelar();
+        QVERIFY(pruebas::hastaQue([&] { return hecho; }, 300));
+        QVERIFY(!salida.ocupado.value());
+        QTest::qWait(500);
+        QVERIFY(sistema_->abiertos.isEmpty());
+        QVERIFY(salida.archivoPdf.value().isEmpty());
+        QVERIFY(textoBannerSalida().isEmpty());
+    }
+
+    void limiteDeGeneracion() {
+        ticket_->retrasoMs = 400;
+        VentaDocumentoSalidaService::ponerLimiteGeneracion(std::chrono::milliseconds(50));
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        pruebas::esperar(salida.generarPdfYAbrir(ticketSalida()));
+        QVERIFY(pruebas::hastaQue([] { return !textoBannerSalida().isEmpty(); }));
+        QCOMPARE(textoBannerSalida(), QStringLiteral("No se pudo abrir el PDF automaticamente. Reintenta y permite popups."));
+        QVERIFY(!salida.ocupado.value());
+        QVERIFY(sistema_->abiertos.isEmpty());
+    }
+
+    void inactivaDuranteLaGeneracionConservaElDialogo() {
+        ticket_->retrasoMs = 300;
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        lanzar(salida.generarPdfYAbrir(ticketSalida()));
+        QVERIFY(pruebas::hastaQue([] { return dialogoSalida() != nullptr; }));
+        salida.alCambiarEstadoAplicacion(Qt::ApplicationInactive);
+        salida.alCambiarEstadoAplicacion(Qt::ApplicationActive);
+        QVERIFY(dialogoSalida());
+        QVERIFY(salida.ocupado.value());
+        QVERIFY(pruebas::hastaQue([&] { return sistema_->abiertos.size() == 1; }));
+        QVERIFY(!salida.ocupado.value());
+    }
+
+    void volverTrasTerminarSueltaLoQueQuedo() {
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        salida.ocupado = true;
+        salida.alCambiarEstadoAplicacion(Qt::ApplicationInactive);
+        QVERIFY(salida.ocupado.value());
+        salida.alCambiarEstadoAplicacion(Qt::ApplicationActive);
+        QVERIFY(!salida.ocupado.value());
+        // Y el siguiente pedido corre.
+        lanzar(salida.generarPdfYAbrir(ticketSalida()));
+        QVERIFY(pruebas::hastaQue([&] { return sistema_->abiertos.size() == 1; }));
+    }
+
+    void compartirLlevaLaVistaPreviaPrimero() {
+        ticket_->retrasoMs = 0;
+        PdfTicketVentaService real;
+        VentaTicket t = ticketSalida();
+        const QByteArray pdf = pruebas::esperar(real.generarPdfBytes(t, false));
+        const QString ruta = QDir(pruebas::carpetaArchivos()).filePath(QStringLiteral("ticket_V-5.pdf"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        f.close();
+        pruebas::esperar(buscar<ShareTicketService>().compartirArchivoPdf(ruta, QStringLiteral("hola")));
+        QCOMPARE(sistema_->compartidos.size(), 1);
+        const auto lista = sistema_->compartidos.first();
+        QCOMPARE(lista.size(), 2);
+        QVERIFY(lista.at(0).ruta.endsWith(QStringLiteral("previo_ticket_V-5.jpg")));
+        QCOMPARE(lista.at(0).mime, QStringLiteral("image/jpeg"));
+        QCOMPARE(lista.at(1).mime, QStringLiteral("application/pdf"));
+
+        // Sin primera página que pintar, el PDF va solo.
+        QFile roto(ruta);
+        QVERIFY(roto.open(QIODevice::WriteOnly));
+        roto.write("no es pdf");
+        roto.close();
+        pruebas::esperar(buscar<ShareTicketService>().compartirArchivoPdf(ruta));
+        QCOMPARE(sistema_->compartidos.last().size(), 1);
+    }
+
+    void whatsAppCompartePasadaLaPausa() {
+        ticket_->retrasoMs = 0;
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        pruebas::esperar(salida.enviarDocumentoPorWhatsApp(ticketSalida()));
+        QCOMPARE(sistema_->compartidos.size(), 1);
+        QVERIFY(pruebas::hastaQue([] { return !textoBannerSalida().isEmpty(); }));
+        QCOMPARE(textoBannerSalida(), QStringLiteral("Seleccione WhatsApp y el chat del cliente."));
+        QVERIFY(!salida.ocupado.value());
+    }
+
+private:
+    std::shared_ptr<SistemaArchivosSalida> sistema_;
+    TicketLentoSalida* ticket_ = nullptr;
+    std::unique_ptr<QMainWindow> ventana_;
+};
+
+NUVRA_PRUEBA(PruebaSalidaDocumento)
+#include "prueba_salida_documento.moc"
