@@ -11,6 +11,8 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class QWidget;
+
 namespace nuvra {
 
 // Lo que agrega un artículo a un pedido de proveedor: el título del pedido (o "Pedido #id")
@@ -64,6 +66,16 @@ struct EnlacesArticulos {
     // La hoja que agrega un artículo a un pedido de proveedor abierto o nuevo.
     std::function<QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>>(ArticuloListaItem articulo)>
         agregarArticuloAPedido;
+    // El formulario de alta prellenado desde un texto de búsqueda; el artículo guardado o nada.
+    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(QString textoBusqueda)>
+        mostrarAgregarArticuloDesdeTexto;
+    // La sección de compatibles de un artículo sobre un catálogo, con sus relacionados
+    // manuales y los artículos que se dejan fuera, sin título propio; `alAgregar` recibe el
+    // compatible que el usuario agrega.
+    std::function<QWidget*(const ArticuloListaItem& articulo, const QList<ArticuloListaItem>& catalogo,
+                           const QList<qint64>& relacionados, const QList<qint64>& excluir,
+                           std::function<void(ArticuloListaItem)> alAgregar, QWidget* padre)>
+        crearSeccionCompatibles;
 
     static EnlacesArticulos& actuales();
     // Vacía todos los enlaces (pruebas).

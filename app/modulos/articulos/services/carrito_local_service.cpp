@@ -285,19 +285,33 @@ bool CarritoLocalService::agregarConCantidad(const ArticuloListaItem& articulo, 
     return true;
 }
 
+namespace {
+
+void quitarPiezaCarrito(CarritoLocalService::Estado& e, DestinoCarrito destino, qint64 idArticulo) {
+    auto& mapa = destino == DestinoCarrito::venta ? e.venta : e.cotizacion;
+    const int actual = mapa.valor(idArticulo, 0);
+    if (actual > 1) {
+        mapa.poner(idArticulo, actual - 1);
+        return;
+    }
+    mapa.quitar(idArticulo);
+    if (!e.venta.contiene(idArticulo) && !e.cotizacion.contiene(idArticulo)) {
+        e.config.quitar(idArticulo);
+        e.articulos.quitar(idArticulo);
+    }
+}
+
+} // namespace
+
 void CarritoLocalService::quitar(DestinoCarrito destino, qint64 idArticulo) {
-    cambiar_([destino, idArticulo](Estado& e) {
-        auto& mapa = destino == DestinoCarrito::venta ? e.venta : e.cotizacion;
-        const int actual = mapa.valor(idArticulo, 0);
-        if (actual > 1) {
-            mapa.poner(idArticulo, actual - 1);
-            return;
-        }
-        mapa.quitar(idArticulo);
-        if (!e.venta.contiene(idArticulo) && !e.cotizacion.contiene(idArticulo)) {
-            e.config.quitar(idArticulo);
-            e.articulos.quitar(idArticulo);
-        }
+    cambiar_([destino, idArticulo](Estado& e) { quitarPiezaCarrito(e, destino, idArticulo); });
+}
+
+void CarritoLocalService::quitarPiezas(const QList<QPair<DestinoCarrito, qint64>>& piezas) {
+    if (piezas.isEmpty()) return;
+    cambiar_([piezas](Estado& e) {
+        for (const auto& [destino, id] : piezas)
+            quitarPiezaCarrito(e, destino, id);
     });
 }
 

@@ -4,7 +4,9 @@
 #include "marco/json/json_fwd.h"
 #include "modulos/articulos/services/carrito_local_models.h"
 
+#include <QList>
 #include <QMarginsF>
+#include <QPair>
 #include <QPointF>
 #include <QProperty>
 #include <QSizeF>
@@ -73,6 +75,8 @@ public:
     // Una pieza menos; el artículo que ya no tiene piezas en ningún destino pierde su copia
     // y su precio y texto propios.
     void quitar(DestinoCarrito destino, qint64 idArticulo);
+    // Lo mismo que un quitar por cada pieza de la lista, con un solo aviso y un solo guardado.
+    void quitarPiezas(const QList<QPair<DestinoCarrito, qint64>>& piezas);
     void eliminarArticulo(qint64 idArticulo);
     void vaciar();
 

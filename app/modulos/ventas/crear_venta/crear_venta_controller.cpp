@@ -9,6 +9,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
 #include "modulos/ventas/crear_venta/iva_retomar_documento.h"
 #include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
 #include "modulos/ventas/crear_venta/venta_linea_editores.h"
@@ -17,6 +18,8 @@
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_lineas_service.h"
 #include "modulos/ventas/services/venta_pie_cotizacion_service.h"
+#include "marco/lanzar.h"
+#include "services/api_articulo_service.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QVariant>
@@ -101,8 +104,6 @@ CrearVentaController::CrearVentaController(OpcionesCrearVenta opciones)
     , descuento_(new TextoEditable(QStringLiteral("0"), this))
     , busqueda_(new TextoEditable({}, this)) {}
 
-CrearVentaController::~CrearVentaController() = default;
-
 template <class S> S& CrearVentaController::servicio_(QPointer<S>& cache) {
     if (!cache) cache = &buscar<S>(opciones_.instanciaTag);
     return *cache;
@@ -134,7 +135,7 @@ void CrearVentaController::onInit() {
     pieService().configurar([yo] {
         if (yo && !yo->cerrado()) yo->onCampoBorradorCambiado_();
     });
-    connect(busqueda_, &TextoEditable::textoCambiado, this, [this] { anunciar_({kGrupoBuscador}); });
+    connect(busqueda_, &TextoEditable::textoCambiado, this, &CrearVentaController::alCambiarBusqueda_);
     for (TextoEditable* campo : {nombreCliente_, descripcion_, idCliente_, telefonoCliente_, descuento_}) {
         escuchasBorrador_ << connect(campo, &TextoEditable::textoCambiado, this,
                                      &CrearVentaController::onCampoBorradorCambiado_);
@@ -159,6 +160,8 @@ void CrearVentaController::onInit() {
             });
         }
     }
+    // Sin el cliente de artículos (un editor armado a medias) no hay catálogo que pedir.
+    if (registrado<ApiArticuloService>()) lanzar(cargarCatalogo(), QStringLiteral("CrearVenta.cargarCatalogo"));
 }
 
 void CrearVentaController::onClose() {
@@ -338,8 +341,11 @@ QCoro::Task<> CrearVentaController::reiniciarAlCambiarEmpresa() {
         aplicarPiePredeterminado_();
     }
     inicializarPersistenciaBorrador_(true);
+    if (registrado<ApiArticuloService>()) {
+        auto carga = cargarCatalogo();
+        co_await std::move(carga);
+    }
     anunciar_(gruposDocumentoEditor());
-    co_return;
 }
 
 // --- Cargar un documento guardado ---

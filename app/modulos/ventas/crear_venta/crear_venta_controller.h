@@ -8,6 +8,7 @@
 #include "models/kit_venta.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
+#include "modulos/ventas/models/venta_busqueda_resultado.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
 
@@ -15,9 +16,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QProperty>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +28,8 @@ class QWidget;
 
 namespace nuvra {
 
+class BusquedaArticulosService;
+class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
 class VentaBorradorService;
 class VentaClienteBusquedaService;
@@ -38,6 +43,14 @@ struct OpcionesCrearVenta {
     QString instanciaTag{};
     // Leer los argumentos de la ruta al iniciar.
     bool procesarArgumentosGet = true;
+};
+
+// Cómo se agrega un artículo a los renglones del editor.
+struct OpcionesAgregarArticuloVenta {
+    std::optional<double> precioUnitarioPersonalizado{};
+    // Tras agregar, ofrecer sus compatibles.
+    bool sugerirCompatibles = true;
+    std::optional<QString> textoPersonalizado{};
 };
 
 // Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
@@ -207,9 +220,40 @@ public:
     // --- Borrador ---
     VentaBorradorDatos construirDatosBorrador();
 
+    // --- Búsqueda de artículos, escaneo y compatibles ---
+    // El catálogo y los kits del editor; sin red, el catálogo guardado en el equipo.
+    QCoro::Task<> cargarCatalogo();
+    // Los resultados del texto del buscador; se calculan una vez por texto y catálogo.
+    QList<ResultadoBusquedaVenta> resultadosBusqueda();
+    void agregarArticulo(const ArticuloListaItem& articulo);
+    void agregarArticuloConCantidad(const ArticuloListaItem& articulo, double cantidad,
+                                    OpcionesAgregarArticuloVenta opciones = {});
+    // Agrega una pieza y limpia el buscador.
+    void agregarArticuloDesdeBusqueda(const ArticuloListaItem& articulo);
+    QCoro::Task<> agregarDesdeBusqueda(ResultadoBusquedaVenta resultado);
+    QCoro::Task<> agregarConEnter();
+    void limpiarBusquedaConTecla();
+    QCoro::Task<> procesarEscaneo(QString codigo);
+    void aplicarBusquedaEscaneada(const QString& codigo);
+    QCoro::Task<> crearArticuloDesdeBusqueda();
+    void ocultarCompatiblesPostAdd();
+    bool tieneCompatiblesPostAdd() const;
+    QSet<qint64> idsArticulosEnLineas();
+
+    // --- Kits, precargas y carrito de artículos ---
+    QCoro::Task<> abrirSelectorKit();
+    QCoro::Task<> aplicarKit(qint64 idKit);
+    QCoro::Task<> abrirSelectorPrecarga();
+    QCoro::Task<> aplicarPrecarga(qint64 idPrecarga);
+    QCoro::Task<> importarCarritoDesdeModuloArticulos();
+    // La lista para el proveedor con los renglones del documento.
+    QCoro::Task<> generarTxtProveedor();
+
 Q_SIGNALS:
     // Las partes de la pantalla que deben redibujarse.
     void actualizar(const QStringList& grupos);
+    // El buscador de artículos debe tomar el foco.
+    void focoBusquedaPedido();
 
 private:
     class PausaBorrador;
@@ -253,6 +297,20 @@ private:
     std::function<void(const VentaLinea&)> aplicadorLinea_(int indice, bool liberarIva, QStringList grupos);
     void aplicarLineaEditada_(int indice, const VentaLinea& linea, bool liberarIva,
                               const QStringList& grupos);
+
+    // Búsqueda, escaneo, kits y carrito.
+    const BusquedaArticulosService& busquedaArticulos_();
+    void agregarEscaneado_(const ArticuloListaItem& articulo);
+    void ponerEnCatalogo_(const ArticuloListaItem& articulo);
+    QCoro::Task<std::optional<ArticuloListaItem>> abrirAltaArticulo_(std::optional<QString> textoBusqueda,
+                                                                     std::optional<QString> codigoEscaneado);
+    QCoro::Task<> actualizarCompatiblesPostAdd_(ArticuloListaItem articulo);
+    QCoro::Task<QList<ArticuloListaItem>> catalogoLocalParaImportarCarrito_();
+    void alCambiarBusqueda_();
+
+    struct CacheBusquedaVenta;
+    std::unique_ptr<CacheBusquedaVenta> cacheBusqueda_;
+    std::unique_ptr<BusquedaArticulosService> busquedaPropia_;
 
     OpcionesCrearVenta opciones_;
     VentaDocumentoOperacionesService& operacionesService_;

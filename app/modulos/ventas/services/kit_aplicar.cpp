@@ -1,6 +1,80 @@
 #include "modulos/ventas/services/kit_aplicar.h"
 
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
 namespace nuvra {
+
+namespace {
+
+const ArticuloListaItem* primerArticuloKitPorId(const QList<ArticuloListaItem>& catalogo, qint64 id) {
+    for (const ArticuloListaItem& a : catalogo)
+        if (a.idArticulo == id) return &a;
+    return nullptr;
+}
+
+// El nombre de un componente: el suyo o, vacío, el del artículo del catálogo.
+QString nombreComponenteKit(const QList<ArticuloListaItem>& catalogo, const KitItem& item,
+                            const ArticuloListaItem** articulo) {
+    *articulo = primerArticuloKitPorId(catalogo, item.idArticulo);
+    const QString propio = item.nombreArticulo.trimmed();
+    if (!propio.isEmpty()) return propio;
+    return *articulo ? (*articulo)->nombre.trimmed() : QString();
+}
+
+// 2 sin decimales, 1.5 con los que hagan falta.
+QString cantidadComponenteSugerida(double cantidad) {
+    if (std::isfinite(cantidad) && std::fmod(cantidad, 1.0) == 0.0) return QString::number(cantidad, 'f', 0);
+    return QString::number(cantidad, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+std::optional<ArticuloListaItem> kit_aplicar::articuloCatalogoPorId(const QList<ArticuloListaItem>& catalogo,
+                                                                    qint64 idArticulo) {
+    if (const auto* a = primerArticuloKitPorId(catalogo, idArticulo)) return *a;
+    return std::nullopt;
+}
+
+QList<KitComponenteSnapshot> construirSnapshotComponentes(const QList<ArticuloListaItem>& catalogo,
+                                                          const QList<KitItem>& items) {
+    QList<KitComponenteSnapshot> salida;
+    for (const KitItem& item : items) {
+        const ArticuloListaItem* articulo = nullptr;
+        const QString nombre = nombreComponenteKit(catalogo, item, &articulo);
+        if (nombre.isEmpty()) continue;
+        QString sku = item.skuArticulo.trimmed();
+        if (sku.isEmpty() && articulo) sku = articulo->sku.trimmed();
+        salida.push_back({item.cantidad, nombre, sku});
+    }
+    return salida;
+}
+
+KitAplicarResultado resolverKitContraCatalogo(const QList<ArticuloListaItem>& catalogo, const KitVenta& kit) {
+    if (kit.items.isEmpty()) return {};
+    int faltantes = 0;
+    for (const KitItem& item : kit.items) {
+        if (!primerArticuloKitPorId(catalogo, item.idArticulo) && item.nombreArticulo.trimmed().isEmpty())
+            ++faltantes;
+    }
+    if (faltantes == kit.items.size()) return {std::nullopt, faltantes};
+    VentaLinea l;
+    l.idKit = kit.idKit;
+    l.nombreArticulo = kit.descripcionCotizacion.trimmed();
+    l.nombreArticuloCatalogo = kit.nombreKit;
+    l.sku = kit.sku.trimmed();
+    const QString skuProveedor = kit.skuProveedor.trimmed();
+    if (!skuProveedor.isEmpty()) l.skuProveedor = skuProveedor;
+    l.claveProdServ = kit.claveProdServ;
+    l.claveUnidad = kit.claveUnidad;
+    l.objetoImp = kit.objetoImp;
+    l.precioUnitario = kit.precioVenta;
+    l.cantidad = 1;
+    l.componentesKit = construirSnapshotComponentes(catalogo, kit.items);
+    l.esDineroPersonal = false;
+    return {std::move(l), faltantes};
+}
 
 QList<KitComponenteSnapshot> escalarSnapshotPorCantidad(const QList<KitComponenteSnapshot>& snapshot,
                                                         double cantidadAnterior, double cantidadNueva) {
@@ -15,6 +89,45 @@ QList<KitComponenteSnapshot> escalarSnapshotPorCantidad(const QList<KitComponent
         escalado.push_back(std::move(copia));
     }
     return escalado;
+}
+
+QList<KitItem> fusionarItemsKit(const QList<KitItem>& actuales, const QList<KitItem>& nuevos) {
+    QList<KitItem> salida = actuales;
+    for (const KitItem& n : nuevos) {
+        if (n.idArticulo <= 0 || !(n.cantidad > 0)) continue;
+        bool sumado = false;
+        for (KitItem& e : salida) {
+            if (e.idArticulo != n.idArticulo) continue;
+            e.cantidad += n.cantidad;
+            sumado = true;
+            break;
+        }
+        if (sumado) continue;
+        KitItem item;
+        item.idArticulo = n.idArticulo;
+        item.cantidad = n.cantidad;
+        item.costoUnitario = n.costoUnitario;
+        item.nombreArticulo = n.nombreArticulo;
+        item.skuArticulo = n.skuArticulo;
+        item.skuProveedorArticulo = n.skuProveedorArticulo;
+        item.orden = salida.size() + 1;
+        salida.push_back(std::move(item));
+    }
+    return salida;
+}
+
+QString sugerirDescripcionDesdeComponentes(const QList<ArticuloListaItem>& catalogo,
+                                           const QList<KitItem>& items, const QString& base) {
+    QStringList partes;
+    for (const KitItem& item : items) {
+        const ArticuloListaItem* articulo = nullptr;
+        const QString nombre = nombreComponenteKit(catalogo, item, &articulo);
+        if (nombre.isEmpty()) continue;
+        partes << cantidadComponenteSugerida(item.cantidad) + QStringLiteral(u"× ") + nombre;
+    }
+    const QString inicio = base.trimmed();
+    if (partes.isEmpty()) return inicio;
+    return inicio + QStringLiteral(". Incluye: ") + partes.join(QStringLiteral(", ")) + u'.';
 }
 
 } // namespace nuvra

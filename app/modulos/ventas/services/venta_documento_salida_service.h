@@ -4,12 +4,14 @@
 #include "marco/controlador.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QProperty>
 #include <QString>
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -17,6 +19,7 @@ class QWidget;
 namespace nuvra {
 
 class ControlDialogoProgreso;
+struct VentaLinea;
 struct VentaTicket;
 
 // La salida de los documentos de venta fuera de la impresora: el último PDF generado y el
@@ -37,6 +40,14 @@ public:
 
     // Sin teléfono avisa y no abre nada; con él, el chat (que exige 10 cifras).
     QCoro::Task<> abrirWhatsAppCliente(PaisTelefonoCliente pais, QString telefono);
+
+    // --- Lista de texto para el proveedor ---
+    // "pedido_proveedor_" + el sufijo (sin él, los milisegundos de ahora) + ".txt"; avisa sin
+    // renglones o sin códigos útiles.
+    QCoro::Task<> generarTxtProveedor(QList<VentaLinea> lineas,
+                                      std::optional<QString> sufijoNombreArchivo = std::nullopt);
+    // Escribe el texto en la carpeta temporal privada y lo abre; avisa del resultado.
+    static QCoro::Task<> generarTxtDesdeContenido(QString contenido, QString nombreArchivo);
 
     // --- Los PDF del documento (venta_documento_salida_service_pdf.cpp) ---
     // Las cuatro operaciones con diálogo de progreso avisan sus propios fallos y no hacen

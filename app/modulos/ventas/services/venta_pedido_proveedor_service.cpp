@@ -1,5 +1,6 @@
 #include "modulos/ventas/services/venta_pedido_proveedor_service.h"
 
+#include "models/venta_documento.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 
 #include <QMap>
@@ -29,6 +30,14 @@ VentaPedidoProveedorService::construirContenidoTxtDesdeCodigos(const QList<Linea
         texto += formatearCantidad(q) + QStringLiteral(" X ") + clave;
     }
     return texto;
+}
+
+QString VentaPedidoProveedorService::construirContenidoTxt(const QList<VentaLinea>& lineas) {
+    QList<LineaCodigoProveedor> codigos;
+    codigos.reserve(lineas.size());
+    for (const VentaLinea& l : lineas)
+        codigos.push_back({l.cantidad, l.sku, l.skuProveedor.value_or(QString())});
+    return construirContenidoTxtDesdeCodigos(codigos);
 }
 
 QString

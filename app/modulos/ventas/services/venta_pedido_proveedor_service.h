@@ -6,6 +6,7 @@
 namespace nuvra {
 
 struct CarritoArticuloResumen;
+struct VentaLinea;
 
 // Una línea con la que se arma la lista para el proveedor.
 struct LineaCodigoProveedor {
@@ -22,6 +23,8 @@ public:
     // cantidades de códigos iguales (sin distinguir mayúsculas) y deja fuera los totales que
     // no son positivos. Puede quedar vacía.
     static QString construirContenidoTxtDesdeCodigos(const QList<LineaCodigoProveedor>& lineas);
+    // Los renglones del documento que se edita, cada uno con su cantidad y sus dos códigos.
+    static QString construirContenidoTxt(const QList<VentaLinea>& lineas);
     // Los renglones del carrito: la cantidad de venta o, sin ella, la segunda columna.
     static QString construirContenidoTxtDesdeCarrito(const QList<CarritoArticuloResumen>& filas);
     // Entero sin decimales; si no, con dos decimales sin ceros de sobra (2.5, 2.25, 2).

@@ -1,0 +1,370 @@
+// La búsqueda de artículos del editor de ventas: el catálogo propio, los resultados bajo el
+// buscador, Enter, Esc, el escaneo, el alta desde una búsqueda sin resultados y la tira de
+// compatibles tras agregar.
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/error_red_offline.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/articulos/dialogos_resultado_escaneo.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
+#include "modulos/articulos/services/codigo_escaneado.h"
+#include "modulos/articulos/services/resolver_escaneo_articulo.h"
+#include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_kit_service.h"
+#include "services/capacidades_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kGrupoBuscadorVenta = QStringLiteral("buscador");
+const QString kGrupoCompatiblesVenta = QStringLiteral("compatibles");
+
+// El aviso de un artículo recién puesto en la venta: abajo, dos segundos.
+void avisarArticuloAgregadoVenta(const ArticuloListaItem& articulo) {
+    AppSnackbar::banner(QStringLiteral(u"Artículo"), articulo.nombre + QStringLiteral(" agregado a la venta"),
+                        opcionesBannerAbajo(std::chrono::milliseconds(2000)));
+}
+
+QList<ArticuloListaItem> articulosDesdeCacheJson(const QList<Json>& guardados) {
+    QList<ArticuloListaItem> salida;
+    salida.reserve(guardados.size());
+    for (const Json& j : guardados)
+        salida.append(ApiArticuloService::mapearArticuloJson(j));
+    return salida;
+}
+
+} // namespace
+
+CrearVentaController::~CrearVentaController() = default;
+
+const BusquedaArticulosService& CrearVentaController::busquedaArticulos_() {
+    if (auto* compartido = buscarSiExiste<BusquedaArticulosService>()) return *compartido;
+    if (!busquedaPropia_) busquedaPropia_ = std::make_unique<BusquedaArticulosService>();
+    return *busquedaPropia_;
+}
+
+// --- Catálogo ---
+
+QCoro::Task<> CrearVentaController::cargarCatalogo() {
+    QPointer<CrearVentaController> yo(this);
+    cargando = true;
+    std::exception_ptr fallo;
+    bool respondioCache = false;
+    try {
+        auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
+        QList<ArticuloListaItem> lista = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return;
+        catalogo = std::move(lista);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        // Solo la falta de red se contesta con el catálogo guardado; un catálogo guardado
+        // vacío deja pasar la falla tal cual.
+        QList<ArticuloListaItem> offline;
+        if (esErrorDeRedOffline(fallo)) {
+            if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
+                try {
+                    auto guardados = cache->listarArticulosCache();
+                    offline = articulosDesdeCacheJson(co_await std::move(guardados));
+                } catch (...) {
+                    offline.clear();
+                }
+            }
+        }
+        if (!yo || yo->cerrado()) co_return;
+        if (!offline.isEmpty()) {
+            catalogo = std::move(offline);
+            respondioCache = true;
+        }
+    } else {
+        std::optional<QList<KitVenta>> leidos;
+        try {
+            auto lecturaKits = buscar<ApiKitService>().listar();
+            leidos = co_await std::move(lecturaKits);
+        } catch (...) {
+            leidos.reset();
+        }
+        if (!yo || yo->cerrado()) co_return;
+        kits = leidos.value_or(QList<KitVenta>{});
+    }
+    if (fallo && !respondioCache) {
+        QString mensaje = QStringLiteral("No se pudieron cargar articulos");
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            mensaje = mensajeUsuarioDesdeDio(e);
+        } catch (...) {
+        }
+        AppSnackbar::banner(QStringLiteral("Error"), mensaje);
+    }
+    cargando = false;
+    anunciar_({kGrupoBuscadorVenta});
+}
+
+// --- Resultados ---
+
+QList<ResultadoBusquedaVenta> CrearVentaController::resultadosBusqueda() {
+    if (!cacheBusqueda_) cacheBusqueda_ = std::make_unique<CacheBusquedaVenta>();
+    auto& c = *cacheBusqueda_;
+    const QString texto = busqueda_->texto();
+    const QList<ArticuloListaItem>& lista = catalogo.value();
+    const QList<KitVenta>& listaKits = kits.value();
+    const bool mismoCatalogo = c.catalogo.constData() == lista.constData() && c.catalogo.size() == lista.size();
+    const bool mismosKits = c.kits.constData() == listaKits.constData() && c.kits.size() == listaKits.size();
+    if (c.texto && *c.texto == texto && mismoCatalogo && mismosKits) return c.resultados;
+    if (!mismoCatalogo || !c.indice) {
+        c.catalogo = lista;
+        c.indice.reset();
+    }
+    c.kits = listaKits;
+    c.texto = texto;
+    if (texto.trimmed().isEmpty()) {
+        c.resultados.clear();
+        return c.resultados;
+    }
+    // El índice se prepara una vez por catálogo; cada tecla después solo consulta.
+    if (!c.indice) c.indice = BusquedaArticulosService::prepararIndice(c.catalogo);
+    c.resultados = filtrarResultadosBusquedaVenta(c.catalogo, *c.indice, busquedaArticulos_(), texto, c.kits);
+    return c.resultados;
+}
+
+// --- Agregar ---
+
+void CrearVentaController::agregarArticuloConCantidad(const ArticuloListaItem& articulo, double cantidad,
+                                                      OpcionesAgregarArticuloVenta opciones) {
+    liberarIvaCongeladoPorEdicionLineas_();
+    lineasService().agregarArticuloConCantidad(articulo, cantidad, opciones.precioUnitarioPersonalizado,
+                                               opciones.textoPersonalizado);
+    guardarBorradorVenta_();
+    anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+    if (opciones.sugerirCompatibles)
+        lanzar(actualizarCompatiblesPostAdd_(articulo), QStringLiteral("CrearVenta.compatibles"));
+}
+
+void CrearVentaController::agregarArticulo(const ArticuloListaItem& articulo) {
+    agregarArticuloConCantidad(articulo, 1);
+}
+
+void CrearVentaController::agregarArticuloDesdeBusqueda(const ArticuloListaItem& articulo) {
+    agregarArticulo(articulo);
+    busqueda_->ponerTexto({});
+    guardarBorradorVenta_();
+    anunciar_({kGrupoBuscadorVenta});
+}
+
+QCoro::Task<> CrearVentaController::agregarDesdeBusqueda(ResultadoBusquedaVenta resultado) {
+    if (resultado.tipo == TipoResultadoBusquedaVenta::articulo) {
+        if (resultado.articulo) agregarArticuloDesdeBusqueda(*resultado.articulo);
+        co_return;
+    }
+    if (!resultado.kit || !resultado.kit->idKit) co_return;
+    busqueda_->ponerTexto({});
+    anunciar_({kGrupoBuscadorVenta});
+    auto aplicar = aplicarKit(*resultado.kit->idKit);
+    co_await std::move(aplicar);
+}
+
+QCoro::Task<> CrearVentaController::agregarConEnter() {
+    QPointer<CrearVentaController> yo(this);
+    const QString texto = busqueda_->texto().trimmed();
+    if (!texto.isEmpty()) {
+        const QList<ResultadoBusquedaVenta> resultados = resultadosBusqueda();
+        if (resultados.size() == 1) {
+            auto agregar = agregarDesdeBusqueda(resultados.first());
+            co_await std::move(agregar);
+        } else {
+            // Con cero o varios renglones decide el código: un código de barras o un SKU
+            // exacto se agrega aunque el texto muestre varios.
+            auto escaneo = procesarEscaneo(texto);
+            co_await std::move(escaneo);
+        }
+    }
+    if (yo && !yo->cerrado()) Q_EMIT yo->focoBusquedaPedido();
+}
+
+void CrearVentaController::limpiarBusquedaConTecla() {
+    if (!busqueda_->texto().isEmpty()) {
+        busqueda_->ponerTexto({});
+        anunciar_({kGrupoBuscadorVenta});
+    }
+    Q_EMIT focoBusquedaPedido();
+}
+
+void CrearVentaController::aplicarBusquedaEscaneada(const QString& codigo) {
+    const QString texto = codigo.trimmed();
+    if (texto.isEmpty()) return;
+    busqueda_->ponerTexto(texto);
+    anunciar_({kGrupoBuscadorVenta});
+}
+
+void CrearVentaController::agregarEscaneado_(const ArticuloListaItem& articulo) {
+    agregarArticuloDesdeBusqueda(articulo);
+    avisarArticuloAgregadoVenta(articulo);
+}
+
+void CrearVentaController::ponerEnCatalogo_(const ArticuloListaItem& articulo) {
+    QList<ArticuloListaItem> lista = catalogo.value();
+    bool reemplazado = false;
+    for (ArticuloListaItem& a : lista) {
+        if (a.idArticulo != articulo.idArticulo) continue;
+        a = articulo;
+        reemplazado = true;
+        break;
+    }
+    if (!reemplazado) lista.push_back(articulo);
+    catalogo = std::move(lista);
+}
+
+// El formulario de alta del módulo de artículos, por su enlace. Sin derecho de alta avisa y
+// no abre nada; sin el diálogo del formulario se abre su ruta, que no devuelve el artículo.
+QCoro::Task<std::optional<ArticuloListaItem>>
+CrearVentaController::abrirAltaArticulo_(std::optional<QString> textoBusqueda,
+                                         std::optional<QString> codigoEscaneado) {
+    auto* capacidades = buscarSiExiste<CapacidadesService>();
+    if (!capacidades || !capacidades->capacidades.value().puedeAgregarArticulo()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"),
+                            QStringLiteral(u"No tienes permiso para alta o edición de artículos."));
+        co_return std::nullopt;
+    }
+    const EnlacesArticulos& enlaces = EnlacesArticulos::actuales();
+    std::optional<PrellenadoAltaEscaneo> prellenado;
+    if (codigoEscaneado) prellenado = CodigoEscaneado::prellenadoAlta(*codigoEscaneado);
+    if (textoBusqueda && enlaces.mostrarAgregarArticuloDesdeTexto) {
+        auto dialogo = enlaces.mostrarAgregarArticuloDesdeTexto(*textoBusqueda);
+        co_return co_await std::move(dialogo);
+    }
+    if (!textoBusqueda && enlaces.mostrarAgregarArticuloDialog) {
+        auto dialogo = enlaces.mostrarAgregarArticuloDialog(prellenado);
+        co_return co_await std::move(dialogo);
+    }
+    if (auto* nav = Navegador::actual()) {
+        const QVariant argumentos = prellenado ? QVariant(prellenado->toArguments()) : QVariant();
+        auto pagina = nav->irAYEsperar(QStringLiteral("/agregar-articulo"), argumentos);
+        co_await std::move(pagina);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CrearVentaController::procesarEscaneo(QString codigo) {
+    codigo = codigo.trimmed();
+    if (codigo.isEmpty()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    std::optional<QList<ArticuloListaItem>> local;
+    if (!catalogo.value().isEmpty()) local = catalogo.value();
+    ResultadoEscaneoArticulo resultado;
+    bool fallo = false;
+    try {
+        ResolverEscaneoArticulo resolver;
+        auto resolucion = resolver.resolver(codigo, local);
+        resultado = co_await std::move(resolucion);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: ") + QString::fromUtf8(e.what());
+        fallo = true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("CrearVenta.procesarEscaneo: error desconocido");
+        fallo = true;
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (fallo) {
+        aplicarBusquedaEscaneada(codigo);
+        co_return;
+    }
+    if (resultado.sinResultados()) {
+        auto pregunta = DialogosResultadoEscaneo::confirmarAlta(codigo, true);
+        const bool alta = co_await std::move(pregunta);
+        if (!alta || !yo || yo->cerrado()) co_return;
+        auto formulario = abrirAltaArticulo_(std::nullopt, codigo);
+        const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
+        if (!nuevo || !yo || yo->cerrado()) co_return;
+        ponerEnCatalogo_(*nuevo);
+        agregarEscaneado_(*nuevo);
+        co_return;
+    }
+    if (resultado.esExactoUnico()) {
+        agregarEscaneado_(resultado.articulos.first());
+        co_return;
+    }
+    auto eleccion = DialogosResultadoEscaneo::elegir(resultado.articulos);
+    const std::optional<ArticuloListaItem> elegido = co_await std::move(eleccion);
+    if (!elegido || !yo || yo->cerrado()) co_return;
+    agregarEscaneado_(*elegido);
+}
+
+QCoro::Task<> CrearVentaController::crearArticuloDesdeBusqueda() {
+    const QString texto = busqueda_->texto().trimmed();
+    if (texto.isEmpty()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    auto formulario = abrirAltaArticulo_(texto, std::nullopt);
+    const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
+    if (!nuevo || !yo || yo->cerrado()) co_return;
+    ponerEnCatalogo_(*nuevo);
+    agregarEscaneado_(*nuevo);
+}
+
+// --- Compatibles ---
+
+QCoro::Task<> CrearVentaController::actualizarCompatiblesPostAdd_(ArticuloListaItem articulo) {
+    QPointer<CrearVentaController> yo(this);
+    articuloCompatiblesPostAdd = articulo;
+    idsCompatiblesPostAdd = QList<qint64>{};
+    QList<qint64> relacionados;
+    try {
+        auto lectura = buscar<ApiArticuloService>().obtenerRelacionados(articulo.idArticulo);
+        relacionados = co_await std::move(lectura);
+    } catch (...) {
+        relacionados.clear();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    // Otro artículo agregado mientras tanto ya es el ancla: estos relacionados no son suyos.
+    const auto ancla = articuloCompatiblesPostAdd.value();
+    if (!ancla || ancla->idArticulo != articulo.idArticulo) co_return;
+    idsCompatiblesPostAdd = relacionados;
+    anunciar_({kGrupoCompatiblesVenta});
+}
+
+QSet<qint64> CrearVentaController::idsArticulosEnLineas() {
+    QSet<qint64> ids;
+    for (const VentaLinea& l : lineas().value())
+        if (l.idArticulo) ids.insert(*l.idArticulo);
+    return ids;
+}
+
+bool CrearVentaController::tieneCompatiblesPostAdd() const {
+    const auto ancla = articuloCompatiblesPostAdd.value();
+    if (!ancla) return false;
+    const auto& motor = EnlacesArticulos::actuales().calcularCompatiblesAgrupados;
+    // Sin el motor de compatibles no hay nada que ofrecer.
+    if (!motor) return false;
+    auto* yo = const_cast<CrearVentaController*>(this);
+    const QSet<qint64> enLineas = yo->idsArticulosEnLineas();
+    const QList<qint64> excluir(enLineas.cbegin(), enLineas.cend());
+    return !motor(*ancla, catalogo.value(), excluir, idsCompatiblesPostAdd.value()).isEmpty();
+}
+
+void CrearVentaController::ocultarCompatiblesPostAdd() {
+    articuloCompatiblesPostAdd = std::nullopt;
+    idsCompatiblesPostAdd = QList<qint64>{};
+    anunciar_({kGrupoCompatiblesVenta});
+}
+
+void CrearVentaController::alCambiarBusqueda_() {
+    if (debeOcultarCompatiblesAlBuscar(busqueda_->texto(), articuloCompatiblesPostAdd.value().has_value()))
+        ocultarCompatiblesPostAdd();
+    anunciar_({kGrupoBuscadorVenta});
+}
+
+} // namespace nuvra

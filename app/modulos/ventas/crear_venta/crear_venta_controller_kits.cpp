@@ -1,0 +1,279 @@
+// Kits, precargas, el carrito del módulo de artículos y la lista para el proveedor en el
+// editor de ventas.
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/selector_kit_precarga_sheet.h"
+#include "modulos/ventas/services/kit_aplicar.h"
+#include "modulos/ventas/services/precarga_aplicar.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_pie_cotizacion_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+// La frase para el usuario de una falla: la del cliente HTTP o, de otra clase, `otra`.
+QString mensajeFallaKitPrecarga(std::exception_ptr fallo, const QString& otra) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        return mensajeUsuarioDesdeDio(e);
+    } catch (...) {
+    }
+    return otra;
+}
+
+QString omitidosKitPrecarga(int n) {
+    return QStringLiteral(" (%1 omitido(s))").arg(n);
+}
+
+AppSnackbar::OpcionesBanner abajoKitPrecarga() {
+    return opcionesBannerAbajo();
+}
+
+} // namespace
+
+// --- Kits ---
+
+QCoro::Task<> CrearVentaController::abrirSelectorKit() {
+    QPointer<CrearVentaController> yo(this);
+    QList<KitVenta> lista;
+    std::exception_ptr fallo;
+    try {
+        auto lectura = buscar<ApiKitService>().listar();
+        lista = co_await std::move(lectura);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        AppSnackbar::banner(QStringLiteral("Kits"),
+                            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar los kits")));
+        co_return;
+    }
+    if (lista.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral(u"No hay kits. Créalos en Artículos → Kits."));
+        co_return;
+    }
+    auto eleccion = SelectorKitPrecargaSheet::elegirKit(lista);
+    const std::optional<qint64> id = co_await std::move(eleccion);
+    if (!id || !yo || yo->cerrado()) co_return;
+    auto aplicar = aplicarKit(*id);
+    co_await std::move(aplicar);
+}
+
+QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
+    QPointer<CrearVentaController> yo(this);
+    std::exception_ptr fallo;
+    try {
+        auto lectura = buscar<ApiKitService>().obtenerPorId(idKit);
+        const KitVenta kit = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return;
+        if (catalogo.value().isEmpty()) {
+            auto carga = cargarCatalogo();
+            co_await std::move(carga);
+            if (!yo || yo->cerrado()) co_return;
+        }
+        const KitAplicarResultado r = resolverKitContraCatalogo(catalogo.value(), kit);
+        if (!r.linea) {
+            AppSnackbar::banner(QStringLiteral("Kit"),
+                                r.faltantes == 0 ? QStringLiteral("El kit no tiene componentes")
+                                                 : QStringLiteral(u"Ningún componente disponible") +
+                                                       omitidosKitPrecarga(r.faltantes));
+            co_return;
+        }
+        // El SKU del kit es lo que identifica su renglón: sin él, el renglón no entra.
+        if (r.linea->sku.isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Kit"), QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"),
+                                abajoKitPrecarga());
+            co_return;
+        }
+        liberarIvaCongeladoPorEdicionLineas_();
+        lineasService().agregarLineaKit(*r.linea);
+        if (!kit.lineaFactura.trimmed().isEmpty()) pieService().anexarLineaFacturaDesdeKit(kit.lineaFactura);
+        guardarBorradorVenta_();
+        anunciar_({QStringLiteral("lineas"), QStringLiteral("totales"), QStringLiteral("pie")});
+        QString mensaje = kit.nombreKit + QStringLiteral(u": 1 línea agregada");
+        if (r.faltantes > 0) mensaje += omitidosKitPrecarga(r.faltantes);
+        AppSnackbar::banner(QStringLiteral("Kit"), mensaje, abajoKitPrecarga());
+        co_return;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    AppSnackbar::banner(QStringLiteral("Kit"), mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar el kit")));
+}
+
+// --- Precargas ---
+
+QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
+    QPointer<CrearVentaController> yo(this);
+    QList<PrecargaVenta> lista;
+    std::exception_ptr fallo;
+    try {
+        auto lectura = buscar<ApiPrecargaService>().listar();
+        lista = co_await std::move(lectura);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        AppSnackbar::banner(QStringLiteral("Precargas"),
+                            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar las precargas")));
+        co_return;
+    }
+    if (lista.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Precargas"),
+                            QStringLiteral(u"No hay precargas. Créalas en Artículos → Precargas."));
+        co_return;
+    }
+    auto eleccion = SelectorKitPrecargaSheet::elegirPrecarga(lista);
+    const std::optional<qint64> id = co_await std::move(eleccion);
+    if (!id || !yo || yo->cerrado()) co_return;
+    auto aplicar = aplicarPrecarga(*id);
+    co_await std::move(aplicar);
+}
+
+QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
+    QPointer<CrearVentaController> yo(this);
+    std::exception_ptr fallo;
+    try {
+        auto lectura = buscar<ApiPrecargaService>().obtenerPorId(idPrecarga);
+        const PrecargaVenta precarga = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return;
+        if (catalogo.value().isEmpty()) {
+            auto carga = cargarCatalogo();
+            co_await std::move(carga);
+            if (!yo || yo->cerrado()) co_return;
+        }
+        const PrecargaAplicacionResultado r = resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
+        for (const PrecargaLineaAplicar& l : r.lineas) {
+            liberarIvaCongeladoPorEdicionLineas_();
+            lineasService().agregarArticuloConCantidad(l.articulo, l.cantidad, l.precioUnitario, l.nombre);
+            guardarBorradorVenta_();
+            anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+        }
+        if (r.lineas.isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Precarga"),
+                                r.omitidas == 0 ? QStringLiteral(u"La precarga no tiene líneas")
+                                                : QStringLiteral(u"Ningún artículo disponible") +
+                                                      omitidosKitPrecarga(r.omitidas));
+            co_return;
+        }
+        QString mensaje = precarga.nombrePrecarga + QStringLiteral(u": %1 línea(s)").arg(r.lineas.size());
+        if (r.omitidas > 0) mensaje += omitidosKitPrecarga(r.omitidas);
+        AppSnackbar::banner(QStringLiteral("Precarga"), mensaje, abajoKitPrecarga());
+        co_return;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    AppSnackbar::banner(QStringLiteral("Precarga"),
+                        mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar la precarga")));
+}
+
+// --- Carrito del módulo de artículos ---
+
+QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoLocalParaImportarCarrito_() {
+    if (!catalogo.value().isEmpty()) co_return catalogo.value();
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return QList<ArticuloListaItem>{};
+    QList<ArticuloListaItem> salida;
+    try {
+        auto lectura = cache->listarArticulosCache();
+        const QList<Json> guardados = co_await std::move(lectura);
+        for (const Json& j : guardados)
+            salida.append(ApiArticuloService::mapearArticuloJson(j));
+    } catch (...) {
+        salida.clear();
+    }
+    co_return salida;
+}
+
+QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
+    QPointer<CrearVentaController> yo(this);
+    const QString titulo = QStringLiteral("Carrito");
+    QPointer<CarritoLocalService> carrito(buscarSiExiste<CarritoLocalService>());
+    if (!carrito || carrito->totalCarrito() == 0) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"El carrito está vacío"));
+        co_return;
+    }
+    QList<ArticuloListaItem> catalogoImportar;
+    bool servidor = false;
+    try {
+        auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
+        catalogoImportar = co_await std::move(lectura);
+        servidor = true;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: ") +
+                                  QString::fromUtf8(e.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: desconocido");
+    }
+    if (!yo || yo->cerrado() || !carrito) co_return;
+    if (!servidor) {
+        auto local = catalogoLocalParaImportarCarrito_();
+        catalogoImportar = co_await std::move(local);
+        if (!yo || yo->cerrado() || !carrito) co_return;
+    }
+    const QList<CarritoArticuloResumen> resumen = carrito->construirResumen({}, catalogoImportar);
+    if (resumen.isEmpty()) {
+        AppSnackbar::banner(titulo, catalogoImportar.isEmpty()
+                                        ? QStringLiteral(u"No se pudo cargar el catálogo para importar")
+                                        : QStringLiteral(u"El carrito está vacío"));
+        co_return;
+    }
+    const int total = carrito->totalCarrito();
+    int importadas = 0;
+    for (const CarritoArticuloResumen& fila : resumen) {
+        const int cantidad = fila.cantidadVenta + fila.cantidadCotizacion;
+        if (cantidad <= 0) continue;
+        liberarIvaCongeladoPorEdicionLineas_();
+        lineasService().agregarArticuloConCantidad(fila.articulo, cantidad, fila.precioUnitarioPersonalizado,
+                                                   fila.textoPersonalizado);
+        guardarBorradorVenta_();
+        anunciar_({QStringLiteral("lineas"), QStringLiteral("totales")});
+        importadas += cantidad;
+    }
+    if (importadas < total) {
+        // Salen del carrito exactamente las piezas que entraron al documento, de una vez.
+        QList<QPair<DestinoCarrito, qint64>> piezas;
+        for (const CarritoArticuloResumen& fila : resumen) {
+            const qint64 id = fila.articulo.idArticulo;
+            for (int i = 0; i < fila.cantidadVenta; ++i)
+                piezas.push_back({DestinoCarrito::venta, id});
+            for (int i = 0; i < fila.cantidadCotizacion; ++i)
+                piezas.push_back({DestinoCarrito::cotizacion, id});
+        }
+        carrito->quitarPiezas(piezas);
+        AppSnackbar::banner(titulo,
+                            QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."),
+                            opcionesBannerAbajo(std::chrono::milliseconds(5000)));
+        co_return;
+    }
+    carrito->vaciar();
+    AppSnackbar::banner(titulo,
+                        QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."),
+                        opcionesBannerAbajo(std::chrono::milliseconds(4000)));
+}
+
+// --- Lista para el proveedor ---
+
+QCoro::Task<> CrearVentaController::generarTxtProveedor() {
+    const QList<VentaLinea> copia = lineas().value();
+    auto generar = VentaDocumentoSalidaService::asegurar().generarTxtProveedor(copia);
+    co_await std::move(generar);
+}
+
+} // namespace nuvra

@@ -1,0 +1,64 @@
+#include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/reloj.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_pedido_proveedor_service.h"
+
+#include <exception>
+
+namespace nuvra {
+
+QCoro::Task<> VentaDocumentoSalidaService::generarTxtProveedor(QList<VentaLinea> lineas,
+                                                               std::optional<QString> sufijoNombreArchivo) {
+    const QString titulo = QStringLiteral("Proveedor");
+    if (lineas.isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"Agrega al menos un artículo"));
+        co_return;
+    }
+    const QString contenido = VentaPedidoProveedorService::construirContenidoTxt(lineas);
+    if (contenido.trimmed().isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
+        co_return;
+    }
+    const qint64 ms = Reloj::actual().ahoraMs();
+    // El folio del historial puede traer "/" y compañía: se cambian por "_" como en los PDF.
+    const QString sufijo = sufijoNombreArchivo && !sufijoNombreArchivo->trimmed().isEmpty()
+                               ? slugArchivoDesdeFolio(*sufijoNombreArchivo, ms)
+                               : QString::number(ms);
+    const QString nombre = QStringLiteral("pedido_proveedor_") + sufijo + QStringLiteral(".txt");
+    co_await generarTxtDesdeContenido(contenido, nombre);
+}
+
+QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString contenido, QString nombreArchivo) {
+    const QString titulo = QStringLiteral("Proveedor");
+    QString ruta;
+    try {
+        // La carpeta temporal privada del usuario, con un nombre base seguro: otro usuario del
+        // equipo no puede dejar ahí de antemano un archivo con el nombre que se espera.
+        ruta = escribirBytesTemp(contenido.toUtf8(), nombreArchivo);
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT para proveedor"));
+        co_return;
+    }
+    bool abierto = false;
+    bool fallo = false;
+    try {
+        auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
+        const ResultadoAbrirArchivo r = co_await std::move(apertura);
+        abierto = r.exito();
+    } catch (...) {
+        fallo = true;
+    }
+    if (fallo) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT para proveedor"));
+    } else if (abierto) {
+        AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
+    } else {
+        AppSnackbar::banner(titulo, QStringLiteral(u"TXT generado, pero no se pudo abrir automáticamente"));
+    }
+}
+
+} // namespace nuvra
