@@ -1,0 +1,277 @@
+#include "apoyo/prueba.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/ventana_prueba.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/carrito_local_service.h"
+#include "montaje_editor.h"
+#include "services/api_articulo_service.h"
+#include "services/api_kit_service.h"
+#include "services/api_precarga_service.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <qcoro/qcorotimer.h>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+Json articuloVenta(qint64 id, const std::string& nombre, const std::string& sku, double precio,
+                   const std::string& descripcion = {}) {
+    return Json{{"idArticulo", id}, {"nombre", nombre}, {"sku", sku}, {"precioVenta", precio},
+                {"descripcion", descripcion}};
+}
+
+Json kitVenta(qint64 id, const std::string& nombre, const std::string& sku, const std::string& descripcion,
+              const std::string& eliminado = "N") {
+    return Json{{"idKit", id},          {"nombreKit", nombre},   {"sku", sku},
+                {"precioVenta", 900.0}, {"descripcionCotizacion", descripcion},
+                {"eliminado", eliminado}};
+}
+
+ArticuloListaItem articuloDe(const Json& j) {
+    return ApiArticuloService::mapearArticuloJson(j);
+}
+
+QStringList nombresResultados(const QList<ResultadoBusquedaVenta>& r) {
+    QStringList s;
+    for (const auto& x : r)
+        s << (x.tipo == TipoResultadoBusquedaVenta::kit ? QStringLiteral("K:") + x.kit->nombreKit
+                                                         : QStringLiteral("A:") + x.articulo->nombre);
+    return s;
+}
+
+} // namespace
+
+class PruebaVentaBusqueda : public QObject, protected MontajeEditor {
+    Q_OBJECT
+
+    CrearVentaController* c_ = nullptr;
+    std::unique_ptr<QMainWindow> ventana_;
+
+    static Json catalogo() {
+        return Json::array({articuloVenta(1, "Cable UTP", "UTP-1", 10, "rojo para exterior"),
+                            articuloVenta(2, "Cable HDMI", "HDMI-2", 80), articuloVenta(3, "Foco LED", "F-1", 25),
+                            articuloVenta(4, "Camara bala", "CAM-4", 700)});
+    }
+
+    void resolverCon(const std::string& via, const Json& articulos) {
+        backend_->responder("GET", "/articulos/resolver-escaneo", 200, Json{{"via", via}, {"articulos", articulos}});
+    }
+
+    template <class T> T* dialogo(const char* nombre) {
+        T* d = nullptr;
+        hastaQue([&] {
+            d = ventana_->findChild<T*>(QString::fromLatin1(nombre));
+            return d && d->isVisible();
+        });
+        return d;
+    }
+
+    // Lanza la tarea y devuelve la bandera que se pone al terminar.
+    std::shared_ptr<bool> sinEsperar(QCoro::Task<> tarea) {
+        auto fin = std::make_shared<bool>(false);
+        [](QCoro::Task<> t, std::shared_ptr<bool> f) -> QCoro::Task<> {
+            co_await std::move(t);
+            *f = true;
+        }(std::move(tarea), fin);
+        return fin;
+    }
+
+    double cantidadDe(qint64 idArticulo) {
+        for (const auto& l : c_->lineas().value())
+            if (l.idArticulo == idArticulo) return l.cantidad;
+        return 0;
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBase();
+        registrarServiciosEditor();
+        servicio<ApiArticuloService>();
+        servicio<ApiKitService>();
+        servicio<ApiPrecargaService>();
+        servicio<BusquedaArticulosService>();
+        backend_->responder("GET", "/articulos", 200, catalogo());
+        backend_->responder("GET", "/kits", 200,
+                            Json::array({kitVenta(5, "Kit cable", "K-5", "para instalar"),
+                                         kitVenta(6, "Kit oculto cable", "K-6", "", "s")}));
+        ventana_ = abrirVentanaPrueba();
+        c_ = &crearEditor();
+        QVERIFY(hastaQue([&] { return !c_->cargando.value() && c_->catalogo.value().size() == 4; }));
+        QCOMPARE(c_->kits.value().size(), 2);
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        c_ = nullptr;
+        ventana_.reset();
+        desmontarBackend();
+    }
+
+    void resultados_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("artículos antes que kits; el oculto no sale")
+            << "cable" << QStringList{"A:Cable UTP", "A:Cable HDMI", "K:Kit cable"};
+        QTest::newRow("kit por su descripción de cotización") << "instalar" << QStringList{"K:Kit cable"};
+        QTest::newRow("artículo no por su descripción") << "exterior" << QStringList{};
+        QTest::newRow("solo espacios") << "   " << QStringList{};
+    }
+    void resultados() {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, esperado);
+        c_->busquedaController().ponerTexto(texto);
+        QCOMPARE(nombresResultados(c_->resultadosBusqueda()), esperado);
+        BusquedaArticulosService busqueda;
+        QCOMPARE(nombresResultados(
+                     filtrarResultadosBusquedaVenta(c_->catalogo.value(), busqueda, texto, c_->kits.value())),
+                 esperado);
+    }
+
+    void enterConUnResultadoLoAgrega() {
+        QSignalSpy foco(c_, &CrearVentaController::focoBusquedaPedido);
+        c_->busquedaController().ponerTexto(QStringLiteral("foco"));
+        esperar(c_->agregarConEnter());
+        QCOMPARE(cantidadDe(3), 1.0);
+        QCOMPARE(c_->busquedaController().texto(), QString());
+        QCOMPARE(foco.size(), 1);
+        // Solo espacios: nada más que el foco.
+        c_->busquedaController().ponerTexto(QStringLiteral("  "));
+        esperar(c_->agregarConEnter());
+        QCOMPARE(c_->lineas().value().size(), 1);
+        QCOMPARE(foco.size(), 2);
+        QVERIFY(backend_->peticiones("GET", "/articulos/resolver-escaneo").isEmpty());
+    }
+
+    // Varios renglones: decide el código; uno exacto por barras se agrega con su aviso.
+    void enterConVariosResuelveElCodigo() {
+        resolverCon("barras", Json::array({articuloVenta(2, "Cable HDMI", "HDMI-2", 80)}));
+        c_->busquedaController().ponerTexto(QStringLiteral("cable"));
+        esperar(c_->agregarConEnter());
+        QCOMPARE(backend_->peticiones("GET", "/articulos/resolver-escaneo").size(), 1);
+        QCOMPARE(cantidadDe(2), 1.0);
+        QCOMPARE(c_->busquedaController().texto(), QString());
+        QCOMPARE(textoBannerEditor(), QStringLiteral("Cable HDMI agregado a la venta"));
+    }
+
+    void variosCandidatosAbrenElSelector() {
+        resolverCon("clave", Json::array({articuloVenta(1, "Cable UTP", "UTP-1", 10),
+                                          articuloVenta(2, "Cable HDMI", "HDMI-2", 80)}));
+        auto fin = sinEsperar(c_->procesarEscaneo(QStringLiteral("CAB")));
+        auto* d = dialogo<DialogoTarjeta>("dialogoElegirArticulo");
+        QVERIFY(d);
+        d->findChild<QPushButton*>(QStringLiteral("articuloEscaneo1"))->click();
+        QVERIFY(hastaQue([&] { return *fin; }));
+        QCOMPARE(cantidadDe(2), 1.0);
+        QCOMPARE(cantidadDe(1), 0.0);
+    }
+
+    void sinArticuloOfreceDarDeAlta() {
+        resolverCon("ninguno", Json::array());
+        auto fin = sinEsperar(c_->procesarEscaneo(QStringLiteral("zz-9")));
+        auto* d = dialogo<DialogoTarjeta>("dialogoArticuloNoEncontrado");
+        QVERIFY(d);
+        QVERIFY(d->findChild<QPushButton*>(QStringLiteral("darDeAlta")));
+        d->findChild<QPushButton*>(QStringLiteral("cerrar"))->click();
+        QVERIFY(hastaQue([&] { return *fin; }));
+        QVERIFY(c_->lineas().value().isEmpty());
+    }
+
+    void un401DejaElCodigoEnElBuscador() {
+        backend_->responder("GET", "/articulos/resolver-escaneo", 401, Json{{"mensaje", "token"}});
+        esperar(c_->procesarEscaneo(QStringLiteral("  AB-77 ")));
+        QCOMPARE(c_->busquedaController().texto(), QStringLiteral("AB-77"));
+        QVERIFY(c_->lineas().value().isEmpty());
+    }
+
+    // Un componente fuera del catálogo y sin nombre se omite; aplicado dos veces, un solo
+    // renglón de 2 con los componentes al doble.
+    void kitAplicadoDosVeces() {
+        Json kit = kitVenta(5, "Kit cable", "K-5", "Kit de cable");
+        kit["items"] = Json::array({Json{{"idArticulo", 1}, {"cantidad", 2.0}},
+                                    Json{{"idArticulo", 3}, {"cantidad", 1.0}},
+                                    Json{{"idArticulo", 99}, {"cantidad", 1.0}}});
+        backend_->responder("GET", "/kits/5", 200, kit);
+        esperar(c_->aplicarKit(5));
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"Kit cable: 1 línea agregada (1 omitido(s))"));
+        esperar(c_->aplicarKit(5));
+        QCOMPARE(c_->lineas().value().size(), 1);
+        const VentaLinea l = c_->lineas().value().first();
+        QCOMPARE(l.cantidad, 2.0);
+        QCOMPARE(l.componentesKit->size(), 2);
+        QCOMPARE(l.componentesKit->at(0).cantidad, 4.0);
+        QCOMPARE(l.componentesKit->at(1).cantidad, 2.0);
+
+        kit["sku"] = " ";
+        kit["idKit"] = 8;
+        backend_->responder("GET", "/kits/8", 200, kit);
+        esperar(c_->aplicarKit(8));
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"));
+        QCOMPARE(c_->lineas().value().size(), 1);
+    }
+
+    // Dos renglones del mismo artículo van al mismo renglón; ganan el precio y el nombre del
+    // segundo; uno con cantidad 0 se omite.
+    void precargaConElMismoArticulo() {
+        backend_->responder(
+            "GET", "/precargas/3", 200,
+            Json{{"idPrecarga", 3},
+                 {"nombrePrecarga", "Combo"},
+                 {"items", Json::array({Json{{"idArticulo", 3}, {"cantidad", 2.0}, {"precioUnitario", 0.0}},
+                                        Json{{"idArticulo", 3},
+                                             {"cantidad", 1.0},
+                                             {"precioUnitario", 30.0},
+                                             {"nombreLinea", "Foco cálido"}},
+                                        Json{{"idArticulo", 1}, {"cantidad", 0.0}, {"precioUnitario", 5.0}}})}});
+        esperar(c_->aplicarPrecarga(3));
+        QCOMPARE(c_->lineas().value().size(), 1);
+        const VentaLinea l = c_->lineas().value().first();
+        QCOMPARE(l.cantidad, 3.0);
+        QCOMPARE(l.precioUnitario, 30.0);
+        QCOMPARE(l.nombreArticulo, QStringLiteral(u"FOCO CÁLIDO"));
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"Combo: 2 línea(s) (1 omitido(s))"));
+    }
+
+    // 2 de venta y 1 de cotización: un renglón de 3 y el carrito vacío. Un artículo sin copia
+    // que ningún catálogo conoce se queda con sus piezas.
+    void importarCarrito() {
+        auto& carrito = Registro::instancia().crear<CarritoLocalService>();
+        QVERIFY(hastaQue([&] { return carrito.clavePersistencia().has_value(); }));
+        const ArticuloListaItem foco = articuloDe(articuloVenta(3, "Foco LED", "F-1", 25));
+        carrito.agregarConCantidad(foco, 2, DestinoCarrito::venta);
+        carrito.agregarConCantidad(foco, 1, DestinoCarrito::cotizacion);
+        esperar(c_->importarCarritoDesdeModuloArticulos());
+        QCOMPARE(cantidadDe(3), 3.0);
+        QCOMPARE(carrito.totalCarrito(), 0);
+        QCOMPARE(textoBannerEditor(),
+                 QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."));
+
+        c_->lineasService().vaciar();
+        carrito.agregarConCantidad(foco, 1, DestinoCarrito::venta);
+        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 2, DestinoCarrito::venta);
+        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 1, DestinoCarrito::cotizacion);
+        auto copias = carrito.articulos.value();
+        copias.quitar(50);
+        carrito.articulos = copias;
+        esperar(c_->importarCarritoDesdeModuloArticulos());
+        QCOMPARE(cantidadDe(3), 1.0);
+        QCOMPARE(cantidadDe(50), 0.0);
+        QCOMPARE(carrito.totalCarrito(), 3);
+        QCOMPARE(carrito.venta.value().valor(50, 0), 2);
+        QCOMPARE(carrito.cotizacion.value().valor(50, 0), 1);
+        QVERIFY(!carrito.venta.value().contiene(3));
+        QCOMPARE(textoBannerEditor(),
+                 QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."));
+    }
+
+    void txtSinCodigosNoEscribe() {
+        c_->agregarArticulo(articuloDe(articuloVenta(9, "Servicio", " ", 100)));
+        esperar(c_->generarTxtProveedor());
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
+    }
+};
+
+NUVRA_PRUEBA(PruebaVentaBusqueda)
+#include "prueba_venta_busqueda.moc"
