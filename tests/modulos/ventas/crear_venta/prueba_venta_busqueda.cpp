@@ -1,6 +1,7 @@
 #include "apoyo/prueba.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
+#include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "montaje_editor.h"
@@ -8,6 +9,7 @@
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
 
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -264,6 +266,32 @@ private Q_SLOTS:
         QVERIFY(!carrito.venta.value().contiene(3));
         QCOMPARE(textoBannerEditor(),
                  QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."));
+    }
+
+    // Ocho coincidencias: el bloque muestra seis; sin texto no se ve; "Kit" solo con kits.
+    void bloquesDeLaPantalla() {
+        QList<ArticuloListaItem> muchos;
+        for (int i = 0; i < 8; ++i)
+            muchos << articuloDe(articuloVenta(100 + i, "Cable " + std::to_string(i), "C" + std::to_string(i), 1));
+        c_->catalogo = muchos;
+        BuscadorVentaBloque barra(*c_);
+        ResultadosBusquedaVentaBloque resultados(*c_);
+        QCOMPARE(barra.findChild<QLineEdit*>(QStringLiteral("busquedaArticuloVenta"))->placeholderText(),
+                 QStringLiteral(u"Código o nombre · Enter agrega · F2 cobra · Esc limpia"));
+        QVERIFY(!barra.findChild<QWidget*>(QStringLiteral("kitVenta"))->isHidden());
+        // Teclear con la tira de compatibles a la vista la esconde.
+        c_->articuloCompatiblesPostAdd = muchos.first();
+        c_->busquedaController().ponerTexto(QStringLiteral("cable"));
+        QVERIFY(!c_->articuloCompatiblesPostAdd.value());
+        QCOMPARE(c_->resultadosBusqueda().size(), 9);
+        QCOMPARE(resultados.lista()->model()->rowCount(), 6);
+        QCOMPARE(resultados.lista()->model()->index(0, 0).data(Qt::UserRole).toString(),
+                 QStringLiteral("resultado-venta-100-sin-imagen"));
+        c_->limpiarBusquedaConTecla();
+        QCOMPARE(resultados.lista()->model()->rowCount(), 0);
+        c_->kits = QList<KitVenta>{};
+        c_->busquedaController().ponerTexto(QStringLiteral("x"));
+        QVERIFY(barra.findChild<QWidget*>(QStringLiteral("kitVenta"))->isHidden());
     }
 
     void txtSinCodigosNoEscribe() {
