@@ -2,6 +2,7 @@
 
 #include "core/escaner/lector_codigo_service.h"
 #include "core/formato/formato_moneda.h"
+#include "core/sat/articulo_sat_datos.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -16,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -24,23 +28,35 @@ namespace nuvra {
 // Los renglones de resultados: nombre y "SKU … | $…"; los kits con su marca.
 class ModeloResultadosVenta : public ModeloLista<ResultadoBusquedaVenta> {
 public:
+    enum Rol { rolNombre = Qt::UserRole + 1, rolDetalle, rolEsKit, rolSat };
+
     using ModeloLista::ModeloLista;
+
+    // "SKU K-1 | $1,250.50".
+    static QString detalle(const ResultadoBusquedaVenta& r) {
+        if (r.tipo == TipoResultadoBusquedaVenta::kit)
+            return QStringLiteral("SKU ") + r.kit->sku + QStringLiteral(" | ") + formatoMoneda(r.kit->precioVenta);
+        return QStringLiteral("SKU ") + r.articulo->sku + QStringLiteral(" | ") + formatoMoneda(r.articulo->precioVenta);
+    }
 
 protected:
     QVariant dato(const ResultadoBusquedaVenta& r, int rol) const override {
         const bool esKit = r.tipo == TipoResultadoBusquedaVenta::kit;
         switch (rol) {
         case Qt::DisplayRole:
-            if (esKit)
-                return r.kit->nombreKit + QStringLiteral("\nSKU ") + r.kit->sku + QStringLiteral(" | ") +
-                       formatoMoneda(r.kit->precioVenta) + QStringLiteral(u" · Kit");
-            return r.articulo->nombre + QStringLiteral("\nSKU ") + r.articulo->sku + QStringLiteral(" | ") +
-                   formatoMoneda(r.articulo->precioVenta);
+        case Qt::AccessibleTextRole:
+        case rolNombre: return esKit ? r.kit->nombreKit : r.articulo->nombre;
+        case rolDetalle: return detalle(r);
+        case rolEsKit: return esKit;
+        case rolSat: {
+            // El kit lleva la insignia solo con clave de producto.
+            if (esKit && r.kit->claveProdServ.trimmed().isEmpty()) return QString();
+            const auto t = esKit ? textoBadgeDatosSat(r.kit->claveProdServ, r.kit->claveUnidad, {}, {})
+                                 : textoBadgeDatosSat(r.articulo->claveProdServ, r.articulo->claveUnidad, {}, {});
+            return t.value_or(QString());
+        }
         case Qt::ToolTipRole:
             return esKit ? QStringLiteral("Agregar kit al documento") : QStringLiteral("Agregar al documento");
-        case Qt::DecorationRole:
-            return iconoMaterial(esKit ? QStringLiteral("inventory_2") : QStringLiteral("image"),
-                                 AppTheme::actual().colores.primary, 44);
         case Qt::UserRole:
             // La clave del renglón: cambia cuando cambia la foto del artículo.
             if (esKit) return QStringLiteral("resultado-venta-kit-") + QString::number(r.kit->idKit.value_or(0));
@@ -52,6 +68,78 @@ protected:
 };
 
 namespace {
+
+constexpr int kAltoRenglonVenta = 60;
+constexpr int kLadoImagenVenta = 44;
+
+// Un renglón de resultados: el cuadro de 44 (la caja para los kits), el nombre en negritas,
+// el detalle con sus marcas y el botón de agregar; una línea fina separa los renglones.
+class DelegadoResultadosVenta : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const override {
+        return {op.rect.width(), kAltoRenglonVenta};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        const auto& col = AppTheme::actual().colores;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (op.state & QStyle::State_MouseOver) p->fillRect(op.rect, col.surfaceContainerHigh);
+        const QRect r = op.rect.adjusted(8, 0, -8, 0);
+        const bool esKit = i.data(ModeloResultadosVenta::rolEsKit).toBool();
+        const QRect cuadro(r.left(), r.center().y() - kLadoImagenVenta / 2, kLadoImagenVenta, kLadoImagenVenta);
+        p->setPen(col.outlineVariant);
+        p->setBrush(esKit ? col.primaryContainer : QColor(Qt::white));
+        p->drawRoundedRect(cuadro, 8, 8);
+        const QIcon icono = iconoMaterial(esKit ? QStringLiteral("inventory_2") : QStringLiteral("image"),
+                                          esKit ? col.onPrimaryContainer : col.onSurfaceVariant, 24);
+        icono.paint(p, cuadro.adjusted(10, 10, -10, -10));
+
+        const QRect boton(r.right() - 28, r.center().y() - 14, 28, 28);
+        iconoMaterial(QStringLiteral("add_circle"), col.primary, 24).paint(p, boton.adjusted(2, 2, -2, -2));
+
+        const int x = cuadro.right() + 12;
+        const int ancho = boton.left() - 8 - x;
+        QFont negrita = op.font;
+        negrita.setBold(true);
+        p->setFont(negrita);
+        p->setPen(col.onSurface);
+        const QFontMetrics mn(negrita);
+        const QRect nombre(x, r.top() + 8, ancho, mn.height());
+        p->drawText(nombre, Qt::AlignLeft | Qt::AlignVCenter,
+                    mn.elidedText(i.data(ModeloResultadosVenta::rolNombre).toString(), Qt::ElideRight, ancho));
+
+        p->setFont(op.font);
+        const QFontMetrics md(op.font);
+        int cx = x;
+        const int y = nombre.bottom() + 4;
+        const QString detalle = i.data(ModeloResultadosVenta::rolDetalle).toString();
+        p->setPen(col.onSurfaceVariant);
+        p->drawText(QRect(cx, y, ancho, md.height()), Qt::AlignLeft | Qt::AlignVCenter, detalle);
+        cx += md.horizontalAdvance(detalle) + 8;
+        const auto chip = [&](const QString& texto, const QColor& fondo, const QColor& frente) {
+            if (texto.isEmpty() || cx >= x + ancho) return;
+            const int w = std::min(md.horizontalAdvance(texto) + 12, x + ancho - cx);
+            const QRect c(cx, y, w, md.height());
+            p->setPen(Qt::NoPen);
+            p->setBrush(fondo);
+            p->drawRoundedRect(c, c.height() / 2.0, c.height() / 2.0);
+            p->setPen(frente);
+            p->drawText(c, Qt::AlignCenter, md.elidedText(texto, Qt::ElideRight, w - 8));
+            cx += w + 6;
+        };
+        if (esKit) chip(QStringLiteral("Kit"), col.primaryContainer, col.onPrimaryContainer);
+        chip(i.data(ModeloResultadosVenta::rolSat).toString(), col.primaryContainer, col.onPrimaryContainer);
+
+        if (i.row() + 1 < i.model()->rowCount()) {
+            p->setPen(col.outlineVariant);
+            p->drawLine(op.rect.bottomLeft(), op.rect.bottomRight());
+        }
+        p->restore();
+    }
+};
 
 QFrame* tarjetaBloqueVenta(const QString& nombre, QWidget* padre) {
     auto* f = new QFrame(padre);
@@ -143,14 +231,23 @@ ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaControlle
     columna_->setContentsMargins(0, 0, 0, 0);
     tarjeta_ = tarjetaBloqueVenta(QStringLiteral("tarjetaResultadosVenta"), this);
     auto* col = new QVBoxLayout(tarjeta_);
+    auto* cabecera = new QHBoxLayout;
+    auto* lupa = new QLabel(tarjeta_);
+    lupa->setPixmap(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
+    cabecera->addWidget(lupa);
     auto* titulo = new QLabel(QStringLiteral(u"Resultados de búsqueda"), tarjeta_);
     titulo->setObjectName(QStringLiteral("tituloResultadosVenta"));
-    col->addWidget(titulo);
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    cabecera->addWidget(titulo, 1);
+    col->addLayout(cabecera);
     modelo_ = new ModeloResultadosVenta(this);
     lista_ = new QListView(tarjeta_);
     lista_->setObjectName(QStringLiteral("listaResultadosVenta"));
     lista_->setModel(modelo_);
-    lista_->setIconSize(QSize(44, 44));
+    lista_->setItemDelegate(new DelegadoResultadosVenta(lista_));
+    lista_->setMouseTracking(true);
     lista_->setUniformItemSizes(true);
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -190,7 +287,7 @@ void ResultadosBusquedaVentaBloque::reconstruir() {
     }
     modelo_->reemplazar(todos.mid(0, maximoRenglones));
     // Sin desplazamiento propio: la lista mide lo que sus renglones.
-    const int alto = lista_->sizeHintForRow(0) * modelo_->rowCount() + 2 * lista_->frameWidth();
+    const int alto = kAltoRenglonVenta * modelo_->rowCount() + 2 * lista_->frameWidth();
     lista_->setFixedHeight(alto);
     tarjeta_->show();
 }
