@@ -1,13 +1,17 @@
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "core/offline/offline_cache_repository.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "montaje_editor.h"
 #include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
+#include "services/capacidades_service.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -106,6 +110,7 @@ private Q_SLOTS:
         QCOMPARE(c_->kits.value().size(), 2);
     }
     void cleanup() {
+        EnlacesArticulos::limpiar();
         AppBanner::cerrarActual();
         c_ = nullptr;
         ventana_.reset();
@@ -292,6 +297,86 @@ private Q_SLOTS:
         c_->kits = QList<KitVenta>{};
         c_->busquedaController().ponerTexto(QStringLiteral("x"));
         QVERIFY(barra.findChild<QWidget*>(QStringLiteral("kitVenta"))->isHidden());
+    }
+
+    // Sin red solo contesta el catálogo guardado; vacío, la falla llega al aviso "Error" con
+    // su frase y el catálogo queda como estaba. Los kits que no se leen se vacían sin aviso.
+    void catalogoQueNoLlega_data() {
+        QTest::addColumn<bool>("cortar");
+        QTest::addColumn<bool>("conCache");
+        QTest::addColumn<int>("articulos");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("sin red, caché vacía") << true << false << 4 << u"No hay conexión con el servidor."_qs;
+        QTest::newRow("sin red, con caché") << true << true << 1 << QString();
+        QTest::newRow("500: la caché no cuenta") << false << true << 4 << u"falló"_qs;
+    }
+    void catalogoQueNoLlega() {
+        QFETCH(bool, cortar);
+        QFETCH(bool, conCache);
+        QFETCH(int, articulos);
+        QFETCH(QString, aviso);
+        if (conCache) {
+            abrirBaseOffline();
+            registrarRepositoriosOffline();
+            esperar(buscar<OfflineCacheRepository>().upsertArticulosServidor(
+                {articuloVenta(70, "Guardado", "G-70", 5)}));
+        }
+        if (cortar)
+            backend_->cortar("GET", "/articulos");
+        else
+            backend_->responder("GET", "/articulos", 500, Json{{"mensaje", "falló"}});
+        AppBanner::cerrarActual();
+        esperar(c_->cargarCatalogo());
+        QVERIFY(!c_->cargando.value());
+        QCOMPARE(c_->catalogo.value().size(), articulos);
+        QCOMPARE(textoBannerEditor(), aviso);
+        QCOMPARE(c_->kits.value().size(), 2);
+
+        backend_->responder("GET", "/articulos", 200, catalogo());
+        backend_->responder("GET", "/kits", 500, Json{{"mensaje", "no"}});
+        AppBanner::cerrarActual();
+        esperar(c_->cargarCatalogo());
+        QVERIFY(c_->kits.value().isEmpty());
+        QCOMPARE(textoBannerEditor(), QString());
+    }
+
+    // Tras agregar, la tira espera a los relacionados y no ofrece lo que ya está en los
+    // renglones; el alta desde una búsqueda sin resultados agrega el artículo nuevo.
+    void compatiblesYAltaDesdeLaBusqueda() {
+        backend_->responder("GET", "/articulos/1/relacionados", 200, Json{{"idsRelacionados", Json::array({4})}});
+        EnlacesArticulos::actuales().calcularCompatiblesAgrupados =
+            [](const ArticuloListaItem&, const QList<ArticuloListaItem>& cat, const QList<qint64>& excluir,
+               const QList<qint64>& relacionados) {
+                QList<GrupoCompatiblesArticulo> grupos;
+                for (const auto& a : cat)
+                    if (relacionados.contains(a.idArticulo) && !excluir.contains(a.idArticulo))
+                        grupos.push_back({QStringLiteral("Relacionados"), {a}});
+                return grupos;
+            };
+        c_->agregarArticulo(c_->catalogo.value().first());
+        QVERIFY(hastaQue([&] { return !c_->idsCompatiblesPostAdd.value().isEmpty(); }));
+        QVERIFY(c_->tieneCompatiblesPostAdd());
+        c_->agregarArticuloConCantidad(c_->catalogo.value().at(3), 1, {.sugerirCompatibles = false});
+        QVERIFY(!c_->tieneCompatiblesPostAdd());
+        c_->ocultarCompatiblesPostAdd();
+        QVERIFY(!c_->articuloCompatiblesPostAdd.value());
+
+        Registro::instancia().crear<CapacidadesService>().capacidades =
+            AppCapacidades::desdeJson(Json{{"rol", "ADMINISTRADOR"}, {"permisos", Json::array()}});
+        QString recibido;
+        EnlacesArticulos::actuales().mostrarAgregarArticuloDesdeTexto =
+            [&](QString texto) -> QCoro::Task<std::optional<ArticuloListaItem>> {
+            recibido = texto;
+            co_return articuloDe(articuloVenta(80, "Taladro", "TAL-80", 900));
+        };
+        c_->busquedaController().ponerTexto(QStringLiteral("  taladro  "));
+        QVERIFY(c_->resultadosBusqueda().isEmpty());
+        esperar(c_->crearArticuloDesdeBusqueda());
+        QCOMPARE(recibido, QStringLiteral("taladro"));
+        QCOMPARE(cantidadDe(80), 1.0);
+        QCOMPARE(c_->catalogo.value().size(), 5);
+        QCOMPARE(c_->busquedaController().texto(), QString());
+        QCOMPARE(textoBannerEditor(), QStringLiteral("Taladro agregado a la venta"));
     }
 
     void txtSinCodigosNoEscribe() {
