@@ -1,6 +1,7 @@
 // Rendimiento del buscador del editor de ventas: una tecla sobre 50 000 artículos y 200 kits,
-// de la consulta a la lista de resultados (artículos y después kits) que pinta el bloque.
-// El índice del catálogo se prepara una vez, como en el editor, y no entra en la medición.
+// de la consulta a los resultados (artículos y después kits) contados y a los seis renglones
+// que pinta el bloque, como lo hace el editor. El índice del catálogo se prepara una vez,
+// como en el editor, y no entra en la medición.
 #include "apoyo/catalogo_generado.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
@@ -30,7 +31,8 @@ const QList<KitVenta>& kitsVenta() {
             kit.idKit = i + 1;
             kit.nombreKit = QStringLiteral("Kit ") + a.nombre;
             kit.sku = QStringLiteral("KIT-%1").arg(i + 1);
-            kit.descripcionCotizacion = QStringLiteral("Incluye ") + a.nombre + QStringLiteral(" e instalación");
+            kit.descripcionCotizacion =
+                QStringLiteral("Incluye ") + a.nombre + QStringLiteral(" e instalación");
             kit.precioVenta = 1000 + i;
             kit.eliminado = i % 20 == 0 ? QStringLiteral("S") : QStringLiteral("N");
             r << kit;
@@ -47,29 +49,31 @@ const IndiceBusquedaArticulos& indiceVenta() {
 
 const QStringList& mezclaVenta() {
     static const QStringList m{
-        QStringLiteral("c"),           QStringLiteral("ca"),          QStringLiteral("camara"),
-        QStringLiteral("cable utp"),   QStringLiteral("hikvison"),    QStringLiteral("bala 4mp"),
-        QStringLiteral("disco 2tb"),   catalogoVenta().at(4321).sku,  catalogoVenta().at(777).skuProveedor,
+        QStringLiteral("c"),           QStringLiteral("ca"),           QStringLiteral("camara"),
+        QStringLiteral("cable utp"),   QStringLiteral("hikvison"),     QStringLiteral("bala 4mp"),
+        QStringLiteral("disco 2tb"),   catalogoVenta().at(4321).sku,   catalogoVenta().at(777).skuProveedor,
         QStringLiteral("instalacion"), QStringLiteral("fuente poder"), QStringLiteral("zzqx"),
     };
     return m;
 }
 
 QList<ResultadoBusquedaVenta> teclaVenta(const BusquedaArticulosService& busqueda, const QString& texto) {
-    return filtrarResultadosBusquedaVenta(catalogoVenta(), indiceVenta(), busqueda, texto, kitsVenta());
+    const PosicionesBusquedaVenta p =
+        posicionesResultadosBusquedaVenta(indiceVenta(), busqueda, texto, kitsVenta());
+    benchmark::DoNotOptimize(p.size());
+    return materializarResultadosBusquedaVenta(p, catalogoVenta(), kitsVenta(), 6);
 }
 
 void BM_TeclaVenta(benchmark::State& estado) {
     BusquedaArticulosService busqueda;
     const QString consulta = mezclaVenta().at(estado.range(0));
     estado.SetLabel(consulta.toStdString());
-    qsizetype hallados = 0;
     for (auto _ : estado) {
         const auto r = teclaVenta(busqueda, consulta);
-        hallados = r.size();
-        benchmark::DoNotOptimize(hallados);
+        benchmark::DoNotOptimize(r.size());
     }
-    estado.counters["hallados"] = double(hallados);
+    estado.counters["hallados"] =
+        double(posicionesResultadosBusquedaVenta(indiceVenta(), busqueda, consulta, kitsVenta()).size());
 }
 BENCHMARK(BM_TeclaVenta)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 

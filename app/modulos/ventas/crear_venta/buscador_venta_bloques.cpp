@@ -20,8 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -35,8 +35,10 @@ public:
     // "SKU K-1 | $1,250.50".
     static QString detalle(const ResultadoBusquedaVenta& r) {
         if (r.tipo == TipoResultadoBusquedaVenta::kit)
-            return QStringLiteral("SKU ") + r.kit->sku + QStringLiteral(" | ") + formatoMoneda(r.kit->precioVenta);
-        return QStringLiteral("SKU ") + r.articulo->sku + QStringLiteral(" | ") + formatoMoneda(r.articulo->precioVenta);
+            return QStringLiteral("SKU ") + r.kit->sku + QStringLiteral(" | ") +
+                   formatoMoneda(r.kit->precioVenta);
+        return QStringLiteral("SKU ") + r.articulo->sku + QStringLiteral(" | ") +
+               formatoMoneda(r.articulo->precioVenta);
     }
 
 protected:
@@ -45,24 +47,31 @@ protected:
         switch (rol) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-        case rolNombre: return esKit ? r.kit->nombreKit : r.articulo->nombre;
-        case rolDetalle: return detalle(r);
-        case rolEsKit: return esKit;
+        case rolNombre:
+            return esKit ? r.kit->nombreKit : r.articulo->nombre;
+        case rolDetalle:
+            return detalle(r);
+        case rolEsKit:
+            return esKit;
         case rolSat: {
             // El kit lleva la insignia solo con clave de producto.
             if (esKit && r.kit->claveProdServ.trimmed().isEmpty()) return QString();
-            const auto t = esKit ? textoBadgeDatosSat(r.kit->claveProdServ, r.kit->claveUnidad, {}, {})
-                                 : textoBadgeDatosSat(r.articulo->claveProdServ, r.articulo->claveUnidad, {}, {});
+            const auto t =
+                esKit ? textoBadgeDatosSat(r.kit->claveProdServ, r.kit->claveUnidad, {}, {})
+                      : textoBadgeDatosSat(r.articulo->claveProdServ, r.articulo->claveUnidad, {}, {});
             return t.value_or(QString());
         }
         case Qt::ToolTipRole:
-            return esKit ? QStringLiteral("Agregar kit al documento") : QStringLiteral("Agregar al documento");
+            return esKit ? QStringLiteral("Agregar kit al documento")
+                         : QStringLiteral("Agregar al documento");
         case Qt::UserRole:
             // La clave del renglón: cambia cuando cambia la foto del artículo.
-            if (esKit) return QStringLiteral("resultado-venta-kit-") + QString::number(r.kit->idKit.value_or(0));
+            if (esKit)
+                return QStringLiteral("resultado-venta-kit-") + QString::number(r.kit->idKit.value_or(0));
             return QStringLiteral("resultado-venta-") + QString::number(r.articulo->idArticulo) + u'-' +
                    r.articulo->primeraImagenDisponible().value_or(QStringLiteral("sin-imagen"));
-        default: return {};
+        default:
+            return {};
         }
     }
 };
@@ -89,7 +98,8 @@ public:
         if (op.state & QStyle::State_MouseOver) p->fillRect(op.rect, col.surfaceContainerHigh);
         const QRect r = op.rect.adjusted(8, 0, -8, 0);
         const bool esKit = i.data(ModeloResultadosVenta::rolEsKit).toBool();
-        const QRect cuadro(r.left(), r.center().y() - kLadoImagenVenta / 2, kLadoImagenVenta, kLadoImagenVenta);
+        const QRect cuadro(r.left(), r.center().y() - kLadoImagenVenta / 2, kLadoImagenVenta,
+                           kLadoImagenVenta);
         p->setPen(col.outlineVariant);
         p->setBrush(esKit ? col.primaryContainer : QColor(Qt::white));
         p->drawRoundedRect(cuadro, 8, 8);
@@ -108,8 +118,9 @@ public:
         p->setPen(col.onSurface);
         const QFontMetrics mn(negrita);
         const QRect nombre(x, r.top() + 8, ancho, mn.height());
-        p->drawText(nombre, Qt::AlignLeft | Qt::AlignVCenter,
-                    mn.elidedText(i.data(ModeloResultadosVenta::rolNombre).toString(), Qt::ElideRight, ancho));
+        p->drawText(
+            nombre, Qt::AlignLeft | Qt::AlignVCenter,
+            mn.elidedText(i.data(ModeloResultadosVenta::rolNombre).toString(), Qt::ElideRight, ancho));
 
         p->setFont(op.font);
         const QFontMetrics md(op.font);
@@ -176,11 +187,12 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
     campo_ = new AppTextfieldRedondeado(op, this);
     campo_->setTexto(controller.busquedaController().texto());
     *listo = true;
-    connect(&controller.busquedaController(), &TextoEditable::textoCambiado, campo_, [this](const QString& s) {
-        if (campo_->texto() == s) return;
-        campo_->setTexto(s);
-        if (auto* l = campo_->lineaEdicion()) l->setCursorPosition(int(s.size()));
-    });
+    connect(&controller.busquedaController(), &TextoEditable::textoCambiado, campo_,
+            [this](const QString& s) {
+                if (campo_->texto() == s) return;
+                campo_->setTexto(s);
+                if (auto* l = campo_->lineaEdicion()) l->setCursorPosition(int(s.size()));
+            });
     connect(&controller, &CrearVentaController::focoBusquedaPedido, campo_, [this] {
         if (QWidget* e = campo_->editor()) e->setFocus(Qt::OtherFocusReason);
     });
@@ -192,7 +204,8 @@ BuscadorVentaBloque::BuscadorVentaBloque(CrearVentaController& controller, QWidg
         if (c) lanzar(c->abrirSelectorPrecarga(), QStringLiteral("CrearVenta.abrirSelectorPrecarga"));
     });
     fila->addWidget(precarga);
-    kit_ = new BotonIcono(QStringLiteral("inventory_2"), QStringLiteral("Kit"), QStringLiteral("kitVenta"), this);
+    kit_ = new BotonIcono(QStringLiteral("inventory_2"), QStringLiteral("Kit"), QStringLiteral("kitVenta"),
+                          this);
     connect(kit_, &QToolButton::clicked, this, [c] {
         if (c) lanzar(c->abrirSelectorKit(), QStringLiteral("CrearVenta.abrirSelectorKit"));
     });
@@ -223,7 +236,8 @@ void BuscadorVentaBloque::refrescarKits_() {
 
 // --- Resultados ---
 
-ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaController& controller, QWidget* parent)
+ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaController& controller,
+                                                             QWidget* parent)
     : QFrame(parent)
     , c_(&controller) {
     setObjectName(QStringLiteral("resultadosBusquedaVenta"));
@@ -233,7 +247,8 @@ ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaControlle
     auto* col = new QVBoxLayout(tarjeta_);
     auto* cabecera = new QHBoxLayout;
     auto* lupa = new QLabel(tarjeta_);
-    lupa->setPixmap(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
+    lupa->setPixmap(
+        iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
     cabecera->addWidget(lupa);
     auto* titulo = new QLabel(QStringLiteral(u"Resultados de búsqueda"), tarjeta_);
     titulo->setObjectName(QStringLiteral("tituloResultadosVenta"));
@@ -256,7 +271,8 @@ ResultadosBusquedaVentaBloque::ResultadosBusquedaVentaBloque(CrearVentaControlle
     QPointer<CrearVentaController> c(&controller);
     connect(lista_, &QListView::clicked, this, [this, c](const QModelIndex& i) {
         if (!c || !i.isValid() || i.row() >= modelo_->rowCount()) return;
-        lanzar(c->agregarDesdeBusqueda(modelo_->en(i.row())), QStringLiteral("CrearVenta.agregarDesdeBusqueda"));
+        lanzar(c->agregarDesdeBusqueda(modelo_->en(i.row())),
+               QStringLiteral("CrearVenta.agregarDesdeBusqueda"));
     });
     connect(&controller, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
         if (grupos.contains(QStringLiteral("buscador"))) reconstruir();
@@ -274,18 +290,22 @@ void ResultadosBusquedaVentaBloque::reconstruir() {
         tarjeta_->hide();
         return;
     }
-    const QList<ResultadoBusquedaVenta> todos = c_->resultadosBusqueda();
-    if (todos.isEmpty()) {
+    if (c_->cantidadResultadosBusqueda() == 0) {
         modelo_->reemplazar({});
         tarjeta_->hide();
         QPointer<CrearVentaController> c(c_);
-        sinResultados_ = new CrearArticuloDesdeBusquedaBanner(texto, [c] {
-            if (c) lanzar(c->crearArticuloDesdeBusqueda(), QStringLiteral("CrearVenta.crearArticuloDesdeBusqueda"));
-        }, QMargins(), false, this);
+        sinResultados_ = new CrearArticuloDesdeBusquedaBanner(
+            texto,
+            [c] {
+                if (c)
+                    lanzar(c->crearArticuloDesdeBusqueda(),
+                           QStringLiteral("CrearVenta.crearArticuloDesdeBusqueda"));
+            },
+            QMargins(), false, this);
         columna_->addWidget(sinResultados_);
         return;
     }
-    modelo_->reemplazar(todos.mid(0, maximoRenglones));
+    modelo_->reemplazar(c_->resultadosBusqueda(maximoRenglones));
     // Sin desplazamiento propio: la lista mide lo que sus renglones.
     const int alto = kAltoRenglonVenta * modelo_->rowCount() + 2 * lista_->frameWidth();
     lista_->setFixedHeight(alto);
@@ -330,12 +350,13 @@ void CompatiblesPostAddBloque::reconstruir() {
     }
     const QSet<qint64> enLineas = c_->idsArticulosEnLineas();
     QPointer<CrearVentaController> c(c_);
-    seccion_ = crear(*ancla, c_->catalogo.value(), c_->idsCompatiblesPostAdd.value(),
-                     QList<qint64>(enLineas.cbegin(), enLineas.cend()),
-                     [c](ArticuloListaItem articulo) {
-                         if (c) c->agregarArticuloConCantidad(articulo, 1);
-                     },
-                     this);
+    seccion_ = crear(
+        *ancla, c_->catalogo.value(), c_->idsCompatiblesPostAdd.value(),
+        QList<qint64>(enLineas.cbegin(), enLineas.cend()),
+        [c](ArticuloListaItem articulo) {
+            if (c) c->agregarArticuloConCantidad(articulo, 1);
+        },
+        this);
     if (seccion_) columna_->addWidget(seccion_);
     show();
 }

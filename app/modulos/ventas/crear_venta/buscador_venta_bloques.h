@@ -21,7 +21,8 @@ class BuscadorVentaBloque : public QFrame {
 public:
     explicit BuscadorVentaBloque(CrearVentaController& controller, QWidget* parent = nullptr);
 
-    static inline const QString pista = QStringLiteral(u"Código o nombre · Enter agrega · F2 cobra · Esc limpia");
+    static inline const QString pista =
+        QStringLiteral(u"Código o nombre · Enter agrega · F2 cobra · Esc limpia");
 
 private:
     void refrescarKits_();

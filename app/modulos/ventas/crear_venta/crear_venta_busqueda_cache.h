@@ -17,11 +17,12 @@ struct CrearVentaController::CacheBusquedaVenta {
     std::optional<IndiceBusquedaArticulos> indice;
     QList<KitVenta> kits;
     std::optional<QString> texto;
-    QList<ResultadoBusquedaVenta> resultados;
+    PosicionesBusquedaVenta posiciones;
 };
 
 // Los avisos del editor que van abajo de la pantalla.
-inline AppSnackbar::OpcionesBanner opcionesBannerAbajo(std::chrono::milliseconds duracion = std::chrono::milliseconds(3000)) {
+inline AppSnackbar::OpcionesBanner
+opcionesBannerAbajo(std::chrono::milliseconds duracion = std::chrono::milliseconds(3000)) {
     AppSnackbar::OpcionesBanner op;
     op.duration = duracion;
     op.snackPosition = SnackPosition::bottom;

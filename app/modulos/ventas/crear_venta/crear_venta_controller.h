@@ -223,8 +223,10 @@ public:
     // --- Búsqueda de artículos, escaneo y compatibles ---
     // El catálogo y los kits del editor; sin red, el catálogo guardado en el equipo.
     QCoro::Task<> cargarCatalogo();
-    // Los resultados del texto del buscador; se calculan una vez por texto y catálogo.
-    QList<ResultadoBusquedaVenta> resultadosBusqueda();
+    // Los resultados del texto del buscador (los primeros `limite`; todos si es negativo).
+    // La búsqueda se hace una vez por texto y catálogo; pedirlos otra vez no la repite.
+    QList<ResultadoBusquedaVenta> resultadosBusqueda(qsizetype limite = -1);
+    qsizetype cantidadResultadosBusqueda();
     void agregarArticulo(const ArticuloListaItem& articulo);
     void agregarArticuloConCantidad(const ArticuloListaItem& articulo, double cantidad,
                                     OpcionesAgregarArticuloVenta opciones = {});
@@ -300,6 +302,7 @@ private:
 
     // Búsqueda, escaneo, kits y carrito.
     const BusquedaArticulosService& busquedaArticulos_();
+    const PosicionesBusquedaVenta& posicionesBusqueda_();
     void agregarEscaneado_(const ArticuloListaItem& articulo);
     void ponerEnCatalogo_(const ArticuloListaItem& articulo);
     QCoro::Task<std::optional<ArticuloListaItem>> abrirAltaArticulo_(std::optional<QString> textoBusqueda,

@@ -117,29 +117,39 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
 
 // --- Resultados ---
 
-QList<ResultadoBusquedaVenta> CrearVentaController::resultadosBusqueda() {
+const PosicionesBusquedaVenta& CrearVentaController::posicionesBusqueda_() {
     if (!cacheBusqueda_) cacheBusqueda_ = std::make_unique<CacheBusquedaVenta>();
     auto& c = *cacheBusqueda_;
     const QString texto = busqueda_->texto();
     const QList<ArticuloListaItem>& lista = catalogo.value();
     const QList<KitVenta>& listaKits = kits.value();
-    const bool mismoCatalogo = c.catalogo.constData() == lista.constData() && c.catalogo.size() == lista.size();
+    const bool mismoCatalogo =
+        c.catalogo.constData() == lista.constData() && c.catalogo.size() == lista.size();
     const bool mismosKits = c.kits.constData() == listaKits.constData() && c.kits.size() == listaKits.size();
-    if (c.texto && *c.texto == texto && mismoCatalogo && mismosKits) return c.resultados;
-    if (!mismoCatalogo || !c.indice) {
+    if (c.texto && *c.texto == texto && mismoCatalogo && mismosKits) return c.posiciones;
+    if (!mismoCatalogo) {
         c.catalogo = lista;
         c.indice.reset();
     }
     c.kits = listaKits;
     c.texto = texto;
     if (texto.trimmed().isEmpty()) {
-        c.resultados.clear();
-        return c.resultados;
+        c.posiciones = {};
+        return c.posiciones;
     }
     // El índice se prepara una vez por catálogo; cada tecla después solo consulta.
     if (!c.indice) c.indice = BusquedaArticulosService::prepararIndice(c.catalogo);
-    c.resultados = filtrarResultadosBusquedaVenta(c.catalogo, *c.indice, busquedaArticulos_(), texto, c.kits);
-    return c.resultados;
+    c.posiciones = posicionesResultadosBusquedaVenta(*c.indice, busquedaArticulos_(), texto, c.kits);
+    return c.posiciones;
+}
+
+QList<ResultadoBusquedaVenta> CrearVentaController::resultadosBusqueda(qsizetype limite) {
+    const PosicionesBusquedaVenta& p = posicionesBusqueda_();
+    return materializarResultadosBusquedaVenta(p, cacheBusqueda_->catalogo, cacheBusqueda_->kits, limite);
+}
+
+qsizetype CrearVentaController::cantidadResultadosBusqueda() {
+    return posicionesBusqueda_().size();
 }
 
 // --- Agregar ---
@@ -182,9 +192,8 @@ QCoro::Task<> CrearVentaController::agregarConEnter() {
     QPointer<CrearVentaController> yo(this);
     const QString texto = busqueda_->texto().trimmed();
     if (!texto.isEmpty()) {
-        const QList<ResultadoBusquedaVenta> resultados = resultadosBusqueda();
-        if (resultados.size() == 1) {
-            auto agregar = agregarDesdeBusqueda(resultados.first());
+        if (cantidadResultadosBusqueda() == 1) {
+            auto agregar = agregarDesdeBusqueda(resultadosBusqueda(1).first());
             co_await std::move(agregar);
         } else {
             // Con cero o varios renglones decide el código: un código de barras o un SKU

@@ -66,7 +66,8 @@ QCoro::Task<> CrearVentaController::abrirSelectorKit() {
         co_return;
     }
     if (lista.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral(u"No hay kits. Créalos en Artículos → Kits."));
+        AppSnackbar::banner(QStringLiteral("Kits"),
+                            QStringLiteral(u"No hay kits. Créalos en Artículos → Kits."));
         co_return;
     }
     auto eleccion = SelectorKitPrecargaSheet::elegirKit(lista);
@@ -90,15 +91,16 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
         }
         const KitAplicarResultado r = resolverKitContraCatalogo(catalogo.value(), kit);
         if (!r.linea) {
-            AppSnackbar::banner(QStringLiteral("Kit"),
-                                r.faltantes == 0 ? QStringLiteral("El kit no tiene componentes")
-                                                 : QStringLiteral(u"Ningún componente disponible") +
-                                                       omitidosKitPrecarga(r.faltantes));
+            AppSnackbar::banner(QStringLiteral("Kit"), r.faltantes == 0
+                                                           ? QStringLiteral("El kit no tiene componentes")
+                                                           : QStringLiteral(u"Ningún componente disponible") +
+                                                                 omitidosKitPrecarga(r.faltantes));
             co_return;
         }
         // El SKU del kit es lo que identifica su renglón: sin él, el renglón no entra.
         if (r.linea->sku.isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Kit"), QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"),
+            AppSnackbar::banner(QStringLiteral("Kit"),
+                                QStringLiteral(u"El kit no tiene SKU; no se agregó al documento"),
                                 abajoKitPrecarga());
             co_return;
         }
@@ -114,7 +116,8 @@ QCoro::Task<> CrearVentaController::aplicarKit(qint64 idKit) {
     } catch (...) {
         fallo = std::current_exception();
     }
-    AppSnackbar::banner(QStringLiteral("Kit"), mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar el kit")));
+    AppSnackbar::banner(QStringLiteral("Kit"),
+                        mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudo aplicar el kit")));
 }
 
 // --- Precargas ---
@@ -130,8 +133,9 @@ QCoro::Task<> CrearVentaController::abrirSelectorPrecarga() {
         fallo = std::current_exception();
     }
     if (fallo) {
-        AppSnackbar::banner(QStringLiteral("Precargas"),
-                            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar las precargas")));
+        AppSnackbar::banner(
+            QStringLiteral("Precargas"),
+            mensajeFallaKitPrecarga(fallo, QStringLiteral("No se pudieron cargar las precargas")));
         co_return;
     }
     if (lista.isEmpty()) {
@@ -158,7 +162,8 @@ QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
             co_await std::move(carga);
             if (!yo || yo->cerrado()) co_return;
         }
-        const PrecargaAplicacionResultado r = resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
+        const PrecargaAplicacionResultado r =
+            resolverPrecargaContraCatalogo(catalogo.value(), precarga.items);
         for (const PrecargaLineaAplicar& l : r.lineas) {
             liberarIvaCongeladoPorEdicionLineas_();
             lineasService().agregarArticuloConCantidad(l.articulo, l.cantidad, l.precioUnitario, l.nombre);
@@ -219,7 +224,8 @@ QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
         qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: ") +
                                   QString::fromUtf8(e.what());
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("importarCarrito: catálogo del servidor no disponible: desconocido");
+        qDebug().noquote() << QStringLiteral(
+            "importarCarrito: catálogo del servidor no disponible: desconocido");
     }
     if (!yo || yo->cerrado() || !carrito) co_return;
     if (!servidor) {
@@ -257,15 +263,17 @@ QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {
                 piezas.push_back({DestinoCarrito::cotizacion, id});
         }
         carrito->quitarPiezas(piezas);
-        AppSnackbar::banner(titulo,
-                            QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."),
-                            opcionesBannerAbajo(std::chrono::milliseconds(5000)));
+        AppSnackbar::banner(
+            titulo,
+            QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."),
+            opcionesBannerAbajo(std::chrono::milliseconds(5000)));
         co_return;
     }
     carrito->vaciar();
-    AppSnackbar::banner(titulo,
-                        QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."),
-                        opcionesBannerAbajo(std::chrono::milliseconds(4000)));
+    AppSnackbar::banner(
+        titulo,
+        QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."),
+        opcionesBannerAbajo(std::chrono::milliseconds(4000)));
 }
 
 // --- Lista para el proveedor ---

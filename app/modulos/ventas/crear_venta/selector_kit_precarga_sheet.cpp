@@ -26,11 +26,16 @@ public:
 protected:
     QVariant dato(const FilaSelectorVenta& f, int rol) const override {
         switch (rol) {
-        case Qt::DisplayRole: return f.titulo + u'\n' + f.subtitulo;
-        case Qt::AccessibleTextRole: return f.titulo;
-        case Qt::DecorationRole: return iconoMaterial(f.icono, AppTheme::actual().colores.primary, 24);
-        case Qt::UserRole: return f.id;
-        default: return {};
+        case Qt::DisplayRole:
+            return f.titulo + u'\n' + f.subtitulo;
+        case Qt::AccessibleTextRole:
+            return f.titulo;
+        case Qt::DecorationRole:
+            return iconoMaterial(f.icono, AppTheme::actual().colores.primary, 24);
+        case Qt::UserRole:
+            return f.id;
+        default:
+            return {};
         }
     }
 };
@@ -108,28 +113,30 @@ QString SelectorKitPrecargaSheet::subtituloPrecarga(const PrecargaVenta& precarg
     return QString::number(precarga.totalItems) + QStringLiteral(u" ítem(s)");
 }
 
-QCoro::Task<std::optional<qint64>> SelectorKitPrecargaSheet::elegirKit(QList<KitVenta> kits, QWidget* contexto) {
+QCoro::Task<std::optional<qint64>> SelectorKitPrecargaSheet::elegirKit(QList<KitVenta> kits,
+                                                                       QWidget* contexto) {
     QList<FilaSelectorVenta> filas;
     for (const KitVenta& k : kits)
         filas.push_back({k.idKit.value_or(0), QStringLiteral("inventory_2"), k.nombreKit, subtituloKit(k)});
-    auto eleccion = elegir_(QStringLiteral("selectorKit"), QStringLiteral("Elegir kit"), std::move(filas), contexto);
+    auto eleccion =
+        elegir_(QStringLiteral("selectorKit"), QStringLiteral("Elegir kit"), std::move(filas), contexto);
     co_return co_await std::move(eleccion);
 }
 
 QCoro::Task<std::optional<qint64>> SelectorKitPrecargaSheet::elegirPrecarga(QList<PrecargaVenta> precargas,
-                                                                           QWidget* contexto) {
+                                                                            QWidget* contexto) {
     QList<FilaSelectorVenta> filas;
     for (const PrecargaVenta& p : precargas)
         filas.push_back({p.idPrecarga.value_or(0), QStringLiteral("playlist_add_check"), p.nombrePrecarga,
                          subtituloPrecarga(p)});
-    auto eleccion =
-        elegir_(QStringLiteral("selectorPrecarga"), QStringLiteral("Elegir precarga"), std::move(filas), contexto);
+    auto eleccion = elegir_(QStringLiteral("selectorPrecarga"), QStringLiteral("Elegir precarga"),
+                            std::move(filas), contexto);
     co_return co_await std::move(eleccion);
 }
 
 QCoro::Task<std::optional<qint64>> SelectorKitPrecargaSheet::elegir_(QString nombre, QString titulo,
-                                                                    QList<FilaSelectorVenta> filas,
-                                                                    QWidget* contexto) {
+                                                                     QList<FilaSelectorVenta> filas,
+                                                                     QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* hoja = new SelectorKitPrecargaSheet(ventana, titulo, std::move(filas));

@@ -3,33 +3,32 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace nuvra {
 
 namespace {
 
-// Los kits visibles que coinciden, después de los artículos ya puestos.
-void agregarKitsCoincidentesVenta(QList<ResultadoBusquedaVenta>& salida, const BusquedaArticulosService& busqueda,
-                                  const QString& texto, const QList<KitVenta>& kits) {
-    QList<ArticuloListaItem> proyecciones;
-    QHash<qint64, const KitVenta*> porId;
-    for (const KitVenta& k : kits) {
+// Las posiciones de los kits visibles que coinciden, también por su descripción.
+QList<qsizetype> posicionesKitsVenta(const BusquedaArticulosService& busqueda, const QString& texto,
+                                     const QList<KitVenta>& kits) {
+    QList<CamposBusquedaArticulo> campos;
+    QList<qint64> idsProyeccion;
+    QHash<qint64, qsizetype> porId;
+    for (qsizetype i = 0; i < kits.size(); ++i) {
+        const KitVenta& k = kits.at(i);
         if (k.eliminado.compare(u"S", Qt::CaseInsensitive) == 0) continue;
-        proyecciones.push_back(proyectarKitComoArticulo(k));
-        porId.insert(k.idKit.value_or(0), &k);
+        const ArticuloListaItem p = proyectarKitComoArticulo(k);
+        campos.push_back(busqueda_detalle::camposDe(p));
+        idsProyeccion.push_back(p.idArticulo);
+        porId.insert(p.idArticulo, i);
     }
-    if (proyecciones.isEmpty()) return;
-    for (const ArticuloListaItem& p : busqueda.filtrarCatalogoPorTexto(proyecciones, texto, true)) {
-        const KitVenta* k = porId.value(p.idArticulo, nullptr);
-        if (k) salida.push_back({std::nullopt, *k, TipoResultadoBusquedaVenta::kit});
+    QList<qsizetype> salida;
+    if (campos.isEmpty()) return salida;
+    for (qsizetype i : busqueda.indicesCoincidentes(campos, texto, true)) {
+        const auto it = porId.constFind(idsProyeccion.at(i));
+        if (it != porId.cend()) salida.push_back(*it);
     }
-}
-
-QList<ResultadoBusquedaVenta> resultadosArticulosVenta(const QList<ArticuloListaItem>& articulos) {
-    QList<ResultadoBusquedaVenta> salida;
-    salida.reserve(articulos.size());
-    for (const ArticuloListaItem& a : articulos)
-        salida.push_back({a, std::nullopt, TipoResultadoBusquedaVenta::articulo});
     return salida;
 }
 
@@ -51,26 +50,47 @@ ArticuloListaItem proyectarKitComoArticulo(const KitVenta& kit) {
     return a;
 }
 
-QList<ResultadoBusquedaVenta> filtrarResultadosBusquedaVenta(const QList<ArticuloListaItem>& catalogo,
-                                                             const BusquedaArticulosService& busqueda,
-                                                             const QString& texto, const QList<KitVenta>& kits) {
+PosicionesBusquedaVenta posicionesResultadosBusquedaVenta(const IndiceBusquedaArticulos& indice,
+                                                          const BusquedaArticulosService& busqueda,
+                                                          const QString& texto, const QList<KitVenta>& kits) {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return {};
-    QList<ResultadoBusquedaVenta> salida = resultadosArticulosVenta(busqueda.filtrarCatalogoPorTexto(catalogo, t));
-    agregarKitsCoincidentesVenta(salida, busqueda, t, kits);
+    return {busqueda.indicesCoincidentes(indice, t, false), posicionesKitsVenta(busqueda, t, kits)};
+}
+
+QList<ResultadoBusquedaVenta> materializarResultadosBusquedaVenta(const PosicionesBusquedaVenta& posiciones,
+                                                                  const QList<ArticuloListaItem>& catalogo,
+                                                                  const QList<KitVenta>& kits,
+                                                                  qsizetype limite) {
+    const qsizetype n = limite < 0 ? posiciones.size() : std::min(limite, posiciones.size());
+    QList<ResultadoBusquedaVenta> salida;
+    salida.reserve(n);
+    for (qsizetype i : posiciones.articulos) {
+        if (salida.size() >= n) return salida;
+        salida.push_back({catalogo.at(i), std::nullopt, TipoResultadoBusquedaVenta::articulo});
+    }
+    for (qsizetype i : posiciones.kits) {
+        if (salida.size() >= n) return salida;
+        salida.push_back({std::nullopt, kits.at(i), TipoResultadoBusquedaVenta::kit});
+    }
     return salida;
+}
+
+QList<ResultadoBusquedaVenta> filtrarResultadosBusquedaVenta(const QList<ArticuloListaItem>& catalogo,
+                                                             const BusquedaArticulosService& busqueda,
+                                                             const QString& texto,
+                                                             const QList<KitVenta>& kits) {
+    return filtrarResultadosBusquedaVenta(catalogo, BusquedaArticulosService::prepararIndice(catalogo),
+                                          busqueda, texto, kits);
 }
 
 QList<ResultadoBusquedaVenta> filtrarResultadosBusquedaVenta(const QList<ArticuloListaItem>& catalogo,
                                                              const IndiceBusquedaArticulos& indice,
                                                              const BusquedaArticulosService& busqueda,
-                                                             const QString& texto, const QList<KitVenta>& kits) {
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) return {};
-    QList<ResultadoBusquedaVenta> salida =
-        resultadosArticulosVenta(busqueda.filtrarCatalogoPorTexto(catalogo, indice, t));
-    agregarKitsCoincidentesVenta(salida, busqueda, t, kits);
-    return salida;
+                                                             const QString& texto,
+                                                             const QList<KitVenta>& kits) {
+    return materializarResultadosBusquedaVenta(
+        posicionesResultadosBusquedaVenta(indice, busqueda, texto, kits), catalogo, kits);
 }
 
 bool debeOcultarCompatiblesAlBuscar(const QString& texto, bool hayArticuloAncla) {

@@ -30,12 +30,31 @@ ArticuloListaItem proyectarKitComoArticulo(const KitVenta& kit);
 // después los kits visibles que coinciden (también por su descripción). Sin texto, nada.
 QList<ResultadoBusquedaVenta> filtrarResultadosBusquedaVenta(const QList<ArticuloListaItem>& catalogo,
                                                              const BusquedaArticulosService& busqueda,
-                                                             const QString& texto, const QList<KitVenta>& kits);
+                                                             const QString& texto,
+                                                             const QList<KitVenta>& kits);
 // Lo mismo con el índice ya preparado de ese catálogo.
 QList<ResultadoBusquedaVenta> filtrarResultadosBusquedaVenta(const QList<ArticuloListaItem>& catalogo,
                                                              const IndiceBusquedaArticulos& indice,
                                                              const BusquedaArticulosService& busqueda,
-                                                             const QString& texto, const QList<KitVenta>& kits);
+                                                             const QString& texto,
+                                                             const QList<KitVenta>& kits);
+
+// Dónde están los resultados: posiciones en el catálogo y en la lista de kits, en el orden
+// en que se muestran. Sirve para contar y mostrar unos cuantos sin copiar miles de artículos.
+struct PosicionesBusquedaVenta {
+    QList<qsizetype> articulos;
+    QList<qsizetype> kits;
+    qsizetype size() const { return articulos.size() + kits.size(); }
+};
+
+PosicionesBusquedaVenta posicionesResultadosBusquedaVenta(const IndiceBusquedaArticulos& indice,
+                                                          const BusquedaArticulosService& busqueda,
+                                                          const QString& texto, const QList<KitVenta>& kits);
+// Los primeros `limite` resultados (todos con un límite negativo).
+QList<ResultadoBusquedaVenta> materializarResultadosBusquedaVenta(const PosicionesBusquedaVenta& posiciones,
+                                                                  const QList<ArticuloListaItem>& catalogo,
+                                                                  const QList<KitVenta>& kits,
+                                                                  qsizetype limite = -1);
 
 // Teclear con la tira de compatibles a la vista la esconde.
 bool debeOcultarCompatiblesAlBuscar(const QString& texto, bool hayArticuloAncla);

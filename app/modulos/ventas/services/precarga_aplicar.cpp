@@ -26,12 +26,14 @@ PrecargaAplicacionResultado resolverPrecargaContraCatalogo(const QList<ArticuloL
         }
         const ArticuloListaItem& articulo = catalogo.at(*it);
         const QString propio = item.nombreLinea.trimmed();
-        r.lineas.push_back({articulo, item.cantidad, item.precioUnitario, propio.isEmpty() ? articulo.nombre : propio});
+        r.lineas.push_back(
+            {articulo, item.cantidad, item.precioUnitario, propio.isEmpty() ? articulo.nombre : propio});
     }
     return r;
 }
 
-QList<PrecargaItem> fusionarItemsPrecarga(const QList<PrecargaItem>& actuales, const QList<PrecargaItem>& nuevos) {
+QList<PrecargaItem> fusionarItemsPrecarga(const QList<PrecargaItem>& actuales,
+                                          const QList<PrecargaItem>& nuevos) {
     QList<PrecargaItem> salida = actuales;
     for (const PrecargaItem& n : nuevos) {
         if (n.idArticulo <= 0 || !(n.cantidad > 0)) continue;
@@ -58,9 +60,9 @@ PrecargaAKitResultado precargaItemsAKitItems(const QList<ArticuloListaItem>& cat
                                              const QList<PrecargaItem>& items) {
     PrecargaAKitResultado r;
     for (const PrecargaItem& p : items) {
-        const auto articulo =
-            p.idArticulo > 0 && p.cantidad > 0 ? kit_aplicar::articuloCatalogoPorId(catalogo, p.idArticulo)
-                                               : std::nullopt;
+        const auto articulo = p.idArticulo > 0 && p.cantidad > 0
+                                  ? kit_aplicar::articuloCatalogoPorId(catalogo, p.idArticulo)
+                                  : std::nullopt;
         if (!articulo) {
             ++r.omitidos;
             continue;

@@ -36,7 +36,8 @@ PrecargaAplicacionResultado resolverPrecargaContraCatalogo(const QList<ArticuloL
                                                            const QList<PrecargaItem>& items);
 
 // La misma regla que fusionarItemsKit, para renglones de precarga.
-QList<PrecargaItem> fusionarItemsPrecarga(const QList<PrecargaItem>& actuales, const QList<PrecargaItem>& nuevos);
+QList<PrecargaItem> fusionarItemsPrecarga(const QList<PrecargaItem>& actuales,
+                                          const QList<PrecargaItem>& nuevos);
 
 // Los renglones de una precarga como componentes de kit, con el costo de compra del artículo.
 PrecargaAKitResultado precargaItemsAKitItems(const QList<ArticuloListaItem>& catalogo,

@@ -20,7 +20,8 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtProveedor(QList<VentaLinea>
     }
     const QString contenido = VentaPedidoProveedorService::construirContenidoTxt(lineas);
     if (contenido.trimmed().isEmpty()) {
-        AppSnackbar::banner(titulo, QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
+        AppSnackbar::banner(titulo,
+                            QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
         co_return;
     }
     const qint64 ms = Reloj::actual().ahoraMs();
@@ -32,7 +33,8 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtProveedor(QList<VentaLinea>
     co_await generarTxtDesdeContenido(contenido, nombre);
 }
 
-QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString contenido, QString nombreArchivo) {
+QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString contenido,
+                                                                    QString nombreArchivo) {
     const QString titulo = QStringLiteral("Proveedor");
     QString ruta;
     try {

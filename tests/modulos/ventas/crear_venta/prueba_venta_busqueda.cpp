@@ -3,10 +3,10 @@
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
-#include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "montaje_editor.h"
 #include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
@@ -26,14 +26,20 @@ namespace {
 
 Json articuloVenta(qint64 id, const std::string& nombre, const std::string& sku, double precio,
                    const std::string& descripcion = {}) {
-    return Json{{"idArticulo", id}, {"nombre", nombre}, {"sku", sku}, {"precioVenta", precio},
+    return Json{{"idArticulo", id},
+                {"nombre", nombre},
+                {"sku", sku},
+                {"precioVenta", precio},
                 {"descripcion", descripcion}};
 }
 
 Json kitVenta(qint64 id, const std::string& nombre, const std::string& sku, const std::string& descripcion,
               const std::string& eliminado = "N") {
-    return Json{{"idKit", id},          {"nombreKit", nombre},   {"sku", sku},
-                {"precioVenta", 900.0}, {"descripcionCotizacion", descripcion},
+    return Json{{"idKit", id},
+                {"nombreKit", nombre},
+                {"sku", sku},
+                {"precioVenta", 900.0},
+                {"descripcionCotizacion", descripcion},
                 {"eliminado", eliminado}};
 }
 
@@ -45,7 +51,7 @@ QStringList nombresResultados(const QList<ResultadoBusquedaVenta>& r) {
     QStringList s;
     for (const auto& x : r)
         s << (x.tipo == TipoResultadoBusquedaVenta::kit ? QStringLiteral("K:") + x.kit->nombreKit
-                                                         : QStringLiteral("A:") + x.articulo->nombre);
+                                                        : QStringLiteral("A:") + x.articulo->nombre);
     return s;
 }
 
@@ -59,12 +65,14 @@ class PruebaVentaBusqueda : public QObject, protected MontajeEditor {
 
     static Json catalogo() {
         return Json::array({articuloVenta(1, "Cable UTP", "UTP-1", 10, "rojo para exterior"),
-                            articuloVenta(2, "Cable HDMI", "HDMI-2", 80), articuloVenta(3, "Foco LED", "F-1", 25),
+                            articuloVenta(2, "Cable HDMI", "HDMI-2", 80),
+                            articuloVenta(3, "Foco LED", "F-1", 25),
                             articuloVenta(4, "Camara bala", "CAM-4", 700)});
     }
 
     void resolverCon(const std::string& via, const Json& articulos) {
-        backend_->responder("GET", "/articulos/resolver-escaneo", 200, Json{{"via", via}, {"articulos", articulos}});
+        backend_->responder("GET", "/articulos/resolver-escaneo", 200,
+                            Json{{"via", via}, {"articulos", articulos}});
     }
 
     template <class T> T* dialogo(const char* nombre) {
@@ -226,12 +234,13 @@ private Q_SLOTS:
             "GET", "/precargas/3", 200,
             Json{{"idPrecarga", 3},
                  {"nombrePrecarga", "Combo"},
-                 {"items", Json::array({Json{{"idArticulo", 3}, {"cantidad", 2.0}, {"precioUnitario", 0.0}},
-                                        Json{{"idArticulo", 3},
-                                             {"cantidad", 1.0},
-                                             {"precioUnitario", 30.0},
-                                             {"nombreLinea", "Foco cálido"}},
-                                        Json{{"idArticulo", 1}, {"cantidad", 0.0}, {"precioUnitario", 5.0}}})}});
+                 {"items",
+                  Json::array({Json{{"idArticulo", 3}, {"cantidad", 2.0}, {"precioUnitario", 0.0}},
+                               Json{{"idArticulo", 3},
+                                    {"cantidad", 1.0},
+                                    {"precioUnitario", 30.0},
+                                    {"nombreLinea", "Foco cálido"}},
+                               Json{{"idArticulo", 1}, {"cantidad", 0.0}, {"precioUnitario", 5.0}}})}});
         esperar(c_->aplicarPrecarga(3));
         QCOMPARE(c_->lineas().value().size(), 1);
         const VentaLinea l = c_->lineas().value().first();
@@ -252,13 +261,16 @@ private Q_SLOTS:
         esperar(c_->importarCarritoDesdeModuloArticulos());
         QCOMPARE(cantidadDe(3), 3.0);
         QCOMPARE(carrito.totalCarrito(), 0);
-        QCOMPARE(textoBannerEditor(),
-                 QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."));
+        QCOMPARE(
+            textoBannerEditor(),
+            QStringLiteral(u"Artículos cargados en el documento. Aquí elige venta o cotización y continúa."));
 
         c_->lineasService().vaciar();
         carrito.agregarConCantidad(foco, 1, DestinoCarrito::venta);
-        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 2, DestinoCarrito::venta);
-        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 1, DestinoCarrito::cotizacion);
+        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 2,
+                                   DestinoCarrito::venta);
+        carrito.agregarConCantidad(articuloDe(articuloVenta(50, "Perdido", "P-50", 1)), 1,
+                                   DestinoCarrito::cotizacion);
         auto copias = carrito.articulos.value();
         copias.quitar(50);
         carrito.articulos = copias;
@@ -270,14 +282,16 @@ private Q_SLOTS:
         QCOMPARE(carrito.cotizacion.value().valor(50, 0), 1);
         QVERIFY(!carrito.venta.value().contiene(3));
         QCOMPARE(textoBannerEditor(),
-                 QStringLiteral(u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."));
+                 QStringLiteral(
+                     u"Algunos artículos no están en el catálogo descargado; se quedan en el carrito."));
     }
 
     // Ocho coincidencias: el bloque muestra seis; sin texto no se ve; "Kit" solo con kits.
     void bloquesDeLaPantalla() {
         QList<ArticuloListaItem> muchos;
         for (int i = 0; i < 8; ++i)
-            muchos << articuloDe(articuloVenta(100 + i, "Cable " + std::to_string(i), "C" + std::to_string(i), 1));
+            muchos << articuloDe(
+                articuloVenta(100 + i, "Cable " + std::to_string(i), "C" + std::to_string(i), 1));
         c_->catalogo = muchos;
         BuscadorVentaBloque barra(*c_);
         ResultadosBusquedaVentaBloque resultados(*c_);
@@ -343,7 +357,8 @@ private Q_SLOTS:
     // Tras agregar, la tira espera a los relacionados y no ofrece lo que ya está en los
     // renglones; el alta desde una búsqueda sin resultados agrega el artículo nuevo.
     void compatiblesYAltaDesdeLaBusqueda() {
-        backend_->responder("GET", "/articulos/1/relacionados", 200, Json{{"idsRelacionados", Json::array({4})}});
+        backend_->responder("GET", "/articulos/1/relacionados", 200,
+                            Json{{"idsRelacionados", Json::array({4})}});
         EnlacesArticulos::actuales().calcularCompatiblesAgrupados =
             [](const ArticuloListaItem&, const QList<ArticuloListaItem>& cat, const QList<qint64>& excluir,
                const QList<qint64>& relacionados) {
@@ -382,7 +397,8 @@ private Q_SLOTS:
     void txtSinCodigosNoEscribe() {
         c_->agregarArticulo(articuloDe(articuloVenta(9, "Servicio", " ", 100)));
         esperar(c_->generarTxtProveedor());
-        QCOMPARE(textoBannerEditor(), QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
+        QCOMPARE(textoBannerEditor(),
+                 QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
     }
 };
 

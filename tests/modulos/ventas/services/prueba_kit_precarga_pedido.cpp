@@ -2,9 +2,9 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/platform/plataforma_archivos.h"
-#include "core/ui/ventana_prueba.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/reloj.h"
 #include "modulos/ventas/services/kit_aplicar.h"
 #include "modulos/ventas/services/precarga_aplicar.h"
@@ -47,7 +47,8 @@ PrecargaItem itemPrecarga(qint64 idArticulo, double cantidad, double precio, con
     return i;
 }
 
-VentaLinea lineaPedido(double cantidad, const QString& sku, std::optional<QString> skuProveedor = std::nullopt) {
+VentaLinea lineaPedido(double cantidad, const QString& sku,
+                       std::optional<QString> skuProveedor = std::nullopt) {
     VentaLinea l;
     l.cantidad = cantidad;
     l.sku = sku;
@@ -100,7 +101,8 @@ private Q_SLOTS:
     // Tres componentes, uno fuera del catálogo y sin nombre: un renglón con dos y un
     // faltante; con nombre propio, fuera del catálogo, sigue en la lista.
     void kitContraElCatalogo() {
-        const QList<ArticuloListaItem> catalogo{articuloKit(1, " Cámara ", "CAM-1"), articuloKit(2, "Cable", "CB")};
+        const QList<ArticuloListaItem> catalogo{articuloKit(1, " Cámara ", "CAM-1"),
+                                                articuloKit(2, "Cable", "CB")};
         KitVenta kit;
         kit.idKit = 9;
         kit.nombreKit = QStringLiteral("Kit CCTV");
@@ -146,8 +148,8 @@ private Q_SLOTS:
         KitItem siete = itemKit(7, 3);
         siete.orden = 2;
         const QList<KitItem> r =
-            fusionarItemsKit({cinco, siete}, {itemKit(5, 2, QStringLiteral("Otro")), itemKit(0, 1), itemKit(8, 0),
-                                              itemKit(9, 1.5, QStringLiteral("Nueve"))});
+            fusionarItemsKit({cinco, siete}, {itemKit(5, 2, QStringLiteral("Otro")), itemKit(0, 1),
+                                              itemKit(8, 0), itemKit(9, 1.5, QStringLiteral("Nueve"))});
         QCOMPARE(r.size(), 3);
         QCOMPARE(r[0].cantidad, 3.0);
         QCOMPARE(r[0].idKitItem, std::optional<qint64>(40));
@@ -158,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(r[2].orden, qint64(3));
         QVERIFY(!r[2].idKitItem);
 
-        const QList<PrecargaItem> p =
-            fusionarItemsPrecarga({itemPrecarga(5, 1, 10)}, {itemPrecarga(5, 2, 99), itemPrecarga(6, 1, 20, "X")});
+        const QList<PrecargaItem> p = fusionarItemsPrecarga(
+            {itemPrecarga(5, 1, 10)}, {itemPrecarga(5, 2, 99), itemPrecarga(6, 1, 20, "X")});
         QCOMPARE(p.size(), 2);
         QCOMPARE(p[0].cantidad, 3.0);
         QCOMPARE(p[0].precioUnitario, 10.0);
@@ -173,7 +175,8 @@ private Q_SLOTS:
 
     // Cantidad 0 y artículo ausente se omiten; con id repetido en el catálogo vale el último.
     void precargaContraElCatalogo() {
-        const QList<ArticuloListaItem> catalogo{articuloKit(1, "Viejo", "A", 10), articuloKit(1, "Foco", "A", 12),
+        const QList<ArticuloListaItem> catalogo{articuloKit(1, "Viejo", "A", 10),
+                                                articuloKit(1, "Foco", "A", 12),
                                                 articuloKit(2, "Cable", "C", 40)};
         const PrecargaAplicacionResultado r = resolverPrecargaContraCatalogo(
             catalogo, {itemPrecarga(1, 2, 0, "  "), itemPrecarga(2, 0, 5), itemPrecarga(3, 1, 5),
@@ -184,8 +187,8 @@ private Q_SLOTS:
         QCOMPARE(r.lineas[0].articulo.precioVenta, 12.0);
         QCOMPARE(r.lineas[1].nombre, QStringLiteral("Cable rojo"));
 
-        const PrecargaAKitResultado k =
-            precargaItemsAKitItems(catalogo, {itemPrecarga(2, 1, 0), itemPrecarga(0, 1, 0), itemPrecarga(4, 1, 0)});
+        const PrecargaAKitResultado k = precargaItemsAKitItems(
+            catalogo, {itemPrecarga(2, 1, 0), itemPrecarga(0, 1, 0), itemPrecarga(4, 1, 0)});
         QCOMPARE(k.omitidos, 2);
         QCOMPARE(k.items.size(), 1);
         QCOMPARE(k.items[0].costoUnitario, 20.0);
@@ -197,11 +200,13 @@ private Q_SLOTS:
 
     void descripcionSugerida() {
         const QList<ArticuloListaItem> catalogo{articuloKit(1, " CAMARA ")};
-        QCOMPARE(sugerirDescripcionDesdeComponentes(catalogo, {itemKit(1, 2), itemKit(2, 1.5, "CABLE"), itemKit(3, 1)},
+        QCOMPARE(sugerirDescripcionDesdeComponentes(catalogo,
+                                                    {itemKit(1, 2), itemKit(2, 1.5, "CABLE"), itemKit(3, 1)},
                                                     QStringLiteral(u"Kit cámaras ")),
                  QStringLiteral(u"Kit cámaras. Incluye: 2× CAMARA, 1.5× CABLE."));
-        QCOMPARE(sugerirDescripcionDesdeComponentes(catalogo, {itemKit(3, 1)}, QStringLiteral(u"Kit cámaras ")),
-                 QStringLiteral(u"Kit cámaras"));
+        QCOMPARE(
+            sugerirDescripcionDesdeComponentes(catalogo, {itemKit(3, 1)}, QStringLiteral(u"Kit cámaras ")),
+            QStringLiteral(u"Kit cámaras"));
     }
 
     void textoParaProveedor_data() {
@@ -211,10 +216,12 @@ private Q_SLOTS:
             << QList<VentaLinea>{lineaPedido(2, "abc"), lineaPedido(3, "ABC ")} << "5 X ABC";
         QTest::newRow("el del proveedor manda; sin códigos se salta")
             << QList<VentaLinea>{lineaPedido(1, "X9", " p-01"), lineaPedido(4, "  ", "  ")} << "1 X P-01";
-        QTest::newRow("decimales") << QList<VentaLinea>{lineaPedido(1.5, "K"), lineaPedido(1, "K")} << "2.5 X K";
+        QTest::newRow("decimales") << QList<VentaLinea>{lineaPedido(1.5, "K"), lineaPedido(1, "K")}
+                                   << "2.5 X K";
         QTest::newRow("0.126") << QList<VentaLinea>{lineaPedido(0.126, "Q")} << "0.13 X Q";
         QTest::newRow("1.999") << QList<VentaLinea>{lineaPedido(1.999, "Q")} << "2 X Q";
-        QTest::newRow("2.125 se redondea hacia arriba") << QList<VentaLinea>{lineaPedido(2.125, "Q")} << "2.13 X Q";
+        QTest::newRow("2.125 se redondea hacia arriba")
+            << QList<VentaLinea>{lineaPedido(2.125, "Q")} << "2.13 X Q";
         QTest::newRow("suma cero no sale")
             << QList<VentaLinea>{lineaPedido(2, "Z"), lineaPedido(-2, "z"), lineaPedido(1, "Y")} << "1 X Y";
         QTest::newRow("orden por minúsculas")
@@ -246,11 +253,14 @@ private Q_SLOTS:
 
         abridor_->respuesta = {ResultadoAbrirArchivo::Tipo::sinAplicacion, {}};
         esperar(salida.generarTxtProveedor({lineaPedido(1, "abc")}));
-        QVERIFY(QFileInfo(abridor_->abiertos.last()).fileName().startsWith(QStringLiteral("pedido_proveedor_")));
-        QCOMPARE(mensajeBannerPedido(), QStringLiteral(u"TXT generado, pero no se pudo abrir automáticamente"));
+        QVERIFY(
+            QFileInfo(abridor_->abiertos.last()).fileName().startsWith(QStringLiteral("pedido_proveedor_")));
+        QCOMPARE(mensajeBannerPedido(),
+                 QStringLiteral(u"TXT generado, pero no se pudo abrir automáticamente"));
 
         esperar(salida.generarTxtProveedor({lineaPedido(1, " ")}));
-        QCOMPARE(mensajeBannerPedido(), QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
+        QCOMPARE(mensajeBannerPedido(),
+                 QStringLiteral(u"No hay SKU/SKU proveedor válidos para generar el archivo"));
         esperar(salida.generarTxtProveedor({}));
         QCOMPARE(mensajeBannerPedido(), QStringLiteral(u"Agrega al menos un artículo"));
         QCOMPARE(abridor_->abiertos.size(), 2);
