@@ -7,6 +7,7 @@
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
+#include "modulos/ventas/crear_venta/selector_kit_precarga_sheet.h"
 #include "montaje_editor.h"
 #include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
@@ -392,6 +393,55 @@ private Q_SLOTS:
         QCOMPARE(c_->catalogo.value().size(), 5);
         QCOMPARE(c_->busquedaController().texto(), QString());
         QCOMPARE(textoBannerEditor(), QStringLiteral("Taladro agregado a la venta"));
+    }
+
+    // La hoja mide el 55 % del alto, entre 240 y 480; un kit elegido se aplica; sin kits o
+    // sin precargas, su aviso.
+    void selectores() {
+        QCOMPARE(SelectorKitPrecargaSheet::alturaHoja(300), 240);
+        QCOMPARE(SelectorKitPrecargaSheet::alturaHoja(600), 330);
+        QCOMPARE(SelectorKitPrecargaSheet::alturaHoja(1200), 480);
+        KitVenta k;
+        k.sku = QStringLiteral("K-5");
+        k.precioVenta = 1250.6;
+        QCOMPARE(SelectorKitPrecargaSheet::subtituloKit(k), QStringLiteral(u"SKU K-5 · $1,251"));
+        PrecargaVenta p;
+        p.totalItems = 3;
+        QCOMPARE(SelectorKitPrecargaSheet::subtituloPrecarga(p), QStringLiteral(u"3 ítem(s)"));
+
+        Json kit = kitVenta(5, "Kit cable", "K-5", "Kit de cable");
+        kit["items"] = Json::array({Json{{"idArticulo", 3}, {"cantidad", 1.0}}});
+        backend_->responder("GET", "/kits/5", 200, kit);
+        auto fin = sinEsperar(c_->abrirSelectorKit());
+        auto* hoja = dialogo<SelectorKitPrecargaSheet>("selectorKit");
+        QVERIFY(hoja);
+        auto* lista = hoja->findChild<QListView*>(QStringLiteral("listaSelector"));
+        QCOMPARE(lista->model()->rowCount(), 2);
+        QCOMPARE(lista->model()->index(0, 0).data().toString(), QStringLiteral(u"Kit cable\nSKU K-5 · $900"));
+        const QRect fila = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, fila.center());
+        QVERIFY(hastaQue([&] { return *fin; }));
+        QCOMPARE(c_->lineas().value().size(), 1);
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"Kit cable: 1 línea agregada"));
+
+        backend_->responder("GET", "/kits", 200, Json::array());
+        esperar(c_->abrirSelectorKit());
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"No hay kits. Créalos en Artículos → Kits."));
+        backend_->responder("GET", "/precargas", 500, Json{{"mensaje", "caído"}});
+        esperar(c_->abrirSelectorPrecarga());
+        QCOMPARE(textoBannerEditor(), QStringLiteral(u"caído"));
+    }
+
+    // Las piezas que salen del carrito se guardan de una vez.
+    void piezasDelCarritoEnUnGuardado() {
+        auto& carrito = Registro::instancia().crear<CarritoLocalService>();
+        QVERIFY(hastaQue([&] { return carrito.clavePersistencia().has_value(); }));
+        carrito.agregarConCantidad(articuloDe(articuloVenta(3, "Foco LED", "F-1", 25)), 3,
+                                   DestinoCarrito::venta);
+        const int antes = prefs_->escrituras;
+        carrito.quitarPiezas({{DestinoCarrito::venta, 3}, {DestinoCarrito::venta, 3}});
+        QCOMPARE(prefs_->escrituras, antes + 1);
+        QCOMPARE(carrito.venta.value().valor(3, 0), 1);
     }
 
     void txtSinCodigosNoEscribe() {
