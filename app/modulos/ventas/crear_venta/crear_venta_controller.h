@@ -309,6 +309,8 @@ private:
                                                                      std::optional<QString> codigoEscaneado);
     QCoro::Task<> actualizarCompatiblesPostAdd_(ArticuloListaItem articulo);
     QCoro::Task<QList<ArticuloListaItem>> catalogoLocalParaImportarCarrito_();
+    // Los artículos guardados en el equipo; vacío sin la caché o si su lectura falla.
+    static QCoro::Task<QList<ArticuloListaItem>> catalogoGuardadoEnEquipo_();
     void alCambiarBusqueda_();
 
     struct CacheBusquedaVenta;

@@ -38,14 +38,6 @@ void avisarArticuloAgregadoVenta(const ArticuloListaItem& articulo) {
                         opcionesBannerAbajo(std::chrono::milliseconds(2000)));
 }
 
-QList<ArticuloListaItem> articulosDesdeCacheJson(const QList<Json>& guardados) {
-    QList<ArticuloListaItem> salida;
-    salida.reserve(guardados.size());
-    for (const Json& j : guardados)
-        salida.append(ApiArticuloService::mapearArticuloJson(j));
-    return salida;
-}
-
 } // namespace
 
 CrearVentaController::~CrearVentaController() = default;
@@ -76,14 +68,8 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
         // vacío deja pasar la falla tal cual.
         QList<ArticuloListaItem> offline;
         if (esErrorDeRedOffline(fallo)) {
-            if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
-                try {
-                    auto guardados = cache->listarArticulosCache();
-                    offline = articulosDesdeCacheJson(co_await std::move(guardados));
-                } catch (...) {
-                    offline.clear();
-                }
-            }
+            auto guardados = catalogoGuardadoEnEquipo_();
+            offline = co_await std::move(guardados);
         }
         if (!yo || yo->cerrado()) co_return;
         if (!offline.isEmpty()) {
@@ -113,6 +99,22 @@ QCoro::Task<> CrearVentaController::cargarCatalogo() {
     }
     cargando = false;
     anunciar_({kGrupoBuscadorVenta});
+}
+
+QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoGuardadoEnEquipo_() {
+    QList<ArticuloListaItem> salida;
+    auto* cache = buscarSiExiste<OfflineCacheRepository>();
+    if (!cache) co_return salida;
+    try {
+        auto lectura = cache->listarArticulosCache();
+        const QList<Json> guardados = co_await std::move(lectura);
+        salida.reserve(guardados.size());
+        for (const Json& j : guardados)
+            salida.append(ApiArticuloService::mapearArticuloJson(j));
+    } catch (...) {
+        salida.clear();
+    }
+    co_return salida;
 }
 
 // --- Resultados ---

@@ -1,10 +1,8 @@
 // Kits, precargas, el carrito del módulo de artículos y la lista para el proveedor en el
 // editor de ventas.
 #include "core/network/mensajes_error_http.h"
-#include "core/offline/offline_cache_repository.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
-#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/crear_venta_busqueda_cache.h"
@@ -192,18 +190,8 @@ QCoro::Task<> CrearVentaController::aplicarPrecarga(qint64 idPrecarga) {
 
 QCoro::Task<QList<ArticuloListaItem>> CrearVentaController::catalogoLocalParaImportarCarrito_() {
     if (!catalogo.value().isEmpty()) co_return catalogo.value();
-    auto* cache = buscarSiExiste<OfflineCacheRepository>();
-    if (!cache) co_return QList<ArticuloListaItem>{};
-    QList<ArticuloListaItem> salida;
-    try {
-        auto lectura = cache->listarArticulosCache();
-        const QList<Json> guardados = co_await std::move(lectura);
-        for (const Json& j : guardados)
-            salida.append(ApiArticuloService::mapearArticuloJson(j));
-    } catch (...) {
-        salida.clear();
-    }
-    co_return salida;
+    auto guardados = catalogoGuardadoEnEquipo_();
+    co_return co_await std::move(guardados);
 }
 
 QCoro::Task<> CrearVentaController::importarCarritoDesdeModuloArticulos() {

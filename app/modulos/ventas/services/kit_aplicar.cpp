@@ -1,5 +1,7 @@
 #include "modulos/ventas/services/kit_aplicar.h"
 
+#include "modulos/ventas/services/fusion_items_por_articulo.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -92,17 +94,7 @@ QList<KitComponenteSnapshot> escalarSnapshotPorCantidad(const QList<KitComponent
 }
 
 QList<KitItem> fusionarItemsKit(const QList<KitItem>& actuales, const QList<KitItem>& nuevos) {
-    QList<KitItem> salida = actuales;
-    for (const KitItem& n : nuevos) {
-        if (n.idArticulo <= 0 || !(n.cantidad > 0)) continue;
-        bool sumado = false;
-        for (KitItem& e : salida) {
-            if (e.idArticulo != n.idArticulo) continue;
-            e.cantidad += n.cantidad;
-            sumado = true;
-            break;
-        }
-        if (sumado) continue;
+    return fusionarItemsPorArticulo(actuales, nuevos, [](const KitItem& n, qsizetype orden) {
         KitItem item;
         item.idArticulo = n.idArticulo;
         item.cantidad = n.cantidad;
@@ -110,10 +102,9 @@ QList<KitItem> fusionarItemsKit(const QList<KitItem>& actuales, const QList<KitI
         item.nombreArticulo = n.nombreArticulo;
         item.skuArticulo = n.skuArticulo;
         item.skuProveedorArticulo = n.skuProveedorArticulo;
-        item.orden = salida.size() + 1;
-        salida.push_back(std::move(item));
-    }
-    return salida;
+        item.orden = orden;
+        return item;
+    });
 }
 
 QString sugerirDescripcionDesdeComponentes(const QList<ArticuloListaItem>& catalogo,

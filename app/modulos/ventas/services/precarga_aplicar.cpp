@@ -1,5 +1,6 @@
 #include "modulos/ventas/services/precarga_aplicar.h"
 
+#include "modulos/ventas/services/fusion_items_por_articulo.h"
 #include "modulos/ventas/services/kit_aplicar.h"
 
 #include <QHash>
@@ -34,26 +35,15 @@ PrecargaAplicacionResultado resolverPrecargaContraCatalogo(const QList<ArticuloL
 
 QList<PrecargaItem> fusionarItemsPrecarga(const QList<PrecargaItem>& actuales,
                                           const QList<PrecargaItem>& nuevos) {
-    QList<PrecargaItem> salida = actuales;
-    for (const PrecargaItem& n : nuevos) {
-        if (n.idArticulo <= 0 || !(n.cantidad > 0)) continue;
-        bool sumado = false;
-        for (PrecargaItem& e : salida) {
-            if (e.idArticulo != n.idArticulo) continue;
-            e.cantidad += n.cantidad;
-            sumado = true;
-            break;
-        }
-        if (sumado) continue;
+    return fusionarItemsPorArticulo(actuales, nuevos, [](const PrecargaItem& n, qsizetype orden) {
         PrecargaItem item;
         item.idArticulo = n.idArticulo;
         item.cantidad = n.cantidad;
         item.precioUnitario = n.precioUnitario;
         item.nombreLinea = n.nombreLinea;
-        item.orden = salida.size() + 1;
-        salida.push_back(std::move(item));
-    }
-    return salida;
+        item.orden = orden;
+        return item;
+    });
 }
 
 PrecargaAKitResultado precargaItemsAKitItems(const QList<ArticuloListaItem>& catalogo,
