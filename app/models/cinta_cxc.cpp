@@ -13,11 +13,6 @@ namespace nuvra {
 
 namespace {
 
-// Los registros de la lista que son objetos; si falta o no es lista, ninguno.
-QList<Json> objetos(const Json& j, std::string_view clave) {
-    return api::objetosDeLista(api::miembroLista(j, clave, api::ElementoNoObjeto::omitir));
-}
-
 // La fecha del servidor en la hora local del equipo.
 std::optional<QDateTime> fechaLocal(const Json& j, std::string_view clave) {
     auto f = lectura_cliente::fechaHora(json::campo(j, clave));
@@ -277,13 +272,28 @@ MovimientoCintaHistorial MovimientoCintaHistorial::fromJson(const Json& j) {
     m.idCliente = json::leerEntero(j, "idCliente");
     m.nombreCliente = json::leerTexto(j, "nombreCliente");
     m.tipo = json::leerTexto(j, "tipo");
+    m.grupoOculto = soloTrueCinta(j, "grupoOculto");
+    m.usuario = json::leerTexto(j, "usuario");
+    if (const auto id = json::leerEnteroOpcional(j, "idCargoAuto"); id && *id >= 1) m.idCargoAuto = id;
+    m.idVentaOrigen = json::leerEnteroOpcional(j, "idVentaOrigen");
+    m.folioVentaOrigen = json::leerTexto(j, "folioVentaOrigen");
+    m.idVentaFactura = json::leerEnteroOpcional(j, "idVentaFactura");
+    m.folioFactura = json::leerTexto(j, "folioFactura");
+    const QString estado = json::leerTexto(j, "estadoFactura").trimmed().toUpper();
+    m.estadoFactura = estado.isEmpty() ? QStringLiteral("LIBRE") : estado;
     return m;
+}
+
+QString MovimientoCintaHistorial::conceptoVisible() const {
+    const QString c = concepto.trimmed();
+    return c.isEmpty() ? textoCaptura.trimmed() : c;
 }
 
 PaginaHistorialCinta PaginaHistorialCinta::fromJson(const Json& j) {
     PaginaHistorialCinta p;
-    for (const Json& e : objetos(j, "items"))
-        p.items.push_back(MovimientoCintaHistorial::fromJson(e));
+    p.items = api::leerLista<MovimientoCintaHistorial>(api::miembroLista(j, "items", api::ElementoNoObjeto::fallar),
+                                                       &MovimientoCintaHistorial::fromJson,
+                                                       api::ElementoNoObjeto::fallar);
     const Json* mas = json::campo(j, "hayMas");
     p.hayMas = mas && *mas == Json(true);
     return p;

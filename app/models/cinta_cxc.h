@@ -177,21 +177,40 @@ struct ResultadoArchivarCinta {
     static ResultadoArchivarCinta fromJson(const Json& j);
 };
 
+// Un renglón del historial de movimientos de las cintas. Los textos ausentes quedan vacíos y
+// no se recortan.
 struct MovimientoCintaHistorial {
     qint64 idMovimiento = 0;
     qint64 idCuenta = 0;
     qint64 idCliente = 0;
     QString nombreCliente;
     QString nombreGrupo;
+    // Solo un true del servidor: el subgrupo del renglón está oculto.
+    bool grupoOculto = false;
     QString concepto;
     QString textoCaptura;
     QString tipo;
+    // Positivo un cargo, negativo un pago.
     double monto = 0;
     std::optional<QDateTime> fecha;
+    QString usuario;
+    // El cargo automático que hizo el renglón; nunca menor que 1.
+    std::optional<qint64> idCargoAuto;
+    std::optional<qint64> idVentaOrigen;
+    QString folioVentaOrigen;
+    std::optional<qint64> idVentaFactura;
+    QString folioFactura;
+    // Recortado y en mayúsculas; "LIBRE" cuando no viene.
+    QString estadoFactura = QStringLiteral("LIBRE");
+
+    // El concepto recortado; en blanco, lo tecleado recortado.
+    QString conceptoVisible() const;
 
     static MovimientoCintaHistorial fromJson(const Json& j);
 };
 
+// Una página del historial. Una lista "items" que no es lista, o con un elemento que no es
+// objeto, hace fallar la lectura.
 struct PaginaHistorialCinta {
     QList<MovimientoCintaHistorial> items;
     bool hayMas = false;

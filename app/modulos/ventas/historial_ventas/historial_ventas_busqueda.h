@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace nuvra {
+
+struct VentaDocumentoResumen;
+
+// El orden del historial: los documentos sin subir primero; luego, por folio, el id mayor
+// (y a igual id el folio mayor, código a código) o, por fecha, la fecha de orden más
+// reciente (y a igual fecha el id mayor). Devuelve una copia ordenada.
+QList<VentaDocumentoResumen> ordenarHistorial(const QList<VentaDocumentoResumen>& renglones, bool ordenarPorFolio);
+
+// La fecha con la que se ordena un renglón: el último cambio, si no la del documento, si no
+// el 1 de enero de 1970 (UTC).
+QDateTime fechaOrdenHistorial(const VentaDocumentoResumen& renglon);
+
+// El texto sin espacios alrededor y sin "$", "," ni blancos.
+QString normalizarMontoBusqueda(const QString& texto);
+
+// Si el renglón responde a la búsqueda: en folio, folio CFDI, cliente, descripción, id,
+// montos (con dos decimales y en su forma corta), tipo, estado y forma de pago. Un monto
+// escrito como "$1,500" se compara también solo con cifras y punto.
+bool coincideTextoBusquedaHistorial(const VentaDocumentoResumen& renglon, const QString& texto);
+
+} // namespace nuvra

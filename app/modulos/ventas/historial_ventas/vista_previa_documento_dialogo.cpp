@@ -1,0 +1,646 @@
+#include "modulos/ventas/historial_ventas/vista_previa_documento_dialogo.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/formato/formato_hora.h"
+#include "core/formato/formato_moneda.h"
+#include "core/network/url_helpers.h"
+#include "core/pdf/iva_documento_etiqueta.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/cliente_http.h"
+#include "marco/lanzar.h"
+#include "modulos/ventas/services/notas_pie_cotizacion.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace nuvra {
+
+namespace {
+
+bool esCotizacionPrevia(const QString& tipo) { return tipo.trimmed().toUpper() == u"COTIZACION"; }
+
+// La forma de pago SAT como se muestra en los chips.
+QString etiquetaFormaPagoSatPrevia(const QString& codigo, const QString& tipoCobro) {
+    if (tipoCobro.trimmed().toUpper() == u"DEPOSITO") return QStringLiteral(u"03 — Depósito bancario");
+    const QString c = codigo.trimmed();
+    if (c == u"01") return QStringLiteral(u"01 — Efectivo");
+    if (c == u"03") return QStringLiteral(u"03 — Transferencia electrónica");
+    if (c == u"04") return QStringLiteral(u"04 — Tarjeta de crédito");
+    if (c == u"28") return QStringLiteral(u"28 — Tarjeta de débito");
+    if (c == u"99") return QStringLiteral(u"99 — Por definir (crédito)");
+    return c;
+}
+
+QString etiquetaEstadoFacturaPrevia(const QString& estado) {
+    const QString e = estado.trimmed().toUpper();
+    if (e == u"PENDIENTE") return QStringLiteral("CFDI pendiente");
+    if (e == u"TIMBRADA") return QStringLiteral("CFDI timbrada");
+    if (e == u"CANCELADA") return QStringLiteral("CFDI cancelada");
+    if (e == u"ERROR") return QStringLiteral("CFDI error");
+    return e;
+}
+
+QLabel* textoPrevia(const QString& texto, qreal px, int peso, const QColor& color, bool ajustar = true) {
+    auto* l = new QLabel(texto);
+    QFont f = AppTheme::actual().textos.cuerpoMediano.fuente();
+    f.setPixelSize(qRound(px));
+    f.setWeight(QFont::Weight(peso));
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setWordWrap(ajustar);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLabel* iconoPrevia(const QString& nombre, const QColor& color, int px) {
+    auto* l = new QLabel;
+    l->setPixmap(iconoMaterial(nombre, color, px).pixmap(px, px));
+    l->setFixedSize(px, px);
+    return l;
+}
+
+// Un panel con fondo, borde opcional y esquinas redondeadas.
+QFrame* panelPrevia(const QString& nombre, const QColor& fondo, std::optional<QColor> borde, int radio) {
+    auto* f = new QFrame;
+    f->setObjectName(nombre);
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border-radius: %3px; %4 }")
+                         .arg(nombre, fondo.name(QColor::HexArgb))
+                         .arg(radio)
+                         .arg(borde ? QStringLiteral("border: 1px solid %1;").arg(borde->name(QColor::HexArgb))
+                                    : QStringLiteral("border: none;")));
+    return f;
+}
+
+// Un chip: icono opcional y texto de una línea.
+QWidget* chipPrevia(const QString& texto, const QColor& fondo, const QColor& frente, int radio, const QString& icono = {},
+                    const QString& nombre = QStringLiteral("chipPrevia")) {
+    auto* f = panelPrevia(nombre, fondo, std::nullopt, radio);
+    auto* fila = new QHBoxLayout(f);
+    fila->setContentsMargins(8, 4, 10, 4);
+    fila->setSpacing(4);
+    if (!icono.isEmpty()) fila->addWidget(iconoPrevia(icono, frente, 14));
+    auto* l = textoPrevia(texto, 12, QFont::DemiBold, frente, false);
+    l->setObjectName(QStringLiteral("textoChip"));
+    fila->addWidget(l);
+    return f;
+}
+
+// Los chips que pasan a otro renglón cuando no caben.
+class FilaChipsPrevia : public QWidget {
+public:
+    explicit FilaChipsPrevia(const QString& nombre) { setObjectName(nombre); }
+    void agregar(QWidget* w) {
+        w->setParent(this);
+        chips_ << w;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override { return acomodar_(ancho, false); }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { acomodar_(width(), true); }
+
+private:
+    int acomodar_(int ancho, bool mover) const {
+        int x = 0, y = 0, altoFila = 0;
+        for (QWidget* w : chips_) {
+            const QSize s = w->sizeHint();
+            if (x > 0 && x + s.width() > ancho) {
+                x = 0;
+                y += altoFila + 6;
+                altoFila = 0;
+            }
+            if (mover) w->setGeometry(x, y, qMin(s.width(), ancho), s.height());
+            x += s.width() + 6;
+            altoFila = qMax(altoFila, s.height());
+        }
+        return y + altoFila;
+    }
+    QList<QWidget*> chips_;
+};
+
+QWidget* encabezadoIdentidadPrevia(const VentaDocumentoResumen& fila) {
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("encabezadoIdentidad"), c.primaryContainer.lighter(104), std::nullopt, 16);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(8);
+    auto* fila1 = new QHBoxLayout;
+    fila1->setSpacing(8);
+    fila1->addWidget(iconoPrevia(QStringLiteral("person"), c.onPrimaryContainer, 22));
+    const QString nombre = fila.nombreCliente.trimmed();
+    auto* titulo = textoPrevia(nombre.isEmpty() ? QStringLiteral("Sin cliente") : nombre, 18, QFont::Bold, c.onSurface);
+    titulo->setObjectName(QStringLiteral("nombreClientePrevia"));
+    fila1->addWidget(titulo, 1);
+    col->addLayout(fila1);
+    auto* chips = new FilaChipsPrevia(QStringLiteral("metaChips"));
+    chips->agregar(chipPrevia(fila.etiquetaReferenciaHistorial(), c.surface, c.onSurface, 8, QStringLiteral("sell")));
+    if (fila.fechaDocumento)
+        chips->agregar(chipPrevia(fmtFechaVistaPrevia(fila.fechaDocumento), c.surface, c.onSurface, 8,
+                                  QStringLiteral("calendar_today")));
+    const QString quien = fila.nombreBadgeQuienRealizo();
+    if (!quien.isEmpty())
+        chips->agregar(chipPrevia(fila.prefijoBadgeQuienRealizo() + QStringLiteral(" ") + quien, c.surface, c.onSurface,
+                                  8, QStringLiteral("badge")));
+    if (fila.esLocal)
+        chips->agregar(chipPrevia(QStringLiteral("Pendiente de subir"), c.errorContainer, c.onErrorContainer, 8,
+                                  QStringLiteral("cloud_off"), QStringLiteral("chipPendienteSubir")));
+    col->addWidget(chips);
+    return panel;
+}
+
+QWidget* chipsEstadoPrevia(const VentaDocumentoResumen& fila) {
+    const auto& c = AppTheme::actual().colores;
+    QColor normal = c.surfaceContainerHighest;
+    normal.setAlphaF(0.65);
+    auto* chips = new FilaChipsPrevia(QStringLiteral("chipsEstado"));
+    const bool cotizacion = esCotizacionPrevia(fila.tipoDocumento);
+    chips->agregar(chipPrevia(fila.tipoDocumento, c.primaryContainer, c.onPrimaryContainer, 999));
+    chips->agregar(chipPrevia(fila.estadoDocumento, normal, c.onSurface, 999));
+    if (!cotizacion) chips->agregar(chipPrevia(QStringLiteral("Cobro: ") + fila.estadoCobro, normal, c.onSurface, 999));
+    QString pago = QStringLiteral(u"Cotización");
+    if (!cotizacion) {
+        pago = fila.formaPago;
+        if (!fila.formaPagoSat.trimmed().isEmpty())
+            pago += QStringLiteral(" · ") + etiquetaFormaPagoSatPrevia(fila.formaPagoSat, fila.tipoCobro);
+    }
+    chips->agregar(chipPrevia(pago, normal, c.onSurface, 999));
+    const QString factura = etiquetaEstadoFacturaPrevia(fila.estadoFactura);
+    if (!factura.isEmpty()) chips->agregar(chipPrevia(factura, normal, c.onSurface, 999));
+    if (!fila.folioPago.trimmed().isEmpty())
+        chips->agregar(chipPrevia(QStringLiteral("Folio pago: ") + fila.folioPago.trimmed(), normal, c.onSurface, 999));
+    return chips;
+}
+
+QWidget* bloqueTextoPrevia(const QString& nombre, const QString& titulo, const QString& texto, const QString& icono) {
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(nombre, c.surface, c.outlineVariant, 12);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(12, 10, 12, 12);
+    col->setSpacing(6);
+    auto* cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(iconoPrevia(icono, c.primary, 16));
+    cab->addWidget(textoPrevia(titulo, 12, QFont::Bold, c.onSurface), 1);
+    col->addLayout(cab);
+    auto* cuerpo = textoPrevia(texto, 14, QFont::Normal, c.onSurface);
+    cuerpo->setObjectName(QStringLiteral("textoBloque"));
+    col->addWidget(cuerpo);
+    return panel;
+}
+
+// Nada cuando no hay qué mostrar.
+QWidget* seccionNotasPrevia(const QString& notas) {
+    if (notas.trimmed().isEmpty()) return nullptr;
+    if (!notasTienenPieCotizacion(notas)) {
+        const QString t = textoNotasHumanoParaTicket(notas);
+        if (t.trimmed().isEmpty()) return nullptr;
+        return bloqueTextoPrevia(QStringLiteral("notasDocumento"), QStringLiteral("Notas del documento"), t,
+                                 QStringLiteral("sticky_note_2"));
+    }
+    const PieCotizacionDesdeNotas pie = resolverPieDesdeNotas(notas);
+    QList<QPair<QString, QString>> campos;
+    const auto agregar = [&campos](const QString& nombre, const QString& texto) {
+        if (!texto.trimmed().isEmpty()) campos.push_back({nombre, texto.trimmed()});
+    };
+    agregar(QStringLiteral("Nota libre"), pie.notaLibre);
+    agregar(QStringLiteral(u"Línea factura"), pie.factura);
+    agregar(QStringLiteral("Advertencia"), pie.advertencia);
+    QStringList condiciones;
+    for (const QString& l : pie.lineasAzules)
+        if (!l.trimmed().isEmpty()) condiciones << l.trimmed();
+    agregar(QStringLiteral("Condiciones"), condiciones.join(u'\n'));
+    if (pie.datosBancarios && pie.datosBancarios->incluir && pie.datosBancarios->tieneContenido()) {
+        const DatosBancariosDesdeNotas& b = *pie.datosBancarios;
+        QStringList lineas;
+        const auto linea = [&lineas](const QString& etiqueta, const QString& valor) {
+            if (!valor.isEmpty()) lineas << etiqueta + valor;
+        };
+        linea(QStringLiteral("Banco: "), b.banco);
+        linea(QStringLiteral("Titular: "), b.titular);
+        linea(QStringLiteral("CLABE: "), b.clabe);
+        linea(QStringLiteral("Cuenta: "), b.cuenta);
+        linea(QStringLiteral("RFC: "), b.rfc);
+        lineas << (b.tipo == u"fiscal" ? QStringLiteral("Tipo: Fiscal") : QStringLiteral("Tipo: Normal"));
+        agregar(QStringLiteral("Datos bancarios"), lineas.join(u'\n'));
+    }
+    if (campos.isEmpty()) return nullptr;
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("pieCotizacion"), c.surface, c.outlineVariant, 12);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(12, 10, 12, 12);
+    col->setSpacing(10);
+    auto* cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(iconoPrevia(QStringLiteral("receipt_long"), c.primary, 16));
+    cab->addWidget(textoPrevia(QStringLiteral(u"Pie de cotización"), 12, QFont::Bold, c.onSurface), 1);
+    col->addLayout(cab);
+    for (const auto& [nombre, texto] : campos) {
+        auto* campo = new QVBoxLayout;
+        campo->setSpacing(2);
+        auto* etiqueta = textoPrevia(nombre, 11.5, QFont::Bold, c.primary);
+        QFont f = etiqueta->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        etiqueta->setFont(f);
+        campo->addWidget(etiqueta);
+        campo->addWidget(textoPrevia(texto, 13, QFont::Normal, c.onSurface));
+        col->addLayout(campo);
+    }
+    return panel;
+}
+
+// La foto del renglón: 52 × 52 con esquinas de 8; sin dirección, el icono de inventario, y
+// si la foto no llega, el de imagen rota.
+class FotoLineaPrevia : public QWidget {
+public:
+    explicit FotoLineaPrevia(const QString& url)
+        : url_(url.trimmed()) {
+        setFixedSize(52, 52);
+        setObjectName(QStringLiteral("fotoLinea"));
+        if (!url_.isEmpty()) lanzar(cargar_(), QStringLiteral("VistaPrevia"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& c = AppTheme::actual().colores;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath forma;
+        forma.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(forma, c.surfaceContainerHighest);
+        if (!imagen_.isNull()) {
+            p.setClipPath(forma);
+            p.drawImage(QRectF(rect()), imagen_);
+            return;
+        }
+        const QString icono = url_.isEmpty() ? QStringLiteral("inventory_2")
+                                             : (fallo_ ? QStringLiteral("broken_image") : QStringLiteral("image"));
+        iconoMaterial(icono, c.onSurfaceVariant, 24).paint(&p, QRect(14, 14, 24, 24));
+    }
+
+private:
+    QCoro::Task<> cargar_() {
+        QPointer<FotoLineaPrevia> yo(this);
+        const qreal dpr = devicePixelRatioF();
+        const QSize destino(qRound(52 * dpr), qRound(52 * dpr));
+        try {
+            ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
+            PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloPantalla(url_));
+            peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
+            auto envio = cliente.enviar(std::move(peticion));
+            const RespuestaHttp respuesta = co_await std::move(envio);
+            const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
+            if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
+            auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
+            const ImagenDecodificada r = co_await std::move(lectura);
+            if (r.imagen.isNull()) throw std::runtime_error("Imagen ilegible");
+            if (!yo) co_return;
+            yo->imagen_ = r.imagen;
+            yo->update();
+            co_return;
+        } catch (const std::exception&) {
+            // Sin foto: el icono de imagen rota.
+        }
+        if (!yo) co_return;
+        yo->fallo_ = true;
+        yo->update();
+    }
+
+    QString url_;
+    QImage imagen_;
+    bool fallo_ = false;
+};
+
+QWidget* filaArticuloPrevia(const VentaLinea& linea, int posicion) {
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("filaArticulo"), posicion % 2 == 0 ? c.surfaceContainerLow : c.surface,
+                              c.outlineVariant, 12);
+    auto* fila = new QHBoxLayout(panel);
+    fila->setContentsMargins(10, 10, 12, 10);
+    fila->setSpacing(12);
+    fila->addWidget(new FotoLineaPrevia(linea.imagenUrl.value_or(QString())), 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    auto* nombre = textoPrevia(linea.nombreArticulo, 14, QFont::DemiBold, c.onSurface);
+    nombre->setObjectName(QStringLiteral("nombreArticulo"));
+    col->addWidget(nombre);
+    if (!linea.sku.trimmed().isEmpty())
+        col->addWidget(textoPrevia(QStringLiteral("SKU: ") + linea.sku.trimmed(), 12, QFont::Normal, c.onSurfaceVariant));
+    auto* cuenta = new QHBoxLayout;
+    auto* cantidad = textoPrevia(fmtCantidad(linea.cantidad) + QStringLiteral(u" × ") + formatoMoneda(linea.precioUnitario),
+                                 13, QFont::Normal, c.onSurfaceVariant, false);
+    cantidad->setObjectName(QStringLiteral("cantidadPrecio"));
+    cuenta->addWidget(cantidad, 1);
+    auto* importe = textoPrevia(formatoMoneda(linea.importe()), 14, QFont::Bold, c.onSurface, false);
+    importe->setObjectName(QStringLiteral("importeLinea"));
+    cuenta->addWidget(importe);
+    col->addLayout(cuenta);
+    fila->addLayout(col, 1);
+    return panel;
+}
+
+void filaTotalPrevia(QVBoxLayout* col, const QString& nombre, const QString& etiqueta, double monto, bool enfatizado,
+                     bool tenue) {
+    const auto& c = AppTheme::actual().colores;
+    const QColor color = tenue ? c.onSurfaceVariant : c.onSurface;
+    const qreal px = enfatizado ? 16 : 14;
+    const int peso = enfatizado ? QFont::ExtraBold : QFont::Medium;
+    auto* fila = new QWidget;
+    fila->setObjectName(nombre);
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* l = textoPrevia(etiqueta, px, peso, color);
+    l->setObjectName(QStringLiteral("etiquetaTotal"));
+    h->addWidget(l, 1);
+    auto* m = textoPrevia(formatoMoneda(monto), px, peso, color, false);
+    m->setObjectName(QStringLiteral("montoTotal"));
+    h->addWidget(m);
+    col->addWidget(fila);
+}
+
+QWidget* totalesCardPrevia(const VentaTicket& t) {
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("totalesCard"), c.secondaryContainer.lighter(106), std::nullopt, 12);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(6);
+    filaTotalPrevia(col, QStringLiteral("filaSubtotal"), QStringLiteral("Subtotal"), t.subtotal, false, false);
+    if (t.descuentoMonto > 0.009)
+        filaTotalPrevia(col, QStringLiteral("filaDescuento"), QStringLiteral("Descuento"), -t.descuentoMonto, false, true);
+    if (t.ivaMonto > 0.009)
+        filaTotalPrevia(col, QStringLiteral("filaIva"), etiquetaIvaDocumento(t.ivaMonto, t.ivaPorcentaje, t.subtotal),
+                        t.ivaMonto, false, false);
+    auto* divisor = new QFrame;
+    divisor->setFrameShape(QFrame::HLine);
+    divisor->setStyleSheet(QStringLiteral("color: %1;").arg(c.outlineVariant.name()));
+    col->addWidget(divisor);
+    const bool cotizacion = esCotizacionPrevia(t.tipoDocumento);
+    filaTotalPrevia(col, QStringLiteral("filaTotal"),
+                    cotizacion ? QStringLiteral("Monto cotizado") : QStringLiteral("TOTAL"), t.total, true, false);
+    if (!cotizacion) {
+        filaTotalPrevia(col, QStringLiteral("filaSaldo"), QStringLiteral("Saldo pendiente"), t.saldoPendiente, false,
+                        t.saldoPendiente < 0.01);
+        auto* forma = textoPrevia(QStringLiteral("Forma de pago: ") + t.formaPago + QStringLiteral(u" · Cobro: ") +
+                                      t.estadoCobro,
+                                  13, QFont::Normal, c.onSurfaceVariant);
+        forma->setObjectName(QStringLiteral("lineaFormaPago"));
+        col->addWidget(forma);
+        if (t.pagoTerminal)
+            if (const auto linea = t.pagoTerminal->linea()) {
+                auto* terminal = textoPrevia(*linea, 13, QFont::Normal, c.onSurfaceVariant);
+                terminal->setObjectName(QStringLiteral("lineaTerminal"));
+                col->addWidget(terminal);
+            }
+    }
+    return panel;
+}
+
+QWidget* avisoFacturaParcialPrevia(const VentaDocumentoResumen& fila, const VentaTicket& t) {
+    if (!fila.tieneFacturaTimbrada()) return nullptr;
+    const auto parcial = resolverIvaFacturaParcial(t.ivaMonto, t.ivaPorcentaje, t.subtotal, t.total);
+    if (!parcial) return nullptr;
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("avisoFacturaParcial"), c.tertiary.lighter(190), std::nullopt, 12);
+    auto* h = new QHBoxLayout(panel);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(8);
+    h->addWidget(iconoPrevia(QStringLiteral("info"), c.tertiary, 18), 0, Qt::AlignTop);
+    auto* texto = textoPrevia(textoAvisoFacturaParcial(*parcial, fila.folioCfdiCompleto()), 13, QFont::Normal, c.onSurface);
+    texto->setObjectName(QStringLiteral("textoAvisoParcial"));
+    h->addWidget(texto, 1);
+    return panel;
+}
+
+QWidget* abonosCardPrevia(const QList<VentaAbono>& abonos) {
+    QList<VentaAbono> activos;
+    for (const auto& a : abonos)
+        if (a.estaActivo()) activos << a;
+    const auto& c = AppTheme::actual().colores;
+    auto* panel = panelPrevia(QStringLiteral("abonosCard"), c.surface, c.outlineVariant, 12);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(12, 10, 12, 12);
+    col->setSpacing(8);
+    auto* titulo = textoPrevia(QStringLiteral("Abonos (%1)").arg(activos.size()), 14, QFont::Bold, c.onSurface);
+    titulo->setObjectName(QStringLiteral("tituloAbonos"));
+    col->addWidget(titulo);
+    for (const auto& a : activos) {
+        auto* fila = new QHBoxLayout;
+        auto* izq = new QVBoxLayout;
+        izq->setSpacing(0);
+        izq->addWidget(textoPrevia(a.metodoPago.trimmed().isEmpty() ? QStringLiteral("Abono") : a.metodoPago, 14,
+                                   QFont::DemiBold, c.onSurface));
+        QStringList detalle;
+        const QString fecha = fmtFechaVistaPrevia(a.fechaAbono);
+        if (!fecha.isEmpty()) detalle << fecha;
+        if (!a.nota.trimmed().isEmpty()) detalle << a.nota.trimmed();
+        if (!detalle.isEmpty())
+            izq->addWidget(textoPrevia(detalle.join(QStringLiteral(" · ")), 12, QFont::Normal, c.onSurfaceVariant));
+        fila->addLayout(izq, 1);
+        fila->addWidget(textoPrevia(formatoMoneda(a.montoAbono + a.montoDescuento), 14, QFont::Bold, c.onSurface, false));
+        col->addLayout(fila);
+    }
+    return panel;
+}
+
+QWidget* estadoErrorPrevia(QObject* dueno, std::function<void()> reintentar) {
+    const auto& c = AppTheme::actual().colores;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("estadoError"));
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 24, 0, 24);
+    col->setSpacing(10);
+    auto* texto = textoPrevia(QStringLiteral("No se pudo cargar el detalle"), 14, QFont::Medium, c.error);
+    texto->setAlignment(Qt::AlignCenter);
+    col->addWidget(texto);
+    auto* boton = new QPushButton(QStringLiteral("Reintentar"));
+    boton->setObjectName(QStringLiteral("reintentarDetalle"));
+    boton->setProperty("tipo", QStringLiteral("lleno"));
+    QObject::connect(boton, &QPushButton::clicked, dueno, std::move(reintentar));
+    col->addWidget(boton, 0, Qt::AlignHCenter);
+    return w;
+}
+
+} // namespace
+
+QString fmtFechaVistaPrevia(const std::optional<QDateTime>& fecha) {
+    if (!fecha || !fecha->isValid()) return {};
+    const QDateTime local = fecha->toLocalTime();
+    return local.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ") + horaAmPmDe(local);
+}
+
+// ---------------------------------------------------------------------------------------
+
+VistaPreviaCuerpo::VistaPreviaCuerpo(VentaDocumentoResumen fila, CargadorTicketPrevia cargador, QWidget* parent)
+    : QWidget(parent)
+    , fila_(std::move(fila))
+    , cargador_(std::move(cargador)) {
+    setObjectName(QStringLiteral("vistaPreviaCuerpo"));
+    auto* externo = new QVBoxLayout(this);
+    externo->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* contenido = new QWidget;
+    columna_ = new QVBoxLayout(contenido);
+    columna_->setContentsMargins(16, 12, 16, 24);
+    columna_->setSpacing(0);
+    scroll->setWidget(contenido);
+    externo->addWidget(scroll);
+    redibujar_();
+    lanzar(cargar(), QStringLiteral("VistaPrevia"));
+}
+
+QCoro::Task<> VistaPreviaCuerpo::cargar() {
+    cargando_ = true;
+    error_ = nullptr;
+    redibujar_();
+    QPointer<VistaPreviaCuerpo> yo(this);
+    CargadorTicketPrevia cargador = cargador_;
+    std::optional<VentaTicket> llegado;
+    std::exception_ptr fallo;
+    try {
+        auto tarea = cargador();
+        llegado = co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    // Cerrada la vista mientras tanto: la respuesta se descarta.
+    if (!yo) co_return;
+    if (llegado) yo->ticket_ = std::move(llegado);
+    yo->error_ = fallo;
+    yo->cargando_ = false;
+    yo->redibujar_();
+}
+
+void VistaPreviaCuerpo::redibujar_() {
+    while (QLayoutItem* item = columna_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const auto& c = AppTheme::actual().colores;
+    columna_->addWidget(encabezadoIdentidadPrevia(fila_));
+    columna_->addSpacing(12);
+    columna_->addWidget(chipsEstadoPrevia(fila_));
+    const QString descripcion = fila_.descripcion.trimmed();
+    if (!descripcion.isEmpty()) {
+        columna_->addSpacing(12);
+        columna_->addWidget(bloqueTextoPrevia(QStringLiteral("bloqueDescripcion"), QStringLiteral(u"Descripción / nota"),
+                                              descripcion, QStringLiteral("notes")));
+    }
+    if (ticket_)
+        if (QWidget* notas = seccionNotasPrevia(ticket_->notas)) {
+            columna_->addSpacing(10);
+            columna_->addWidget(notas);
+        }
+    columna_->addSpacing(16);
+    auto* titulo = textoPrevia(QStringLiteral(u"Artículos"), 14, QFont::Bold, c.onSurface);
+    titulo->setObjectName(QStringLiteral("tituloArticulos"));
+    columna_->addWidget(titulo);
+    columna_->addSpacing(8);
+    if (cargando_) {
+        auto* caja = new QWidget;
+        caja->setObjectName(QStringLiteral("cargandoLineas"));
+        auto* l = new QVBoxLayout(caja);
+        l->setContentsMargins(0, 48, 0, 48);
+        l->addWidget(new IndicadorCircular(32, 3), 0, Qt::AlignHCenter);
+        columna_->addWidget(caja);
+    } else if (!error_) {
+        if (!ticket_ || ticket_->items.isEmpty()) {
+            auto* vacio = textoPrevia(QStringLiteral(u"Sin líneas en el documento"), 14, QFont::Normal, c.onSurfaceVariant);
+            vacio->setObjectName(QStringLiteral("sinLineas"));
+            vacio->setAlignment(Qt::AlignCenter);
+            vacio->setContentsMargins(0, 32, 0, 32);
+            columna_->addWidget(vacio);
+        } else {
+            for (int i = 0; i < ticket_->items.size(); ++i) {
+                if (i > 0) columna_->addSpacing(8);
+                columna_->addWidget(filaArticuloPrevia(ticket_->items[i], i));
+            }
+        }
+    } else {
+        columna_->addWidget(estadoErrorPrevia(this, [this] { lanzar(cargar(), QStringLiteral("VistaPrevia")); }));
+    }
+    if (ticket_) {
+        columna_->addSpacing(16);
+        columna_->addWidget(totalesCardPrevia(*ticket_));
+        if (QWidget* aviso = avisoFacturaParcialPrevia(fila_, *ticket_)) {
+            columna_->addSpacing(10);
+            columna_->addWidget(aviso);
+        }
+        const bool hayActivos =
+            std::any_of(ticket_->abonos.cbegin(), ticket_->abonos.cend(), [](const VentaAbono& a) { return a.estaActivo(); });
+        if (hayActivos) {
+            columna_->addSpacing(16);
+            columna_->addWidget(abonosCardPrevia(ticket_->abonos));
+        }
+    }
+    columna_->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------------------
+
+VistaPreviaDocumentoDialogo::VistaPreviaDocumentoDialogo(QWidget* ventana, const QString& titulo,
+                                                         VentaDocumentoResumen fila, CargadorTicketPrevia cargador)
+    : DialogoTarjeta(ventana, 640) {
+    setObjectName(QStringLiteral("vistaPreviaDocumento"));
+    tarjeta()->setFixedHeight(altoDialogo(ventana ? ventana->height() : 0));
+    columna()->setContentsMargins(0, 0, 0, 0);
+    columna()->setSpacing(0);
+    auto* barra = new QWidget;
+    auto* h = new QHBoxLayout(barra);
+    h->setContentsMargins(8, 8, 16, 8);
+    h->setSpacing(8);
+    auto* cerrar = new QToolButton;
+    cerrar->setObjectName(QStringLiteral("cerrarVistaPrevia"));
+    cerrar->setToolTip(QStringLiteral("Cerrar"));
+    cerrar->setAutoRaise(true);
+    cerrar->setIcon(iconoMaterial(QStringLiteral("close"), AppTheme::actual().colores.onSurface, 22));
+    connect(cerrar, &QToolButton::clicked, this, [this] { cerrarCon({}); });
+    h->addWidget(cerrar);
+    auto* t = textoPrevia(titulo, 18, QFont::DemiBold, AppTheme::actual().colores.onSurface, false);
+    t->setObjectName(QStringLiteral("tituloVistaPrevia"));
+    h->addWidget(t, 1);
+    columna()->addWidget(barra);
+    columna()->addWidget(new VistaPreviaCuerpo(std::move(fila), std::move(cargador)), 1);
+}
+
+QString VistaPreviaDocumentoDialogo::tituloPara(const VentaDocumentoResumen& fila) {
+    return (esCotizacionPrevia(fila.tipoDocumento) ? QStringLiteral(u"Cotización ") : QStringLiteral("Venta ")) +
+           fila.etiquetaReferenciaHistorial();
+}
+
+int VistaPreviaDocumentoDialogo::altoDialogo(int altoVentana) { return qBound(480, qRound(altoVentana * 0.9), 820); }
+
+QCoro::Task<> VistaPreviaDocumentoDialogo::mostrar(CargadorTicketPrevia cargador, QWidget* context,
+                                                   VentaDocumentoResumen fila) {
+    QWidget* ventana = ventanaParaOverlay(context);
+    if (!ventana) co_return;
+    const QString titulo = tituloPara(fila);
+    if (usaDialogo(ventana->width())) {
+        auto* dialogo = new VistaPreviaDocumentoDialogo(ventana, titulo, std::move(fila), std::move(cargador));
+        co_await DialogoKit::abrirYEsperar(dialogo);
+        co_return;
+    }
+    ConstructorContenidoModal contenido = [fila, cargador](PaginaModal&) -> QWidget* {
+        return new VistaPreviaCuerpo(fila, cargador);
+    };
+    auto espera = AppModalPantallaCompleta::mostrarSinTipo(std::move(contenido), titulo, {}, {}, context);
+    co_await std::move(espera);
+}
+
+} // namespace nuvra
