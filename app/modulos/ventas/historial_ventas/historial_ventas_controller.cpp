@@ -144,7 +144,10 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
             if (!yo) co_return;
             QList<VentaDocumentoResumen> locales;
             for (const Json& j : pendientes) {
+                // El lector del servidor no conoce las marcas locales: todos estos son del equipo.
                 VentaDocumentoResumen r = VentaDocumentoResumen::fromJson(j);
+                r.esLocal = true;
+                r.localId = json::leerTextoOpcional(j, "localId");
                 if (pasaFiltroLocalHistorial(r, c)) locales.push_back(std::move(r));
             }
             lista = mezclarLocalesHistorial(locales, servidor);
