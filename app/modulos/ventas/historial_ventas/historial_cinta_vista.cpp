@@ -343,6 +343,11 @@ void HistorialCintaVista::redibujar_() {
         area_->setCurrentIndex(cargando_ ? 1 : 2);
         return;
     }
+    // El pie anterior se suelta a mano: la vista no siempre borra sus widgets de renglón.
+    if (pie_) {
+        pie_->hide();
+        pie_->deleteLater();
+    }
     area_->setCurrentIndex(3);
     // Al sumar una página la lista se queda donde estaba.
     const int desplazamiento = lista_->verticalScrollBar()->value();
@@ -360,6 +365,7 @@ void HistorialCintaVista::redibujar_() {
         connect(boton, &QPushButton::clicked, this, [this] { lanzar(cargar(true), QStringLiteral("HistorialCinta")); });
         pie = centradoCinta(boton);
     }
+    pie_ = pie;
     lista_->setIndexWidget(modelo_.index(int(movimientos_.size())), pie);
 }
 

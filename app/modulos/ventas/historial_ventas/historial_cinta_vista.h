@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -116,6 +117,7 @@ private:
     QLabel* textoError_ = nullptr;
     QLabel* textoVacio_ = nullptr;
     QListView* lista_ = nullptr;
+    QPointer<QWidget> pie_;
 };
 
 } // namespace nuvra
