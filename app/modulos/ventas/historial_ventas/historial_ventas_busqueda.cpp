@@ -3,6 +3,7 @@
 #include "marco/json/json.h"
 #include "models/venta_documento.h"
 
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 #include <array>
@@ -87,6 +88,30 @@ bool coincideTextoBusquedaHistorial(const VentaDocumentoResumen& r, const QStrin
         if (conCifras && cifrasYPuntoHistorial(c).contains(n)) return true;
     }
     return false;
+}
+
+bool pasaFiltroLocalHistorial(const VentaDocumentoResumen& r, const FiltroLocalHistorial& c) {
+    if (!c.tipo.isEmpty() && c.tipo != r.tipoDocumento) return false;
+    if (!c.estado.isEmpty() && c.estado != r.estadoDocumento) return false;
+    if (c.idCliente && *c.idCliente > 0 && r.idCliente != c.idCliente) return false;
+    if (c.facturado && !r.tieneFacturaTimbrada()) return false;
+    if (c.creditoPendiente && !r.esCreditoPendiente()) return false;
+    return coincideTextoBusquedaHistorial(r, c.texto);
+}
+
+QList<VentaDocumentoResumen> mezclarLocalesHistorial(const QList<VentaDocumentoResumen>& locales,
+                                                     const QList<VentaDocumentoResumen>& servidor) {
+    QSet<qint64> ids;
+    QSet<QString> folios;
+    for (const auto& l : locales) {
+        if (l.idVenta > 0) ids.insert(l.idVenta);
+        folios.insert(l.folio);
+    }
+    QList<VentaDocumentoResumen> lista = locales;
+    lista.reserve(locales.size() + servidor.size());
+    for (const auto& s : servidor)
+        if (!ids.contains(s.idVenta) && !folios.contains(s.folio)) lista.push_back(s);
+    return lista;
 }
 
 } // namespace nuvra

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace nuvra {
 
@@ -24,5 +25,26 @@ QString normalizarMontoBusqueda(const QString& texto);
 // montos (con dos decimales y en su forma corta), tipo, estado y forma de pago. Un monto
 // escrito como "$1,500" se compara también solo con cifras y punto.
 bool coincideTextoBusquedaHistorial(const VentaDocumentoResumen& renglon, const QString& texto);
+
+// Los filtros de una carga, tomados al empezarla: la consulta al servidor y el filtro de los
+// documentos del equipo usan los mismos.
+struct FiltroLocalHistorial {
+    QString tipo;
+    QString estado;
+    bool creditoPendiente = false;
+    bool facturado = false;
+    std::optional<qint64> idCliente;
+    QString texto;
+    bool porFolio = false;
+};
+
+// Un documento del equipo se queda si el tipo y el estado son los pedidos (exactos), es del
+// cliente pedido, cumple facturado y crédito pendiente, y responde a la búsqueda.
+bool pasaFiltroLocalHistorial(const VentaDocumentoResumen& renglon, const FiltroLocalHistorial& filtro);
+
+// Los locales delante, en su orden, y detrás los del servidor que ninguno representa (mismo
+// id positivo o mismo folio).
+QList<VentaDocumentoResumen> mezclarLocalesHistorial(const QList<VentaDocumentoResumen>& locales,
+                                                     const QList<VentaDocumentoResumen>& servidor);
 
 } // namespace nuvra

@@ -15,52 +15,10 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <cmath>
 
 namespace nuvra {
-
-namespace {
-
-// Lo que pidió una carga, tomado al empezar: la consulta y el filtro local usan lo mismo.
-struct ConsultaCargaHistorial {
-    QString tipo;
-    QString estado;
-    bool creditoPendiente = false;
-    bool facturado = false;
-    std::optional<qint64> idCliente;
-    QString texto;
-    bool porFolio = false;
-};
-
-bool pasaFiltroLocalHistorial(const VentaDocumentoResumen& r, const ConsultaCargaHistorial& c) {
-    if (!c.tipo.isEmpty() && c.tipo != r.tipoDocumento) return false;
-    if (!c.estado.isEmpty() && c.estado != r.estadoDocumento) return false;
-    if (c.idCliente && *c.idCliente > 0 && r.idCliente != c.idCliente) return false;
-    if (c.facturado && !r.tieneFacturaTimbrada()) return false;
-    if (c.creditoPendiente && !r.esCreditoPendiente()) return false;
-    return coincideTextoBusquedaHistorial(r, c.texto);
-}
-
-// Los locales que quedan delante; cada servidor que uno de ellos representa (mismo id
-// positivo o mismo folio) se quita.
-QList<VentaDocumentoResumen> mezclarLocalesHistorial(const QList<VentaDocumentoResumen>& locales,
-                                                     const QList<VentaDocumentoResumen>& servidor) {
-    QSet<qint64> ids;
-    QSet<QString> folios;
-    for (const auto& l : locales) {
-        if (l.idVenta > 0) ids.insert(l.idVenta);
-        folios.insert(l.folio);
-    }
-    QList<VentaDocumentoResumen> lista = locales;
-    lista.reserve(locales.size() + servidor.size());
-    for (const auto& s : servidor)
-        if (!ids.contains(s.idVenta) && !folios.contains(s.folio)) lista.push_back(s);
-    return lista;
-}
-
-} // namespace
 
 HistorialVentasController::HistorialVentasController(OpcionesHistorialVentas opciones)
     : embebido(opciones.embebido) {
@@ -106,7 +64,7 @@ QCoro::Task<> HistorialVentasController::cargarHistorial() {
     cargando = true;
     QPointer<HistorialVentasController> yo(this);
     const std::optional<Cliente> cliente = clienteFiltro.value();
-    const ConsultaCargaHistorial c{filtroTipo.value(),
+    const FiltroLocalHistorial c{filtroTipo.value(),
                                    filtroEstado.value(),
                                    filtroCreditoPendiente.value(),
                                    filtroFacturado.value(),
