@@ -86,6 +86,24 @@ QFrame* panelPrevia(const QString& nombre, const QColor& fondo, std::optional<QC
     return f;
 }
 
+// Un panel con su columna de contenido.
+QVBoxLayout* columnaEnPanelPrevia(QFrame* panel, int horizontal, int vertical, int espacio) {
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    col->setSpacing(espacio);
+    return col;
+}
+
+// La cabecera de un bloque: icono de 16 y título en negritas de 12.
+void cabeceraPrevia(QVBoxLayout* col, const QString& icono, const QString& titulo) {
+    const auto& c = AppTheme::actual().colores;
+    auto* cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(iconoPrevia(icono, c.primary, 16));
+    cab->addWidget(textoPrevia(titulo, 12, QFont::Bold, c.onSurface), 1);
+    col->addLayout(cab);
+}
+
 // Un chip: icono opcional y texto de una línea.
 QWidget* chipPrevia(const QString& texto, const QColor& fondo, const QColor& frente, int radio, const QString& icono = {},
                     const QString& nombre = QStringLiteral("chipPrevia")) {
@@ -137,9 +155,7 @@ private:
 QWidget* encabezadoIdentidadPrevia(const VentaDocumentoResumen& fila) {
     const auto& c = AppTheme::actual().colores;
     auto* panel = panelPrevia(QStringLiteral("encabezadoIdentidad"), c.primaryContainer.lighter(104), std::nullopt, 16);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(14, 12, 14, 12);
-    col->setSpacing(8);
+    auto* col = columnaEnPanelPrevia(panel, 14, 12, 8);
     auto* fila1 = new QHBoxLayout;
     fila1->setSpacing(8);
     fila1->addWidget(iconoPrevia(QStringLiteral("person"), c.onPrimaryContainer, 22));
@@ -190,14 +206,8 @@ QWidget* chipsEstadoPrevia(const VentaDocumentoResumen& fila) {
 QWidget* bloqueTextoPrevia(const QString& nombre, const QString& titulo, const QString& texto, const QString& icono) {
     const auto& c = AppTheme::actual().colores;
     auto* panel = panelPrevia(nombre, c.surface, c.outlineVariant, 12);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(12, 10, 12, 12);
-    col->setSpacing(6);
-    auto* cab = new QHBoxLayout;
-    cab->setSpacing(6);
-    cab->addWidget(iconoPrevia(icono, c.primary, 16));
-    cab->addWidget(textoPrevia(titulo, 12, QFont::Bold, c.onSurface), 1);
-    col->addLayout(cab);
+    auto* col = columnaEnPanelPrevia(panel, 12, 10, 6);
+    cabeceraPrevia(col, icono, titulo);
     auto* cuerpo = textoPrevia(texto, 14, QFont::Normal, c.onSurface);
     cuerpo->setObjectName(QStringLiteral("textoBloque"));
     col->addWidget(cuerpo);
@@ -242,14 +252,8 @@ QWidget* seccionNotasPrevia(const QString& notas) {
     if (campos.isEmpty()) return nullptr;
     const auto& c = AppTheme::actual().colores;
     auto* panel = panelPrevia(QStringLiteral("pieCotizacion"), c.surface, c.outlineVariant, 12);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(12, 10, 12, 12);
-    col->setSpacing(10);
-    auto* cab = new QHBoxLayout;
-    cab->setSpacing(6);
-    cab->addWidget(iconoPrevia(QStringLiteral("receipt_long"), c.primary, 16));
-    cab->addWidget(textoPrevia(QStringLiteral(u"Pie de cotización"), 12, QFont::Bold, c.onSurface), 1);
-    col->addLayout(cab);
+    auto* col = columnaEnPanelPrevia(panel, 12, 10, 10);
+    cabeceraPrevia(col, QStringLiteral("receipt_long"), QStringLiteral(u"Pie de cotización"));
     for (const auto& [nombre, texto] : campos) {
         auto* campo = new QVBoxLayout;
         campo->setSpacing(2);
@@ -376,9 +380,7 @@ void filaTotalPrevia(QVBoxLayout* col, const QString& nombre, const QString& eti
 QWidget* totalesCardPrevia(const VentaTicket& t) {
     const auto& c = AppTheme::actual().colores;
     auto* panel = panelPrevia(QStringLiteral("totalesCard"), c.secondaryContainer.lighter(106), std::nullopt, 12);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(14, 12, 14, 12);
-    col->setSpacing(6);
+    auto* col = columnaEnPanelPrevia(panel, 14, 12, 6);
     filaTotalPrevia(col, QStringLiteral("filaSubtotal"), QStringLiteral("Subtotal"), t.subtotal, false, false);
     if (t.descuentoMonto > 0.009)
         filaTotalPrevia(col, QStringLiteral("filaDescuento"), QStringLiteral("Descuento"), -t.descuentoMonto, false, true);
@@ -432,9 +434,7 @@ QWidget* abonosCardPrevia(const QList<VentaAbono>& abonos) {
         if (a.estaActivo()) activos << a;
     const auto& c = AppTheme::actual().colores;
     auto* panel = panelPrevia(QStringLiteral("abonosCard"), c.surface, c.outlineVariant, 12);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(12, 10, 12, 12);
-    col->setSpacing(8);
+    auto* col = columnaEnPanelPrevia(panel, 12, 10, 8);
     auto* titulo = textoPrevia(QStringLiteral("Abonos (%1)").arg(activos.size()), 14, QFont::Bold, c.onSurface);
     titulo->setObjectName(QStringLiteral("tituloAbonos"));
     col->addWidget(titulo);
