@@ -29,12 +29,12 @@ bool coincideTextoBusquedaHistorial(const VentaDocumentoResumen& renglon, const 
 // Los filtros de una carga, tomados al empezarla: la consulta al servidor y el filtro de los
 // documentos del equipo usan los mismos.
 struct FiltroLocalHistorial {
-    QString tipo;
-    QString estado;
+    QString tipo{};
+    QString estado{};
     bool creditoPendiente = false;
     bool facturado = false;
-    std::optional<qint64> idCliente;
-    QString texto;
+    std::optional<qint64> idCliente{};
+    QString texto{};
     bool porFolio = false;
 };
 

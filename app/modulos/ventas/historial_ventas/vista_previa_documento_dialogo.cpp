@@ -186,20 +186,20 @@ QWidget* chipsEstadoPrevia(const VentaDocumentoResumen& fila) {
     normal.setAlphaF(0.65);
     auto* chips = new FilaChipsPrevia(QStringLiteral("chipsEstado"));
     const bool cotizacion = esCotizacionPrevia(fila.tipoDocumento);
-    chips->agregar(chipPrevia(fila.tipoDocumento, c.primaryContainer, c.onPrimaryContainer, 999));
-    chips->agregar(chipPrevia(fila.estadoDocumento, normal, c.onSurface, 999));
-    if (!cotizacion) chips->agregar(chipPrevia(QStringLiteral("Cobro: ") + fila.estadoCobro, normal, c.onSurface, 999));
+    chips->agregar(chipPrevia(fila.tipoDocumento, c.primaryContainer, c.onPrimaryContainer, 11));
+    chips->agregar(chipPrevia(fila.estadoDocumento, normal, c.onSurface, 11));
+    if (!cotizacion) chips->agregar(chipPrevia(QStringLiteral("Cobro: ") + fila.estadoCobro, normal, c.onSurface, 11));
     QString pago = QStringLiteral(u"Cotización");
     if (!cotizacion) {
         pago = fila.formaPago;
         if (!fila.formaPagoSat.trimmed().isEmpty())
             pago += QStringLiteral(" · ") + etiquetaFormaPagoSatPrevia(fila.formaPagoSat, fila.tipoCobro);
     }
-    chips->agregar(chipPrevia(pago, normal, c.onSurface, 999));
+    chips->agregar(chipPrevia(pago, normal, c.onSurface, 11));
     const QString factura = etiquetaEstadoFacturaPrevia(fila.estadoFactura);
-    if (!factura.isEmpty()) chips->agregar(chipPrevia(factura, normal, c.onSurface, 999));
+    if (!factura.isEmpty()) chips->agregar(chipPrevia(factura, normal, c.onSurface, 11));
     if (!fila.folioPago.trimmed().isEmpty())
-        chips->agregar(chipPrevia(QStringLiteral("Folio pago: ") + fila.folioPago.trimmed(), normal, c.onSurface, 999));
+        chips->agregar(chipPrevia(QStringLiteral("Folio pago: ") + fila.folioPago.trimmed(), normal, c.onSurface, 11));
     return chips;
 }
 
@@ -417,12 +417,13 @@ QWidget* avisoFacturaParcialPrevia(const VentaDocumentoResumen& fila, const Vent
     const auto parcial = resolverIvaFacturaParcial(t.ivaMonto, t.ivaPorcentaje, t.subtotal, t.total);
     if (!parcial) return nullptr;
     const auto& c = AppTheme::actual().colores;
-    auto* panel = panelPrevia(QStringLiteral("avisoFacturaParcial"), c.tertiary.lighter(190), std::nullopt, 12);
+    auto* panel = panelPrevia(QStringLiteral("avisoFacturaParcial"), c.primaryContainer, std::nullopt, 12);
     auto* h = new QHBoxLayout(panel);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(8);
-    h->addWidget(iconoPrevia(QStringLiteral("info"), c.tertiary, 18), 0, Qt::AlignTop);
-    auto* texto = textoPrevia(textoAvisoFacturaParcial(*parcial, fila.folioCfdiCompleto()), 13, QFont::Normal, c.onSurface);
+    h->addWidget(iconoPrevia(QStringLiteral("info"), c.onPrimaryContainer, 18), 0, Qt::AlignTop);
+    auto* texto = textoPrevia(textoAvisoFacturaParcial(*parcial, fila.folioCfdiCompleto()), 13, QFont::Normal,
+                              c.onPrimaryContainer);
     texto->setObjectName(QStringLiteral("textoAvisoParcial"));
     h->addWidget(texto, 1);
     return panel;
@@ -529,7 +530,12 @@ QCoro::Task<> VistaPreviaCuerpo::cargar() {
 
 void VistaPreviaCuerpo::redibujar_() {
     while (QLayoutItem* item = columna_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Se esconde ya: borrado después (puede ser el botón que se está tocando), no debe
+        // asomarse bajo lo nuevo.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const auto& c = AppTheme::actual().colores;
