@@ -18,10 +18,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -268,94 +270,109 @@ QWidget* seccionNotasPrevia(const QString& notas) {
     return panel;
 }
 
-// La foto del renglón: 52 × 52 con esquinas de 8; sin dirección, el icono de inventario, y
-// si la foto no llega, el de imagen rota.
-class FotoLineaPrevia : public QWidget {
+constexpr int kAltoLineaPrevia = 72;
+constexpr int kSeparacionLineaPrevia = 8;
+
+// Una línea del documento: tarjeta de esquinas de 12 con borde fino, alternando fondo; a la
+// izquierda la foto de 52 × 52 (o su icono), a la derecha nombre, SKU, cantidad × precio e
+// importe.
+class DelegadoLineaPrevia : public QStyledItemDelegate {
 public:
-    explicit FotoLineaPrevia(const QString& url)
-        : url_(url.trimmed()) {
-        setFixedSize(52, 52);
-        setObjectName(QStringLiteral("fotoLinea"));
-        if (!url_.isEmpty()) lanzar(cargar_(), QStringLiteral("VistaPrevia"));
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        const bool ultima = indice.row() == indice.model()->rowCount() - 1;
+        return {opcion.rect.width(), kAltoLineaPrevia + (ultima ? 0 : kSeparacionLineaPrevia)};
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
         const auto& c = AppTheme::actual().colores;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF tarjeta = QRectF(opcion.rect.left(), opcion.rect.top(), opcion.rect.width(), kAltoLineaPrevia)
+                                   .adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(forma, c.surfaceContainerHighest);
-        if (!imagen_.isNull()) {
-            p.setClipPath(forma);
-            p.drawImage(QRectF(rect()), imagen_);
-            return;
-        }
-        const QString icono = url_.isEmpty() ? QStringLiteral("inventory_2")
-                                             : (fallo_ ? QStringLiteral("broken_image") : QStringLiteral("image"));
-        iconoMaterial(icono, c.onSurfaceVariant, 24).paint(&p, QRect(14, 14, 24, 24));
-    }
+        forma.addRoundedRect(tarjeta, 12, 12);
+        p->fillPath(forma, indice.row() % 2 == 0 ? c.surfaceContainerLow : c.surface);
+        p->setPen(QPen(c.outlineVariant, 1));
+        p->drawPath(forma);
 
-private:
-    QCoro::Task<> cargar_() {
-        QPointer<FotoLineaPrevia> yo(this);
-        const qreal dpr = devicePixelRatioF();
-        const QSize destino(qRound(52 * dpr), qRound(52 * dpr));
-        try {
-            ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-            PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloPantalla(url_));
-            peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-            auto envio = cliente.enviar(std::move(peticion));
-            const RespuestaHttp respuesta = co_await std::move(envio);
-            const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
-            if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
-            auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
-            const ImagenDecodificada r = co_await std::move(lectura);
-            if (r.imagen.isNull()) throw std::runtime_error("Imagen ilegible");
-            if (!yo) co_return;
-            yo->imagen_ = r.imagen;
-            yo->update();
-            co_return;
-        } catch (const std::exception&) {
-            // Sin foto: el icono de imagen rota.
+        const QRect foto(opcion.rect.left() + 10, opcion.rect.top() + 10, 52, 52);
+        QPainterPath formaFoto;
+        formaFoto.addRoundedRect(QRectF(foto), 8, 8);
+        p->fillPath(formaFoto, c.surfaceContainerHighest);
+        const QImage imagen = indice.data(ModeloLineasPrevia::rolImagen).value<QImage>();
+        if (!imagen.isNull()) {
+            p->save();
+            p->setClipPath(formaFoto);
+            p->drawImage(QRectF(foto), imagen);
+            p->restore();
+        } else {
+            const QString icono = indice.data(ModeloLineasPrevia::rolSinFoto).toBool() ? QStringLiteral("inventory_2")
+                                  : indice.data(ModeloLineasPrevia::rolFotoFallida).toBool()
+                                      ? QStringLiteral("broken_image")
+                                      : QStringLiteral("image");
+            iconoMaterial(icono, c.onSurfaceVariant, 24).paint(p, foto.adjusted(14, 14, -14, -14));
         }
-        if (!yo) co_return;
-        yo->fallo_ = true;
-        yo->update();
-    }
 
-    QString url_;
-    QImage imagen_;
-    bool fallo_ = false;
+        const int x = foto.right() + 13;
+        const int ancho = opcion.rect.right() - 12 - x;
+        QFont fNombre = AppTheme::actual().textos.cuerpoMediano.fuente();
+        fNombre.setPixelSize(14);
+        fNombre.setWeight(QFont::DemiBold);
+        QFont fChica = fNombre;
+        fChica.setPixelSize(12);
+        fChica.setWeight(QFont::Normal);
+        QFont fCuenta = fChica;
+        fCuenta.setPixelSize(13);
+        QFont fImporte = fNombre;
+        fImporte.setWeight(QFont::Bold);
+        const QFontMetrics mn(fNombre), mc(fChica), mk(fCuenta), mi(fImporte);
+        int y = opcion.rect.top() + 9;
+        p->setFont(fNombre);
+        p->setPen(c.onSurface);
+        p->drawText(QRect(x, y, ancho, mn.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mn.elidedText(indice.data(Qt::DisplayRole).toString(), Qt::ElideRight, ancho));
+        y += mn.height();
+        const QString sku = indice.data(ModeloLineasPrevia::rolSku).toString();
+        if (!sku.isEmpty()) {
+            p->setFont(fChica);
+            p->setPen(c.onSurfaceVariant);
+            p->drawText(QRect(x, y, ancho, mc.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        mc.elidedText(sku, Qt::ElideRight, ancho));
+        }
+        const int yCuenta = opcion.rect.top() + kAltoLineaPrevia - 9 - mi.height();
+        const QString importe = indice.data(ModeloLineasPrevia::rolImporte).toString();
+        const int anchoImporte = mi.horizontalAdvance(importe);
+        p->setFont(fCuenta);
+        p->setPen(c.onSurfaceVariant);
+        p->drawText(QRect(x, yCuenta, ancho - anchoImporte - 8, mi.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mk.elidedText(indice.data(ModeloLineasPrevia::rolCantidadPrecio).toString(), Qt::ElideRight,
+                                  ancho - anchoImporte - 8));
+        p->setFont(fImporte);
+        p->setPen(c.onSurface);
+        p->drawText(QRect(x, yCuenta, ancho, mi.height()), Qt::AlignRight | Qt::AlignVCenter, importe);
+        p->restore();
+    }
 };
 
-QWidget* filaArticuloPrevia(const VentaLinea& linea, int posicion) {
-    const auto& c = AppTheme::actual().colores;
-    auto* panel = panelPrevia(QStringLiteral("filaArticulo"), posicion % 2 == 0 ? c.surfaceContainerLow : c.surface,
-                              c.outlineVariant, 12);
-    auto* fila = new QHBoxLayout(panel);
-    fila->setContentsMargins(10, 10, 12, 10);
-    fila->setSpacing(12);
-    fila->addWidget(new FotoLineaPrevia(linea.imagenUrl.value_or(QString())), 0, Qt::AlignTop);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    auto* nombre = textoPrevia(linea.nombreArticulo, 14, QFont::DemiBold, c.onSurface);
-    nombre->setObjectName(QStringLiteral("nombreArticulo"));
-    col->addWidget(nombre);
-    if (!linea.sku.trimmed().isEmpty())
-        col->addWidget(textoPrevia(QStringLiteral("SKU: ") + linea.sku.trimmed(), 12, QFont::Normal, c.onSurfaceVariant));
-    auto* cuenta = new QHBoxLayout;
-    auto* cantidad = textoPrevia(fmtCantidad(linea.cantidad) + QStringLiteral(u" × ") + formatoMoneda(linea.precioUnitario),
-                                 13, QFont::Normal, c.onSurfaceVariant, false);
-    cantidad->setObjectName(QStringLiteral("cantidadPrecio"));
-    cuenta->addWidget(cantidad, 1);
-    auto* importe = textoPrevia(formatoMoneda(linea.importe()), 14, QFont::Bold, c.onSurface, false);
-    importe->setObjectName(QStringLiteral("importeLinea"));
-    cuenta->addWidget(importe);
-    col->addLayout(cuenta);
-    fila->addLayout(col, 1);
-    return panel;
+// La lista de líneas a su alto completo: el desplazamiento es el de todo el cuerpo.
+QWidget* lineasPrevia(const QList<VentaLinea>& lineas) {
+    auto* vista = new QListView;
+    vista->setObjectName(QStringLiteral("lineasDocumento"));
+    auto* modelo = new ModeloLineasPrevia(lineas, vista);
+    vista->setModel(modelo);
+    vista->setItemDelegate(new DelegadoLineaPrevia(vista));
+    vista->setFrameShape(QFrame::NoFrame);
+    vista->setSelectionMode(QAbstractItemView::NoSelection);
+    vista->setFocusPolicy(Qt::NoFocus);
+    vista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vista->viewport()->setAutoFillBackground(false);
+    vista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    const int n = int(lineas.size());
+    vista->setFixedHeight(n * kAltoLineaPrevia + (n - 1) * kSeparacionLineaPrevia);
+    return vista;
 }
 
 void filaTotalPrevia(QVBoxLayout* col, const QString& nombre, const QString& etiqueta, double monto, bool enfatizado,
@@ -478,6 +495,64 @@ QWidget* estadoErrorPrevia(QObject* dueno, std::function<void()> reintentar) {
 
 } // namespace
 
+ModeloLineasPrevia::ModeloLineasPrevia(QList<VentaLinea> lineas, QObject* parent)
+    : QAbstractListModel(parent)
+    , lineas_(std::move(lineas)) {}
+
+int ModeloLineasPrevia::rowCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : int(lineas_.size()); }
+
+QVariant ModeloLineasPrevia::data(const QModelIndex& indice, int rol) const {
+    if (!indice.isValid() || indice.row() >= lineas_.size()) return {};
+    const VentaLinea& l = lineas_[indice.row()];
+    const QString url = l.imagenUrl.value_or(QString()).trimmed();
+    switch (rol) {
+    case Qt::DisplayRole: return l.nombreArticulo;
+    case rolSku: return l.sku.trimmed().isEmpty() ? QString() : QStringLiteral("SKU: ") + l.sku.trimmed();
+    case rolCantidadPrecio: return fmtCantidad(l.cantidad) + QStringLiteral(u" × ") + formatoMoneda(l.precioUnitario);
+    case rolImporte: return formatoMoneda(l.importe());
+    case rolSinFoto: return url.isEmpty();
+    case rolFotoFallida: return fallidas_.contains(url);
+    case rolImagen:
+        if (url.isEmpty()) return {};
+        if (const auto it = fotos_.constFind(url); it != fotos_.constEnd()) return *it;
+        // La foto se pide la primera vez que se dibuja el renglón.
+        if (!pedidas_.contains(url)) {
+            pedidas_.insert(url);
+            lanzar(const_cast<ModeloLineasPrevia*>(this)->cargarFoto_(url), QStringLiteral("VistaPrevia"));
+        }
+        return {};
+    default: return {};
+    }
+}
+
+QCoro::Task<> ModeloLineasPrevia::cargarFoto_(QString url) {
+    QPointer<ModeloLineasPrevia> yo(this);
+    const QSize destino(104, 104);
+    QImage imagen;
+    try {
+        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
+        PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloPantalla(url));
+        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
+        auto envio = cliente.enviar(std::move(peticion));
+        const RespuestaHttp respuesta = co_await std::move(envio);
+        const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
+        if (!bytes.isEmpty()) {
+            auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
+            const ImagenDecodificada r = co_await std::move(lectura);
+            imagen = r.imagen;
+        }
+    } catch (const std::exception&) {
+        // Sin foto: el icono de imagen rota.
+    }
+    if (!yo) co_return;
+    if (imagen.isNull())
+        fallidas_.insert(url);
+    else
+        fotos_.insert(url, imagen);
+    for (int i = 0; i < lineas_.size(); ++i)
+        if (lineas_[i].imagenUrl.value_or(QString()).trimmed() == url) Q_EMIT dataChanged(index(i), index(i));
+}
+
 QString fmtFechaVistaPrevia(const std::optional<QDateTime>& fecha) {
     if (!fecha || !fecha->isValid()) return {};
     const QDateTime local = fecha->toLocalTime();
@@ -573,10 +648,7 @@ void VistaPreviaCuerpo::redibujar_() {
             vacio->setContentsMargins(0, 32, 0, 32);
             columna_->addWidget(vacio);
         } else {
-            for (int i = 0; i < ticket_->items.size(); ++i) {
-                if (i > 0) columna_->addSpacing(8);
-                columna_->addWidget(filaArticuloPrevia(ticket_->items[i], i));
-            }
+            columna_->addWidget(lineasPrevia(ticket_->items));
         }
     } else {
         columna_->addWidget(estadoErrorPrevia(this, [this] { lanzar(cargar(), QStringLiteral("VistaPrevia")); }));

@@ -3,7 +3,11 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "models/venta_documento.h"
 
+#include <QAbstractListModel>
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -16,6 +20,26 @@ class QVBoxLayout;
 namespace nuvra {
 
 using CargadorTicketPrevia = std::function<QCoro::Task<VentaTicket>()>;
+
+// Las líneas del documento en la vista previa; cada foto se pide al dibujar su renglón.
+class ModeloLineasPrevia : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { rolSku = Qt::UserRole + 1, rolCantidadPrecio, rolImporte, rolImagen, rolSinFoto, rolFotoFallida };
+
+    explicit ModeloLineasPrevia(QList<VentaLinea> lineas, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol) const override;
+
+private:
+    QCoro::Task<> cargarFoto_(QString url);
+
+    QList<VentaLinea> lineas_;
+    mutable QHash<QString, QImage> fotos_;
+    mutable QSet<QString> pedidas_;
+    QSet<QString> fallidas_;
+};
 
 // "" sin fecha; si no, dd/mm/aaaa y la hora con "a. m." / "p. m.", en hora local.
 QString fmtFechaVistaPrevia(const std::optional<QDateTime>& fecha);

@@ -5,6 +5,7 @@
 #include "modulos/ventas/historial_ventas/vista_previa_documento_dialogo.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,19 @@ QStringList etiquetas(const QWidget& raiz, const QString& nombre) {
     return r;
 }
 
+// Las líneas que muestra la lista del documento (0 sin lista a la vista).
+int lineasVisibles(const QWidget& raiz) {
+    for (auto* v : raiz.findChildren<QListView*>(QStringLiteral("lineasDocumento")))
+        if (v->isVisibleTo(&raiz)) return v->model()->rowCount();
+    return 0;
+}
+
+QString textoLinea(const QWidget& raiz, int fila, int rol) {
+    for (auto* v : raiz.findChildren<QListView*>(QStringLiteral("lineasDocumento")))
+        if (v->isVisibleTo(&raiz)) return v->model()->index(fila, 0).data(rol).toString();
+    return {};
+}
+
 int vivos(const QWidget& raiz, const QString& nombre) {
     int n = 0;
     for (auto* w : raiz.findChildren<QWidget*>(nombre))
@@ -109,12 +123,13 @@ private Q_SLOTS:
         puerta.abrir();
         QVERIFY(hastaQue([&] { return !cuerpo.cargando(); }));
         QTest::qWait(10);
-        QCOMPARE(vivos(cuerpo, QStringLiteral("filaArticulo")), 2);
+        QCOMPARE(lineasVisibles(cuerpo), 2);
         QCOMPARE(vivos(cuerpo, QStringLiteral("cargandoLineas")), 0);
         QCOMPARE(vivos(cuerpo, QStringLiteral("filaDescuento")), 0);
         QCOMPARE(vivos(cuerpo, QStringLiteral("filaIva")), 1);
         QCOMPARE(vivos(cuerpo, QStringLiteral("filaSaldo")), 1);
-        QVERIFY(etiquetas(cuerpo, QStringLiteral("cantidadPrecio")).contains(QStringLiteral(u"2 × $2.50")));
+        QCOMPARE(textoLinea(cuerpo, 0, ModeloLineasPrevia::rolCantidadPrecio), QStringLiteral(u"2 × $2.50"));
+        QCOMPARE(textoLinea(cuerpo, 0, ModeloLineasPrevia::rolImporte), QStringLiteral("$5"));
         QVERIFY(etiquetas(cuerpo, QStringLiteral("tituloAbonos")).contains(QStringLiteral("Abonos (1)")));
     }
 
@@ -169,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(cuerpo.ticket());
         QCOMPARE(vivos(cuerpo, QStringLiteral("estadoError")), 1);
         QCOMPARE(vivos(cuerpo, QStringLiteral("totalesCard")), 1);
-        QCOMPARE(vivos(cuerpo, QStringLiteral("filaArticulo")), 0);
+        QCOMPARE(lineasVisibles(cuerpo), 0);
         // "Reintentar" vuelve a pedir.
         puerta.fallar = false;
         for (auto* b : cuerpo.findChildren<QPushButton*>(QStringLiteral("reintentarDetalle")))
