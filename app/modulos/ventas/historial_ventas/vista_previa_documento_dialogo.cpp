@@ -13,7 +13,9 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
+#include "modulos/ventas/models/venta_factura_models.h"
 #include "modulos/ventas/services/notas_pie_cotizacion.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,27 +35,6 @@ namespace nuvra {
 namespace {
 
 bool esCotizacionPrevia(const QString& tipo) { return tipo.trimmed().toUpper() == u"COTIZACION"; }
-
-// La forma de pago SAT como se muestra en los chips.
-QString etiquetaFormaPagoSatPrevia(const QString& codigo, const QString& tipoCobro) {
-    if (tipoCobro.trimmed().toUpper() == u"DEPOSITO") return QStringLiteral(u"03 — Depósito bancario");
-    const QString c = codigo.trimmed();
-    if (c == u"01") return QStringLiteral(u"01 — Efectivo");
-    if (c == u"03") return QStringLiteral(u"03 — Transferencia electrónica");
-    if (c == u"04") return QStringLiteral(u"04 — Tarjeta de crédito");
-    if (c == u"28") return QStringLiteral(u"28 — Tarjeta de débito");
-    if (c == u"99") return QStringLiteral(u"99 — Por definir (crédito)");
-    return c;
-}
-
-QString etiquetaEstadoFacturaPrevia(const QString& estado) {
-    const QString e = estado.trimmed().toUpper();
-    if (e == u"PENDIENTE") return QStringLiteral("CFDI pendiente");
-    if (e == u"TIMBRADA") return QStringLiteral("CFDI timbrada");
-    if (e == u"CANCELADA") return QStringLiteral("CFDI cancelada");
-    if (e == u"ERROR") return QStringLiteral("CFDI error");
-    return e;
-}
 
 QLabel* textoPrevia(const QString& texto, qreal px, int peso, const QColor& color, bool ajustar = true) {
     auto* l = new QLabel(texto);
@@ -195,10 +176,10 @@ QWidget* chipsEstadoPrevia(const VentaDocumentoResumen& fila) {
     if (!cotizacion) {
         pago = fila.formaPago;
         if (!fila.formaPagoSat.trimmed().isEmpty())
-            pago += QStringLiteral(" · ") + etiquetaFormaPagoSatPrevia(fila.formaPagoSat, fila.tipoCobro);
+            pago += QStringLiteral(" · ") + etiquetaFormaPagoSat(fila.formaPagoSat, fila.tipoCobro);
     }
     chips->agregar(chipPrevia(pago, normal, c.onSurface, 11));
-    const QString factura = etiquetaEstadoFacturaPrevia(fila.estadoFactura);
+    const QString factura = etiquetaEstadoFactura(fila.estadoFactura);
     if (!factura.isEmpty()) chips->agregar(chipPrevia(factura, normal, c.onSurface, 11));
     if (!fila.folioPago.trimmed().isEmpty())
         chips->agregar(chipPrevia(QStringLiteral("Folio pago: ") + fila.folioPago.trimmed(), normal, c.onSurface, 11));
