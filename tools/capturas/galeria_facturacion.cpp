@@ -31,7 +31,7 @@ ResultadoValidacionFactura validacionMuestra(bool faltan) {
     v.checklistCliente = {QStringLiteral("Nombre: COMERCIALIZADORA DEL BAJIO"), QStringLiteral("RFC: CBA090512KJ3"),
                           QStringLiteral(u"Régimen: 601 — General de Ley Personas Morales"),
                           QStringLiteral(u"Código postal: 37000")};
-    v.checklistEmpresa = {QStringLiteral("Emisor: REDES Y SISTEMAS DEL CENTRO"), QStringLiteral("Forma de pago: 01"),
+    v.checklistEmpresa = {QStringLiteral("Emisor: REDES Y SISTEMAS DEL CENTRO"), QStringLiteral("Forma pago SAT default: 01"),
                           QStringLiteral(u"Lugar de expedición: 37160")};
     v.conceptos = {conceptoMuestra(QStringLiteral(u"Artículo 1 · CABLE UTP CAT6 305 M"), true, 11),
                    conceptoMuestra(QStringLiteral(u"Artículo 2 · INSTALACIÓN DE NODO"), !faltan, 12)};
@@ -121,7 +121,7 @@ void capturaRenglonVenta(QMainWindow& ventana) {
 
 void capturaCintaLigada(QMainWindow& ventana) {
     ArticuloLigadoSat ligado{QStringLiteral("CABLE UTP CAT6 305 M"), QStringLiteral("UTP6-305"), 3.0, 3, {}};
-    sobreLaVentana(ventana, new CapturaSatLineaDialogo(&ventana, lineaMuestra(std::nullopt, 88), ligado, 1, true));
+    sobreLaVentana(ventana, new CapturaSatLineaDialogo(&ventana, lineaMuestra(77, 88), ligado, 1, true));
 }
 
 void capturaArticuloElegido(QMainWindow& ventana) {

@@ -12,6 +12,7 @@
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/cmb_busqueda_clave_sat.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
@@ -416,9 +417,11 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
         col->addWidget(detalle);
         h->addLayout(col, 1);
         lv->addWidget(tarjeta);
-        auto* fila = new QHBoxLayout;
+        auto* botonesLigado = new QWidget(ligadoCaja_);
+        auto* fila = new FilaAjustable(botonesLigado, 8, Qt::AlignLeft);
+        fila->setContentsMargins(0, 0, 0, 0);
         auto* cambiar = botonCaptura(QStringLiteral("cambiarProducto"), QStringLiteral("Cambiar producto"), "contorno",
-                                     ligadoCaja_);
+                                     botonesLigado);
         connect(cambiar, &QPushButton::clicked, this, [this] {
             cambiandoArticulo_ = true;
             refrescar_();
@@ -428,15 +431,14 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
                                       articuloLigado_->stockDescontado < 1
                                           ? QStringLiteral("Desligar")
                                           : QStringLiteral("Desligar y regresar al inventario"),
-                                      "texto", ligadoCaja_);
+                                      "texto", botonesLigado);
         connect(desligar, &QPushButton::clicked, this, [this] {
             CapturaSatLinea r;
             r.desligar = true;
             cerrarCon(r);
         });
         fila->addWidget(desligar);
-        fila->addStretch(1);
-        lv->addLayout(fila);
+        lv->addWidget(botonesLigado);
     }
     v->addWidget(ligadoCaja_);
 

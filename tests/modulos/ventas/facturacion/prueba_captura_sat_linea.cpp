@@ -7,6 +7,7 @@
 #include "services/api_ventas_service.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -136,6 +137,16 @@ private Q_SLOTS:
         const auto peticion = backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables"));
         QCOMPARE(peticion.size(), 1);
         QVERIFY(peticion.first().tieneParametro(QStringLiteral("texto")));
+        // Cada cambio del texto vuelve a pedir, pasada la espera.
+        campo(*d, "buscarConcepto")->setText(QStringLiteral("rec"));
+        QVERIFY(hastaQue([&] {
+            return backend_->cuantas(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables")) == 2;
+        }));
+        QCOMPARE(backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables"))
+                     .last()
+                     .parametro(QStringLiteral("q")),
+                 QStringLiteral("rec"));
+        QVERIFY(hastaQue([&] { return d->findChild<QPushButton*>(QStringLiteral("sugerenciaConcepto")); }));
         // Para un renglón de venta no se ofrece la casilla y queda marcada.
         QVERIFY(!d->findChild<QCheckBox*>(QStringLiteral("recordar"))->isVisibleTo(d));
         tocar(*d, "sugerenciaConcepto");
@@ -198,6 +209,24 @@ private Q_SLOTS:
         esperado.cantidad = 1.5;
         esperado.descontarStock = false;
         // Las claves son las del artículo: no se mandan.
+        QVERIFY(*r == esperado);
+    }
+
+    void articuloLigadoSeDesliga() {
+        const ArticuloLigadoSat ligado{QStringLiteral("CABLE UTP"), QStringLiteral("UTP-1"), 3.0, 3, {}};
+        auto tarea = CapturaSatLineaDialogo::mostrar(lineaCaptura(9, 12), ligado, 5, true, ventana_.get());
+        auto* d = abierta();
+        QVERIFY(d);
+        QCOMPARE(campo(*d, "cantidad")->text(), QStringLiteral("3"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("detalleArticuloLigado"))->text(),
+                 QStringLiteral(u"SKU UTP-1 · Cant. 3 · −3 del inventario"));
+        auto* desligar = d->findChild<QPushButton*>(QStringLiteral("desligar"));
+        QCOMPARE(desligar->text(), QStringLiteral("Desligar y regresar al inventario"));
+        tocar(*d, "desligar");
+        const auto r = esperar(std::move(tarea));
+        QVERIFY(r);
+        CapturaSatLinea esperado;
+        esperado.desligar = true;
         QVERIFY(*r == esperado);
     }
 
