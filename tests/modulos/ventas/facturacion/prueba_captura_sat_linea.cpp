@@ -230,6 +230,44 @@ private Q_SLOTS:
         QVERIFY(*r == esperado);
     }
 
+    void articuloSinUnidadDejaLaDeSuTipo_data() {
+        QTest::addColumn<bool>("servicio");
+        QTest::addColumn<QString>("unidad");
+        QTest::newRow("servicio") << true << "E48";
+        QTest::newRow("producto") << false << "H87";
+    }
+    void articuloSinUnidadDejaLaDeSuTipo() {
+        QFETCH(bool, servicio);
+        VentaLinea l = lineaCaptura(std::nullopt, 12);
+        l.claveUnidad.clear();
+        l.claveProdServ.clear();
+        auto tarea = CapturaSatLineaDialogo::mostrar(l, std::nullopt, 1, true, ventana_.get());
+        auto* d = abierta();
+        QVERIFY(d);
+        QCOMPARE(d->claveUnidad(), QStringLiteral("ACT"));
+        ArticuloListaItem a = articuloConStock();
+        a.esServicio = servicio;
+        a.claveUnidad = QStringLiteral("  ");
+        a.objetoImp = QStringLiteral("05");
+        d->elegirArticulo(a);
+        QTEST(d->claveUnidad(), "unidad");
+        QCOMPARE(d->claveProdServ(), QStringLiteral("43223300"));
+        QCOMPARE(d->objetoImp(), QStringLiteral("02"));
+        // Las claves ya no son las del artículo: la liga las manda; un servicio nunca descuenta.
+        campo(*d, "cantidad")->setText(QStringLiteral("1,5"));
+        tocar(*d, "guardar");
+        if (!servicio) {
+            QCOMPARE(mensajeBannerFacturacion(),
+                     QStringLiteral("Para descontar inventario la cantidad debe ser entera"));
+            campo(*d, "cantidad")->setText(QStringLiteral("2"));
+            tocar(*d, "guardar");
+        }
+        const auto r = esperar(std::move(tarea));
+        QVERIFY(r);
+        QCOMPARE(r->descontarStock, !servicio);
+        QTEST(r->claveUnidad, "unidad");
+    }
+
     void conceptoNuevoDeCinta() {
         backend_->responder(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"), 200,
                             Json{{"concepto", Json{{"idConcepto", 41}, {"descripcion", "Recarga 100"}}}});

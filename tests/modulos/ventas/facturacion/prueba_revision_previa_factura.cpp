@@ -305,7 +305,10 @@ private Q_SLOTS:
             {{QStringLiteral("G03"), QStringLiteral("Gastos en general")}}));
         QCOMPARE(texto(*b, "notaMetodoTexto"), QStringLiteral(u"Con PPD cada cobro requerirá complemento de pago."));
         QVERIFY(!b->findChild<QComboBox*>(QStringLiteral("modoIva")));
-        QCOMPARE(b->findChild<QComboBox*>(QStringLiteral("usoCfdi"))->currentIndex(), -1);
+        auto* uso = b->findChild<QComboBox*>(QStringLiteral("usoCfdi"));
+        QCOMPARE(uso->currentIndex(), -1);
+        // Una elección sin valor no avisa.
+        Q_EMIT uso->activated(-1);
         QVERIFY(b->findChild<QComboBox*>(QStringLiteral("formaPagoSat99")));
         QCOMPARE(avisos, 0);
     }
