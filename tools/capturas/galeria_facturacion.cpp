@@ -28,10 +28,12 @@ ConceptoRevisionFactura conceptoMuestra(const QString& etiqueta, bool listo, qin
 
 ResultadoValidacionFactura validacionMuestra(bool faltan) {
     ResultadoValidacionFactura v;
-    v.checklistCliente = {QStringLiteral("Nombre: COMERCIALIZADORA DEL BAJIO"), QStringLiteral("RFC: CBA090512KJ3"),
+    v.checklistCliente = {QStringLiteral("Nombre: COMERCIALIZADORA DEL BAJIO"),
+                          QStringLiteral("RFC: CBA090512KJ3"),
                           QStringLiteral(u"Régimen: 601 — General de Ley Personas Morales"),
                           QStringLiteral(u"Código postal: 37000")};
-    v.checklistEmpresa = {QStringLiteral("Emisor: REDES Y SISTEMAS DEL CENTRO"), QStringLiteral("Forma pago SAT default: 01"),
+    v.checklistEmpresa = {QStringLiteral("Emisor: REDES Y SISTEMAS DEL CENTRO"),
+                          QStringLiteral("Forma pago SAT default: 01"),
                           QStringLiteral(u"Lugar de expedición: 37160")};
     v.conceptos = {conceptoMuestra(QStringLiteral(u"Artículo 1 · CABLE UTP CAT6 305 M"), true, 11),
                    conceptoMuestra(QStringLiteral(u"Artículo 2 · INSTALACIÓN DE NODO"), !faltan, 12)};
@@ -130,13 +132,21 @@ void capturaArticuloElegido(QMainWindow& ventana) {
     sobreLaVentana(ventana, d);
 }
 
-QWidget* fondoVacio() { return new QWidget; }
+QWidget* fondoVacio() {
+    return new QWidget;
+}
 
 } // namespace
 
-NUVRA_CAPTURA(revisionCreditoPpd, {QStringLiteral("revision-factura-credito-ppd"), fondoVacio, revisionCreditoPpd, 900})
-NUVRA_CAPTURA(revisionPublico, {QStringLiteral("revision-factura-publico-general"), fondoVacio, revisionPublicoGeneral, 900})
-NUVRA_CAPTURA(revisionFaltan, {QStringLiteral("revision-factura-faltan-claves"), fondoVacio, revisionFaltanClaves, 900})
-NUVRA_CAPTURA(capturaSatVenta, {QStringLiteral("captura-sat-renglon-venta"), fondoVacio, capturaRenglonVenta, 820})
-NUVRA_CAPTURA(capturaSatLigado, {QStringLiteral("captura-sat-cinta-ligada"), fondoVacio, capturaCintaLigada, 820})
-NUVRA_CAPTURA(capturaSatElegido, {QStringLiteral("captura-sat-articulo-elegido"), fondoVacio, capturaArticuloElegido, 860})
+NUVRA_CAPTURA(revisionCreditoPpd,
+              {QStringLiteral("revision-factura-credito-ppd"), fondoVacio, revisionCreditoPpd, 900})
+NUVRA_CAPTURA(revisionPublico,
+              {QStringLiteral("revision-factura-publico-general"), fondoVacio, revisionPublicoGeneral, 900})
+NUVRA_CAPTURA(revisionFaltan,
+              {QStringLiteral("revision-factura-faltan-claves"), fondoVacio, revisionFaltanClaves, 900})
+NUVRA_CAPTURA(capturaSatVenta,
+              {QStringLiteral("captura-sat-renglon-venta"), fondoVacio, capturaRenglonVenta, 820})
+NUVRA_CAPTURA(capturaSatLigado,
+              {QStringLiteral("captura-sat-cinta-ligada"), fondoVacio, capturaCintaLigada, 820})
+NUVRA_CAPTURA(capturaSatElegido,
+              {QStringLiteral("captura-sat-articulo-elegido"), fondoVacio, capturaArticuloElegido, 860})

@@ -84,8 +84,8 @@ QPushButton* botonCaptura(const QString& objeto, const QString& texto, const cha
 }
 
 // Un campo de búsqueda con su giro al final.
-QLineEdit* campoBusquedaCaptura(const QString& objeto, const QString& pista, QWidget* parent, IndicadorCircular** giro,
-                                QVBoxLayout* destino) {
+QLineEdit* campoBusquedaCaptura(const QString& objeto, const QString& pista, QWidget* parent,
+                                IndicadorCircular** giro, QVBoxLayout* destino) {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(6);
     auto* campo = new QLineEdit(parent);
@@ -131,7 +131,8 @@ void vaciarCaptura(QWidget* caja) {
 }
 
 QString textoStockCaptura(const ArticuloListaItem& a) {
-    return a.esServicio ? QStringLiteral("Servicio") : QStringLiteral("Stock ") + formatoCantidadStock(a.stock);
+    return a.esServicio ? QStringLiteral("Servicio")
+                        : QStringLiteral("Stock ") + formatoCantidadStock(a.stock);
 }
 
 } // namespace
@@ -253,23 +254,31 @@ CapturaSatLineaDialogo::CapturaSatLineaDialogo(QWidget* ventana, VentaLinea line
         if (yo) lanzar(cargarSugerencias_(yo, yo->txtBuscarConcepto_->text()), QStringLiteral("CapturaSat"));
     });
     connect(&esperaArticulos_, &QTimer::timeout, this, [yo] {
-        if (yo) lanzar(buscarArticulos_(yo, yo->txtBuscarArticulo_->text().trimmed()), QStringLiteral("CapturaSat"));
+        if (yo)
+            lanzar(buscarArticulos_(yo, yo->txtBuscarArticulo_->text().trimmed()),
+                   QStringLiteral("CapturaSat"));
     });
     refrescar_();
     if (muestraConceptos()) lanzar(cargarSugerencias_(yo, QString()), QStringLiteral("CapturaSat"));
 }
 
-bool CapturaSatLineaDialogo::esCinta_() const { return linea_.idMovimientoCinta.value_or(0) > 0; }
-bool CapturaSatLineaDialogo::tieneArticulo_() const { return linea_.idArticulo.value_or(0) >= 1; }
-bool CapturaSatLineaDialogo::muestraConceptos() const { return !tieneArticulo_() && !articuloElegido_; }
+bool CapturaSatLineaDialogo::esCinta_() const {
+    return linea_.idMovimientoCinta.value_or(0) > 0;
+}
+bool CapturaSatLineaDialogo::tieneArticulo_() const {
+    return linea_.idArticulo.value_or(0) >= 1;
+}
+bool CapturaSatLineaDialogo::muestraConceptos() const {
+    return !tieneArticulo_() && !articuloElegido_;
+}
 
 QCoro::Task<std::optional<CapturaSatLinea>>
 CapturaSatLineaDialogo::mostrar(VentaLinea linea, std::optional<ArticuloLigadoSat> articuloLigado,
                                 double cantidadSugerida, bool permitirArticulo, QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::nullopt;
-    auto* d = new CapturaSatLineaDialogo(ventana, std::move(linea), std::move(articuloLigado), cantidadSugerida,
-                                         permitirArticulo);
+    auto* d = new CapturaSatLineaDialogo(ventana, std::move(linea), std::move(articuloLigado),
+                                         cantidadSugerida, permitirArticulo);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* c = std::any_cast<CapturaSatLinea>(&r)) co_return *c;
     co_return std::nullopt;
@@ -305,8 +314,8 @@ void CapturaSatLineaDialogo::construir_() {
     v->addLayout(cab);
 
     const QString nombre = linea_.nombreArticulo.trimmed();
-    auto* lblNombre = textoCaptura(nombre.isEmpty() ? QStringLiteral(u"Renglón sin descripción") : nombre, nullptr,
-                                   tarjeta_, 2);
+    auto* lblNombre = textoCaptura(nombre.isEmpty() ? QStringLiteral(u"Renglón sin descripción") : nombre,
+                                   nullptr, tarjeta_, 2);
     lblNombre->setObjectName(QStringLiteral("nombreLinea"));
     v->addWidget(lblNombre);
 
@@ -361,8 +370,9 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
     ev->setSpacing(8);
     auto* tarjetaElegido = new QFrame(elegidoCaja_);
     tarjetaElegido->setObjectName(QStringLiteral("tarjetaArticuloElegido"));
-    tarjetaElegido->setStyleSheet(QStringLiteral("QFrame#tarjetaArticuloElegido { background: %1; border-radius: 12px; }")
-                                      .arg(colores.primaryContainer.name()));
+    tarjetaElegido->setStyleSheet(
+        QStringLiteral("QFrame#tarjetaArticuloElegido { background: %1; border-radius: 12px; }")
+            .arg(colores.primaryContainer.name()));
     new QHBoxLayout(tarjetaElegido);
     ev->addWidget(tarjetaElegido);
     auto* filaCantidad = new QHBoxLayout;
@@ -401,11 +411,13 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
         h->setContentsMargins(10, 8, 10, 8);
         const QString url = articuloLigado_->imagenUrl.value_or(QString()).trimmed();
         h->addWidget(new MiniaturaArticuloSat(
-            url.isEmpty() ? std::nullopt : std::optional<QString>(urlImagenArticuloPantalla(url)), 44, tarjeta));
+            url.isEmpty() ? std::nullopt : std::optional<QString>(urlImagenArticuloPantalla(url)), 44,
+            tarjeta));
         auto* col = new QVBoxLayout;
         col->addWidget(textoCaptura(articuloLigado_->nombre, nullptr, tarjeta, 2));
         QStringList partes;
-        if (!articuloLigado_->sku.trimmed().isEmpty()) partes << QStringLiteral("SKU ") + articuloLigado_->sku;
+        if (!articuloLigado_->sku.trimmed().isEmpty())
+            partes << QStringLiteral("SKU ") + articuloLigado_->sku;
         if (articuloLigado_->cantidad)
             partes << QStringLiteral("Cant. ") + textoCantidad(*articuloLigado_->cantidad);
         partes << (articuloLigado_->stockDescontado < 1
@@ -420,8 +432,8 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
         auto* botonesLigado = new QWidget(ligadoCaja_);
         auto* fila = new FilaAjustable(botonesLigado, 8, Qt::AlignLeft);
         fila->setContentsMargins(0, 0, 0, 0);
-        auto* cambiar = botonCaptura(QStringLiteral("cambiarProducto"), QStringLiteral("Cambiar producto"), "contorno",
-                                     botonesLigado);
+        auto* cambiar = botonCaptura(QStringLiteral("cambiarProducto"), QStringLiteral("Cambiar producto"),
+                                     "contorno", botonesLigado);
         connect(cambiar, &QPushButton::clicked, this, [this] {
             cambiandoArticulo_ = true;
             refrescar_();
@@ -461,11 +473,12 @@ QWidget* CapturaSatLineaDialogo::seccionArticulo_() {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(6);
     bv->addWidget(listaResultados_);
-    sinProductos_ = textoCaptura(QStringLiteral("Sin productos con ese texto"), "cuerpoPequeno", busquedaCaja_);
+    sinProductos_ =
+        textoCaptura(QStringLiteral("Sin productos con ese texto"), "cuerpoPequeno", busquedaCaja_);
     sinProductos_->setObjectName(QStringLiteral("sinProductos"));
     bv->addWidget(sinProductos_);
-    conservar_ = botonCaptura(QStringLiteral("conservarProducto"), QStringLiteral("Conservar producto actual"), "texto",
-                              busquedaCaja_);
+    conservar_ = botonCaptura(QStringLiteral("conservarProducto"),
+                              QStringLiteral("Conservar producto actual"), "texto", busquedaCaja_);
     connect(conservar_, &QPushButton::clicked, this, [this] {
         cambiandoArticulo_ = false;
         refrescar_();
@@ -486,8 +499,9 @@ QWidget* CapturaSatLineaDialogo::seccionConceptos_() {
                                               QStringLiteral(u"Buscar concepto (recarga, servicio…)"),
                                               seccionConceptos_w_, &giroConceptos_, v);
     connect(txtBuscarConcepto_, &QLineEdit::textChanged, this, [this] { esperaConceptos_.start(); });
-    sinConceptos_ = textoCaptura(QStringLiteral(u"Sin conceptos guardados todavía; captura las claves abajo."),
-                                 "cuerpoPequeno", seccionConceptos_w_);
+    sinConceptos_ =
+        textoCaptura(QStringLiteral(u"Sin conceptos guardados todavía; captura las claves abajo."),
+                     "cuerpoPequeno", seccionConceptos_w_);
     sinConceptos_->setObjectName(QStringLiteral("sinConceptos"));
     v->addWidget(sinConceptos_);
     listaSugerencias_ = new QWidget(seccionConceptos_w_);
@@ -520,7 +534,8 @@ QWidget* CapturaSatLineaDialogo::seccionClaves_() {
     auto* dv = new QVBoxLayout(descripcionCaja_);
     dv->setContentsMargins(0, 0, 0, 0);
     dv->setSpacing(4);
-    dv->addWidget(textoCaptura(QStringLiteral(u"Descripción del concepto"), "etiquetaMediana", descripcionCaja_));
+    dv->addWidget(
+        textoCaptura(QStringLiteral(u"Descripción del concepto"), "etiquetaMediana", descripcionCaja_));
     txtDescripcion_ = new QLineEdit(descripcionCaja_);
     txtDescripcion_->setObjectName(QStringLiteral("descripcionConcepto"));
     txtDescripcion_->setAccessibleName(QStringLiteral(u"Descripción del concepto"));
@@ -569,7 +584,6 @@ void CapturaSatLineaDialogo::refrescarClaves_() {
 void CapturaSatLineaDialogo::refrescar_() {
     refrescarArticulo_();
     refrescarConceptos_();
-    const auto& colores = AppTheme::actual().colores;
     if (articuloElegido_) {
         const bool completa = claveProdServSatCompleta(articuloElegido_->claveProdServ.trimmed());
         tituloClaves_->setText(completa ? QStringLiteral(u"Claves SAT del artículo")
@@ -581,12 +595,12 @@ void CapturaSatLineaDialogo::refrescar_() {
                                                                : QStringLiteral("Capturar claves"));
         tituloClaves_->setStyleSheet(QString());
     }
-    Q_UNUSED(colores);
     const bool conArticulo = tieneArticulo_() || articuloElegido_;
     notaClaves_->setVisible(conArticulo);
-    notaClaves_->setText(articuloElegido_ && claveProdServSatCompleta(articuloElegido_->claveProdServ.trimmed())
-                             ? QStringLiteral(u"Precargadas del catálogo; si las cambias se actualiza el artículo.")
-                             : QStringLiteral(u"Se guardan en el renglón y también en el artículo del catálogo."));
+    notaClaves_->setText(
+        articuloElegido_ && claveProdServSatCompleta(articuloElegido_->claveProdServ.trimmed())
+            ? QStringLiteral(u"Precargadas del catálogo; si las cambias se actualiza el artículo.")
+            : QStringLiteral(u"Se guardan en el renglón y también en el artículo del catálogo."));
     descripcionCaja_->setVisible(esCinta_() && !tieneArticulo_() && !articuloElegido_);
     refrescarBotones_();
 }
@@ -621,9 +635,9 @@ void CapturaSatLineaDialogo::refrescarArticulo_() {
     for (const ArticuloListaItem& a : resultados_) {
         QHBoxLayout* h = nullptr;
         auto* tarjeta = tarjetaTocableCaptura(QStringLiteral("resultadoArticulo"), listaResultados_, &h);
-        h->addWidget(new MiniaturaArticuloSat(a.urlsGaleria().isEmpty() ? std::nullopt
-                                                                        : std::optional<QString>(a.urlsGaleria().first()),
-                                              44, tarjeta));
+        h->addWidget(new MiniaturaArticuloSat(
+            a.urlsGaleria().isEmpty() ? std::nullopt : std::optional<QString>(a.urlsGaleria().first()), 44,
+            tarjeta));
         auto* col = new QVBoxLayout;
         col->addWidget(textoCaptura(a.nombre, nullptr, tarjeta, 2));
         QStringList partes;
@@ -642,7 +656,8 @@ void CapturaSatLineaDialogo::refrescarArticulo_() {
         });
         listaResultados_->layout()->addWidget(tarjeta);
     }
-    sinProductos_->setVisible(txtBuscarArticulo_->text().trimmed().size() >= 2 && resultados_.isEmpty() && !buscando_);
+    sinProductos_->setVisible(txtBuscarArticulo_->text().trimmed().size() >= 2 && resultados_.isEmpty() &&
+                              !buscando_);
 
     auto* tarjetaElegido = elegidoCaja_->findChild<QFrame*>(QStringLiteral("tarjetaArticuloElegido"));
     vaciarCaptura(tarjetaElegido);
@@ -691,8 +706,8 @@ void CapturaSatLineaDialogo::refrescarStock_() {
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const double cantidad = leerNumeroReal(t).value_or(0);
     const double queda = articuloElegido_->stock - std::round(cantidad);
-    lbl->setText(QStringLiteral("Stock ") + formatoCantidadStock(articuloElegido_->stock) + QStringLiteral(u" → ") +
-                 json::numeroComoTexto(queda));
+    lbl->setText(QStringLiteral("Stock ") + formatoCantidadStock(articuloElegido_->stock) +
+                 QStringLiteral(u" → ") + json::numeroComoTexto(queda));
     lbl->setStyleSheet(queda < 0 ? QStringLiteral("color: %1;").arg(AppTheme::actual().colores.error.name())
                                  : QString());
 }
@@ -769,14 +784,16 @@ void CapturaSatLineaDialogo::quitarArticuloElegido_() {
     refrescarClaves_();
     refrescar_();
     if (sugerencias_.isEmpty())
-        lanzar(cargarSugerencias_(QPointer<CapturaSatLineaDialogo>(this), QString()), QStringLiteral("CapturaSat"));
+        lanzar(cargarSugerencias_(QPointer<CapturaSatLineaDialogo>(this), QString()),
+               QStringLiteral("CapturaSat"));
 }
 
 std::optional<QString> CapturaSatLineaDialogo::errorClaves_() const {
     if (!claveProdServSatCompleta(claveProdServ_.trimmed()))
         return QStringLiteral(u"Elige una ClaveProdServ SAT (8 dígitos)");
     static const QRegularExpression unidad(QStringLiteral("^[A-Z0-9]{1,20}$"));
-    if (!unidad.match(claveUnidad_.trimmed().toUpper()).hasMatch()) return QStringLiteral("Elige una ClaveUnidad SAT");
+    if (!unidad.match(claveUnidad_.trimmed().toUpper()).hasMatch())
+        return QStringLiteral("Elige una ClaveUnidad SAT");
     return std::nullopt;
 }
 
@@ -792,7 +809,8 @@ void CapturaSatLineaDialogo::guardarClaves_() {
     }
     if (esCinta_() && !tieneArticulo_()) {
         if (txtDescripcion_->text().trimmed().isEmpty()) {
-            AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral(u"Escribe la descripción del concepto"));
+            AppSnackbar::banner(QStringLiteral("Concepto"),
+                                QStringLiteral(u"Escribe la descripción del concepto"));
             return;
         }
         lanzar(crearConcepto_(QPointer<CapturaSatLineaDialogo>(this)), QStringLiteral("CapturaSat"));
@@ -822,7 +840,8 @@ void CapturaSatLineaDialogo::ligarArticulo_() {
     }
     const QString cps = a.claveProdServ.trimmed();
     const bool propias = claveProdServSatCompleta(cps) && cps == claveProdServ_ &&
-                         a.claveUnidad.trimmed().toUpper() == claveUnidad_ && a.objetoImp.trimmed() == objetoImp_;
+                         a.claveUnidad.trimmed().toUpper() == claveUnidad_ &&
+                         a.objetoImp.trimmed() == objetoImp_;
     if (!propias) {
         if (const auto error = errorClaves_()) {
             AppSnackbar::banner(QStringLiteral(u"Claves SAT del artículo"), *error);
@@ -915,7 +934,8 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_(QPointer<CapturaSatLineaDia
         const ConceptoFacturable creado = co_await std::move(tarea);
         if (yo && yo->abierto_) {
             if (creado.idConcepto < 1) {
-                AppSnackbar::banner(QStringLiteral("Concepto"), QStringLiteral("No se pudo guardar el concepto"));
+                AppSnackbar::banner(QStringLiteral("Concepto"),
+                                    QStringLiteral("No se pudo guardar el concepto"));
             } else {
                 CapturaSatLinea r;
                 r.idConcepto = creado.idConcepto;
@@ -963,7 +983,8 @@ void CapturaSatLineaDialogo::acomodar_() {
                           ? desplazable->widget()->sizeHint().height() - desplazable->sizeHint().height()
                           : 0;
     const int alto = std::min(altoMax, std::max(pedido, pedido + extra));
-    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho, alto);
+    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho,
+                          alto);
 }
 
 void CapturaSatLineaDialogo::resizeEvent(QResizeEvent* evento) {

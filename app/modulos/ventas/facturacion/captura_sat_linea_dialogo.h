@@ -83,14 +83,13 @@ public:
     static constexpr int kAnchoDialogo = 600;
     static constexpr int kMaxResultados = 12;
 
-    CapturaSatLineaDialogo(QWidget* ventana, VentaLinea linea, std::optional<ArticuloLigadoSat> articuloLigado,
-                           double cantidadSugerida, bool permitirArticulo);
+    CapturaSatLineaDialogo(QWidget* ventana, VentaLinea linea,
+                           std::optional<ArticuloLigadoSat> articuloLigado, double cantidadSugerida,
+                           bool permitirArticulo);
 
-    static QCoro::Task<std::optional<CapturaSatLinea>> mostrar(VentaLinea linea,
-                                                               std::optional<ArticuloLigadoSat> articuloLigado = {},
-                                                               double cantidadSugerida = 1,
-                                                               bool permitirArticulo = false,
-                                                               QWidget* context = nullptr);
+    static QCoro::Task<std::optional<CapturaSatLinea>>
+    mostrar(VentaLinea linea, std::optional<ArticuloLigadoSat> articuloLigado = {},
+            double cantidadSugerida = 1, bool permitirArticulo = false, QWidget* context = nullptr);
 
     // El entero sin decimales cuando está a menos de 0.0001 de él; si no, el número tal cual.
     static QString textoCantidad(double x);

@@ -29,9 +29,15 @@ namespace nuvra {
 
 namespace {
 
-QColor verdeRevision() { return QColor(AppTheme::actual().oscuro ? 0x81C784 : 0x2E7D32); }
-QColor naranjaRevision() { return QColor(AppTheme::actual().oscuro ? 0xFFB74D : 0xE65100); }
-QColor rojoChipRevision() { return QColor(AppTheme::actual().oscuro ? 0xE57373 : 0xC62828); }
+QColor verdeRevision() {
+    return QColor(AppTheme::actual().oscuro ? 0x81C784 : 0x2E7D32);
+}
+QColor naranjaRevision() {
+    return QColor(AppTheme::actual().oscuro ? 0xFFB74D : 0xE65100);
+}
+QColor rojoChipRevision() {
+    return QColor(AppTheme::actual().oscuro ? 0xE57373 : 0xC62828);
+}
 const QColor kVerdeSelloRevision(0x43A047);
 const QColor kTealEmpresaRevision(0x00897B);
 
@@ -152,8 +158,8 @@ QWidget* seccionRevision(const QString& objeto, const QString& icono, const QCol
     return t;
 }
 
-QPushButton* botonRevision(const QString& objeto, const QString& texto, const QString& icono, const char* tipo,
-                           QWidget* parent) {
+QPushButton* botonRevision(const QString& objeto, const QString& texto, const QString& icono,
+                           const char* tipo, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
     b->setObjectName(objeto);
     b->setProperty("tipo", QString::fromLatin1(tipo));
@@ -161,7 +167,7 @@ QPushButton* botonRevision(const QString& objeto, const QString& texto, const QS
     b->setCursor(Qt::PointingHandCursor);
     if (!icono.isEmpty()) {
         const QColor color = qstrcmp(tipo, "lleno") == 0 ? AppTheme::actual().colores.onPrimary
-                                                          : AppTheme::actual().colores.primary;
+                                                         : AppTheme::actual().colores.primary;
         b->setIcon(iconoMaterial(icono, color, 18));
     }
     return b;
@@ -180,8 +186,8 @@ const QList<CodigoEtiquetaSat>& RevisionPreviaFacturaDialogo::metodosPagoSat() {
 QString RevisionPreviaFacturaDialogo::notaMetodoPago(const DatosBloquePago& d) {
     const bool ppd = d.metodoPagoSat == QStringLiteral("PPD");
     if (d.creditoPpd && !ppd)
-        return QStringLiteral(
-            u"La venta tiene saldo pendiente: con PUE no se podrán emitir complementos de pago por los abonos.");
+        return QStringLiteral(u"La venta tiene saldo pendiente: con PUE no se podrán emitir complementos de "
+                              u"pago por los abonos.");
     if (d.esContado && ppd) return QStringLiteral(u"Con PPD cada cobro requerirá complemento de pago.");
     if (d.creditoLiquidadoSinCfdi && !ppd)
         return QStringLiteral(u"Crédito ya liquidado sin CFDI: normalmente se factura como PUE.");
@@ -202,8 +208,8 @@ QString RevisionPreviaFacturaDialogo::notaIva(const DatosBloquePago& d) {
     if (agregar) {
         if (d.mostrarBaseIva && d.baseIva == baseIvaDeuda) {
             const QString nuevo = formatoMoneda(d.saldoPendiente + d.ivaSobreDeudaEstimado);
-            return QStringLiteral(u"Factura solo el saldo: ") + saldo + QStringLiteral(u" + IVA ") + ivaDeuda +
-                   QStringLiteral(u" = ") + nuevo +
+            return QStringLiteral(u"Factura solo el saldo: ") + saldo + QStringLiteral(u" + IVA ") +
+                   ivaDeuda + QStringLiteral(u" = ") + nuevo +
                    QStringLiteral(u". Los artículos se ajustan a ese monto y la deuda pasa a ") + nuevo +
                    QStringLiteral(u".");
         }
@@ -214,29 +220,30 @@ QString RevisionPreviaFacturaDialogo::notaIva(const DatosBloquePago& d) {
                    QStringLiteral(u" a ") + formatoMoneda(d.saldoPendiente + d.ivaAgregadoEstimado) +
                    QStringLiteral(u".");
         if (d.esContado)
-            return QStringLiteral(u"Cobra al cliente el IVA: ") + total + QStringLiteral(u" + IVA ") + agregado +
-                   QStringLiteral(u" = ") + totalConIva +
+            return QStringLiteral(u"Cobra al cliente el IVA: ") + total + QStringLiteral(u" + IVA ") +
+                   agregado + QStringLiteral(u" = ") + totalConIva +
                    QStringLiteral(u". Al timbrar, el total de la venta y el corte suben ") + agregado +
                    QStringLiteral(u"; el saldo sigue en 0.");
-        return QStringLiteral(u"Al timbrar, el total y la deuda suben ") + agregado + QStringLiteral(u" de IVA.");
+        return QStringLiteral(u"Al timbrar, el total y la deuda suben ") + agregado +
+               QStringLiteral(u" de IVA.");
     }
     if (desglosar) {
         if (d.mostrarBaseIva && d.baseIva == baseIvaDeuda)
             return QStringLiteral(u"Factura solo el saldo: ") + saldo +
-                   QStringLiteral(u" con IVA incluido. Los artículos se ajustan a ese monto y la deuda no cambia.");
+                   QStringLiteral(
+                       u" con IVA incluido. Los artículos se ajustan a ese monto y la deuda no cambia.");
         return QStringLiteral(u"La factura separa base + IVA 16% y el total queda igual al de la venta.");
     }
     if (d.modoIva == modoIvaSinIva)
-        return QStringLiteral(u"La factura saldrá con IVA tasa 0%: solo para productos que realmente tienen tasa 0.");
+        return QStringLiteral(
+            u"La factura saldrá con IVA tasa 0%: solo para productos que realmente tienen tasa 0.");
     return {};
 }
 
-QWidget* RevisionPreviaFacturaDialogo::bloquePagoUsoCfdi(const QString& formaPagoSat, const QString& metodoPagoSat,
-                                                         AlElegirCodigo onFormaPagoSatChanged,
-                                                         AlElegirCodigo onMetodoPagoSatChanged,
-                                                         AlElegirCodigo onUsoCfdiChanged, bool esPublicoGeneral,
-                                                         const QString& usoCfdi,
-                                                         const QList<ClaveSatItem>& usosCfdi) {
+QWidget* RevisionPreviaFacturaDialogo::bloquePagoUsoCfdi(
+    const QString& formaPagoSat, const QString& metodoPagoSat, AlElegirCodigo onFormaPagoSatChanged,
+    AlElegirCodigo onMetodoPagoSatChanged, AlElegirCodigo onUsoCfdiChanged, bool esPublicoGeneral,
+    const QString& usoCfdi, const QList<ClaveSatItem>& usosCfdi) {
     DatosBloquePago d;
     d.creditoLiquidadoSinCfdi = false;
     d.esContado = true;
@@ -267,8 +274,9 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
 
     if (d.esPublicoGeneral) {
         auto* nota = textoRevision(
-            QStringLiteral(u"Público en general: RFC XAXX010101000, régimen 616, uso S01 y PUE fijos (sin 99). "
-                           u"Elige la forma real en que pagó. Para cambiarlos asigna un cliente con RFC propio."),
+            QStringLiteral(
+                u"Público en general: RFC XAXX010101000, régimen 616, uso S01 y PUE fijos (sin 99). "
+                u"Elige la forma real en que pagó. Para cambiarlos asigna un cliente con RFC propio."),
             "cuerpoPequeno", bloque);
         nota->setObjectName(QStringLiteral("notaPublicoGeneral"));
         v->addWidget(nota);
@@ -276,7 +284,8 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
 
     // Cada dibujo crea el campo de nuevo: así muestra el valor de este momento también
     // cuando cambia el receptor.
-    auto* metodo = campoEleccionRevision(v, QStringLiteral("metodoPagoSat"), QStringLiteral(u"Método de pago"), bloque);
+    auto* metodo =
+        campoEleccionRevision(v, QStringLiteral("metodoPagoSat"), QStringLiteral(u"Método de pago"), bloque);
     for (const CodigoEtiquetaSat& m : metodosPagoSat()) {
         if (d.esPublicoGeneral && m.codigo != QStringLiteral("PUE")) continue;
         metodo->addItem(m.etiqueta, m.codigo);
@@ -286,7 +295,8 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
     if (!d.esPublicoGeneral) alElegirRevision(metodo, d.onMetodoPagoSatChanged);
 
     if (d.metodoPagoSat == QStringLiteral("PPD")) {
-        auto* forma99 = campoEleccionRevision(v, QStringLiteral("formaPagoSat99"), QStringLiteral("Forma de pago"), bloque);
+        auto* forma99 = campoEleccionRevision(v, QStringLiteral("formaPagoSat99"),
+                                              QStringLiteral("Forma de pago"), bloque);
         forma99->addItem(QStringLiteral(u"99 — Por definir"), QStringLiteral("99"));
         forma99->setCurrentIndex(0);
         forma99->setEnabled(false);
@@ -294,15 +304,16 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
         nota->setObjectName(QStringLiteral("notaForma99"));
         v->addWidget(nota);
     } else {
-        auto* forma = campoEleccionRevision(v, QStringLiteral("formaPagoSat"), QStringLiteral("Forma de pago"), bloque);
+        auto* forma =
+            campoEleccionRevision(v, QStringLiteral("formaPagoSat"), QStringLiteral("Forma de pago"), bloque);
         for (const CodigoEtiquetaSat& f : formasPagoSatContado())
             forma->addItem(f.etiqueta, f.codigo);
         forma->setCurrentIndex(forma->findData(d.formaPagoSat.trimmed()));
         alElegirRevision(forma, d.onFormaPagoSatChanged);
     }
 
-    auto* uso = campoEleccionRevision(v, QStringLiteral("usoCfdi"), QStringLiteral("Uso CFDI (solo esta factura)"),
-                                      bloque);
+    auto* uso = campoEleccionRevision(v, QStringLiteral("usoCfdi"),
+                                      QStringLiteral("Uso CFDI (solo esta factura)"), bloque);
     for (const ClaveSatItem& u : d.usosCfdi)
         uso->addItem(u.etiqueta(), u.clave);
     uso->setCurrentIndex(uso->findData(d.usoCfdi));
@@ -310,8 +321,8 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
     if (!d.esPublicoGeneral) alElegirRevision(uso, d.onUsoCfdiChanged);
 
     if (d.mostrarBaseIva) {
-        auto* base = campoEleccionRevision(v, QStringLiteral("baseIva"),
-                                           QStringLiteral("Monto a facturar (la venta tiene abonos)"), bloque);
+        auto* base = campoEleccionRevision(
+            v, QStringLiteral("baseIva"), QStringLiteral("Monto a facturar (la venta tiene abonos)"), bloque);
         base->setPlaceholderText(QStringLiteral("Elige total o solo el saldo"));
         for (const QString& b : {baseIvaTotal, baseIvaDeuda})
             base->addItem(etiquetaBaseIvaAgregado(b, d.saldoPendiente, d.totalVenta), b);
@@ -380,12 +391,13 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
     auto* hc = new QHBoxLayout(chip);
     hc->setContentsMargins(0, 0, 0, 0);
     hc->setSpacing(6);
-    hc->addWidget(iconoRevision(todos ? QStringLiteral("check_circle") : QStringLiteral("warning"), colorChip, 16, chip));
-    auto* textoChip = textoRevision(
-        todos ? QString::number(n) + QStringLiteral(" concepto(s) listos para CFDI")
-              : QString::number(listos) + QStringLiteral(" de ") + QString::number(n) +
-                    QStringLiteral(u" concepto(s) listos — revisa los marcados"),
-        "etiquetaMediana", chip);
+    hc->addWidget(iconoRevision(todos ? QStringLiteral("check_circle") : QStringLiteral("warning"), colorChip,
+                                16, chip));
+    auto* textoChip =
+        textoRevision(todos ? QString::number(n) + QStringLiteral(" concepto(s) listos para CFDI")
+                            : QString::number(listos) + QStringLiteral(" de ") + QString::number(n) +
+                                  QStringLiteral(u" concepto(s) listos — revisa los marcados"),
+                      "etiquetaMediana", chip);
     textoChip->setObjectName(QStringLiteral("textoChipConceptos"));
     textoChip->setStyleSheet(QStringLiteral("color: %1;").arg(colorChip.name()));
     hc->addWidget(textoChip, 1);
@@ -404,7 +416,8 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
         auto* h = new QHBoxLayout(tile);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        h->addWidget(iconoRevision(c.listo ? QStringLiteral("check_circle") : QStringLiteral("cancel"), color, 20, tile),
+        h->addWidget(iconoRevision(c.listo ? QStringLiteral("check_circle") : QStringLiteral("cancel"), color,
+                                   20, tile),
                      0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
@@ -436,11 +449,13 @@ QWidget* RevisionPreviaFacturaDialogo::tarjetaConceptos_(const QList<ConceptoRev
                     ofrece = !c.listo && c.soloFaltaSat && c.linea.idVentaDetalle.value_or(0) > 0;
             }
             if (ofrece) {
-                auto* b = botonRevision(QStringLiteral("capturarClavesSat"), QStringLiteral("Capturar claves SAT"),
-                                        QStringLiteral("edit_note"), "contorno", tile);
+                auto* b =
+                    botonRevision(QStringLiteral("capturarClavesSat"), QStringLiteral("Capturar claves SAT"),
+                                  QStringLiteral("edit_note"), "contorno", tile);
                 b->setEnabled(!capturando);
                 const ConceptoRevisionFactura concepto = c;
-                QObject::connect(b, &QPushButton::clicked, b, [onCapturar, concepto] { onCapturar(concepto); });
+                QObject::connect(b, &QPushButton::clicked, b,
+                                 [onCapturar, concepto] { onCapturar(concepto); });
                 col->addWidget(b, 0, Qt::AlignLeft);
             }
         }
@@ -473,7 +488,8 @@ RevisionPreviaFacturaDialogo::mostrar(EntradaRevisionPreviaFactura entrada, QWid
 
 // --- La ventana ---
 
-RevisionPreviaFacturaVentana::RevisionPreviaFacturaVentana(QWidget* ventana, EntradaRevisionPreviaFactura entrada)
+RevisionPreviaFacturaVentana::RevisionPreviaFacturaVentana(QWidget* ventana,
+                                                           EntradaRevisionPreviaFactura entrada)
     : DialogoKit(ventana, true)
     , entrada_(std::move(entrada)) {
     setObjectName(QStringLiteral("revisionPreviaFactura"));
@@ -484,15 +500,17 @@ RevisionPreviaFacturaVentana::RevisionPreviaFacturaVentana(QWidget* ventana, Ent
     opcionesIva_ = opcionesModoIvaFactura(entrada_.creditoAdmiteAgregarIva, entrada_.contadoAdmiteAgregarIva);
     modoIva_ = entrada_.sinIva && !opcionesIva_.isEmpty() ? opcionesIva_.first().modo : QString();
     baseIva_.clear();
-    metodoPagoSat_ = entrada_.esCredito && entrada_.creditoPpd && !entrada_.esPublicoGeneral ? QStringLiteral("PPD")
-                                                                                            : QStringLiteral("PUE");
+    metodoPagoSat_ = entrada_.esCredito && entrada_.creditoPpd && !entrada_.esPublicoGeneral
+                         ? QStringLiteral("PPD")
+                         : QStringLiteral("PUE");
     if (!entrada_.esPublicoGeneral) {
         const QString inicial = entrada_.metodoPagoInicial.trimmed().toUpper();
         if (inicial == QStringLiteral("PUE") || inicial == QStringLiteral("PPD")) metodoPagoSat_ = inicial;
     }
     const QString forma = entrada_.formaPagoInicial.trimmed();
     formaPagoSat_ = esFormaPagoSatContadoValida(forma) ? forma : QStringLiteral("03");
-    usoCfdi_ = entrada_.esPublicoGeneral ? QStringLiteral("S01") : entrada_.usoCfdiInicial.trimmed().toUpper();
+    usoCfdi_ =
+        entrada_.esPublicoGeneral ? QStringLiteral("S01") : entrada_.usoCfdiInicial.trimmed().toUpper();
     usosCfdi_ = usosCfdiParaFacturaVenta(
         entrada_.esPublicoGeneral ? QStringLiteral("616") : entrada_.regimenFiscalCliente, usoCfdi_);
     pantallaCompacta_ = anchoVentana(ventana) < RevisionPreviaFacturaDialogo::kAnchoCompacto;
@@ -516,7 +534,9 @@ bool RevisionPreviaFacturaVentana::preguntaBase_() const {
     return entrada_.tieneAbonosPrevios && modoIvaPreguntaBase(modoIva_);
 }
 
-bool RevisionPreviaFacturaVentana::faltaBase_() const { return preguntaBase_() && baseIva_.isEmpty(); }
+bool RevisionPreviaFacturaVentana::faltaBase_() const {
+    return preguntaBase_() && baseIva_.isEmpty();
+}
 
 bool RevisionPreviaFacturaVentana::revisarBase_() const {
     if (!faltaBase_()) return true;
@@ -533,8 +553,9 @@ SeleccionTimbradoCfdi RevisionPreviaFacturaVentana::seleccionActual() const {
 
 void RevisionPreviaFacturaVentana::timbrar_() {
     if (!validacion_.faltantes.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Claves SAT"),
-                            QStringLiteral("Captura las claves SAT de los conceptos marcados antes de timbrar"));
+        AppSnackbar::banner(
+            QStringLiteral("Claves SAT"),
+            QStringLiteral("Captura las claves SAT de los conceptos marcados antes de timbrar"));
         return;
     }
     if (!revisarBase_()) return;
@@ -575,7 +596,8 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     h->setSpacing(12);
     auto* tile = new QFrame(cab);
     tile->setFixedSize(44, 44);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
     auto* ht = new QHBoxLayout(tile);
     ht->setContentsMargins(0, 0, 0, 0);
     ht->addWidget(iconoRevision(QStringLiteral("receipt_long"), colores.onPrimaryContainer, 24, tile), 0,
@@ -587,12 +609,14 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     auto* titulo = negritaRevision(QStringLiteral(u"Revisión previa"), cab);
     titulo->setObjectName(QStringLiteral("tituloRevision"));
     titulo->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
-    titulo->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
+    titulo->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
     col->addWidget(titulo);
     auto* doc = textoRevision(entrada_.etiquetaDocumento + QLatin1Char(' ') + entrada_.folio, nullptr, cab);
     doc->setObjectName(QStringLiteral("documentoRevision"));
     col->addWidget(doc);
-    col->addWidget(textoRevision(QStringLiteral(u"El folio fiscal (serie) se asignará al timbrar"), "cuerpoPequeno", cab));
+    col->addWidget(textoRevision(QStringLiteral(u"El folio fiscal (serie) se asignará al timbrar"),
+                                 "cuerpoPequeno", cab));
 
     const bool completa = validacion_.faltantes.isEmpty();
     const QColor colorChip = completa ? verdeRevision() : naranjaRevision();
@@ -601,8 +625,8 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     auto* hc = new QHBoxLayout(chip);
     hc->setContentsMargins(0, 4, 0, 0);
     hc->setSpacing(6);
-    hc->addWidget(iconoRevision(completa ? QStringLiteral("check_circle") : QStringLiteral("edit_note"), colorChip, 16,
-                                chip));
+    hc->addWidget(iconoRevision(completa ? QStringLiteral("check_circle") : QStringLiteral("edit_note"),
+                                colorChip, 16, chip));
     auto* textoChip = textoRevision(completa ? QStringLiteral(u"Validación completa")
                                              : QStringLiteral("Faltan claves SAT por capturar"),
                                     "etiquetaMediana", chip);
@@ -633,21 +657,19 @@ QWidget* RevisionPreviaFacturaVentana::medio_() {
     const auto& colores = AppTheme::actual().colores;
     QPointer<RevisionPreviaFacturaVentana> yo(this);
 
-    bool hayAntes = false;
     if (!validacion_.checklistCliente.isEmpty()) {
-        v->addWidget(seccionRevision(QStringLiteral("seccionCliente"), QStringLiteral("person"), colores.primary,
-                                     QStringLiteral("Cliente (receptor)"), validacion_.checklistCliente, medio));
-        hayAntes = true;
+        v->addWidget(seccionRevision(QStringLiteral("seccionCliente"), QStringLiteral("person"),
+                                     colores.primary, QStringLiteral("Cliente (receptor)"),
+                                     validacion_.checklistCliente, medio));
     }
     const QStringList empresa = VentaFacturacionValidacionService::checklistEmpresaConFormaPago(
         validacion_.checklistEmpresa, seleccionActual().formaPagoSat);
     v->addSpacing(10);
     if (!empresa.isEmpty()) {
-        v->addWidget(seccionRevision(QStringLiteral("seccionEmpresa"), QStringLiteral("business"), kTealEmpresaRevision,
-                                     QStringLiteral("Datos para facturar"), empresa, medio));
-        hayAntes = true;
+        v->addWidget(seccionRevision(QStringLiteral("seccionEmpresa"), QStringLiteral("business"),
+                                     kTealEmpresaRevision, QStringLiteral("Datos para facturar"), empresa,
+                                     medio));
     }
-    Q_UNUSED(hayAntes);
     v->addSpacing(10);
     v->addWidget(RevisionPreviaFacturaDialogo::tarjetaConceptos_(
         validacion_.conceptos, capturando_,
@@ -697,15 +719,17 @@ QWidget* RevisionPreviaFacturaVentana::medio_() {
         rv->setContentsMargins(0, 0, 0, 0);
         rv->setSpacing(6);
         rv->addWidget(negritaRevision(QStringLiteral(u"¿A quién se factura?"), receptor));
-        rv->addWidget(textoRevision(QStringLiteral(u"Cambia el receptor de esta venta sin salir de aquí; la venta "
-                                                   u"sigue de contado y pagada."),
-                                    "cuerpoPequeno", receptor));
+        rv->addWidget(
+            textoRevision(QStringLiteral(u"Cambia el receptor de esta venta sin salir de aquí; la venta "
+                                         u"sigue de contado y pagada."),
+                          "cuerpoPequeno", receptor));
         if (!entrada_.esPublicoGeneral) {
             auto* publico = botonRevision(QStringLiteral("receptorPublico"),
                                           QStringLiteral(u"Público en general (XAXX010101000)"),
                                           QStringLiteral("storefront"), "contorno", receptor);
-            connect(publico, &QPushButton::clicked, this,
-                    [this] { cerrarCon(SeleccionTimbradoCfdi{QStringLiteral("publico"), {}, {}, {}, {}}); });
+            connect(publico, &QPushButton::clicked, this, [this] {
+                cerrarCon(SeleccionTimbradoCfdi{QStringLiteral("publico"), {}, {}, {}, {}});
+            });
             rv->addWidget(publico, 0, Qt::AlignLeft);
         }
         auto* catalogo = botonRevision(QStringLiteral("receptorCatalogo"),
@@ -715,8 +739,9 @@ QWidget* RevisionPreviaFacturaVentana::medio_() {
         catalogo->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
                                     .arg(AppTheme::actual().colores.secondaryContainer.name(),
                                          AppTheme::actual().colores.onSecondaryContainer.name()));
-        connect(catalogo, &QPushButton::clicked, this,
-                [this] { cerrarCon(SeleccionTimbradoCfdi{QStringLiteral("catalogo"), {}, {}, {}, {}}); });
+        connect(catalogo, &QPushButton::clicked, this, [this] {
+            cerrarCon(SeleccionTimbradoCfdi{QStringLiteral("catalogo"), {}, {}, {}, {}});
+        });
         rv->addWidget(catalogo, 0, Qt::AlignLeft);
         v->addWidget(receptor);
     }
@@ -733,8 +758,8 @@ QWidget* RevisionPreviaFacturaVentana::pie_() {
     v->addWidget(divisorRevision(pie));
     auto* cancelar = botonRevision(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, "texto", pie);
     connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
-    auto* previa = botonRevision(QStringLiteral("previa"), QStringLiteral("Previa"), QStringLiteral("picture_as_pdf"),
-                                 "contorno", pie);
+    auto* previa = botonRevision(QStringLiteral("previa"), QStringLiteral("Previa"),
+                                 QStringLiteral("picture_as_pdf"), "contorno", pie);
     connect(previa, &QPushButton::clicked, this, [this] {
         if (!revisarBase_() || !entrada_.onPrevia) return;
         lanzar(entrada_.onPrevia(seleccionActual()), QStringLiteral("Revisión previa"));
@@ -753,8 +778,8 @@ QWidget* RevisionPreviaFacturaVentana::pie_() {
     botones->setObjectName(QStringLiteral("botonesRevision"));
     auto* fila = new FilaAjustable(botones, 8, Qt::AlignRight);
     fila->setContentsMargins(20, 10, 20, 14);
-    for (QWidget* b : {static_cast<QWidget*>(cancelar), static_cast<QWidget*>(previa), static_cast<QWidget*>(json),
-                       static_cast<QWidget*>(timbrar)})
+    for (QWidget* b : {static_cast<QWidget*>(cancelar), static_cast<QWidget*>(previa),
+                       static_cast<QWidget*>(json), static_cast<QWidget*>(timbrar)})
         fila->addWidget(b);
     v->addWidget(botones);
     return pie;
@@ -805,7 +830,8 @@ void RevisionPreviaFacturaVentana::acomodar_() {
         }
         alto = std::min(altoMax, pedido + 2);
     }
-    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho, alto);
+    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho,
+                          alto);
 }
 
 void RevisionPreviaFacturaVentana::resizeEvent(QResizeEvent* evento) {

@@ -101,15 +101,17 @@ public:
 
     // El bloque sin IVA: contado, sin crédito.
     static QWidget* bloquePagoUsoCfdi(const QString& formaPagoSat, const QString& metodoPagoSat,
-                                      AlElegirCodigo onFormaPagoSatChanged, AlElegirCodigo onMetodoPagoSatChanged,
-                                      AlElegirCodigo onUsoCfdiChanged, bool esPublicoGeneral,
-                                      const QString& usoCfdi, const QList<ClaveSatItem>& usosCfdi);
+                                      AlElegirCodigo onFormaPagoSatChanged,
+                                      AlElegirCodigo onMetodoPagoSatChanged, AlElegirCodigo onUsoCfdiChanged,
+                                      bool esPublicoGeneral, const QString& usoCfdi,
+                                      const QList<ClaveSatItem>& usosCfdi);
 
     using PuedeCapturar = std::function<bool(const ConceptoRevisionFactura&)>;
     using AlCapturar = std::function<void(const ConceptoRevisionFactura&)>;
     // Un widget vacío y sin tamaño cuando no hay renglones.
-    static QWidget* listaConceptosRevision(const QList<ConceptoRevisionFactura>& conceptos, bool capturando = false,
-                                           AlCapturar onCapturar = {}, PuedeCapturar puedeCapturar = {});
+    static QWidget* listaConceptosRevision(const QList<ConceptoRevisionFactura>& conceptos,
+                                           bool capturando = false, AlCapturar onCapturar = {},
+                                           PuedeCapturar puedeCapturar = {});
 
     // Las notas bajo los campos (vacías cuando no hay).
     static QString notaMetodoPago(const DatosBloquePago& datos);
@@ -154,7 +156,8 @@ private:
     bool faltaBase_() const;
     bool revisarBase_() const;
     void timbrar_();
-    static QCoro::Task<> capturar_(QPointer<RevisionPreviaFacturaVentana> yo, ConceptoRevisionFactura concepto);
+    static QCoro::Task<> capturar_(QPointer<RevisionPreviaFacturaVentana> yo,
+                                   ConceptoRevisionFactura concepto);
 
     EntradaRevisionPreviaFactura entrada_;
     ResultadoValidacionFactura validacion_;

@@ -19,7 +19,9 @@ inline QString mensajeBannerFacturacion() {
 }
 
 // Lo que quedó por borrar tras volver a dibujar.
-inline void soltarViejos() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void soltarViejos() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Elige en un campo como lo haría el usuario: por el código de la opción.
 inline bool elegirEnCampo(QWidget& raiz, const char* nombre, const QString& codigo) {

@@ -30,12 +30,13 @@ VentaLinea lineaCaptura(std::optional<qint64> idArticulo, std::optional<qint64> 
 }
 
 Json articuloJson(qint64 id, const char* nombre) {
-    return Json{{"idArticulo", id},         {"nombre", nombre},     {"sku", "SKU-1"},
-                {"claveProdServ", "43223300"}, {"claveUnidad", "H87"}, {"objetoImp", "02"},
-                {"stock", 5},               {"precioVenta", 120}};
+    return Json{{"idArticulo", id},     {"nombre", nombre},  {"sku", "SKU-1"}, {"claveProdServ", "43223300"},
+                {"claveUnidad", "H87"}, {"objetoImp", "02"}, {"stock", 5},     {"precioVenta", 120}};
 }
 
-ArticuloListaItem articuloConStock() { return ArticuloListaItem::fromJson(articuloJson(9, "CABLE UTP")); }
+ArticuloListaItem articuloConStock() {
+    return ArticuloListaItem::fromJson(articuloJson(9, "CABLE UTP"));
+}
 
 } // namespace
 
@@ -77,11 +78,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unidadEsperada");
         QTest::addColumn<QString>("objetoEsperado");
         QTest::addColumn<QString>("cantidad");
-        QTest::newRow("unidad en blanco") << "81161700" << "  " << "03" << 1.0 << "81161700" << "ACT" << "03" << "1";
-        QTest::newRow("h87 con blancos") << " 81161700 " << " h87 " << "05" << 2.00004 << "81161700" << "H87"
-                                         << "02" << "2";
-        QTest::newRow("siete cifras") << "8116170" << "E48" << "" << 2.5 << "" << "E48" << "02" << "2.5";
-        QTest::newRow("casi uno") << "81161700" << "E48" << "01" << 0.99999 << "81161700" << "E48" << "01" << "1";
+        QTest::newRow("unidad en blanco") << "81161700"
+                                          << "  "
+                                          << "03" << 1.0 << "81161700"
+                                          << "ACT"
+                                          << "03"
+                                          << "1";
+        QTest::newRow("h87 con blancos") << " 81161700 "
+                                         << " h87 "
+                                         << "05" << 2.00004 << "81161700"
+                                         << "H87"
+                                         << "02"
+                                         << "2";
+        QTest::newRow("siete cifras") << "8116170"
+                                      << "E48"
+                                      << "" << 2.5 << ""
+                                      << "E48"
+                                      << "02"
+                                      << "2.5";
+        QTest::newRow("casi uno") << "81161700"
+                                  << "E48"
+                                  << "01" << 0.99999 << "81161700"
+                                  << "E48"
+                                  << "01"
+                                  << "1";
     }
     void primeraVista() {
         QFETCH(QString, prodServ);
@@ -101,7 +121,8 @@ private Q_SLOTS:
         QTEST(campo(*d, "cantidad")->text(), "cantidad");
         // Un renglón con artículo no pide conceptos.
         QVERIFY(!d->muestraConceptos());
-        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(), QStringLiteral("Guardar claves"));
+        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(),
+                 QStringLiteral("Guardar claves"));
         tocar(*d, "guardar");
         if (d->claveProdServ().isEmpty()) {
             QCOMPARE(mensajeBannerFacturacion(), QStringLiteral(u"Elige una ClaveProdServ SAT (8 dígitos)"));
@@ -134,7 +155,8 @@ private Q_SLOTS:
         auto* d = abierta();
         QVERIFY(d);
         QVERIFY(hastaQue([&] { return d->findChild<QPushButton*>(QStringLiteral("sugerenciaConcepto")); }));
-        const auto peticion = backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables"));
+        const auto peticion =
+            backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/conceptos-facturables"));
         QCOMPARE(peticion.size(), 1);
         QVERIFY(peticion.first().tieneParametro(QStringLiteral("texto")));
         // Cada cambio del texto vuelve a pedir, pasada la espera.
@@ -159,10 +181,11 @@ private Q_SLOTS:
     }
 
     void busquedaDeProductoConEspera() {
-        backend_->responderCon(QStringLiteral("GET"), QStringLiteral("/articulos"), [](const PeticionRecibida& p) {
-            Q_UNUSED(p);
-            return RespuestaFalsa::json(200, Json::array({articuloJson(9, "CABLE UTP")})).conRetraso(300);
-        });
+        backend_->responderCon(
+            QStringLiteral("GET"), QStringLiteral("/articulos"), [](const PeticionRecibida& p) {
+                Q_UNUSED(p);
+                return RespuestaFalsa::json(200, Json::array({articuloJson(9, "CABLE UTP")})).conRetraso(300);
+            });
         auto tarea = CapturaSatLineaDialogo::mostrar(lineaCaptura(std::nullopt, 12), std::nullopt, 1, true,
                                                      ventana_.get());
         auto* d = abierta();
@@ -173,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas(QStringLiteral("GET"), QStringLiteral("/articulos")), 0);
 
         buscar->setText(QStringLiteral("ca"));
-        QVERIFY(hastaQue([&] { return backend_->cuantas(QStringLiteral("GET"), QStringLiteral("/articulos")) == 1; }));
+        QVERIFY(hastaQue(
+            [&] { return backend_->cuantas(QStringLiteral("GET"), QStringLiteral("/articulos")) == 1; }));
         // La respuesta llega cuando el campo ya dice otra cosa: se tira.
         buscar->setText(QStringLiteral("c"));
         QTest::qWait(500);
@@ -181,8 +205,9 @@ private Q_SLOTS:
 
         buscar->setText(QStringLiteral("cab"));
         QVERIFY(hastaQue([&] { return d->resultados().size() == 1; }));
-        QCOMPARE(backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/articulos")).last().parametro(
-                     QStringLiteral("q")),
+        QCOMPARE(backend_->peticiones(QStringLiteral("GET"), QStringLiteral("/articulos"))
+                     .last()
+                     .parametro(QStringLiteral("q")),
                  QStringLiteral("cab"));
         tocar(*d, "cancelar");
         QVERIFY(!esperar(std::move(tarea)));
@@ -194,11 +219,13 @@ private Q_SLOTS:
         auto* d = abierta();
         QVERIFY(d);
         d->elegirArticulo(articuloConStock());
-        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(), QStringLiteral("Ligar producto"));
+        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(),
+                 QStringLiteral("Ligar producto"));
         QVERIFY(!d->muestraConceptos());
         campo(*d, "cantidad")->setText(QStringLiteral("1,5"));
         tocar(*d, "guardar");
-        QCOMPARE(mensajeBannerFacturacion(), QStringLiteral("Para descontar inventario la cantidad debe ser entera"));
+        QCOMPARE(mensajeBannerFacturacion(),
+                 QStringLiteral("Para descontar inventario la cantidad debe ser entera"));
         QVERIFY(!d->estado()->terminado);
         d->findChild<QCheckBox*>(QStringLiteral("descontarInventario"))->setChecked(false);
         tocar(*d, "guardar");
@@ -275,7 +302,8 @@ private Q_SLOTS:
                                                      ventana_.get());
         auto* d = abierta();
         QVERIFY(d);
-        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(), QStringLiteral("Guardar concepto"));
+        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("guardar"))->text(),
+                 QStringLiteral("Guardar concepto"));
         QCOMPARE(campo(*d, "descripcionConcepto")->text(), QStringLiteral("Recarga 100"));
         campo(*d, "descripcionConcepto")->setText(QStringLiteral("  "));
         tocar(*d, "guardar");
@@ -287,10 +315,12 @@ private Q_SLOTS:
         QCOMPARE(r->idConcepto, std::optional<qint64>(41));
         QVERIFY(r->recordar);
         // La clave del concepto nuevo va en el cuerpo.
-        const auto enviadas = backend_->peticiones(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"));
+        const auto enviadas =
+            backend_->peticiones(QStringLiteral("POST"), QStringLiteral("/conceptos-facturables"));
         QCOMPARE(enviadas.size(), 1);
-        QVERIFY(enviadas.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(
-            QStringLiteral("concepto-facturable")));
+        QVERIFY(enviadas.first()
+                    .cabecera(QStringLiteral("Idempotency-Key"))
+                    .startsWith(QStringLiteral("concepto-facturable")));
         QCOMPARE(enviadas.first().json().value("claveProdServ", std::string()), std::string("81161700"));
     }
 };

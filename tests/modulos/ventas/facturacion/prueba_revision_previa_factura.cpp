@@ -117,14 +117,16 @@ private Q_SLOTS:
 
         QVERIFY(elegirEnCampo(*d, "metodoPagoSat", QStringLiteral("PUE")));
         QCOMPARE(texto(*d, "notaMetodoTexto"),
-                 QStringLiteral(u"La venta tiene saldo pendiente: con PUE no se podrán emitir complementos de pago "
-                                u"por los abonos."));
+                 QStringLiteral(
+                     u"La venta tiene saldo pendiente: con PUE no se podrán emitir complementos de pago "
+                     u"por los abonos."));
         QCOMPARE(valorCampo(*d, "formaPagoSat"), QStringLiteral("01"));
         QVERIFY(elegirEnCampo(*d, "formaPagoSat", QStringLiteral("04")));
         tocar(*d, "timbrarCfdi");
         const auto r = esperar(std::move(tarea));
         QVERIFY(r);
-        QCOMPARE(*r, (SeleccionTimbradoCfdi{{}, QStringLiteral("PUE"), QStringLiteral("04"), QStringLiteral("G03"), {}}));
+        QCOMPARE(*r, (SeleccionTimbradoCfdi{
+                         {}, QStringLiteral("PUE"), QStringLiteral("04"), QStringLiteral("G03"), {}}));
     }
 
     void creditoSinIvaConAbonosPideLaBase() {
@@ -154,7 +156,8 @@ private Q_SLOTS:
         for (const char* accion : {"previa", "verJsonStamp", "timbrarCfdi"}) {
             AppBanner::cerrarActual();
             tocar(*d, accion);
-            QCOMPARE(mensajeBannerFacturacion(), QStringLiteral("Elige si se factura el total de la venta o solo el saldo"));
+            QCOMPARE(mensajeBannerFacturacion(),
+                     QStringLiteral("Elige si se factura el total de la venta o solo el saldo"));
         }
         QCOMPARE(previas + jsons, 0);
         QVERIFY(!d->estado()->terminado);
@@ -196,14 +199,16 @@ private Q_SLOTS:
         tocar(*d, "timbrarCfdi");
         const auto r = esperar(std::move(tarea));
         QVERIFY(r);
-        QCOMPARE(*r, (SeleccionTimbradoCfdi{{}, QStringLiteral("PUE"), QStringLiteral("28"), QStringLiteral("S01"), {}}));
+        QCOMPARE(*r, (SeleccionTimbradoCfdi{
+                         {}, QStringLiteral("PUE"), QStringLiteral("28"), QStringLiteral("S01"), {}}));
     }
 
     void capturasQueCompletanHabilitanTimbrar() {
         EntradaRevisionPreviaFactura e = ventaCreditoConSaldo();
         e.validacion = validacionConFaltantes();
         bool falla = true;
-        e.onCapturar = [&falla](ConceptoRevisionFactura) -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
+        e.onCapturar =
+            [&falla](ConceptoRevisionFactura) -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(30));
             if (falla) throw std::runtime_error("sin red");
             co_return validacionCompleta();
@@ -289,9 +294,11 @@ private Q_SLOTS:
         const auto botones = conPredicado->findChildren<QPushButton*>(QStringLiteral("capturarClavesSat"));
         QCOMPARE(botones.size(), 2);
         QVERIFY(!botones.first()->isEnabled());
-        QCOMPARE(conPredicado->findChild<QWidget*>(QStringLiteral("desplazableConceptos"))->maximumHeight(), 300);
+        QCOMPARE(conPredicado->findChild<QWidget*>(QStringLiteral("desplazableConceptos"))->maximumHeight(),
+                 300);
         std::unique_ptr<QWidget> sinAccion(RevisionPreviaFacturaDialogo::listaConceptosRevision(conceptos));
-        QCOMPARE(sinAccion->findChild<QWidget*>(QStringLiteral("desplazableConceptos"))->maximumHeight(), 220);
+        QCOMPARE(sinAccion->findChild<QWidget*>(QStringLiteral("desplazableConceptos"))->maximumHeight(),
+                 220);
         std::unique_ptr<QWidget> vacia(RevisionPreviaFacturaDialogo::listaConceptosRevision({}));
         QCOMPARE(vacia->size(), QSize(0, 0));
         QCOMPARE(capturas, 0);
@@ -303,7 +310,8 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> b(RevisionPreviaFacturaDialogo::bloquePagoUsoCfdi(
             QStringLiteral("01"), QStringLiteral("PPD"), cuenta, cuenta, cuenta, false, QStringLiteral("P01"),
             {{QStringLiteral("G03"), QStringLiteral("Gastos en general")}}));
-        QCOMPARE(texto(*b, "notaMetodoTexto"), QStringLiteral(u"Con PPD cada cobro requerirá complemento de pago."));
+        QCOMPARE(texto(*b, "notaMetodoTexto"),
+                 QStringLiteral(u"Con PPD cada cobro requerirá complemento de pago."));
         QVERIFY(!b->findChild<QComboBox*>(QStringLiteral("modoIva")));
         auto* uso = b->findChild<QComboBox*>(QStringLiteral("usoCfdi"));
         QCOMPARE(uso->currentIndex(), -1);
