@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/impresion/bluetooth_ticket_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
@@ -231,6 +232,7 @@ void InitialBinding::dependencies() {
     // 64 ShareTicketService
     r.crear<ShareTicketService>();
     // 65 BluetoothTicketService
+    r.crear<BluetoothTicketService>(r.buscar<AppSettingsService>());
     // 66 AuthApiService
     r.crear<AuthApiService>();
     // 67 AuthRepository: luego restaura la sesión guardada, sin esperar. Lee el llavero del

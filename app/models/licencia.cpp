@@ -25,7 +25,7 @@ Json diaONulo(const std::optional<QDateTime>& d) {
         .arg(dia.day(), 2, 10, QLatin1Char('0'));
 }
 
-Json enteroONulo(const std::optional<qint64>& v) {
+Json enteroONuloLicencia(const std::optional<qint64>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
@@ -127,7 +127,7 @@ Json Licencia::toJson() const {
     j["maxAsientos"] = maxAsientos;
     j["usuarioCuenta"] = usuarioCuenta;
     j["contrasenaCuenta"] = contrasenaCuenta;
-    j["idCliente"] = enteroONulo(idCliente);
+    j["idCliente"] = enteroONuloLicencia(idCliente);
     j["clienteNombre"] = clienteNombre;
     j["proveedorNombre"] = proveedorNombre;
     j["proveedorWeb"] = proveedorWeb;
