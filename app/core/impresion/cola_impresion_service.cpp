@@ -9,19 +9,15 @@
 
 namespace nuvra {
 
-namespace {
-
-QString textoDeFalloImpresion(std::exception_ptr e) {
+QString textoFalloImpresion(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& x) {
         return QString::fromUtf8(x.what());
     } catch (...) {
-        return QStringLiteral("Error desconocido");
+        return QStringLiteral("error desconocido");
     }
 }
-
-} // namespace
 
 TrabajoImpresion::TrabajoImpresion(QString titulo_, QString destino_, BloquesImpresion bloques_,
                                    std::unique_ptr<CanalImpresion> canal_, std::optional<QByteArray> cierre)
@@ -195,7 +191,7 @@ QCoro::Task<> ColaImpresionService::imprimir_(TrabajoImpresionPtr t) {
                                                      : EstadoTrabajoImpresion::terminado;
         co_return;
     }
-    t->mensajeError = textoDeFalloImpresion(fallo);
+    t->mensajeError = textoFalloImpresion(fallo);
     t->estado = EstadoTrabajoImpresion::error;
     if (!*vivo || !alFallar) co_return;
     try {

@@ -7,11 +7,15 @@
 #include <QList>
 #include <QProperty>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace nuvra {
+
+// El texto de un fallo de impresión, para el trabajo y para los avisos.
+QString textoFalloImpresion(std::exception_ptr fallo);
 
 enum class EstadoTrabajoImpresion { enCola, imprimiendo, terminado, cancelado, error };
 

@@ -1,6 +1,7 @@
 #include "core/impresion/impresion_sistema.h"
 
 #include "core/diagnostics/app_console_service.h"
+#include "core/impresion/cola_impresion_service.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/registro.h"
 
@@ -16,16 +17,6 @@ void avisarImpresionSistema(const QString& texto) {
     if (auto* consola = buscarSiExiste<AppConsoleService>())
         consola->registrarWarning(texto, QStringLiteral(u"Impresión"));
     AppSnackbar::banner(QStringLiteral(u"Impresión"), texto + QStringLiteral(u" Se abre el diálogo."));
-}
-
-QString textoFalloDirecto(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
 }
 
 } // namespace
@@ -80,7 +71,7 @@ QCoro::Task<bool> imprimirPdfSistema(QByteArray pdf, FormatoPaginaImpresion form
         }
         if (fallo)
             avisarImpresionSistema(QStringLiteral("No se pudo imprimir directo: ") +
-                                   textoFalloDirecto(fallo));
+                                   textoFalloImpresion(fallo));
     }
     auto dialogo = plataforma.abrirDialogo(disposicion, nombreTrabajo, formato, usarPapelDelDriver);
     co_await std::move(dialogo);

@@ -317,6 +317,21 @@ private Q_SLOTS:
         QVERIFY(falsa->trabajos.isEmpty());
     }
 
+    // La cola cruda del sistema de verdad, con una impresora que no existe: la biblioteca se
+    // carga al primer uso y el fallo llega con el primer mensaje.
+    void colaCrudaInexistente() {
+        try {
+            pruebas::esperar(enviarRawImpresoraWindows(QByteArray("\x1b\x40"), QStringLiteral("Nuvra ticket"),
+                                                       QStringLiteral("nuvra-prueba-inexistente")));
+            QFAIL("debía fallar");
+        } catch (const std::runtime_error& e) {
+            const QString texto = QString::fromUtf8(e.what());
+            QVERIFY2(texto.startsWith(
+                         QStringLiteral(u"No se pudo abrir la impresora \"nuvra-prueba-inexistente\" (")),
+                     qPrintable(texto));
+        }
+    }
+
     void bluetoothEnEscritorio() {
         auto& ajustes = Registro::instancia().crear<AppSettingsService>();
         BluetoothTicketService bt(ajustes);
