@@ -294,6 +294,20 @@ private Q_SLOTS:
         QCOMPARE(falsa->trabajos[0].nombre, QStringLiteral("Nuvra ticket"));
         QCOMPARE(falsa->trabajos[0].impresora, QStringLiteral("POS-80"));
 
+        // Cancelado a medias: un solo trabajo con lo enviado y el cierre de cancelación. Otro
+        // trabajo va delante para que este espere en la cola mientras se pone el vigía.
+        cola.encolar(bloquesNumerados(1), std::make_unique<CanalAnotado>(std::make_shared<RegistroCanal>()),
+                     "x", "antes");
+        auto cancelado = cola.encolar(
+            bloquesNumerados(3), std::make_unique<CanalWindowsRaw>(QStringLiteral("POS")), "x", "ticket");
+        auto vigia = cancelado->enviados.onValueChanged([&cola, cancelado] {
+            if (cancelado->enviados.value() == 1) cola.cancelar(cancelado);
+        });
+        QVERIFY(hastaQue([&] { return terminoTrabajo(cancelado); }));
+        QCOMPARE(cancelado->estado.value(), EstadoTrabajoImpresion::cancelado);
+        QCOMPARE(falsa->trabajos.size(), 2);
+        QCOMPARE(falsa->trabajos[1].datos, bloquesNumerados(1).join() + cierreCancelacionEscPos());
+
         falsa->fallo = QStringLiteral("WritePrinter falló (error 5)");
         auto fallido = cola.encolar(bloquesNumerados(1),
                                     std::make_unique<CanalWindowsRaw>(QStringLiteral("POS")), "x", "ticket");

@@ -432,6 +432,28 @@ private Q_SLOTS:
         QVERIFY(puntosEncendidos(b).size() > 1000);
     }
 
+    // El largo medido a 24 ppp y el rollo rehecho para una impresora de hojas de 60 pt con
+    // 10 pt arriba y abajo.
+    void rolloParaImpresora() {
+        const QByteArray pdf = pdfConBarra(QRect(92, 19, 115, 38));
+        QCOMPARE(pruebas::esperar(largoPdfPt(pdf)), 60.0);
+        const double w80 = formatoRolloTicket(80).width();
+        QByteArray hecho =
+            pruebas::esperar(componerRolloParaImpresora(pdf, {w80, 60, 10, 10, 0, 0}, true, 200, w80, 0, 0));
+        QBuffer buffer(&hecho);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        // 639 puntos de ancho para 227 pt: unos 169 renglones; 40 pt de alto útil a
+        // 0.3549 pt por renglón son 112 por hoja, así que salen dos hojas.
+        QCOMPARE(doc.pageCount(), 2);
+        QVERIFY(std::abs(doc.pagePointSize(0).width() - w80) < 0.5);
+        // Solo imágenes en gris o de un bit: el PDF queda chico.
+        QVERIFY2(hecho.size() < 20000, QByteArray::number(hecho.size()));
+        const QImage hoja = doc.render(0, QSize(227, 61));
+        QVERIFY(!hoja.isNull());
+    }
+
     void pdfIlegible() {
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  pruebas::esperar(bloquesRasterTicket(QByteArray("no es pdf"), 80, {})));
