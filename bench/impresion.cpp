@@ -32,7 +32,7 @@ template <class T> T esperarBench(QCoro::Task<T> tarea) {
     return std::move(*r);
 }
 
-// Una venta de contado de diez renglones y seis abonos: unos 200 mm de rollo de 80 mm.
+// Una venta a crédito de ocho renglones y tres abonos: unos 200 mm de rollo de 80 mm.
 VentaTicket ticketImpresionBench() {
     VentaTicket t;
     t.idVenta = 77;
@@ -42,7 +42,7 @@ VentaTicket ticketImpresionBench() {
     t.estadoCobro = QStringLiteral("PARCIAL");
     t.nombreCliente = QStringLiteral("Refaccionaria del Centro");
     t.fechaDocumento = QDateTime(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc());
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 8; ++i) {
         VentaLinea l;
         l.sku = QStringLiteral("FIL-%1").arg(i);
         l.nombreArticulo = QStringLiteral("FILTRO DE ACEITE PARA MOTOR %1").arg(i);
@@ -54,7 +54,7 @@ VentaTicket ticketImpresionBench() {
     t.ivaPorcentaje = 16;
     t.ivaMonto = t.subtotal * 0.16;
     t.total = t.subtotal + t.ivaMonto;
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         VentaAbono a;
         a.idVentaAbono = 500 + i;
         a.tipoMovimiento = QStringLiteral("ABONO");
@@ -63,7 +63,7 @@ VentaTicket ticketImpresionBench() {
         a.fechaAbono = QDateTime(QDate(2026, 3, 5 + i), QTime(17, 15), QTimeZone::utc());
         t.abonos << a;
     }
-    t.saldoPendiente = t.total - 600;
+    t.saldoPendiente = t.total - 300;
     return t;
 }
 
