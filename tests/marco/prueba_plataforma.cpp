@@ -2,6 +2,7 @@
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/carpetas_app.h"
 
 #include <QTest>
 
@@ -36,6 +37,20 @@ private Q_SLOTS:
         QVERIFY(!b.texto(QStringLiteral("falta")));
         b.quitar(QStringLiteral("app.t"));
         QVERIFY(!AlmacenPreferenciasArchivo(ruta).contiene(QStringLiteral("app.t")));
+    }
+
+    // El archivo del proceso leído por adelantado en otro hilo: la primera lectura ve lo
+    // guardado, y pedirlo otra vez (en curso o ya con el almacén creado) no hace nada.
+    void lecturaPorAdelantadoDelArchivoDelProceso() {
+        const QString ruta = CarpetasApp::datos() + QStringLiteral("/preferencias.ini");
+        AlmacenPreferenciasArchivo(ruta).ponerTexto(QStringLiteral("app.t"), QStringLiteral("guardado"));
+        AlmacenPreferencias::reemplazar(nullptr);
+        AlmacenPreferencias::leerArchivoPorAdelantado();
+        AlmacenPreferencias::leerArchivoPorAdelantado();
+        QCOMPARE(AlmacenPreferencias::actual().texto(QStringLiteral("app.t")), QStringLiteral("guardado"));
+        AlmacenPreferencias::leerArchivoPorAdelantado();
+        AlmacenPreferencias::actual().ponerTexto(QStringLiteral("app.t"), QStringLiteral("nuevo"));
+        QCOMPARE(AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.t")), QStringLiteral("nuevo"));
     }
 
     void direccionesDeServidor_data() {

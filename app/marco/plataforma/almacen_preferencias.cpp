@@ -47,12 +47,11 @@ AlmacenPreferencias& AlmacenPreferencias::actual() {
 void AlmacenPreferencias::leerArchivoPorAdelantado() {
     auto& l = lecturaAnticipada();
     if (l.hilo.joinable() || almacenProceso()) return;
-    const QString ruta = rutaArchivoPreferencias();
     // QSettings comparte entre objetos e hilos lo que ya analizó de un archivo: la primera
     // lectura del programa lo encuentra listo, o espera a que este hilo termine de
     // analizarlo, nunca lo analiza dos veces.
-    l.hilo = std::thread([ruta] {
-        const QSettings ajustes(ruta, QSettings::IniFormat);
+    l.hilo = std::thread([] {
+        const QSettings ajustes(rutaArchivoPreferencias(), QSettings::IniFormat);
         (void)ajustes.contains(QStringLiteral("-"));
     });
 }
