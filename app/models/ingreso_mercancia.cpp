@@ -1,5 +1,7 @@
 #include "models/ingreso_mercancia.h"
 
+#include "core/formato/formato_cantidad.h"
+#include "marco/json/json.h"
 #include "services/api_cliente_base.h"
 #include "services/api_operaciones_comun.h"
 
@@ -54,31 +56,106 @@ Json IngresoMercanciaPayload::toJson() const {
     return j;
 }
 
-IngresoMercanciaDetalleLinea IngresoMercanciaDetalleLinea::fromJson(const Json& j) {
-    IngresoMercanciaDetalleLinea l;
-    l.idArticulo = json::leerEntero(j, "idArticulo");
-    l.nombreArticulo = textoIngreso(j, "nombreArticulo");
-    l.sku = textoIngreso(j, "sku");
-    l.cantidad = json::leerDoble(j, "cantidad");
-    l.costoCompraUnitario = json::leerDoble(j, "costoCompraUnitario");
-    l.notaLinea = textoIngreso(j, "notaLinea");
+namespace {
+
+// Entero: el número truncado hacia cero; otra cosa, su texto como entero decimal.
+qint64 enteroDetalleIngreso(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return 0;
+    if (v->is_number_integer() || v->is_number_unsigned()) return v->get<qint64>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+    }
+    bool ok = false;
+    const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+double numeroDetalleIngreso(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return 0;
+    if (v->is_number()) return v->get<double>();
+    bool ok = false;
+    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+double cantidadDetalleIngreso(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    return v ? leerCantidadStock(*v) : 0.0;
+}
+
+QString textoDetalleIngreso(const Json& j, std::string_view clave) {
+    const Json* v = json::campo(j, clave);
+    return !v || v->is_null() ? QString() : json::textoDe(*v);
+}
+
+std::optional<QString> textoONuloIngreso(const Json& j, std::string_view clave) {
+    const QString t = textoDetalleIngreso(j, clave).trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+// La lista de la clave: ausente o nula, vacía; otra cosa que no sea lista hace fallar.
+const Json& listaDetalleIngreso(const Json& j, std::string_view clave) {
+    static const Json vacia = Json::array();
+    const Json* v = json::campo(j, clave);
+    if (!v || v->is_null()) return vacia;
+    if (!v->is_array()) throw ErrorFormato(std::string("Campo ") + std::string(clave) + ": se esperaba una lista");
+    return *v;
+}
+
+} // namespace
+
+IngresoMercanciaLineaDetalle IngresoMercanciaLineaDetalle::fromJson(const Json& j) {
+    IngresoMercanciaLineaDetalle l;
+    l.idArticulo = enteroDetalleIngreso(j, "idArticulo");
+    l.titulo = textoDetalleIngreso(j, "titulo");
+    l.sku = textoDetalleIngreso(j, "sku");
+    l.imagenUrl = textoONuloIngreso(j, "imagenUrl");
+    l.cantidad = cantidadDetalleIngreso(j, "cantidad");
+    l.costoCompraUnitario = numeroDetalleIngreso(j, "costoCompraUnitario");
+    l.costoCompraTotal = numeroDetalleIngreso(j, "costoCompraTotal");
+    l.stockAntes = cantidadDetalleIngreso(j, "stockAntes");
+    l.stockDespues = cantidadDetalleIngreso(j, "stockDespues");
+    l.notaLinea = textoDetalleIngreso(j, "notaLinea");
     return l;
+}
+
+bool IngresoMercanciaDocumento::esImagen() const {
+    return mimeType.toLower().startsWith(QStringLiteral("image/"));
+}
+
+IngresoMercanciaDocumento IngresoMercanciaDocumento::fromJson(const Json& j) {
+    IngresoMercanciaDocumento d;
+    d.idRecurso = enteroDetalleIngreso(j, "idRecurso");
+    d.nombre = textoDetalleIngreso(j, "nombre");
+    d.mimeType = textoDetalleIngreso(j, "mimeType");
+    d.accessUrl = textoDetalleIngreso(j, "accessUrl");
+    d.rutaProxyWeb = textoONuloIngreso(j, "rutaProxyWeb");
+    return d;
 }
 
 IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
     IngresoMercanciaDetalle d;
-    leerEncabezado(d, j);
-    d.observaciones = textoIngreso(j, "observaciones");
+    d.idIngresoMercancia = enteroDetalleIngreso(j, "idIngresoMercancia");
+    d.nombreProveedor = textoDetalleIngreso(j, "nombreProveedor");
+    d.referencia = textoDetalleIngreso(j, "referencia");
+    d.observaciones = textoDetalleIngreso(j, "observaciones");
     d.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
-    for (const Json& e : api::miembroLista(j, "lineas", api::ElementoNoObjeto::omitir)) {
-        if (e.is_object()) d.lineas.push_back(IngresoMercanciaDetalleLinea::fromJson(e));
+    d.totalPiezas = enteroDetalleIngreso(j, "totalPiezas");
+    d.totalCosto = numeroDetalleIngreso(j, "totalCosto");
+    for (const Json& e : listaDetalleIngreso(j, "lineas")) {
+        if (!e.is_object()) throw ErrorFormato("Campo lineas: se esperaba una lista de objetos");
+        d.lineas.push_back(IngresoMercanciaLineaDetalle::fromJson(e));
     }
-    d.folioProveedor = textoIngreso(j, "folioProveedor");
-    d.uuidCfdi = textoIngreso(j, "uuidCfdi");
+    d.folioProveedor = textoDetalleIngreso(j, "folioProveedor");
+    d.uuidCfdi = textoDetalleIngreso(j, "uuidCfdi");
     const Json* c = json::campo(j, "aCredito");
     d.aCredito = c && c->is_boolean() && c->get<bool>();
-    d.montoCredito = json::leerDoble(j, "montoCredito");
-    d.documentos = api::objetosDeLista(api::miembroLista(j, "documentos", api::ElementoNoObjeto::omitir));
+    d.montoCredito = numeroDetalleIngreso(j, "montoCredito");
+    for (const Json& e : listaDetalleIngreso(j, "documentos"))
+        if (e.is_object()) d.documentos.push_back(IngresoMercanciaDocumento::fromJson(e));
     return d;
 }
 

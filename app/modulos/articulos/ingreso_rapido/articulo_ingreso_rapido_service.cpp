@@ -5,6 +5,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/network/mensajes_error_http.h"
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/error_red_offline.h"
 #include "core/offline/offline_articulo_repository.h"
@@ -386,7 +387,10 @@ ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion
         const double objetivo = f.stockObjetivo.value_or(a.stock);
         if (r.ingreso) {
             const double entrada = f.cantidadEntrada(a.stock);
-            const double despues = ajuste ? objetivo : a.stock + entrada;
+            // Lo que el servidor dice que quedó manda; sin renglones, la cuenta propia.
+            const double despues = !r.ingreso->lineas.isEmpty() ? r.ingreso->lineas.first().stockDespues
+                                   : ajuste                     ? objetivo
+                                                                : a.stock + entrada;
             r.mensaje = (ajuste ? QStringLiteral("Stock ajustado: ")
                                 : QStringLiteral("Ingreso registrado. Stock: ")) +
                         antes + QStringLiteral(u" → ") + formatoCantidadStock(despues) +
@@ -398,15 +402,18 @@ ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion
         } else {
             r.mensaje = QStringLiteral("Datos del producto actualizados. Stock sin cambios (") + antes +
                         QStringLiteral(").");
+            r.guardado = true;
             co_return r;
         }
         if (datos) r.mensaje += QStringLiteral(" Datos del producto actualizados.");
+        r.guardado = true;
         co_return r;
     } catch (...) {
         fallo = std::current_exception();
     }
     if (const auto aviso = avisoSinConexion(fallo)) {
         r.guardadoSinConexion = true;
+        r.guardado = true;
         r.mensaje = *aviso;
         co_return r;
     }
@@ -418,6 +425,19 @@ ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion
         r.mensaje = QStringLiteral("No se pudo registrar el ingreso");
     }
     co_return r;
+}
+
+QCoro::Task<std::optional<ArticuloListaItem>>
+ArticuloIngresoRapidoService::mostrarDialogoIngresoRapidoYActualizar(ArticuloListaItem articulo, QWidget* context) {
+    auto dialogo = IngresoStockRapidoDialog::mostrar(articulo, context);
+    const auto confirmacion = co_await std::move(dialogo);
+    if (!confirmacion) co_return std::nullopt;
+    auto procesado = formularioConDescripcionProcesada(confirmacion->formulario);
+    const IngresoStockRapidoFormulario formulario = co_await std::move(procesado);
+    auto registro = registrarIngresoConFormulario(formulario, confirmacion->articulo);
+    co_await std::move(registro);
+    auto lectura = buscar<ApiArticuloService>().obtenerArticuloPorId(articulo.idArticulo);
+    co_return co_await std::move(lectura);
 }
 
 } // namespace nuvra

@@ -12,6 +12,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace nuvra {
 
 // Lo que la entrada rápida necesita de un proveedor: a quién va el ingreso y cómo se llama.
@@ -35,6 +37,8 @@ struct IngresoStockRapidoDatosDialogo {
 struct ResultadoGuardadoIngresoRapido {
     QString mensaje;
     bool guardadoSinConexion = false;
+    // Se escribió en el servidor (o quedó en el equipo): la lista vuelve a leer su página.
+    bool guardado = false;
     std::optional<IngresoMercanciaDetalle> ingreso;
 };
 
@@ -80,6 +84,10 @@ public:
     // Las imágenes pegadas dentro de la descripción se suben y quedan como direcciones.
     static QCoro::Task<IngresoStockRapidoFormulario>
     formularioConDescripcionProcesada(IngresoStockRapidoFormulario formulario);
+    // Para los formularios de kits y precargas: abre la entrada rápida, guarda lo confirmado
+    // y vuelve a leer el artículo; nada si se canceló. Los fallos llegan a quien llama.
+    QCoro::Task<std::optional<ArticuloListaItem>> mostrarDialogoIngresoRapidoYActualizar(ArticuloListaItem articulo,
+                                                                                        QWidget* context = nullptr);
     // Procesa la descripción, guarda y arma el aviso. No lanza: un fallo da su frase.
     QCoro::Task<ResultadoGuardadoIngresoRapido>
     guardarConfirmacion(IngresoStockRapidoConfirmacion confirmacion);

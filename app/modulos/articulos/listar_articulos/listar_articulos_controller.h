@@ -6,11 +6,15 @@
 #include "models/grupo_etiqueta.h"
 #include "modulos/articulos/listar_articulos/models/arbol_etiquetas_filtro.h"
 #include "modulos/articulos/listar_articulos/models/etiquetas_filtro_seleccion_util.h"
+#include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/carrito_local_models.h"
 #include "modulos/articulos/services/prellenado_alta_escaneo.h"
 
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
+#include <QSizeF>
 #include <QMap>
 #include <QPointer>
 #include <QProperty>
@@ -241,6 +245,34 @@ public:
     // Dónde se abren los diálogos del escaneo y de qué ancho es la pantalla (la pantalla
     // de la lista se pone aquí al mostrarse).
     void fijarContextoVista(QWidget* vista);
+    QWidget* contextoVista() const { return contextoVista_.data(); }
+
+    // --- Carrito local ---
+    // Una pieza para `destino`; rechazada, el aviso "Carrito".
+    bool agregarAlCarrito(const ArticuloListaItem& articulo, DestinoCarrito destino);
+    void destellarAppBarCarritoAgregado();
+    void notificarAnimacionCarritoAgregado();
+    int totalCarrito() const;
+    int totalEnCarritoPorArticulo(qint64 idArticulo) const;
+    void moverCarritoFabConDelta(QSizeF tamano, QMarginsF margenes, double dx, double dy);
+    // Sin el módulo de pedidos, los controles de pedido por artículo no se muestran.
+    bool puedeAgregarAPedidoProveedor() const;
+    QCoro::Task<> mostrarAgregarAPedidoProveedor(ArticuloListaItem articulo);
+    // Los renglones de la hoja: con un documento abierto en el editor, la segunda cuenta es
+    // lo que ese documento ya tiene de cada artículo.
+    QList<CarritoArticuloResumen> resumenCarrito() const;
+    // La hoja del carrito; la pone la vista del carrito al cargarse.
+    using AbrirHojaCarrito = std::function<QCoro::Task<>(ListarArticulosController&)>;
+    static void ponerAbrirHojaCarrito(AbrirHojaCarrito abrir);
+    QCoro::Task<> abrirCarritoLocal();
+    QCoro::Task<> abrirEditorTextoCarrito(CarritoArticuloResumen fila);
+    QCoro::Task<> abrirEditorCostoCarrito(CarritoArticuloResumen fila);
+
+    // --- Entrada rápida de existencias ---
+    QCoro::Task<> mostrarIngresoStockRapido(ArticuloListaItem articulo);
+    // Guarda lo confirmado en el diálogo, avisa en "Inventario" y, si algo se escribió (o
+    // quedó en el equipo), vuelve a leer la página.
+    QCoro::Task<> registrarIngresoStockRapido(IngresoStockRapidoConfirmacion confirmacion);
 
 private:
     friend class ::PruebaEtiquetasEmpresa;

@@ -274,15 +274,33 @@ bool CarritoLocalService::agregarConCantidad(const ArticuloListaItem& articulo, 
     const auto id = resolverIdParaCarrito_(articulo);
     if (!id) return false;
     ArticuloListaItem copia = articulo;
-    copia.idArticulo = *id;
+    if (*id != articulo.idArticulo) {
+        // Reconocido por su SKU: la copia lleva el id del carrito y, de lo demás, solo lo
+        // que se muestra y se exporta; lo de inventario queda con los valores de siempre.
+        const ArticuloListaItem base;
+        copia.idArticulo = *id;
+        copia.stockMinimo = base.stockMinimo;
+        copia.separarGananciaInventario = base.separarGananciaInventario;
+        copia.esServicio = base.esServicio;
+        copia.excluirMasVendidos = base.excluirMasVendidos;
+        copia.controlaSerie = base.controlaSerie;
+        copia.ubicacion = base.ubicacion;
+        copia.unidadMedida = base.unidadMedida;
+        copia.permiteDecimales = base.permiteDecimales;
+        copia.idProveedorPreferido = base.idProveedorPreferido;
+    }
     cambiar_([id = *id, copia, cantidad, destino](Estado& e) {
         auto& mapa = destino == DestinoCarrito::venta ? e.venta : e.cotizacion;
         mapa.poner(id, mapa.valor(id, 0) + cantidad);
         e.articulos.poner(id, copia);
         if (!e.config.contiene(id)) e.config.poner(id, CarritoItemConfig{});
     });
-    contadorAgregados = contadorAgregados.value() + 1;
+    notificarAnimacionAgregado();
     return true;
+}
+
+void CarritoLocalService::notificarAnimacionAgregado() {
+    contadorAgregados = contadorAgregados.value() + 1;
 }
 
 namespace {
@@ -400,6 +418,8 @@ void CarritoLocalService::destellarAppBarAgregado() {
 
 void CarritoLocalService::moverFabConDelta(QSizeF tamano, QMarginsF margenes, double dx, double dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (tamano.width() <= 0 || tamano.height() <= 0) return;
+    if (tamano.height() - margenes.top() - margenes.bottom() <= diametroFab) return;
     const double izquierda = margenes.left() + margenFab;
     const double derecha = tamano.width() - margenes.right() - margenFab - diametroFab;
     const double arriba = margenes.top() + margenFab;

@@ -93,6 +93,8 @@ public:
     int totalCarrito() const;
     int totalEnCarritoPorArticulo(qint64 idArticulo) const;
 
+    // Sube `contadorAgregados`: los botones del carrito laten.
+    void notificarAnimacionAgregado();
     void destellarAppBarAgregado();
     // Mueve el botón dentro de la pantalla menos los márgenes del sistema, a 10 px o más de
     // cada orilla. Pasos no finitos o pantallas donde no cabe: nada.
