@@ -251,6 +251,72 @@ private Q_SLOTS:
         QCOMPARE(c.totalEnCarritoPorArticulo(4), 2);
     }
 
+    void copiaReidentificadaPorSku() {
+        auto& c = arrancarCarrito();
+        c.agregar(articulo(42, QStringLiteral("ABC-1")));
+        c.actualizarPrecioPersonalizado(42, 99);
+        ArticuloListaItem local = articulo(-3, QStringLiteral(" abc-1 "));
+        local.nombre = QStringLiteral("Hecho sin red");
+        local.stockMinimo = 4;
+        local.unidadMedida = QStringLiteral("CAJA");
+        local.esServicio = true;
+        local.ubicacion = QStringLiteral("A1");
+        local.idProveedorPreferido = 5;
+        local.precioVenta = 12;
+        QVERIFY(c.agregar(local));
+        QCOMPARE(c.venta.value().valor(42), 2);
+        const ArticuloListaItem copia = c.articulos.value().valor(42);
+        QCOMPARE(copia.idArticulo, 42);
+        // Lo que se muestra viene del artículo; lo de inventario, de los valores de siempre.
+        QCOMPARE(copia.nombre, QStringLiteral("Hecho sin red"));
+        QCOMPARE(copia.precioVenta, 12.0);
+        QCOMPARE(copia.unidadMedida, QStringLiteral("PIEZA"));
+        QCOMPARE(copia.stockMinimo, 0.0);
+        QVERIFY(!copia.esServicio);
+        QVERIFY(copia.ubicacion.isEmpty());
+        QVERIFY(!copia.idProveedorPreferido);
+        QCOMPARE(c.config.value().valor(42).precioUnitarioPersonalizado, std::optional<double>(99));
+        // Un SKU que el carrito no tiene no entra.
+        QVERIFY(!c.agregar(articulo(-4, QStringLiteral("otro"))));
+    }
+
+    void arrastres_data() {
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<QPointF>("esperado");
+        const double minimoX = 10 - (400 - 10 - 56);
+        QTest::newRow("+1000 se queda en casa") << 1000.0 << 0.0 << QPointF(0, 0);
+        QTest::newRow("-100000 a 10 de la orilla") << -100000.0 << 0.0 << QPointF(minimoX, 0);
+        QTest::newRow("NaN no mueve") << std::numeric_limits<double>::quiet_NaN() << 0.0 << QPointF(0, 0);
+        QTest::newRow("infinito no mueve") << 0.0 << std::numeric_limits<double>::infinity() << QPointF(0, 0);
+    }
+    void arrastres() {
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(QPointF, esperado);
+        auto& c = arrancarCarrito();
+        c.moverFabConDelta(QSizeF(400, 800), {}, dx, dy);
+        QCOMPARE(c.posicionFab.value(), esperado);
+        // Sin alto libre para el botón (márgenes que dejan 56 o menos), nada.
+        c.moverFabConDelta(QSizeF(400, 200), QMarginsF(0, 80, 0, 64), -50, 0);
+        QCOMPARE(c.posicionFab.value(), esperado);
+    }
+
+    void destelloTrasDosAltas() {
+        auto& c = arrancarCarrito();
+        const int antes = c.contadorAgregados.value();
+        c.agregar(articulo(1));
+        c.destellarAppBarAgregado();
+        esperar(QCoro::sleepFor(500ms));
+        c.agregar(articulo(1));
+        c.destellarAppBarAgregado();
+        QCOMPARE(c.contadorAgregados.value(), antes + 2);
+        esperar(QCoro::sleepFor(700ms));
+        // 1.2 s tras la primera, 0.7 s tras la segunda: sigue encendido.
+        QVERIFY(c.destelloAppBar.value());
+        QVERIFY(hastaQue([&] { return !c.destelloAppBar.value(); }));
+    }
+
     void cierreDeSesion() {
         auto& c = arrancarCarrito();
         c.agregar(articulo(1));
