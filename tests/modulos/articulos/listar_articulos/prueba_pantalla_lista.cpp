@@ -1,0 +1,186 @@
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/prueba.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/json/json.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_pantalla.h"
+#include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "routes/app_pages.h"
+#include "services/api_articulo_service.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+Json paginaPantalla(const Json& items, qint64 agotados, qint64 sinCosto) {
+    return Json{{"items", items},
+                {"total", items.size()},
+                {"totalPaginas", 1},
+                {"conteos",
+                 {{"todos", items.size()}, {"agotados", agotados}, {"negativos", 0}, {"bajos", 0}, {"sinCosto", sinCosto}}}};
+}
+
+Json dosArticulos() {
+    return Json::array({Json{{"idArticulo", 1}, {"nombre", "Taladro"}, {"sku", "T-1"}, {"stock", 3}, {"precioVenta", 10}},
+                        Json{{"idArticulo", 2}, {"nombre", "Broca"}, {"sku", "B-2"}, {"stock", 0}, {"precioVenta", 5}}});
+}
+
+} // namespace
+
+class PruebaPantallaLista : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    template <class T> T* hijo(const char* nombre) const {
+        return ventana_->findChild<T*>(QString::fromLatin1(nombre));
+    }
+    bool visible(const char* nombre) const {
+        auto* w = hijo<QWidget>(nombre);
+        return w && w->isVisibleTo(ventana_.get());
+    }
+    ListarArticulosController& controlador() { return Registro::instancia().buscar<ListarArticulosController>(); }
+
+    // La ruta dentro del navegador, con la ventana del ancho dado.
+    ListarArticulosPantalla* abrirRuta(int ancho) {
+        ventana_->resize(ancho, 720);
+        ventana_->show();
+        nav_->reemplazarTodoCon(QStringLiteral("/listar-articulos"));
+        ListarArticulosPantalla* p = nullptr;
+        hastaQue([&] { return (p = hijo<ListarArticulosPantalla>("listarArticulosPantalla")) != nullptr; });
+        hastaQue([&] { return !controlador().cargando.value() && !controlador().cargaEnCurso(); });
+        QCoreApplication::processEvents();
+        return p;
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBackend();
+        Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<BusquedaArticulosService>();
+        backend_->responder("GET", "/articulos", 200, paginaPantalla(dosArticulos(), 1, 4));
+        Registro::instancia().crear<ListarArticulosController>();
+        previoDetalle_ = AppPages::reemplazarAdjunto(
+            QStringLiteral("/detalle-articulo"),
+            AppPages::Adjunto{[] { return new QLabel(QStringLiteral("detalle de muestra")); }, {}});
+        ventana_ = std::make_unique<QMainWindow>();
+        auto* pila = new QStackedWidget(ventana_.get());
+        ventana_->setCentralWidget(pila);
+        nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
+    }
+    void cleanup() {
+        nav_.reset();
+        ventana_.reset();
+        AppPages::reemplazarAdjunto(QStringLiteral("/detalle-articulo"), std::move(previoDetalle_));
+        desmontarBackend();
+    }
+
+    void controlesPorAncho_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("compacta");
+        QTest::addColumn<bool>("movil");
+        QTest::addColumn<bool>("vistaPrevia");
+        QTest::addColumn<bool>("abreDetalle");
+        QTest::newRow("700") << 700 << true << true << false << true;
+        QTest::newRow("800") << 800 << false << false << false << true;
+        QTest::newRow("1000") << 1000 << false << false << true << false;
+    }
+    void controlesPorAncho() {
+        QFETCH(int, ancho);
+        QFETCH(bool, compacta);
+        QFETCH(bool, movil);
+        QFETCH(bool, vistaPrevia);
+        QFETCH(bool, abreDetalle);
+        QVERIFY(abrirRuta(ancho));
+        QCOMPARE(visible("botonVistaCompacta"), compacta);
+        QCOMPARE(hijo<QWidget>("botonFiltrosEtiquetasMovil") != nullptr, movil);
+        QCOMPARE(visible("panelVistaPreviaArticulo"), vistaPrevia);
+        QVERIFY(visible("appBarListarArticulos"));
+        // Sin capacidades no hay alta desde la barra.
+        QVERIFY(!hijo<QWidget>("accionAgregarArticulo"));
+        auto* cuerpo = hijo<AppResponsivePageBody>("cuerpoListarArticulos");
+        QVERIFY(cuerpo);
+        QCOMPARE(cuerpo->acomodo() == AppResponsivePageBody::Acomodo::escritorioConPanel, ancho >= 980);
+
+        auto* vista = hijo<VistaListaArticulos>("listaArticulos");
+        QVERIFY(vista && vista->isVisibleTo(ventana_.get()));
+        QCOMPARE(vista->model()->rowCount(), 2);
+        const QRect renglon = vista->visualRect(vista->model()->index(0, 0));
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, QPoint(renglon.left() + 110, renglon.top() + 20));
+        QVERIFY(hastaQue([&] { return controlador().idArticuloSeleccionado.value() == std::optional<qint64>(1); }));
+        if (abreDetalle)
+            QVERIFY(hastaQue([&] { return nav_->rutaActual() == QStringLiteral("/detalle-articulo"); }));
+        else {
+            QTest::qWait(50);
+            QCOMPARE(nav_->rutaActual(), QStringLiteral("/listar-articulos"));
+        }
+    }
+
+    void chipsDeEstado() {
+        backend_->responder("GET", "/articulos", 200, paginaPantalla(dosArticulos(), 0, 4));
+        QVERIFY(abrirRuta(1000));
+        QVERIFY(visible("chipEstado_todos"));
+        QCOMPARE(hijo<QPushButton>("chipEstado_todos")->text(), QStringLiteral("Todos (2)"));
+        // En cero desaparece; sin el derecho de costos no hay "Sin costo" aunque cuente.
+        QVERIFY(!hijo<QWidget>("chipEstado_agotados"));
+        QVERIFY(!hijo<QWidget>("chipEstado_sin_costo"));
+        QVERIFY(ListarArticulosPantalla::ocultarCostoLista());
+        QCOMPARE(hijo<QPushButton>("chipOrden")->text(), QStringLiteral(u"Orden: Recién agregados"));
+        QCOMPARE(hijo<QPushButton>("botonPrecio")->text(), QStringLiteral("Precio: Todos"));
+        // Elegido, se queda aunque cuente cero.
+        controlador().cambiarFiltrosEstado(QStringLiteral("agotados"));
+        QVERIFY(hastaQue([&] { return hijo<QWidget>("chipEstado_agotados") != nullptr && !controlador().cargando.value(); }));
+        QVERIFY(hastaQue([&] {
+            auto* b = hijo<QPushButton>("chipEstado_agotados");
+            return b && b->isChecked() && b->text() == QStringLiteral("Agotados (0)");
+        }));
+    }
+
+    void listaVacia() {
+        backend_->responder("GET", "/articulos", 200, paginaPantalla(Json::array(), 0, 0));
+        QVERIFY(abrirRuta(800));
+        QVERIFY(visible("listaArticulosVacia"));
+        QCOMPARE(hijo<QLabel>("textoListaVacia")->text(), QStringLiteral(u"Aún no hay artículos en el catálogo."));
+        QVERIFY(!visible("botonLimpiarFiltrosVacia"));
+        QVERIFY(!visible("botonAgregarArticuloVacia"));
+        controlador().aplicarBusquedaInmediata(QStringLiteral("nada"));
+        QVERIFY(hastaQue([&] {
+            return hijo<QLabel>("textoListaVacia")->text() == QStringLiteral("No hay resultados con los criterios actuales.");
+        }));
+        QVERIFY(hastaQue([&] { return visible("botonLimpiarFiltrosVacia"); }));
+    }
+
+    void embebidoSinBarraNiPanel() {
+        ventana_->resize(1000, 720);
+        auto* p = new ListarArticulosPantalla(true);
+        ventana_->setCentralWidget(p);
+        ventana_->show();
+        QVERIFY(hastaQue([&] { return !controlador().cargando.value() && !controlador().cargaEnCurso(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(!hijo<AppTituloAppbar>("appBarListarArticulos"));
+        QVERIFY(!hijo<AppResponsivePageBody>("cuerpoListarArticulos"));
+        QVERIFY(visible("panelVistaPreviaArticulo"));
+        const QMargins m = hijo<QWidget>("margenListaArticulos")->layout()->contentsMargins();
+        QCOMPARE(m, QMargins(8, 8, 8, 0));
+    }
+
+private:
+    std::unique_ptr<QMainWindow> ventana_;
+    std::unique_ptr<Navegador> nav_;
+    AppPages::Adjunto previoDetalle_;
+};
+
+NUVRA_PRUEBA(PruebaPantallaLista)
+#include "prueba_pantalla_lista.moc"
