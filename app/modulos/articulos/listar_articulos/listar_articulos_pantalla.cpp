@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/articulos/carrito_local_fab_overlay.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_binding.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
@@ -326,10 +327,11 @@ void ListarArticulosPantalla::construir_() {
             1240, true, this);
         cuerpo->setObjectName(QStringLiteral("cuerpoListarArticulos"));
         cuerpo_ = cuerpo;
+        raiz_->addWidget(new CarritoLocalFabOverlay(*c_, cuerpo_, this), 1);
     } else {
         cuerpo_ = margen;
+        raiz_->addWidget(cuerpo_, 1);
     }
-    raiz_->addWidget(cuerpo_, 1);
 
     parteReactiva(this, [this] { reconstruirCabecera_(); });
     parteReactiva(chipsActivos_, [this] { reconstruirChipsActivos_(); });
