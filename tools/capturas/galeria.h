@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,8 @@ struct PaginaGaleria {
     std::function<void(QMainWindow&)> alMostrar;
     // Alto de la ventana; 0: el que pida el contenido.
     int alto = 0;
+    // Anchos de la ventana; vacío: teléfono y escritorio (420 y 1280).
+    QList<int> anchos = {};
 };
 
 int registrarPagina(PaginaGaleria pagina);

@@ -67,9 +67,15 @@ int dibujarCapturas(int argc, char** argv) {
     for (const auto& [modo, tema] :
          {std::pair{ModoTema::light, "claro"}, std::pair{ModoTema::dark, "oscuro"}}) {
         aplicador.aplicar(modo);
-        for (int ancho : {420, 1280}) {
+        const QList<int> anchosBase{420, 1280};
+        QList<int> anchos = anchosBase;
+        for (const auto& p : paginas())
+            for (int a : p.anchos)
+                if (!anchos.contains(a)) anchos.push_back(a);
+        for (int ancho : anchos) {
             for (const auto& p : paginas()) {
                 if (!filtro.isEmpty() && !p.nombre.contains(filtro)) continue;
+                if (!(p.anchos.isEmpty() ? anchosBase : p.anchos).contains(ancho)) continue;
                 QMainWindow ventana;
                 ventana.setWindowTitle(p.nombre);
                 QWidget* contenido = p.construir();

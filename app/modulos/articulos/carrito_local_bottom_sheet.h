@@ -40,7 +40,7 @@ class DelegadoFilaCarritoLocal : public QStyledItemDelegate {
     Q_OBJECT
 public:
     enum class Zona { nada, costo, texto, quitar };
-    static constexpr int alto = 76;
+    static constexpr int alto = 88;
     static constexpr int umbralQuitar = 90;
 
     using QStyledItemDelegate::QStyledItemDelegate;

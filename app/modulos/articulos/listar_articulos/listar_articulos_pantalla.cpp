@@ -68,10 +68,12 @@ QFrame* separadorVerticalLista(QWidget* padre) {
 QScrollArea* filaDesplazableLista(QWidget* contenido, int alto, QWidget* padre) {
     auto* s = new QScrollArea(padre);
     s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
+    // El contenido toma su ancho natural y la fila se desplaza cuando no cabe.
+    s->setWidgetResizable(false);
     s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    s->setFixedHeight(alto + 6);
+    // Lugar para la barra de desplazamiento bajo los chips.
+    s->setFixedHeight(alto + 14);
     s->setWidget(contenido);
     s->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     contenido->setAutoFillBackground(false);
@@ -399,7 +401,7 @@ void ListarArticulosPantalla::reconstruirChipsActivos_() {
         });
         filaChipsActivos_->addWidget(b);
     }
-    filaChipsActivos_->addStretch(1);
+    chipsActivos_->adjustSize();
 }
 
 void ListarArticulosPantalla::reconstruirBarraFiltros_() {
@@ -494,7 +496,7 @@ void ListarArticulosPantalla::reconstruirBarraFiltros_() {
         });
         filaBarraFiltros_->addWidget(b);
     }
-    filaBarraFiltros_->addStretch(1);
+    barraFiltros_->adjustSize();
 }
 
 void ListarArticulosPantalla::actualizarLista_() {

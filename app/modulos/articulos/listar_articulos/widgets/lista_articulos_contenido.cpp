@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -275,6 +276,12 @@ void VistaListaArticulos::wheelEvent(QWheelEvent* e) {
         QTimer::singleShot(800, this, [this] { recargaPedida_ = false; });
     }
     QListView::wheelEvent(e);
+}
+
+void VistaListaArticulos::resizeEvent(QResizeEvent* e) {
+    QListView::resizeEvent(e);
+    // El alto de cada tarjeta depende del ancho: se vuelven a medir todas.
+    if (e->oldSize().width() != e->size().width()) scheduleDelayedItemsLayout();
 }
 
 void VistaListaArticulos::mousePressEvent(QMouseEvent* e) {
