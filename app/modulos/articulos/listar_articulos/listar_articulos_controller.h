@@ -245,7 +245,7 @@ public:
     // Dónde se abren los diálogos del escaneo y de qué ancho es la pantalla (la pantalla
     // de la lista se pone aquí al mostrarse).
     void fijarContextoVista(QWidget* vista);
-    QWidget* contextoVista() const { return contextoVista_.data(); }
+    QWidget* contextoVista() const;
 
     // --- Carrito local ---
     // Una pieza para `destino`; rechazada, el aviso "Carrito".

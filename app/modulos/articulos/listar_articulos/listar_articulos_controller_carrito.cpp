@@ -13,6 +13,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,6 +28,10 @@ ListarArticulosController::AbrirHojaCarrito& abridorHojaCarritoLista() {
 }
 
 } // namespace
+
+QWidget* ListarArticulosController::contextoVista() const {
+    return contextoVista_.data();
+}
 
 bool ListarArticulosController::agregarAlCarrito(const ArticuloListaItem& articulo, DestinoCarrito destino) {
     auto* carrito = buscarSiExiste<CarritoLocalService>();
