@@ -34,6 +34,15 @@
 
 namespace nuvra {
 
+ModeloFilasCarrito::ModeloFilasCarrito(QObject* parent)
+    : QAbstractListModel(parent)
+    , fotos_(new FotosRenglonesArticulo(this)) {
+    connect(fotos_, &FotosRenglonesArticulo::cambio, this, [this](const QString& url) {
+        for (int i = 0; i < filas_.size(); ++i)
+            if (FotosRenglonesArticulo::urlDe(filas_[i].articulo) == url) Q_EMIT dataChanged(index(i), index(i));
+    });
+}
+
 void ModeloFilasCarrito::ponerFilas(QList<CarritoArticuloResumen> filas) {
     beginResetModel();
     filas_ = std::move(filas);
@@ -88,12 +97,7 @@ void DelegadoFilaCarritoLocal::paint(QPainter* p, const QStyleOptionViewItem& op
         p->fillRect(caja, tema.dialogo.fondo.isValid() ? tema.dialogo.fondo : c.surface);
     }
     const QRect foto(caja.left() + 8, caja.top() + (alto - 52) / 2, 52, 52);
-    QPainterPath forma;
-    forma.addRoundedRect(QRectF(foto), 8, 8);
-    p->fillPath(forma, c.surfaceContainerHigh);
-    iconoMaterial(f.articulo.primeraImagenDisponible() ? QStringLiteral("image") : QStringLiteral("inventory_2"),
-                  c.onSurfaceVariant, 24)
-        .paint(p, QRect(foto.center().x() - 11, foto.center().y() - 11, 24, 24));
+    pintarFotoArticulo(*p, foto, f.articulo, modelo->fotos().foto(f.articulo), modelo->fotos().fallida(f.articulo), 24);
     const int x = foto.right() + 12;
     const int ancho = caja.right() - 8 - 3 * 36 - 8 - x;
     QFont negrita = tema.fuente(RolTexto::cuerpoMediano);

@@ -2,6 +2,7 @@
 
 #include "core/ui/dialogo_kit.h"
 #include "models/datos_etiqueta_articulo.h"
+#include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
 #include "modulos/articulos/services/carrito_local_models.h"
 
 #include <QAbstractListModel>
@@ -24,7 +25,8 @@ class ListarArticulosController;
 class ModeloFilasCarrito : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit ModeloFilasCarrito(QObject* parent = nullptr);
+    FotosRenglonesArticulo& fotos() const { return *fotos_; }
     void ponerFilas(QList<CarritoArticuloResumen> filas);
     const QList<CarritoArticuloResumen>& filas() const { return filas_; }
     int rowCount(const QModelIndex& padre = {}) const override;
@@ -32,6 +34,7 @@ public:
 
 private:
     QList<CarritoArticuloResumen> filas_;
+    FotosRenglonesArticulo* fotos_;
 };
 
 // Un renglón del carrito: foto de 52, nombre, texto propio, "Venta: … · Cotiz.: … · $…" y

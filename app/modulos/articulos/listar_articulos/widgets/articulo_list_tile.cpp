@@ -131,30 +131,6 @@ void pintarInsigniaTile(QPainter& p, const QRect& caja, const ArticuloHintBadge&
     p.restore();
 }
 
-void pintarImagenTile(QPainter& p, const QRect& caja, const ArticuloListaItem& a, const QPixmap& foto,
-                      bool fallida, int icono) {
-    const auto& c = AppTheme::actual().colores;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath forma;
-    forma.addRoundedRect(QRectF(caja), 8, 8);
-    p.fillPath(forma, Qt::white);
-    const QRect centro(caja.center().x() - icono / 2 + 1, caja.center().y() - icono / 2 + 1, icono, icono);
-    if (!a.primeraImagenDisponible()) {
-        iconoMaterial(QStringLiteral("inventory_2"), c.onSurfaceVariant, icono).paint(&p, centro);
-    } else if (!foto.isNull()) {
-        p.setClipPath(forma);
-        // Recortada para llenar el cuadro.
-        const QSize escalada = foto.size().scaled(caja.size(), Qt::KeepAspectRatioByExpanding);
-        const QRect destino(caja.center().x() - escalada.width() / 2 + 1, caja.center().y() - escalada.height() / 2 + 1,
-                            escalada.width(), escalada.height());
-        p.drawPixmap(destino, foto);
-    } else if (fallida) {
-        iconoMaterial(QStringLiteral("broken_image"), c.onSurfaceVariant, icono).paint(&p, centro);
-    }
-    p.restore();
-}
-
 void pintarBotonesTile(QPainter& p, const AcomodoTileArticulo& a) {
     const auto& c = AppTheme::actual().colores;
     for (const auto& b : a.botones) {
@@ -204,6 +180,30 @@ ArticuloHintBadge insigniaMejorCoincidencia() {
 }
 
 } // namespace
+
+void pintarFotoArticulo(QPainter& p, const QRect& caja, const ArticuloListaItem& a, const QPixmap& foto,
+                        bool fallida, int icono) {
+    const auto& c = AppTheme::actual().colores;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(caja), 8, 8);
+    p.fillPath(forma, Qt::white);
+    const QRect centro(caja.center().x() - icono / 2 + 1, caja.center().y() - icono / 2 + 1, icono, icono);
+    if (!a.primeraImagenDisponible()) {
+        iconoMaterial(QStringLiteral("inventory_2"), c.onSurfaceVariant, icono).paint(&p, centro);
+    } else if (!foto.isNull()) {
+        p.setClipPath(forma);
+        // Recortada para llenar el cuadro.
+        const QSize escalada = foto.size().scaled(caja.size(), Qt::KeepAspectRatioByExpanding);
+        const QRect destino(caja.center().x() - escalada.width() / 2 + 1, caja.center().y() - escalada.height() / 2 + 1,
+                            escalada.width(), escalada.height());
+        p.drawPixmap(destino, foto);
+    } else if (fallida) {
+        iconoMaterial(QStringLiteral("broken_image"), c.onSurfaceVariant, icono).paint(&p, centro);
+    }
+    p.restore();
+}
 
 bool AccionesTileArticulo::tiene(AccionTileArticulo a) const {
     switch (a) {
@@ -440,7 +440,7 @@ void ArticuloListTile::pintar(QPainter& p, const QRect& caja, const QPixmap& fot
     pintarFondoTile(p, caja);
     p.save();
     p.translate(caja.topLeft());
-    pintarImagenTile(p, a.imagen, articulo, foto, fotoFallida, 28);
+    pintarFotoArticulo(p, a.imagen, articulo, foto, fotoFallida, 28);
     pintarTextoResaltadoTile(p, a.titulo, articulo.nombre, busqueda,
                              fuenteTituloTile(a.forma == AcomodoTileArticulo::Forma::movil, false), c.onSurface,
                              a.lineasTitulo);
@@ -503,7 +503,7 @@ void ArticuloListTileCompacto::pintar(QPainter& p, const QRect& caja, const QPix
     pintarFondoTile(p, caja);
     p.save();
     p.translate(caja.topLeft());
-    pintarImagenTile(p, a.imagen, articulo, foto, fotoFallida, 24);
+    pintarFotoArticulo(p, a.imagen, articulo, foto, fotoFallida, 24);
     pintarTextoResaltadoTile(p, a.titulo, articulo.nombre, busqueda, fuenteTituloTile(false, true), c.onSurface, 1);
     pintarElementosTile(p, a, busqueda);
     if (a.contadorCarrito.isValid()) {

@@ -117,6 +117,11 @@ struct ArticuloListTileCompacto {
     void pintar(QPainter& p, const QRect& caja, const QPixmap& foto, bool fotoFallida) const;
 };
 
+// La foto de un artículo sobre blanco con esquinas de 8, recortada para llenar: sin foto
+// el icono de inventario, fallida la imagen rota, aún sin llegar solo el fondo.
+void pintarFotoArticulo(QPainter& p, const QRect& caja, const ArticuloListaItem& articulo, const QPixmap& foto,
+                        bool fallida, int icono);
+
 // El fondo de las tarjetas: la superficie del tema; en oscuro, el 1A1F26 opaco.
 QColor colorFondoTileArticulo();
 

@@ -18,17 +18,19 @@
 
 namespace nuvra {
 
-namespace {
-
-QString urlFotoRenglon(const ArticuloListaItem& a) {
+QString FotosRenglonesArticulo::urlDe(const ArticuloListaItem& a) {
     const QString propia = a.imagenUrl.value_or(QString()).trimmed();
     return propia.isEmpty() ? a.primeraImagenDisponible().value_or(QString()) : propia;
 }
 
-} // namespace
-
 ModeloListaArticulos::ModeloListaArticulos(QObject* parent)
-    : QAbstractListModel(parent) {}
+    : QAbstractListModel(parent)
+    , fotos_(new FotosRenglonesArticulo(this)) {
+    connect(fotos_, &FotosRenglonesArticulo::cambio, this, [this](const QString& url) {
+        for (int i = 0; i < articulos_.size(); ++i)
+            if (FotosRenglonesArticulo::urlDe(articulos_[i]) == url) Q_EMIT dataChanged(index(i), index(i));
+    });
+}
 
 void ModeloListaArticulos::ponerArticulos(QList<ArticuloListaItem> articulos) {
     if (articulos == articulos_) {
@@ -57,9 +59,9 @@ QVariant ModeloListaArticulos::data(const QModelIndex& indice, int rol) const {
     return {};
 }
 
-QPixmap ModeloListaArticulos::foto(const ArticuloListaItem& a) const {
+QPixmap FotosRenglonesArticulo::foto(const ArticuloListaItem& a) const {
     if (!a.primeraImagenDisponible()) return {};
-    const QString url = urlFotoRenglon(a);
+    const QString url = urlDe(a);
     if (const auto it = fotos_.constFind(url); it != fotos_.constEnd()) return *it;
     if (!pedidas_.contains(url)) {
         pedidas_.insert(url);
@@ -72,17 +74,13 @@ QPixmap ModeloListaArticulos::foto(const ArticuloListaItem& a) const {
                 return local;
             }
         }
-        lanzar(const_cast<ModeloListaArticulos*>(this)->cargarFoto_(url), QStringLiteral("ListaArticulos"));
+        lanzar(const_cast<FotosRenglonesArticulo*>(this)->cargar_(url), QStringLiteral("ListaArticulos"));
     }
     return {};
 }
 
-bool ModeloListaArticulos::fotoFallida(const ArticuloListaItem& a) const {
-    return fallidas_.contains(urlFotoRenglon(a));
-}
-
-QCoro::Task<> ModeloListaArticulos::cargarFoto_(QString url) {
-    QPointer<ModeloListaArticulos> yo(this);
+QCoro::Task<> FotosRenglonesArticulo::cargar_(QString url) {
+    QPointer<FotosRenglonesArticulo> yo(this);
     QPixmap foto;
     try {
         ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
@@ -99,8 +97,7 @@ QCoro::Task<> ModeloListaArticulos::cargarFoto_(QString url) {
         fallidas_.insert(url);
     else
         fotos_.insert(url, foto.scaled(136, 136, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    for (int i = 0; i < articulos_.size(); ++i)
-        if (urlFotoRenglon(articulos_[i]) == url) Q_EMIT dataChanged(index(i), index(i));
+    Q_EMIT cambio(url);
 }
 
 // ---------------------------------------------------------------------------------------

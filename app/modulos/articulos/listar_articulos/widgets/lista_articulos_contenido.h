@@ -16,8 +16,29 @@
 
 namespace nuvra {
 
-// Los artículos de la página; cada foto se pide la primera vez que se dibuja su renglón
-// (primero la copia guardada en el equipo, luego la red).
+// Las fotos de los renglones de artículos: cada una se pide la primera vez que se dibuja
+// (primero la copia guardada en el equipo, luego la red) y avisa cuando llega o falla.
+class FotosRenglonesArticulo : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // La dirección de la foto del renglón: la propia, si no la primera disponible.
+    static QString urlDe(const ArticuloListaItem& a);
+    QPixmap foto(const ArticuloListaItem& a) const;
+    bool fallida(const ArticuloListaItem& a) const { return fallidas_.contains(urlDe(a)); }
+
+Q_SIGNALS:
+    void cambio(const QString& url);
+
+private:
+    QCoro::Task<> cargar_(QString url);
+
+    mutable QHash<QString, QPixmap> fotos_;
+    mutable QSet<QString> pedidas_;
+    QSet<QString> fallidas_;
+};
+
+// Los artículos de la página, con sus fotos.
 class ModeloListaArticulos : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -32,16 +53,12 @@ public:
     int rowCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& indice, int rol) const override;
 
-    QPixmap foto(const ArticuloListaItem& a) const;
-    bool fotoFallida(const ArticuloListaItem& a) const;
+    QPixmap foto(const ArticuloListaItem& a) const { return fotos_->foto(a); }
+    bool fotoFallida(const ArticuloListaItem& a) const { return fotos_->fallida(a); }
 
 private:
-    QCoro::Task<> cargarFoto_(QString url);
-
     QList<ArticuloListaItem> articulos_;
-    mutable QHash<QString, QPixmap> fotos_;
-    mutable QSet<QString> pedidas_;
-    QSet<QString> fallidas_;
+    FotosRenglonesArticulo* fotos_;
 };
 
 // Lo que los renglones muestran y a quién avisan.
