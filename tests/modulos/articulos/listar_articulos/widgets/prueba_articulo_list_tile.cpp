@@ -1,7 +1,10 @@
 #include "apoyo/prueba.h"
 #include "models/etiqueta_articulo.h"
 #include "modulos/articulos/listar_articulos/widgets/articulo_list_tile.h"
+#include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
 
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace nuvra;
@@ -157,6 +160,46 @@ private Q_SLOTS:
         QVERIFY(textos.contains(u"Mejor coincidencia"_qs));
         t.mostrarClaveProveedor = false;
         QVERIFY(textosAcomodo(t.acomodar(800)).filter(u"Clave proveedor"_qs).isEmpty());
+    }
+
+    void deslizarVuelveASuLugar_data() {
+        QTest::addColumn<bool>("compacto");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("a la derecha agrega") << false << 120 << u"derecha"_qs;
+        QTest::newRow("a la izquierda comparte") << false << -120 << u"izquierda"_qs;
+        QTest::newRow("corto: es un toque de nada") << false << 40 << u""_qs;
+        QTest::newRow("compacto no se desliza") << true << 120 << u""_qs;
+    }
+    void deslizarVuelveASuLugar() {
+        QFETCH(bool, compacto);
+        QFETCH(int, dx);
+        QFETCH(QString, esperado);
+        ModeloListaArticulos modelo;
+        modelo.ponerArticulos({taladroTile()});
+        DelegadoArticuloListTile delegado;
+        delegado.opciones.compacto = compacto;
+        QString visto;
+        QList<AccionTileArticulo> acciones;
+        delegado.opciones.alDeslizar = [&](const ArticuloListaItem&, bool derecha) {
+            visto = derecha ? u"derecha"_qs : u"izquierda"_qs;
+        };
+        delegado.opciones.alAccion = [&](AccionTileArticulo a, const ArticuloListaItem&) { acciones << a; };
+        QStyleOptionViewItem op;
+        op.rect = QRect(0, 0, 800, 120);
+        const QModelIndex i = modelo.index(0);
+        const QPointF inicio(300, 40);
+        const QPointF fin = inicio + QPointF(dx, 0);
+        QMouseEvent pulsar(QEvent::MouseButtonPress, inicio, inicio, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent mover(QEvent::MouseMove, fin, fin, Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent soltar(QEvent::MouseButtonRelease, fin, fin, Qt::LeftButton, Qt::NoButton, {});
+        delegado.editorEvent(&pulsar, &modelo, op, i);
+        delegado.editorEvent(&mover, &modelo, op, i);
+        if (!compacto && std::abs(dx) > 12) QCOMPARE(delegado.desplazamiento(0), dx);
+        delegado.editorEvent(&soltar, &modelo, op, i);
+        QCOMPARE(visto, esperado);
+        QCOMPARE(delegado.desplazamiento(0), 0);
+        QVERIFY(acciones.isEmpty());
     }
 };
 
