@@ -1,14 +1,19 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 
+#include "core/navigation/app_nav.h"
 #include "core/offline/offline_venta_repository.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/selector_cliente.h"
 #include "core/ui/app_snackbar.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
+#include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
@@ -27,12 +32,17 @@ HistorialVentasController::HistorialVentasController(OpcionesHistorialVentas opc
     vigiaCargando_ = cargando.addNotifier([this] {
         if (!cargando.value()) alSoltarCarga_();
     });
+    esperaBusqueda_.setSingleShot(true);
+    esperaBusqueda_.setInterval(kEsperaBusquedaMs);
+    connect(&esperaBusqueda_, &QTimer::timeout, this, [this] { alVencerBusqueda_(); });
 }
 
 HistorialVentasController::~HistorialVentasController() = default;
 
 void HistorialVentasController::onInit() {
     if (embebido) return;
+    escuchaBusqueda_ = connect(&txtBusqueda, &TextoEditable::textoCambiado, this, [this] { onTextoBusquedaCambiado_(); });
+    lanzar(inicializarPantalla_(), QStringLiteral("HistorialVentas"));
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<HistorialVentasController> yo(this);
         empresa->ponerPaso(PasoEmpresa::historialVentas, [yo](qint64) -> QCoro::Task<> {
@@ -44,6 +54,8 @@ void HistorialVentasController::onInit() {
 void HistorialVentasController::onClose() {
     cerrando = true;
     recargaPendiente_ = false;
+    esperaBusqueda_.stop();
+    if (escuchaBusqueda_) disconnect(escuchaBusqueda_);
     if (!embebido)
         if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::historialVentas);
 }
@@ -131,6 +143,191 @@ QCoro::Task<> HistorialVentasController::recargarAlEntrarRuta() {
     esAdministrador = admin;
     pagina = 1;
     co_await cargarHistorial();
+}
+
+QCoro::Task<> HistorialVentasController::inicializarPantalla_() {
+    QPointer<HistorialVentasController> yo(this);
+    auto consulta = esAdministrador_();
+    const bool admin = co_await std::move(consulta);
+    if (!yo || cerrando) co_return;
+    esAdministrador = admin;
+    cargarPreferenciaPorPagina_();
+    cargarPreferenciaOrdenFolio_();
+    co_await cargarHistorial();
+}
+
+void HistorialVentasController::recargar_() {
+    lanzar(cargarHistorial(), QStringLiteral("HistorialVentas"));
+}
+
+void HistorialVentasController::cargarPreferenciaPorPagina_() {
+    const std::optional<qint64> v = AlmacenPreferencias::actual().entero(QString::fromLatin1(kClavePorPagina));
+    // Otro valor guardado queda en el almacén hasta que el usuario elija un tamaño.
+    porPagina = (v && (*v == 10 || *v == 20 || *v == 50)) ? int(*v) : 50;
+}
+
+void HistorialVentasController::cargarPreferenciaOrdenFolio_() {
+    ordenarPorFolio = AlmacenPreferencias::actual().booleano(QString::fromLatin1(kClaveOrdenFolio)).value_or(false);
+}
+
+void HistorialVentasController::guardarPreferenciaPorPagina_() {
+    try {
+        AlmacenPreferencias::actual().ponerEntero(QString::fromLatin1(kClavePorPagina), porPagina.value());
+    } catch (const std::exception&) {
+        // Sin guardar, el tamaño sigue en memoria.
+    }
+}
+
+QCoro::Task<> HistorialVentasController::guardarPreferenciaOrdenFolio_() {
+    try {
+        AlmacenPreferencias::actual().ponerBool(QString::fromLatin1(kClaveOrdenFolio), ordenarPorFolio.value());
+    } catch (const std::exception&) {
+        // Sin guardar, el orden sigue en memoria.
+    }
+    co_return;
+}
+
+void HistorialVentasController::onTextoBusquedaCambiado_() {
+    if (cerrando) return;
+    hayTextoBusqueda = !txtBusqueda.texto().isEmpty();
+    esperaBusqueda_.start();
+}
+
+void HistorialVentasController::alVencerBusqueda_() {
+    if (cerrando) return;
+    const QString texto = txtBusqueda.texto().trimmed();
+    if (texto == textoBusqueda.value()) return;
+    textoBusqueda = texto;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::limpiarTextoBusqueda() {
+    if (cerrando) return;
+    esperaBusqueda_.stop();
+    if (txtBusqueda.texto().isEmpty() && textoBusqueda.value().isEmpty()) return;
+    txtBusqueda.ponerTexto(QString());
+    textoBusqueda = QString();
+    hayTextoBusqueda = false;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::limpiarFiltros() {
+    vistaCinta = false;
+    filtroTipo = QString();
+    filtroEstado = QString();
+    filtroCreditoPendiente = false;
+    filtroFacturado = false;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::cambiarFiltroTipo(const QString& tipo) {
+    vistaCinta = false;
+    filtroTipo = tipo;
+    filtroCreditoPendiente = false;
+    filtroFacturado = false;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::cambiarFiltroEstado(const QString& estado) {
+    filtroEstado = estado;
+    filtroCreditoPendiente = false;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::activarFiltroCreditoPendiente() {
+    vistaCinta = false;
+    filtroTipo = QStringLiteral("VENTA");
+    filtroEstado = QString();
+    filtroCreditoPendiente = true;
+    filtroFacturado = false;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::activarFiltroFacturado() {
+    vistaCinta = false;
+    filtroTipo = QString();
+    filtroCreditoPendiente = false;
+    filtroFacturado = true;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::activarVistaCinta() {
+    vistaCinta = true;
+}
+
+void HistorialVentasController::cambiarPorPagina(int tamano) {
+    if (tamano != 10 && tamano != 20 && tamano != 50) return;
+    porPagina = tamano;
+    pagina = 1;
+    guardarPreferenciaPorPagina_();
+}
+
+void HistorialVentasController::paginaSiguiente() {
+    if (pagina.value() < totalPaginas()) pagina = pagina.value() + 1;
+}
+
+void HistorialVentasController::paginaAnterior() {
+    if (pagina.value() > 1) pagina = pagina.value() - 1;
+}
+
+QCoro::Task<> HistorialVentasController::cambiarOrdenPorFolio(bool porFolio) {
+    if (porFolio == ordenarPorFolio.value()) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    ordenarPorFolio = porFolio;
+    auto guardado = guardarPreferenciaOrdenFolio_();
+    co_await std::move(guardado);
+    if (!yo) co_return;
+    pagina = 1;
+    historial = ordenarHistorial(historial.value(), ordenarPorFolio.value());
+}
+
+QCoro::Task<> HistorialVentasController::abrirFiltroCliente(QWidget* contexto) {
+    QPointer<HistorialVentasController> yo(this);
+    SelectorCliente::Opciones op;
+    op.permitirAltaRapida = false;
+    op.titulo = QStringLiteral("Filtrar por cliente");
+    auto dialogo = SelectorCliente::mostrarDialogo(contexto, op);
+    const std::optional<Cliente> elegido = co_await std::move(dialogo);
+    if (!yo || !elegido) co_return;
+    aplicarFiltroCliente(*elegido);
+}
+
+void HistorialVentasController::aplicarFiltroCliente(const Cliente& cliente) {
+    clienteFiltro = cliente;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::limpiarFiltroCliente() {
+    if (!clienteFiltro.value()) return;
+    clienteFiltro = std::nullopt;
+    pagina = 1;
+    recargar_();
+}
+
+void HistorialVentasController::volverAtras() {
+    AppNav::popRouteOrFallback({.result = {}, .fallbackRoute = QStringLiteral("/"), .clearStack = false});
+}
+
+QColor HistorialVentasController::colorFondoTarjetaHistorial(const VentaDocumentoResumen& r) const {
+    auto& s = buscar<AppSettingsService>();
+    const ColoresTarjetaHistorial colores{s.historialTarjetaCanceladaArgb.value(),
+                                          s.historialTarjetaCotizacionArgb.value(),
+                                          s.historialTarjetaFacturaCanceladaArgb.value(),
+                                          s.historialTarjetaUnidaArgb.value(),
+                                          s.historialTarjetaVentaContadoArgb.value(),
+                                          s.historialTarjetaVentaCreditoArgb.value(),
+                                          s.historialTarjetaVentaFacturadaArgb.value()};
+    return QColor::fromRgba(argbFondoTarjetaHistorial(colores, r.tipoDocumento, r.estadoDocumento, r.estadoCobro,
+                                                      r.estadoFactura, r.formaPago, r.tieneUnionGenerada(),
+                                                      r.puedeDescargarCfdi()));
 }
 
 int HistorialVentasController::totalPaginas() const {

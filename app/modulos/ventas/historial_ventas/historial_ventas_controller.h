@@ -5,12 +5,17 @@
 #include "models/cliente.h"
 #include "models/venta_documento.h"
 
+#include <QColor>
+
 #include <QList>
 #include <QPair>
 #include <QProperty>
 #include <QString>
+#include <QTimer>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QWidget;
 
 namespace nuvra {
 
@@ -72,6 +77,36 @@ public:
     int totalPaginas() const;
     QList<VentaDocumentoResumen> historialPagina() const;
 
+    // Filtros: cada uno pone sus valores, vuelve a la primera página y recarga (la vista de
+    // la cinta solo cambia de vista).
+    void limpiarFiltros();
+    void cambiarFiltroTipo(const QString& tipo);
+    void cambiarFiltroEstado(const QString& estado);
+    void activarFiltroCreditoPendiente();
+    void activarFiltroFacturado();
+    void activarVistaCinta();
+
+    // Páginas y orden: sobre lo cargado, sin pedir nada al servidor.
+    void cambiarPorPagina(int tamano);
+    void paginaSiguiente();
+    void paginaAnterior();
+    QCoro::Task<> cambiarOrdenPorFolio(bool porFolio);
+
+    QCoro::Task<> abrirFiltroCliente(QWidget* contexto);
+    void aplicarFiltroCliente(const Cliente& cliente);
+    void limpiarFiltroCliente();
+    void limpiarTextoBusqueda();
+    void volverAtras();
+
+    // El fondo de la tarjeta con los siete colores de los ajustes.
+    QColor colorFondoTarjetaHistorial(const VentaDocumentoResumen& renglon) const;
+
+    static constexpr int kEsperaBusquedaMs = 350;
+    static constexpr auto kClavePorPagina = "historial_ventas_por_pagina";
+    static constexpr auto kClaveOrdenFolio = "historial_ventas_ordenar_por_folio";
+    // La espera de la búsqueda en curso (las pruebas miran si corre).
+    const QTimer& temporizadorBusqueda() const { return esperaBusqueda_; }
+
     bool documentoElegibleParaUnir(const VentaDocumentoResumen& renglon) const;
     // El tipo (en mayúsculas) del primer documento marcado; nada sin marcas.
     std::optional<QString> tipoDocumentoUnirActivo() const;
@@ -85,6 +120,17 @@ private:
     static bool elegibleConTipo_(const VentaDocumentoResumen& renglon, const std::optional<QString>& tipoActivo);
     void podarSeleccionUnirTrasCarga_();
     void alSoltarCarga_();
+    void recargar_();
+    QCoro::Task<> inicializarPantalla_();
+    void cargarPreferenciaPorPagina_();
+    void cargarPreferenciaOrdenFolio_();
+    void guardarPreferenciaPorPagina_();
+    QCoro::Task<> guardarPreferenciaOrdenFolio_();
+    void onTextoBusquedaCambiado_();
+    void alVencerBusqueda_();
+
+    QTimer esperaBusqueda_;
+    QMetaObject::Connection escuchaBusqueda_;
 
     bool recargaPendiente_ = false;
     QPropertyNotifier vigiaCargando_;

@@ -1,0 +1,33 @@
+#include "modulos/ventas/historial_ventas/historial_ventas_binding.h"
+
+#include "core/auth/ganchos_sesion.h"
+#include "marco/registro.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_pantalla.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/shell/ventas_shell_piezas.h"
+#include "routes/app_pages.h"
+
+namespace nuvra {
+
+void HistorialVentasBinding::dependencies() {
+    GanchosSesion::actuales().quitasDeSesion.insert(QStringLiteral("HistorialVentasController"), [] {
+        Registro::instancia().quitar<HistorialVentasController>(QString(), true);
+    });
+    auto& r = Registro::instancia();
+    if (!r.registrado<VentaDocumentoSalidaService>())
+        r.perezoso<VentaDocumentoSalidaService>([] { return std::make_unique<VentaDocumentoSalidaService>(); }, true);
+    if (!r.registrado<HistorialVentasController>())
+        r.poner(std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = false}));
+}
+
+} // namespace nuvra
+
+// El shell de ventas corre este enlace al armarse.
+static const int nuvra_enlace_historial_ventas =
+    (nuvra::VentasShellPiezas::actuales().enlaceHistorialVentas = [] { nuvra::HistorialVentasBinding().dependencies(); },
+     1);
+
+NUVRA_RUTA(
+    historialVentas, QStringLiteral("/historial-ventas"), [] { return new nuvra::HistorialVentasPantalla; },
+    [] { nuvra::HistorialVentasBinding().dependencies(); })
