@@ -1,6 +1,7 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_binding.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_pantalla.h"
@@ -23,10 +24,16 @@ void HistorialVentasBinding::dependencies() {
 
 } // namespace nuvra
 
-// El shell de ventas corre este enlace al armarse.
-static const int nuvra_enlace_historial_ventas =
-    (nuvra::VentasShellPiezas::actuales().enlaceHistorialVentas = [] { nuvra::HistorialVentasBinding().dependencies(); },
-     1);
+// El shell de ventas corre este enlace al armarse; al volver a la ruta (o a la pestaña
+// Venta) el historial recarga desde la primera página.
+static const int nuvra_enlace_historial_ventas = [] {
+    nuvra::VentasShellPiezas::actuales().enlaceHistorialVentas = [] { nuvra::HistorialVentasBinding().dependencies(); };
+    nuvra::GanchosSesion::actuales().recargasAlEntrarRuta.insert(QStringLiteral("/historial-ventas"), [] {
+        if (auto* c = nuvra::buscarSiExiste<nuvra::HistorialVentasController>())
+            nuvra::lanzar(c->recargarAlEntrarRuta(), QStringLiteral("HistorialVentas"));
+    });
+    return 1;
+}();
 
 NUVRA_RUTA(
     historialVentas, QStringLiteral("/historial-ventas"), [] { return new nuvra::HistorialVentasPantalla; },
