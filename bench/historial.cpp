@@ -2,10 +2,16 @@
 // equipo pasan por el filtro local, la mezcla (los locales esconden a su gemelo), la búsqueda
 // de un monto escrito con signo y miles y el orden por fecha, como en una recarga con texto de
 // búsqueda. La meta es que la mediana no pase de 30 ms.
+// También la primera página de 50 tarjetas de esos mismos renglones, armada (colores y alto
+// de cada una) y pintada fuera de pantalla: meta de 80 ms.
 #include "models/venta_documento.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_busqueda.h"
+#include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
@@ -64,10 +70,60 @@ void BM_RecargaHistorial(benchmark::State& estado) {
 }
 BENCHMARK(BM_RecargaHistorial)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+void BM_PrimeraPaginaTarjetas(benchmark::State& estado) {
+    QRandomGenerator azar(39);
+    QList<VentaDocumentoResumen> servidor;
+    for (int i = 0; i < 5000; ++i) {
+        VentaDocumentoResumen r = renglonBench(azar, 10000 + i, false);
+        r.usuarioCreador = QStringLiteral("vendedor%1").arg(i % 7);
+        if (i % 11 == 0) {
+            r.estadoFactura = QStringLiteral("TIMBRADA");
+            r.uuidCfdi = QStringLiteral("UUID-%1").arg(i);
+            r.serieFactura = QStringLiteral("A");
+            r.folioCfdi = i;
+        }
+        servidor << r;
+    }
+    const QList<VentaDocumentoResumen> ordenados = ordenarHistorial(servidor, false);
+    const ColoresTarjetaHistorial colores;
+    ModeloTarjetasHistorial modelo;
+    DelegadoTarjetaHistorial delegado({});
+    constexpr int kAncho = 640;
+    for (auto _ : estado) {
+        QList<ModeloTarjetasHistorial::Fila> filas;
+        for (const auto& r : ordenados.mid(0, 50))
+            filas.push_back({r,
+                             QColor::fromRgba(argbFondoTarjetaHistorial(colores, r.tipoDocumento, r.estadoDocumento,
+                                                                        r.estadoCobro, r.estadoFactura, r.formaPago,
+                                                                        r.tieneUnionGenerada(), r.puedeDescargarCfdi())),
+                             {}});
+        modelo.poner(std::move(filas));
+        QStyleOptionViewItem opcion;
+        opcion.rect = QRect(0, 0, kAncho, 0);
+        QList<QRect> rects;
+        int y = 0;
+        for (int i = 0; i < modelo.rowCount(); ++i) {
+            const QSize t = delegado.sizeHint(opcion, modelo.index(i));
+            rects << QRect(0, y, kAncho, t.height());
+            y += t.height();
+        }
+        QImage lienzo(kAncho, y, QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        QPainter p(&lienzo);
+        for (int i = 0; i < rects.size(); ++i) {
+            opcion.rect = rects[i];
+            delegado.paint(&p, opcion, modelo.index(i));
+        }
+        p.end();
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+BENCHMARK(BM_PrimeraPaginaTarjetas)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
