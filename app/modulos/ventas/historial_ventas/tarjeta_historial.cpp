@@ -320,7 +320,7 @@ void DelegadoTarjetaHistorial::pintarTarjeta(QPainter* p, const QRect& tarjeta, 
     QList<int> anchos;
     int anchoBadges = 0;
     for (const auto& b : t.badges) {
-        const int w = qMin(160, mb.horizontalAdvance(b.texto) + 12 + (b.icono.isEmpty() ? 0 : 13));
+        const int w = qMin(160, mb.horizontalAdvance(b.texto) + 16 + (b.icono.isEmpty() ? 0 : 13));
         anchos << w;
         anchoBadges += w + 4;
     }

@@ -112,6 +112,16 @@ private Q_SLOTS:
         QCOMPARE(c().textoBusqueda.value(), QStringLiteral("abc"));
     }
 
+    void busquedaDuranteUnaCargaSeAplica() {
+        abrir(3);
+        backend_->retrasar("GET", "/ventas", 600);
+        c().limpiarFiltros();
+        QVERIFY(c().cargando.value());
+        c().txtBusqueda.ponerTexto(QStringLiteral("sol"));
+        QVERIFY(hastaQue([&] { return pedidas() == 3 && quieto(); }));
+        QCOMPARE(backend_->ultima().parametro("q"), QStringLiteral("sol"));
+    }
+
     void limpiarBusqueda() {
         abrir(3);
         c().limpiarTextoBusqueda();
