@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/impresion/escpos_raster.h"
+#include "marco/plataforma/impresion_sistema_plataforma.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +11,8 @@
 namespace nuvra {
 
 class AppSettingsService;
+class CanalImpresion;
+class ColaImpresionService;
 
 // Los ajustes de la impresora de tickets que pesan en el trabajo ESC/POS, leídos de una vez
 // al empezar: cambiarlos a medio ticket no lo mezcla.
@@ -36,18 +39,60 @@ QCoro::Task<BloquesImpresion> franjasRasterTicket(QByteArray pdf, int anchoPapel
 QCoro::Task<BloquesImpresion> bloquesRasterTicket(QByteArray pdf, int anchoPapelMm,
                                                   AjustesRasterTicket ajustes);
 
-// La impresión de tickets. No guarda nada de una llamada a otra; cada quien hace la suya.
+// Los PDF de las pruebas de la pantalla de impresoras: el ticket con el destino, el papel y
+// la regla de caracteres, y la tira de una familia de cabezal.
+QCoro::Task<QByteArray> pdfPrueba(int anchoMm, QString destino, QString perfilDriver);
+QCoro::Task<QByteArray> pdfTiraModelo(int anchoMm, QString titulo);
+
+// El formato de rollo de ese papel para la impresión del sistema: su ancho, sin alto ni
+// márgenes.
+FormatoPaginaImpresion formatoPaginaRolloTicket(int anchoMm);
+
+// La impresión de tickets, de hojas carta y del cajón. No guarda nada de una llamada a
+// otra: lee los ajustes en cada una, así que cada quien crea la suya.
 class ImpresionTicketService {
 public:
     // Sin ajustes, los busca en el registro en cada trabajo.
     explicit ImpresionTicketService(AppSettingsService* ajustes = nullptr)
         : ajustes_(ajustes) {}
 
+    QString tipo() const;
+    // 80 solo si el ajuste dice 80; cualquier otro papel es de 58.
+    int anchoMm() const;
+    bool autocorte() const;
+    QString descripcionDestino() const;
+
+    // Vuelve en cuanto el trabajo queda en la cola (o cuando termina la impresión del
+    // sistema). Un host mal escrito o un PDF que no se rasteriza fallan aquí.
+    QCoro::Task<> imprimirPdfTicket(QByteArray pdf, QString titulo) const;
+    QCoro::Task<> imprimirPdfHoja(QByteArray pdf, QString titulo) const;
+    QCoro::Task<> abrirCajon(bool forzar = false) const;
+    // Tras un cobro en efectivo: un fallo queda en el aviso "Cajón" y no sigue.
+    QCoro::Task<> abrirCajonTrasCobro() const;
+
+    QCoro::Task<> imprimirPrueba() const;
+    QCoro::Task<> imprimirPruebaModelos() const;
+
     QCoro::Task<BloquesImpresion> franjasRaster(QByteArray pdf, int anchoPapelMm) const;
     QCoro::Task<BloquesImpresion> bloquesRaster(QByteArray pdf, int anchoPapelMm) const;
 
+    static constexpr const char* mensajeIpInvalida = "Configura la IP de la impresora en Impresoras.";
+
 private:
+    const AppSettingsService& ajustes() const;
     AjustesRasterTicket ajustesActuales_() const;
+    QByteArray cabeza_() const;
+    bool windowsDirecto_() const;
+    QString nombreTicket_() const;
+    QString hostRed_() const;
+
+    static ColaImpresionService& cola_();
+    void encolar_(QString titulo, BloquesImpresion bloques, std::unique_ptr<CanalImpresion> canal) const;
+    QCoro::Task<> imprimirTicketSistema_(QByteArray pdf, QString titulo, int papelMm,
+                                         std::optional<QByteArray> cabeza = std::nullopt) const;
+    QCoro::Task<> cortarEnWindows_() const;
+    QCoro::Task<> cabezaEnWindows_(QByteArray comandos) const;
+
     AppSettingsService* ajustes_ = nullptr;
 };
 
