@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -131,6 +132,7 @@ void AvisoColaImpresion::redibujar_() {
     if (!t) {
         barra_->setRange(0, 0);
         avance_ = {};
+        cancelando_ = {};
     } else {
         barra_->setRange(0, 1000);
         barra_->setValue(int(t->progreso() * 1000));
@@ -138,6 +140,9 @@ void AvisoColaImpresion::redibujar_() {
         avance_ = t->enviados.addNotifier([this, debil] {
             if (auto tt = debil.lock()) barra_->setValue(int(tt->progreso() * 1000));
         });
+        // Se redibuja después: el aviso cambia este mismo observador al redibujar.
+        cancelando_ = t->cancelacionSolicitada.addNotifier(
+            [this] { QTimer::singleShot(0, this, [this] { redibujar_(); }); });
     }
     const int n = cola_->pendientes() - (t ? 1 : 0);
     enCola_->setText(n > 0 ? QString::number(n) + QStringLiteral(u" más en cola") : QString());

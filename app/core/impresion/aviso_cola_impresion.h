@@ -43,6 +43,7 @@ private:
     QLabel* enCola_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QPropertyNotifier avance_;
+    QPropertyNotifier cancelando_;
 };
 
 } // namespace nuvra
