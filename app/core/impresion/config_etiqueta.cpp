@@ -10,11 +10,6 @@ namespace nuvra {
 
 namespace {
 
-QString mm(double x) {
-    if (x == std::trunc(x)) return QString::number(static_cast<qint64>(x));
-    return QString::number(x, 'f', 1);
-}
-
 // Entero escrito como texto: decimal con signo opcional, o hexadecimal con "0x".
 std::optional<qint64> enteroDeTexto(const QString& texto) {
     static const QRegularExpression forma(QStringLiteral("^([+-]?)(?:0[xX]([0-9a-fA-F]+)|([0-9]+))$"));
@@ -67,6 +62,11 @@ const QList<TamanoEtiqueta>& TamanoEtiqueta::predefinidos() {
         {QStringLiteral("30x20"), 30.0, 20.0},
     };
     return lista;
+}
+
+QString TamanoEtiqueta::mm(double x) {
+    if (x == std::trunc(x)) return QString::number(static_cast<qint64>(x));
+    return QString::number(x, 'f', 1);
 }
 
 QString TamanoEtiqueta::etiqueta() const {

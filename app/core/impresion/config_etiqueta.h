@@ -19,6 +19,8 @@ struct TamanoEtiqueta {
 
     // "50 x 25 mm"; una medida con fracción lleva un decimal ("62.5 x 25 mm").
     QString etiqueta() const;
+    // Una medida en mm: entera sin decimales, si no con uno (50, 62.5, 12.3).
+    static QString mm(double x);
 
     bool operator==(const TamanoEtiqueta&) const = default;
 };

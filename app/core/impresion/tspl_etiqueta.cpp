@@ -13,11 +13,6 @@ int redondearTspl(double x) {
     return int(std::round(x)); // las mitades se alejan del cero
 }
 
-QString mmTspl(double x) {
-    if (x == std::trunc(x)) return QString::number(qint64(x));
-    return QString::number(x, 'f', 1);
-}
-
 // Los módulos por lado del QR más chico que guarda ese texto.
 int modulosQrTspl(qsizetype largo) {
     static constexpr std::array<int, 10> capacidad{14, 26, 42, 62, 84, 106, 122, 152, 180, 213};
@@ -94,9 +89,9 @@ QString TsplEtiqueta::construir(const DatosEtiquetaArticulo& d, const ConfigImpr
     const int T = W - x - m;
 
     QStringList p;
-    p << QStringLiteral("SIZE ") + mmTspl(c.anchoMm) + QStringLiteral(" mm,") + mmTspl(c.altoMm) +
+    p << QStringLiteral("SIZE ") + TamanoEtiqueta::mm(c.anchoMm) + QStringLiteral(" mm,") + TamanoEtiqueta::mm(c.altoMm) +
              QStringLiteral(" mm");
-    p << QStringLiteral("GAP ") + mmTspl(c.gapMm) + QStringLiteral(" mm,0");
+    p << QStringLiteral("GAP ") + TamanoEtiqueta::mm(c.gapMm) + QStringLiteral(" mm,0");
     p << QStringLiteral("DIRECTION 1") << QStringLiteral("REFERENCE 0,0");
     p << QStringLiteral("DENSITY %1").arg(c.densidad) << QStringLiteral("SPEED %1").arg(c.velocidad);
     p << QStringLiteral("CODEPAGE 1252") << QStringLiteral("CLS");

@@ -1,5 +1,6 @@
 #include "core/impresion/niimbot/niimbot_catalogo_rollos.h"
 
+#include "core/impresion/config_etiqueta.h"
 #include "marco/json/json.h"
 
 #include <cmath>
@@ -7,11 +8,6 @@
 namespace nuvra {
 
 namespace {
-
-QString medidaRolloNiimbot(double x) {
-    if (x == std::trunc(x)) return QString::number(qint64(x));
-    return QString::number(x, 'f', 1);
-}
 
 double numeroRolloNiimbot(const Json& o, std::string_view clave, double porOmision) {
     const Json* v = json::campo(o, clave);
@@ -42,8 +38,8 @@ Json RolloNiimbot::toJson() const {
 }
 
 QString RolloNiimbot::medidaTexto() const {
-    QString t = medidaRolloNiimbot(anchoMm) + QStringLiteral(" x ") + medidaRolloNiimbot(banderaMm);
-    if (colaMm > 0) t += QStringLiteral(" + ") + medidaRolloNiimbot(colaMm);
+    QString t = TamanoEtiqueta::mm(anchoMm) + QStringLiteral(" x ") + TamanoEtiqueta::mm(banderaMm);
+    if (colaMm > 0) t += QStringLiteral(" + ") + TamanoEtiqueta::mm(colaMm);
     return t + QStringLiteral(" mm");
 }
 

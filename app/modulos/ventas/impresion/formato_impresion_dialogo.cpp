@@ -52,7 +52,7 @@ public:
 
 FormatoImpresionDialogo::FormatoImpresionDialogo(QWidget* ventana, int anchoTicketMm,
                                                  const QString& descripcionDestino, const QString& titulo)
-    : DialogoTarjeta(ventana, 400) {
+    : DialogoTarjeta(ventana, 360) {
     setObjectName(QStringLiteral("formatoImpresionDialogo"));
     setAccessibleName(titulo);
     auto* encabezado = new QLabel(titulo, tarjeta());
