@@ -103,6 +103,18 @@ QString ApiConfig::plantillaConfirmacionPredeterminada() {
                                 [](const QString&) { return true; });
 }
 
+QString ApiConfig::urlVerificacionCfdiSat() {
+    for (QString v : valoresInstalacion("NUVRA_SAT_VERIFICACION_CFDI_URL", QStringLiteral("sat/verificacion_cfdi_url"))) {
+        v = v.trimmed();
+        const QUrl url(v);
+        if (v.isEmpty() || !url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) continue;
+        return url.scheme() + QStringLiteral("://") + url.authority() + QStringLiteral("/default.aspx");
+    }
+    return QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx");
+}
+
+QString ApiConfig::hostVerificacionCfdiSat() { return QUrl(urlVerificacionCfdiSat()).host(); }
+
 QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }
 
 QString ApiConfig::updateUrlPorOmision() {

@@ -45,6 +45,13 @@ public:
     static QString plantillaBienvenidaPredeterminada();
     static QString plantillaConfirmacionPredeterminada();
 
+    // La página de verificación de CFDI del SAT que lleva el QR de las facturas
+    // (NUVRA_SAT_VERIFICACION_CFDI_URL o sat/verificacion_cfdi_url; solo https). Su ruta es
+    // "/default.aspx"; sin ajuste, la dirección pública del SAT.
+    static QString urlVerificacionCfdiSat();
+    // El nombre de host de esa página (se imprime bajo el QR).
+    static QString hostVerificacionCfdiSat();
+
     static QString baseUrlPorOmision();
     static QString updateUrlPorOmision();
 };

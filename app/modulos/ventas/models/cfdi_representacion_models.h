@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// La factura (CFDI 4.0) como se imprime: leída del XML timbrado o armada con la previa del
+// timbrado. Son valores inmutables; los textos van como vienen, sin recortar.
+namespace nuvra {
+
+struct CfdiConceptoRep {
+    QString claveProdServ;
+    double cantidad = 0;
+    QString claveUnidad;
+    QString unidad;
+    QString descripcion;
+    double valorUnitario = 0;
+    double importe = 0;
+};
+
+struct CfdiTimbreRep {
+    QString uuid;
+    QString fechaTimbrado;
+    QString rfcProvCertif;
+    QString selloCfd;
+    QString selloSat;
+    QString noCertificadoSat;
+    QString version = QStringLiteral("1.1");
+
+    // Los últimos 8 caracteres del sello recortado (todo el sello si es más corto).
+    QString feVerificacion() const;
+    // "||versión|uuid|fecha|rfc PAC|sello CFD|certificado SAT||", sin recortar nada.
+    QString cadenaOriginalComplemento() const;
+};
+
+struct CfdiRepresentacion {
+    QString version = QStringLiteral("4.0");
+    QString serie;
+    QString folio;
+    QString fecha;
+    QString formaPago;
+    QString metodoPago;
+    QString moneda = QStringLiteral("MXN");
+    QString tipoComprobante = QStringLiteral("I");
+    QString lugarExpedicion;
+    double subTotal = 0;
+    double total = 0;
+    double descuento = 0;
+    QString emisorRfc;
+    QString emisorNombre;
+    QString emisorRegimenFiscal;
+    QString receptorRfc;
+    QString receptorNombre;
+    QString receptorDomicilioFiscal;
+    QString receptorRegimenFiscal;
+    QString usoCfdi;
+    QList<CfdiConceptoRep> conceptos;
+    double totalImpuestosTrasladados = 0;
+    QString noCertificado;
+    QString exportacion = QStringLiteral("01");
+    std::optional<CfdiTimbreRep> timbre;
+
+    // "A-15", "15", "A" o vacío, con serie y folio recortados.
+    QString folioCompleto() const;
+    // La liga del QR a la página de verificación; vacía sin timbre o sin UUID.
+    QString urlVerificacionSat() const;
+};
+
+// Un componente de consulta de URL: UTF-8, letras, cifras y "-._~" tal cual, el espacio como
+// "+" y todo otro byte como "%XX" en mayúsculas. Los de Qt escriben el espacio como "%20".
+QString codificarComponenteConsultaCfdi(const QString& texto);
+
+} // namespace nuvra

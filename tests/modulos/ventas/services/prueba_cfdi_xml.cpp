@@ -1,0 +1,234 @@
+#include "apoyo/prueba.h"
+#include "apoyo/xml_cfdi_prueba.h"
+#include "marco/json/json.h"
+#include "marco/reloj.h"
+#include "modulos/ventas/models/cfdi_representacion_models.h"
+#include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
+#include "modulos/ventas/services/cfdi_xml_parser.h"
+#include "modulos/ventas/services/pdf_factura_cfdi_etiquetas.h"
+
+#include <QTest>
+
+using namespace nuvra;
+
+namespace {
+
+class RelojFijoCfdi : public Reloj {
+public:
+    QDateTime ahora() const override { return QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7)); }
+};
+
+} // namespace
+
+class PruebaCfdiXml : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void leer_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("esperado");
+        const QString completo = QString::fromUtf8(pruebas::xmlCompletoCfdi);
+        QTest::newRow("emisor decodificado") << completo << "emisorNombre" << "A & B";
+        QTest::newRow("descripción una vez") << completo << "descripcion0" << "A & B &lt;x>";
+        QTest::newRow("subtotal con comas") << completo << "subTotal" << "1000";
+        QTest::newRow("impuestos del documento") << completo << "totalImpuestosTrasladados" << "160";
+        QTest::newRow("conceptos en orden") << completo << "conceptos" << "01010101,01010102";
+        QTest::newRow("concepto vacío") << completo << "descripcion1" << "Vacío";
+        QTest::newRow("timbre") << completo << "uuid" << "U-1";
+        QTest::newRow("timbre versión por omisión") << completo << "versionTimbre" << "1.1";
+        QTest::newRow("folio completo") << completo << "folioCompleto" << "A-15";
+        const QString solo = QStringLiteral("<cfdi:Comprobante xmlns:cfdi=\"x\"/>");
+        QTest::newRow("solo comprobante: emisor") << solo << "emisorRfc" << "";
+        QTest::newRow("solo comprobante: omisiones") << solo << "omisiones" << "4.0|MXN|I|01|0|sin timbre";
+        QTest::newRow("prefijo sin declarar")
+            << "<c:Comprobante Total=\"5\"><c:Emisor Rfc=\"E1\"/></c:Comprobante>" << "emisorRfc" << "E1";
+        QTest::newRow("atributo en minúsculas")
+            << "<Comprobante><Emisor rfc = 'E2' nombre='N'/></Comprobante>" << "emisorRfc" << "E2";
+        QTest::newRow("apóstrofos y espacios")
+            << "<Comprobante Total = '12.5' SubTotal='abc'/>" << "total" << "12.5";
+        QTest::newRow("número ilegible") << "<Comprobante SubTotal='abc'/>" << "subTotal" << "0";
+        QTest::newRow("Total no es SubTotal") << "<Comprobante SubTotal='7'/>" << "total" << "0";
+        QTest::newRow("impuestos por concepto primero")
+            << "<Comprobante><Conceptos><Concepto><Impuestos/></Concepto></Conceptos>"
+               "<Impuestos TotalImpuestosTrasladados='16.5'/></Comprobante>"
+            << "totalImpuestosTrasladados" << "16.5";
+        QTest::newRow("impuestos sin total: el primero")
+            << "<Comprobante><Impuestos TotalImpuestosRetenidos='3'/></Comprobante>" << "totalImpuestosTrasladados"
+            << "0";
+        QTest::newRow("conceptos de otro bloque no cuentan")
+            << "<Comprobante><Conceptos><Concepto ClaveProdServ='1'/></Conceptos>"
+               "<Otro><Concepto ClaveProdServ='2'/></Otro></Comprobante>"
+            << "conceptos" << "1";
+        QTest::newRow("XML cortado conserva lo leído")
+            << "<Comprobante Folio='9'><Emisor Rfc='E3'/><Conceptos><Concepto ClaveProdServ='1'/><Concepto"
+            << "conceptos" << "1";
+        QTest::newRow("XML mal formado conserva el emisor")
+            << "<Comprobante Folio='9'><Emisor Rfc='E4'/><Receptor Rfc=X/></Comprobante>" << "emisorRfc" << "E4";
+    }
+    void leer() {
+        QFETCH(QString, xml);
+        QFETCH(QString, campo);
+        QFETCH(QString, esperado);
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
+        QString valor;
+        if (campo == u"emisorNombre") valor = r.emisorNombre;
+        else if (campo == u"emisorRfc") valor = r.emisorRfc;
+        else if (campo == u"descripcion0") valor = r.conceptos.value(0).descripcion;
+        else if (campo == u"descripcion1") valor = r.conceptos.value(1).descripcion;
+        else if (campo == u"subTotal") valor = QString::number(r.subTotal);
+        else if (campo == u"total") valor = QString::number(r.total);
+        else if (campo == u"totalImpuestosTrasladados") valor = QString::number(r.totalImpuestosTrasladados);
+        else if (campo == u"uuid") valor = r.timbre ? r.timbre->uuid : QStringLiteral("sin timbre");
+        else if (campo == u"versionTimbre") valor = r.timbre ? r.timbre->version : QStringLiteral("sin timbre");
+        else if (campo == u"folioCompleto") valor = r.folioCompleto();
+        else if (campo == u"conceptos") {
+            QStringList claves;
+            for (const auto& c : r.conceptos) claves << c.claveProdServ;
+            valor = claves.join(u',');
+        } else if (campo == u"omisiones")
+            valor = QStringList{r.version, r.moneda, r.tipoComprobante, r.exportacion,
+                                QString::number(r.conceptos.size()),
+                                r.timbre ? QStringLiteral("con timbre") : QStringLiteral("sin timbre")}
+                        .join(u'|');
+        QCOMPARE(valor, esperado);
+    }
+
+    void erroresDeFormato_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("vacío") << "  \n " << QStringLiteral("XML CFDI vacío");
+        QTest::newRow("sin comprobante") << "<Factura/>" << QStringLiteral("No se encontró cfdi:Comprobante");
+    }
+    void erroresDeFormato() {
+        QFETCH(QString, xml);
+        QFETCH(QString, mensaje);
+        try {
+            CfdiXmlParser::parsear(xml);
+            QFAIL("debió lanzar");
+        } catch (const ErrorFormato& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), mensaje);
+        }
+    }
+
+    void urlVerificacion() {
+        const QString xml = QStringLiteral(
+            "<cfdi:Comprobante Total='1160'><cfdi:Emisor Rfc=' Ñ&amp;A 010101 '/><cfdi:Receptor Rfc='XAXX010101000'/>"
+            "<tfd:TimbreFiscalDigital UUID=' ABC-1 ' SelloCFD='xxxxxxxxxxab+/=XY= '/></cfdi:Comprobante>");
+        const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
+        QCOMPARE(r.urlVerificacionSat(),
+                 QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=ABC-1"
+                                "&re=%C3%91%26A+010101&rr=XAXX010101000&tt=1160.000000&fe=ab%2B%2F%3DXY%3D"));
+        CfdiRepresentacion sinUuid = r;
+        sinUuid.timbre->uuid = QStringLiteral("  ");
+        QCOMPARE(sinUuid.urlVerificacionSat(), QString());
+    }
+
+    void derivados() {
+        CfdiRepresentacion r;
+        r.serie = QStringLiteral("A");
+        r.folio = QStringLiteral(" ");
+        QCOMPARE(r.folioCompleto(), QStringLiteral("A"));
+        r.serie.clear();
+        r.folio = QStringLiteral("15");
+        QCOMPARE(r.folioCompleto(), QStringLiteral("15"));
+        CfdiTimbreRep t;
+        t.selloCfd = QStringLiteral("abcde");
+        t.uuid = QStringLiteral("U");
+        t.fechaTimbrado = QStringLiteral("F");
+        t.rfcProvCertif = QStringLiteral("R");
+        t.noCertificadoSat = QStringLiteral("N");
+        QCOMPARE(t.feVerificacion(), QStringLiteral("abcde"));
+        QCOMPARE(t.cadenaOriginalComplemento(), QStringLiteral("||1.1|U|F|R|abcde|N||"));
+    }
+
+    void previa() {
+        Reloj::reemplazar(std::make_shared<RelojFijoCfdi>());
+        const Json emisor = *json::parsear(
+            QStringLiteral(R"({"rfc":"aaa010101aaa","nombre":"Emisora","direccion":"Calle 5 No. 123456, C.P. 44100"})"));
+        const Json cuerpo = *json::parsear(QStringLiteral(R"({"serie":null,"formaPago":"01","metodoPago":"PUE",
+            "receptor":{"rfc":"xaxx010101000","razonSocial":"Cliente","codigoPostal":"44200","usoCfdi":"s01"},
+            "lines":[{"cantidad":0.5,"valorUnitario":3.25,"tasaIva":0.16,"descripcion":" Tornillo "},
+                     {"cantidad":1,"valorUnitario":10,"tasaIva":null,"claveUnidad":""}, 7]})"));
+        const CfdiRepresentacion r = cfdiPreviaDesdeStamp(emisor, QString(), QString(), cuerpo);
+        Reloj::reemplazar(nullptr);
+        QCOMPARE(r.conceptos.size(), 2);
+        QCOMPARE(r.conceptos[0].importe, 1.63);
+        QCOMPARE(r.conceptos[0].unidad, QStringLiteral("Pieza"));
+        QCOMPARE(r.conceptos[0].descripcion, QStringLiteral("Tornillo"));
+        QCOMPARE(r.conceptos[1].unidad, QString());
+        QCOMPARE(r.totalImpuestosTrasladados, 0.26);
+        QCOMPARE(r.subTotal, 11.63);
+        QCOMPARE(r.total, 11.89);
+        QCOMPARE(r.lugarExpedicion, QStringLiteral("44100"));
+        QCOMPARE(r.serie, QStringLiteral("A"));
+        QCOMPARE(r.folio, QStringLiteral("PREVIA"));
+        QCOMPARE(r.fecha, QStringLiteral("2024-05-01T09:05:07"));
+        QCOMPARE(r.emisorRfc, QStringLiteral("AAA010101AAA"));
+        QCOMPARE(r.usoCfdi, QStringLiteral("S01"));
+        QVERIFY(!r.timbre);
+
+        const Json sinLugar = *json::parsear(QStringLiteral(R"({"direccion":"Sin número"})"));
+        const Json cuerpoCp = *json::parsear(QStringLiteral(R"({"receptor":{"codigoPostal":"06000"}})"));
+        QCOMPARE(cfdiPreviaDesdeStamp(sinLugar, QStringLiteral("7"), QStringLiteral(" B "), cuerpoCp).lugarExpedicion,
+                 QStringLiteral("06000"));
+
+        const Json malo = *json::parsear(QStringLiteral(R"({"lines":[{"cantidad":"2"}]})"));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, cfdiPreviaDesdeStamp(Json::object(), {}, {}, malo));
+    }
+
+    void codigoPostal_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("cp");
+        QTest::newRow("con C.P.") << "Calle 5 No. 123, C.P. 44100" << "44100";
+        QTest::newRow("seis cifras") << "Lote 123456" << "";
+        QTest::newRow("vacío") << "" << "";
+    }
+    void codigoPostal() {
+        QFETCH(QString, texto);
+        QFETCH(QString, cp);
+        QCOMPARE(extraerCodigoPostalTexto(texto), cp);
+    }
+
+    void etiquetas_data() {
+        QTest::addColumn<QString>("obtenido");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("ppd") << etiquetaMetodoPagoCfdi(QStringLiteral("ppd"))
+                             << QStringLiteral("Pago en parcialidades o diferido (PPD)");
+        QTest::newRow("mxn") << etiquetaMonedaCfdi(QStringLiteral("mxn")) << QStringLiteral("Peso Mexicano (MXN)");
+        QTest::newRow("i") << etiquetaTipoComprobanteCfdi(QStringLiteral("i")) << QStringLiteral("Ingreso (I)");
+        QTest::newRow("forma 01 con espacios") << etiquetaFormaPagoCfdi(QStringLiteral(" 01 "))
+                                               << QStringLiteral("Efectivo");
+        QTest::newRow("forma 05") << etiquetaFormaPagoCfdi(QStringLiteral(" 05")) << QStringLiteral("05");
+        QTest::newRow("exportación exacta") << etiquetaExportacionCfdi(QStringLiteral("02"))
+                                            << QStringLiteral("02 - Definitiva");
+        QTest::newRow("vacío") << etiquetaMonedaCfdi(QString()) << QString();
+        QTest::newRow("folio en blanco") << folioCfdiVisible(QStringLiteral("   ")) << QStringLiteral(u"—");
+        QTest::newRow("fecha sola") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01"))
+                                    << QStringLiteral("01/05/2024");
+        QTest::newRow("16 caracteres") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T14:05"))
+                                       << QStringLiteral("01/05/2024");
+        QTest::newRow("con hora") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T14:05:09"))
+                                  << QStringLiteral("01/05/2024 2:05:09 p. m.");
+        QTest::newRow("medianoche") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01 00:00:00"))
+                                    << QStringLiteral("01/05/2024 12:00:00 a. m.");
+        QTest::newRow("hora no numérica") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T1x:05:09"))
+                                          << QStringLiteral("01/05/2024 1x:05:09");
+        QTest::newRow("corta") << formatoFechaCfdiMexicana(QStringLiteral(" 2024-05 ")) << QStringLiteral("2024-05");
+        QTest::newRow("certificación de previa")
+            << lineasCertificacionSatPdf({}, {}, QStringLiteral(" "), QStringLiteral("4.0")).join(u'|')
+            << QStringLiteral(u"Versión CFDI: 4.0");
+        QTest::newRow("líneas de folio")
+            << lineasFolioComprobantePdf(QStringLiteral(" 44100 "), QStringLiteral("F"), QStringLiteral("T")).join(u'|')
+            << QStringLiteral("Fecha: F|Tipo: T|C.P.: 44100");
+        QTest::newRow("timbre compacto sin uuid") << lineasTimbreFiscalCompactas(QStringLiteral(" ")).join(u'|')
+                                                  << QString();
+    }
+    void etiquetas() {
+        QFETCH(QString, obtenido);
+        QFETCH(QString, esperado);
+        QCOMPARE(obtenido, esperado);
+    }
+};
+
+NUVRA_PRUEBA(PruebaCfdiXml)
+#include "prueba_cfdi_xml.moc"
