@@ -142,7 +142,7 @@ public:
 
 private:
     static QFont fuenteDe(const ContextoPdf& ctx, const EstiloTramoPdf& e, qreal s) {
-        QFont f = ctx.tema.fuente(e.negrita, e.cursiva, e.tamano);
+        QFont f = e.mono ? ctx.tema.fuenteMono(e.tamano, e.negrita) : ctx.tema.fuente(e.negrita, e.cursiva, e.tamano);
         f.setHintingPreference(QFont::PreferNoHinting);
         // Qt toma el espaciado absoluto en píxeles lógicos de 96 ppp y lo lleva él mismo a la
         // resolución del dispositivo.

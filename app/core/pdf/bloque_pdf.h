@@ -106,6 +106,8 @@ struct EstiloTramoPdf {
     // Espacio extra entre letras, en puntos.
     qreal espaciado = 0;
     bool tachado = false;
+    // La monoespaciada del tema (en lugar de Courier), con `negrita`.
+    bool mono = false;
 };
 
 struct TramoPdf {

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/app_console_service.h"
 #include "marco/errores_globales.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 
 #include <QDebug>
@@ -25,6 +26,12 @@ void logFacturaPdf(const QString& texto, const OpcionesLogFacturaPdf& opciones) 
         else consola->registrarInfo(linea, fuente);
     } catch (...) {
     }
+}
+
+QString resumenCfdiParaLog(int conceptos, const QString& folio, const QString& uuid, double total) {
+    return QStringLiteral("CFDI folio=") + folio + QStringLiteral(" uuid=") + uuid.left(8) +
+           QStringLiteral(u"… conceptos=") + QString::number(conceptos) + QStringLiteral(" total=") +
+           json::numeroComoTexto(total);
 }
 
 } // namespace nuvra

@@ -17,4 +17,7 @@ struct OpcionesLogFacturaPdf {
 
 void logFacturaPdf(const QString& texto, const OpcionesLogFacturaPdf& opciones = {}) noexcept;
 
+// "CFDI folio=A-15 uuid=12345678… conceptos=3 total=580.0": el resumen de un CFDI leído.
+QString resumenCfdiParaLog(int conceptos, const QString& folio, const QString& uuid, double total);
+
 } // namespace nuvra

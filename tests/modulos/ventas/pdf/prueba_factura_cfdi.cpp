@@ -1,0 +1,239 @@
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "apoyo/xml_cfdi_prueba.h"
+#include "core/pdf/herramientas_pdf.h"
+#include "core/pdf/log_factura_pdf.h"
+#include "core/settings/app_settings_service.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
+#include "modulos/ventas/pdf/pdf_factura_cfdi_ticket_service.h"
+#include "modulos/ventas/services/cfdi_paquete_zip_service.h"
+#include "modulos/ventas/services/cfdi_xml_parser.h"
+#include "modulos/ventas/services/previa_factura_pdf.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QTest>
+#include <cmath>
+#include <quazip.h>
+#include <quazipfile.h>
+
+using namespace nuvra;
+
+namespace {
+
+CfdiRepresentacion facturaPruebaCfdi() {
+    return CfdiXmlParser::parsear(QString::fromUtf8(pruebas::xmlCompletoCfdi));
+}
+
+QImage renderPrimeraPaginaCfdi(const QByteArray& pdf, const QString& nombre) {
+    QPdfDocument doc;
+    if (doc.load(pruebas::guardarPdfPrueba(pdf, nombre)) != QPdfDocument::Error::None) return {};
+    // La página sale con fondo transparente: sobre blanco, como en papel.
+    QImage pagina(612, 792, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    QPainter p(&pagina);
+    p.drawImage(0, 0, doc.render(0, QSize(612, 792)));
+    p.end();
+    return pagina;
+}
+
+// Cuántos puntos de la recta que pasa por el centro con esa pendiente (y hacia abajo) son
+// más oscuros en `a` que en `b`.
+int masOscurosEnRecta(const QImage& a, const QImage& b, double pendiente) {
+    int n = 0;
+    const double cx = a.width() / 2.0, cy = a.height() / 2.0;
+    for (int dx = -200; dx <= 200; dx += 2) {
+        const int x = int(cx + dx), y = int(std::lround(cy + pendiente * dx));
+        if (!a.rect().contains(x, y)) continue;
+        if (qGray(a.pixel(x, y)) + 6 < qGray(b.pixel(x, y))) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class PruebaFacturaCfdi : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        pruebas::reiniciarEntorno();
+        auto& a = Registro::instancia().crear<AppSettingsService>();
+        a.empresaNombre = QString();
+        a.empresaDireccion = QStringLiteral("Av. Juárez 10, Guadalajara");
+        a.ticketNegritas = false;
+    }
+
+    void facturaCarta() {
+        CfdiRepresentacion c = facturaPruebaCfdi();
+        const CfdiConceptoRep base = c.conceptos.first();
+        for (int i = 0; i < 40; ++i) c.conceptos << base;
+        const PdfFacturaCfdiService servicio;
+        const QByteArray pdf = pruebas::esperar(servicio.generarPdfBytes(
+            c, std::nullopt, std::nullopt, false, QStringLiteral("Refacciones Norte"), std::nullopt, std::nullopt,
+            QStringLiteral("  ")));
+        const QString p1 = pruebas::textoDePagina(pdf, 1);
+        const QString p2 = pruebas::textoDePagina(pdf, 2);
+        QVERIFY2(p1.contains(QStringLiteral("REFACCIONES NORTE")), qPrintable(p1));
+        QVERIFY(p1.contains(QStringLiteral(u"Razón social (CFDI): A & B")));
+        QVERIFY(p1.contains(QStringLiteral(u"Av. Juárez 10, Guadalajara")));
+        QVERIFY(p1.contains(QStringLiteral("601 - General de Ley Personas Morales")));
+        QVERIFY(!p1.contains(QStringLiteral("Referencia de pago")));
+        QVERIFY(p1.contains(QStringLiteral(u"Página 1 de 2")));
+        QVERIFY(p2.contains(QStringLiteral(u"Página 2 de 2")));
+        QVERIFY(p2.simplified().contains(QStringLiteral(u"Refacciones Norte · Factura A-15")));
+        QVERIFY(!p2.contains(QStringLiteral("CLAVE SAT")));
+        const QString todo = p2.simplified();
+        QVERIFY(todo.contains(QStringLiteral(u"Este documento es una representación impresa de un CFDI. La versión")));
+        QVERIFY(todo.contains(QStringLiteral("TIMBRE FISCAL DIGITAL")));
+        QVERIFY(todo.contains(QStringLiteral("Folio fiscal: U-1")));
+        QVERIFY(todo.contains(QStringLiteral("verificacfdi.facturaelectronica.sat.gob.mx")));
+    }
+
+    void facturaDesdeXmlSinComercial() {
+        const PdfFacturaCfdiService servicio;
+        const QByteArray pdf = pruebas::esperar(
+            servicio.generarPdfBytesDesdeXml(QString::fromUtf8(pruebas::xmlCompletoCfdi), QStringLiteral(" 1234 ")));
+        const QString t = pruebas::textoDePagina(pdf);
+        QVERIFY(t.simplified().contains(QStringLiteral(u"A & B · Factura A-15")));
+        QVERIFY(t.contains(QStringLiteral("Referencia de pago: 1234")));
+        QVERIFY_THROWS_EXCEPTION(ErrorFormato, pruebas::esperar(servicio.generarPdfBytesDesdeXml(QStringLiteral(" "))));
+    }
+
+    void previaConMarcaDeAgua() {
+        CfdiRepresentacion c = facturaPruebaCfdi();
+        c.timbre.reset();
+        c.conceptos.clear();
+        const PdfFacturaCfdiService servicio;
+        const QByteArray previa = pruebas::esperar(servicio.generarPdfBytes(c, QString(), QString(), true));
+        const QByteArray normal = pruebas::esperar(servicio.generarPdfBytes(c, QString(), QString(), false));
+        const QString t = pruebas::textoDePagina(previa).simplified();
+        QVERIFY2(t.contains(QStringLiteral(u"CERTIFICACIÓN SAT")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral(u"Versión CFDI: 4.0")));
+        QVERIFY(t.contains(QStringLiteral("DOCUMENTO PREVIO SIN VALIDEZ FISCAL.")));
+        QVERIFY(!t.contains(QStringLiteral("TIMBRE FISCAL DIGITAL")));
+
+        const QImage a = renderPrimeraPaginaCfdi(previa, QStringLiteral("previa.pdf"));
+        const QImage b = renderPrimeraPaginaCfdi(normal, QStringLiteral("normal.pdf"));
+        QVERIFY(!a.isNull() && !b.isNull());
+        const double pendiente = std::tan(0.55);
+        const int descendente = masOscurosEnRecta(a, b, pendiente);
+        const int ascendente = masOscurosEnRecta(a, b, -pendiente);
+        QVERIFY2(descendente > 40 && descendente > 3 * ascendente,
+                 qPrintable(QStringLiteral("%1 %2").arg(descendente).arg(ascendente)));
+    }
+
+    void selloEnRenglones_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<int>("largos");
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<int>("ultimo");
+        QTest::newRow("80 mm") << 80 << 6 << 54 << 20;
+        QTest::newRow("58 mm") << 58 << 8 << 39 << 32;
+    }
+    void selloEnRenglones() {
+        QFETCH(int, ancho);
+        QFETCH(int, largos);
+        QFETCH(int, caracteres);
+        QFETCH(int, ultimo);
+        CfdiRepresentacion c = facturaPruebaCfdi();
+        QString sello;
+        for (int i = 0; i < 344; ++i) sello += QChar(u'A' + (i % 26));
+        c.timbre->selloCfd = sello;
+        const PdfFacturaCfdiTicketService servicio;
+        const QByteArray pdf =
+            pruebas::esperar(servicio.generarPdfBytes(c, ancho, std::nullopt, QStringLiteral("A & B"), QString()));
+        QStringList piezas;
+        const QStringList lineas = pruebas::textoDePagina(pdf).split(u'\n');
+        const int desde = int(lineas.indexOf(QStringLiteral("Sello digital del CFDI")));
+        QVERIFY(desde >= 0);
+        for (int i = desde + 1; i < lineas.size() && !lineas[i].trimmed().isEmpty() &&
+                                sello.contains(lineas[i].trimmed());
+             ++i)
+            piezas << lineas[i].trimmed();
+        QCOMPARE(piezas.size(), largos + 1);
+        for (int i = 0; i < largos; ++i) QCOMPARE(piezas[i].size(), caracteres);
+        QCOMPARE(piezas.last().size(), ultimo);
+        QCOMPARE(piezas.join(QString()), sello);
+        const QString t = pruebas::textoDePagina(pdf);
+        QVERIFY(t.contains(QStringLiteral("FACTURA INGRESO (I)")));
+        QVERIFY(t.contains(QStringLiteral("Forma pago: Efectivo")));
+        QVERIFY(!t.contains(QStringLiteral("Referencia:")));
+    }
+
+    void partirRenglones() {
+        QCOMPARE(partirEnRenglones(QStringLiteral("  abcde  "), 2), (QStringList{"ab", "cd", "e"}));
+        QCOMPARE(partirEnRenglones(QStringLiteral("   "), 2), QStringList());
+        QCOMPARE(partirEnRenglones(QStringLiteral("abc"), 0), QStringList());
+    }
+
+    void resumenParaLog() {
+        QCOMPARE(resumenCfdiParaLog(3, QStringLiteral("A-15"), QStringLiteral("1234"), 580),
+                 QStringLiteral(u"CFDI folio=A-15 uuid=1234… conceptos=3 total=580.0"));
+        QCOMPARE(resumenCfdiParaLog(1, QString(), QStringLiteral("123456789"), 1.5),
+                 QStringLiteral(u"CFDI folio= uuid=12345678… conceptos=1 total=1.5"));
+    }
+
+    void advertencias_data() {
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("tres") << R"({"advertencias":["a","b"," ","c"]})"
+                              << "Previa: faltan 3 dato(s) para timbrar"
+                              << "a\nb\nc";
+        QTest::newRow("cuatro") << R"({"advertencias":["a","b","c","d"]})"
+                                << "Previa: faltan 4 dato(s) para timbrar" << QStringLiteral(u"a\nb\nc\n… y 1 más");
+        QTest::newRow("cinco") << R"({"advertencias":["a","b","c","d",5]})"
+                               << "Previa: faltan 5 dato(s) para timbrar" << QStringLiteral(u"a\nb\nc\n… y 2 más");
+        QTest::newRow("no es lista") << R"({"advertencias":"a"})"
+                                     << "Previa: faltan 0 dato(s) para timbrar"
+                                     << "";
+    }
+    void advertencias() {
+        QFETCH(QString, preview);
+        QFETCH(QString, titulo);
+        QFETCH(QString, mensaje);
+        const QStringList lista = advertenciasPreviaFactura(*json::parsear(preview));
+        QCOMPARE(tituloAdvertenciasPreviaFactura(lista), titulo);
+        QCOMPARE(mensajeAdvertenciasPreviaFactura(lista), mensaje);
+    }
+
+    void nombres() {
+        QCOMPARE(nombreArchivoPreviaFactura(QStringLiteral("Cinta Taller Norte")),
+                 QStringLiteral("previa_factura_Cinta_Taller_Norte.pdf"));
+        QCOMPARE(sanearNombreBaseCfdiZip(QStringLiteral("F A-101")), QStringLiteral("F_A-101"));
+        QCOMPARE(sanearNombreBaseCfdiZip(QStringLiteral(u"Factura Nº 7")), QStringLiteral("Factura_N_7"));
+        QCOMPARE(sanearNombreBaseCfdiZip(QStringLiteral("   ")), QStringLiteral("cfdi"));
+        QCOMPARE(sanearNombreBaseCfdiZip(QStringLiteral("__x__")), QStringLiteral("_x_"));
+        const auto par = resolverNombresEmisorPdf(QStringLiteral(" Razón "), QStringLiteral("  "));
+        QCOMPARE(par.first, QStringLiteral(u"Razón"));
+        QCOMPARE(par.second, QStringLiteral(u"Razón"));
+    }
+
+    void paqueteZip() {
+        const QByteArray pdf("%PDF-1.4 bytes");
+        const QString xml = QStringLiteral(u"<cfdi:Comprobante Nombre=\"Ñandú\"/>");
+        QByteArray zipBytes = empaquetarCfdiPdfXmlZip(QStringLiteral("A-15"), pdf, xml);
+        QBuffer buffer(&zipBytes);
+        QuaZip zip(&buffer);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QCOMPARE(zip.getFileNameList(), (QStringList{"A-15.pdf", "A-15.xml"}));
+        QList<QByteArray> contenidos;
+        for (bool hay = zip.goToFirstFile(); hay; hay = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            QVERIFY(zip.getCurrentFileInfo(&info));
+            QCOMPARE(info.method, quint16(Z_DEFLATED));
+            QuaZipFile entrada(&zip);
+            QVERIFY(entrada.open(QIODevice::ReadOnly));
+            contenidos << entrada.readAll();
+        }
+        QCOMPARE(contenidos, (QList<QByteArray>{pdf, xml.toUtf8()}));
+    }
+};
+
+NUVRA_PRUEBA(PruebaFacturaCfdi)
+#include "prueba_factura_cfdi.moc"
