@@ -147,7 +147,8 @@ private:
         // Qt toma el espaciado absoluto en píxeles lógicos de 96 ppp y lo lleva él mismo a la
         // resolución del dispositivo.
         (void)s;
-        if (e.espaciado != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, e.espaciado * 96.0 / 72.0);
+        // Siempre: un QFont nuevo hereda el espaciado de la fuente de la aplicación.
+        f.setLetterSpacing(QFont::AbsoluteSpacing, e.espaciado * 96.0 / 72.0);
         f.setStrikeOut(e.tachado);
         return f;
     }

@@ -140,9 +140,13 @@ private Q_SLOTS:
         QFETCH(int, largos);
         QFETCH(int, caracteres);
         QFETCH(int, ultimo);
+        // Con el ajuste de negritas, como sale de fábrica.
+        buscar<AppSettingsService>().ticketNegritas = true;
         CfdiRepresentacion c = facturaPruebaCfdi();
         QString sello;
-        for (int i = 0; i < 344; ++i) sello += QChar(u'A' + (i % 26));
+        // Con "/" y "+", donde el acomodo de texto podría partir un renglón por su cuenta.
+        const QString base64 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        for (int i = 0; i < 344; ++i) sello += base64[(i * 7) % 64];
         c.timbre->selloCfd = sello;
         const PdfFacturaCfdiTicketService servicio;
         const QByteArray pdf =
