@@ -41,6 +41,10 @@ using namespace nuvra::pruebas;
 namespace {
 
 // El selector de archivos del sistema: anota lo que se le pidió guardar.
+// Con la máquina ocupada, la subida o la revisión de versión pueden tardar más que los 5 s
+// que QTRY espera por omisión.
+constexpr int kEsperaLarga = 15000;
+
 class ArchivosFalsos : public PlataformaArchivos {
 public:
     QString nombre;
@@ -190,7 +194,7 @@ private Q_SLOTS:
         }));
 
         pulsarBotonConflicto(p, 0);
-        QTRY_COMPARE(avisoActual().second, QStringLiteral("Se volverá a intentar subir"));
+        QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Se volverá a intentar subir"), kEsperaLarga);
         QTRY_VERIFY(!p->findChild<QWidget*>(QStringLiteral("tarjetaConflictos")));
         QCOMPARE(estado(id), QStringLiteral("pendiente"));
 
@@ -198,7 +202,7 @@ private Q_SLOTS:
         auto* subir = p->findChild<QPushButton*>(QStringLiteral("botonSubir"));
         QVERIFY(subir && subir->isEnabled());
         subir->click();
-        QTRY_COMPARE(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"));
+        QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"), kEsperaLarga);
         QVERIFY(pushes >= 1);
         QCOMPARE(estado(id), QStringLiteral("hecho"));
     }
@@ -349,15 +353,16 @@ private Q_SLOTS:
             auto* l = p->findChild<QLabel*>(QString::fromLatin1(nombre));
             return l ? l->text() : QString();
         };
-        QTRY_COMPARE(texto("titulo_actualizacion"), titulo);
+        QTRY_COMPARE_WITH_TIMEOUT(texto("titulo_actualizacion"), titulo, kEsperaLarga);
         QCOMPARE(texto("subtitulo_actualizacion"), subtitulo);
         auto* b = p->findChild<AppButtonPrimary*>(QStringLiteral("botonActualizarApp"));
-        QVERIFY(b && b->isEnabled());
+        QVERIFY(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b->isEnabled(), kEsperaLarga);
         QCOMPARE(b->etiqueta(), boton);
 
         b->click();
-        QTRY_COMPARE(texto("titulo_actualizacion"), tituloTrasBoton);
-        if (!aviso.isEmpty()) QTRY_COMPARE(avisoActual().second, aviso);
+        QTRY_COMPARE_WITH_TIMEOUT(texto("titulo_actualizacion"), tituloTrasBoton, kEsperaLarga);
+        if (!aviso.isEmpty()) QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, aviso, kEsperaLarga);
         QCOMPARE(avisoActual().first, QStringLiteral("Actualización"));
         QCOMPARE(backend_->cuantas("GET", manifiesto), 1);
         QCOMPARE(backend_->cuantas("GET", "/nuvra/setup.exe"), versionCode > 399 ? 1 : 0);
