@@ -72,27 +72,13 @@ qint64 enteroDetalleIngreso(const Json& j, std::string_view clave) {
     return ok ? n : 0;
 }
 
-double numeroDetalleIngreso(const Json& j, std::string_view clave) {
-    const Json* v = json::campo(j, clave);
-    if (!v || v->is_null()) return 0;
-    if (v->is_number()) return v->get<double>();
-    bool ok = false;
-    const double d = json::textoDe(*v).trimmed().toDouble(&ok);
-    return ok ? d : 0;
-}
-
 double cantidadDetalleIngreso(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
     return v ? leerCantidadStock(*v) : 0.0;
 }
 
-QString textoDetalleIngreso(const Json& j, std::string_view clave) {
-    const Json* v = json::campo(j, clave);
-    return !v || v->is_null() ? QString() : json::textoDe(*v);
-}
-
 std::optional<QString> textoONuloIngreso(const Json& j, std::string_view clave) {
-    const QString t = textoDetalleIngreso(j, clave).trimmed();
+    const QString t = json::leerTexto(j, clave).trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
@@ -110,15 +96,15 @@ const Json& listaDetalleIngreso(const Json& j, std::string_view clave) {
 IngresoMercanciaLineaDetalle IngresoMercanciaLineaDetalle::fromJson(const Json& j) {
     IngresoMercanciaLineaDetalle l;
     l.idArticulo = enteroDetalleIngreso(j, "idArticulo");
-    l.titulo = textoDetalleIngreso(j, "titulo");
-    l.sku = textoDetalleIngreso(j, "sku");
+    l.titulo = json::leerTexto(j, "titulo");
+    l.sku = json::leerTexto(j, "sku");
     l.imagenUrl = textoONuloIngreso(j, "imagenUrl");
     l.cantidad = cantidadDetalleIngreso(j, "cantidad");
-    l.costoCompraUnitario = numeroDetalleIngreso(j, "costoCompraUnitario");
-    l.costoCompraTotal = numeroDetalleIngreso(j, "costoCompraTotal");
+    l.costoCompraUnitario = json::leerDoble(j, "costoCompraUnitario");
+    l.costoCompraTotal = json::leerDoble(j, "costoCompraTotal");
     l.stockAntes = cantidadDetalleIngreso(j, "stockAntes");
     l.stockDespues = cantidadDetalleIngreso(j, "stockDespues");
-    l.notaLinea = textoDetalleIngreso(j, "notaLinea");
+    l.notaLinea = json::leerTexto(j, "notaLinea");
     return l;
 }
 
@@ -129,9 +115,9 @@ bool IngresoMercanciaDocumento::esImagen() const {
 IngresoMercanciaDocumento IngresoMercanciaDocumento::fromJson(const Json& j) {
     IngresoMercanciaDocumento d;
     d.idRecurso = enteroDetalleIngreso(j, "idRecurso");
-    d.nombre = textoDetalleIngreso(j, "nombre");
-    d.mimeType = textoDetalleIngreso(j, "mimeType");
-    d.accessUrl = textoDetalleIngreso(j, "accessUrl");
+    d.nombre = json::leerTexto(j, "nombre");
+    d.mimeType = json::leerTexto(j, "mimeType");
+    d.accessUrl = json::leerTexto(j, "accessUrl");
     d.rutaProxyWeb = textoONuloIngreso(j, "rutaProxyWeb");
     return d;
 }
@@ -139,21 +125,21 @@ IngresoMercanciaDocumento IngresoMercanciaDocumento::fromJson(const Json& j) {
 IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
     IngresoMercanciaDetalle d;
     d.idIngresoMercancia = enteroDetalleIngreso(j, "idIngresoMercancia");
-    d.nombreProveedor = textoDetalleIngreso(j, "nombreProveedor");
-    d.referencia = textoDetalleIngreso(j, "referencia");
-    d.observaciones = textoDetalleIngreso(j, "observaciones");
+    d.nombreProveedor = json::leerTexto(j, "nombreProveedor");
+    d.referencia = json::leerTexto(j, "referencia");
+    d.observaciones = json::leerTexto(j, "observaciones");
     d.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
     d.totalPiezas = enteroDetalleIngreso(j, "totalPiezas");
-    d.totalCosto = numeroDetalleIngreso(j, "totalCosto");
+    d.totalCosto = json::leerDoble(j, "totalCosto");
     for (const Json& e : listaDetalleIngreso(j, "lineas")) {
         if (!e.is_object()) throw ErrorFormato("Campo lineas: se esperaba una lista de objetos");
         d.lineas.push_back(IngresoMercanciaLineaDetalle::fromJson(e));
     }
-    d.folioProveedor = textoDetalleIngreso(j, "folioProveedor");
-    d.uuidCfdi = textoDetalleIngreso(j, "uuidCfdi");
+    d.folioProveedor = json::leerTexto(j, "folioProveedor");
+    d.uuidCfdi = json::leerTexto(j, "uuidCfdi");
     const Json* c = json::campo(j, "aCredito");
     d.aCredito = c && c->is_boolean() && c->get<bool>();
-    d.montoCredito = numeroDetalleIngreso(j, "montoCredito");
+    d.montoCredito = json::leerDoble(j, "montoCredito");
     for (const Json& e : listaDetalleIngreso(j, "documentos"))
         if (e.is_object()) d.documentos.push_back(IngresoMercanciaDocumento::fromJson(e));
     return d;
