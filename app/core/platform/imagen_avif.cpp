@@ -1,5 +1,6 @@
 #include "core/platform/imagen_avif.h"
 
+#include "marco/plataforma/funcion_de_biblioteca.h"
 #include "nuvra/avif_biblioteca.h"
 
 #include <QFile>
@@ -27,11 +28,6 @@ struct FuncionesAvif {
     std::string error;
 };
 
-template <class F> bool resolverAvif(QLibrary& biblioteca, F& destino, const char* nombre) {
-    destino = reinterpret_cast<F>(biblioteca.resolve(nombre));
-    return destino != nullptr;
-}
-
 FuncionesAvif cargarAvif() {
     FuncionesAvif f;
     // La biblioteca queda cargada lo que dure el proceso: no se descarga nunca.
@@ -40,14 +36,14 @@ FuncionesAvif cargarAvif() {
         f.error = "no se pudo cargar libavif: " + biblioteca.errorString().toStdString();
         return f;
     }
-    const bool completas = resolverAvif(biblioteca, f.decoderCreate, "avifDecoderCreate") &&
-                           resolverAvif(biblioteca, f.decoderDestroy, "avifDecoderDestroy") &&
-                           resolverAvif(biblioteca, f.decoderReadMemory, "avifDecoderReadMemory") &&
-                           resolverAvif(biblioteca, f.imageCreateEmpty, "avifImageCreateEmpty") &&
-                           resolverAvif(biblioteca, f.imageDestroy, "avifImageDestroy") &&
-                           resolverAvif(biblioteca, f.rgbImageSetDefaults, "avifRGBImageSetDefaults") &&
-                           resolverAvif(biblioteca, f.imageYUVToRGB, "avifImageYUVToRGB") &&
-                           resolverAvif(biblioteca, f.resultToString, "avifResultToString");
+    const bool completas = resolverFuncion(biblioteca, f.decoderCreate, "avifDecoderCreate") &&
+                           resolverFuncion(biblioteca, f.decoderDestroy, "avifDecoderDestroy") &&
+                           resolverFuncion(biblioteca, f.decoderReadMemory, "avifDecoderReadMemory") &&
+                           resolverFuncion(biblioteca, f.imageCreateEmpty, "avifImageCreateEmpty") &&
+                           resolverFuncion(biblioteca, f.imageDestroy, "avifImageDestroy") &&
+                           resolverFuncion(biblioteca, f.rgbImageSetDefaults, "avifRGBImageSetDefaults") &&
+                           resolverFuncion(biblioteca, f.imageYUVToRGB, "avifImageYUVToRGB") &&
+                           resolverFuncion(biblioteca, f.resultToString, "avifResultToString");
     if (!completas)
         f.error = "libavif no trae todas sus funciones: " + biblioteca.errorString().toStdString();
     return f;

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <winspool.h>
 #else
+#include "marco/plataforma/funcion_de_biblioteca.h"
 #include "nuvra/cups_biblioteca.h"
 
 #include <QLibrary>
@@ -76,11 +77,6 @@ struct FuncionesCups {
     QString error;
 };
 
-template <class F> bool resolverCups(QLibrary& biblioteca, F& destino, const char* nombre) {
-    destino = reinterpret_cast<F>(biblioteca.resolve(nombre));
-    return destino != nullptr;
-}
-
 FuncionesCups cargarCups() {
     FuncionesCups f;
     static QLibrary biblioteca(QStringLiteral(NUVRA_CUPS_BIBLIOTECA));
@@ -89,12 +85,12 @@ FuncionesCups cargarCups() {
             QStringLiteral(u"no se pudo cargar la biblioteca de impresión: %1").arg(biblioteca.errorString());
         return f;
     }
-    const bool completas = resolverCups(biblioteca, f.createJob, "cupsCreateJob") &&
-                           resolverCups(biblioteca, f.startDocument, "cupsStartDocument") &&
-                           resolverCups(biblioteca, f.writeRequestData, "cupsWriteRequestData") &&
-                           resolverCups(biblioteca, f.finishDocument, "cupsFinishDocument") &&
-                           resolverCups(biblioteca, f.cancelJob, "cupsCancelJob2") &&
-                           resolverCups(biblioteca, f.lastError, "cupsLastError");
+    const bool completas = resolverFuncion(biblioteca, f.createJob, "cupsCreateJob") &&
+                           resolverFuncion(biblioteca, f.startDocument, "cupsStartDocument") &&
+                           resolverFuncion(biblioteca, f.writeRequestData, "cupsWriteRequestData") &&
+                           resolverFuncion(biblioteca, f.finishDocument, "cupsFinishDocument") &&
+                           resolverFuncion(biblioteca, f.cancelJob, "cupsCancelJob2") &&
+                           resolverFuncion(biblioteca, f.lastError, "cupsLastError");
     if (!completas)
         f.error = QStringLiteral(u"la biblioteca de impresión no trae todas sus funciones: %1")
                       .arg(biblioteca.errorString());
