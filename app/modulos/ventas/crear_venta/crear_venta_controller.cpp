@@ -496,10 +496,18 @@ QCoro::Task<VentaDocumento> CrearVentaController::crearVentaConfirmadaConClaves(
         };
         return yo ? yo->claves_.confirmar(idCotizacion, nueva) : nueva();
     };
+    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
+    auto tarea = operacionesService_.crearVentaConfirmada(std::move(d));
+    auto conClaves = concluirIntento_(std::move(tarea));
+    co_return co_await std::move(conClaves);
+}
+
+// Cierra el intento de las claves con lo que pasó en la escritura, también cuando falla, y
+// deja pasar el documento o el error. El controlador puede desaparecer mientras espera.
+QCoro::Task<VentaDocumento> CrearVentaController::concluirIntento_(QCoro::Task<VentaDocumento> tarea) {
+    QPointer<CrearVentaController> yo(this);
     std::exception_ptr fallo;
     try {
-        // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
-        auto tarea = operacionesService_.crearVentaConfirmada(std::move(d));
         VentaDocumento hecho = co_await std::move(tarea);
         if (yo) yo->claves_.concluir(ResultadoIntentoDocumento::guardado);
         co_return hecho;
@@ -517,7 +525,6 @@ CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d
         auto cambio = operacionesService_.crearOActualizarCotizacion(std::move(d));
         co_return co_await std::move(cambio);
     }
-    QPointer<CrearVentaController> yo(this);
     claves_.empezar(firmaDocumentoVenta(QStringLiteral("cotizacion"), d.items, d.idCliente, d.nombreCliente,
                                         {d.formaPago}, d.descuentoMonto, d.ivaPorcentaje,
                                         d.idCotizacionOrigen));
@@ -527,21 +534,13 @@ CrearVentaController::crearCotizacionConClaves(DatosCrearOActualizarCotizacion d
         &nuevoUuid);
     d.idempotencyKeyCrear = alta.idempotencyKey;
     d.uuid = alta.uuid;
-    std::exception_ptr fallo;
-    try {
-        auto tarea = operacionesService_.crearOActualizarCotizacion(std::move(d));
-        VentaDocumento hecho = co_await std::move(tarea);
-        if (yo) yo->claves_.concluir(ResultadoIntentoDocumento::guardado);
-        co_return hecho;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (yo) yo->claves_.concluir(clasificarIntentoDocumento(fallo));
-    std::rethrow_exception(fallo);
+    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
+    auto tarea = operacionesService_.crearOActualizarCotizacion(std::move(d));
+    auto conClaves = concluirIntento_(std::move(tarea));
+    co_return co_await std::move(conClaves);
 }
 
 QCoro::Task<VentaDocumento> CrearVentaController::confirmarCotizacionConClaves(DatosConfirmarCotizacion d) {
-    QPointer<CrearVentaController> yo(this);
     const QList<VentaLinea> items = d.documento ? d.documento->items : QList<VentaLinea>{};
     claves_.empezar(
         firmaDocumentoVenta(QStringLiteral("confirmar"), items, d.idCliente, d.nombreCliente,
@@ -552,17 +551,10 @@ QCoro::Task<VentaDocumento> CrearVentaController::confirmarCotizacionConClaves(D
     d.idempotencyKey = claves_.confirmar(id, [this, id] {
         return crearIdempotencyKey_(QStringLiteral("venta-confirmar"), QString::number(id));
     });
-    std::exception_ptr fallo;
-    try {
-        auto tarea = operacionesService_.confirmarCotizacion(std::move(d));
-        VentaDocumento hecho = co_await std::move(tarea);
-        if (yo) yo->claves_.concluir(ResultadoIntentoDocumento::guardado);
-        co_return hecho;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (yo) yo->claves_.concluir(clasificarIntentoDocumento(fallo));
-    std::rethrow_exception(fallo);
+    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
+    auto tarea = operacionesService_.confirmarCotizacion(std::move(d));
+    auto conClaves = concluirIntento_(std::move(tarea));
+    co_return co_await std::move(conClaves);
 }
 
 // --- Acciones de renglón ---

@@ -283,6 +283,7 @@ private:
 
     QString crearIdempotencyKey_(const QString& prefijo, const QString& semilla) const;
     static QString semillaArticulos_(const QList<VentaLinea>& lineas);
+    QCoro::Task<VentaDocumento> concluirIntento_(QCoro::Task<VentaDocumento> tarea);
     QCoro::Task<> cargarDocumentoDesdeServidor_(qint64 idVenta, bool soloArticulos,
                                                 bool mostrarSnackbarArticulos);
 
