@@ -2,19 +2,11 @@
 
 #include "core/settings/app_settings_service.h"
 #include "marco/registro.h"
+#include "modulos/ventas/services/notas_pie_cotizacion.h"
 
 #include <QRegularExpression>
 
 namespace nuvra {
-
-namespace {
-const QStringList& lineasAzulesDeFabrica() {
-    static const QStringList l{QStringLiteral("* COTIZACION VALIDA 5 DIAS"),
-                               QStringLiteral("* 50% ANTICIPO EL FINAL VA CONTRA ENTREGA"),
-                               QStringLiteral("* DESPUES DE CONFIRMAR SE PIDE MATERIAL PUEDE TARDAR HASTA 7 DIAS HABILES")};
-    return l;
-}
-} // namespace
 
 ConfiguracionVentasController::ConfiguracionVentasController()
     : lineaFactura(std::make_unique<TextoEditable>())
@@ -75,9 +67,7 @@ QCoro::Task<> ConfiguracionVentasController::guardarTodoElPie() {
 }
 
 QCoro::Task<> ConfiguracionVentasController::restaurarPiePorDefectoDeFabrica() {
-    ajustes_.guardarPieCotizacion(
-        QStringLiteral("SE COTIZO 1 METRO DE CABLE LA CANTIDAD FINAL QUE SE USE SE SUMARA AL TOTAL."), QString(),
-        lineasAzulesDeFabrica());
+    ajustes_.guardarPieCotizacion(advertenciaPieIntegrada(), QString(), lineasAzulesPieIntegradas());
     cargarValoresActuales_();
     co_return;
 }
