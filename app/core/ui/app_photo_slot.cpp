@@ -254,24 +254,17 @@ QCoro::Task<> AppPhotoSlot::cargarRemota_(std::uint64_t turno, QString url) {
     const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
     std::exception_ptr fallo;
     try {
-        // La foto se pide como cualquier imagen pública: sin dirección base ni sesión.
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp p = PeticionHttp::get(url);
-        p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        p.alProgresoDescarga = [yo, turno](qint64 recibidos, qint64 total) {
+        auto progreso = [yo, turno](qint64 recibidos, qint64 total) {
             if (!yo || yo->turno_ != turno) return;
             if (total > 0)
                 yo->anillo_->setValor(static_cast<double>(recibidos) / static_cast<double>(total));
             else
                 yo->anillo_->setValor(std::nullopt);
         };
-        const RespuestaHttp resp = co_await cliente.enviar(std::move(p));
-        const QByteArray bytes = resp.esBytes() ? resp.bytes() : QByteArray();
-        if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
-        const ImagenDecodificada r = co_await decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
-        if (r.imagen.isNull()) throw std::runtime_error(r.error.toStdString());
+        auto descarga = descargarImagenRemota(url, destino, std::move(progreso));
+        const QImage imagen = co_await std::move(descarga);
         if (!yo || yo->turno_ != turno) co_return;
-        yo->imagen_ = r.imagen;
+        yo->imagen_ = imagen;
         yo->imagen_.setDevicePixelRatio(dpr);
         yo->ponerVista_(Vista::imagen);
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/platform/imagen_avif.h"
 
+#include "marco/http/cliente_http.h"
 #include "marco/segundo_plano.h"
 
 #include <QFile>
@@ -51,6 +52,22 @@ QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes
     // El trabajo va en una variable con nombre: un temporal dentro de co_await se destruye dos veces.
     auto trabajo = [bytes, ruta, avif, cubrir] { return decodificar(bytes, ruta, avif, cubrir); };
     co_return co_await enSegundoPlano(std::move(trabajo));
+}
+
+QCoro::Task<QImage> descargarImagenRemota(QString url, QSize cubrir, std::function<void(qint64, qint64)> alProgreso) {
+    ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
+    PeticionHttp peticion = PeticionHttp::get(url);
+    peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
+    peticion.alProgresoDescarga = std::move(alProgreso);
+    // Con nombre: g++ 12 destruye dos veces los temporales de un co_await que lanza.
+    auto envio = cliente.enviar(std::move(peticion));
+    const RespuestaHttp respuesta = co_await std::move(envio);
+    const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
+    if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
+    auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, cubrir);
+    const ImagenDecodificada r = co_await std::move(lectura);
+    if (r.imagen.isNull()) throw std::runtime_error(r.error.toStdString());
+    co_return r.imagen;
 }
 
 } // namespace nuvra

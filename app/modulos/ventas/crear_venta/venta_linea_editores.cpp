@@ -179,19 +179,10 @@ private:
         const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
         std::exception_ptr fallo;
         try {
-            ClienteHttp cliente(
-                OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-            PeticionHttp peticion = PeticionHttp::get(direccion);
-            peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-            auto envio = cliente.enviar(std::move(peticion));
-            const RespuestaHttp respuesta = co_await std::move(envio);
-            const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
-            if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
-            auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
-            const ImagenDecodificada r = co_await std::move(lectura);
-            if (r.imagen.isNull()) throw std::runtime_error(r.error.toStdString());
+            auto descarga = descargarImagenRemota(direccion, destino);
+            const QImage imagen = co_await std::move(descarga);
             if (!yo) co_return;
-            yo->imagen_ = r.imagen;
+            yo->imagen_ = imagen;
             yo->imagen_.setDevicePixelRatio(dpr);
             yo->terminar_(QStringLiteral("imagen"));
             co_return;

@@ -160,18 +160,10 @@ QCoro::Task<> MiniaturaArticuloSat::cargar_(QPointer<MiniaturaArticuloSat> yo, Q
     const QSize destino(qRound(yo->lado_ * dpr), qRound(yo->lado_ * dpr));
     QString error;
     try {
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp peticion = PeticionHttp::get(url);
-        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-        auto envio = cliente.enviar(std::move(peticion));
-        const RespuestaHttp respuesta = co_await std::move(envio);
-        const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
-        if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
-        auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
-        const ImagenDecodificada r = co_await std::move(lectura);
-        if (r.imagen.isNull()) throw std::runtime_error(r.error.toStdString());
+        auto descarga = descargarImagenRemota(url, destino);
+        const QImage imagen = co_await std::move(descarga);
         if (!yo) co_return;
-        yo->imagen_ = r.imagen;
+        yo->imagen_ = imagen;
         yo->imagen_.setDevicePixelRatio(dpr);
         yo->vista_ = QStringLiteral("imagen");
         yo->anillo_->hide();

@@ -511,17 +511,8 @@ QCoro::Task<> ModeloLineasPrevia::cargarFoto_(QString url) {
     const QSize destino(104, 104);
     QImage imagen;
     try {
-        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(30), {}});
-        PeticionHttp peticion = PeticionHttp::get(urlImagenArticuloPantalla(url));
-        peticion.tipoRespuesta = TipoRespuestaHttp::bytes;
-        auto envio = cliente.enviar(std::move(peticion));
-        const RespuestaHttp respuesta = co_await std::move(envio);
-        const QByteArray bytes = respuesta.esBytes() ? respuesta.bytes() : QByteArray();
-        if (!bytes.isEmpty()) {
-            auto lectura = decodificarImagenEnSegundoPlano(bytes, {}, false, destino);
-            const ImagenDecodificada r = co_await std::move(lectura);
-            imagen = r.imagen;
-        }
+        auto descarga = descargarImagenRemota(urlImagenArticuloPantalla(url), destino);
+        imagen = co_await std::move(descarga);
     } catch (const std::exception&) {
         // Sin foto: el icono de imagen rota.
     }
