@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/dialogo_kit.h"
+#include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 #include "models/clave_sat_item.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "modulos/ventas/services/venta_facturacion_validacion_service.h"
@@ -15,20 +16,6 @@ class QFrame;
 class QVBoxLayout;
 
 namespace nuvra {
-
-// Lo que el usuario eligió en la revisión previa al timbrado.
-struct SeleccionTimbradoCfdi {
-    // Vacío: timbrar con lo demás; "catalogo" o "publico": antes cambiar el receptor (y
-    // entonces lo demás va vacío).
-    QString opcionReceptor;
-    QString metodoPagoSat;
-    QString formaPagoSat;
-    QString usoCfdi;
-    // Como lo espera el servidor; vacío cuando la venta ya trae tasa de IVA.
-    QString modoIva;
-
-    bool operator==(const SeleccionTimbradoCfdi&) const = default;
-};
 
 // Captura las claves de un renglón, las guarda y revisa otra vez el documento; nada si
 // el usuario canceló.

@@ -4,7 +4,9 @@
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
+#include <QByteArray>
 #include <QColor>
 
 #include <QList>
@@ -18,6 +20,13 @@
 class QWidget;
 
 namespace nuvra {
+
+// El PDF y el XML de un CFDI listos para entregarse, con la base del nombre de archivo.
+struct ArchivosCfdiPreparados {
+    QByteArray pdfBytes;
+    QString slug;
+    QString xmlTexto;
+};
 
 // Los documentos marcados para unir, por id, en el orden en que se marcaron.
 using DocumentosSeleccionUnir = QList<QPair<qint64, VentaDocumentoResumen>>;
@@ -110,6 +119,32 @@ public:
     bool documentoElegibleParaUnir(const VentaDocumentoResumen& renglon) const;
     // El tipo (en mayúsculas) del primer documento marcado; nada sin marcas.
     std::optional<QString> tipoDocumentoUnirActivo() const;
+
+    // --- Timbrado ---
+    // El flujo de timbrado de una venta por id: lee su renglón del historial y confirma y
+    // timbra; verdadero solo cuando quedó timbrado el CFDI.
+    QCoro::Task<bool> facturarDocumentoPorId(qint64 idVenta,
+                                             std::optional<SeleccionTimbradoCfdi> seleccionInicial = {});
+    // Confirmar y timbrar un renglón del historial; `idClienteReceptor` factura a otro
+    // cliente en lugar del de la venta.
+    QCoro::Task<bool> iniciarFacturacion(VentaDocumentoResumen documento,
+                                         std::optional<qint64> idClienteReceptor = {},
+                                         std::optional<SeleccionTimbradoCfdi> seleccionInicial = {});
+
+    // --- Archivos del CFDI ---
+    QCoro::Task<> abrirPdfFacturaCfdi(VentaDocumentoResumen fila);
+    QCoro::Task<> enviarFacturaPorCorreo(VentaDocumentoResumen fila);
+    QCoro::Task<> consultarEstadoFactura(VentaDocumentoResumen fila);
+    QCoro::Task<> previaFactura(VentaDocumentoResumen fila, std::optional<qint64> idClienteReceptor = {});
+    // El PDF y el XML tras el aviso de progreso; nada cuando el XML llegó vacío.
+    QCoro::Task<std::optional<ArchivosCfdiPreparados>> prepararPdfYXmlCfdi(VentaDocumentoResumen fila);
+    QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila);
+    static QString slugArchivoCfdi(const VentaDocumentoResumen& fila);
+    QCoro::Task<> mostrarPreviaFacturaPdf(QString folio, std::optional<qint64> idClienteReceptor, qint64 idVenta,
+                                          QString referenciaPago, SeleccionTimbradoCfdi seleccion);
+    // Abre un PDF en el visor o comparte los bytes como archivo.
+    QCoro::Task<> entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime, QString nombreArchivo,
+                                      QString textoShare);
 
 private:
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
