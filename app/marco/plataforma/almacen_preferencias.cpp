@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QThread>
 #include <cmath>
 #include <thread>
 
@@ -47,6 +48,9 @@ AlmacenPreferencias& AlmacenPreferencias::actual() {
 void AlmacenPreferencias::leerArchivoPorAdelantado() {
     auto& l = lecturaAnticipada();
     if (l.hilo.joinable() || almacenProceso()) return;
+    // Qt toma por hilo principal el primero que lo usa: este, antes que el lector, o la
+    // aplicación se quejaría de haberse creado fuera del hilo principal.
+    (void)QThread::currentThread();
     // QSettings comparte entre objetos e hilos lo que ya analizó de un archivo: la primera
     // lectura del programa lo encuentra listo, o espera a que este hilo termine de
     // analizarlo, nunca lo analiza dos veces.
