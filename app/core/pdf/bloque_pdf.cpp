@@ -1,5 +1,9 @@
 #include "core/pdf/bloque_pdf.h"
 
+#include "marco/plataforma/funcion_de_biblioteca.h"
+#include "nuvra/zint_biblioteca.h"
+
+#include <QDebug>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -14,6 +18,30 @@
 namespace nuvra {
 
 namespace {
+
+// zint se abre con el primer código QR, no al arrancar.
+struct FuncionesZint {
+    decltype(&ZBarcode_Create) crear = nullptr;
+    decltype(&ZBarcode_Encode_and_Buffer_Vector) codificarVector = nullptr;
+    decltype(&ZBarcode_Delete) borrar = nullptr;
+};
+
+const FuncionesZint& funcionesZint() {
+    static const FuncionesZint f = [] {
+        FuncionesZint r;
+        static QLibrary biblioteca(QStringLiteral(NUVRA_ZINT_BIBLIOTECA));
+        const bool completas = biblioteca.load() && resolverFuncion(biblioteca, r.crear, "ZBarcode_Create") &&
+                               resolverFuncion(biblioteca, r.codificarVector, "ZBarcode_Encode_and_Buffer_Vector") &&
+                               resolverFuncion(biblioteca, r.borrar, "ZBarcode_Delete");
+        if (!completas) {
+            qWarning().noquote() << QStringLiteral("No se pudo cargar la biblioteca de códigos QR:")
+                                 << biblioteca.errorString();
+            r = {};
+        }
+        return r;
+    }();
+    return f;
+}
 
 // Un dispositivo sin pintor que solo da métricas de 7200 ppp, para medir fuera de un PDF.
 class DispositivoMedidaPdf : public QPaintDevice {
@@ -487,13 +515,14 @@ public:
         : lado_(lado),
           color_(color) {
         auto modulos = std::make_shared<std::vector<QRectF>>();
-        if (zint_symbol* s = ZBarcode_Create()) {
+        const FuncionesZint& zint = funcionesZint();
+        if (zint_symbol* s = zint.crear ? zint.crear() : nullptr) {
             s->symbology = BARCODE_QRCODE;
             s->input_mode = UNICODE_MODE;
             const QByteArray utf8 = datos.toUtf8();
             if (!utf8.isEmpty() &&
-                ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(utf8.constData()),
-                                                  int(utf8.size()), 0) < ZINT_ERROR &&
+                zint.codificarVector(s, reinterpret_cast<const unsigned char*>(utf8.constData()),
+                                     int(utf8.size()), 0) < ZINT_ERROR &&
                 s->vector && s->vector->width > 0 && s->vector->height > 0) {
                 const qreal w = s->vector->width, h = s->vector->height;
                 for (auto* r = s->vector->rectangles; r; r = r->next) {
@@ -501,7 +530,7 @@ public:
                     modulos->push_back(QRectF(r->x / w, r->y / h, r->width / w, r->height / h));
                 }
             }
-            ZBarcode_Delete(s);
+            zint.borrar(s);
         }
         if (!modulos->empty()) modulos_ = std::move(modulos);
     }

@@ -1,27 +1,13 @@
 #include "core/platform/pdf_previo_whatsapp.h"
 
-#include "marco/limite_tiempo.h"
+#include "marco/plataforma/modulo_salida.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPointer>
 #include <cmath>
-#include <qcoro/qcorosignal.h>
 
 namespace nuvra {
-
-namespace {
-
-QCoro::Task<bool> esperarCarga(QPdfDocument* doc) {
-    QPointer<QPdfDocument> d(doc);
-    while (d && d->status() == QPdfDocument::Status::Loading)
-        co_await qCoro(doc, &QPdfDocument::statusChanged);
-    co_return d && d->status() == QPdfDocument::Status::Ready;
-}
-
-} // namespace
 
 QImage ajustarAnchoPrevio(const QImage& imagen) {
     const int w = imagen.width();
@@ -36,18 +22,14 @@ QImage ajustarAnchoPrevio(const QImage& imagen) {
 QCoro::Task<std::optional<QByteArray>> jpegPrimeraPaginaParaWhatsApp(QByteArray bytes) {
     if (bytes.isEmpty()) co_return std::nullopt;
     try {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument doc;
-        doc.load(&buffer);
-        if (!(co_await conLimite(esperarCarga(&doc), std::chrono::seconds(45))) || doc.pageCount() < 1)
-            co_return std::nullopt;
+        // Con los bytes en memoria el PDF queda leído al abrirlo.
+        const auto doc = moduloSalida().abrirPdf(bytes);
+        if (!doc || doc->paginas() < 1) co_return std::nullopt;
         // 144 puntos por pulgada: dos píxeles por punto del PDF.
-        const QSizeF puntos = doc.pagePointSize(0);
+        const QSizeF puntos = doc->tamanoPuntos(0);
         const QSize px(qRound(puntos.width() * 2), qRound(puntos.height() * 2));
         if (px.isEmpty()) co_return std::nullopt;
-        QImage pagina = doc.render(0, px);
-        doc.close();
+        const QImage pagina = doc->dibujar(0, px);
         if (pagina.isNull()) co_return std::nullopt;
         // La página llega con transparencia: sobre blanco, como se ve impresa.
         QImage fondo(pagina.size(), QImage::Format_RGB32);

@@ -2,15 +2,13 @@
 
 #include "marco/plataforma/rasterizador_pdf.h"
 
+#include "marco/plataforma/modulo_salida.h"
+#include "marco/plataforma/rasterizador_pdf.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
-#include <QPageLayout>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <cmath>
 #include <qcoro/qcorosignal.h>
 
 namespace nuvra {
@@ -24,83 +22,54 @@ QWidget* ventanaParaImprimir() {
     return nullptr;
 }
 
-// Un rollo sin alto no es un papel: el controlador recibe la hoja de 297 mm.
-void ponerFormato(QPrinter& printer, const FormatoPaginaImpresion& f, bool usarPapelDelDriver) {
-    printer.setFullPage(true);
-    if (usarPapelDelDriver) return;
-    const double alto = std::isfinite(f.alto) && f.alto > 0 ? f.alto : 841.8897637795277;
-    const QPageSize papel(QSizeF(f.ancho, alto), QPageSize::Point, QString(), QPageSize::ExactMatch);
-    printer.setPageLayout(QPageLayout(
-        papel, QPageLayout::Portrait,
-        QMarginsF(f.margenIzquierda, f.margenArriba, f.margenDerecha, f.margenAbajo), QPageLayout::Point));
-}
-
-FormatoPaginaImpresion formatoDe(const QPrinter& printer) {
-    const QPageLayout l = printer.pageLayout();
-    const QRectF hoja = l.fullRect(QPageLayout::Point);
-    const QMarginsF m = l.margins(QPageLayout::Point);
-    return {hoja.width(), hoja.height(), m.top(), m.bottom(), m.left(), m.right()};
-}
-
 // Pinta las páginas del PDF de la disposición a la resolución de la impresora, cada una
 // sobre una hoja, desde la esquina del papel.
-QCoro::Task<bool> imprimirEn(QPrinter& printer, DisposicionImpresion disposicion) {
-    const FormatoPaginaImpresion formato = formatoDe(printer);
-    auto disponer = disposicion(formato);
+QCoro::Task<bool> imprimirEn(HojaImpresoraSistema& hoja, DisposicionImpresion disposicion) {
+    auto disponer = disposicion(hoja.formato());
     QByteArray pdf = co_await std::move(disponer);
     auto apertura = RasterizadorPdf::abrir(std::move(pdf));
     auto raster = co_await std::move(apertura);
-    const double ppp = printer.resolution();
-    QPainter painter;
-    if (!painter.begin(&printer)) co_return false;
+    const double ppp = hoja.resolucion();
+    if (!hoja.comenzar()) co_return false;
     for (int i = 0; i < raster->paginas(); ++i) {
         PaginaRgba p = co_await raster->pagina(i, ppp);
-        if (i > 0 && !printer.newPage()) break;
+        if (i > 0 && !hoja.nuevaPagina()) break;
         if (p.ancho > 0 && p.alto > 0) {
             const QImage imagen(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto,
                                 p.ancho * 4, QImage::Format_RGBA8888);
-            painter.drawImage(QPointF(0, 0), imagen);
+            hoja.dibujar(imagen);
         }
     }
-    const bool fin = painter.end();
-    co_return fin&& printer.printerState() != QPrinter::Error&& printer.printerState() != QPrinter::Aborted;
+    co_return hoja.terminar();
 }
 
+// Las impresoras del sistema por Qt PrintSupport, en el módulo de salida que se carga al
+// primer uso.
 class ImpresionSistemaEscritorio : public ImpresionSistemaPlataforma {
 public:
-    QCoro::Task<QList<ImpresoraSistema>> impresoras() override {
-        QList<ImpresoraSistema> lista;
-        for (const QPrinterInfo& i : QPrinterInfo::availablePrinters()) {
-            const QString nombre = i.description().trimmed().isEmpty() ? i.printerName() : i.description();
-            lista << ImpresoraSistema{i.printerName(), nombre};
-        }
-        co_return lista;
-    }
+    QCoro::Task<QList<ImpresoraSistema>> impresoras() override { co_return moduloSalida().impresoras(); }
 
     QCoro::Task<bool> imprimirDirecto(ImpresoraSistema impresora, DisposicionImpresion disposicion,
                                       QString trabajo, FormatoPaginaImpresion formato,
                                       bool usarPapelDelDriver) override {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(impresora.url);
-        if (info.isNull()) co_return false;
-        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        printer->setDocName(trabajo);
-        ponerFormato(*printer, formato, usarPapelDelDriver);
-        auto impresion = imprimirEn(*printer, std::move(disposicion));
+        const auto hoja = moduloSalida().nuevaHoja(impresora.url, trabajo, formato, usarPapelDelDriver);
+        if (!hoja) co_return false;
+        auto impresion = imprimirEn(*hoja, std::move(disposicion));
         co_return co_await std::move(impresion);
     }
 
     QCoro::Task<> abrirDialogo(DisposicionImpresion disposicion, QString trabajo,
                                FormatoPaginaImpresion formato, bool usarPapelDelDriver) override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(trabajo);
-        ponerFormato(*printer, formato, usarPapelDelDriver);
-        auto* dialogo = new QPrintDialog(printer.get(), ventanaParaImprimir());
-        QPointer<QPrintDialog> d(dialogo);
+        const ModuloSalida& modulo = moduloSalida();
+        const auto hoja = modulo.nuevaHoja(QString(), trabajo, formato, usarPapelDelDriver);
+        if (!hoja) co_return;
+        QDialog* dialogo = modulo.crearDialogoImpresion(*hoja, ventanaParaImprimir());
+        QPointer<QDialog> d(dialogo);
         dialogo->open();
-        const int r = co_await qCoro(dialogo, &QPrintDialog::finished);
+        const int r = co_await qCoro(dialogo, &QDialog::finished);
         if (d) d->deleteLater();
         if (r == QDialog::Accepted) {
-            auto impresion = imprimirEn(*printer, std::move(disposicion));
+            auto impresion = imprimirEn(*hoja, std::move(disposicion));
             co_await std::move(impresion);
         }
     }

@@ -1,28 +1,11 @@
 #include "modulos/ventas/services/cfdi_paquete_zip_service.h"
 
-#include <QBuffer>
+#include "marco/plataforma/modulo_salida.h"
+
 #include <QRegularExpression>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 #include <stdexcept>
 
 namespace nuvra {
-
-namespace {
-
-void escribirEntradaCfdiZip(QuaZip& zip, const QString& nombre, const QByteArray& datos) {
-    QuaZipFile entrada(&zip);
-    QuaZipNewInfo info(nombre);
-    info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    if (!entrada.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
-        entrada.write(datos) != datos.size())
-        throw std::runtime_error("No se pudo armar el ZIP de la factura");
-    entrada.close();
-}
-
-} // namespace
 
 QString sanearNombreBaseCfdiZip(const QString& nombre) {
     static const QRegularExpression otros(QStringLiteral("[^A-Za-z0-9_-]+"));
@@ -35,18 +18,10 @@ QString sanearNombreBaseCfdiZip(const QString& nombre) {
 
 QByteArray empaquetarCfdiPdfXmlZip(const QString& nombreBase, const QByteArray& pdf, const QString& xml) {
     const QString base = sanearNombreBaseCfdiZip(nombreBase);
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        QuaZip zip(&buffer);
-        zip.setUtf8Enabled(true);
-        if (!zip.open(QuaZip::mdCreate)) throw std::runtime_error("No se pudo armar el ZIP de la factura");
-        escribirEntradaCfdiZip(zip, base + QStringLiteral(".pdf"), pdf);
-        escribirEntradaCfdiZip(zip, base + QStringLiteral(".xml"), xml.toUtf8());
-        zip.close();
-        if (zip.getZipError() != 0) throw std::runtime_error("No se pudo armar el ZIP de la factura");
-    }
-    return bytes;
+    QByteArray zip = moduloSalida().empaquetarZip(
+        {{base + QStringLiteral(".pdf"), pdf}, {base + QStringLiteral(".xml"), xml.toUtf8()}});
+    if (zip.isEmpty()) throw std::runtime_error("No se pudo armar el ZIP de la factura");
+    return zip;
 }
 
 } // namespace nuvra
