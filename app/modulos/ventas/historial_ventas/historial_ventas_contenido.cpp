@@ -1,5 +1,6 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
 
+#include "core/pdf/log_factura_pdf.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -14,11 +15,10 @@
 #include "marco/registro.h"
 #include "modulos/ventas/historial_ventas/historial_cinta_vista.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_ganchos.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 
-#include <QDebug>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +33,37 @@
 
 namespace nuvra {
 
-GanchosHistorialVentas& GanchosHistorialVentas::actuales() {
-    static GanchosHistorialVentas g;
-    return g;
-}
-
 namespace {
 
-void avisarGanchoHistorialFalta(const char* nombre) {
-    qWarning().noquote() << "[HistorialVentas] sin acción puesta:" << nombre;
+using AccionMenuHistorial = QCoro::Task<> (HistorialVentasController::*)(VentaDocumentoResumen);
+
+// Cada valor del menú de la tarjeta con su acción.
+const QHash<QString, AccionMenuHistorial>& accionesMenuHistorial() {
+    using C = HistorialVentasController;
+    static const QHash<QString, AccionMenuHistorial> acciones{
+        {QStringLiteral("retomar"), &C::retomarSiEsCotizacion},
+        {QStringLiteral("retomar_articulos"), &C::retomarArticulos},
+        {QStringLiteral("editar_credito"), &C::editarDetalleCredito},
+        {QStringLiteral("imprimir_ticket"), &C::generarTicket},
+        {QStringLiteral("imprimir_venta"), &C::imprimirVenta},
+        {QStringLiteral("imprimir_factura"), &C::imprimirFactura},
+        {QStringLiteral("pdf_abrir"), &C::crearPdfYAbrir},
+        {QStringLiteral("pdf_carta"), &C::crearPdfCartaYAbrir},
+        {QStringLiteral("whatsapp"), &C::enviarDocumentoPorWhatsApp},
+        {QStringLiteral("documento_email"), &C::enviarDocumentoPorCorreo},
+        {QStringLiteral("txt_proveedor"), &C::generarTxtProveedor},
+        {QStringLiteral("cambiar_forma_pago"), &C::cambiarFormaPagoVenta},
+        {QStringLiteral("factura_estado"), &C::consultarEstadoFactura},
+        {QStringLiteral("factura_xml"), &C::compartirXmlFactura},
+        {QStringLiteral("factura_pdf"), &C::abrirPdfFacturaCfdi},
+        {QStringLiteral("factura_pdf_share"), &C::compartirPdfFacturaCfdi},
+        {QStringLiteral("factura_zip"), &C::compartirZipFacturaCfdi},
+        {QStringLiteral("factura_email"), &C::enviarFacturaPorCorreo},
+        {QStringLiteral("factura_cancelar"), &C::cancelarFactura},
+        {QStringLiteral("cancelar_venta"), &C::cancelarVentaHistorial},
+        {QStringLiteral("abonos_cobrar"), &C::abrirCobranza},
+    };
+    return acciones;
 }
 
 QScrollArea* filaDeslizableHistorial(QWidget* contenido) {
@@ -103,31 +125,19 @@ HistorialVentasContenido::HistorialVentasContenido(QMargins margen, bool modoAmp
     modelo_ = new ModeloTarjetasHistorial(this);
     DelegadoTarjetaHistorial::Acciones acciones;
     QPointer<HistorialVentasContenido> yo(this);
-    acciones.alTocar = [yo](const VentaDocumentoResumen& r) {
-        auto& g = GanchosHistorialVentas::actuales();
-        if (!g.abrirVistaPreviaDocumento) return avisarGanchoHistorialFalta("abrirVistaPreviaDocumento");
-        g.abrirVistaPreviaDocumento(yo, r);
+    auto* c = &c_;
+    acciones.alTocar = [c, yo](const VentaDocumentoResumen& r) {
+        lanzar(c->abrirVistaPreviaDocumento(yo, r), QStringLiteral("HistorialVentas"));
     };
-    acciones.alAlternar = [](const VentaDocumentoResumen& r) {
-        auto& g = GanchosHistorialVentas::actuales();
-        if (!g.toggleDocumentoParaUnir) return avisarGanchoHistorialFalta("toggleDocumentoParaUnir");
-        g.toggleDocumentoParaUnir(r);
-    };
-    acciones.alMantener = [](const VentaDocumentoResumen& r) {
-        auto& g = GanchosHistorialVentas::actuales();
-        if (!g.iniciarSeleccionUnirConLongPress) return avisarGanchoHistorialFalta("iniciarSeleccionUnirConLongPress");
-        g.iniciarSeleccionUnirConLongPress(r);
-    };
-    acciones.alElegirMenu = [yo](const QString& valor, const VentaDocumentoResumen& r) {
-        auto& g = GanchosHistorialVentas::actuales();
-        if (!g.menuSeleccionado) return avisarGanchoHistorialFalta("menuSeleccionado");
-        g.menuSeleccionado(yo, valor, r);
+    acciones.alAlternar = [c](const VentaDocumentoResumen& r) { c->toggleDocumentoParaUnir(r); };
+    acciones.alMantener = [c](const VentaDocumentoResumen& r) { c->iniciarSeleccionUnirConLongPress(r); };
+    acciones.alElegirMenu = [c](const QString& valor, const VentaDocumentoResumen& r) {
+        onMenuSeleccionado(*c, valor, r);
     };
     acciones.generando = [] {
         auto* s = buscarSiExiste<VentaDocumentoSalidaService>();
         return s && s->ocupado.value();
     };
-    auto* c = &c_;
     acciones.esAdministrador = [c] { return c->esAdministrador.value(); };
     delegado_ = new DelegadoTarjetaHistorial(std::move(acciones), this);
     lista_ = new QListView;
@@ -294,11 +304,7 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
     pintarTag_(chipUnir_, false);
     pintarTag_(chipLimpiar_, false);
     connect(chipUnir_, &QPushButton::clicked, this, [this] { tocarChipUnir_(); });
-    connect(chipLimpiar_, &QPushButton::clicked, this, [] {
-        auto& g = GanchosHistorialVentas::actuales();
-        if (!g.limpiarSeleccionUnir) return avisarGanchoHistorialFalta("limpiarSeleccionUnir");
-        g.limpiarSeleccionUnir();
-    });
+    connect(chipLimpiar_, &QPushButton::clicked, this, [c] { c->limpiarSeleccionUnir(); });
     colEstados->addWidget(filaDeslizableHistorial(segunda));
     pista_ = new QLabel;
     pista_->setObjectName(QStringLiteral("pistaUnir"));
@@ -310,17 +316,33 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
 }
 
 void HistorialVentasContenido::tocarChipUnir_() {
-    auto& g = GanchosHistorialVentas::actuales();
     const int n = int(c_.idsSeleccionUnir.value().size());
     if (n >= 2) {
-        if (!g.unirNotasSeleccionadas) return avisarGanchoHistorialFalta("unirNotasSeleccionadas");
-        g.unirNotasSeleccionadas(this);
+        lanzar(c_.unirNotasSeleccionadas(), QStringLiteral("HistorialVentas"));
     } else if (c_.modoSeleccionUnir.value()) {
         AppSnackbar::banner(QStringLiteral("Unir"), QStringLiteral(u"Selecciona al menos 2 cotizaciones o 2 ventas a crédito"));
     } else {
-        if (!g.activarModoSeleccionUnir) return avisarGanchoHistorialFalta("activarModoSeleccionUnir");
-        g.activarModoSeleccionUnir();
+        c_.activarModoSeleccionUnir();
     }
+}
+
+void HistorialVentasContenido::onMenuSeleccionado(HistorialVentasController& controlador, const QString& valor,
+                                                  const VentaDocumentoResumen& r) {
+    logFacturaPdf(QStringLiteral(u"Menú historial value=") + valor + QStringLiteral(" idVenta=") +
+                  QString::number(r.idVenta) + QStringLiteral(" folio=") + r.folio + QStringLiteral(" estadoFactura=") +
+                  r.estadoFactura + QStringLiteral(" puedeDescargarCfdi=") +
+                  (r.puedeDescargarCfdi() ? QStringLiteral("true") : QStringLiteral("false")));
+    const QString origen = QStringLiteral("HistorialVentas");
+    if (valor == u"previa_factura") {
+        lanzar(controlador.previaFactura(r), origen);
+        return;
+    }
+    if (valor == u"facturar") {
+        lanzar(controlador.iniciarFacturacion(r), origen);
+        return;
+    }
+    const AccionMenuHistorial accion = accionesMenuHistorial().value(valor, nullptr);
+    if (accion) lanzar((controlador.*accion)(r), origen);
 }
 
 void HistorialVentasContenido::refrescarClienteFiltro_() {
@@ -374,11 +396,7 @@ void HistorialVentasContenido::refrescarFiltros_() {
     chipUnir_->setText(etiquetaChipUnir(n));
     pintarTag_(chipUnir_, modo || n >= 1);
     chipLimpiar_->setVisible(n >= 1 || modo);
-    const auto& g = GanchosHistorialVentas::actuales();
-    const bool esCotizacion = g.seleccionUnirEsCotizacion
-                                  ? g.seleccionUnirEsCotizacion()
-                                  : c_.tipoDocumentoUnirActivo().value_or(QString()) == u"COTIZACION";
-    pista_->setText(pistaSeleccionUnir(n, modo, esCotizacion));
+    pista_->setText(pistaSeleccionUnir(n, modo, c_.seleccionUnirEsCotizacion()));
 
     limpiarBusqueda_->setVisible(c_.hayTextoBusqueda.value());
     refrescarClienteFiltro_();

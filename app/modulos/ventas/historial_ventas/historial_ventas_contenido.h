@@ -19,6 +19,7 @@ class DelegadoTarjetaHistorial;
 class HistorialCintaVista;
 class HistorialVentasController;
 class ModeloTarjetasHistorial;
+struct VentaDocumentoResumen;
 
 // Búsqueda, filtros, las tarjetas de la página (o la vista de la cinta) y la barra de
 // páginas del historial. La usan la ruta del historial y la pestaña de ventas del shell.
@@ -31,6 +32,11 @@ public:
     static QString etiquetaChipUnir(int marcados);
     static QString pistaSeleccionUnir(int marcados, bool modoSeleccion, bool esCotizacion);
     static QString textoExtraPaginacion(int documentos, int marcados);
+
+    // Lo elegido en el menú de una tarjeta: anota la línea de diagnóstico y arranca la acción
+    // sin esperarla; un valor desconocido solo queda anotado.
+    static void onMenuSeleccionado(HistorialVentasController& controlador, const QString& valor,
+                                   const VentaDocumentoResumen& renglon);
 
     ModeloTarjetasHistorial& modelo() { return *modelo_; }
     DelegadoTarjetaHistorial& delegado() { return *delegado_; }

@@ -13,13 +13,17 @@
 #include <QPair>
 #include <QProperty>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
 
 namespace nuvra {
+
+class ImpresionTicketService;
 
 // El PDF y el XML de un CFDI listos para entregarse, con la base del nombre de archivo.
 struct ArchivosCfdiPreparados {
@@ -146,6 +150,68 @@ public:
     QCoro::Task<> entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime, QString nombreArchivo,
                                       QString textoShare);
 
+    // --- Acciones de las tarjetas ---
+    // Abren otra pantalla o cambian la forma de pago SAT; cada una avisa lo que la detiene.
+    QCoro::Task<> retomarSiEsCotizacion(VentaDocumentoResumen fila);
+    QCoro::Task<> retomarArticulos(VentaDocumentoResumen fila);
+    QCoro::Task<> editarDetalleCredito(VentaDocumentoResumen fila);
+    QCoro::Task<> abrirCobranza(VentaDocumentoResumen fila);
+    QCoro::Task<> cambiarFormaPagoVenta(VentaDocumentoResumen fila);
+    // La vista previa del documento; vuelve cuando se cierra.
+    QCoro::Task<> abrirVistaPreviaDocumento(QWidget* contexto, VentaDocumentoResumen fila);
+
+    // --- Cancelaciones ---
+    QCoro::Task<> cancelarVentaHistorial(VentaDocumentoResumen fila);
+    QCoro::Task<> cancelarFactura(VentaDocumentoResumen fila);
+    // Lo que se pregunta antes de cancelar una venta: inventario, deuda y abonos.
+    static QString textoConfirmacionCancelarVenta(const VentaDocumentoResumen& fila);
+
+    // --- Salida de documentos ---
+    QCoro::Task<> imprimirVenta(VentaDocumentoResumen fila);
+    QCoro::Task<> imprimirFactura(VentaDocumentoResumen fila);
+    QCoro::Task<> generarTicket(VentaDocumentoResumen fila);
+    QCoro::Task<> imprimirTicket(VentaDocumentoResumen fila);
+    QCoro::Task<> crearPdfYAbrir(VentaDocumentoResumen fila);
+    QCoro::Task<> crearPdfCartaYAbrir(VentaDocumentoResumen fila);
+    QCoro::Task<> enviarDocumentoPorWhatsApp(VentaDocumentoResumen fila);
+    QCoro::Task<> enviarDocumentoPorCorreo(VentaDocumentoResumen fila);
+    QCoro::Task<> generarTxtProveedor(VentaDocumentoResumen fila);
+    QCoro::Task<> compartirPdfFacturaCfdi(VentaDocumentoResumen fila);
+    QCoro::Task<> compartirZipFacturaCfdi(VentaDocumentoResumen fila);
+    QCoro::Task<> compartirXmlFactura(VentaDocumentoResumen fila);
+
+    // Los nombres de los archivos y trabajos de impresión de un documento: el folio (o el id)
+    // y la base del CFDI, ya limpios para un nombre de archivo.
+    struct NombresSalidaHistorial {
+        QString ventaHoja;
+        QString ventaTicket;
+        QString facturaHoja;
+        QString facturaTicket;
+        QString facturaPdf;
+        QString paqueteZip;
+        QString pdfEnZip;
+        QString xmlEnZip;
+        QString facturaXml;
+        QString sufijoTxtProveedor;
+    };
+    static NombresSalidaHistorial nombresSalida(const QString& folio, qint64 idVenta, const QString& slugCfdi);
+
+    // --- Unir notas ---
+    bool documentoMarcadoParaUnir(qint64 idVenta) const;
+    void iniciarSeleccionUnirConLongPress(const VentaDocumentoResumen& fila);
+    void toggleDocumentoParaUnir(const VentaDocumentoResumen& fila);
+    bool seleccionUnirEsCotizacion() const;
+    void activarModoSeleccionUnir();
+    void limpiarSeleccionUnir();
+    QCoro::Task<> unirNotasSeleccionadas();
+    // El título y la pregunta de la unión, con los folios en el orden en que se marcaron.
+    static QPair<QString, QString> confirmacionUnir(bool cotizaciones, const QStringList& folios);
+
+    // Costura de las pruebas: sustituyen la preparación del PDF y XML del CFDI y su entrega
+    // al compartir el PDF o el ZIP. Sin poner, se usan las del timbrado.
+    std::function<QCoro::Task<std::optional<ArchivosCfdiPreparados>>(VentaDocumentoResumen)> prepararArchivosCfdiPrueba;
+    std::function<QCoro::Task<>(QByteArray, QString, QString, QString)> entregarArchivoCfdiPrueba;
+
 private:
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
     // guardado con la sesión o el del perfil.
@@ -163,6 +229,14 @@ private:
     QCoro::Task<> guardarPreferenciaOrdenFolio_();
     void onTextoBusquedaCambiado_();
     void alVencerBusqueda_();
+
+    // El documento completo de un renglón: su copia local, el pendiente del equipo o el
+    // ticket del servidor (con el folio del CFDI cuando está timbrado).
+    QCoro::Task<VentaTicket> ticketDeItem_(VentaDocumentoResumen fila);
+    QCoro::Task<std::optional<QByteArray>> generarPdfFacturaTicket_(VentaDocumentoResumen fila, int anchoMm);
+    static QCoro::Task<> enviarTicketImpresion_(const ImpresionTicketService& impresion, QByteArray pdf,
+                                                QString nombreTrabajo);
+    QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
 
     QTimer esperaBusqueda_;
     QMetaObject::Connection escuchaBusqueda_;

@@ -10,7 +10,6 @@
 #include "modulos/ventas/historial_ventas/historial_ventas_binding.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
-#include "modulos/ventas/historial_ventas/historial_ventas_ganchos.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -70,6 +69,11 @@ class PruebaHistorialVentasContenido : public QObject, protected MontajeCliente 
         return contenido_->findChild<T*>(QString::fromLatin1(nombre));
     }
     QString textoBarra() { return hijo<TextoLineas>("textoPagina")->texto(); }
+    static QString mensajeBanner() {
+        auto* b = AppBanner::actual();
+        auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner")) : nullptr;
+        return t ? t->texto() : QString();
+    }
 
 private Q_SLOTS:
     void init() {
@@ -83,7 +87,6 @@ private Q_SLOTS:
     void cleanup() {
         contenido_.reset();
         AppBanner::cerrarActual();
-        GanchosHistorialVentas::actuales() = {};
         desmontarBackend();
     }
 
@@ -260,26 +263,23 @@ private Q_SLOTS:
 
     void chipsDeUnir() {
         abrir(3);
-        bool activado = false;
-        GanchosHistorialVentas::actuales().activarModoSeleccionUnir = [&] {
-            activado = true;
-            c().modoSeleccionUnir = true;
-        };
         auto* unir = hijo<QPushButton>("chipUnir");
         QCOMPARE(unir->text(), QStringLiteral("Unir"));
         QVERIFY(!hijo<QWidget>("chipLimpiarUnir")->isVisible());
         QCOMPARE(hijo<QWidget>("pistaUnir")->property("text").toString(),
                  QStringLiteral(u"Mantén pulsada una cotización o una venta a crédito para unir."));
         unir->click();
-        QVERIFY(activado);
+        QVERIFY(c().modoSeleccionUnir.value());
+        QCOMPARE(mensajeBanner(), QStringLiteral(u"Mantén pulsada ≥2 cotizaciones abiertas o ≥2 ventas a crédito del "
+                                                 u"mismo cliente"));
         c().idsSeleccionUnir = QList<qint64>{1};
         QVERIFY(hastaQue([&] { return unir->text() == QStringLiteral("Unir (1)"); }));
         QVERIFY(hijo<QWidget>("chipLimpiarUnir")->isVisible());
         QCOMPARE(textoBarra(), QStringLiteral(u"1/1 · 3 doc. · 1 sel."));
         unir->click();
-        QVERIFY(hastaQue([] { return AppBanner::actual() != nullptr; }));
-        QCOMPARE(AppBanner::actual()->findChild<TextoLineas*>(QStringLiteral("mensajeBanner"))->texto(),
-                 QStringLiteral(u"Selecciona al menos 2 cotizaciones o 2 ventas a crédito"));
+        QVERIFY(hastaQue([&] {
+            return mensajeBanner() == QStringLiteral(u"Selecciona al menos 2 cotizaciones o 2 ventas a crédito");
+        }));
         c().idsSeleccionUnir = QList<qint64>{1, 2};
         QVERIFY(hastaQue([&] {
             return hijo<QWidget>("pistaUnir")->property("text").toString() ==
@@ -297,9 +297,6 @@ private Q_SLOTS:
 
     void menuDeLaTarjeta() {
         abrir(3);
-        QString elegido;
-        GanchosHistorialVentas::actuales().menuSeleccionado = [&](QWidget*, const QString& v,
-                                                                  const VentaDocumentoResumen&) { elegido = v; };
         auto* lista = hijo<QListView>("listaHistorial");
         const QRect fila = lista->visualRect(contenido_->modelo().index(0));
         const QRect boton = DelegadoTarjetaHistorial::rectBotonMenu(DelegadoTarjetaHistorial::rectTarjeta(fila));
@@ -312,7 +309,11 @@ private Q_SLOTS:
         QVERIFY(ticket);
         QCOMPARE(ticket->text(), QStringLiteral("Generar ticket"));
         ticket->trigger();
-        QCOMPARE(elegido, QStringLiteral("imprimir_ticket"));
+        // En el escritorio el ticket Bluetooth solo avisa.
+        QVERIFY(hastaQue([&] {
+            return mensajeBanner() ==
+                   QStringLiteral(u"La impresora Bluetooth solo está disponible en la app para Android o iOS.");
+        }));
         menu->close();
     }
 };

@@ -1,0 +1,432 @@
+// La salida de los documentos desde el historial: impresión en ticket u hoja, PDF, WhatsApp,
+// correo, el texto para el proveedor y los archivos del CFDI (PDF, ZIP y XML).
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+
+#include "core/impresion/impresion_ticket_service.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/pdf/log_factura_pdf.h"
+#include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/http/error_http.h"
+#include "marco/registro.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
+#include "modulos/ventas/impresion/formato_impresion_dialogo.h"
+#include "modulos/ventas/pdf/pdf_factura_cfdi_ticket_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
+#include "modulos/ventas/services/cfdi_paquete_zip_service.h"
+#include "modulos/ventas/services/cfdi_xml_parser.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kMensajeCargandoDocumento = QStringLiteral(u"Cargando documento…");
+
+QString textoDeFallaSalida(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// Los fallos al leer el documento para el PDF, la carta o WhatsApp.
+void avisarFallaCargaSalida(std::exception_ptr falla, const QString& sinMensaje) {
+    try {
+        std::rethrow_exception(falla);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), e.mensaje().trimmed().isEmpty() ? sinMensaje : e.mensaje());
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), textoDeFallaSalida(e));
+    } catch (...) {
+        AppSnackbar::banner(QStringLiteral("Error"), sinMensaje);
+    }
+}
+
+void logFallaFacturaSalida(const QString& paso, std::exception_ptr falla) {
+    OpcionesLogFacturaPdf op;
+    op.esError = true;
+    op.error = falla;
+    logFacturaPdf(paso, op);
+}
+
+void logAvisoFacturaSalida(const QString& texto) {
+    OpcionesLogFacturaPdf op;
+    op.esAviso = true;
+    logFacturaPdf(texto, op);
+}
+
+} // namespace
+
+HistorialVentasController::NombresSalidaHistorial
+HistorialVentasController::nombresSalida(const QString& folio, qint64 idVenta, const QString& slugCfdi) {
+    const QString slug = slugArchivoDesdeFolio(folio, idVenta);
+    NombresSalidaHistorial n;
+    n.ventaHoja = QStringLiteral("venta_") + slug;
+    n.ventaTicket = QStringLiteral("ticket_") + slug;
+    n.facturaHoja = QStringLiteral("factura_") + slugCfdi;
+    n.facturaTicket = QStringLiteral("factura_ticket_") + slugCfdi;
+    n.facturaPdf = QStringLiteral("factura_") + slugCfdi + QStringLiteral(".pdf");
+    n.paqueteZip = slugCfdi + QStringLiteral("_cfdi.zip");
+    n.pdfEnZip = slugCfdi + QStringLiteral(".pdf");
+    n.xmlEnZip = slugCfdi + QStringLiteral(".xml");
+    n.facturaXml = slugCfdi + QStringLiteral(".xml");
+    // El folio llega al nombre del archivo: limpio, como todos los demás.
+    n.sufijoTxtProveedor = slug;
+    return n;
+}
+
+QCoro::Task<> HistorialVentasController::enviarTicketImpresion_(const ImpresionTicketService& impresion, QByteArray pdf,
+                                                                QString nombreTrabajo) {
+    // El diálogo de impresión del sistema viene enseguida: sin aviso de progreso encima.
+    if (impresion.tipo() == u"SISTEMA") {
+        auto trabajo = impresion.imprimirPdfTicket(pdf, nombreTrabajo);
+        co_await std::move(trabajo);
+        co_return;
+    }
+    auto paso = [&impresion, pdf, nombreTrabajo]() { return impresion.imprimirPdfTicket(pdf, nombreTrabajo); };
+    auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Preparando ticket…"));
+    co_await std::move(trabajo);
+}
+
+QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fila) {
+    if (!HistorialVentasMenuVisibilidad::mostrarImprimirTicket(fila)) {
+        AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("Solo las ventas se pueden imprimir"));
+        co_return;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    const ImpresionTicketService impresion;
+    const int ancho = impresion.anchoMm();
+    auto eleccion = elegirFormatoImpresion(ancho, impresion.descripcionDestino(),
+                                           QStringLiteral("Imprimir venta ") + fila.folio);
+    const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
+    if (!yo || !formato) co_return;
+    try {
+        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        const VentaTicket ticket = co_await std::move(lectura);
+        if (!yo) co_return;
+        const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
+        if (*formato == FormatoImpresion::hoja) {
+            // En hoja siempre sale la carta de compra, también para una venta de contado.
+            auto generar = [ticket]() { return buscar<PdfTicketService>().generarPdfCompraCreditoCartaBytes(ticket); };
+            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando hoja…"));
+            const QByteArray pdf = co_await std::move(generacion);
+            auto trabajo = impresion.imprimirPdfHoja(pdf, nombres.ventaHoja);
+            co_await std::move(trabajo);
+        } else {
+            auto generar = [ticket, ancho]() { return PdfTicketVentaService().generarPdfBytes(ticket, false, ancho); };
+            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket…"));
+            const QByteArray pdf = co_await std::move(generacion);
+            auto envio = enviarTicketImpresion_(impresion, pdf, nombres.ventaTicket);
+            co_await std::move(envio);
+        }
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"),
+                            e.mensaje().trimmed().isEmpty() ? QStringLiteral("No se pudo obtener ticket") : e.mensaje());
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir: ") + textoDeFallaSalida(e));
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> HistorialVentasController::generarPdfFacturaTicket_(VentaDocumentoResumen fila,
+                                                                                          int anchoMm) {
+    auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
+    const QString xml = co_await std::move(descarga);
+    if (xml.trimmed().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío; no se puede continuar"));
+        co_return std::nullopt;
+    }
+    const CfdiRepresentacion cfdi = CfdiXmlParser::parsear(xml);
+    auto lecturaLogo = cargarLogoEmpresaMemoryImage();
+    const std::optional<QImage> logo = co_await std::move(lecturaLogo);
+    QString empresa;
+    if (auto* ajustes = buscarSiExiste<AppSettingsService>()) empresa = ajustes->empresaNombre.value().trimmed();
+    const QString referencia =
+        referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
+    auto generacion = PdfFacturaCfdiTicketService().generarPdfBytes(cfdi, anchoMm, logo, empresa, referencia);
+    co_return co_await std::move(generacion);
+}
+
+QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen fila) {
+    if (!fila.puedeDescargarCfdi()) {
+        AppSnackbar::banner(QStringLiteral("Factura SAT"),
+                            QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
+        co_return;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    const ImpresionTicketService impresion;
+    const int ancho = impresion.anchoMm();
+    auto eleccion = elegirFormatoImpresion(ancho, impresion.descripcionDestino(),
+                                           QStringLiteral("Imprimir factura ") + fila.folio);
+    const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
+    if (!yo || !formato) co_return;
+    try {
+        if (*formato == FormatoImpresion::hoja) {
+            auto preparacion = prepararPdfYXmlCfdi(fila);
+            const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
+            if (!yo || !archivos) co_return;
+            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
+            auto trabajo = impresion.imprimirPdfHoja(archivos->pdfBytes, nombres.facturaHoja);
+            co_await std::move(trabajo);
+        } else {
+            auto generar = [this, fila, ancho]() { return generarPdfFacturaTicket_(fila, ancho); };
+            auto generacion = conOverlayCargaSimple(std::move(generar), QStringLiteral(u"Generando ticket de factura…"));
+            const std::optional<QByteArray> pdf = co_await std::move(generacion);
+            if (!yo || !pdf) co_return;
+            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
+            auto envio = enviarTicketImpresion_(impresion, *pdf, nombres.facturaTicket);
+            co_await std::move(envio);
+        }
+    } catch (const ErrorHttp& e) {
+        logFallaFacturaSalida(QStringLiteral("Imprimir factura falló"), std::current_exception());
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(e), nullptr, QStringLiteral("Imprimir"));
+    } catch (const std::exception& e) {
+        logFallaFacturaSalida(QStringLiteral("Imprimir factura falló"), std::current_exception());
+        AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir: ") + textoDeFallaSalida(e));
+    }
+}
+
+QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fila) {
+    if (fila.tipoDocumento != u"VENTA") {
+        AppSnackbar::banner(QStringLiteral("Ticket"), QStringLiteral("Solo las ventas pueden generar ticket"));
+        co_return;
+    }
+    co_await imprimirTicket(fila);
+}
+
+QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
+    // La impresora Bluetooth solo existe en la aplicación del teléfono.
+    AppSnackbar::banner(QStringLiteral(u"Impresión"),
+                        QStringLiteral(u"La impresora Bluetooth solo está disponible en la app para Android o iOS."));
+    co_return;
+}
+
+QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fila) {
+    QPointer<HistorialVentasController> yo(this);
+    std::optional<VentaTicket> ticket;
+    try {
+        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        ticket = co_await std::move(lectura);
+    } catch (...) {
+        avisarFallaCargaSalida(std::current_exception(), QStringLiteral("No se pudo obtener ticket"));
+        co_return;
+    }
+    if (!yo) co_return;
+    auto salida = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
+    co_await std::move(salida);
+}
+
+QCoro::Task<> HistorialVentasController::crearPdfCartaYAbrir(VentaDocumentoResumen fila) {
+    if (fila.tipoDocumento != u"VENTA") {
+        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("La carta aplica a ventas"));
+        co_return;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    std::optional<VentaTicket> ticket;
+    try {
+        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        ticket = co_await std::move(lectura);
+    } catch (...) {
+        avisarFallaCargaSalida(std::current_exception(), QStringLiteral("No se pudo obtener ticket"));
+        co_return;
+    }
+    if (!yo) co_return;
+    auto salida = VentaDocumentoSalidaService::asegurar().generarPdfCompraCreditoCartaYAbrir(*ticket);
+    co_await std::move(salida);
+}
+
+QCoro::Task<> HistorialVentasController::enviarDocumentoPorWhatsApp(VentaDocumentoResumen fila) {
+    QPointer<HistorialVentasController> yo(this);
+    std::optional<VentaTicket> ticket;
+    try {
+        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+        ticket = co_await std::move(lectura);
+    } catch (...) {
+        avisarFallaCargaSalida(std::current_exception(), QStringLiteral(u"No se pudo preparar el envío"));
+        co_return;
+    }
+    if (!yo) co_return;
+    auto salida = VentaDocumentoSalidaService::asegurar().enviarDocumentoPorWhatsApp(*ticket);
+    co_await std::move(salida);
+}
+
+QCoro::Task<> HistorialVentasController::enviarDocumentoPorCorreo(VentaDocumentoResumen fila) {
+    const bool sinServidor = fila.idVenta < 1 || fila.esLocal;
+    if (sinServidor && fila.localId && !fila.localId->isEmpty() && colaOfflineDisponible()) {
+        const QString tipo = fila.tipoDocumento == u"COTIZACION" ? QStringLiteral("cotizacion")
+                                                                 : QStringLiteral("comprobante");
+        try {
+            auto encolado = encolarCorreoVentaPendiente(tipo, *fila.localId);
+            const OperacionGuardadaOffline aviso = co_await std::move(encolado);
+            AppSnackbar::banner(QStringLiteral("Correo"), aviso.mensaje());
+        } catch (const std::exception&) {
+            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("El documento debe estar guardado en el servidor"));
+        }
+        co_return;
+    }
+    if (sinServidor) {
+        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("El documento debe estar guardado en el servidor"));
+        co_return;
+    }
+    const bool cotizacion = fila.tipoDocumento == u"COTIZACION";
+    const QString titulo = cotizacion ? QStringLiteral(u"Correo cotización") : QStringLiteral("Correo comprobante");
+    if (cargando.value()) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    try {
+        auto paso = [this, fila, cotizacion]() -> QCoro::Task<ResultadoEmailVenta> {
+            auto lectura = ticketDeItem_(fila);
+            const VentaTicket ticket = co_await std::move(lectura);
+            auto generacion = VentaDocumentoSalidaService::asegurar().generarPdfBytes(ticket);
+            const QByteArray pdf = co_await std::move(generacion);
+            const QString base64 = QString::fromLatin1(pdf.toBase64());
+            auto& api = buscar<ApiVentasService>();
+            auto envio = cotizacion ? api.enviarEmailCotizacion(fila.idVenta, base64)
+                                    : api.enviarEmailComprobanteVenta(fila.idVenta, base64);
+            co_return co_await std::move(envio);
+        };
+        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF y enviando correo…"));
+        const ResultadoEmailVenta r = co_await std::move(trabajo);
+        if (!r.enviado) {
+            const QString motivo = r.pdfOmitidoMotivo.value_or(QString()).trimmed();
+            AppSnackbar::banner(titulo, motivo.isEmpty() ? QStringLiteral("No se pudo encolar el correo") : motivo);
+        } else {
+            QString texto = r.mensaje.trimmed().isEmpty() ? QStringLiteral("Correo encolado") : r.mensaje;
+            if (r.jobId && !r.jobId->trimmed().isEmpty()) texto += QStringLiteral(" (") + *r.jobId + u')';
+            AppSnackbar::banner(titulo, texto);
+        }
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(titulo, textoDeFallaSalida(e));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResumen fila) {
+    QPointer<HistorialVentasController> yo(this);
+    try {
+        auto lectura = ticketDeItem_(fila);
+        const VentaTicket ticket = co_await std::move(lectura);
+        if (!yo) co_return;
+        if (ticket.items.isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral(u"Este documento no tiene artículos"));
+            co_return;
+        }
+        const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
+        auto generacion = VentaDocumentoSalidaService::asegurar().generarTxtProveedor(ticket.items,
+                                                                                       nombres.sufijoTxtProveedor);
+        co_await std::move(generacion);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), e.mensaje().trimmed().isEmpty()
+                                                         ? QStringLiteral("No se pudo generar TXT proveedor")
+                                                         : e.mensaje());
+    } catch (const std::exception&) {
+        AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral("No se pudo generar el TXT para proveedor"));
+    }
+}
+
+QCoro::Task<> HistorialVentasController::compartirPdfFacturaCfdi(VentaDocumentoResumen fila) {
+    co_await compartirArchivoFacturaCfdi_(fila, false);
+}
+
+QCoro::Task<> HistorialVentasController::compartirZipFacturaCfdi(VentaDocumentoResumen fila) {
+    co_await compartirArchivoFacturaCfdi_(fila, true);
+}
+
+QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip) {
+    const QString titulo = comoZip ? QStringLiteral("Factura ZIP") : QStringLiteral("Factura PDF");
+    logFacturaPdf(titulo + QStringLiteral(" idVenta=") + QString::number(fila.idVenta));
+    if (fila.idVenta <= 0) {
+        logAvisoFacturaSalida(titulo + QStringLiteral(": documento inválido"));
+        AppSnackbar::banner(titulo, QStringLiteral(u"Documento inválido"));
+        co_return;
+    }
+    if (!fila.puedeDescargarCfdi()) {
+        logAvisoFacturaSalida(titulo + QStringLiteral(": sin CFDI timbrado"));
+        AppSnackbar::banner(QStringLiteral("Factura SAT"),
+                            comoZip ? QStringLiteral(u"No hay paquete CFDI: la venta aún no está timbrada.")
+                                    : QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
+        co_return;
+    }
+    if (cargando.value()) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    try {
+        auto preparacion = prepararArchivosCfdiPrueba ? prepararArchivosCfdiPrueba(fila) : prepararPdfYXmlCfdi(fila);
+        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
+        if (!yo) co_return;
+        cargando = false;
+        if (!archivos) co_return;
+        const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, archivos->slug);
+        QByteArray bytes = archivos->pdfBytes;
+        QString mime = QStringLiteral("application/pdf");
+        QString nombre = nombres.facturaPdf;
+        QString texto = QStringLiteral("Factura CFDI ") + fila.folio;
+        if (comoZip) {
+            bytes = empaquetarCfdiPdfXmlZip(archivos->slug, archivos->pdfBytes, archivos->xmlTexto);
+            mime = QStringLiteral("application/zip");
+            nombre = nombres.paqueteZip;
+            texto += QStringLiteral(" (PDF + XML)");
+            logFacturaPdf(QStringLiteral("ZIP CFDI %1 (%2 bytes)").arg(nombre).arg(bytes.size()));
+        }
+        auto entrega = entregarArchivoCfdiPrueba ? entregarArchivoCfdiPrueba(bytes, mime, nombre, texto)
+                                                 : entregarArchivoCfdi(false, bytes, mime, nombre, texto);
+        co_await std::move(entrega);
+        logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
+    } catch (...) {
+        logFallaFacturaSalida(titulo + QStringLiteral(" falló"), std::current_exception());
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, titulo);
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResumen fila) {
+    logFacturaPdf(QStringLiteral("XML CFDI idVenta=") + QString::number(fila.idVenta));
+    if (fila.idVenta <= 0) {
+        logAvisoFacturaSalida(QStringLiteral(u"XML CFDI: documento inválido"));
+        AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"Documento inválido para descargar XML"));
+        co_return;
+    }
+    if (!fila.puedeDescargarCfdi()) {
+        logAvisoFacturaSalida(QStringLiteral("XML CFDI: sin CFDI timbrado"));
+        AppSnackbar::banner(QStringLiteral("Factura SAT"),
+                            QStringLiteral(u"No hay XML del SAT: la venta aún no está timbrada. Use Ver estado CFDI o "
+                                           u"Facturar."));
+        co_return;
+    }
+    if (cargando.value()) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    try {
+        auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
+        const QString xml = co_await std::move(descarga);
+        if (!yo) co_return;
+        logFacturaPdf(QStringLiteral("XML CFDI %1 caracteres").arg(xml.size()));
+        if (xml.trimmed().isEmpty()) {
+            AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío"));
+        } else {
+            const NombresSalidaHistorial nombres = nombresSalida(fila.folio, fila.idVenta, slugArchivoCfdi(fila));
+            auto entrega = compartirTextoComoArchivo(xml, nombres.facturaXml, QStringLiteral("XML CFDI ") + fila.folio);
+            co_await std::move(entrega);
+            logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
+        }
+    } catch (...) {
+        logFallaFacturaSalida(QStringLiteral(u"XML CFDI falló"), std::current_exception());
+        AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(std::current_exception()));
+    }
+    if (yo) cargando = false;
+}
+
+} // namespace nuvra

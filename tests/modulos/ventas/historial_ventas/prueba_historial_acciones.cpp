@@ -1,0 +1,588 @@
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "apoyo/prueba.h"
+#include "core/offline/connectivity_service.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/texto_lineas.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/mercadopago_config/reembolso_terminal_dialogo.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_ventas_service.h"
+#include "services/ventas/apoyo_ventas.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <quazip.h>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+const QString kUuidCfdi = QStringLiteral("11111111-2222-3333-4444-555555555555");
+
+Json renglonAcciones(qint64 id, const QString& folio, const QString& tipo, const QString& estado,
+                     const QString& formaPago = QStringLiteral("CONTADO"), double total = 100, double saldo = 0) {
+    return Json{{"idVenta", id},
+                {"folio", folio},
+                {"tipoDocumento", tipo},
+                {"estadoDocumento", estado},
+                {"formaPago", formaPago},
+                {"estadoCobro", saldo > 0 ? "PENDIENTE" : "PAGADO"},
+                {"idCliente", 3},
+                {"total", total},
+                {"saldoPendiente", saldo},
+                {"formaPagoSat", "01"},
+                {"fechaDocumento", "2026-03-01T10:00:00"}};
+}
+
+VentaDocumentoResumen filaAcciones(const Json& j) { return VentaDocumentoResumen::fromJson(j); }
+
+VentaDocumentoResumen timbradaAcciones(VentaDocumentoResumen r) {
+    r.estadoFactura = QStringLiteral("TIMBRADA");
+    r.uuidCfdi = kUuidCfdi;
+    return r;
+}
+
+VentaDocumentoResumen localAcciones(VentaDocumentoResumen r) {
+    r.esLocal = true;
+    r.localId = QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-00000000abcd");
+    return r;
+}
+
+QString bannerTituloAcciones() {
+    auto* b = AppBanner::actual();
+    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("tituloBanner")) : nullptr;
+    return t ? t->texto() : QString();
+}
+
+QString bannerMensajeAcciones() {
+    auto* b = AppBanner::actual();
+    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner")) : nullptr;
+    return t ? t->texto() : QString();
+}
+
+template <class T> T* visibleAcciones() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+        for (T* t : w->findChildren<T*>())
+            if (t->isVisible()) return t;
+    }
+    return nullptr;
+}
+
+// Contesta el PIN sin ventana ni WhatsApp, y anota lo que se le pidió.
+class PinFalsoHistorial : public ServicioAutorizacionPin {
+public:
+    bool admin = true;
+    bool autoriza = true;
+    QStringList pedidos;
+    QCoro::Task<bool> solicitar(QWidget*, QStringList parametros, QString, QString titulo) override {
+        pedidos << titulo << parametros;
+        co_return autoriza;
+    }
+    QCoro::Task<bool> esAdministrador() override { co_return admin; }
+};
+
+// "venta", "credito", "cotizacion", "cotizacion cancelada", "venta abierta", "sin id", con
+// "local " o "timbrada " delante.
+VentaDocumentoResumen filaDeMuestra(QString nombre) {
+    bool esLocal = false;
+    bool esTimbrada = false;
+    if (nombre.startsWith(u"local ")) {
+        esLocal = true;
+        nombre = nombre.mid(6);
+    }
+    if (nombre.startsWith(u"timbrada ")) {
+        esTimbrada = true;
+        nombre = nombre.mid(9);
+    }
+    VentaDocumentoResumen r;
+    if (nombre == u"credito")
+        r = filaAcciones(renglonAcciones(6, "V-6", "VENTA", "CERRADA", "CREDITO", 100, 100));
+    else if (nombre == u"cotizacion")
+        r = filaAcciones(renglonAcciones(7, "C-7", "COTIZACION", "ABIERTA"));
+    else if (nombre == u"cotizacion cancelada")
+        r = filaAcciones(renglonAcciones(8, "C-8", "COTIZACION", "CANCELADA"));
+    else if (nombre == u"venta abierta")
+        r = filaAcciones(renglonAcciones(9, "V-9", "VENTA", "ABIERTA"));
+    else if (nombre == u"sin id")
+        r = filaAcciones(renglonAcciones(0, "V-0", "VENTA", "CERRADA"));
+    else
+        r = filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA"));
+    if (esTimbrada) r = timbradaAcciones(r);
+    if (esLocal) r = localAcciones(r);
+    return r;
+}
+
+} // namespace
+
+class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    std::unique_ptr<QMainWindow> ventana_;
+    PinFalsoHistorial* pin_ = nullptr;
+    bool offline_ = false;
+
+    HistorialVentasController& c() { return buscar<HistorialVentasController>(); }
+
+    // El historial registrado con su primera carga hecha; las cuentas empiezan después.
+    HistorialVentasController& abrir(const Json& lista = Json::array()) {
+        backend_->responder("GET", "/ventas", 200, lista);
+        servicio<ApiVentasService>();
+        auto& h = Registro::instancia().poner(std::make_unique<HistorialVentasController>());
+        if (!hastaQue([&] { return !h.cargando.value(); })) qWarning("La primera carga no terminó");
+        backend_->olvidarPeticiones();
+        return h;
+    }
+    void sinRed() {
+        levantarCapaOffline();
+        offline_ = true;
+        buscar<ConnectivityService>().online = false;
+    }
+    int escrituras() const {
+        int n = 0;
+        for (const auto& p : backend_->peticiones())
+            if (p.metodo != u"GET") ++n;
+        return n;
+    }
+    bool esperarBanner(const QString& titulo, const QString& mensaje) {
+        return hastaQue([&] { return bannerTituloAcciones() == titulo && bannerMensajeAcciones() == mensaje; });
+    }
+    void confirmarPagina() {
+        PaginaModal* pagina = nullptr;
+        QVERIFY(hastaQue([&] { return (pagina = visibleAcciones<PaginaModal>()) != nullptr; }));
+        QTest::mouseClick(pagina->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBackend();
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<AuthSessionStore>();
+        pin_ = &static_cast<PinFalsoHistorial&>(
+            r.poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoHistorial>()));
+        ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(1000, 800);
+        ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        ventana_.reset();
+        desmontarBackend();
+        if (offline_) bajarCapaOffline();
+        offline_ = false;
+    }
+
+    // Lo que se detiene antes de pedir nada: solo su aviso.
+    void valoresQueSoloAvisan_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("mensaje");
+        const QString ventas = QStringLiteral("Ventas");
+        const QString sincroniza = QStringLiteral("Sincroniza el documento antes de retomarlo");
+        QTest::newRow("local retomar") << "retomar" << "local cotizacion" << ventas << sincroniza;
+        QTest::newRow("local retomar artículos") << "retomar_articulos" << "local venta" << ventas << sincroniza;
+        QTest::newRow("local editar crédito") << "editar_credito" << "local credito" << ventas
+                                              << QStringLiteral(u"Solo notas a crédito con saldo y sin facturar");
+        QTest::newRow("local forma de pago") << "cambiar_forma_pago" << "local venta" << ventas
+                                             << QStringLiteral("No se puede cambiar la forma de pago de este documento");
+        QTest::newRow("local cancelar") << "cancelar_venta" << "local venta" << ventas
+                                        << QStringLiteral("No se puede cancelar una venta pendiente de subir. "
+                                                          "Sincroniza primero o descarta desde el dispositivo.");
+        QTest::newRow("local cobranza") << "abonos_cobrar" << "local credito" << ventas
+                                        << QStringLiteral("Sincroniza la venta antes de cobranza");
+        QTest::newRow("local correo sin base") << "documento_email" << "local cotizacion" << "Correo"
+                                               << QStringLiteral("El documento debe estar guardado en el servidor");
+        QTest::newRow("retomar una venta") << "retomar" << "venta" << ventas << QStringLiteral("Solo se retoman cotizaciones");
+        QTest::newRow("retomar cancelada") << "retomar" << "cotizacion cancelada" << ventas
+                                           << QStringLiteral("La cotizacion esta cancelada");
+        QTest::newRow("editar crédito timbrado") << "editar_credito" << "timbrada credito" << ventas
+                                                 << QStringLiteral("La venta ya tiene CFDI; no se puede editar");
+        QTest::newRow("ticket de cotización") << "imprimir_ticket" << "cotizacion" << "Ticket"
+                                              << QStringLiteral("Solo las ventas pueden generar ticket");
+        QTest::newRow("ticket bluetooth") << "imprimir_ticket" << "venta" << QStringLiteral(u"Impresión")
+                                          << QStringLiteral(u"La impresora Bluetooth solo está disponible en la app "
+                                                            u"para Android o iOS.");
+        QTest::newRow("imprimir cotización") << "imprimir_venta" << "cotizacion" << "Imprimir"
+                                             << QStringLiteral("Solo las ventas se pueden imprimir");
+        QTest::newRow("imprimir factura sin CFDI")
+            << "imprimir_factura" << "venta" << "Factura SAT"
+            << QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente.");
+        QTest::newRow("carta de cotización") << "pdf_carta" << "cotizacion" << "PDF"
+                                             << QStringLiteral("La carta aplica a ventas");
+        QTest::newRow("forma de pago timbrada")
+            << "cambiar_forma_pago" << "timbrada venta" << ventas
+            << QStringLiteral("Cancele el CFDI, cancele la venta y cree una nueva para cambiar la forma de pago");
+        QTest::newRow("forma de pago a crédito") << "cambiar_forma_pago" << "credito" << ventas
+                                                 << QStringLiteral("No se puede cambiar la forma de pago de este documento");
+        QTest::newRow("cancelar cotización") << "cancelar_venta" << "cotizacion" << ventas
+                                             << QStringLiteral("Solo se pueden cancelar ventas confirmadas");
+        QTest::newRow("cancelar abierta") << "cancelar_venta" << "venta abierta" << ventas
+                                          << QStringLiteral("Solo se pueden cancelar ventas cerradas desde el historial");
+        QTest::newRow("cancelar timbrada") << "cancelar_venta" << "timbrada venta" << ventas
+                                           << QStringLiteral("Cancele el CFDI antes de cancelar la venta");
+        QTest::newRow("cancelar CFDI sin timbrar") << "factura_cancelar" << "venta" << "Factura"
+                                                   << QStringLiteral("Solo se puede cancelar un CFDI en estado timbrada.");
+        QTest::newRow("XML sin CFDI") << "factura_xml" << "venta" << "Factura SAT"
+                                      << QStringLiteral(u"No hay XML del SAT: la venta aún no está timbrada. Use Ver "
+                                                        u"estado CFDI o Facturar.");
+        QTest::newRow("XML sin id") << "factura_xml" << "sin id" << "Factura"
+                                    << QStringLiteral(u"Documento inválido para descargar XML");
+        QTest::newRow("PDF CFDI sin id") << "factura_pdf_share" << "sin id" << "Factura PDF"
+                                         << QStringLiteral(u"Documento inválido");
+        QTest::newRow("ZIP sin CFDI") << "factura_zip" << "venta" << "Factura SAT"
+                                      << QStringLiteral(u"No hay paquete CFDI: la venta aún no está timbrada.");
+    }
+    void valoresQueSoloAvisan() {
+        QFETCH(QString, valor);
+        QFETCH(QString, fila);
+        QFETCH(QString, titulo);
+        QFETCH(QString, mensaje);
+        auto& h = abrir();
+        HistorialVentasContenido::onMenuSeleccionado(h, valor, filaDeMuestra(fila));
+        QVERIFY2(esperarBanner(titulo, mensaje), qPrintable(bannerTituloAcciones() + QStringLiteral(": ") + bannerMensajeAcciones()));
+        QTest::qWait(30);
+        QCOMPARE(backend_->cuantas(), 0);
+        QVERIFY(!visibleAcciones<PaginaModal>());
+    }
+
+    void elQueNoEsAdministradorNoCancela() {
+        auto& h = abrir();
+        pin_->admin = false;
+        HistorialVentasContenido::onMenuSeleccionado(h, "cancelar_venta",
+                                                     filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA")));
+        QVERIFY(esperarBanner("Ventas", "Solo el administrador puede cancelar ventas"));
+        QVERIFY(!visibleAcciones<PaginaModal>());
+        QCOMPARE(backend_->cuantas(), 0);
+    }
+
+    void textoDeLaCancelacion_data() {
+        QTest::addColumn<QString>("formaPago");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("saldo");
+        QTest::addColumn<QString>("efecto");
+        const QString inicio = QStringLiteral(u"¿Cancelar la venta V-5? Esta acción no se puede deshacer.\n\n"
+                                              u"- Se devolverán al inventario las cantidades vendidas de cada artículo.\n- ");
+        const QString abonos = QStringLiteral(u" en abonos: se eliminarán junto con la venta (devuelva ese dinero al "
+                                              u"cliente). Solo se permite si esos abonos no han entrado en un corte de "
+                                              u"caja ni en una entrega de cuentas.");
+        const QString pagada = QStringLiteral(u"En crédito: la venta ya está pagada; la deuda del cliente no requiere "
+                                              u"ajuste adicional al cancelar.");
+        QTest::newRow("crédito con saldo")
+            << "CREDITO" << 1000.0 << 400.0
+            << inicio + QStringLiteral(u"En crédito: se restará $400 de la deuda pendiente del cliente (lo que aún no "
+                                       u"se había pagado de esta venta).\n- Tiene $600") + abonos;
+        QTest::newRow("crédito pagado") << " credito " << 1000.0 << 0.0
+                                        << inicio + pagada + QStringLiteral("\n- Tiene $1,000") + abonos;
+        QTest::newRow("saldo de medio centavo") << "CREDITO" << 1000.0 << 0.005
+                                                << inicio + pagada + QStringLiteral("\n- Tiene $1,000") + abonos;
+        QTest::newRow("contado") << "CONTADO" << 1000.0 << 0.0
+                                 << inicio + QStringLiteral("En contado: no aplica deuda del cliente.");
+    }
+    void textoDeLaCancelacion() {
+        QFETCH(QString, formaPago);
+        QFETCH(double, total);
+        QFETCH(double, saldo);
+        QFETCH(QString, efecto);
+        VentaDocumentoResumen r = filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA"));
+        r.formaPago = formaPago;
+        r.total = total;
+        r.saldoPendiente = saldo;
+        QCOMPARE(HistorialVentasController::textoConfirmacionCancelarVenta(r), efecto);
+    }
+
+    void textosDeLaUnion() {
+        const QStringList folios{"V-10", "V-11"};
+        const auto ventas = HistorialVentasController::confirmacionUnir(false, folios);
+        QCOMPARE(ventas.first, QStringLiteral("Unir ventas"));
+        QCOMPARE(ventas.second, QStringLiteral(u"Se unirán 2 ventas (V-10, V-11) en una sola venta a crédito.\nEl nuevo "
+                                               u"documento llevará en el concepto: «Unión de ventas folios V-10, "
+                                               u"V-11».\n¿Continuar?"));
+        const auto cotizaciones = HistorialVentasController::confirmacionUnir(true, folios);
+        QCOMPARE(cotizaciones.first, QStringLiteral("Unir cotizaciones"));
+        QCOMPARE(cotizaciones.second, QStringLiteral(u"Se unirán 2 cotizaciones (V-10, V-11) en una sola cotización "
+                                                     u"abierta.\nLas originales se cancelan. Luego podrás confirmar "
+                                                     u"la venta.\n¿Continuar?"));
+    }
+
+    void nombresDeArchivosYTrabajos() {
+        const auto n = HistorialVentasController::nombresSalida(QStringLiteral("A/15:2"), 7, QStringLiteral("B-9"));
+        QCOMPARE(n.ventaHoja, QStringLiteral("venta_A_15_2"));
+        QCOMPARE(n.ventaTicket, QStringLiteral("ticket_A_15_2"));
+        QCOMPARE(n.sufijoTxtProveedor, QStringLiteral("A_15_2"));
+        QCOMPARE(n.facturaHoja, QStringLiteral("factura_B-9"));
+        QCOMPARE(n.facturaTicket, QStringLiteral("factura_ticket_B-9"));
+        QCOMPARE(n.facturaPdf, QStringLiteral("factura_B-9.pdf"));
+        QCOMPARE(n.paqueteZip, QStringLiteral("B-9_cfdi.zip"));
+        QCOMPARE(n.pdfEnZip, QStringLiteral("B-9.pdf"));
+        QCOMPARE(n.xmlEnZip, QStringLiteral("B-9.xml"));
+        QCOMPARE(n.facturaXml, QStringLiteral("B-9.xml"));
+        // Sin folio, el id; un CFDI sin folio ni UUID toma también el id.
+        VentaDocumentoResumen sinNada = filaAcciones(renglonAcciones(7, "", "VENTA", "CERRADA"));
+        const auto s = HistorialVentasController::nombresSalida(sinNada.folio, sinNada.idVenta,
+                                                                HistorialVentasController::slugArchivoCfdi(sinNada));
+        QCOMPARE(s.ventaTicket, QStringLiteral("ticket_7"));
+        QCOMPARE(s.facturaPdf, QStringLiteral("factura_7.pdf"));
+        QCOMPARE(s.paqueteZip, QStringLiteral("7_cfdi.zip"));
+    }
+
+    void cambioDeFormaDePago_data() {
+        QTest::addColumn<bool>("conRed");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("en línea") << true << "Ventas";
+        QTest::newRow("guardado para después") << false << "Offline";
+    }
+    void cambioDeFormaDePago() {
+        QFETCH(bool, conRed);
+        QFETCH(QString, titulo);
+        if (!conRed) sinRed();
+        backend_->responder("PATCH", "/ventas/5/forma-pago-sat", 200, renglonAcciones(5, "V-5", "VENTA", "CERRADA"));
+        auto& h = abrir(Json::array({renglonAcciones(5, "V-5", "VENTA", "CERRADA")}));
+        VentaDocumentoResumen fila = h.historial.value().first();
+        HistorialVentasContenido::onMenuSeleccionado(h, "cambiar_forma_pago", fila);
+        FormaPagoVentaCuerpo* cuerpo = nullptr;
+        QVERIFY(hastaQue([&] { return (cuerpo = visibleAcciones<FormaPagoVentaCuerpo>()) != nullptr; }));
+        QCOMPARE(cuerpo->idOpcion(), QStringLiteral("01"));
+        cuerpo->confirmar();
+        if (conRed) {
+            QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/ventas/5/forma-pago-sat") == 1; }));
+            const Json cuerpoEnviado = backend_->peticiones("PATCH", "/ventas/5/forma-pago-sat").first().json();
+            QCOMPARE(cuerpoEnviado["formaPagoSat"], Json("01"));
+            QVERIFY(esperarBanner(titulo, QStringLiteral("Forma de pago actualizada")));
+        } else {
+            QVERIFY(hastaQue([&] { return bannerTituloAcciones() == titulo; }));
+            QVERIFY(bannerMensajeAcciones().contains(QStringLiteral(u"guardado sin conexión")));
+            QCOMPARE(escrituras(), 0);
+        }
+        // Cuenta como hecho: se suelta la lista y se vuelve a cargar (sin red, desde la copia).
+        QVERIFY(hastaQue([&] { return !h.cargando.value() && (!conRed || backend_->cuantas("GET", "/ventas") >= 1); }));
+    }
+
+    void cancelarVentaOfreceElReembolsoAntesDeRecargar() {
+        Json respuesta = renglonAcciones(5, "V-5", "VENTA", "CANCELADA");
+        respuesta["reembolsoTerminalSugerido"] =
+            Json{{"idPagoTerminal", 77}, {"montoSugerido", 100.0}, {"montoDisponible", 100.0}, {"last4", "4242"}};
+        backend_->responder("PATCH", "/ventas/5/cancelar", 200, respuesta);
+        auto& h = abrir(Json::array({renglonAcciones(5, "V-5", "VENTA", "CERRADA")}));
+        HistorialVentasContenido::onMenuSeleccionado(h, "cancelar_venta", h.historial.value().first());
+        PaginaModal* pagina = nullptr;
+        QVERIFY(hastaQue([&] { return (pagina = visibleAcciones<PaginaModal>()) != nullptr; }));
+        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("cancelar"))->text(), QStringLiteral("No"));
+        QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("confirmar"))->text(), QStringLiteral(u"Sí, cancelar"));
+        QTest::mouseClick(pagina->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        ReembolsoTerminalDialogo* reembolso = nullptr;
+        QVERIFY(hastaQue([&] { return (reembolso = visibleAcciones<ReembolsoTerminalDialogo>()) != nullptr; }));
+        QCOMPARE(backend_->cuantas("PATCH", "/ventas/5/cancelar"), 1);
+        QVERIFY(!h.cargando.value());
+        QCOMPARE(backend_->cuantas("GET", "/ventas"), 0);
+        reembolso->reject();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/ventas") == 1; }));
+    }
+
+    void cancelarCfdiPidePinYManda_data() {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("autoriza");
+        QTest::newRow("administrador") << true << true;
+        QTest::newRow("vendedor") << false << true;
+        QTest::newRow("PIN rechazado") << true << false;
+    }
+    void cancelarCfdiPidePinYManda() {
+        QFETCH(bool, admin);
+        QFETCH(bool, autoriza);
+        pin_->admin = admin;
+        pin_->autoriza = autoriza;
+        backend_->responder("POST", "/ventas/5/factura/cancelar", 200,
+                            Json{{"uuid", kUuidCfdi.toStdString()}, {"estadoFactura", "CANCELACION_PENDIENTE"}});
+        Json lista = Json::array({renglonAcciones(5, "V-5", "VENTA", "CERRADA")});
+        lista[0]["estadoFactura"] = "TIMBRADA";
+        lista[0]["uuidCfdi"] = kUuidCfdi.toStdString();
+        auto& h = abrir(lista);
+        HistorialVentasContenido::onMenuSeleccionado(h, "factura_cancelar", h.historial.value().first());
+        CancelacionCfdiDialogo* dialogo = nullptr;
+        QVERIFY(hastaQue([&] { return (dialogo = visibleAcciones<CancelacionCfdiDialogo>()) != nullptr; }));
+        dialogo->confirmar();
+        QVERIFY(hastaQue([&] { return !pin_->pedidos.isEmpty(); }));
+        QCOMPARE(pin_->pedidos, (QStringList{QStringLiteral(u"Cancelar CFDI · PIN"), QStringLiteral("Cancelar CFDI venta V-5"),
+                                             QStringLiteral(u"Motivo 02 · UUID 11111111…")}));
+        if (!autoriza) {
+            QTest::qWait(50);
+            QCOMPARE(escrituras(), 0);
+            return;
+        }
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/5/factura/cancelar") == 1; }));
+        const PeticionRecibida p = backend_->peticiones("POST", "/ventas/5/factura/cancelar").first();
+        QCOMPARE(p.json(), (Json{{"motivo", "02"}}));
+        QVERIFY(p.cabecera("Idempotency-Key").startsWith(u"venta-factura-cancelar-5-"));
+        QVERIFY(esperarBanner(QStringLiteral(u"Cancelación enviada"), QStringLiteral(u"Motivo 02 · ") + kUuidCfdi));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/ventas") == 1 && !h.cargando.value(); }));
+    }
+
+    void dialogoDeCancelacionCfdi() {
+        auto tarea = CancelacionCfdiDialogo::mostrar(QStringLiteral("V-5"), QStringLiteral(" ") + kUuidCfdi);
+        CancelacionCfdiDialogo* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = visibleAcciones<CancelacionCfdiDialogo>()) != nullptr; }));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("referenciaCancelacionCfdi"))->text(),
+                 QStringLiteral("Venta V-5\nUUID: ") + kUuidCfdi);
+        QCOMPARE(d->motivo()->currentData().toString(), QStringLiteral("02"));
+        QVERIFY(!d->campoUuid()->isVisibleTo(d));
+        d->motivo()->setCurrentIndex(d->motivo()->findData(QStringLiteral("01")));
+        QVERIFY(d->campoUuid()->isVisibleTo(d));
+        QTest::keyClicks(d->campoUuid()->lineaEdicion(), QStringLiteral("1234"));
+        d->confirmar();
+        QVERIFY(esperarBanner("Cancelar", QStringLiteral(u"Capture un UUID sustituto válido (36 caracteres).")));
+        QVERIFY(d->isVisible());
+        // Un toque fuera de la tarjeta tampoco lo cierra.
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(d->isVisible());
+        d->campoUuid()->setTexto(QStringLiteral(" AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE "));
+        d->confirmar();
+        const auto r = esperar(std::move(tarea));
+        QVERIFY(r);
+        QCOMPARE(r->motivo, QStringLiteral("01"));
+        QCOMPARE(r->uuidSustituto, QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"));
+
+        // Con el 02, lo escrito se queda en el campo oculto y no sale.
+        auto otra = CancelacionCfdiDialogo::mostrar(QStringLiteral("V-5"), QString());
+        QVERIFY(hastaQue([&] { return (d = visibleAcciones<CancelacionCfdiDialogo>()) != nullptr; }));
+        QVERIFY(!d->findChild<QLabel*>(QStringLiteral("referenciaCancelacionCfdi"))->text().contains(u"UUID"));
+        d->motivo()->setCurrentIndex(d->motivo()->findData(QStringLiteral("01")));
+        d->campoUuid()->setTexto(QStringLiteral("texto"));
+        d->motivo()->setCurrentIndex(d->motivo()->findData(QStringLiteral("02")));
+        QCOMPARE(d->campoUuid()->texto(), QStringLiteral("texto"));
+        d->confirmar();
+        const auto r2 = esperar(std::move(otra));
+        QVERIFY(r2);
+        QCOMPARE(r2->motivo, QStringLiteral("02"));
+        QCOMPARE(r2->uuidSustituto, QString());
+    }
+
+    void unirMandaLosIdsEnOrden_data() {
+        QTest::addColumn<bool>("conRed");
+        QTest::newRow("en línea") << true;
+        QTest::newRow("guardada para después") << false;
+    }
+    void unirMandaLosIdsEnOrden() {
+        QFETCH(bool, conRed);
+        if (!conRed) sinRed();
+        Json lista = Json::array({renglonAcciones(11, "V-11", "VENTA", "CERRADA", "CREDITO", 100, 100),
+                                  renglonAcciones(10, "V-10", "VENTA", "CERRADA", "CREDITO", 50, 50.005)});
+        backend_->responder("POST", "/ventas/unir-notas", 200,
+                            Json{{"idVenta", 12}, {"folio", "V-12"}, {"tipoDocumento", "VENTA"}, {"descripcion", ""}});
+        auto& h = abrir(lista);
+        const auto v11 = h.historial.value()[0];
+        const auto v10 = h.historial.value()[1];
+        h.iniciarSeleccionUnirConLongPress(v10);
+        QVERIFY(esperarBanner("Unir", "Selecciona otra venta del mismo cliente y toca Unir"));
+        h.toggleDocumentoParaUnir(v11);
+        QCOMPARE(h.idsSeleccionUnir.value(), (QList<qint64>{10, 11}));
+        lanzar(h.unirNotasSeleccionadas());
+        PaginaModal* pagina = nullptr;
+        QVERIFY(hastaQue([&] { return (pagina = visibleAcciones<PaginaModal>()) != nullptr; }));
+        QCOMPARE(pagina->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+                 HistorialVentasController::confirmacionUnir(false, {"V-10", "V-11"}).second);
+        QTest::mouseClick(pagina->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        if (conRed) {
+            QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/unir-notas") == 1; }));
+            const PeticionRecibida p = backend_->peticiones("POST", "/ventas/unir-notas").first();
+            QCOMPARE(p.json(), (Json{{"idsVenta", {10, 11}}}));
+            QVERIFY(p.cabecera("Idempotency-Key").startsWith(u"historial-unir-10-11-"));
+            QVERIFY(esperarBanner("OK", "Ventas unidas en folio V-12. Concepto con folios de origen."));
+            QCOMPARE(h.txtBusqueda.texto(), QStringLiteral("V-12"));
+            QCOMPARE(h.textoBusqueda.value(), QStringLiteral("V-12"));
+            QCOMPARE(h.pagina.value(), 1);
+            QCOMPARE(backend_->ultima().parametro("q"), QStringLiteral("V-12"));
+        } else {
+            QVERIFY(hastaQue([&] { return bannerTituloAcciones() == u"Offline"; }));
+            QCOMPARE(escrituras(), 0);
+        }
+        QVERIFY(h.idsSeleccionUnir.value().isEmpty());
+        QVERIFY(!h.modoSeleccionUnir.value());
+        QVERIFY(!h.cargando.value());
+    }
+
+    void unirRevisaAntesDePreguntar() {
+        Json lista = Json::array({renglonAcciones(21, "C-21", "COTIZACION", "ABIERTA"),
+                                  renglonAcciones(22, "C-22", "COTIZACION", "ABIERTA"),
+                                  renglonAcciones(23, "V-23", "VENTA", "CERRADA", "CREDITO", 100, 100)});
+        lista[1]["idCliente"] = 4;
+        auto& h = abrir(lista);
+        const QList<VentaDocumentoResumen> filas = h.historial.value();
+        auto porFolio = [&](const QString& f) {
+            for (const auto& r : filas)
+                if (r.folio == f) return r;
+            return VentaDocumentoResumen{};
+        };
+        h.iniciarSeleccionUnirConLongPress(porFolio("C-21"));
+        h.toggleDocumentoParaUnir(porFolio("V-23"));
+        QVERIFY(esperarBanner("Unir", QStringLiteral("Solo cotizaciones abiertas del mismo cliente (sin venta generada)")));
+        h.toggleDocumentoParaUnir(porFolio("C-22"));
+        esperar(h.unirNotasSeleccionadas());
+        QVERIFY(esperarBanner("Unir", QStringLiteral("Todos los documentos deben ser del mismo cliente")));
+        QVERIFY(!visibleAcciones<PaginaModal>());
+        h.toggleDocumentoParaUnir(porFolio("C-22"));
+        h.toggleDocumentoParaUnir(porFolio("C-21"));
+        QVERIFY(!h.modoSeleccionUnir.value());
+        QCOMPARE(escrituras(), 0);
+    }
+
+    void elZipLlevaPdfYXml() {
+        auto& h = abrir();
+        h.prepararArchivosCfdiPrueba = [](VentaDocumentoResumen) -> QCoro::Task<std::optional<ArchivosCfdiPreparados>> {
+            co_return ArchivosCfdiPreparados{QByteArrayLiteral("%PDF-1.4 prueba"), QStringLiteral("A-15"),
+                                             QStringLiteral("<cfdi:Comprobante/>")};
+        };
+        QByteArray entregado;
+        QStringList datos;
+        bool libreAlEntregar = false;
+        h.entregarArchivoCfdiPrueba = [&](QByteArray bytes, QString mime, QString nombre,
+                                          QString texto) -> QCoro::Task<> {
+            entregado = bytes;
+            datos = {mime, nombre, texto};
+            libreAlEntregar = !h.cargando.value();
+            co_return;
+        };
+        esperar(h.compartirZipFacturaCfdi(timbradaAcciones(filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA")))));
+        QCOMPARE(datos, (QStringList{"application/zip", "A-15_cfdi.zip", "Factura CFDI V-5 (PDF + XML)"}));
+        QVERIFY(libreAlEntregar);
+        QBuffer buffer(&entregado);
+        QuaZip zip(&buffer);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QCOMPARE(zip.getFileNameList(), (QStringList{"A-15.pdf", "A-15.xml"}));
+    }
+
+    void documentoLocalPerdido() {
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        auto& h = abrir();
+        const VentaDocumentoResumen fila = localAcciones(filaAcciones(renglonAcciones(-4, "OFF-4", "VENTA", "CERRADA")));
+        HistorialVentasContenido::onMenuSeleccionado(h, "pdf_abrir", fila);
+        QVERIFY(esperarBanner("Error", QStringLiteral("Documento offline no encontrado")));
+        lanzar(h.abrirVistaPreviaDocumento(ventana_.get(), fila));
+        QVERIFY(hastaQue([] { return visibleAcciones<QWidget>() && QApplication::activeModalWidget() &&
+                                     QApplication::activeModalWidget()->findChild<QWidget*>(QStringLiteral("estadoError")); }));
+        QCOMPARE(backend_->cuantas(), 0);
+        QApplication::activeModalWidget()->close();
+    }
+};
+
+NUVRA_PRUEBA(PruebaHistorialAcciones)
+#include "prueba_historial_acciones.moc"
