@@ -10,11 +10,13 @@
 #include "data/auth/auth_session_store.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "core/platform/plataforma_archivos.h"
 #include "modulos/mercadopago_config/reembolso_terminal_dialogo.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
 #include "services/ventas/apoyo_ventas.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -130,6 +133,28 @@ VentaDocumentoResumen filaDeMuestra(QString nombre) {
     return r;
 }
 
+// Anota lo que se abre y se comparte, sin tocar el sistema.
+class ArchivosFalsosHistorial : public PlataformaArchivos {
+public:
+    QStringList abiertos;
+    QStringList compartidos;
+    QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString) override {
+        for (const auto& a : archivos)
+            compartidos << a.ruta;
+        compartidos << texto;
+        co_return;
+    }
+    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
+        abiertos << ruta;
+        co_return ResultadoAbrirArchivo{};
+    }
+    bool abrirUrl(const QUrl&) override { return true; }
+    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
+    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
+        co_return std::nullopt;
+    }
+};
+
 } // namespace
 
 class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
@@ -138,6 +163,7 @@ class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
     std::unique_ptr<QMainWindow> ventana_;
     PinFalsoHistorial* pin_ = nullptr;
     bool offline_ = false;
+    std::shared_ptr<ArchivosFalsosHistorial> archivos_;
 
     HistorialVentasController& c() { return buscar<HistorialVentasController>(); }
 
@@ -178,6 +204,8 @@ private Q_SLOTS:
         r.crear<AuthSessionStore>();
         pin_ = &static_cast<PinFalsoHistorial&>(
             r.poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoHistorial>()));
+        archivos_ = std::make_shared<ArchivosFalsosHistorial>();
+        PlataformaArchivos::reemplazar(archivos_);
         ventana_ = std::make_unique<QMainWindow>();
         ventana_->resize(1000, 800);
         ventana_->show();
@@ -187,6 +215,7 @@ private Q_SLOTS:
         AppBanner::cerrarActual();
         ventana_.reset();
         desmontarBackend();
+        PlataformaArchivos::reemplazar(nullptr);
         if (offline_) bajarCapaOffline();
         offline_ = false;
     }
@@ -542,6 +571,67 @@ private Q_SLOTS:
         h.toggleDocumentoParaUnir(porFolio("C-21"));
         QVERIFY(!h.modoSeleccionUnir.value());
         QCOMPARE(escrituras(), 0);
+    }
+
+    void correoDelDocumento_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("cotización local en cola")
+            << "local" << "Correo"
+            << QStringLiteral(u"Correo de cotización pendiente: se enviará con el folio definitivo cuando la venta suba.");
+        QTest::newRow("encolado con trabajo") << "enviado" << "Correo comprobante" << "Correo encolado (42)";
+        QTest::newRow("no encolado sin motivo") << "rechazado" << "Correo comprobante" << "No se pudo encolar el correo";
+    }
+    void correoDelDocumento() {
+        QFETCH(QString, caso);
+        QFETCH(QString, titulo);
+        QFETCH(QString, mensaje);
+        Registro::instancia().crear<PdfTicketService>();
+        if (caso == u"local") levantarCapaOffline();
+        offline_ = caso == u"local";
+        backend_->responder("GET", "/ventas/5/ticket", 200,
+                            Json{{"idVenta", 5}, {"folio", "V-5"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        backend_->responder("POST", "/ventas/5/comprobante/enviar-email", 200,
+                            caso == u"enviado" ? Json{{"emailVenta", {{"enviado", true}, {"jobId", "42"}}}}
+                                               : Json{{"emailVenta", {{"enviado", false}}}});
+        auto& h = abrir();
+        const VentaDocumentoResumen fila = caso == u"local" ? localAcciones(filaAcciones(renglonAcciones(
+                                                                  -3, "OFF-3", "COTIZACION", "ABIERTA")))
+                                                            : filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA"));
+        HistorialVentasContenido::onMenuSeleccionado(h, "documento_email", fila);
+        QVERIFY2(esperarBanner(titulo, mensaje), qPrintable(bannerTituloAcciones() + QStringLiteral(": ") +
+                                                            bannerMensajeAcciones()));
+        QVERIFY(!h.cargando.value());
+        if (caso == u"local") {
+            QCOMPARE(backend_->cuantas(), 0);
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
+        } else {
+            const Json enviado = backend_->peticiones("POST", "/ventas/5/comprobante/enviar-email").first().json();
+            QVERIFY(!json::textoDe(enviado["pdfBase64"]).isEmpty());
+        }
+    }
+
+    void textoParaProveedorConFolioLimpio() {
+        backend_->responder("GET", "/ventas/5/ticket", 200,
+                            Json{{"idVenta", 5},
+                                 {"folio", "A/15:2"},
+                                 {"tipoDocumento", "VENTA"},
+                                 {"items", Json::array({Json{{"nombreArticulo", "Tornillo"}, {"sku", "T-1"},
+                                                             {"cantidad", 2}, {"precioUnitario", 5.0}}})}});
+        auto& h = abrir();
+        esperar(h.generarTxtProveedor(filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA"))));
+        QCOMPARE(archivos_->abiertos.size(), 1);
+        QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("pedido_proveedor_A_15_2.txt"));
+    }
+
+    void xmlVacioNoHaceArchivo() {
+        backend_->responderTexto("GET", "/ventas/5/factura/xml", 200, QStringLiteral("  "));
+        auto& h = abrir();
+        esperar(h.compartirXmlFactura(timbradaAcciones(filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA")))));
+        QVERIFY(esperarBanner("Factura", QStringLiteral(u"El XML está vacío")));
+        QVERIFY(archivos_->compartidos.isEmpty());
+        QVERIFY(!h.cargando.value());
     }
 
     void elZipLlevaPdfYXml() {
