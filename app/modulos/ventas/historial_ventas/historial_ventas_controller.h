@@ -237,6 +237,8 @@ private:
     static QCoro::Task<> enviarTicketImpresion_(const ImpresionTicketService& impresion, QByteArray pdf,
                                                 QString nombreTrabajo);
     QCoro::Task<> compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip);
+    // El documento bajo "Cargando documento…"; nada tras avisar el fallo ("Error").
+    QCoro::Task<std::optional<VentaTicket>> cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje);
 
     QTimer esperaBusqueda_;
     QMetaObject::Connection escuchaBusqueda_;

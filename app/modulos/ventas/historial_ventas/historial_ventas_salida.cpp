@@ -209,7 +209,8 @@ QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
     co_return;
 }
 
-QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fila) {
+QCoro::Task<std::optional<VentaTicket>>
+HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
     QPointer<HistorialVentasController> yo(this);
     std::optional<VentaTicket> ticket;
     try {
@@ -217,10 +218,17 @@ QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fi
         auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
         ticket = co_await std::move(lectura);
     } catch (...) {
-        avisarFallaCargaSalida(std::current_exception(), QStringLiteral("No se pudo obtener ticket"));
-        co_return;
+        avisarFallaCargaSalida(std::current_exception(), sinMensaje);
+        co_return std::nullopt;
     }
-    if (!yo) co_return;
+    if (!yo) co_return std::nullopt;
+    co_return ticket;
+}
+
+QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fila) {
+    auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral("No se pudo obtener ticket"));
+    const std::optional<VentaTicket> ticket = co_await std::move(carga);
+    if (!ticket) co_return;
     auto salida = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
     co_await std::move(salida);
 }
@@ -230,33 +238,17 @@ QCoro::Task<> HistorialVentasController::crearPdfCartaYAbrir(VentaDocumentoResum
         AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("La carta aplica a ventas"));
         co_return;
     }
-    QPointer<HistorialVentasController> yo(this);
-    std::optional<VentaTicket> ticket;
-    try {
-        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-        ticket = co_await std::move(lectura);
-    } catch (...) {
-        avisarFallaCargaSalida(std::current_exception(), QStringLiteral("No se pudo obtener ticket"));
-        co_return;
-    }
-    if (!yo) co_return;
+    auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral("No se pudo obtener ticket"));
+    const std::optional<VentaTicket> ticket = co_await std::move(carga);
+    if (!ticket) co_return;
     auto salida = VentaDocumentoSalidaService::asegurar().generarPdfCompraCreditoCartaYAbrir(*ticket);
     co_await std::move(salida);
 }
 
 QCoro::Task<> HistorialVentasController::enviarDocumentoPorWhatsApp(VentaDocumentoResumen fila) {
-    QPointer<HistorialVentasController> yo(this);
-    std::optional<VentaTicket> ticket;
-    try {
-        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-        ticket = co_await std::move(lectura);
-    } catch (...) {
-        avisarFallaCargaSalida(std::current_exception(), QStringLiteral(u"No se pudo preparar el envío"));
-        co_return;
-    }
-    if (!yo) co_return;
+    auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral(u"No se pudo preparar el envío"));
+    const std::optional<VentaTicket> ticket = co_await std::move(carga);
+    if (!ticket) co_return;
     auto salida = VentaDocumentoSalidaService::asegurar().enviarDocumentoPorWhatsApp(*ticket);
     co_await std::move(salida);
 }

@@ -1,3 +1,4 @@
+#include "apoyo/impresoras_falsas.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -6,6 +7,7 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/lanzar.h"
@@ -16,6 +18,7 @@
 #include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_contenido.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/impresion/formato_impresion_dialogo.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
@@ -152,6 +155,24 @@ public:
     QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
     QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
         co_return std::nullopt;
+    }
+};
+
+// La impresión del sistema que además anota si había un aviso de progreso encima al
+// imprimir.
+class ImpresionSistemaHistorial : public ImpresionSistemaFalsa {
+public:
+    QList<bool> conProgreso;
+    QCoro::Task<bool> imprimirDirecto(ImpresoraSistema impresora, DisposicionImpresion disposicion, QString trabajo,
+                                      FormatoPaginaImpresion formato, bool usarPapelDelDriver) override {
+        conProgreso << (visibleAcciones<DialogoProgreso>() != nullptr);
+        co_return co_await ImpresionSistemaFalsa::imprimirDirecto(impresora, disposicion, trabajo, formato,
+                                                                  usarPapelDelDriver);
+    }
+    QCoro::Task<> abrirDialogo(DisposicionImpresion disposicion, QString trabajo, FormatoPaginaImpresion formato,
+                               bool usarPapelDelDriver) override {
+        conProgreso << (visibleAcciones<DialogoProgreso>() != nullptr);
+        co_await ImpresionSistemaFalsa::abrirDialogo(disposicion, trabajo, formato, usarPapelDelDriver);
     }
 };
 
@@ -623,6 +644,35 @@ private Q_SLOTS:
         esperar(h.generarTxtProveedor(filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA"))));
         QCOMPARE(archivos_->abiertos.size(), 1);
         QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("pedido_proveedor_A_15_2.txt"));
+    }
+
+    void imprimirVentaEnElSistema_data() {
+        QTest::addColumn<QString>("opcion");
+        QTest::addColumn<QString>("trabajo");
+        QTest::newRow("hoja") << "opcionHoja" << "venta_A_15_2";
+        QTest::newRow("ticket") << "opcionTicket" << "ticket_A_15_2";
+    }
+    void imprimirVentaEnElSistema() {
+        QFETCH(QString, opcion);
+        QFETCH(QString, trabajo);
+        auto sistema = std::make_shared<ImpresionSistemaHistorial>();
+        ImpresionSistemaPlataforma::reemplazar(sistema);
+        buscar<AppSettingsService>().impresoraTipo = QStringLiteral("SISTEMA");
+        Registro::instancia().crear<PdfTicketService>();
+        backend_->responder("GET", "/ventas/5/ticket", 200,
+                            Json{{"idVenta", 5}, {"folio", "A/15:2"}, {"tipoDocumento", "VENTA"}, {"total", 100.0}});
+        auto& h = abrir();
+        HistorialVentasContenido::onMenuSeleccionado(h, "imprimir_venta",
+                                                     filaAcciones(renglonAcciones(5, "A/15:2", "VENTA", "CERRADA")));
+        FormatoImpresionDialogo* formato = nullptr;
+        QVERIFY(hastaQue([&] { return (formato = visibleAcciones<FormatoImpresionDialogo>()) != nullptr; }));
+        QTest::mouseClick(formato->findChild<QPushButton*>(opcion), Qt::LeftButton);
+        const bool impreso = hastaQue([&] { return !sistema->llamadas.isEmpty(); }, 15000);
+        ImpresionSistemaPlataforma::reemplazar(nullptr);
+        QVERIFY(impreso);
+        QCOMPARE(sistema->llamadas.first().trabajo, trabajo);
+        // Con la impresora del sistema su diálogo sigue enseguida: sin progreso encima.
+        QCOMPARE(sistema->conProgreso, QList<bool>{false});
     }
 
     void xmlVacioNoHaceArchivo() {
