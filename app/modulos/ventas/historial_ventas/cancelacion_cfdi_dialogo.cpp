@@ -16,7 +16,7 @@ namespace nuvra {
 
 CancelacionCfdiDialogo::CancelacionCfdiDialogo(QWidget* ventana, const QString& folio, const QString& uuidCfdi,
                                                const std::optional<QString>& documento)
-    : DialogoTarjeta(ventana, 480) {
+    : DialogoTarjeta(ventana, kAnchoMaximo_) {
     setObjectName(QStringLiteral("cancelacionCfdiDialogo"));
     tarjeta()->setStyleSheet(QStringLiteral("QFrame#tarjetaDialogo { border-radius: 20px; }"));
 
@@ -45,6 +45,9 @@ CancelacionCfdiDialogo::CancelacionCfdiDialogo(QWidget* ventana, const QString& 
     etiquetaMotivo->setProperty("estiloTexto", QStringLiteral("etiquetaMediana"));
     motivo_ = new QComboBox(tarjeta());
     motivo_->setObjectName(QStringLiteral("motivoCancelacion"));
+    // En una ventana angosta el motivo se recorta en lugar de ensanchar la tarjeta.
+    motivo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    motivo_->setMinimumContentsLength(12);
     motivo_->setAccessibleName(etiquetaMotivo->text());
     for (const CodigoEtiquetaSat& m : motivosCancelacionCfdi())
         motivo_->addItem(m.etiqueta, m.codigo);
@@ -96,6 +99,24 @@ CancelacionCfdiDialogo::CancelacionCfdiDialogo(QWidget* ventana, const QString& 
 
 void CancelacionCfdiDialogo::mostrarSustituto_() {
     bloqueSustituto_->setVisible(motivoRequiereUuidSustituto(motivo_->currentData().toString()));
+    // La tarjeta crece o se encoge con el campo al momento.
+    ajustarTarjeta_();
+}
+
+void CancelacionCfdiDialogo::ajustarTarjeta_() {
+    const int ancho = qMax(200, qMin(kAnchoMaximo_, width() - 48));
+    tarjeta()->setFixedWidth(ancho);
+    // Los textos que se parten en renglones piden su alto según el ancho.
+    if (QLayout* l = tarjeta()->layout(); l && l->hasHeightForWidth()) {
+        l->invalidate();
+        tarjeta()->setMinimumHeight(l->totalHeightForWidth(ancho));
+    }
+}
+
+void CancelacionCfdiDialogo::resizeEvent(QResizeEvent* evento) {
+    // A lo más 480 px, y nunca más ancha que la ventana.
+    ajustarTarjeta_();
+    DialogoTarjeta::resizeEvent(evento);
 }
 
 void CancelacionCfdiDialogo::confirmar() {

@@ -41,9 +41,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     void mostrarSustituto_();
+    void ajustarTarjeta_();
+
+    static constexpr int kAnchoMaximo_ = 480;
 
     QComboBox* motivo_ = nullptr;
     QWidget* bloqueSustituto_ = nullptr;
