@@ -17,7 +17,7 @@ namespace nuvra {
 
 namespace {
 
-const QString kTituloUnir = QStringLiteral("Unir");
+const QString kTituloUnirHistorial = QStringLiteral("Unir");
 
 } // namespace
 
@@ -31,7 +31,7 @@ bool HistorialVentasController::seleccionUnirEsCotizacion() const {
 
 void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocumentoResumen& fila) {
     if (!documentoElegibleParaUnir(fila)) {
-        AppSnackbar::banner(kTituloUnir, QStringLiteral(u"Mantén pulsada una cotización abierta (mismo cliente) o una "
+        AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral(u"Mantén pulsada una cotización abierta (mismo cliente) o una "
                                                         u"venta a crédito pendiente sin abonos ni factura."));
         return;
     }
@@ -44,7 +44,7 @@ void HistorialVentasController::iniciarSeleccionUnirConLongPress(const VentaDocu
         documentosSeleccionUnir = docs;
         idsSeleccionUnir = ids;
     }
-    AppSnackbar::banner(kTituloUnir, fila.tipoDocumento.toUpper() == u"COTIZACION"
+    AppSnackbar::banner(kTituloUnirHistorial, fila.tipoDocumento.toUpper() == u"COTIZACION"
                                          ? QStringLiteral(u"Selecciona otra cotización del mismo cliente y toca Unir")
                                          : QStringLiteral("Selecciona otra venta del mismo cliente y toca Unir"));
 }
@@ -58,7 +58,7 @@ void HistorialVentasController::toggleDocumentoParaUnir(const VentaDocumentoResu
             mensaje = QStringLiteral(u"Solo cotizaciones abiertas del mismo cliente (sin venta generada)");
         else if (tipo == u"VENTA")
             mensaje = QStringLiteral(u"Solo ventas a crédito pendientes, sin abonos ni factura");
-        AppSnackbar::banner(kTituloUnir, mensaje);
+        AppSnackbar::banner(kTituloUnirHistorial, mensaje);
         return;
     }
     DocumentosSeleccionUnir docs = documentosSeleccionUnir.value();
@@ -79,7 +79,7 @@ void HistorialVentasController::toggleDocumentoParaUnir(const VentaDocumentoResu
 
 void HistorialVentasController::activarModoSeleccionUnir() {
     modoSeleccionUnir = true;
-    AppSnackbar::banner(kTituloUnir, QStringLiteral(u"Mantén pulsada ≥2 cotizaciones abiertas o ≥2 ventas a crédito "
+    AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral(u"Mantén pulsada ≥2 cotizaciones abiertas o ≥2 ventas a crédito "
                                                     u"del mismo cliente"));
 }
 
@@ -107,7 +107,7 @@ QPair<QString, QString> HistorialVentasController::confirmacionUnir(bool cotizac
 QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     const QList<qint64> ids = idsSeleccionUnir.value();
     if (ids.size() < 2) {
-        AppSnackbar::banner(kTituloUnir, QStringLiteral("Selecciona al menos 2 documentos"));
+        AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral("Selecciona al menos 2 documentos"));
         co_return;
     }
     const DocumentosSeleccionUnir docs = documentosSeleccionUnir.value();
@@ -115,14 +115,14 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     for (const qint64 id : ids) {
         const auto it = std::find_if(docs.cbegin(), docs.cend(), [id](const auto& d) { return d.first == id; });
         if (it == docs.cend()) {
-            AppSnackbar::banner(kTituloUnir, QStringLiteral(u"Algún documento ya no está disponible"));
+            AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral(u"Algún documento ya no está disponible"));
             co_return;
         }
         filas.push_back(it->second);
     }
     for (const VentaDocumentoResumen& r : filas) {
         if (!documentoElegibleParaUnir(r)) {
-            AppSnackbar::banner(kTituloUnir, QStringLiteral("El documento ") + r.folio +
+            AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral("El documento ") + r.folio +
                                                  QStringLiteral(" no es elegible para unir"));
             co_return;
         }
@@ -130,13 +130,13 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     const QString tipo = filas.first().tipoDocumento.toUpper();
     for (const VentaDocumentoResumen& r : filas) {
         if (r.tipoDocumento.toUpper() != tipo) {
-            AppSnackbar::banner(kTituloUnir, QStringLiteral(u"No mezcles cotizaciones y ventas en la misma unión"));
+            AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral(u"No mezcles cotizaciones y ventas en la misma unión"));
             co_return;
         }
     }
     for (const VentaDocumentoResumen& r : filas) {
         if (r.idCliente != filas.first().idCliente) {
-            AppSnackbar::banner(kTituloUnir, QStringLiteral("Todos los documentos deben ser del mismo cliente"));
+            AppSnackbar::banner(kTituloUnirHistorial, QStringLiteral("Todos los documentos deben ser del mismo cliente"));
             co_return;
         }
     }

@@ -11,6 +11,7 @@
 #include "core/ui/texto_lineas.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "core/platform/plataforma_archivos.h"
 #include "modulos/mercadopago_config/reembolso_terminal_dialogo.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <quazip.h>
 
@@ -393,6 +395,39 @@ private Q_SLOTS:
         QCOMPARE(s.ventaTicket, QStringLiteral("ticket_7"));
         QCOMPARE(s.facturaPdf, QStringLiteral("factura_7.pdf"));
         QCOMPARE(s.paqueteZip, QStringLiteral("7_cfdi.zip"));
+    }
+
+    // Las acciones que solo llevan a otra pantalla, con su único argumento.
+    void accionesQueAbrenOtraPantalla_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QVariantMap>("argumentos");
+        QTest::newRow("retomar") << "retomar" << "cotizacion" << "/crear-venta"
+                                 << QVariantMap{{"idVenta", qint64(7)}};
+        QTest::newRow("retomar artículos") << "retomar_articulos" << "venta" << "/crear-venta"
+                                           << QVariantMap{{"idVentaRetomarArticulos", qint64(5)}};
+        QTest::newRow("editar crédito") << "editar_credito" << "credito" << "/crear-venta"
+                                        << QVariantMap{{"idVentaEditarCredito", qint64(6)}};
+        QTest::newRow("cobranza") << "abonos_cobrar" << "credito" << "/cobranza/abonar"
+                                  << QVariantMap{{"idCliente", qint64(3)}, {"idVenta", qint64(6)}};
+    }
+    void accionesQueAbrenOtraPantalla() {
+        QFETCH(QString, valor);
+        QFETCH(QString, fila);
+        QFETCH(QString, ruta);
+        QFETCH(QVariantMap, argumentos);
+        const std::vector<PaginaRuta> tabla{{QStringLiteral("/"), {}, [] { return new QWidget; }, {}},
+                                            {QStringLiteral("/crear-venta"), {}, [] { return new QWidget; }, {}},
+                                            {QStringLiteral("/cobranza/abonar"), {}, [] { return new QWidget; }, {}}};
+        QStackedWidget pila;
+        Navegador nav(pila, tabla);
+        nav.irA(QStringLiteral("/"));
+        auto& h = abrir();
+        HistorialVentasContenido::onMenuSeleccionado(h, valor, filaDeMuestra(fila));
+        QVERIFY(hastaQue([&] { return nav.nombreActual() == ruta; }));
+        QCOMPARE(nav.argumentos().toMap(), argumentos);
+        QCOMPARE(backend_->cuantas(), 0);
     }
 
     void cambioDeFormaDePago_data() {
