@@ -20,6 +20,41 @@ PartesMontoCinta partesMontoCinta(double monto) {
     return p;
 }
 
+QFont fuenteMontoCinta(const EstiloTexto& estilo) {
+    QFont f = estilo.fuente();
+    f.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return f;
+}
+
+void pintarMontoCinta(QPainter& p, const QRectF& celda, const PartesMontoCinta& partes,
+                      const EstiloTexto& estilo, const OpcionesMontoCinta& opciones) {
+    const QColor texto = estilo.color.isValid() ? estilo.color : AppTheme::actual().colores.onSurface;
+    const QColor reglas = opciones.color && opciones.color->isValid() ? *opciones.color : texto;
+    p.save();
+    p.setClipRect(celda);
+    if (opciones.lineaSuperior)
+        p.fillRect(QRectF(celda.left(), celda.top(), celda.width(), MontoCintaAlineado::grosorLineaSuperior),
+                   reglas);
+    if (opciones.subrayar)
+        p.fillRect(QRectF(celda.left(), celda.bottom() - MontoCintaAlineado::grosorSubrayado, celda.width(),
+                          MontoCintaAlineado::grosorSubrayado),
+                   reglas);
+    const QFont f = fuenteMontoCinta(estilo);
+    const QFontMetricsF fm(f);
+    const QString linea = partes.faltanDecimales ? partes.texto + partes.relleno : partes.texto;
+    const qreal arriba = opciones.lineaSuperior ? MontoCintaAlineado::grosorLineaSuperior : 0;
+    const qreal abajo = opciones.subrayar ? MontoCintaAlineado::grosorSubrayado : 0;
+    const qreal alto = celda.height() - arriba - abajo;
+    const qreal x = celda.right() - fm.horizontalAdvance(linea);
+    const qreal y = celda.top() + arriba + (alto - fm.height()) / 2;
+    p.setFont(f);
+    p.setPen(texto);
+    p.drawText(QPointF(x, y + fm.ascent()), partes.texto);
+    p.restore();
+}
+
 MontoCintaAlineado::MontoCintaAlineado(double monto, const EstiloTexto& estilo, OpcionesMontoCinta opciones,
                                        QWidget* parent)
     : QWidget(parent)
@@ -41,11 +76,7 @@ void MontoCintaAlineado::setMonto(double monto) {
 }
 
 QFont MontoCintaAlineado::fuenteTexto() const {
-    QFont f = estilo_.fuente();
-    f.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    return f;
+    return fuenteMontoCinta(estilo_);
 }
 
 QColor MontoCintaAlineado::colorTexto() const {
@@ -77,19 +108,7 @@ void MontoCintaAlineado::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setClipRect(rect());
-    const QColor reglas = colorReglas();
-    if (opciones_.lineaSuperior) p.fillRect(QRectF(0, 0, width(), grosorLineaSuperior), reglas);
-    if (opciones_.subrayar) p.fillRect(QRectF(0, height() - grosorSubrayado, width(), grosorSubrayado), reglas);
-
-    // Una sola línea, sin cortes: el texto visible y luego el relleno sin pintar, que
-    // ocupa el lugar de ".00".
-    const QFont f = fuenteTexto();
-    p.setFont(f);
-    p.setPen(colorTexto());
-    const QRectF linea = rectLinea();
-    const QFontMetricsF fm(f);
-    p.drawText(QPointF(linea.left(), linea.top() + fm.ascent()), partes_.texto);
+    pintarMontoCinta(p, QRectF(rect()), partes_, estilo_, opciones_);
 }
 
 } // namespace nuvra

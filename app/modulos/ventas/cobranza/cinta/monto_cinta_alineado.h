@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 // La celda del monto de todas las cintas (la del cliente, la de ahorros y la de deudas):
 // una columna de signo y el número a la derecha en letra de ancho fijo, con los puntos
 // decimales uno bajo otro como en la tira de una sumadora, aunque el monto no tenga
@@ -33,6 +35,14 @@ struct OpcionesMontoCinta {
     // Color de las rayas; sin él, el del estilo y si no el del contenido del tema.
     std::optional<QColor> color{};
 };
+
+// La letra de ancho fijo del sistema con el tamaño y el peso del estilo.
+QFont fuenteMontoCinta(const EstiloTexto& estilo);
+
+// Pinta la celda del monto en `celda`: las rayas a todo el ancho y la línea pegada al borde
+// derecho. La usan el widget y los delegados de las listas de cinta.
+void pintarMontoCinta(QPainter& p, const QRectF& celda, const PartesMontoCinta& partes,
+                      const EstiloTexto& estilo, const OpcionesMontoCinta& opciones);
 
 class MontoCintaAlineado : public QWidget {
     Q_OBJECT

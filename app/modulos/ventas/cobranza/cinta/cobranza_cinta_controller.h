@@ -1,0 +1,167 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/texto_editable.h"
+#include "models/articulo_lista_item.h"
+#include "models/cinta_cxc.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/cobranza/cinta/cinta_vistas_lectura.h"
+#include "modulos/ventas/cobranza/desglose_cuenta_cliente.h"
+
+#include <QHash>
+#include <QList>
+#include <QProperty>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class ApiArticuloService;
+class ApiClienteService;
+class ApiVentasService;
+class HistorialVentasController;
+
+struct OpcionesCobranzaCinta {
+    // Los argumentos de la ruta; sin valor, los de la ruta de arriba del navegador.
+    std::optional<QVariant> argumentos{};
+    // La galería de pantallas arma el controlador con datos de muestra, sin cargar.
+    bool cargarAlIniciar = true;
+};
+
+// La cinta de cuentas por cobrar de un cliente: la cinta que contestó el servidor, sus
+// ventas a crédito con saldo, el chip abierto ("Resumen", una venta o un subgrupo), la
+// captura, los modos de facturar y de fusionar y las banderas de ocupado. Cada respuesta del
+// servidor reemplaza la cinta entera; nada se cambia en su lugar.
+class CobranzaCintaController : public Controlador {
+    Q_OBJECT
+public:
+    static inline const QString kEtiquetaFactura = QStringLiteral("cinta-factura");
+
+    explicit CobranzaCintaController(OpcionesCobranzaCinta opciones = {});
+    ~CobranzaCintaController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // --- Estado ---
+    QProperty<bool> cargando{false};
+    QProperty<bool> guardando{false};
+    QProperty<bool> cargandoDetalle{false};
+    QProperty<std::optional<CintaCxcCliente>> cinta;
+    QProperty<QList<VentaDocumentoResumen>> ventasConSaldo;
+    QProperty<std::optional<VentaTicket>> ticketVentaActiva;
+    QProperty<bool> aplicaIva{false};
+    QProperty<QString> grupoActivo;
+    QProperty<std::optional<qint64>> idMovimientoEditando;
+    QProperty<bool> modoBuscarProducto{false};
+    QProperty<bool> buscandoProductos{false};
+    QProperty<QList<ArticuloListaItem>> productosEncontrados;
+    TextoEditable capturaCtrl;
+    // Sube cada vez que la cinta o los tickets cambian fuera de los observables (carga,
+    // archivo automático, lectura de tickets); el resumen se vuelve a armar con ella.
+    QProperty<int> revisionCinta{0};
+    QProperty<bool> modoFacturar{false};
+    QProperty<QSet<qint64>> seleccionFacturar;
+    QProperty<bool> modoFusionar{false};
+    QProperty<QSet<qint64>> fusionCuentas;
+    QProperty<QSet<qint64>> fusionVentas;
+    qint64 idCliente = 0;
+    QProperty<QString> nombreCliente;
+    QProperty<QSet<qint64>> pagosProximosOcultos;
+    QProperty<bool> vinculandoRenglon{false};
+    QProperty<bool> generandoPrevia{false};
+    QProperty<bool> revisandoFactura{false};
+
+    // El timbrado de una venta con el controlador etiquetado; las pruebas lo cambian para no
+    // depender del flujo real.
+    std::function<QCoro::Task<bool>(HistorialVentasController&, VentaDocumentoResumen)> timbrarVenta;
+
+    // --- Vistas ---
+    QList<CintaCxcGrupo> grupos() const;
+    bool viendoResumen() const;
+    std::optional<VentaDocumentoResumen> ventaActiva() const;
+    bool viendoNotasSistema() const { return ventaActiva().has_value(); }
+    bool viendoSubgrupoManual() const { return !viendoResumen() && !viendoNotasSistema(); }
+    bool modoSoloLectura() const { return !viendoSubgrupoManual(); }
+    std::optional<CintaCxcGrupo> grupoActual() const;
+    std::optional<CintaCxcGrupo> grupoManualPorNombre(const QString& nombre) const;
+    QList<CintaCxcMovimiento> movimientosGrupo() const;
+    QStringList nombresChips() const;
+    std::optional<VentaDocumentoResumen> ventaDeChip(const QString& chip) const;
+    bool esChipVentaSistema(const QString& chip) const { return ventaDeChip(chip).has_value(); }
+    bool chipTieneCargoAuto(const QString& chip) const;
+
+    double totalCinta() const;
+    double totalNotasSistema() const;
+    double totalCliente() const { return totalCinta() + totalNotasSistema(); }
+    double subtotalGrupo() const;
+    double ivaCuentaVisible() const;
+    double totalConIvaVisible() const;
+    double totalCabeceraVisible() const;
+
+    QList<CintaCargoAuto> cargosAutoGrupoActual() const;
+    QList<CintaCargoAuto> pagosProximosVisibles() const;
+    bool puedeArchivarSaldados() const;
+
+    QList<RenglonVentaCinta> renglonesVentaActiva() const;
+    QList<SeccionResumenCinta> seccionesResumen() const;
+    QList<SeccionResumenCinta> seccionesCuentas() const;
+    QList<SeccionResumenCinta> seccionesDescuentos() const;
+    DesgloseCuentaCliente desgloseCuenta() const;
+
+    bool grupoPuedeFacturar(const CintaCxcGrupo& grupo) const;
+    bool puedeFacturarSubgrupo() const;
+    bool puedeFacturarVentaActiva() const;
+
+    // --- Acciones ---
+    QCoro::Task<> cargar();
+    QCoro::Task<> seleccionarGrupo(QString nombre);
+    QCoro::Task<> facturarVentaActiva();
+
+    // Los tickets leídos desde la última carga (las pruebas miran la caché).
+    const QHash<qint64, VentaTicket>& ticketsPorVenta() const { return ticketsPorVenta_; }
+
+Q_SIGNALS:
+    // La pantalla pone el foco en la línea de captura.
+    void focoCapturaPedido();
+
+private:
+    QCoro::Task<> migrarGeneralAOtrosSiAplica_(quint64 carga);
+    void asegurarGrupoActivo_();
+    QCoro::Task<> archivarSaldadosAutomatico_(quint64 carga);
+    QCoro::Task<> cargarTicketSiVentaActiva_();
+    QCoro::Task<> cargarTicketsResumen_();
+    QCoro::Task<std::optional<VentaTicket>> leerTicketSinFalla_(qint64 idVenta);
+    void empezarDetalle_();
+    void terminarDetalle_();
+    // Los cargos pausados se revisan con cada cambio de la cinta; su diálogo llega con los
+    // cargos automáticos.
+    void revisarCargosPausados_() {}
+    HistorialVentasController& controladorFactura_();
+    void leerArgumentos_(const QVariant& argumentos);
+
+    ApiClienteService& apiCliente_;
+    ApiVentasService& apiVentas_;
+    ApiArticuloService* apiArticulos_ = nullptr;
+    OpcionesCobranzaCinta opciones_;
+    QTimer temporizadorBusqueda_;
+    int secuenciaBusqueda_ = 0;
+    QHash<qint64, VentaTicket> ticketsPorVenta_;
+    bool creoControladorFactura_ = false;
+    QSet<qint64> cargosPausadosRevisados_;
+    bool revisandoCargoPausado_ = false;
+    QPropertyNotifier observadorCinta_;
+    // Solo la carga más nueva aplica lo que contesta el servidor.
+    quint64 cargaVigente_ = 0;
+    // Sube al vaciar la caché: un ticket que llega de antes ya no entra en ella.
+    quint64 generacionTickets_ = 0;
+    int detallesEnCurso_ = 0;
+};
+
+} // namespace nuvra
