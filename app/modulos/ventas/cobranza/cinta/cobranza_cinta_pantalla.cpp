@@ -55,6 +55,8 @@ ChipCinta::ChipCinta(const QString& etiqueta, bool seleccionado, const QString& 
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
+    // En la fila que se desplaza, cada chip conserva su ancho: nunca se recorta la etiqueta.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (!icono.isEmpty()) {
         const auto& c = AppTheme::actual().colores;
         setIcon(iconoMaterial(icono, seleccionado ? c.onSecondaryContainer : c.onSurfaceVariant, 14));
@@ -272,7 +274,7 @@ QWidget* CobranzaCintaPantalla::construirChips_() {
     auto* w = new QWidget;
     w->setFixedHeight(kAltoFilaChipsCinta);
     auto* fila = new QHBoxLayout(w);
-    fila->setContentsMargins(8, 2, 8, 2);
+    fila->setContentsMargins(8, 0, 8, 0);
     fila->setSpacing(6);
     chipResumen_ = new ChipCinta(kChipResumenCinta, false, QStringLiteral("summarize"));
     chipResumen_->setObjectName(QStringLiteral("chipResumen"));
@@ -317,6 +319,7 @@ void CobranzaCintaPantalla::redibujarChips_() {
         delete item;
     }
     int pos = 0;
+    int ancho = 0;
     for (const QString& nombre : nombres) {
         if (nombre == kChipResumenCinta) continue;
         const auto venta = c_.ventaDeChip(nombre);
@@ -343,7 +346,11 @@ void CobranzaCintaPantalla::redibujarChips_() {
             if (!c_.modoFusionar.value()) Q_EMIT menuChipPedido(etiqueta, global);
         });
         chips_->insertWidget(pos++, chip);
+        chip->ensurePolished();
+        ancho += chip->sizeHint().width() + chips_->spacing();
     }
+    // El contenido nunca es más angosto que sus chips: la fila se desplaza en vez de apretarlos.
+    chips_->parentWidget()->setMinimumWidth(ancho);
 }
 
 void CobranzaCintaPantalla::redibujarLista_() {

@@ -1,0 +1,97 @@
+// Rendimiento de la cinta del cliente en pantalla: la respuesta de una cinta de 20 subgrupos
+// y 2 000 renglones (uno de ellos, el abierto, con 1 000) se decodifica, se arman los
+// elementos del subgrupo abierto, la lista los vuelve a acomodar y pinta lo que se ve, como
+// tras cada cambio que contesta el servidor. La meta es que la mediana no pase de 100 ms.
+#include "marco/json/json.h"
+#include "models/cinta_cxc.h"
+#include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+using namespace nuvra;
+
+namespace {
+
+QByteArray respuestaCintaBench() {
+    static const QStringList capturas{QStringLiteral("200 recarga 5 mar"), QStringLiteral("-500 abono"),
+                                      QStringLiteral("6*300 archivos 12 abr"),
+                                      QStringLiteral("1500 renta del local"),
+                                      QStringLiteral("12*85.50 cable UTP categoría 6 exterior con gel")};
+    QRandomGenerator azar(51);
+    Json grupos = Json::array();
+    qint64 id = 1;
+    for (int g = 0; g < 20; ++g) {
+        // El primero, el que está abierto, lleva la mitad de los renglones.
+        const int n = g == 0 ? 1000 : (g <= 12 ? 53 : 52);
+        Json movs = Json::array();
+        double suma = 0;
+        for (int i = 0; i < n; ++i, ++id) {
+            const QString captura = capturas[int(azar.bounded(capturas.size()))];
+            const double monto = double(azar.bounded(-50000, 200000)) / 100;
+            suma += monto;
+            Json m{{"idMovimiento", id},
+                   {"monto", monto},
+                   {"concepto", captura.section(u' ', 1).toStdString()},
+                   {"textoCaptura", captura.toStdString()},
+                   {"estadoFactura", i % 17 == 0 ? "FACTURADO" : (i % 23 == 0 ? "RESERVADO" : "LIBRE")},
+                   {"folioFactura", i % 17 == 0 || i % 23 == 0 ? "A-1200" : ""}};
+            if (i % 29 == 0) m["idCargoAuto"] = 7;
+            movs.push_back(std::move(m));
+        }
+        grupos.push_back(Json{{"idCuenta", g + 1},
+                              {"nombreGrupo", QStringLiteral("Subgrupo %1").arg(g).toStdString()},
+                              {"aplicaIva", g % 3 == 0},
+                              {"subtotal", suma},
+                              {"total", suma},
+                              {"movimientos", std::move(movs)}});
+    }
+    const Json cinta{{"idCliente", 15},
+                     {"nombreCliente", "FERRETERÍA EL SOL"},
+                     {"totalCliente", 123456.78},
+                     {"grupos", std::move(grupos)}};
+    return json::aBytes(cinta);
+}
+
+void BM_CintaRespuestaADibujo(benchmark::State& estado) {
+    const QByteArray respuesta = respuestaCintaBench();
+    ModeloListaCinta modelo;
+    DelegadoListaCinta delegado;
+    QListView lista;
+    lista.setModel(&modelo);
+    lista.setItemDelegate(&delegado);
+    lista.setUniformItemSizes(false);
+    lista.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista.resize(420, 700);
+    QImage lienzo(420, 700, QImage::Format_ARGB32_Premultiplied);
+    qint64 editando = 500;
+    for (auto _ : estado) {
+        const CintaCxcCliente cinta = CintaCxcCliente::fromJson(*json::parsear(respuesta));
+        EstadoSubgrupoCinta e;
+        e.editando = editando++;
+        e.subtotal = cinta.grupos[0].subtotal;
+        modelo.poner(elementosSubgrupoCinta(cinta.grupos[0].movimientos, e));
+        lista.doItemsLayout();
+        lienzo.fill(Qt::white);
+        lista.viewport()->render(&lienzo);
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+BENCHMARK(BM_CintaRespuestaADibujo)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
