@@ -4,6 +4,7 @@
 #include "core/ui/texto_lineas.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_binding.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "services/api_cliente_service.h"
@@ -395,6 +396,21 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", kRutaCinta), cargas + (timbra ? 2 : 0));
         r.quitar<CobranzaCintaController>(QString(), true);
         QCOMPARE(r.registrado<HistorialVentasController>(CobranzaCintaController::kEtiquetaFactura), ajeno);
+    }
+
+    // El enlace de la ruta deja el controlador perezoso: se crea al buscarlo y se vuelve a
+    // crear, vacío, después de quitarlo.
+    void enlacePerezosoYRecreable() {
+        CobranzaCintaBinding().dependencies();
+        auto& r = Registro::instancia();
+        auto* primero = &r.buscar<CobranzaCintaController>();
+        primero->ventasConSaldo = QList<VentaDocumentoResumen>{VentaDocumentoResumen{}};
+        QVERIFY(r.quitar<CobranzaCintaController>());
+        auto& segundo = r.buscar<CobranzaCintaController>();
+        QVERIFY(segundo.ventasConSaldo.value().isEmpty());
+        QCOMPARE(segundo.idCliente, 0);
+        QTest::qWait(20);
+        QCOMPARE(backend_->cuantas(), 0);
     }
 
     void cerrarSinTimbrarDejaElAjeno() {
