@@ -24,6 +24,9 @@ class QWidget;
 namespace nuvra {
 
 class ImpresionTicketService;
+struct Empresa;
+struct ResultadoValidacionFactura;
+struct VentaFacturaResultado;
 
 // El PDF y el XML de un CFDI listos para entregarse, con la base del nombre de archivo.
 struct ArchivosCfdiPreparados {
@@ -211,8 +214,39 @@ public:
     // al compartir el PDF o el ZIP. Sin poner, se usan las del timbrado.
     std::function<QCoro::Task<std::optional<ArchivosCfdiPreparados>>(VentaDocumentoResumen)> prepararArchivosCfdiPrueba;
     std::function<QCoro::Task<>(QByteArray, QString, QString, QString)> entregarArchivoCfdiPrueba;
+    // Cambia en la lista el renglón de la venta por el que deja la respuesta del servidor
+    // (timbrado o cancelación); sin renglón, nada.
+    void aplicarResultadoFacturaEnLista(qint64 idVenta, const VentaFacturaResultado& resultado);
+    // "nuvra-venta-" y el id: el mismo en cada intento de la venta, desde cualquier equipo.
+    static QString crearIdempotencyKeyFactura(qint64 idVenta);
+    // Si la revisión puede ofrecer cambiar el receptor.
+    static bool receptorCambiableAlTimbrar(const VentaDocumentoResumen& fila, const std::optional<Cliente>& cliente);
+    // Si lo que falta corregir puede ofrecer cambiar el receptor; `rfc` ya recortado y en
+    // mayúsculas.
+    static bool puedeCambiarClienteParaFacturar(const VentaDocumentoResumen& fila,
+                                                const ResultadoValidacionFactura& validacion, const QString& rfc);
 
 private:
+    // --- Timbrado ---
+    QCoro::Task<bool> confirmarYTimbrar_(std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa,
+                                         QString formaPago, std::optional<qint64> idClienteReceptor,
+                                         VentaDocumentoResumen fila, ResultadoValidacionFactura validacion,
+                                         std::optional<SeleccionTimbradoCfdi> seleccionInicial);
+    QCoro::Task<std::optional<ResultadoValidacionFactura>>
+    capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea, Empresa empresa,
+                                VentaDocumentoResumen fila);
+    QCoro::Task<> mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor, qint64 idVenta,
+                                           SeleccionTimbradoCfdi seleccion);
+    QCoro::Task<std::optional<VentaDocumentoResumen>> elegirReceptorParaFacturar_(VentaDocumentoResumen fila,
+                                                                                  std::optional<QString> opcionElegida);
+    // Verdadero cuando el timbrado puede seguir.
+    QCoro::Task<bool> revisarListaSat_(VentaDocumentoResumen fila, std::optional<Cliente> cliente,
+                                       std::optional<qint64> idClienteReceptor);
+    QCoro::Task<> ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
+                                              QString folioCfdiCompleto, SeleccionTimbradoCfdi seleccion);
+    QCoro::Task<> ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento);
+    bool sigueVivo_() const { return !cerrando; }
+
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
     // guardado con la sesión o el del perfil.
     QCoro::Task<bool> esAdministrador_();

@@ -1,44 +1,402 @@
-// Timbrado y archivos del CFDI desde el historial. Todavía sin flujo: cada operación
-// responde que no timbró o no hace nada.
+// Confirmar y timbrar: las revisiones del documento, el receptor, la carga de venta,
+// cliente y empresa, lo que falta corregir, las listas del SAT, la revisión previa y la
+// petición de timbrado con su respuesta.
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "models/empresa.h"
+#include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
+#include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
+#include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/models/venta_factura_models.h"
+#include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "modulos/ventas/services/venta_facturacion_validacion_service.h"
+#include "services/api_cliente_service.h"
+#include "services/api_empresa_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <cmath>
 
 namespace nuvra {
 
-QCoro::Task<bool> HistorialVentasController::facturarDocumentoPorId(qint64, std::optional<SeleccionTimbradoCfdi>) {
-    co_return false;
+namespace {
+
+const QString kTituloFacturar = QStringLiteral("Facturar");
+const QString kRfcPublicoGeneralTimbrado = QStringLiteral("XAXX010101000");
+
+double aCentavosTimbrado(double x) {
+    return std::round(x * 100.0) / 100.0;
 }
 
-QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen, std::optional<qint64>,
-                                                                std::optional<SeleccionTimbradoCfdi>) {
-    co_return false;
+bool sinClienteTimbrado(const VentaDocumentoResumen& fila) {
+    return !fila.idCliente || *fila.idCliente < 1;
 }
 
-QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResumen) { co_return; }
-QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoResumen) { co_return; }
-QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen) { co_return; }
-QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen, std::optional<qint64>) { co_return; }
-
-QCoro::Task<std::optional<ArchivosCfdiPreparados>>
-HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen) {
-    co_return std::nullopt;
+QString rfcClienteTimbrado(const std::optional<Cliente>& cliente) {
+    return cliente ? cliente->rfcCliente.trimmed().toUpper() : QString();
 }
 
-QCoro::Task<std::optional<ArchivosCfdiPreparados>>
-HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen) {
-    co_return std::nullopt;
+// El IVA que agregaría timbrar con IVA los renglones que son objeto de impuesto.
+double ivaAgregadoEstimadoTimbrado(const QList<VentaLinea>& lineas) {
+    double base = 0;
+    for (const VentaLinea& l : lineas) {
+        const QString objeto = l.objetoImp.trimmed();
+        if (!objeto.isEmpty() && objeto != QStringLiteral("02")) continue;
+        base += aCentavosTimbrado(l.cantidad * l.precioUnitario);
+    }
+    return aCentavosTimbrado(base * 0.16);
 }
 
-QString HistorialVentasController::slugArchivoCfdi(const VentaDocumentoResumen& fila) {
-    return QString::number(fila.idVenta);
+// La etiqueta del aviso de éxito: el folio de la venta con el del CFDI cuando lo hay.
+QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocumentoResumen& fila) {
+    if (r.folioCfdiCompleto().isEmpty()) return QStringLiteral("Venta ") + fila.folio;
+    std::optional<qint64> folioCfdi = fila.folioCfdi;
+    QString serie = fila.serieFactura;
+    if (r.venta && r.venta->is_object()) {
+        if (const Json* f = json::campo(*r.venta, "folioCfdi"); f && f->is_number()) folioCfdi = json::aEntero(*f);
+        if (const Json* s = json::campo(*r.venta, "serieFactura"); s && !s->is_null()) serie = json::textoDe(*s);
+    }
+    return etiquetaHistorialVentaFactura(folioCfdi, fila.folio, serie);
 }
 
-QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString, std::optional<qint64>, qint64, QString,
-                                                                 SeleccionTimbradoCfdi) {
+QCoro::Task<> nadaTimbrado() {
     co_return;
 }
 
-QCoro::Task<> HistorialVentasController::entregarArchivoCfdi(bool, QByteArray, QString, QString, QString) {
-    co_return;
+QCoro::Task<std::optional<ResultadoValidacionFactura>> sinRevalidacionTimbrado() {
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QString HistorialVentasController::crearIdempotencyKeyFactura(qint64 idVenta) {
+    return QStringLiteral("nuvra-venta-") + QString::number(idVenta);
+}
+
+void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta, const VentaFacturaResultado& r) {
+    QList<VentaDocumentoResumen> lista = historial.value();
+    for (auto& fila : lista) {
+        if (fila.idVenta != idVenta) continue;
+        fila = aplicarResultadoFacturaEnHistorial(fila, r);
+        historial = std::move(lista);
+        return;
+    }
+}
+
+QCoro::Task<bool> HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
+                                                                    std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    if (idVenta < 1) co_return false;
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    VentaDocumentoResumen fila;
+    try {
+        auto lectura = buscar<ApiVentasService>().obtenerResumenVentaPorId(idVenta);
+        fila = co_await std::move(lectura);
+    } catch (const ErrorHttp& e) {
+        if (!yo || cerrando) co_return false;
+        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
+        cargando = false;
+        co_return false;
+    } catch (...) {
+        if (yo && !cerrando) cargando = false;
+        throw;
+    }
+    if (!yo || cerrando) co_return false;
+    cargando = false;
+    auto flujo = iniciarFacturacion(std::move(fila), std::nullopt, std::move(seleccionInicial));
+    co_return co_await std::move(flujo);
+}
+
+QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
+                                                                std::optional<qint64> idClienteReceptor,
+                                                                std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    if (fila.esLocal || fila.idVenta < 1) {
+        AppSnackbar::banner(kTituloFacturar, QStringLiteral("Sincroniza el documento antes de facturar"));
+        co_return false;
+    }
+    const QString tipo = fila.tipoDocumento.toUpper();
+    if (tipo != QStringLiteral("VENTA") && tipo != QStringLiteral("CINTA")) {
+        AppSnackbar::banner(kTituloFacturar, QStringLiteral(u"Confirma la cotización como venta antes de facturar"));
+        co_return false;
+    }
+    if (fila.estadoDocumento.toUpper() == QStringLiteral("CANCELADA")) {
+        AppSnackbar::banner(kTituloFacturar, QStringLiteral("No se puede facturar un documento cancelado"));
+        co_return false;
+    }
+    if (fila.tieneFacturaTimbrada() || !fila.uuidCfdi.trimmed().isEmpty()) {
+        AppSnackbar::banner(kTituloFacturar, QStringLiteral("Este documento ya tiene CFDI timbrado"));
+        co_return false;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    if (tipo == QStringLiteral("VENTA") && sinClienteTimbrado(fila) &&
+        fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO")) {
+        auto eleccion = elegirReceptorParaFacturar_(fila, std::nullopt);
+        std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
+        if (!vivo() || !nueva) co_return false;
+        fila = std::move(*nueva);
+        idClienteReceptor = fila.idCliente;
+    }
+
+    cargando = true;
+    try {
+        auto lecturaVenta = buscar<ApiVentasService>().obtenerVentaPorId(fila.idVenta);
+        VentaDocumento venta = co_await std::move(lecturaVenta);
+        if (!vivo()) co_return false;
+        std::optional<Cliente> cliente;
+        if (!sinClienteTimbrado(fila)) {
+            auto lecturaCliente = buscar<ApiClienteService>().obtenerClientePorId(*fila.idCliente);
+            cliente = co_await std::move(lecturaCliente);
+            if (!vivo()) co_return false;
+        }
+        auto lecturaEmpresa = buscar<ApiEmpresaService>().obtenerEmpresa();
+        Empresa empresa = co_await std::move(lecturaEmpresa);
+        if (!vivo()) co_return false;
+        ResultadoValidacionFactura validacion =
+            VentaFacturacionValidacionService::validar(cliente, empresa, venta.items, fila);
+        const QString rfc = rfcClienteTimbrado(cliente);
+
+        if (!validacion.faltantes.isEmpty() && !validacion.soloFaltanConceptosSat()) {
+            const std::optional<qint64> receptorPrevia = idClienteReceptor;
+            const VentaDocumentoResumen filaPrevia = fila;
+            AccionPreviaFaltantes previa = [yo, filaPrevia, receptorPrevia]() -> QCoro::Task<> {
+                if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
+                return yo->previaFactura(filaPrevia, receptorPrevia);
+            };
+            auto paso = mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
+                                                puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
+            const std::optional<QString> opcion = co_await std::move(paso);
+            if (!vivo()) co_return false;
+            cargando = false;
+            if (!opcion) co_return false;
+            auto eleccion = elegirReceptorParaFacturar_(fila, *opcion);
+            std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
+            if (!vivo() || !nueva) co_return false;
+            const std::optional<qint64> nuevoReceptor = nueva->idCliente;
+            auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, std::nullopt);
+            co_return co_await std::move(reinicio);
+        }
+
+        auto listaSat = revisarListaSat_(fila, cliente, idClienteReceptor);
+        const bool sigue = co_await std::move(listaSat);
+        if (!vivo()) co_return false;
+        if (!sigue) {
+            cargando = false;
+            co_return false;
+        }
+
+        cargando = false;
+        const QString formaPago = fila.formaPago;
+        auto revision = confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
+                                           idClienteReceptor, fila, std::move(validacion), seleccionInicial);
+        co_return co_await std::move(revision);
+    } catch (const ErrorHttp& e) {
+        if (!vivo()) co_return false;
+        AppSnackbar::banner(kTituloFacturar, mensajeDesdeDio(e));
+        cargando = false;
+    } catch (const std::exception& e) {
+        if (!vivo()) co_return false;
+        AppSnackbar::banner(kTituloFacturar, QString::fromUtf8(e.what()));
+        cargando = false;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cliente> cliente,
+                                                                VentaDocumento documento, Empresa empresa,
+                                                                QString formaPago,
+                                                                std::optional<qint64> idClienteReceptor,
+                                                                VentaDocumentoResumen fila,
+                                                                ResultadoValidacionFactura validacion,
+                                                                std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+    QPointer<HistorialVentasController> yo(this);
+    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    const QString rfc = rfcClienteTimbrado(cliente);
+
+    EntradaRevisionPreviaFactura e;
+    e.creditoAdmiteAgregarIva = ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente);
+    e.contadoAdmiteAgregarIva = ventaContadoAdmiteAgregarIva(formaPago, fila.tipoDocumento, fila.saldoPendiente);
+    e.esCredito = formaPago.toUpper() == QStringLiteral("CREDITO");
+    e.creditoPpd = creditoFijaFormaPagoSat99Ppd(formaPago, fila.uuidCfdi, fila.saldoPendiente);
+    e.folio = fila.folio;
+    e.formaPagoInicial = QStringLiteral("03");
+    for (const QString& candidata : {seleccionInicial ? seleccionInicial->formaPagoSat : QString(), fila.formaPagoSat,
+                                     empresa.formaPagoSatDefault}) {
+        if (esFormaPagoSatContadoValida(candidata.trimmed())) {
+            e.formaPagoInicial = candidata.trimmed();
+            break;
+        }
+    }
+    e.ivaAgregadoEstimado = ivaAgregadoEstimadoTimbrado(documento.items);
+    e.ivaSobreDeudaEstimado = redondearMontoCfdi(fila.saldoPendiente * 0.16);
+    e.saldoPendiente = fila.saldoPendiente;
+    e.totalVenta = documento.total;
+    e.metodoPagoInicial = seleccionInicial ? seleccionInicial->metodoPagoSat : QString();
+    // Las acciones de la revisión no son corrutinas: pasan sus valores a una del controlador,
+    // que los copia; así nada depende de que la revisión siga abierta.
+    e.onCapturar = [yo, cliente, empresa, fila](ConceptoRevisionFactura concepto)
+        -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
+        if (!yo || !yo->sigueVivo_()) return sinRevalidacionTimbrado();
+        return yo->capturarSatLineaYRevalidar_(cliente, concepto.linea, empresa, fila);
+    };
+    const qint64 idVenta = fila.idVenta;
+    e.onVerJsonStamp = [yo, idClienteReceptor, idVenta](SeleccionTimbradoCfdi s) -> QCoro::Task<> {
+        if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
+        return yo->mostrarPreviewStampJson_(idClienteReceptor, idVenta, std::move(s));
+    };
+    e.onPrevia = [yo, idClienteReceptor, fila](SeleccionTimbradoCfdi s) -> QCoro::Task<> {
+        if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
+        const QString referencia =
+            referenciaPagoFactura(fila.folioPago, s.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
+        return yo->mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, std::move(s));
+    };
+    e.receptorCambiable = receptorCambiableAlTimbrar(fila, cliente);
+    e.esPublicoGeneral = rfc == kRfcPublicoGeneralTimbrado;
+    e.regimenFiscalCliente = cliente ? cliente->regimenFiscalCliente : QString();
+    e.validacion = validacion;
+    e.tieneAbonosPrevios =
+        e.esCredito && (!documento.abonos.isEmpty() || documento.total - fila.saldoPendiente > 0.009);
+    e.etiquetaDocumento =
+        fila.tipoDocumento.toUpper() == QStringLiteral("CINTA") ? QStringLiteral("Cinta") : QStringLiteral("Venta");
+    if (seleccionInicial && !seleccionInicial->usoCfdi.trimmed().isEmpty())
+        e.usoCfdiInicial = seleccionInicial->usoCfdi.trimmed();
+    else if (cliente)
+        e.usoCfdiInicial = cliente->usoCfdiCliente;
+    e.sinIva = !(documento.ivaPorcentaje > 0);
+
+    auto revision = RevisionPreviaFacturaDialogo::mostrar(std::move(e));
+    const std::optional<SeleccionTimbradoCfdi> seleccion = co_await std::move(revision);
+    if (!vivo() || !seleccion) co_return false;
+
+    if (!seleccion->opcionReceptor.isEmpty()) {
+        auto eleccion = elegirReceptorParaFacturar_(fila, seleccion->opcionReceptor);
+        std::optional<VentaDocumentoResumen> nueva = co_await std::move(eleccion);
+        if (!vivo() || !nueva) co_return false;
+        const std::optional<qint64> nuevoReceptor = nueva->idCliente;
+        auto reinicio = iniciarFacturacion(std::move(*nueva), nuevoReceptor, seleccionInicial);
+        co_return co_await std::move(reinicio);
+    }
+
+    cargando = true;
+    std::optional<VentaFacturaResultado> resultado;
+    QString textoError;
+    bool bloqueoEfos = false;
+    try {
+        DatosTimbrarVenta datos;
+        datos.formaPagoSat = seleccion->formaPagoSat;
+        datos.metodoPagoSat = seleccion->metodoPagoSat;
+        datos.usoCfdi = seleccion->usoCfdi;
+        datos.modoIva = seleccion->modoIva;
+        datos.idClienteReceptor = idClienteReceptor;
+        datos.idVenta = fila.idVenta;
+        datos.idempotencyKey = crearIdempotencyKeyFactura(fila.idVenta);
+        auto timbrado = buscar<ApiVentasService>().timbrarVenta(std::move(datos));
+        resultado = co_await std::move(timbrado);
+    } catch (const ErrorHttp& error) {
+        if (!vivo()) co_return false;
+        textoError = mensajeDesdeDio(error);
+        QString codigo;
+        const RespuestaHttp* r = error.respuesta();
+        if (r && r->esJson() && r->json().is_object()) {
+            const Json& cuerpo = r->json();
+            if (const Json* err = json::campo(cuerpo, "error"); err && err->is_object()) {
+                if (const Json* c = json::campo(*err, "codigo"); c && !c->is_null()) {
+                    codigo = json::textoDe(*c);
+                    textoError = mensajeLegibleCodigoFactura(codigo);
+                }
+            }
+            const Json* m = json::campo(cuerpo, "mensaje");
+            const QString mensaje = m && !m->is_null() ? json::textoDe(*m).trimmed() : QString();
+            if (!mensaje.isEmpty() && (codigo == QStringLiteral("efos_blocked") || mensaje.contains(QStringLiteral("69-B"))))
+                textoError = mensaje;
+        }
+        bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
+    } catch (...) {
+        if (vivo()) cargando = false;
+        throw;
+    }
+    if (!vivo()) co_return false;
+    cargando = false;
+    if (!resultado) {
+        if (bloqueoEfos) {
+            auto dialogo = mostrarBloqueoEfos(DatosBloqueoEfos{fila.folio, textoError});
+            co_await std::move(dialogo);
+        } else {
+            AppSnackbar::banner(kTituloFacturar, textoError);
+        }
+        co_return false;
+    }
+
+    AppSnackbar::banner(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(*resultado, fila));
+    if (resultado->emailEnviado.value_or(false))
+        AppSnackbar::banner(QStringLiteral("Correo CFDI"), QStringLiteral("Factura encolada al email del cliente"));
+
+    aplicarResultadoFacturaEnLista(fila.idVenta, *resultado);
+    auto oferta = ofrecerLiquidarTrasFactura_(formaPago, fila, resultado->folioCfdiCompleto(), *seleccion);
+    co_await std::move(oferta);
+    if (!vivo()) co_return true;
+    auto recarga = cargarHistorial();
+    co_await std::move(recarga);
+    co_return true;
+}
+
+QCoro::Task<std::optional<ResultadoValidacionFactura>>
+HistorialVentasController::capturarSatLineaYRevalidar_(std::optional<Cliente> cliente, VentaLinea linea,
+                                                       Empresa empresa, VentaDocumentoResumen fila) {
+    if (!linea.idVentaDetalle || *linea.idVentaDetalle < 1) co_return std::nullopt;
+    QPointer<HistorialVentasController> yo(this);
+    auto dialogo = CapturaSatLineaDialogo::mostrar(linea, std::nullopt, 1, false);
+    const std::optional<CapturaSatLinea> captura = co_await std::move(dialogo);
+    if (!yo || !sigueVivo_() || !captura) co_return std::nullopt;
+    DatosSatLineaVenta datos;
+    datos.idVenta = fila.idVenta;
+    datos.idVentaDetalle = *linea.idVentaDetalle;
+    if (captura->idConcepto) {
+        datos.idConcepto = captura->idConcepto;
+        datos.recordar = captura->recordar;
+    } else {
+        datos.claveProdServ = captura->claveProdServ;
+        datos.claveUnidad = captura->claveUnidad;
+        datos.objetoImp = captura->objetoImp;
+    }
+    try {
+        auto envio = buscar<ApiVentasService>().actualizarSatLineaVenta(std::move(datos));
+        const VentaDocumento venta = co_await std::move(envio);
+        if (!yo || !sigueVivo_()) co_return std::nullopt;
+        co_return VentaFacturacionValidacionService::validar(cliente, empresa, venta.items, fila);
+    } catch (const ErrorHttp& e) {
+        if (yo && sigueVivo_()) AppSnackbar::banner(QStringLiteral("Claves SAT"), mensajeDesdeDio(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> HistorialVentasController::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,
+                                                                  qint64 idVenta, SeleccionTimbradoCfdi seleccion) {
+    QPointer<HistorialVentasController> yo(this);
+    QString texto;
+    try {
+        DatosTimbrarVenta datos;
+        datos.formaPagoSat = seleccion.formaPagoSat;
+        datos.metodoPagoSat = seleccion.metodoPagoSat;
+        datos.usoCfdi = seleccion.usoCfdi;
+        datos.modoIva = seleccion.modoIva;
+        datos.idClienteReceptor = idClienteReceptor;
+        datos.idVenta = idVenta;
+        auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
+        const Json respuesta = co_await std::move(consulta);
+        texto = QString::fromStdString(respuesta.dump(2));
+    } catch (const ErrorHttp& e) {
+        if (yo && sigueVivo_()) AppSnackbar::banner(QStringLiteral("Preview stamp"), mensajeDesdeDio(e));
+        co_return;
+    }
+    if (!yo || !sigueVivo_()) co_return;
+    auto dialogo = mostrarJsonStamp(texto);
+    co_await std::move(dialogo);
 }
 
 } // namespace nuvra

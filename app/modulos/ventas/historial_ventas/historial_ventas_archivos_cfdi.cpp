@@ -1,0 +1,330 @@
+// Los archivos del CFDI timbrado (PDF hecho en el equipo desde el XML, correo, estado) y la
+// previa de la factura de un documento sin timbrar.
+#include "core/network/mensajes_error_http.h"
+#include "core/pdf/log_factura_pdf.h"
+#include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/limite_tiempo.h"
+#include "marco/registro.h"
+#include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/models/venta_factura_models.h"
+#include "modulos/ventas/pdf/pdf_factura_cfdi_service.h"
+#include "modulos/ventas/services/previa_factura_pdf.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "services/api_ventas_service.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <chrono>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+constexpr std::chrono::seconds kLimitePdfCfdi{45};
+
+QString vistaXmlParaLog(const QString& xml) {
+    const QString t = xml.trimmed();
+    if (t.isEmpty()) return QStringLiteral("(vacio)");
+    return t.size() > 48 ? t.left(48) + QStringLiteral(u"…") : t;
+}
+
+QString cabeceraPdfParaLog(const QByteArray& pdf) {
+    return pdf.size() < 4 ? QStringLiteral("?") : QString::fromLatin1(pdf.left(4));
+}
+
+bool tieneAdjuntoPdf(const QStringList& adjuntos) {
+    return std::any_of(adjuntos.begin(), adjuntos.end(),
+                       [](const QString& a) { return a.toLower().endsWith(QStringLiteral(".pdf")); });
+}
+
+OpcionesLogFacturaPdf avisoLogCfdi() {
+    OpcionesLogFacturaPdf o;
+    o.esAviso = true;
+    return o;
+}
+
+OpcionesLogFacturaPdf errorLogCfdi(std::exception_ptr e) {
+    OpcionesLogFacturaPdf o;
+    o.esError = true;
+    o.error = std::move(e);
+    return o;
+}
+
+// Sin estado; vive todo el proceso porque un PDF que pasa del límite sigue armándose.
+const PdfFacturaCfdiService& servicioPdfCfdi() {
+    static const PdfFacturaCfdiService servicio;
+    return servicio;
+}
+
+// Pide al servidor lo que se timbraría y abre su PDF de previa.
+QCoro::Task<bool> previaFacturaConServidor(DatosTimbrarVenta datos, QString folio, QString referenciaPago) {
+    auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
+    Json preview = co_await std::move(consulta);
+    auto apertura = abrirPdfPreviaFactura(folio, std::move(preview), VentaDocumentoSalidaService::asegurar(),
+                                          referenciaPago);
+    co_return co_await std::move(apertura);
+}
+
+} // namespace
+
+QString HistorialVentasController::slugArchivoCfdi(const VentaDocumentoResumen& fila) {
+    QString base = fila.folioCfdiCompleto();
+    if (base.trimmed().isEmpty()) base = fila.uuidCfdi;
+    if (base.trimmed().isEmpty()) base = QString::number(fila.idVenta);
+    return slugArchivoDesdeFolio(base, fila.idVenta);
+}
+
+QCoro::Task<std::optional<ArchivosCfdiPreparados>>
+HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
+    QPointer<HistorialVentasController> yo(this);
+    auto tarea = [yo, fila]() -> QCoro::Task<std::optional<ArchivosCfdiPreparados>> {
+        if (!yo) throw std::runtime_error("Historial cerrado");
+        return yo->descargarXmlYGenerarPdfCfdi(fila);
+    };
+    auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando factura PDF…"));
+    co_return co_await std::move(conAviso);
+}
+
+QCoro::Task<std::optional<ArchivosCfdiPreparados>>
+HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila) {
+    QElapsedTimer reloj;
+    reloj.start();
+    logFacturaPdf(QStringLiteral("GET /ventas/%1/factura/xml (para PDF)").arg(fila.idVenta));
+    auto descarga = buscar<ApiVentasService>().descargarXmlFacturaVenta(fila.idVenta);
+    const QString xml = co_await std::move(descarga);
+    logFacturaPdf(QStringLiteral("XML recibido %1 caracteres en %2 ms preview=%3")
+                      .arg(xml.size())
+                      .arg(reloj.elapsed())
+                      .arg(vistaXmlParaLog(xml)));
+    if (xml.trimmed().isEmpty()) {
+        logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), avisoLogCfdi());
+        AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío; no se puede continuar"));
+        co_return std::nullopt;
+    }
+    logFacturaPdf(QStringLiteral("Inicio generarPdfBytesDesdeXml timeout=45s"));
+    const QString referencia =
+        referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
+    QByteArray pdf;
+    try {
+        auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
+        pdf = co_await std::move(render);
+    } catch (const ErrorTiempoAgotado&) {
+        logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), errorLogCfdi(std::current_exception()));
+        throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
+    } catch (...) {
+        logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"), errorLogCfdi(std::current_exception()));
+        throw;
+    }
+    const QString slug = slugArchivoCfdi(fila);
+    logFacturaPdf(QStringLiteral("PDF generado %1 bytes total=%2 ms cabecera=%3")
+                      .arg(pdf.size())
+                      .arg(reloj.elapsed())
+                      .arg(cabeceraPdfParaLog(pdf)));
+    logFacturaPdf(QStringLiteral("slug archivo=") + slug);
+    co_return ArchivosCfdiPreparados{pdf, slug, xml};
+}
+
+QCoro::Task<> HistorialVentasController::entregarArchivoCfdi(bool abrirPdf, QByteArray bytes, QString mime,
+                                                             QString nombreArchivo, QString textoShare) {
+    logFacturaPdf(QStringLiteral("entregarArchivoCfdi archivo=%1 mime=%2 bytes=%3 abrirPdf=%4")
+                      .arg(nombreArchivo, mime)
+                      .arg(bytes.size())
+                      .arg(abrirPdf ? QStringLiteral("true") : QStringLiteral("false")));
+    const bool esPdf = mime == QStringLiteral("application/pdf");
+    if (esPdf && abrirPdf) {
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=abrir visor"));
+        auto t = abrirPdfDesdeBytes(bytes, nombreArchivo);
+        co_await std::move(t);
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=abrir visor terminada"));
+    } else if (esPdf) {
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=compartir PDF"));
+        auto t = compartirPdfDesdeBytes(bytes, nombreArchivo);
+        co_await std::move(t);
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=compartir PDF terminada"));
+    } else {
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=compartir archivo"));
+        auto t = compartirBytesComoArchivo(bytes, mime, nombreArchivo, textoShare);
+        co_await std::move(t);
+        logFacturaPdf(QStringLiteral("entregarArchivoCfdi ruta=compartir archivo terminada"));
+    }
+}
+
+QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResumen fila) {
+    logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi inicio idVenta=%1 folio=%2 cargando=%3")
+                      .arg(fila.idVenta)
+                      .arg(fila.folio, cargando.value() ? QStringLiteral("true") : QStringLiteral("false")));
+    if (fila.idVenta <= 0) {
+        logFacturaPdf(QStringLiteral(u"abrirPdfFacturaCfdi abortado: idVenta inválido"), avisoLogCfdi());
+        AppSnackbar::banner(QStringLiteral("Factura PDF"), QStringLiteral(u"Documento inválido"));
+        co_return;
+    }
+    if (!fila.puedeDescargarCfdi()) {
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi abortado: sin CFDI descargable estado=") + fila.estadoFactura,
+                      avisoLogCfdi());
+        AppSnackbar::banner(QStringLiteral("Factura SAT"),
+                            QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
+        co_return;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    logFacturaPdf(QStringLiteral("Spinner ON, pidiendo XML+PDF"));
+    try {
+        auto preparar = prepararPdfYXmlCfdi(fila);
+        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
+        if (!archivos) {
+            logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), avisoLogCfdi());
+        } else {
+            if (yo) cargando = false;
+            logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
+                              .arg(archivos->pdfBytes.size())
+                              .arg(archivos->slug));
+            auto entrega = entregarArchivoCfdi(true, archivos->pdfBytes, QStringLiteral("application/pdf"),
+                                               QStringLiteral("factura_") + archivos->slug + QStringLiteral(".pdf"),
+                                               QStringLiteral("Factura CFDI ") + fila.folio);
+            co_await std::move(entrega);
+            logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi entrega terminada"));
+        }
+    } catch (const ErrorHttp&) {
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi DioException"), errorLogCfdi(std::current_exception()));
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, QStringLiteral("Factura PDF"));
+    } catch (const std::exception&) {
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi error"), errorLogCfdi(std::current_exception()));
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, QStringLiteral("Factura PDF"));
+    }
+    if (yo) cargando = false;
+    logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi finally cargando=false"));
+}
+
+QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoResumen fila) {
+    const QString titulo = QStringLiteral("Correo CFDI");
+    if (fila.idVenta <= 0 || !fila.puedeDescargarCfdi()) {
+        AppSnackbar::banner(titulo, QStringLiteral("La venta debe estar timbrada"));
+        co_return;
+    }
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo inicio idVenta=%1").arg(fila.idVenta));
+    try {
+        auto preparar = prepararPdfYXmlCfdi(fila);
+        const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
+        if (!archivos) {
+            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo abortado: sin PDF/XML"), avisoLogCfdi());
+        } else {
+            const QString base64 = QString::fromLatin1(archivos->pdfBytes.toBase64());
+            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo PDF listo bytes=%1 b64Chars=%2")
+                              .arg(archivos->pdfBytes.size())
+                              .arg(base64.size()));
+            auto envio = buscar<ApiVentasService>().enviarEmailCfdiVenta(fila.idVenta, base64);
+            const ResultadoEmailVenta r = co_await std::move(envio);
+            const QString adjuntos =
+                r.adjuntos.isEmpty() ? QStringLiteral("(sin lista)") : r.adjuntos.join(QStringLiteral(", "));
+            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo respuesta enviado=%1 adjuntos=%2 omitido=%3")
+                              .arg(r.enviado ? QStringLiteral("true") : QStringLiteral("false"), adjuntos,
+                                   r.pdfOmitidoMotivo.value_or(QStringLiteral("-"))));
+            if (r.enviado && tieneAdjuntoPdf(r.adjuntos)) {
+                QString mensaje = r.mensaje + QStringLiteral(u" · Adjuntos: ") + adjuntos;
+                if (r.jobId) mensaje += QStringLiteral(" (") + *r.jobId + QLatin1Char(')');
+                AppSnackbar::banner(titulo, mensaje);
+            } else {
+                const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
+                AppSnackbar::banner(titulo, !motivo.isEmpty()
+                                                ? motivo
+                                                : QStringLiteral(u"No se adjuntó el PDF. Adjuntos: ") + adjuntos);
+            }
+        }
+    } catch (const ErrorHttp& e) {
+        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo DioException"), errorLogCfdi(std::current_exception()));
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (const std::exception& e) {
+        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), errorLogCfdi(std::current_exception()));
+        AppSnackbar::banner(titulo, QString::fromUtf8(e.what()));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoResumen fila) {
+    if (fila.idVenta <= 0) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    cargando = true;
+    VentaFacturaResultado r;
+    try {
+        auto consulta = buscar<ApiVentasService>().consultarFacturaVenta(fila.idVenta);
+        r = co_await std::move(consulta);
+    } catch (const ErrorHttp& e) {
+        if (!yo || !sigueVivo_()) co_return;
+        AppSnackbar::banner(QStringLiteral("Factura"), mensajeDesdeDio(e));
+        cargando = false;
+        co_return;
+    }
+    if (!yo || !sigueVivo_()) co_return;
+    QStringList lineas;
+    if (const QString folioCfdi = fila.folioCfdiCompleto(); !folioCfdi.isEmpty())
+        lineas << QStringLiteral("Factura ") + folioCfdi;
+    lineas << (r.uuid.trimmed().isEmpty() ? QStringLiteral(u"UUID: (sin UUID — aún no timbrada)")
+                                          : QStringLiteral("UUID: ") + r.uuid);
+    lineas << QStringLiteral("Estado: ") + etiquetaEstadoFactura(r.estadoFactura);
+    if (const QString c = r.codigoErrorFactura.value_or(QString()).trimmed(); !c.isEmpty())
+        lineas << QStringLiteral(u"Código: ") + c;
+    if (const QString m = r.mensajeErrorFactura.value_or(QString()).trimmed(); !m.isEmpty())
+        lineas << QStringLiteral("Detalle: ") + m;
+    if (const QString n = r.nota.value_or(QString()).trimmed(); !n.isEmpty()) lineas << n;
+    auto dialogo = mostrarLineasFactura(QStringLiteral("Venta ") + fila.folio, lineas);
+    co_await std::move(dialogo);
+    if (yo && sigueVivo_()) cargando = false;
+}
+
+QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
+                                                       std::optional<qint64> idClienteReceptor) {
+    if (fila.esLocal || fila.idVenta <= 0) {
+        AppSnackbar::banner(QStringLiteral("Previa factura"), QStringLiteral("Sincroniza el documento antes"));
+        co_return;
+    }
+    const QString forma =
+        esFormaPagoSatContadoValida(fila.formaPagoSat.trimmed()) ? fila.formaPagoSat.trimmed() : QString();
+    SeleccionTimbradoCfdi seleccion;
+    seleccion.formaPagoSat = forma;
+    const QString referencia = referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
+    auto previa = mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, seleccion);
+    co_await std::move(previa);
+}
+
+QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString folio,
+                                                                 std::optional<qint64> idClienteReceptor,
+                                                                 qint64 idVenta, QString referenciaPago,
+                                                                 SeleccionTimbradoCfdi seleccion) {
+    if (previaEnCurso) co_return;
+    previaEnCurso = true;
+    QPointer<HistorialVentasController> yo(this);
+    const QString titulo = QStringLiteral("Previa factura");
+    try {
+        DatosTimbrarVenta datos;
+        datos.formaPagoSat = seleccion.formaPagoSat;
+        datos.metodoPagoSat = seleccion.metodoPagoSat;
+        datos.usoCfdi = seleccion.usoCfdi;
+        datos.modoIva = seleccion.modoIva;
+        datos.idClienteReceptor = idClienteReceptor;
+        datos.idVenta = idVenta;
+        auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
+            return previaFacturaConServidor(datos, folio, referenciaPago);
+        };
+        auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
+        co_await std::move(conAviso);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (const std::exception&) {
+        if (yo)
+            AppSnackbar::banner(titulo,
+                                QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
+    }
+    if (yo) previaEnCurso = false;
+}
+
+} // namespace nuvra

@@ -1,0 +1,144 @@
+// El cobro de una venta a crédito justo después de timbrarla y su complemento de pago.
+#include "core/formato/formato_moneda.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/services/cfdi_previa_desde_stamp.h"
+#include "modulos/ventas/services/complemento_pago_dialogos.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace nuvra {
+
+QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
+                                                                     QString folioCfdiCompleto,
+                                                                     SeleccionTimbradoCfdi seleccion) {
+    if (!ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente)) co_return;
+    QPointer<HistorialVentasController> yo(this);
+    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    VentaTicket ticket;
+    try {
+        auto lectura = buscar<ApiVentasService>().obtenerTicket(fila.idVenta);
+        ticket = co_await std::move(lectura);
+    } catch (const ErrorHttp& e) {
+        if (vivo()) AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(e));
+        co_return;
+    }
+    if (!vivo()) co_return;
+    const double saldo = redondearMontoCfdi(ticket.saldoPendiente);
+    if (saldo <= 0.009) co_return;
+    const bool soloSaldo = seleccion.modoIva.endsWith(QStringLiteral("_SALDO"));
+    const double montoFactura = soloSaldo ? saldo : ticket.total;
+    const double aLiquidar = redondearMontoCfdi(montoFactura <= 0 ? saldo : std::min(saldo, montoFactura));
+    const QString folio = folioCfdiCompleto.isEmpty() ? fila.folio : folioCfdiCompleto;
+    const double yaAbonado = soloSaldo ? 0 : ticket.total - saldo;
+
+    auto dialogo = LiquidarTrasFacturaDialogo::mostrar(
+        DatosLiquidarTrasFactura{seleccion.formaPagoSat, seleccion.metodoPagoSat, folio, yaAbonado, montoFactura,
+                                 aLiquidar});
+    const std::optional<QString> metodo = co_await std::move(dialogo);
+    if (!vivo() || !metodo) co_return;
+
+    const bool liquidacion = std::abs(saldo - aLiquidar) <= 0.01;
+    const QString nota = QStringLiteral(u"Liquidación tras CFDI ") + folio;
+    const QString clave = QStringLiteral("venta-liq-fact-") + QString::number(fila.idVenta) + QLatin1Char('-') +
+                          QString::number(Reloj::actual().ahoraMs());
+    cargando = true;
+    try {
+        if (liquidacion) {
+            DatosLiquidarVenta d;
+            d.idempotencyKey = clave;
+            d.metodoPago = *metodo;
+            d.montoDescuento = 0;
+            d.montoEfectivo = saldo;
+            d.nota = nota;
+            d.folio = fila.folio;
+            auto envio = buscar<ApiVentasService>().liquidarVenta(fila.idVenta, std::move(d));
+            co_await std::move(envio);
+        } else {
+            DatosAbonoVenta d;
+            d.idempotencyKey = clave;
+            d.metodoPago = *metodo;
+            d.montoAbono = aLiquidar;
+            d.nota = nota;
+            d.folio = fila.folio;
+            auto envio = buscar<ApiVentasService>().registrarAbonoVenta(fila.idVenta, std::move(d));
+            co_await std::move(envio);
+        }
+    } catch (const ErrorHttp& e) {
+        if (!vivo()) co_return;
+        AppSnackbar::banner(QStringLiteral("Liquidar"), mensajeDesdeDio(e));
+        cargando = false;
+        co_return;
+    } catch (...) {
+        if (vivo()) cargando = false;
+        throw;
+    }
+    if (!vivo()) co_return;
+    AppSnackbar::banner(QStringLiteral("Cobro registrado"),
+                        liquidacion ? QStringLiteral("Venta ") + fila.folio + QStringLiteral(" liquidada (") +
+                                          formatoMoneda(aLiquidar) + QLatin1Char(')')
+                                    : QStringLiteral("Abono de ") + formatoMoneda(aLiquidar) +
+                                          QStringLiteral(" a la venta ") + fila.folio);
+    cargando = false;
+    if (seleccion.metodoPagoSat.toUpper() == QStringLiteral("PPD")) {
+        auto complemento = ofrecerComplementoTrasLiquidar_(
+            fila.idVenta, liquidacion ? QStringLiteral("LIQUIDACION") : QStringLiteral("ABONO"));
+        co_await std::move(complemento);
+    }
+}
+
+QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento) {
+    QPointer<HistorialVentasController> yo(this);
+    const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
+    const QString titulo = QStringLiteral("Complemento de pago");
+    std::optional<VentaAbono> candidato;
+    try {
+        auto lectura = buscar<ApiVentasService>().obtenerTicket(idVenta);
+        const VentaTicket ticket = co_await std::move(lectura);
+        for (const VentaAbono& a : ticket.abonos) {
+            if (!a.estaActivo() || a.tipoMovimiento.toUpper() != tipoMovimiento) continue;
+            if (!candidato || a.idVentaAbono > candidato->idVentaAbono) candidato = a;
+        }
+    } catch (const ErrorHttp& e) {
+        if (vivo()) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+        co_return;
+    }
+    if (!vivo() || !candidato || !candidato->puedeTimbrarComplementoPago()) co_return;
+    auto pregunta = confirmarTimbrarComplementoPago();
+    const bool timbrar = co_await std::move(pregunta);
+    if (!vivo() || !timbrar) co_return;
+    auto eleccion = elegirFormaPagoSatComplemento();
+    const std::optional<QString> forma = co_await std::move(eleccion);
+    if (!vivo() || !forma || forma->isEmpty()) co_return;
+
+    cargando = true;
+    const QString clave = QStringLiteral("venta-cfdi-p-") + QString::number(candidato->idVentaAbono) +
+                          QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+    try {
+        auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, candidato->idVentaAbono, clave);
+        const Json r = co_await std::move(envio);
+        if (!vivo()) co_return;
+        QString uuid = json::leerTexto(r, "uuid");
+        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago");
+        AppSnackbar::banner(QStringLiteral("CFDI P"),
+                            uuid.isEmpty() ? QStringLiteral("Complemento timbrado") : QStringLiteral("UUID: ") + uuid);
+    } catch (const ErrorHttp& e) {
+        if (!vivo()) co_return;
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        if (vivo()) cargando = false;
+        throw;
+    }
+    cargando = false;
+}
+
+} // namespace nuvra
