@@ -2,12 +2,15 @@
 
 #include "apoyo/esperar.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 #include <stdexcept>
 
 namespace nuvra::pruebas {
@@ -403,6 +406,35 @@ void BackendFalso::escribir(QTcpSocket* socket, const RespuestaFalsa& r, bool es
             if (s) s->write(trozo);
         });
     }
+}
+
+} // namespace nuvra::pruebas
+
+namespace nuvra::pruebas {
+
+void BackendFalso::responderIdempotente(const QString& metodo, const QString& ruta, Manejador manejador) {
+    struct Atendida {
+        RespuestaFalsa respuesta;
+        qint64 terminaMs = 0;
+    };
+    auto atendidas = std::make_shared<QHash<QString, Atendida>>();
+    responderCon(metodo, ruta, [atendidas, manejador](const PeticionRecibida& p) {
+        const QString clave = p.cabecera(QStringLiteral("Idempotency-Key"));
+        const qint64 ahoraMs = QDateTime::currentMSecsSinceEpoch();
+        if (!clave.isEmpty()) {
+            if (auto it = atendidas->constFind(clave); it != atendidas->constEnd()) {
+                if (ahoraMs < it->terminaMs)
+                    return RespuestaFalsa::json(
+                        409, Json{{"ok", false}, {"error", {{"codigo", "idempotency_in_progress"}}}});
+                RespuestaFalsa repetida = it->respuesta;
+                repetida.retrasoMs = 0;
+                return repetida;
+            }
+        }
+        RespuestaFalsa r = manejador(p);
+        if (!clave.isEmpty()) atendidas->insert(clave, Atendida{r, ahoraMs + r.retrasoMs});
+        return r;
+    });
 }
 
 } // namespace nuvra::pruebas

@@ -118,6 +118,12 @@ public:
 
     void olvidarGuion();
 
+    // Como el servidor con una ruta idempotente (el timbrado): la primera petición de cada
+    // "Idempotency-Key" se contesta con el manejador; una repetida recibe otra vez esa misma
+    // respuesta, o 409 con el código "idempotency_in_progress" mientras la primera no ha
+    // terminado (su retraso sigue corriendo).
+    void responderIdempotente(const QString& metodo, const QString& ruta, Manejador manejador);
+
     QList<PeticionRecibida> peticiones() const { return recibidas_; }
     QList<PeticionRecibida> peticiones(const QString& metodo, const QString& ruta) const;
     int cuantas() const { return static_cast<int>(recibidas_.size()); }

@@ -45,6 +45,11 @@ bool tieneAdjuntoPdf(const QStringList& adjuntos) {
                        [](const QString& a) { return a.toLower().endsWith(QStringLiteral(".pdf")); });
 }
 
+void avisarXmlVacioCfdi() {
+    AppSnackbar::banner(QStringLiteral("Factura"),
+                        QStringLiteral(u"El XML está vacío; no se puede continuar"));
+}
+
 OpcionesLogFacturaPdf avisoLogCfdi() {
     OpcionesLogFacturaPdf o;
     o.esAviso = true;
@@ -87,14 +92,21 @@ HistorialVentasController::prepararPdfYXmlCfdi(VentaDocumentoResumen fila) {
     QPointer<HistorialVentasController> yo(this);
     auto tarea = [yo, fila]() -> QCoro::Task<std::optional<ArchivosCfdiPreparados>> {
         if (!yo) throw std::runtime_error("Historial cerrado");
-        return yo->descargarXmlYGenerarPdfCfdi(fila);
+        return yo->descargarXmlYGenerarPdfCfdi_(fila, false);
     };
     auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando factura PDF…"));
-    co_return co_await std::move(conAviso);
+    std::optional<ArchivosCfdiPreparados> r = co_await std::move(conAviso);
+    if (!r) avisarXmlVacioCfdi();
+    co_return r;
 }
 
 QCoro::Task<std::optional<ArchivosCfdiPreparados>>
 HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fila) {
+    return descargarXmlYGenerarPdfCfdi_(std::move(fila), true);
+}
+
+QCoro::Task<std::optional<ArchivosCfdiPreparados>>
+HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila, bool avisarXmlVacio) {
     QElapsedTimer reloj;
     reloj.start();
     logFacturaPdf(QStringLiteral("GET /ventas/%1/factura/xml (para PDF)").arg(fila.idVenta));
@@ -106,7 +118,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fil
                       .arg(vistaXmlParaLog(xml)));
     if (xml.trimmed().isEmpty()) {
         logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), avisoLogCfdi());
-        AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"El XML está vacío; no se puede continuar"));
+        if (avisarXmlVacio) avisarXmlVacioCfdi();
         co_return std::nullopt;
     }
     logFacturaPdf(QStringLiteral("Inicio generarPdfBytesDesdeXml timeout=45s"));
@@ -120,7 +132,8 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi(VentaDocumentoResumen fil
         logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), errorLogCfdi(std::current_exception()));
         throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
     } catch (...) {
-        logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"), errorLogCfdi(std::current_exception()));
+        logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
+                      errorLogCfdi(std::current_exception()));
         throw;
     }
     const QString slug = slugArchivoCfdi(fila);
@@ -167,10 +180,12 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         co_return;
     }
     if (!fila.puedeDescargarCfdi()) {
-        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi abortado: sin CFDI descargable estado=") + fila.estadoFactura,
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi abortado: sin CFDI descargable estado=") +
+                          fila.estadoFactura,
                       avisoLogCfdi());
-        AppSnackbar::banner(QStringLiteral("Factura SAT"),
-                            QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
+        AppSnackbar::banner(
+            QStringLiteral("Factura SAT"),
+            QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
         co_return;
     }
     QPointer<HistorialVentasController> yo(this);
@@ -186,18 +201,22 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
             logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
                               .arg(archivos->pdfBytes.size())
                               .arg(archivos->slug));
-            auto entrega = entregarArchivoCfdi(true, archivos->pdfBytes, QStringLiteral("application/pdf"),
-                                               QStringLiteral("factura_") + archivos->slug + QStringLiteral(".pdf"),
-                                               QStringLiteral("Factura CFDI ") + fila.folio);
+            auto entrega =
+                entregarArchivoCfdi(true, archivos->pdfBytes, QStringLiteral("application/pdf"),
+                                    QStringLiteral("factura_") + archivos->slug + QStringLiteral(".pdf"),
+                                    QStringLiteral("Factura CFDI ") + fila.folio);
             co_await std::move(entrega);
             logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi entrega terminada"));
         }
     } catch (const ErrorHttp&) {
-        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi DioException"), errorLogCfdi(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, QStringLiteral("Factura PDF"));
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi DioException"),
+                      errorLogCfdi(std::current_exception()));
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
+                           QStringLiteral("Factura PDF"));
     } catch (const std::exception&) {
         logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi error"), errorLogCfdi(std::current_exception()));
-        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, QStringLiteral("Factura PDF"));
+        AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
+                           QStringLiteral("Factura PDF"));
     }
     if (yo) cargando = false;
     logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi finally cargando=false"));
@@ -235,13 +254,15 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
                 AppSnackbar::banner(titulo, mensaje);
             } else {
                 const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
-                AppSnackbar::banner(titulo, !motivo.isEmpty()
-                                                ? motivo
-                                                : QStringLiteral(u"No se adjuntó el PDF. Adjuntos: ") + adjuntos);
+                AppSnackbar::banner(titulo,
+                                    !motivo.isEmpty()
+                                        ? motivo
+                                        : QStringLiteral(u"No se adjuntó el PDF. Adjuntos: ") + adjuntos);
             }
         }
     } catch (const ErrorHttp& e) {
-        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo DioException"), errorLogCfdi(std::current_exception()));
+        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo DioException"),
+                      errorLogCfdi(std::current_exception()));
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (const std::exception& e) {
         logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), errorLogCfdi(std::current_exception()));
@@ -284,14 +305,16 @@ QCoro::Task<> HistorialVentasController::consultarEstadoFactura(VentaDocumentoRe
 QCoro::Task<> HistorialVentasController::previaFactura(VentaDocumentoResumen fila,
                                                        std::optional<qint64> idClienteReceptor) {
     if (fila.esLocal || fila.idVenta <= 0) {
-        AppSnackbar::banner(QStringLiteral("Previa factura"), QStringLiteral("Sincroniza el documento antes"));
+        AppSnackbar::banner(QStringLiteral("Previa factura"),
+                            QStringLiteral("Sincroniza el documento antes"));
         co_return;
     }
     const QString forma =
         esFormaPagoSatContadoValida(fila.formaPagoSat.trimmed()) ? fila.formaPagoSat.trimmed() : QString();
     SeleccionTimbradoCfdi seleccion;
     seleccion.formaPagoSat = forma;
-    const QString referencia = referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
+    const QString referencia =
+        referenciaPagoFactura(fila.folioPago, forma, fila.terminacionTarjeta, fila.tipoCobro);
     auto previa = mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, seleccion);
     co_await std::move(previa);
 }
@@ -315,14 +338,16 @@ QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString folio,
         auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
             return previaFacturaConServidor(datos, folio, referenciaPago);
         };
-        auto conAviso = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
+        auto conAviso =
+            conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando previa de factura…"));
         co_await std::move(conAviso);
     } catch (const ErrorHttp& e) {
         if (yo) AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (const std::exception&) {
         if (yo)
-            AppSnackbar::banner(titulo,
-                                QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
+            AppSnackbar::banner(
+                titulo, QStringLiteral(
+                            u"No se pudo generar la previa. Revisa datos fiscales del cliente y artículos."));
     }
     if (yo) previaEnCurso = false;
 }

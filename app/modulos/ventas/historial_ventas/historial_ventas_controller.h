@@ -246,6 +246,10 @@ private:
                                               QString folioCfdiCompleto, SeleccionTimbradoCfdi seleccion);
     QCoro::Task<> ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento);
     bool sigueVivo_() const { return !cerrando; }
+    // `avisarXmlVacio` falso: quien llama avisa (el aviso no puede vivir en la ventana de
+    // progreso, que se cierra enseguida).
+    QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,
+                                                                                    bool avisarXmlVacio);
 
     // Rol de administrador o superadministrador según las capacidades; sin ellas, el rol
     // guardado con la sesión o el del perfil.

@@ -58,8 +58,10 @@ QString etiquetaTimbradoExitoso(const VentaFacturaResultado& r, const VentaDocum
     std::optional<qint64> folioCfdi = fila.folioCfdi;
     QString serie = fila.serieFactura;
     if (r.venta && r.venta->is_object()) {
-        if (const Json* f = json::campo(*r.venta, "folioCfdi"); f && f->is_number()) folioCfdi = json::aEntero(*f);
-        if (const Json* s = json::campo(*r.venta, "serieFactura"); s && !s->is_null()) serie = json::textoDe(*s);
+        if (const Json* f = json::campo(*r.venta, "folioCfdi"); f && f->is_number())
+            folioCfdi = json::aEntero(*f);
+        if (const Json* s = json::campo(*r.venta, "serieFactura"); s && !s->is_null())
+            serie = json::textoDe(*s);
     }
     return etiquetaHistorialVentaFactura(folioCfdi, fila.folio, serie);
 }
@@ -78,7 +80,8 @@ QString HistorialVentasController::crearIdempotencyKeyFactura(qint64 idVenta) {
     return QStringLiteral("nuvra-venta-") + QString::number(idVenta);
 }
 
-void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta, const VentaFacturaResultado& r) {
+void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta,
+                                                               const VentaFacturaResultado& r) {
     QList<VentaDocumentoResumen> lista = historial.value();
     for (auto& fila : lista) {
         if (fila.idVenta != idVenta) continue;
@@ -88,8 +91,9 @@ void HistorialVentasController::aplicarResultadoFacturaEnLista(qint64 idVenta, c
     }
 }
 
-QCoro::Task<bool> HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
-                                                                    std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+QCoro::Task<bool>
+HistorialVentasController::facturarDocumentoPorId(qint64 idVenta,
+                                                  std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (idVenta < 1) co_return false;
     QPointer<HistorialVentasController> yo(this);
     cargando = true;
@@ -112,16 +116,18 @@ QCoro::Task<bool> HistorialVentasController::facturarDocumentoPorId(qint64 idVen
     co_return co_await std::move(flujo);
 }
 
-QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
-                                                                std::optional<qint64> idClienteReceptor,
-                                                                std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+QCoro::Task<bool>
+HistorialVentasController::iniciarFacturacion(VentaDocumentoResumen fila,
+                                              std::optional<qint64> idClienteReceptor,
+                                              std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     if (fila.esLocal || fila.idVenta < 1) {
         AppSnackbar::banner(kTituloFacturar, QStringLiteral("Sincroniza el documento antes de facturar"));
         co_return false;
     }
     const QString tipo = fila.tipoDocumento.toUpper();
     if (tipo != QStringLiteral("VENTA") && tipo != QStringLiteral("CINTA")) {
-        AppSnackbar::banner(kTituloFacturar, QStringLiteral(u"Confirma la cotización como venta antes de facturar"));
+        AppSnackbar::banner(kTituloFacturar,
+                            QStringLiteral(u"Confirma la cotización como venta antes de facturar"));
         co_return false;
     }
     if (fila.estadoDocumento.toUpper() == QStringLiteral("CANCELADA")) {
@@ -168,8 +174,9 @@ QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoRe
                 if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
                 return yo->previaFactura(filaPrevia, receptorPrevia);
             };
-            auto paso = mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
-                                                puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
+            auto paso =
+                mostrarFaltantesFactura(fila.folio, rfc != kRfcPublicoGeneralTimbrado, std::move(previa),
+                                        puedeCambiarClienteParaFacturar(fila, validacion, rfc), validacion);
             const std::optional<QString> opcion = co_await std::move(paso);
             if (!vivo()) co_return false;
             cargando = false;
@@ -192,8 +199,9 @@ QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoRe
 
         cargando = false;
         const QString formaPago = fila.formaPago;
-        auto revision = confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
-                                           idClienteReceptor, fila, std::move(validacion), seleccionInicial);
+        auto revision =
+            confirmarYTimbrar_(std::move(cliente), std::move(venta), std::move(empresa), formaPago,
+                               idClienteReceptor, fila, std::move(validacion), seleccionInicial);
         co_return co_await std::move(revision);
     } catch (const ErrorHttp& e) {
         if (!vivo()) co_return false;
@@ -207,26 +215,24 @@ QCoro::Task<bool> HistorialVentasController::iniciarFacturacion(VentaDocumentoRe
     co_return false;
 }
 
-QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cliente> cliente,
-                                                                VentaDocumento documento, Empresa empresa,
-                                                                QString formaPago,
-                                                                std::optional<qint64> idClienteReceptor,
-                                                                VentaDocumentoResumen fila,
-                                                                ResultadoValidacionFactura validacion,
-                                                                std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
+QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
+    std::optional<Cliente> cliente, VentaDocumento documento, Empresa empresa, QString formaPago,
+    std::optional<qint64> idClienteReceptor, VentaDocumentoResumen fila,
+    ResultadoValidacionFactura validacion, std::optional<SeleccionTimbradoCfdi> seleccionInicial) {
     QPointer<HistorialVentasController> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     const QString rfc = rfcClienteTimbrado(cliente);
 
     EntradaRevisionPreviaFactura e;
     e.creditoAdmiteAgregarIva = ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente);
-    e.contadoAdmiteAgregarIva = ventaContadoAdmiteAgregarIva(formaPago, fila.tipoDocumento, fila.saldoPendiente);
+    e.contadoAdmiteAgregarIva =
+        ventaContadoAdmiteAgregarIva(formaPago, fila.tipoDocumento, fila.saldoPendiente);
     e.esCredito = formaPago.toUpper() == QStringLiteral("CREDITO");
     e.creditoPpd = creditoFijaFormaPagoSat99Ppd(formaPago, fila.uuidCfdi, fila.saldoPendiente);
     e.folio = fila.folio;
     e.formaPagoInicial = QStringLiteral("03");
-    for (const QString& candidata : {seleccionInicial ? seleccionInicial->formaPagoSat : QString(), fila.formaPagoSat,
-                                     empresa.formaPagoSatDefault}) {
+    for (const QString& candidata : {seleccionInicial ? seleccionInicial->formaPagoSat : QString(),
+                                     fila.formaPagoSat, empresa.formaPagoSatDefault}) {
         if (esFormaPagoSatContadoValida(candidata.trimmed())) {
             e.formaPagoInicial = candidata.trimmed();
             break;
@@ -239,8 +245,9 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cl
     e.metodoPagoInicial = seleccionInicial ? seleccionInicial->metodoPagoSat : QString();
     // Las acciones de la revisión no son corrutinas: pasan sus valores a una del controlador,
     // que los copia; así nada depende de que la revisión siga abierta.
-    e.onCapturar = [yo, cliente, empresa, fila](ConceptoRevisionFactura concepto)
-        -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
+    e.onCapturar =
+        [yo, cliente, empresa,
+         fila](ConceptoRevisionFactura concepto) -> QCoro::Task<std::optional<ResultadoValidacionFactura>> {
         if (!yo || !yo->sigueVivo_()) return sinRevalidacionTimbrado();
         return yo->capturarSatLineaYRevalidar_(cliente, concepto.linea, empresa, fila);
     };
@@ -253,7 +260,8 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cl
         if (!yo || !yo->sigueVivo_()) return nadaTimbrado();
         const QString referencia =
             referenciaPagoFactura(fila.folioPago, s.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
-        return yo->mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia, std::move(s));
+        return yo->mostrarPreviaFacturaPdf(fila.folio, idClienteReceptor, fila.idVenta, referencia,
+                                           std::move(s));
     };
     e.receptorCambiable = receptorCambiableAlTimbrar(fila, cliente);
     e.esPublicoGeneral = rfc == kRfcPublicoGeneralTimbrado;
@@ -261,8 +269,8 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cl
     e.validacion = validacion;
     e.tieneAbonosPrevios =
         e.esCredito && (!documento.abonos.isEmpty() || documento.total - fila.saldoPendiente > 0.009);
-    e.etiquetaDocumento =
-        fila.tipoDocumento.toUpper() == QStringLiteral("CINTA") ? QStringLiteral("Cinta") : QStringLiteral("Venta");
+    e.etiquetaDocumento = fila.tipoDocumento.toUpper() == QStringLiteral("CINTA") ? QStringLiteral("Cinta")
+                                                                                  : QStringLiteral("Venta");
     if (seleccionInicial && !seleccionInicial->usoCfdi.trimmed().isEmpty())
         e.usoCfdiInicial = seleccionInicial->usoCfdi.trimmed();
     else if (cliente)
@@ -312,7 +320,8 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cl
             }
             const Json* m = json::campo(cuerpo, "mensaje");
             const QString mensaje = m && !m->is_null() ? json::textoDe(*m).trimmed() : QString();
-            if (!mensaje.isEmpty() && (codigo == QStringLiteral("efos_blocked") || mensaje.contains(QStringLiteral("69-B"))))
+            if (!mensaje.isEmpty() &&
+                (codigo == QStringLiteral("efos_blocked") || mensaje.contains(QStringLiteral("69-B"))))
                 textoError = mensaje;
         }
         bloqueoEfos = codigo == QStringLiteral("efos_blocked") || textoError.contains(QStringLiteral("69-B"));
@@ -334,7 +343,8 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(std::optional<Cl
 
     AppSnackbar::banner(QStringLiteral("CFDI timbrado"), etiquetaTimbradoExitoso(*resultado, fila));
     if (resultado->emailEnviado.value_or(false))
-        AppSnackbar::banner(QStringLiteral("Correo CFDI"), QStringLiteral("Factura encolada al email del cliente"));
+        AppSnackbar::banner(QStringLiteral("Correo CFDI"),
+                            QStringLiteral("Factura encolada al email del cliente"));
 
     aplicarResultadoFacturaEnLista(fila.idVenta, *resultado);
     auto oferta = ofrecerLiquidarTrasFactura_(formaPago, fila, resultado->folioCfdiCompleto(), *seleccion);
@@ -376,7 +386,8 @@ HistorialVentasController::capturarSatLineaYRevalidar_(std::optional<Cliente> cl
 }
 
 QCoro::Task<> HistorialVentasController::mostrarPreviewStampJson_(std::optional<qint64> idClienteReceptor,
-                                                                  qint64 idVenta, SeleccionTimbradoCfdi seleccion) {
+                                                                  qint64 idVenta,
+                                                                  SeleccionTimbradoCfdi seleccion) {
     QPointer<HistorialVentasController> yo(this);
     QString texto;
     try {

@@ -18,7 +18,8 @@
 
 namespace nuvra {
 
-QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString formaPago, VentaDocumentoResumen fila,
+QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString formaPago,
+                                                                     VentaDocumentoResumen fila,
                                                                      QString folioCfdiCompleto,
                                                                      SeleccionTimbradoCfdi seleccion) {
     if (!ventaAdmiteAgregarIva(formaPago, fila.saldoPendiente)) co_return;
@@ -41,16 +42,15 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     const QString folio = folioCfdiCompleto.isEmpty() ? fila.folio : folioCfdiCompleto;
     const double yaAbonado = soloSaldo ? 0 : ticket.total - saldo;
 
-    auto dialogo = LiquidarTrasFacturaDialogo::mostrar(
-        DatosLiquidarTrasFactura{seleccion.formaPagoSat, seleccion.metodoPagoSat, folio, yaAbonado, montoFactura,
-                                 aLiquidar});
+    auto dialogo = LiquidarTrasFacturaDialogo::mostrar(DatosLiquidarTrasFactura{
+        seleccion.formaPagoSat, seleccion.metodoPagoSat, folio, yaAbonado, montoFactura, aLiquidar});
     const std::optional<QString> metodo = co_await std::move(dialogo);
     if (!vivo() || !metodo) co_return;
 
     const bool liquidacion = std::abs(saldo - aLiquidar) <= 0.01;
     const QString nota = QStringLiteral(u"Liquidación tras CFDI ") + folio;
-    const QString clave = QStringLiteral("venta-liq-fact-") + QString::number(fila.idVenta) + QLatin1Char('-') +
-                          QString::number(Reloj::actual().ahoraMs());
+    const QString clave = QStringLiteral("venta-liq-fact-") + QString::number(fila.idVenta) +
+                          QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
     cargando = true;
     try {
         if (liquidacion) {
@@ -96,7 +96,8 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     }
 }
 
-QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento) {
+QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 idVenta,
+                                                                         QString tipoMovimiento) {
     QPointer<HistorialVentasController> yo(this);
     const auto vivo = [&yo] { return yo && yo->sigueVivo_(); };
     const QString titulo = QStringLiteral("Complemento de pago");
@@ -129,8 +130,8 @@ QCoro::Task<> HistorialVentasController::ofrecerComplementoTrasLiquidar_(qint64 
         if (!vivo()) co_return;
         QString uuid = json::leerTexto(r, "uuid");
         if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago");
-        AppSnackbar::banner(QStringLiteral("CFDI P"),
-                            uuid.isEmpty() ? QStringLiteral("Complemento timbrado") : QStringLiteral("UUID: ") + uuid);
+        AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
+                                                                     : QStringLiteral("UUID: ") + uuid);
     } catch (const ErrorHttp& e) {
         if (!vivo()) co_return;
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));

@@ -61,8 +61,9 @@ bool HistorialVentasController::puedeCambiarClienteParaFacturar(const VentaDocum
                                                                 const ResultadoValidacionFactura& validacion,
                                                                 const QString& rfc) {
     if (!ventaContadoReceptor(fila)) return false;
-    const bool faltaCliente = std::any_of(validacion.faltantes.begin(), validacion.faltantes.end(),
-                                          [](const QString& f) { return f.startsWith(QStringLiteral("Cliente:")); });
+    const bool faltaCliente =
+        std::any_of(validacion.faltantes.begin(), validacion.faltantes.end(),
+                    [](const QString& f) { return f.startsWith(QStringLiteral("Cliente:")); });
     return faltaCliente && (!rfcBienFormadoReceptor(rfc) || rfc == kRfcPublicoReceptor);
 }
 
@@ -100,7 +101,8 @@ HistorialVentasController::elegirReceptorParaFacturar_(VentaDocumentoResumen fil
             const qint64 publico = co_await std::move(consulta);
             if (!vivo()) co_return std::nullopt;
             if (publico < 1) {
-                AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("No se pudo obtener el cliente"));
+                AppSnackbar::banner(QStringLiteral("Facturar"),
+                                    QStringLiteral("No se pudo obtener el cliente"));
                 cargando = false;
                 co_return std::nullopt;
             }
@@ -136,7 +138,8 @@ QCoro::Task<bool> HistorialVentasController::revisarListaSat_(VentaDocumentoResu
     }
     Json respuesta = Json::object();
     try {
-        auto consulta = buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor);
+        auto consulta =
+            buscar<ApiVentasService>().verificarEfosAntesFacturar(fila.idVenta, idClienteReceptor);
         respuesta = co_await std::move(consulta);
     } catch (const ErrorHttp& e) {
         // Sin red, el servidor vuelve a revisar al timbrar; solo se deja pasar si hay cola.

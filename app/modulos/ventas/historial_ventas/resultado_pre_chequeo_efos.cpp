@@ -18,10 +18,11 @@ ResultadoPreChequeoEfos ResultadoPreChequeoEfos::fromJson(const Json& j) {
     if (!j.is_object()) return r;
     const QString severidad = textoTrimEfos(j, "severidad").toLower();
     const Json* code = json::campo(j, "code");
-    const bool codigoBloquea = code && !code->is_null() && json::textoDe(*code) == QStringLiteral("efos_blocked");
+    const bool codigoBloquea =
+        code && !code->is_null() && json::textoDe(*code) == QStringLiteral("efos_blocked");
     const Json* bloq = json::campo(j, "bloqueado");
-    r.bloqueado = (bloq && bloq->is_boolean() && bloq->get<bool>()) || severidad == QStringLiteral("bloquea") ||
-                  codigoBloquea;
+    r.bloqueado = (bloq && bloq->is_boolean() && bloq->get<bool>()) ||
+                  severidad == QStringLiteral("bloquea") || codigoBloquea;
     const Json* adv = json::campo(j, "tieneAdvertencia");
     r.tieneAdvertencia = !r.bloqueado && ((adv && adv->is_boolean() && adv->get<bool>()) ||
                                           severidad == QStringLiteral("advertencia"));

@@ -7,9 +7,9 @@
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/ventana_overlay.h"
+#include "marco/lanzar.h"
 #include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
-#include "marco/lanzar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,7 +46,8 @@ QLabel* textoTimbrado(const QString& texto, QWidget* parent, const char* estilo 
 QLabel* tituloTimbrado(const QString& texto, QWidget* parent) {
     auto* l = textoTimbrado(texto, parent, "tituloMediano");
     l->setObjectName(QStringLiteral("titulo"));
-    l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::tituloSegunTema().name()));
     return l;
 }
 
@@ -72,7 +73,8 @@ QFrame* tarjetaTimbrado(QWidget* parent, const QString& objeto) {
 void centrarTarjetaTimbrado(QFrame* tarjeta, const QRect& zona, int ancho) {
     const int w = std::max(0, std::min(ancho, zona.width() - 48));
     const int altoMax = std::max(0, zona.height() - 48);
-    const int pedido = tarjeta->hasHeightForWidth() ? tarjeta->heightForWidth(w) : tarjeta->sizeHint().height();
+    const int pedido =
+        tarjeta->hasHeightForWidth() ? tarjeta->heightForWidth(w) : tarjeta->sizeHint().height();
     const int h = std::min(altoMax, std::max(pedido, 0));
     tarjeta->setGeometry(zona.x() + (zona.width() - w) / 2, zona.y() + (zona.height() - h) / 2, w, h);
 }
@@ -110,7 +112,8 @@ HojaReceptorFactura::HojaReceptorFactura(QWidget* ventana, const QString& folio)
         auto* b = botonTimbrado(objeto, subtitulo.isEmpty() ? texto : texto + QLatin1Char('\n') + subtitulo,
                                 "texto", hoja_, icono);
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 12px;"));
-        connect(b, &QPushButton::clicked, this, [this, valor] { cerrarCon(valor ? std::any(*valor) : std::any()); });
+        connect(b, &QPushButton::clicked, this,
+                [this, valor] { cerrarCon(valor ? std::any(*valor) : std::any()); });
         v->addWidget(b);
     };
     entrada(QStringLiteral("receptorPublico"), QStringLiteral(u"Público en general"),
@@ -118,7 +121,8 @@ HojaReceptorFactura::HojaReceptorFactura(QWidget* ventana, const QString& folio)
     entrada(QStringLiteral("receptorCatalogo"), QStringLiteral(u"Elegir cliente del catálogo"),
             QStringLiteral("La venta queda en su historial (contado)"), QStringLiteral("person_search"),
             opcionReceptorCatalogo);
-    entrada(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, QStringLiteral("close"), std::nullopt);
+    entrada(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, QStringLiteral("close"),
+            std::nullopt);
 }
 
 void HojaReceptorFactura::paintEvent(QPaintEvent*) {
@@ -152,12 +156,14 @@ QCoro::Task<std::optional<QString>> elegirOpcionReceptorFactura(QString folio, Q
 
 // --- Lo que falta corregir ---
 
-QWidget* bloqueCambiarReceptor(QWidget* parent, bool mostrarPublico, std::function<void(const QString&)> alElegir) {
+QWidget* bloqueCambiarReceptor(QWidget* parent, bool mostrarPublico,
+                               std::function<void(const QString&)> alElegir) {
     const auto& c = AppTheme::actual().colores;
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("bloqueCambiarReceptor"));
-    panel->setStyleSheet(QStringLiteral("QFrame#bloqueCambiarReceptor { background: %1; border-radius: 12px; }")
-                             .arg(c.secondaryContainer.name()));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#bloqueCambiarReceptor { background: %1; border-radius: 12px; }")
+            .arg(c.secondaryContainer.name()));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(8);
@@ -165,19 +171,22 @@ QWidget* bloqueCambiarReceptor(QWidget* parent, bool mostrarPublico, std::functi
     titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
     v->addWidget(titulo);
     v->addWidget(textoTimbrado(
-        QStringLiteral(u"Cambia el receptor de esta venta sin salir de aquí; la venta sigue de contado y pagada."),
+        QStringLiteral(
+            u"Cambia el receptor de esta venta sin salir de aquí; la venta sigue de contado y pagada."),
         panel, "cuerpoPequeno"));
     if (mostrarPublico) {
         auto* publico = botonTimbrado(QStringLiteral("receptorPublico"),
                                       QStringLiteral(u"Público en general (XAXX010101000)"), "texto", panel,
                                       QStringLiteral("storefront"));
-        QObject::connect(publico, &QPushButton::clicked, panel, [alElegir] { alElegir(opcionReceptorPublico); });
+        QObject::connect(publico, &QPushButton::clicked, panel,
+                         [alElegir] { alElegir(opcionReceptorPublico); });
         v->addWidget(publico, 0, Qt::AlignLeft);
     }
-    auto* catalogo = botonTimbrado(QStringLiteral("receptorCatalogo"),
-                                   QStringLiteral("Elegir cliente con datos fiscales"), "lleno", panel,
-                                   QStringLiteral("person_search"));
-    QObject::connect(catalogo, &QPushButton::clicked, panel, [alElegir] { alElegir(opcionReceptorCatalogo); });
+    auto* catalogo =
+        botonTimbrado(QStringLiteral("receptorCatalogo"), QStringLiteral("Elegir cliente con datos fiscales"),
+                      "lleno", panel, QStringLiteral("person_search"));
+    QObject::connect(catalogo, &QPushButton::clicked, panel,
+                     [alElegir] { alElegir(opcionReceptorCatalogo); });
     v->addWidget(catalogo, 0, Qt::AlignLeft);
     return panel;
 }
@@ -306,10 +315,9 @@ void FaltantesFacturaDialogo::acomodar_() {
     centrarTarjetaTimbrado(tarjeta_, rect(), kAnchoCuerpo + 56);
 }
 
-QCoro::Task<std::optional<QString>> mostrarFaltantesFactura(QString folio, bool mostrarPublico,
-                                                            AccionPreviaFaltantes onPrevia,
-                                                            bool puedeCambiarReceptor,
-                                                            ResultadoValidacionFactura validacion, QWidget* context) {
+QCoro::Task<std::optional<QString>>
+mostrarFaltantesFactura(QString folio, bool mostrarPublico, AccionPreviaFaltantes onPrevia,
+                        bool puedeCambiarReceptor, ResultadoValidacionFactura validacion, QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::nullopt;
     auto* d = new FaltantesFacturaDialogo(ventana, std::move(folio), mostrarPublico, std::move(onPrevia),
@@ -355,7 +363,8 @@ BloqueoEfosDialogo::BloqueoEfosDialogo(QWidget* ventana, const DatosBloqueoEfos&
     v->setSpacing(12);
     auto* cab = new QHBoxLayout;
     auto* icono = new QLabel(tarjeta);
-    icono->setPixmap(iconoMaterial(QStringLiteral("block"), AppTheme::actual().colores.error, 24).pixmap(24, 24));
+    icono->setPixmap(
+        iconoMaterial(QStringLiteral("block"), AppTheme::actual().colores.error, 24).pixmap(24, 24));
     cab->addWidget(icono);
     cab->addWidget(tituloTimbrado(QStringLiteral(u"Facturación bloqueada"), tarjeta), 1);
     v->addLayout(cab);
@@ -430,9 +439,10 @@ LiquidarTrasFacturaDialogo::LiquidarTrasFacturaDialogo(QWidget* ventana, const D
     auto* v = new QVBoxLayout(tarjeta_);
     v->setContentsMargins(24, 20, 24, 16);
     v->setSpacing(12);
-    v->addWidget(tituloTimbrado(QStringLiteral("Factura ") + d.folio + QStringLiteral(" timbrada"), tarjeta_));
     v->addWidget(
-        textoTimbrado(QStringLiteral(u"¿Deseas liquidar el monto de la factura o dejarlo para después?"), tarjeta_));
+        tituloTimbrado(QStringLiteral("Factura ") + d.folio + QStringLiteral(" timbrada"), tarjeta_));
+    v->addWidget(textoTimbrado(
+        QStringLiteral(u"¿Deseas liquidar el monto de la factura o dejarlo para después?"), tarjeta_));
     auto* factura = renglonMonto_(tarjeta_, QStringLiteral("Monto de la factura"), d.montoFactura);
     factura->setObjectName(QStringLiteral("renglonMontoFactura"));
     v->addWidget(factura);
@@ -451,7 +461,8 @@ LiquidarTrasFacturaDialogo::LiquidarTrasFacturaDialogo(QWidget* ventana, const D
     combo->addItem(QStringLiteral("Transferencia"), QStringLiteral("TRANSFERENCIA"));
     combo->addItem(QStringLiteral("Tarjeta"), QStringLiteral("TARJETA"));
     combo->setCurrentIndex(std::max(0, combo->findData(metodo_)));
-    connect(combo, &QComboBox::activated, this, [this, combo](int i) { metodo_ = combo->itemData(i).toString(); });
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int i) { metodo_ = combo->itemData(i).toString(); });
     v->addWidget(combo);
     if (pue) {
         auto* nota = textoTimbrado(
@@ -465,7 +476,8 @@ LiquidarTrasFacturaDialogo::LiquidarTrasFacturaDialogo(QWidget* ventana, const D
     auto* despues = botonTimbrado(QStringLiteral("dejarParaDespues"), QStringLiteral(u"Dejar para después"),
                                   "texto", tarjeta_);
     connect(despues, &QPushButton::clicked, this, [this] { cerrarCon({}); });
-    auto* ahora = botonTimbrado(QStringLiteral("liquidarAhora"), QStringLiteral("Liquidar ahora"), "lleno", tarjeta_);
+    auto* ahora =
+        botonTimbrado(QStringLiteral("liquidarAhora"), QStringLiteral("Liquidar ahora"), "lleno", tarjeta_);
     connect(ahora, &QPushButton::clicked, this, [this] { cerrarCon(metodo_); });
     botones->addWidget(despues);
     botones->addWidget(ahora);

@@ -47,15 +47,17 @@ using AccionPreviaFaltantes = std::function<QCoro::Task<>()>;
 
 // El bloque para cambiar el receptor dentro de lo que falta corregir; cada botón avisa su
 // opción.
-QWidget* bloqueCambiarReceptor(QWidget* parent, bool mostrarPublico, std::function<void(const QString&)> alElegir);
+QWidget* bloqueCambiarReceptor(QWidget* parent, bool mostrarPublico,
+                               std::function<void(const QString&)> alElegir);
 
 // Lo que falta corregir antes de timbrar. Pantalla completa en ventanas angostas; "Previa"
 // no la cierra.
 class FaltantesFacturaDialogo : public DialogoKit {
     Q_OBJECT
 public:
-    FaltantesFacturaDialogo(QWidget* ventana, QString folio, bool mostrarPublico, AccionPreviaFaltantes onPrevia,
-                            bool puedeCambiarReceptor, ResultadoValidacionFactura validacion);
+    FaltantesFacturaDialogo(QWidget* ventana, QString folio, bool mostrarPublico,
+                            AccionPreviaFaltantes onPrevia, bool puedeCambiarReceptor,
+                            ResultadoValidacionFactura validacion);
 
     static constexpr int kAnchoCompacto = 600;
     static constexpr int kAnchoCuerpo = 480;
@@ -129,7 +131,8 @@ public:
     // El método con el que empieza la lista.
     static QString metodoInicial(const QString& formaPagoSat, const QString& metodoPagoSat);
     // El método de cobro elegido, o nada si se deja para después.
-    static QCoro::Task<std::optional<QString>> mostrar(DatosLiquidarTrasFactura datos, QWidget* context = nullptr);
+    static QCoro::Task<std::optional<QString>> mostrar(DatosLiquidarTrasFactura datos,
+                                                       QWidget* context = nullptr);
 
     QString metodoActual() const { return metodo_; }
     QFrame* tarjeta() const { return tarjeta_; }
@@ -141,7 +144,8 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
-    static QWidget* renglonMonto_(QWidget* parent, const QString& etiqueta, double monto, bool resaltar = false);
+    static QWidget* renglonMonto_(QWidget* parent, const QString& etiqueta, double monto,
+                                  bool resaltar = false);
 
     QString metodo_;
     QFrame* tarjeta_ = nullptr;
