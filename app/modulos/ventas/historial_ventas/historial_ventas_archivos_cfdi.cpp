@@ -328,13 +328,7 @@ QCoro::Task<> HistorialVentasController::mostrarPreviaFacturaPdf(QString folio,
     QPointer<HistorialVentasController> yo(this);
     const QString titulo = QStringLiteral("Previa factura");
     try {
-        DatosTimbrarVenta datos;
-        datos.formaPagoSat = seleccion.formaPagoSat;
-        datos.metodoPagoSat = seleccion.metodoPagoSat;
-        datos.usoCfdi = seleccion.usoCfdi;
-        datos.modoIva = seleccion.modoIva;
-        datos.idClienteReceptor = idClienteReceptor;
-        datos.idVenta = idVenta;
+        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
         auto tarea = [datos, folio, referenciaPago]() -> QCoro::Task<bool> {
             return previaFacturaConServidor(datos, folio, referenciaPago);
         };

@@ -24,6 +24,7 @@ class QWidget;
 namespace nuvra {
 
 class ImpresionTicketService;
+struct DatosTimbrarVenta;
 struct Empresa;
 struct ResultadoValidacionFactura;
 struct VentaFacturaResultado;
@@ -246,6 +247,9 @@ private:
                                               QString folioCfdiCompleto, SeleccionTimbradoCfdi seleccion);
     QCoro::Task<> ofrecerComplementoTrasLiquidar_(qint64 idVenta, QString tipoMovimiento);
     bool sigueVivo_() const { return !cerrando; }
+    // Lo que viaja igual al timbrar y al pedir la previa del timbrado.
+    static DatosTimbrarVenta datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
+                                            std::optional<qint64> idClienteReceptor, qint64 idVenta);
     // `avisarXmlVacio` falso: quien llama avisa (el aviso no puede vivir en la ventana de
     // progreso, que se cierra enseguida).
     QCoro::Task<std::optional<ArchivosCfdiPreparados>> descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fila,

@@ -76,6 +76,19 @@ QCoro::Task<std::optional<ResultadoValidacionFactura>> sinRevalidacionTimbrado()
 
 } // namespace
 
+DatosTimbrarVenta HistorialVentasController::datosTimbrado_(const SeleccionTimbradoCfdi& seleccion,
+                                                            std::optional<qint64> idClienteReceptor,
+                                                            qint64 idVenta) {
+    DatosTimbrarVenta datos;
+    datos.formaPagoSat = seleccion.formaPagoSat;
+    datos.metodoPagoSat = seleccion.metodoPagoSat;
+    datos.usoCfdi = seleccion.usoCfdi;
+    datos.modoIva = seleccion.modoIva;
+    datos.idClienteReceptor = idClienteReceptor;
+    datos.idVenta = idVenta;
+    return datos;
+}
+
 QString HistorialVentasController::crearIdempotencyKeyFactura(qint64 idVenta) {
     return QStringLiteral("nuvra-venta-") + QString::number(idVenta);
 }
@@ -295,13 +308,7 @@ QCoro::Task<bool> HistorialVentasController::confirmarYTimbrar_(
     QString textoError;
     bool bloqueoEfos = false;
     try {
-        DatosTimbrarVenta datos;
-        datos.formaPagoSat = seleccion->formaPagoSat;
-        datos.metodoPagoSat = seleccion->metodoPagoSat;
-        datos.usoCfdi = seleccion->usoCfdi;
-        datos.modoIva = seleccion->modoIva;
-        datos.idClienteReceptor = idClienteReceptor;
-        datos.idVenta = fila.idVenta;
+        DatosTimbrarVenta datos = datosTimbrado_(*seleccion, idClienteReceptor, fila.idVenta);
         datos.idempotencyKey = crearIdempotencyKeyFactura(fila.idVenta);
         auto timbrado = buscar<ApiVentasService>().timbrarVenta(std::move(datos));
         resultado = co_await std::move(timbrado);
@@ -391,13 +398,7 @@ QCoro::Task<> HistorialVentasController::mostrarPreviewStampJson_(std::optional<
     QPointer<HistorialVentasController> yo(this);
     QString texto;
     try {
-        DatosTimbrarVenta datos;
-        datos.formaPagoSat = seleccion.formaPagoSat;
-        datos.metodoPagoSat = seleccion.metodoPagoSat;
-        datos.usoCfdi = seleccion.usoCfdi;
-        datos.modoIva = seleccion.modoIva;
-        datos.idClienteReceptor = idClienteReceptor;
-        datos.idVenta = idVenta;
+        DatosTimbrarVenta datos = datosTimbrado_(seleccion, idClienteReceptor, idVenta);
         auto consulta = buscar<ApiVentasService>().previsualizarStampFactura(std::move(datos));
         const Json respuesta = co_await std::move(consulta);
         texto = QString::fromStdString(respuesta.dump(2));

@@ -1,5 +1,6 @@
 // A quién se factura y las listas del SAT antes de timbrar.
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/error_red_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/selector_cliente.h"
@@ -34,18 +35,6 @@ bool rfcBienFormadoReceptor(const QString& rfc) {
 bool ventaContadoReceptor(const VentaDocumentoResumen& fila) {
     return fila.tipoDocumento.toUpper() == QStringLiteral("VENTA") &&
            fila.formaPago.trimmed().toUpper() != QStringLiteral("CREDITO");
-}
-
-bool sinRedParaEfos(const ErrorHttp& e) {
-    switch (e.tipo()) {
-    case TipoErrorHttp::errorConexion:
-    case TipoErrorHttp::tiempoConexion:
-    case TipoErrorHttp::tiempoEnvio:
-    case TipoErrorHttp::tiempoRecepcion:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -143,7 +132,7 @@ QCoro::Task<bool> HistorialVentasController::revisarListaSat_(VentaDocumentoResu
         respuesta = co_await std::move(consulta);
     } catch (const ErrorHttp& e) {
         // Sin red, el servidor vuelve a revisar al timbrar; solo se deja pasar si hay cola.
-        if (!sinRedParaEfos(e) || !colaOfflineDisponible()) throw;
+        if (!esErrorDeRedOffline(e) || !colaOfflineDisponible()) throw;
     }
     if (!yo || !sigueVivo_()) co_return false;
     const ResultadoPreChequeoEfos r = ResultadoPreChequeoEfos::fromJson(respuesta);
