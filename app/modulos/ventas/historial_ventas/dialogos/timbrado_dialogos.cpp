@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 
 namespace nuvra {
@@ -582,7 +583,8 @@ DialogoKit* crearDialogoJsonStamp(QWidget* ventana, const QString& texto) {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     caja->setFont(mono);
-    caja->setFixedSize(560, 420);
+    // 560 × 420, o menos ancho si la ventana no lo tiene.
+    caja->setFixedSize(std::max(200, std::min(560, anchoVentana(ventana) - 96)), 420);
     caja->setPlainText(texto);
     d->columna_->addWidget(caja);
     auto* botones = new QHBoxLayout;

@@ -536,6 +536,31 @@ private Q_SLOTS:
         QVERIFY(g.avisos.contains(QStringLiteral(u"Cobro registrado: Venta V-10 liquidada ($116)")));
     }
 
+    // La pantalla que la creó se cierra con la revisión abierta: el flujo termina sin tocar
+    // el controlador ni mandar nada.
+    void controladorCerradoDuranteLaRevision() {
+        prepararVentaLista(clienteFiscal(5));
+        auto& c = embebido();
+        const VentaDocumentoResumen f = fila(QStringLiteral("CONTADO"), 5);
+        auto resultado = std::make_shared<std::optional<bool>>();
+        lanzar([](QCoro::Task<bool> t, std::shared_ptr<std::optional<bool>> r) -> QCoro::Task<> {
+            *r = co_await std::move(t);
+        }(c.iniciarFacturacion(f), resultado));
+        QWidget* revision = nullptr;
+        QVERIFY(hastaQue([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QStringLiteral("revisionPreviaFactura"))
+                    revision = w;
+            return revision != nullptr;
+        }));
+        QVERIFY(Registro::instancia().quitar<HistorialVentasController>(QStringLiteral("crear-venta-factura"),
+                                                                        true));
+        revision->findChild<QPushButton*>(QStringLiteral("timbrarCfdi"))->click();
+        QVERIFY(hastaQue([&] { return resultado->has_value(); }));
+        QVERIFY(!**resultado);
+        QVERIFY(timbrados().isEmpty());
+    }
+
     void metodoInicialDelCobro_data() {
         QTest::addColumn<QString>("forma");
         QTest::addColumn<QString>("metodo");
