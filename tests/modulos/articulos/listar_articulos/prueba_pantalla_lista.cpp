@@ -131,8 +131,11 @@ private Q_SLOTS:
     void chipsDeEstado() {
         backend_->responder("GET", "/articulos", 200, paginaPantalla(dosArticulos(), 0, 4));
         QVERIFY(abrirRuta(1000));
-        QVERIFY(visible("chipEstado_todos"));
-        QCOMPARE(hijo<QPushButton>("chipEstado_todos")->text(), QStringLiteral("Todos (2)"));
+        // Los conteos llegan con la primera página, que puede no haber empezado aún.
+        QVERIFY(hastaQue([&] {
+            auto* b = hijo<QPushButton>("chipEstado_todos");
+            return b && b->isVisible() && b->text() == QStringLiteral("Todos (2)");
+        }));
         // En cero desaparece; sin el derecho de costos no hay "Sin costo" aunque cuente.
         QVERIFY(!hijo<QWidget>("chipEstado_agotados"));
         QVERIFY(!hijo<QWidget>("chipEstado_sin_costo"));
