@@ -37,6 +37,12 @@ void AppButtonPrimary::setOcupado(bool ocupado) {
     indicador_->move((width() - indicador_->width()) / 2, (height() - indicador_->height()) / 2);
 }
 
+void AppButtonPrimary::setEtiqueta(const QString& etiqueta) {
+    etiqueta_ = etiqueta;
+    setAccessibleName(etiqueta);
+    if (!ocupado_) setText(etiqueta);
+}
+
 void AppButtonPrimary::resizeEvent(QResizeEvent* evento) {
     QPushButton::resizeEvent(evento);
     indicador_->move((width() - indicador_->width()) / 2, (height() - indicador_->height()) / 2);

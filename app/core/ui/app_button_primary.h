@@ -19,6 +19,8 @@ public:
     bool ocupado() const { return ocupado_; }
     void setOcupado(bool ocupado);
     QString etiqueta() const { return etiqueta_; }
+    // Otra etiqueta; mientras está ocupado se verá al terminar.
+    void setEtiqueta(const QString& etiqueta);
 
 protected:
     AppButtonPrimary(const QString& etiqueta, std::function<void()> accion, const QString& nombre,

@@ -140,12 +140,28 @@ void CrearVentaController::onInit() {
         escuchasBorrador_ << connect(campo, &TextoEditable::textoCambiado, this,
                                      &CrearVentaController::onCampoBorradorCambiado_);
     }
-    aplicarPiePredeterminado_();
-    inicializarPersistenciaBorrador_(opciones_.instanciaTag.isEmpty());
-
     // El editor de la ruta es el que sigue a la empresa activa; el de una hoja de trabajo
     // vive solo lo que dura su ventana.
-    if (opciones_.instanciaTag.isEmpty()) {
+    if (opciones_.instanciaTag.isEmpty()) ponerPasosEmpresa_();
+
+    // Con argumentos de la ruta, su contexto decide pie, borrador y catálogo.
+    if (opciones_.procesarArgumentosGet) {
+        if (auto* nav = Navegador::actual()) {
+            const QVariant argumentos = nav->argumentos();
+            if (argumentos.metaType().id() == QMetaType::QVariantMap) {
+                lanzar(aplicarContextoCrm(argumentos.toMap()), QStringLiteral("CrearVenta.aplicarContextoCrm"));
+                return;
+            }
+        }
+    }
+    aplicarPiePredeterminado_();
+    inicializarPersistenciaBorrador_(opciones_.instanciaTag.isEmpty());
+    // Sin el cliente de artículos (un editor armado a medias) no hay catálogo que pedir.
+    if (registrado<ApiArticuloService>()) lanzar(cargarCatalogo(), QStringLiteral("CrearVenta.cargarCatalogo"));
+}
+
+void CrearVentaController::ponerPasosEmpresa_() {
+    {
         if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
             empresa->ponerPaso(PasoEmpresa::ventaBorrador, [](qint64 id) -> QCoro::Task<> {
                 if (auto* b = buscarSiExiste<VentaBorradorService>()) b->cambiarContextoEmpresa(id);
@@ -160,8 +176,6 @@ void CrearVentaController::onInit() {
             });
         }
     }
-    // Sin el cliente de artículos (un editor armado a medias) no hay catálogo que pedir.
-    if (registrado<ApiArticuloService>()) lanzar(cargarCatalogo(), QStringLiteral("CrearVenta.cargarCatalogo"));
 }
 
 void CrearVentaController::onClose() {

@@ -7,7 +7,9 @@
 #include "models/cliente.h"
 #include "models/kit_venta.h"
 #include "models/venta_documento.h"
+#include "modulos/mercadopago_config/models/mercadopago_models.h"
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/ventas/models/venta_busqueda_resultado.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
 #include "modulos/ventas/services/venta_lista_sat_reglas.h"
@@ -19,6 +21,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +33,7 @@ class QWidget;
 namespace nuvra {
 
 class BusquedaArticulosService;
+class HistorialVentasController;
 class IndiceBusquedaArticulos;
 class PieCotizacionBloque;
 class VentaBorradorService;
@@ -51,6 +56,23 @@ struct OpcionesAgregarArticuloVenta {
     // Tras agregar, ofrecer sus compatibles.
     bool sugerirCompatibles = true;
     std::optional<QString> textoPersonalizado{};
+};
+
+// Los pasos del cobro que preguntan al usuario o cobran en la terminal. De fábrica abren los
+// diálogos; quien necesite otro camino (las pruebas) pone el suyo.
+struct PasosCobroVenta {
+    // La confirmación de contado o crédito; verdadero solo con el botón de confirmar.
+    std::function<QCoro::Task<bool>(bool credito)> confirmarTipoPago;
+    // "Cobro ya aprobado": verdadero para usar ese cobro.
+    std::function<QCoro::Task<bool>(QString mensaje)> usarCobroAprobado;
+    std::function<QCoro::Task<std::optional<FormaPagoCobroVenta>>(bool permitirTerminal)> pedirFormaPago;
+    std::function<QCoro::Task<std::optional<CobroTerminal>>(double monto)> cobrarEnTerminal;
+    // El timbrado de la venta recién cobrada con el controlador del historial dado.
+    std::function<QCoro::Task<bool>(HistorialVentasController& historial, qint64 idVenta)> facturar;
+    // El cajón tras un cobro que no es a crédito; nadie espera a que abra.
+    std::function<void()> abrirCajon;
+
+    static PasosCobroVenta deFabrica();
 };
 
 // Todo el estado del editor de ventas y cotizaciones: cliente, tipo de documento, forma de
@@ -251,6 +273,32 @@ public:
     // La lista para el proveedor con los renglones del documento.
     QCoro::Task<> generarTxtProveedor();
 
+    // --- Cobro ---
+    QCoro::Task<> generarVenta();
+    // Cobra y timbra la venta en cuanto queda guardada.
+    QCoro::Task<> cobrarYFacturar();
+    // F2: cobra solo si la hoja lo permite y el editor está libre.
+    QCoro::Task<> cobrarConTecla();
+    PasosCobroVenta pasosCobro = PasosCobroVenta::deFabrica();
+    // El cobro de terminal aprobado cuya venta no se guardó; se ofrece en el siguiente cobro.
+    const std::optional<CobroTerminal>& cobroTerminalPendiente() const { return cobroTerminalPendiente_; }
+
+    // --- Cotizaciones, previa de factura y nota a crédito ---
+    QCoro::Task<> generarCotizacion();
+    QCoro::Task<> generarCotizacionYAbrirPdf();
+    QCoro::Task<> generarPrevioFactura();
+    QCoro::Task<> guardarEdicionCredito();
+
+    // --- Contexto de entrada y hoja de trabajo ---
+    // Lee el mapa con que se abre el editor; un valor de otro tipo cuenta como ausente.
+    QCoro::Task<> aplicarContextoCrm(QVariantMap argumentos);
+    void importarLineasDesdeHojaTrabajo(const QVariantList& materiales);
+    // La cruz del editor de una hoja: el id con que cierra, nada, o una falla si no pudo
+    // guardar o ligar (la ventana sigue abierta).
+    QCoro::Task<std::optional<qint64>> resolverCierreDocumentoDesdeHoja();
+    bool hojaQuedaComoCotizacion() const;
+    bool puedeGenerarVentaDesdeHoja() const;
+
 Q_SIGNALS:
     // Las partes de la pantalla que deben redibujarse.
     void actualizar(const QStringList& grupos);
@@ -263,6 +311,7 @@ private:
     template <class S> S& servicio_(QPointer<S>& cache);
     void anunciar_(const QStringList& grupos) { Q_EMIT actualizar(grupos); }
 
+    void ponerPasosEmpresa_();
     bool tieneContenidoParaDescartar_();
     void limpiarFormularioCompleto_();
     void reiniciarCampos_();
@@ -289,6 +338,31 @@ private:
 
     void aplicarPiePredeterminado_();
     void aplicarNotasDocumentoEnPie_(const QString& notas);
+
+    // Cobro.
+    QCoro::Task<> generarVentaInterno_(bool facturarDespues);
+    QCoro::Task<bool> autorizarDescuentoSiAplica_();
+    QCoro::Task<std::optional<FormaPagoCobroVenta>> pedirFormaPagoCobro_();
+    static FormaPagoCobroVenta formaPagoDesdeCobroTerminal_(const CobroTerminal& cobro);
+    QCoro::Task<> ligarCobroTerminalSiAplica_(FormaPagoCobroVenta pago, VentaDocumento documento);
+    bool cotizacionTieneCambiosSinGuardar_(const VentaDocumento& documento);
+    QCoro::Task<> guardarCambiosCotizacionAntesDeConfirmar_(VentaDocumento documento);
+    QCoro::Task<> intentarEnviarDocumentoEmailSiClienteLoPide_(std::optional<VentaTicket> ticket);
+    QCoro::Task<> facturarTrasCobro_(VentaDocumento documento);
+    QCoro::Task<> seguirTrasVentaGuardada_(VentaDocumento documento, bool conversion, bool facturarDespues);
+    // El documento quedó hecho: sin borrador, formulario nuevo y a la lista de ventas.
+    void terminarDocumentoYVolverAlHistorial_();
+    std::optional<qint64> idClienteDocumento_() const;
+
+    // Cotizaciones.
+    QCoro::Task<std::optional<VentaDocumento>> persistirCotizacion_();
+
+    // Hoja de trabajo.
+    QCoro::Task<bool> finalizarDocumentoDesdeHojaCrm_(qint64 idDocumento, bool cerrarHost = true);
+    void aplicarCamposCotizacionDesdeHoja_();
+    QCoro::Task<> recuperarClienteHojaSiTicketEsPublicoGeneral_(std::optional<qint64> idClienteHoja,
+                                                                std::optional<QString> nombreClienteHoja);
+    QCoro::Task<> aplicarClienteCrm_(qint64 idCliente, std::optional<QString> descripcion);
 
     void guardarBorradorVenta_();
     void onCampoBorradorCambiado_() { guardarBorradorVenta_(); }
@@ -338,6 +412,7 @@ private:
     double ivaPorcentajeBase_ = 16.0;
     std::optional<double> ivaMontoCongelado_;
     ClavesIntentoDocumento claves_;
+    std::optional<CobroTerminal> cobroTerminalPendiente_;
 };
 
 } // namespace nuvra

@@ -23,6 +23,8 @@ struct FormaPagoCobroVenta {
     QString tipoCobro;
     // Cobrar en la terminal: la forma real (04 o 28) la da la tarjeta.
     bool usarTerminal = false;
+    // El cobro de terminal ya aprobado con que se paga, si lo hay.
+    std::optional<qint64> idCobroTerminal{};
 
     bool operator==(const FormaPagoCobroVenta&) const = default;
 };

@@ -1,0 +1,265 @@
+// Cotizaciones del editor (guardar, guardar y abrir su PDF, previa de factura) y el detalle
+// de una nota a crédito abierta para editarse.
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/services/previa_factura_pdf.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_pie_cotizacion_service.h"
+#include "modulos/ventas/shell/ventas_shell_navigation.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+bool folioCotizacionOffline(const QString& folio) {
+    return folio.startsWith(QStringLiteral("OFF-"));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotizacion_() {
+    QPointer<CrearVentaController> yo(this);
+    if (lineas().value().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Agrega al menos un articulo"));
+        co_return std::nullopt;
+    }
+    const bool credito = requiereCredito();
+    if (credito) {
+        const auto id = idClienteDocumento_();
+        if (!id || *id == 0 || esPublicoGeneral()) {
+            AppSnackbar::banner(QStringLiteral("Ventas"),
+                                QStringLiteral(u"Público en general no tiene crédito: elige un cliente con crédito"));
+            co_return std::nullopt;
+        }
+        if (*id > 0) {
+            auto recarga = cargarCreditoCliente();
+            co_await std::move(recarga);
+            if (!yo || yo->cerrado()) co_return std::nullopt;
+        }
+        if (creditoInsuficiente()) {
+            AppSnackbar::banner(QStringLiteral("Credito"),
+                                QStringLiteral("La cotizacion supera el credito disponible"));
+            co_return std::nullopt;
+        }
+    }
+    auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
+    const bool permitido = co_await std::move(lista);
+    if (!yo || yo->cerrado() || !permitido) co_return std::nullopt;
+
+    cargando = true;
+    std::exception_ptr fallo;
+    std::optional<VentaDocumento> resultado;
+    try {
+        const QStringList azules = pieService().obtenerLineasAzulesParaPersistir();
+        const QString notas = construirNotasDocumento();
+        const auto actual = documentoActual.value();
+        const bool edicion = actual && actual->tipoDocumento == u"COTIZACION";
+        DatosCrearOActualizarCotizacion d;
+        d.esEdicion = edicion;
+        d.descripcion = descripcion_->texto().trimmed().toUpper();
+        d.formaPago = formaPago.value();
+        d.idCliente = idClienteDocumento_();
+        if (actual) d.idCotizacion = actual->idVenta;
+        d.descuentoMonto = descuentoMonto();
+        d.ivaPorcentaje = ivaPorcentaje();
+        d.items = lineas().value();
+        d.nombreCliente = nombreClienteParaDocumento();
+        d.notas = notas;
+        if (!edicion) d.idCotizacionOrigen = idCotizacionOrigen_;
+        auto guardado = crearCotizacionConClaves(std::move(d));
+        const VentaDocumento doc = co_await std::move(guardado);
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        documentoActual = doc;
+        tipoDocumento = QStringLiteral("COTIZACION");
+        edicionCotizacion = true;
+        auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
+        const VentaTicket ticket = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        ticketActual = ticket;
+        const bool offline = folioCotizacionOffline(doc.folio);
+        if (!offline && !pieService().verificarPieGuardadoEnNotas(ticket.notas, azules)) {
+            AppSnackbar::banner(QStringLiteral("Cotizacion"),
+                                QStringLiteral("El pie de cotizacion no se guardo correctamente. Revisa las lineas "
+                                               "azules e intenta de nuevo."));
+        } else {
+            if (edicion) {
+                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion actualizada: ") + doc.folio);
+            } else if (offline) {
+                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización guardada offline: ") +
+                                                                  doc.folio +
+                                                                  QStringLiteral(u". Se subirá al tener internet."));
+            } else {
+                AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Cotizacion generada: ") + doc.folio);
+            }
+            resultado = doc;
+        }
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (yo) yo->cargando = false;
+    if (fallo) {
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            const QString propio = e.mensaje().trimmed();
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                !propio.isEmpty() ? e.mensaje() : QStringLiteral("No se pudo generar cotizacion"));
+        } catch (...) {
+            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar cotizacion"));
+        }
+        std::rethrow_exception(fallo);
+    }
+    co_return resultado;
+}
+
+QCoro::Task<> CrearVentaController::generarCotizacion() {
+    if (cargando.value()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    auto autorizacion = autorizarDescuentoSiAplica_();
+    const bool autorizado = co_await std::move(autorizacion);
+    if (!autorizado || !yo || yo->cerrado()) co_return;
+    try {
+        auto guardar = persistirCotizacion_();
+        const auto doc = co_await std::move(guardar);
+        if (!doc || !yo || yo->cerrado()) co_return;
+        auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta);
+        const bool finalizada = co_await std::move(hoja);
+        if (finalizada || !yo || yo->cerrado() || idServicioHojaTrabajo) co_return;
+        terminarDocumentoYVolverAlHistorial_();
+    } catch (...) {
+        // El guardado ya avisó.
+    }
+}
+
+QCoro::Task<> CrearVentaController::generarCotizacionYAbrirPdf() {
+    if (cargando.value()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    auto autorizacion = autorizarDescuentoSiAplica_();
+    const bool autorizado = co_await std::move(autorizacion);
+    if (!autorizado || !yo || yo->cerrado()) co_return;
+    try {
+        auto guardar = persistirCotizacion_();
+        const auto doc = co_await std::move(guardar);
+        if (!doc || !yo || yo->cerrado()) co_return;
+        if (!idServicioHojaTrabajo) {
+            if (const auto ticket = ticketActual.value()) {
+                auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
+                co_await std::move(pdf);
+            }
+            if (!yo || yo->cerrado()) co_return;
+            terminarDocumentoYVolverAlHistorial_();
+            co_return;
+        }
+        auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
+        const bool ligada = co_await std::move(hoja);
+        if (!ligada || !yo || yo->cerrado()) co_return;
+        if (const auto ticket = ticketActual.value()) {
+            auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
+            co_await std::move(pdf);
+        }
+        if (yo && yo->alFinalizarDocumentoHoja) yo->alFinalizarDocumentoHoja(doc->idVenta);
+    } catch (...) {
+        // Cada paso avisó de su falla.
+    }
+}
+
+QCoro::Task<> CrearVentaController::generarPrevioFactura() {
+    if (cargando.value()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    auto autorizacion = autorizarDescuentoSiAplica_();
+    const bool autorizado = co_await std::move(autorizacion);
+    if (!autorizado || !yo || yo->cerrado()) co_return;
+    std::optional<VentaDocumento> doc;
+    try {
+        auto guardar = persistirCotizacion_();
+        doc = co_await std::move(guardar);
+    } catch (...) {
+        co_return;
+    }
+    if (!doc || !yo || yo->cerrado()) co_return;
+    const QString titulo = QStringLiteral("Previo factura");
+    if (folioCotizacionOffline(doc->folio)) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"Sincroniza el documento (estás offline) para generar la previa."));
+        co_return;
+    }
+    auto* api = buscarSiExiste<ApiVentasService>();
+    if (!api) {
+        AppSnackbar::banner(titulo, QStringLiteral("Servicio de ventas no disponible"));
+        co_return;
+    }
+    cargando = true;
+    try {
+        DatosTimbrarVenta datos;
+        datos.idVenta = doc->idVenta;
+        datos.formaPagoSat = requiereCredito() ? QStringLiteral("99") : QStringLiteral("03");
+        auto pedir = api->previsualizarStampFactura(std::move(datos));
+        const Json preview = co_await std::move(pedir);
+        if (!yo || yo->cerrado()) co_return;
+        const Json* cuerpo = json::campo(preview, "stampBody");
+        if (!cuerpo || !cuerpo->is_object() || cuerpo->empty()) {
+            AppSnackbar::banner(titulo, QStringLiteral("No se pudo armar el cuerpo de la factura"));
+        } else {
+            auto abrir = abrirPdfPreviaFactura(doc->folio, preview, VentaDocumentoSalidaService::asegurar());
+            co_await std::move(abrir);
+            if (!yo || yo->cerrado()) co_return;
+            if (idServicioHojaTrabajo) {
+                auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
+                co_await std::move(hoja);
+            }
+        }
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo generar la previa. Revisa datos fiscales del cliente y "
+                                                   u"artículos."));
+    }
+    if (yo) yo->cargando = false;
+}
+
+QCoro::Task<> CrearVentaController::guardarEdicionCredito() {
+    if (!modoEdicionCredito.value() || cargando.value()) co_return;
+    if (lineas().value().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Agrega al menos un articulo"));
+        co_return;
+    }
+    const auto actual = documentoActual.value();
+    if (!actual || actual->idVenta <= 0) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("No hay nota a credito cargada"));
+        co_return;
+    }
+    QPointer<CrearVentaController> yo(this);
+    cargando = true;
+    try {
+        const QList<VentaLinea> items = lineas().value();
+        const QString clave = crearIdempotencyKey_(QStringLiteral("venta-credito-detalle"),
+                                                   QString::number(actual->idVenta) + u'-' + semillaArticulos_(items));
+        auto escritura = operacionesService_.actualizarDetalleCredito(actual->idVenta, clave, items,
+                                                                      construirNotasDocumento(), descuentoMonto(),
+                                                                      ivaPorcentaje());
+        const VentaDocumento doc = co_await std::move(escritura);
+        if (!yo || yo->cerrado()) co_return;
+        documentoActual = doc;
+        auto lectura = operacionesService_.obtenerTicketHidratado(doc.idVenta);
+        const VentaTicket ticket = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return;
+        ticketActual = ticket;
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Nota a crédito actualizada: ") + doc.folio);
+        VentasShellNavigation::irAHistorialTrasDocumento();
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral(u"No se pudo actualizar la nota a crédito"));
+    }
+    if (yo) yo->cargando = false;
+}
+
+} // namespace nuvra

@@ -1,0 +1,474 @@
+// El cobro del editor: autorización del descuento, confirmación del tipo de pago, crédito,
+// listas del SAT, forma de pago (con la terminal), la venta nueva o la cotización
+// convertida, y lo que sigue a la venta guardada.
+#include "core/diagnostics/app_console_service.h"
+#include "core/formato/formato_moneda.h"
+#include "core/impresion/impresion_ticket_service.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+#include "modulos/ventas/crear_venta/cerrar_documento_hoja.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/pregunta_cobro_venta_dialogo.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/shell/ventas_shell_navigation.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <cmath>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTagFacturaTrasCobro = QStringLiteral("crear-venta-factura");
+
+bool folioVentaOffline(const QString& folio) {
+    return folio.startsWith(QStringLiteral("OFF-"));
+}
+
+// El cajón vive lo que dura su apertura, aunque nadie la espere.
+QCoro::Task<> abrirCajonVentaCobrada() {
+    const ImpresionTicketService impresion;
+    auto cajon = impresion.abrirCajonTrasCobro();
+    co_await std::move(cajon);
+}
+
+void anotarFalloTrasVenta(const QString& paso, std::exception_ptr fallo) {
+    QString detalle;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        detalle = mensajeDesdeDio(e);
+    } catch (const std::exception& e) {
+        detalle = QString::fromUtf8(e.what());
+    } catch (...) {
+        detalle = QStringLiteral("falla desconocida");
+    }
+    if (auto* consola = buscarSiExiste<AppConsoleService>())
+        consola->registrarWarning(QStringLiteral("Venta guardada; ") + paso + QStringLiteral(": ") + detalle,
+                                  QStringLiteral("CrearVenta"));
+}
+
+} // namespace
+
+PasosCobroVenta PasosCobroVenta::deFabrica() {
+    PasosCobroVenta p;
+    p.confirmarTipoPago = [](bool credito) {
+        return PreguntaCobroVentaDialogo::mostrar(PreguntaCobroVentaDialogo::tipoPago(credito));
+    };
+    p.usarCobroAprobado = [](QString mensaje) {
+        return PreguntaCobroVentaDialogo::mostrar(PreguntaCobroVentaDialogo::cobroAprobado(mensaje));
+    };
+    p.pedirFormaPago = [](bool permitirTerminal) {
+        return FormaPagoVentaDialogo::mostrar({.permitirTerminalMp = permitirTerminal});
+    };
+    p.cobrarEnTerminal = [](double monto) {
+        return CobroTerminalDialogo::mostrar(QStringLiteral("VENTA"), QStringLiteral("Cobrar venta con terminal"),
+                                             monto);
+    };
+    p.facturar = [](HistorialVentasController& historial, qint64 idVenta) {
+        return historial.facturarDocumentoPorId(idVenta);
+    };
+    p.abrirCajon = [] { lanzar(abrirCajonVentaCobrada(), QStringLiteral("CrearVenta.cajon")); };
+    return p;
+}
+
+std::optional<qint64> CrearVentaController::idClienteDocumento_() const {
+    bool ok = false;
+    const qint64 id = idCliente_->texto().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QCoro::Task<> CrearVentaController::generarVenta() {
+    auto flujo = generarVentaInterno_(false);
+    co_await std::move(flujo);
+}
+
+QCoro::Task<> CrearVentaController::cobrarYFacturar() {
+    auto flujo = generarVentaInterno_(true);
+    co_await std::move(flujo);
+}
+
+QCoro::Task<> CrearVentaController::cobrarConTecla() {
+    if (!puedeGenerarVentaDesdeHoja() || cargando.value()) co_return;
+    auto flujo = generarVentaInterno_(false);
+    co_await std::move(flujo);
+}
+
+QCoro::Task<bool> CrearVentaController::autorizarDescuentoSiAplica_() {
+    const double descuento = descuentoMonto();
+    if (descuento <= 0) co_return true;
+    QString folio;
+    if (documentoActual.value()) folio = documentoActual.value()->folio.trimmed();
+    if (folio.isEmpty()) folio = QStringLiteral("nuevo");
+    QString cliente = nombreCliente_->texto().trimmed();
+    if (cliente.isEmpty()) cliente = publicoGeneral;
+    const QStringList lineasPin{QStringLiteral("Aplicar descuento ") + formatoMoneda(descuento),
+                                QStringLiteral("Doc ") + folio + QStringLiteral(u" · ") + cliente};
+    auto pin = autorizarConPinSiNoEsAdmin(lineasPin, QStringLiteral(u"Descuento · PIN"));
+    co_return co_await std::move(pin);
+}
+
+QCoro::Task<> CrearVentaController::generarVentaInterno_(bool facturarDespues) {
+    if (cargando.value()) co_return;
+    QPointer<CrearVentaController> yo(this);
+    auto autorizacion = autorizarDescuentoSiAplica_();
+    const bool autorizado = co_await std::move(autorizacion);
+    if (!autorizado || !yo || yo->cerrado()) co_return;
+
+    if (idServicioHojaTrabajo) {
+        const auto doc = documentoActual.value();
+        const auto accion =
+            accionAlConfirmarDocumentoHoja(hojaCerrada, doc ? doc->tipoDocumento : QString(), tipoHojaTrabajo);
+        if (accion == AccionConfirmarDocumentoHoja::conservarExistente) {
+            if (doc && doc->idVenta > 0) {
+                auto fin = finalizarDocumentoDesdeHojaCrm_(doc->idVenta);
+                co_await std::move(fin);
+            }
+            co_return;
+        }
+        if (accion == AccionConfirmarDocumentoHoja::guardarCotizacion) {
+            auto cotizacion = generarCotizacion();
+            co_await std::move(cotizacion);
+            co_return;
+        }
+    }
+    if (lineas().value().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Agrega al menos un articulo"));
+        co_return;
+    }
+    if (cargando.value()) co_return;
+    cargando = true;
+
+    // Tras escribir la venta nada de lo que sigue la deshace: lo lleva seguirTrasVentaGuardada_.
+    bool escrita = false;
+    std::exception_ptr fallo;
+    try {
+        const bool credito = requiereCredito();
+        auto confirmacion = pasosCobro.confirmarTipoPago(credito);
+        const bool confirmado = co_await std::move(confirmacion);
+        if (!yo || yo->cerrado()) co_return;
+        if (!confirmado) {
+            cargando = false;
+            co_return;
+        }
+        if (credito) {
+            const auto id = idClienteDocumento_();
+            if (!id || *id == 0 || esPublicoGeneral()) {
+                AppSnackbar::banner(QStringLiteral("Ventas"),
+                                    QStringLiteral(u"Público en general no tiene crédito: elige un cliente con "
+                                                   u"crédito"));
+                cargando = false;
+                co_return;
+            }
+            if (*id > 0) {
+                auto recarga = cargarCreditoCliente();
+                co_await std::move(recarga);
+                if (!yo || yo->cerrado()) co_return;
+            }
+            if (creditoInsuficiente()) {
+                AppSnackbar::banner(QStringLiteral("Credito"), QStringLiteral("La venta supera el credito disponible"));
+                cargando = false;
+                co_return;
+            }
+        }
+        auto lista = clientePermiteAccion(credito ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado);
+        const bool permitido = co_await std::move(lista);
+        if (!yo || yo->cerrado()) co_return;
+        if (!permitido) {
+            cargando = false;
+            co_return;
+        }
+        auto pedirPago = pedirFormaPagoCobro_();
+        const std::optional<FormaPagoCobroVenta> pago = co_await std::move(pedirPago);
+        if (!yo || yo->cerrado()) co_return;
+        if (!pago) {
+            cargando = false;
+            co_return;
+        }
+
+        const auto doc = documentoActual.value();
+        const bool convertir = doc && doc->idVenta > 0 && doc->tipoDocumento.toUpper() == u"COTIZACION" &&
+                               doc->estadoDocumento.toUpper() != u"CANCELADA";
+        VentaDocumento venta;
+        if (!convertir) {
+            DatosVentaConfirmada d;
+            d.descripcion = descripcion_->texto().trimmed().toUpper();
+            d.folioPago = pago->folioPago;
+            d.formaPagoSat = pago->formaPagoSat;
+            d.terminacionTarjeta = pago->terminacionTarjeta;
+            d.tipoCobro = pago->tipoCobro;
+            d.formaPago = formaPago.value();
+            d.idCliente = idClienteDocumento_();
+            d.descuentoMonto = descuentoMonto();
+            d.ivaPorcentaje = ivaPorcentaje();
+            d.idCotizacionOrigen = idCotizacionOrigen_;
+            d.items = lineas().value();
+            d.nombreCliente = nombreClienteParaDocumento();
+            d.notas = construirNotasDocumento();
+            auto alta = crearVentaConfirmadaConClaves(std::move(d));
+            venta = co_await std::move(alta);
+        } else {
+            auto cambios = guardarCambiosCotizacionAntesDeConfirmar_(*doc);
+            co_await std::move(cambios);
+            if (!yo || yo->cerrado()) co_return;
+            const auto cotizacion = documentoActual.value();
+            DatosConfirmarCotizacion d;
+            d.idVenta = cotizacion ? cotizacion->idVenta : doc->idVenta;
+            d.folioPago = pago->folioPago;
+            d.formaPago = formaPago.value();
+            d.formaPagoSat = pago->formaPagoSat;
+            d.idCliente = idClienteDocumento_();
+            d.nombreCliente = nombreClienteParaDocumento();
+            d.terminacionTarjeta = pago->terminacionTarjeta;
+            d.tipoCobro = pago->tipoCobro;
+            d.documento = cotizacion;
+            auto confirmar = confirmarCotizacionConClaves(std::move(d));
+            venta = co_await std::move(confirmar);
+        }
+        escrita = true;
+        if (!yo || yo->cerrado()) co_return;
+        documentoActual = venta;
+        auto ligar = ligarCobroTerminalSiAplica_(*pago, venta);
+        co_await std::move(ligar);
+        if (!yo || yo->cerrado()) co_return;
+        tipoDocumento = QStringLiteral("VENTA");
+        edicionCotizacion = false;
+        if (convertir) formaPago = venta.formaPago;
+        auto seguir = seguirTrasVentaGuardada_(venta, convertir, facturarDespues);
+        co_await std::move(seguir);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo && escrita) {
+        // La venta ya existe: se anota y el formulario queda listo para la siguiente.
+        anotarFalloTrasVenta(QStringLiteral("falló un paso posterior"), fallo);
+        if (!yo->cerrado()) terminarDocumentoYVolverAlHistorial_();
+    } else if (fallo) {
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& e) {
+            AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
+        } catch (...) {
+            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar venta"));
+        }
+    }
+    cargando = false;
+}
+
+QCoro::Task<> CrearVentaController::seguirTrasVentaGuardada_(VentaDocumento venta, bool conversion,
+                                                             bool facturarDespues) {
+    QPointer<CrearVentaController> yo(this);
+    const bool offline = folioVentaOffline(venta.folio);
+    // Sin el ticket la venta sigue guardada: se avisa de ella y se salta lo que lo necesita.
+    std::optional<VentaTicket> ticket;
+    try {
+        auto lectura = operacionesService_.obtenerTicketHidratado(venta.idVenta);
+        ticket = co_await std::move(lectura);
+    } catch (...) {
+        anotarFalloTrasVenta(QStringLiteral("no se pudo leer su ticket"), std::current_exception());
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (ticket) ticketActual = ticket;
+    if (conversion) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral(u"Cotización convertida a venta"));
+    } else if (offline) {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Venta guardada offline: ") + venta.folio +
+                                                          QStringLiteral(u". Se subirá al tener internet (el "
+                                                                         u"stock se descontará al sincronizar)."));
+    } else {
+        AppSnackbar::banner(QStringLiteral("Ventas"), QStringLiteral("Venta generada: ") + venta.folio);
+    }
+    const bool credito = formaPago.value() == u"CREDITO";
+    if (!credito && pasosCobro.abrirCajon) pasosCobro.abrirCajon();
+    if (conversion || !offline) {
+        auto correo = intentarEnviarDocumentoEmailSiClienteLoPide_(ticket);
+        co_await std::move(correo);
+        if (!yo || yo->cerrado()) co_return;
+    }
+    auto hoja = finalizarDocumentoDesdeHojaCrm_(venta.idVenta);
+    const bool finalizada = co_await std::move(hoja);
+    if (finalizada || !yo || yo->cerrado()) co_return;
+    if (credito && ticket) {
+        try {
+            auto comprobante = VentaDocumentoSalidaService::asegurar().ofrecerComprobanteCredito(*ticket);
+            co_await std::move(comprobante);
+        } catch (...) {
+            anotarFalloTrasVenta(QStringLiteral("no se ofrecieron sus comprobantes"), std::current_exception());
+        }
+        if (!yo || yo->cerrado()) co_return;
+    }
+    if (facturarDespues) {
+        auto timbrado = facturarTrasCobro_(venta);
+        co_await std::move(timbrado);
+        if (!yo || yo->cerrado()) co_return;
+    }
+    terminarDocumentoYVolverAlHistorial_();
+}
+
+void CrearVentaController::terminarDocumentoYVolverAlHistorial_() {
+    limpiarBorradorVenta_();
+    limpiarFormularioCompleto_();
+    VentasShellNavigation::irAHistorialTrasDocumento();
+}
+
+QCoro::Task<std::optional<FormaPagoCobroVenta>> CrearVentaController::pedirFormaPagoCobro_() {
+    if (requiereCredito()) co_return FormaPagoCobroVenta{};
+    QPointer<CrearVentaController> yo(this);
+    const double monto = std::round(total() * 100.0) / 100.0;
+    if (cobroTerminalPendiente_) {
+        const CobroTerminal cobro = *cobroTerminalPendiente_;
+        const QString folio = cobro.folio();
+        if (std::fabs(cobro.monto - monto) >= 0.01 - 1e-9) {
+            AppSnackbar::validacion(QStringLiteral("Hay un cobro de terminal aprobado (") + formatoMoneda(cobro.monto) +
+                                        QStringLiteral(", folio ") + folio +
+                                        QStringLiteral(u") que no coincide con este total. Revísalo en "
+                                                       u"Conciliación."),
+                                    nullptr, QStringLiteral("Mercado Pago"));
+        } else {
+            const QString mensaje = QStringLiteral(u"La terminal ya cobró ") + formatoMoneda(cobro.monto) +
+                                    QStringLiteral(" (folio ") + folio +
+                                    QStringLiteral(u") y la venta no se registró. ¿Registrar la venta con ese cobro?");
+            auto pregunta = pasosCobro.usarCobroAprobado(mensaje);
+            const bool usar = co_await std::move(pregunta);
+            if (!yo || yo->cerrado()) co_return std::nullopt;
+            if (usar) co_return formaPagoDesdeCobroTerminal_(cobro);
+        }
+    }
+    auto disponible = terminalMpDisponible();
+    const bool conTerminal = co_await std::move(disponible);
+    if (!yo || yo->cerrado()) co_return std::nullopt;
+    auto dialogo = pasosCobro.pedirFormaPago(conTerminal);
+    const std::optional<FormaPagoCobroVenta> elegida = co_await std::move(dialogo);
+    if (!yo || yo->cerrado()) co_return std::nullopt;
+    if (!elegida || !elegida->usarTerminal) co_return elegida;
+    auto terminal = pasosCobro.cobrarEnTerminal(monto);
+    const std::optional<CobroTerminal> cobro = co_await std::move(terminal);
+    if (!yo || yo->cerrado() || !cobro) co_return std::nullopt;
+    cobroTerminalPendiente_ = cobro;
+    co_return formaPagoDesdeCobroTerminal_(*cobro);
+}
+
+FormaPagoCobroVenta CrearVentaController::formaPagoDesdeCobroTerminal_(const CobroTerminal& cobro) {
+    FormaPagoCobroVenta f;
+    f.formaPagoSat = cobro.formaPagoSat();
+    f.terminacionTarjeta = cobro.last4.value_or(QString());
+    f.tipoCobro = cobro.tipoCobro();
+    f.usarTerminal = false;
+    f.idCobroTerminal = cobro.idPagoTerminal;
+    return f;
+}
+
+QCoro::Task<> CrearVentaController::ligarCobroTerminalSiAplica_(FormaPagoCobroVenta pago, VentaDocumento documento) {
+    if (!pago.idCobroTerminal) co_return;
+    cobroTerminalPendiente_.reset();
+    if (documento.idVenta > 0 && !folioVentaOffline(documento.folio)) {
+        auto ligar = aplicarCobroTerminalAVenta(documento.folio, *pago.idCobroTerminal, documento.idVenta);
+        co_await std::move(ligar);
+        co_return;
+    }
+    AppSnackbar::validacion(
+        QStringLiteral(u"La venta quedó offline; liga el cobro de terminal desde Conciliación al sincronizar."),
+        nullptr, QStringLiteral("Mercado Pago"));
+}
+
+bool CrearVentaController::cotizacionTieneCambiosSinGuardar_(const VentaDocumento& d) {
+    if (descripcion_->texto().trimmed().toUpper() != d.descripcion.trimmed().toUpper()) return true;
+    if (std::fabs(descuentoMonto() - d.descuentoMonto) > 0.009) return true;
+    if (std::fabs(ivaPorcentaje() - d.ivaPorcentaje) > 0.009) return true;
+    const QList<VentaLinea> actuales = lineas().value();
+    if (actuales.size() != d.items.size()) return true;
+    for (qsizetype i = 0; i < actuales.size(); ++i) {
+        const VentaLinea& a = actuales.at(i);
+        const VentaLinea& b = d.items.at(i);
+        if (a.idArticulo != b.idArticulo || a.idKit != b.idKit || a.nombreArticulo != b.nombreArticulo) return true;
+        if (std::fabs(a.cantidad - b.cantidad) > 0.0001) return true;
+        if (std::fabs(a.precioUnitario - b.precioUnitario) > 0.009) return true;
+    }
+    return false;
+}
+
+QCoro::Task<> CrearVentaController::guardarCambiosCotizacionAntesDeConfirmar_(VentaDocumento documento) {
+    if (!cotizacionTieneCambiosSinGuardar_(documento)) co_return;
+    QPointer<CrearVentaController> yo(this);
+    DatosCrearOActualizarCotizacion d;
+    d.esEdicion = true;
+    d.idCotizacion = documento.idVenta;
+    d.descripcion = descripcion_->texto().trimmed().toUpper();
+    d.formaPago = formaPago.value();
+    d.idCliente = idClienteDocumento_();
+    d.descuentoMonto = descuentoMonto();
+    d.ivaPorcentaje = ivaPorcentaje();
+    d.items = lineas().value();
+    d.nombreCliente = nombreClienteParaDocumento();
+    d.notas = construirNotasDocumento();
+    auto cambio = crearCotizacionConClaves(std::move(d));
+    VentaDocumento hecho = co_await std::move(cambio);
+    if (yo && !yo->cerrado()) documentoActual = hecho;
+}
+
+QCoro::Task<> CrearVentaController::intentarEnviarDocumentoEmailSiClienteLoPide_(std::optional<VentaTicket> ticket) {
+    if (!ticket || ticket->idVenta == 0 || !clienteSeleccionado || !clienteSeleccionado->enviarVentaEmail) co_return;
+    const QString email = clienteSeleccionado->emailCliente.trimmed();
+    if (email.isEmpty() || !email.contains(u'@')) co_return;
+    auto* api = buscarSiExiste<ApiVentasService>();
+    if (!api) co_return;
+    const QString titulo = QStringLiteral("Correo comprobante");
+    try {
+        auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfBytes(*ticket);
+        const QByteArray bytes = co_await std::move(pdf);
+        auto envio = api->enviarEmailComprobanteVenta(ticket->idVenta, QString::fromLatin1(bytes.toBase64()));
+        const ResultadoEmailVenta r = co_await std::move(envio);
+        if (r.enviado) {
+            AppSnackbar::banner(titulo, r.mensaje);
+        } else {
+            const QString motivo = r.pdfOmitidoMotivo.value_or(QString());
+            AppSnackbar::banner(titulo, !motivo.trimmed().isEmpty() ? motivo
+                                                                    : QStringLiteral("No se pudo encolar el correo"));
+        }
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"No se pudo enviar el correo automáticamente"));
+    }
+}
+
+QCoro::Task<> CrearVentaController::facturarTrasCobro_(VentaDocumento documento) {
+    if (documento.idVenta < 1 || folioVentaOffline(documento.folio)) {
+        AppSnackbar::banner(QStringLiteral("Facturar"),
+                            QStringLiteral(u"Venta guardada offline; factúrala desde Historial al sincronizar"));
+        co_return;
+    }
+    VentaDocumentoSalidaService::asegurar();
+    auto& r = Registro::instancia();
+    bool creado = false;
+    QPointer<HistorialVentasController> historial = r.buscarSiExiste<HistorialVentasController>(kTagFacturaTrasCobro);
+    if (!historial) {
+        historial = &r.poner<HistorialVentasController>(
+            std::make_unique<HistorialVentasController>(OpcionesHistorialVentas{.embebido = true}),
+            kTagFacturaTrasCobro);
+        creado = true;
+    }
+    bool timbrada = false;
+    try {
+        auto timbrado = pasosCobro.facturar(*historial, documento.idVenta);
+        timbrada = co_await std::move(timbrado);
+    } catch (...) {
+        timbrada = false;
+    }
+    if (!timbrada) {
+        AppSnackbar::banner(QStringLiteral("Facturar"), QStringLiteral("La venta ") + documento.folio +
+                                                            QStringLiteral(u" quedó cobrada; factúrala desde Historial"));
+    }
+    if (creado) Registro::instancia().quitar<HistorialVentasController>(kTagFacturaTrasCobro, true);
+}
+
+} // namespace nuvra

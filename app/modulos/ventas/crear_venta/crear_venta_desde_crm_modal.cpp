@@ -1,0 +1,167 @@
+#include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
+
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "models/crm_models.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+#include "modulos/ventas/services/venta_borrador_service.h"
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+#include "modulos/ventas/services/venta_documento_operaciones_service.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/services/venta_pie_cotizacion_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <qcoro/qcorotimer.h>
+
+namespace nuvra {
+
+namespace {
+
+template <class S> void ponerSiFaltaHoja(const QString& tag) {
+    auto& r = Registro::instancia();
+    if (!r.registrado<S>(tag)) r.poner<S>(std::make_unique<S>(), tag);
+}
+
+template <class S> void quitarDeHoja(const QString& tag) {
+    auto& r = Registro::instancia();
+    if (r.registrado<S>(tag)) r.quitar<S>(tag, true);
+}
+
+// Suelta lo de la hoja cuando el contexto terminó de aplicarse, medio segundo y un
+// fotograma después de cerrar: la pantalla aún puede estar dibujándose.
+QCoro::Task<> liberarTrasCierreModalHoja(std::shared_ptr<QCoro::Task<>> contexto, QString tag,
+                                         std::function<void()> liberar) {
+    try {
+        co_await std::move(*contexto);
+    } catch (...) {
+        // Ya avisó lo suyo; la ventana se cerró igual.
+    }
+    if (auto* c = buscarSiExiste<CrearVentaController>(tag)) c->alFinalizarDocumentoHoja = {};
+    using namespace std::chrono_literals;
+    co_await QCoro::sleepFor(500ms);
+    co_await QCoro::sleepFor(0ms);
+    liberar();
+}
+
+} // namespace
+
+QSet<qint64>& CrearVentaDesdeCrmModal::hojasConModalAbierto_() {
+    static QSet<qint64> hojas;
+    return hojas;
+}
+
+QString CrearVentaDesdeCrmModal::titulo(const DatosVentaDesdeHoja& d) {
+    const QString id = QString::number(d.idServicio);
+    if (hojaTrabajoEsCotizacion(d.tipoHoja)) return QStringLiteral(u"Cotización · hoja #") + id;
+    if (d.hojaCerrada) return QStringLiteral(u"Documento / venta · hoja #") + id;
+    if (!d.idDocumentoPreferido || *d.idDocumentoPreferido < 1) return QStringLiteral(u"Cotización · hoja #") + id;
+    return QStringLiteral(u"Documento · hoja #") + id;
+}
+
+void CrearVentaDesdeCrmModal::registrarDependencias_(const QString& tag) {
+    auto& r = Registro::instancia();
+    ponerSiFaltaHoja<VentaLineasService>(tag);
+    ponerSiFaltaHoja<VentaBorradorService>(tag);
+    ponerSiFaltaHoja<VentaPieCotizacionService>(tag);
+    ponerSiFaltaHoja<VentaClienteBusquedaService>(tag);
+    // Estos dos son de todos y se quedan.
+    if (!r.registrado<VentaDocumentoOperacionesService>()) r.poner(std::make_unique<VentaDocumentoOperacionesService>());
+    VentaDocumentoSalidaService::asegurar();
+    if (!r.registrado<CrearVentaController>(tag)) {
+        r.poner<CrearVentaController>(
+            std::make_unique<CrearVentaController>(OpcionesCrearVenta{.instanciaTag = tag, .procesarArgumentosGet = false}),
+            tag);
+    }
+}
+
+void CrearVentaDesdeCrmModal::liberarDependencias_(const QString& tag) {
+    quitarDeHoja<CrearVentaController>(tag);
+    quitarDeHoja<VentaClienteBusquedaService>(tag);
+    quitarDeHoja<VentaPieCotizacionService>(tag);
+    quitarDeHoja<VentaBorradorService>(tag);
+    quitarDeHoja<VentaLineasService>(tag);
+}
+
+QCoro::Task<std::optional<qint64>> CrearVentaDesdeCrmModal::mostrar(DatosVentaDesdeHoja d, QWidget* contexto) {
+    const qint64 idHoja = d.idServicio;
+    if (hojasConModalAbierto_().contains(idHoja)) co_return std::nullopt;
+    hojasConModalAbierto_().insert(idHoja);
+    const QString tag = tagHoja(idHoja);
+
+    std::shared_ptr<QCoro::Task<>> contextoEnCurso;
+    auto pagina = std::make_shared<QPointer<PaginaModal>>();
+    try {
+        registrarDependencias_(tag);
+        auto& c = buscar<CrearVentaController>(tag);
+        c.alFinalizarDocumentoHoja = [pagina](qint64 idDocumento) {
+            if (*pagina) (*pagina)->cerrarCon(std::any(idDocumento));
+        };
+        QVariantMap m;
+        if (d.idDocumentoPreferido && *d.idDocumentoPreferido > 0)
+            m.insert(QStringLiteral("idVenta"), *d.idDocumentoPreferido);
+        if (d.idCliente > 0) m.insert(QStringLiteral("idClienteDesdeCrm"), d.idCliente);
+        QString nombre = d.nombreCliente;
+        if (d.idCliente <= 0 && nombre.trimmed().isEmpty()) nombre = CrearVentaController::publicoGeneral;
+        m.insert(QStringLiteral("nombreClienteDesdeCrm"), nombre);
+        m.insert(QStringLiteral("descripcionDesdeCrm"), d.descripcion);
+        m.insert(QStringLiteral("lineasDesdeHojaTrabajo"), d.materiales);
+        m.insert(QStringLiteral("idServicioHojaTrabajo"), idHoja);
+        m.insert(QStringLiteral("tipoHojaTrabajo"), d.tipoHoja);
+        m.insert(QStringLiteral("hojaCerradaDesdeCrm"), d.hojaCerrada);
+        m.insert(QStringLiteral("clienteFijoDesdeCrm"), false);
+        // Corre mientras la ventana ya está a la vista; la liberación lo espera.
+        auto envoltura = [](QPointer<CrearVentaController> ctrl, QVariantMap args) -> QCoro::Task<> {
+            if (!ctrl) co_return;
+            auto tarea = ctrl->aplicarContextoCrm(std::move(args));
+            co_await std::move(tarea);
+        };
+        contextoEnCurso = std::make_shared<QCoro::Task<>>(envoltura(QPointer<CrearVentaController>(&c), m));
+    } catch (...) {
+        hojasConModalAbierto_().remove(idHoja);
+        throw;
+    }
+
+    AppModalPantallaCompleta::Opciones<qint64> opciones;
+    opciones.context = contexto;
+    opciones.alCerrar = [tag]() -> QCoro::Task<std::optional<qint64>> {
+        auto* c = buscarSiExiste<CrearVentaController>(tag);
+        if (!c) co_return std::nullopt;
+        auto cierre = c->resolverCierreDocumentoDesdeHoja();
+        co_return co_await std::move(cierre);
+    };
+    const ConstructorContenidoModal cuerpo = [tag, pagina](PaginaModal& p) -> QWidget* {
+        *pagina = &p;
+        return new CrearVentaPantalla(true, tag);
+    };
+    std::optional<qint64> resultado;
+    std::exception_ptr fallo;
+    try {
+        auto modal = AppModalPantallaCompleta::mostrar<qint64>(cuerpo, titulo(d), std::move(opciones));
+        resultado = co_await std::move(modal);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    lanzar(liberarTrasCierreModalHoja(contextoEnCurso, tag,
+                                      [tag, idHoja] {
+                                          std::exception_ptr error;
+                                          try {
+                                              liberarDependencias_(tag);
+                                          } catch (...) {
+                                              error = std::current_exception();
+                                          }
+                                          hojasConModalAbierto_().remove(idHoja);
+                                          if (error) std::rethrow_exception(error);
+                                      }),
+           QStringLiteral("CrearVentaDesdeCrmModal"));
+    if (fallo) std::rethrow_exception(fallo);
+    co_return resultado;
+}
+
+} // namespace nuvra

@@ -1,0 +1,553 @@
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_button_primary.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/indicador_circular.h"
+#include "marco/lanzar.h"
+#include "marco/reactivo.h"
+#include "marco/registro.h"
+#include "modulos/ventas/crear_venta/bloque_cliente_venta.h"
+#include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
+#include "modulos/ventas/crear_venta/crear_venta_binding.h"
+#include "modulos/ventas/crear_venta/crear_venta_controller.h"
+#include "modulos/ventas/crear_venta/pie_cotizacion_bloque.h"
+#include "modulos/ventas/crear_venta/venta_carrito_tabla.h"
+#include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
+#include "modulos/ventas/services/venta_lineas_service.h"
+#include "modulos/ventas/shell/ventas_shell_piezas.h"
+#include "routes/app_pages.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenPantallaVenta = QStringLiteral("CrearVentaPantalla");
+
+QFrame* tarjetaPantallaVenta(const QString& nombre) {
+    auto* t = new QFrame;
+    t->setObjectName(nombre);
+    t->setProperty("tarjeta", true);
+    return t;
+}
+
+QLabel* etiquetaPantallaVenta(const QString& nombre, const QString& estilo = {}) {
+    auto* l = new QLabel;
+    l->setObjectName(nombre);
+    if (!estilo.isEmpty()) l->setProperty("estiloTexto", estilo);
+    l->setWordWrap(true);
+    return l;
+}
+
+// Una fila "texto … valor" del bloque de totales.
+QWidget* filaTotalVenta(QLabel* titulo, QLabel* valor, bool negrita) {
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (negrita) {
+        titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        valor->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    }
+    valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    valor->setWordWrap(false);
+    h->addWidget(titulo, 1);
+    h->addWidget(valor);
+    return w;
+}
+
+// Las acciones de un controlador que puede irse: nada si ya no está.
+template <class F> std::function<void()> siVivoVenta(QPointer<CrearVentaController> c, F f) {
+    return [c, f] {
+        if (c && !c->cerrado()) f(*c);
+    };
+}
+
+template <class F> std::function<void(int)> siVivoIndiceVenta(QPointer<CrearVentaController> c, F f) {
+    return [c, f](int i) {
+        if (c && !c->cerrado()) f(*c, i);
+    };
+}
+
+} // namespace
+
+CrearVentaPantalla::CrearVentaPantalla(bool embebido, std::optional<QString> tag, QWidget* parent)
+    : QWidget(parent)
+    , embebido_(embebido)
+    , tag_(std::move(tag)) {
+    setObjectName(QStringLiteral("crearVentaPantalla"));
+    raiz_ = new QVBoxLayout(this);
+    raiz_->setContentsMargins(0, 0, 0, 0);
+    raiz_->setSpacing(0);
+    if (CrearVentaController* c = ctrlSafe()) construir_(*c);
+}
+
+CrearVentaController* CrearVentaPantalla::ctrlSafe() const {
+    const QString etiqueta = tag_.value_or(QString());
+    try {
+        if (!registrado<CrearVentaController>(etiqueta)) return nullptr;
+        return buscarSiExiste<CrearVentaController>(etiqueta);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+QString CrearVentaPantalla::tituloDocumento(const CrearVentaController& c) {
+    QString folio;
+    if (const auto& d = c.documentoActual.value()) {
+        folio = d->folio.trimmed();
+    } else if (const auto& t = c.ticketActual.value()) {
+        folio = t->folio.trimmed();
+    }
+    return folio.isEmpty() ? QStringLiteral("Nueva venta") : folio;
+}
+
+QString CrearVentaPantalla::tituloAplicarIva(bool aplicaIva, double ivaPorcentaje) {
+    if (!aplicaIva || std::fabs(ivaPorcentaje - 16.0) < 0.05) return QStringLiteral("Aplicar IVA (16%)");
+    return QStringLiteral("Aplicar IVA (%1%)").arg(ivaPorcentaje, 0, 'f', 2);
+}
+
+QString CrearVentaPantalla::notaHojaTrabajo(const CrearVentaController& c) {
+    if (!c.idServicioHojaTrabajo) return {};
+    if (c.hojaQuedaComoCotizacion())
+        return QStringLiteral(u"La X o Guardar dejan cotización. Esta hoja no se convierte a venta al cerrarla.");
+    if (c.hojaCerrada)
+        return QStringLiteral(u"Hoja ya cerrada: puedes Guardar cotización o Generar Venta y quedará vinculada.");
+    return QStringLiteral(
+        u"La X o Guardar dejan cotización vinculada. Al cerrar la hoja se cobrará como venta (forma de pago).");
+}
+
+void CrearVentaPantalla::vaciar_() {
+    // El controlador se fue (la ventana de la hoja lo suelta al cerrar): caja vacía.
+    if (cuerpo_) cuerpo_->hide();
+}
+
+void CrearVentaPantalla::construir_(CrearVentaController& c) {
+    c_ = &c;
+    connect(&c, &QObject::destroyed, this, [this] { vaciar_(); });
+    QPointer<CrearVentaController> pc(&c);
+
+    cuerpo_ = new QWidget(this);
+    auto* col = new QVBoxLayout(cuerpo_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Las teclas valen con el foco en cualquier parte de la pantalla y repiten.
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), cuerpo_);
+    f2->setObjectName(QStringLiteral("atajoCobrar"));
+    f2->setContext(Qt::WidgetWithChildrenShortcut);
+    f2->setAutoRepeat(true);
+    connect(f2, &QShortcut::activated, this, [pc] {
+        if (pc && !pc->cerrado()) lanzar(pc->cobrarConTecla(), kOrigenPantallaVenta);
+    });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), cuerpo_);
+    esc->setObjectName(QStringLiteral("atajoLimpiarBusqueda"));
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    esc->setAutoRepeat(true);
+    connect(esc, &QShortcut::activated, this, [pc] {
+        if (pc && !pc->cerrado()) pc->limpiarBusquedaConTecla();
+    });
+
+    if (!embebido_) {
+        AppTituloAppbar::Opciones o;
+        auto* nuevo = new BotonIcono(QStringLiteral("note_add"), QStringLiteral(u"Nueva venta / cotización"),
+                                     QStringLiteral("nuevaVentaCotizacion"));
+        connect(nuevo, &QToolButton::clicked, this, siVivoVenta(pc, [](CrearVentaController& x) {
+                    lanzar(x.iniciarDocumentoNuevo(), kOrigenPantallaVenta);
+                }));
+        o.acciones << nuevo;
+        barra_ = new AppTituloAppbar(tituloDocumento(c), o, cuerpo_);
+        barra_->setObjectName(QStringLiteral("barraCrearVenta"));
+        col->addWidget(barra_);
+    }
+
+    // La columna del editor dentro de su desplazamiento.
+    auto* contenido = new QWidget;
+    auto* editor = new QVBoxLayout(contenido);
+    editor->setContentsMargins(12, 12, 12, 24);
+    editor->setSpacing(12);
+    editor->addWidget(new BloqueClienteVenta(c));
+    editor->addWidget(new BuscadorVentaBloque(c));
+    editor->addWidget(new CompatiblesPostAddBloque(c));
+    editor->addWidget(new ResultadosBusquedaVentaBloque(c));
+    editor->addWidget(construirCarrito_(c));
+    editor->addWidget(construirTotales_(c));
+    editor->addWidget(c.crearBloquePie());
+    editor->addWidget(construirAcciones_(c));
+    editor->addStretch(1);
+
+    auto* espera = new QWidget;
+    espera->setObjectName(QStringLiteral("esperaCrearVenta"));
+    auto* centro = new QVBoxLayout(espera);
+    centro->addStretch(1);
+    centro->addWidget(new IndicadorCircular(40, 4, espera), 0, Qt::AlignHCenter);
+    centro->addStretch(1);
+
+    columna_ = new QStackedWidget;
+    columna_->setObjectName(QStringLiteral("columnaCrearVenta"));
+    columna_->addWidget(espera);
+    columna_->addWidget(contenido);
+    auto* desliza = new QScrollArea;
+    desliza->setObjectName(QStringLiteral("desplazamientoCrearVenta"));
+    desliza->setWidgetResizable(true);
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setWidget(columna_);
+    auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, desliza, 920, true);
+    col->addWidget(pagina, 1);
+    raiz_->addWidget(cuerpo_);
+
+    connect(&c, &CrearVentaController::actualizar, this, [this](const QStringList& grupos) {
+        if (grupos.contains(QStringLiteral("lineas"))) refrescarCarrito_();
+        if (grupos.contains(QStringLiteral("totales")) || grupos.contains(QStringLiteral("lineas"))) refrescarTotales_();
+        refrescarAcciones_();
+    });
+    connect(&c.descuentoController(), &TextoEditable::textoCambiado, this, [this] { refrescarTotales_(); });
+    new ParteReactiva(this, [this] {
+        if (!c_) return;
+        // Lo que leen columna, título, totales y acciones: cualquier cambio los rehace.
+        (void)c_->cargandoDocumento.value();
+        (void)c_->cargando.value();
+        (void)c_->catalogo.value();
+        (void)c_->documentoActual.value();
+        (void)c_->ticketActual.value();
+        (void)c_->tipoDocumento.value();
+        (void)c_->formaPago.value();
+        (void)c_->aplicaIva.value();
+        (void)c_->creditoDisponible.value();
+        (void)c_->modoEdicionCredito.value();
+        (void)c_->edicionCotizacion.value();
+        (void)c_->vistaCarritoTabla.value();
+        refrescarColumna_();
+        refrescarTotales_();
+        refrescarAcciones_();
+    });
+    refrescarCarrito_();
+}
+
+void CrearVentaPantalla::refrescarColumna_() {
+    if (!c_ || !columna_) return;
+    const bool esperando = c_->cargandoDocumento.value() || (c_->cargando.value() && c_->catalogo.value().isEmpty());
+    columna_->setCurrentIndex(esperando ? 0 : 1);
+    if (barra_) barra_->setTitulo(tituloDocumento(*c_));
+}
+
+QWidget* CrearVentaPantalla::construirCarrito_(CrearVentaController& c) {
+    QPointer<CrearVentaController> pc(&c);
+    auto* tarjeta = tarjetaPantallaVenta(QStringLiteral("bloqueCarrito"));
+    auto* col = new QVBoxLayout(tarjeta);
+    col->setContentsMargins(12, 8, 12, 12);
+    auto* cabeza = new QHBoxLayout;
+    vistaCarrito_ = etiquetaPantallaVenta(QStringLiteral("vistaCarrito"), QStringLiteral("etiquetaPequena"));
+    vistaCarrito_->setStyleSheet(QStringLiteral("color: gray;"));
+    cabeza->addWidget(vistaCarrito_, 1);
+    alternarVista_ = new BotonIcono(QStringLiteral("table_rows"), QStringLiteral("Cambiar a vista tabla"),
+                                    QStringLiteral("alternarVistaCarrito"), tarjeta);
+    connect(alternarVista_, &QToolButton::clicked, this,
+            siVivoVenta(pc, [](CrearVentaController& x) { x.alternarVistaCarritoTabla(); }));
+    cabeza->addWidget(alternarVista_);
+    col->addLayout(cabeza);
+
+    pilaCarrito_ = new QStackedWidget(tarjeta);
+    auto* vacio = new QLabel(QStringLiteral(u"Aún no agregas artículos"));
+    vacio->setObjectName(QStringLiteral("carritoVacio"));
+    vacio->setAlignment(Qt::AlignCenter);
+    vacio->setMinimumHeight(48);
+    pilaCarrito_->addWidget(vacio);
+
+    const auto abrir = [pc](auto metodo) {
+        return siVivoIndiceVenta(pc, [metodo](CrearVentaController& x, int i) {
+            lanzar((x.*metodo)(i), kOrigenPantallaVenta);
+        });
+    };
+    AccionesCarritoTarjetas at;
+    at.onDetalle = siVivoIndiceVenta(pc, [](CrearVentaController& x, int i) {
+        const auto& ls = x.lineas().value();
+        if (i < 0 || i >= ls.size()) return;
+        if (!ls.at(i).idArticulo) {
+            AppSnackbar::banner(QStringLiteral(u"Artículo"), QStringLiteral(u"No se pudo abrir el detalle de este artículo"));
+            return;
+        }
+        lanzar(x.abrirDetalleArticuloDesdeCarrito(*ls.at(i).idArticulo), kOrigenPantallaVenta);
+    });
+    at.onEditarTexto = abrir(&CrearVentaController::abrirEditorTextoLineaDocumento);
+    at.onEditarCosto = abrir(&CrearVentaController::abrirEditorCostoLineaDocumento);
+    at.onImagen = abrir(&CrearVentaController::abrirSelectorImagenLineaDocumento);
+    at.onEditarCantidad = abrir(&CrearVentaController::abrirEditorCantidadLineaDocumento);
+    at.onTogglePersonal = siVivoIndiceVenta(pc, [this](CrearVentaController& x, int i) {
+        x.toggleLineaDineroPersonal(i);
+        refrescarCarrito_();
+    });
+    at.onMenos = siVivoIndiceVenta(pc, [](CrearVentaController& x, int i) { x.decrementarCantidad(i); });
+    at.onMas = siVivoIndiceVenta(pc, [](CrearVentaController& x, int i) { x.incrementarCantidad(i); });
+    at.onEliminar = siVivoIndiceVenta(pc, [](CrearVentaController& x, int i) { x.eliminarLinea(i); });
+    at.onReordenar = [pc](int o, int d) {
+        if (pc && !pc->cerrado()) pc->reordenarLinea(o, d);
+    };
+    at.articulo = [pc](qint64 id) -> std::optional<ArticuloListaItem> {
+        if (!pc) return std::nullopt;
+        return pc->buscarArticuloPorId(id);
+    };
+    tarjetas_ = new VentaCarritoTarjetas({}, at);
+    pilaCarrito_->addWidget(tarjetas_);
+
+    AccionesCarritoTabla ab;
+    ab.onAplicarNombre = [pc](int i, const QString& t) {
+        if (pc && !pc->cerrado()) pc->aplicarNombreLineaTabla(i, t);
+    };
+    ab.onEditarTexto = at.onEditarTexto;
+    ab.onEditarCantidad = at.onEditarCantidad;
+    ab.onEditarCosto = at.onEditarCosto;
+    ab.onEliminar = at.onEliminar;
+    ab.onReordenar = at.onReordenar;
+    ab.onToggleDineroPersonal = at.onTogglePersonal;
+    tabla_ = new VentaCarritoTabla({}, ab);
+    pilaCarrito_->addWidget(tabla_);
+    col->addWidget(pilaCarrito_);
+    return tarjeta;
+}
+
+void CrearVentaPantalla::refrescarCarrito_() {
+    if (!c_ || !pilaCarrito_) return;
+    const bool tabla = c_->vistaCarritoTabla.value();
+    vistaCarrito_->setText(tabla ? QStringLiteral("Vista tabla") : QStringLiteral("Vista tarjetas"));
+    alternarVista_->setToolTip(tabla ? QStringLiteral("Cambiar a vista tarjetas")
+                                     : QStringLiteral("Cambiar a vista tabla"));
+    alternarVista_->setNombreIcono(tabla ? QStringLiteral("view_agenda") : QStringLiteral("table_rows"));
+    const QList<VentaLinea> lineas = c_->lineas().value();
+    if (lineas.isEmpty()) {
+        pilaCarrito_->setCurrentIndex(0);
+    } else if (tabla) {
+        tabla_->ponerLineas(lineas);
+        pilaCarrito_->setCurrentWidget(tabla_);
+    } else {
+        tarjetas_->ponerLineas(lineas);
+        pilaCarrito_->setCurrentWidget(tarjetas_);
+    }
+    pilaCarrito_->currentWidget()->adjustSize();
+    pilaCarrito_->setFixedHeight(pilaCarrito_->currentWidget()->sizeHint().height());
+}
+
+QWidget* CrearVentaPantalla::construirTotales_(CrearVentaController& c) {
+    QPointer<CrearVentaController> pc(&c);
+    auto* tarjeta = tarjetaPantallaVenta(QStringLiteral("bloqueTotales"));
+    auto* col = new QVBoxLayout(tarjeta);
+    col->setContentsMargins(12, 8, 12, 12);
+    aplicaIva_ = new QCheckBox(tarjeta);
+    aplicaIva_->setObjectName(QStringLiteral("aplicaIva"));
+    connect(aplicaIva_, &QCheckBox::clicked, this, [pc](bool v) {
+        if (pc && !pc->cerrado()) pc->alternarAplicaIva(v);
+    });
+    col->addWidget(aplicaIva_);
+    subtotal_ = etiquetaPantallaVenta(QStringLiteral("subtotalVenta"));
+    col->addWidget(filaTotalVenta(new QLabel(QStringLiteral("Subtotal")), subtotal_, false));
+    tituloIva_ = etiquetaPantallaVenta(QStringLiteral("tituloIvaVenta"));
+    iva_ = etiquetaPantallaVenta(QStringLiteral("ivaVenta"));
+    filaIva_ = filaTotalVenta(tituloIva_, iva_, false);
+    col->addWidget(filaIva_);
+
+    auto* filaDescuento = new QHBoxLayout;
+    filaDescuento->addWidget(new QLabel(QStringLiteral("Descuento (opcional)")), 1);
+    AppTextfieldRedondeado::Opciones od;
+    od.nombre = QStringLiteral("descuentoVenta");
+    od.etiqueta = QStringLiteral("Descuento");
+    od.pista = QStringLiteral("0");
+    od.teclado = Qt::ImhFormattedNumbersOnly;
+    od.compacto = true;
+    auto listo = std::make_shared<bool>(false);
+    od.alCambiar = [pc, listo](const QString& s) {
+        if (*listo && pc && !pc->cerrado()) pc->descuentoController().ponerTexto(s);
+    };
+    auto* descuento = new AppTextfieldRedondeado(od, tarjeta);
+    descuento->setTexto(c.descuentoController().texto());
+    *listo = true;
+    descuento->setFixedWidth(110);
+    connect(&c.descuentoController(), &TextoEditable::textoCambiado, descuento, [descuento](const QString& s) {
+        if (descuento->texto() != s) descuento->setTexto(s);
+    });
+    filaDescuento->addWidget(descuento);
+    col->addLayout(filaDescuento);
+
+    auto* divisor = new QFrame(tarjeta);
+    divisor->setProperty("tipo", QStringLiteral("divisor"));
+    divisor->setFrameShape(QFrame::HLine);
+    col->addWidget(divisor);
+    total_ = etiquetaPantallaVenta(QStringLiteral("totalVenta"));
+    col->addWidget(filaTotalVenta(new QLabel(QStringLiteral("TOTAL")), total_, true));
+    formaPago_ = etiquetaPantallaVenta(QStringLiteral("formaPagoVenta"), QStringLiteral("cuerpoPequeno"));
+    estadoCobro_ = etiquetaPantallaVenta(QStringLiteral("estadoCobroVenta"), QStringLiteral("cuerpoPequeno"));
+    col->addWidget(formaPago_);
+    col->addWidget(estadoCobro_);
+    return tarjeta;
+}
+
+void CrearVentaPantalla::refrescarTotales_() {
+    if (!c_ || !aplicaIva_) return;
+    CrearVentaController& c = *c_;
+    const bool aplica = c.aplicaIva.value();
+    const double tasa = c.ivaPorcentaje();
+    aplicaIva_->setChecked(aplica);
+    aplicaIva_->setText(tituloAplicarIva(aplica, tasa));
+    subtotal_->setText(formatoMoneda(c.lineasService().calcularSubtotal()));
+    filaIva_->setVisible(aplica);
+    tituloIva_->setText(QStringLiteral("IVA (%1%)").arg(tasa, 0, 'f', 0));
+    iva_->setText(formatoMoneda(c.ivaMonto()));
+    total_->setText(formatoMoneda(c.total()));
+    const bool venta = c.tipoDocumento.value() != u"COTIZACION";
+    formaPago_->setVisible(venta);
+    formaPago_->setText(QStringLiteral("Forma pago: ") + c.formaPago.value() + QStringLiteral(" | Credito insuficiente: ") +
+                        (c.creditoInsuficiente() ? QStringLiteral("SI") : QStringLiteral("NO")));
+    const auto& doc = c.documentoActual.value();
+    estadoCobro_->setVisible(venta && doc.has_value());
+    if (doc) {
+        estadoCobro_->setText(QStringLiteral("Estado cobro: ") + doc->estadoCobro +
+                              QStringLiteral(" | Saldo pendiente: ") + formatoMoneda(doc->saldoPendiente));
+    }
+}
+
+QWidget* CrearVentaPantalla::construirAcciones_(CrearVentaController& c) {
+    QPointer<CrearVentaController> pc(&c);
+    auto* bloque = new QWidget;
+    bloque->setObjectName(QStringLiteral("bloqueAcciones"));
+    auto* col = new QVBoxLayout(bloque);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* txt = new AppButtonSecondary(QStringLiteral("Generar TXT para proveedor"),
+                                       siVivoVenta(pc, [](CrearVentaController& x) {
+                                           lanzar(x.generarTxtProveedor(), kOrigenPantallaVenta);
+                                       }),
+                                       QStringLiteral("generarTxtProveedor"));
+    txt->setIcon(iconoMaterial(QStringLiteral("description"), palette().color(QPalette::ButtonText), 18));
+    col->addWidget(txt);
+
+    bloqueCredito_ = new QWidget;
+    auto* credito = new QVBoxLayout(bloqueCredito_);
+    credito->setContentsMargins(0, 0, 0, 0);
+    textoCredito_ = etiquetaPantallaVenta(QStringLiteral("textoEdicionCredito"), QStringLiteral("cuerpoPequeno"));
+    textoCredito_->setStyleSheet(QStringLiteral("color: gray;"));
+    credito->addWidget(textoCredito_);
+    guardarCredito_ = new AppButtonPrimary(QStringLiteral(u"Guardar cambios en nota a crédito"),
+                                           siVivoVenta(pc, [](CrearVentaController& x) {
+                                               lanzar(x.guardarEdicionCredito(), kOrigenPantallaVenta);
+                                           }),
+                                           QStringLiteral("guardarEdicionCredito"));
+    credito->addWidget(guardarCredito_);
+    col->addWidget(bloqueCredito_);
+
+    documentoBotones_ = new QWidget;
+    auto* docs = new QVBoxLayout(documentoBotones_);
+    docs->setContentsMargins(0, 0, 0, 0);
+    docs->setSpacing(8);
+    auto* fila1 = new QHBoxLayout;
+    fila1->setSpacing(8);
+    cotizacion_ = new AppButtonSecondary(QStringLiteral("Generar Cotizacion"),
+                                         siVivoVenta(pc, [](CrearVentaController& x) {
+                                             lanzar(x.generarCotizacion(), kOrigenPantallaVenta);
+                                         }),
+                                         QStringLiteral("generarCotizacion"));
+    cotizacionPdf_ = new AppButtonSecondary(QStringLiteral("Guardar cot y abrir PDF"),
+                                            siVivoVenta(pc, [](CrearVentaController& x) {
+                                                lanzar(x.generarCotizacionYAbrirPdf(), kOrigenPantallaVenta);
+                                            }),
+                                            QStringLiteral("cotizacionYPdf"));
+    fila1->addWidget(cotizacion_, 1);
+    fila1->addWidget(cotizacionPdf_, 1);
+    docs->addLayout(fila1);
+    auto* fila2 = new QHBoxLayout;
+    fila2->setSpacing(8);
+    previo_ = new AppButtonSecondary(QStringLiteral("Previo factura"),
+                                     siVivoVenta(pc, [](CrearVentaController& x) {
+                                         lanzar(x.generarPrevioFactura(), kOrigenPantallaVenta);
+                                     }),
+                                     QStringLiteral("previoFactura"));
+    cobrarFacturar_ = new AppButtonSecondary(QStringLiteral("Cobrar y facturar"),
+                                             siVivoVenta(pc, [](CrearVentaController& x) {
+                                                 lanzar(x.cobrarYFacturar(), kOrigenPantallaVenta);
+                                             }),
+                                             QStringLiteral("cobrarYFacturar"));
+    fila2->addWidget(previo_, 1);
+    fila2->addWidget(cobrarFacturar_, 1);
+    docs->addLayout(fila2);
+    cobrar_ = new AppButtonPrimary(QStringLiteral("Cobrar"),
+                                   siVivoVenta(pc, [](CrearVentaController& x) {
+                                       lanzar(x.generarVenta(), kOrigenPantallaVenta);
+                                   }),
+                                   QStringLiteral("cobrar"));
+    docs->addWidget(cobrar_);
+    col->addWidget(documentoBotones_);
+    for (QPushButton* b : std::initializer_list<QPushButton*>{guardarCredito_, cotizacion_, cotizacionPdf_, previo_,
+                                                              cobrarFacturar_, cobrar_, txt})
+        b->setMinimumHeight(44);
+
+    notaHoja_ = etiquetaPantallaVenta(QStringLiteral("notaHojaTrabajo"), QStringLiteral("cuerpoPequeno"));
+    notaHoja_->setStyleSheet(QStringLiteral("color: gray;"));
+    col->addWidget(notaHoja_);
+    return bloque;
+}
+
+void CrearVentaPantalla::refrescarAcciones_() {
+    if (!c_ || !cobrar_) return;
+    CrearVentaController& c = *c_;
+    const bool ocupado = c.cargando.value();
+    const bool credito = c.modoEdicionCredito.value();
+    bloqueCredito_->setVisible(credito);
+    documentoBotones_->setVisible(!credito);
+    if (credito) {
+        const auto& doc = c.documentoActual.value();
+        const QString folio = doc ? doc->folio.trimmed() : QString();
+        textoCredito_->setText(doc ? QStringLiteral(u"Editando nota a crédito #") + folio +
+                                         QStringLiteral(u" — se cierra al liquidar")
+                                   : QStringLiteral(u"Editando nota a crédito — se cierra al liquidar"));
+    }
+    const bool hoja = c.idServicioHojaTrabajo.has_value();
+    const bool puedeVender = c.puedeGenerarVentaDesdeHoja();
+    const QString primero = c.edicionCotizacionActiva() ? QStringLiteral("Actualizar Cotizacion")
+                            : hoja                      ? QStringLiteral("Guardar Cotizacion")
+                                                        : QStringLiteral("Generar Cotizacion");
+    if (cotizacion_->etiqueta() != primero) cotizacion_->setEtiqueta(primero);
+    cobrarFacturar_->setVisible(puedeVender && !hoja);
+    cobrar_->setVisible(puedeVender);
+    const QString etiquetaCobro = c.formaPago.value().trimmed().toUpper() == u"CREDITO"
+                                      ? QStringLiteral("Generar Venta")
+                                      : QStringLiteral("Cobrar");
+    if (cobrar_->etiqueta() != etiquetaCobro) cobrar_->setEtiqueta(etiquetaCobro);
+    for (AppButtonPrimary* b :
+         std::initializer_list<AppButtonPrimary*>{guardarCredito_, cotizacion_, cotizacionPdf_, previo_, cobrarFacturar_,
+                                                  cobrar_})
+        b->setOcupado(ocupado);
+    const QString nota = notaHojaTrabajo(c);
+    notaHoja_->setText(nota);
+    notaHoja_->setVisible(!nota.isEmpty());
+}
+
+} // namespace nuvra
+
+NUVRA_RUTA(crearVenta, QStringLiteral("/crear-venta"),
+           [] { return static_cast<QWidget*>(new ::nuvra::CrearVentaPantalla()); },
+           [] { ::nuvra::CrearVentaBinding().dependencies(); })
+
+static const bool nuvra_cuerpo_crear_venta = [] {
+    auto& piezas = ::nuvra::VentasShellPiezas::actuales();
+    piezas.cuerpoCrear = [] { return static_cast<QWidget*>(new ::nuvra::CrearVentaPantalla(true)); };
+    piezas.aplicarArgumentosEditor = [](QVariantMap argumentos) -> QCoro::Task<> {
+        auto* c = ::nuvra::buscarSiExiste<::nuvra::CrearVentaController>();
+        if (!c) co_return;
+        auto tarea = c->aplicarContextoCrm(std::move(argumentos));
+        co_await std::move(tarea);
+    };
+    return true;
+}();

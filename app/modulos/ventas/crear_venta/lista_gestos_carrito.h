@@ -1,0 +1,94 @@
+#pragma once
+
+#include "models/venta_documento.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QListView>
+#include <QPoint>
+#include <functional>
+
+class QTimer;
+
+namespace nuvra {
+
+// Los renglones del documento tal como se tomaron al armar el carrito.
+class ModeloLineasCarrito : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void ponerLineas(QList<VentaLinea> lineas);
+    const QList<VentaLinea>& lineas() const { return lineas_; }
+    int rowCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol) const override;
+
+private:
+    QList<VentaLinea> lineas_;
+};
+
+// La lista de renglones del carrito del editor, en tarjetas o en tabla, con sus gestos:
+// tocar una zona, mantener pulsado, deslizar hacia el inicio para quitar y mover un
+// renglón solo desde su asa. No se desplaza sola: crece con sus renglones dentro de la
+// página. El movimiento lo lleva la propia lista (sin arrastre del sistema): al soltar
+// avisa el renglón y la posición de destino contada antes de quitarlo de su lugar.
+class ListaGestosCarrito : public QListView {
+    Q_OBJECT
+public:
+    // Las zonas de un renglón las decide quien dibuja; el asa es común.
+    static constexpr int zonaNinguna = 0;
+    static constexpr int zonaAsa = 1000;
+    static constexpr int msPulsacionLarga = 500;
+
+    explicit ListaGestosCarrito(QWidget* parent = nullptr);
+
+    // La zona del punto (relativo al renglón) en un renglón de ese tamaño.
+    std::function<int(int fila, QPoint punto, QSize tamano)> zonaEn;
+
+    int filaDeslizada() const { return filaDeslizada_; }
+    // Cuánto se ha corrido el renglón deslizado (negativo, hacia el inicio).
+    int desplazamiento() const { return desplazamiento_; }
+    int filaArrastrada() const { return filaArrastrada_; }
+    // La ranura de destino del movimiento en curso, de 0 a n.
+    int ranuraDestino() const { return ranura_; }
+    // Lo que falta deslizar para quitar el renglón.
+    int umbralDeslizar() const;
+
+    // El alto de todos los renglones, sin barra de desplazamiento.
+    void ajustarAlto();
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tocado(int fila, int zona);
+    void pulsacionLarga(int fila, int zona);
+    void deslizado(int fila);
+    void reordenado(int origen, int destino);
+
+protected:
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
+
+private:
+    int zonaDe_(int fila, QPoint enVista) const;
+    int ranuraEn_(int y) const;
+    void reiniciarGesto_();
+
+    QTimer* temporizadorLargo_ = nullptr;
+    QPoint inicio_;
+    int filaPulsada_ = -1;
+    int zonaPulsada_ = zonaNinguna;
+    bool largoHecho_ = false;
+    bool movido_ = false;
+    int filaDeslizada_ = -1;
+    int desplazamiento_ = 0;
+    int filaArrastrada_ = -1;
+    int ranura_ = -1;
+    int alto_ = 0;
+};
+
+} // namespace nuvra
