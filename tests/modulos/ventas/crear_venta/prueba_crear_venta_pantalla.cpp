@@ -1,0 +1,265 @@
+#include "apoyo/prueba.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/app_button_primary.h"
+#include "core/ui/ventana_prueba.h"
+#include "core/ui/zebra_tabla.h"
+#include "modulos/ventas/crear_venta/crear_venta_pantalla.h"
+#include "modulos/ventas/crear_venta/lista_gestos_carrito.h"
+#include "modulos/ventas/crear_venta/venta_carrito_tabla.h"
+#include "modulos/ventas/crear_venta/venta_carrito_tarjetas.h"
+#include "montaje_editor.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+QCoro::Task<bool> respuestaPantalla(bool v) {
+    co_return v;
+}
+
+QList<VentaLinea> tresLineas() {
+    return {lineaEditor(1, QStringLiteral("UNO"), 10, 1), lineaEditor(2, QStringLiteral("DOS"), 20, 1),
+            lineaEditor(3, QStringLiteral("TRES"), 30, 1)};
+}
+
+} // namespace
+
+class PruebaCrearVentaPantalla : public QObject, protected MontajeEditor {
+    Q_OBJECT
+
+    std::unique_ptr<QMainWindow> ventana_;
+    CrearVentaController* c_ = nullptr;
+
+    CrearVentaPantalla* abrirPantalla() {
+        auto* p = new CrearVentaPantalla(true);
+        ventana_->setCentralWidget(p);
+        p->show();
+        return p;
+    }
+    template <class T> static T* hijo(QWidget* w, const char* nombre) {
+        return w->findChild<T*>(QString::fromLatin1(nombre));
+    }
+    static bool visible(QWidget* w, const char* nombre) {
+        auto* h = hijo<QWidget>(w, nombre);
+        return h && h->isVisibleTo(w);
+    }
+
+private Q_SLOTS:
+    void init() {
+        montarBase();
+        ventana_ = abrirVentanaPrueba(1000, 800);
+        registrarServiciosEditor();
+        c_ = &crearEditor();
+    }
+    void cleanup() {
+        ventana_.reset();
+        c_ = nullptr;
+        desmontarBackend();
+    }
+
+    void sinControladorDibujaUnaCajaVacia() {
+        CrearVentaPantalla p(true, QStringLiteral("crm_hoja_99"));
+        QVERIFY(!p.ctrlSafe());
+        QVERIFY(!hijo<QWidget>(&p, "columnaCrearVenta"));
+    }
+
+    void f2CobraYEscLimpiaLaBusqueda() {
+        int cobros = 0;
+        c_->pasosCobro.confirmarTipoPago = [&](bool) {
+            ++cobros;
+            return respuestaPantalla(false);
+        };
+        c_->lineasService().asignarLineas(tresLineas());
+        auto* p = abrirPantalla();
+        QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+        auto* buscador = hijo<QWidget>(p, "busquedaArticuloVenta");
+        QWidget* foco = buscador ? buscador : hijo<QWidget>(p, "descuentoVenta");
+        QVERIFY(foco);
+        foco->setFocus();
+        QTRY_VERIFY(foco->hasFocus());
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_F2);
+        QTRY_COMPARE(cobros, 1);
+        c_->busquedaController().ponerTexto(QStringLiteral("foco"));
+        QTest::keyClick(ventana_->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(c_->busquedaController().texto(), QString());
+    }
+
+    void botonesPorSituacion_data() {
+        QTest::addColumn<bool>("hoja");
+        QTest::addColumn<QString>("tipoHoja");
+        QTest::addColumn<bool>("cerrada");
+        QTest::addColumn<QString>("primero");
+        QTest::addColumn<bool>("cobrarYFacturar");
+        QTest::addColumn<bool>("cobrar");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("sin hoja") << false << "" << false << "Generar Cotizacion" << true << true << "";
+        QTest::newRow("hoja que queda en cotización")
+            << true << "visita" << false << "Guardar Cotizacion" << false << false
+            << QStringLiteral(u"La X o Guardar dejan cotización. Esta hoja no se convierte a venta al cerrarla.");
+        QTest::newRow("otra hoja abierta")
+            << true << "CAMARAS" << false << "Guardar Cotizacion" << false << false
+            << QStringLiteral(u"La X o Guardar dejan cotización vinculada. Al cerrar la hoja se cobrará como venta "
+                              u"(forma de pago).");
+        QTest::newRow("otra hoja cerrada")
+            << true << "CAMARAS" << true << "Guardar Cotizacion" << false << true
+            << QStringLiteral(u"Hoja ya cerrada: puedes Guardar cotización o Generar Venta y quedará vinculada.");
+    }
+    void botonesPorSituacion() {
+        QFETCH(bool, hoja);
+        QFETCH(QString, tipoHoja);
+        QFETCH(bool, cerrada);
+        QFETCH(QString, primero);
+        QFETCH(bool, cobrarYFacturar);
+        QFETCH(bool, cobrar);
+        QFETCH(QString, nota);
+        if (hoja) c_->idServicioHojaTrabajo = 5;
+        c_->tipoHojaTrabajo = tipoHoja;
+        c_->hojaCerrada = cerrada;
+        auto* p = abrirPantalla();
+        QCOMPARE(hijo<AppButtonPrimary>(p, "generarCotizacion")->etiqueta(), primero);
+        QVERIFY(visible(p, "cotizacionYPdf"));
+        QVERIFY(visible(p, "previoFactura"));
+        QCOMPARE(visible(p, "cobrarYFacturar"), cobrarYFacturar);
+        QCOMPARE(visible(p, "cobrar"), cobrar);
+        QVERIFY(visible(p, "generarTxtProveedor"));
+        QVERIFY(!visible(p, "guardarEdicionCredito"));
+        QCOMPARE(visible(p, "notaHojaTrabajo"), !nota.isEmpty());
+        QCOMPARE(hijo<QLabel>(p, "notaHojaTrabajo")->text(), nota);
+
+        // A crédito el botón principal cambia de nombre; ocupado, todos esperan.
+        c_->formaPago = QStringLiteral("CREDITO");
+        c_->cargando = true;
+        QTRY_VERIFY(hijo<AppButtonPrimary>(p, "cobrar")->ocupado());
+        QCOMPARE(hijo<AppButtonPrimary>(p, "cobrar")->etiqueta(), QStringLiteral("Generar Venta"));
+        QVERIFY(hijo<AppButtonPrimary>(p, "generarCotizacion")->ocupado());
+        QVERIFY(hijo<QWidget>(p, "generarTxtProveedor")->isEnabled());
+    }
+
+    void edicionDeCreditoSoloOfreceGuardarla() {
+        c_->modoEdicionCredito = true;
+        auto* p = abrirPantalla();
+        QVERIFY(visible(p, "guardarEdicionCredito"));
+        QVERIFY(visible(p, "generarTxtProveedor"));
+        QVERIFY(!visible(p, "generarCotizacion"));
+        QVERIFY(!visible(p, "cobrar"));
+        QCOMPARE(hijo<QLabel>(p, "textoEdicionCredito")->text(),
+                 QStringLiteral(u"Editando nota a crédito — se cierra al liquidar"));
+    }
+
+    void tituloDelIva_data() {
+        QTest::addColumn<bool>("aplica");
+        QTest::addColumn<double>("tasa");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("16.03 se ve como 16") << true << 16.03 << "Aplicar IVA (16%)";
+        QTest::newRow("8") << true << 8.0 << "Aplicar IVA (8.00%)";
+        QTest::newRow("apagado") << false << 8.0 << "Aplicar IVA (16%)";
+    }
+    void tituloDelIva() {
+        QFETCH(bool, aplica);
+        QFETCH(double, tasa);
+        QFETCH(QString, titulo);
+        QCOMPARE(CrearVentaPantalla::tituloAplicarIva(aplica, tasa), titulo);
+    }
+
+    void ivaDeOchoEnLosTotales() {
+        backend_->responder(
+            "GET", "/ventas/50/ticket", 200,
+            Json{{"idVenta", 50},
+                 {"folio", " C-50 "},
+                 {"tipoDocumento", "COTIZACION"},
+                 {"formaPago", "CONTADO"},
+                 {"totales", {{"subtotal", 100}, {"descuentoMonto", 0}, {"ivaMonto", 8}, {"ivaPorcentaje", 8}, {"total", 108}}},
+                 {"items", Json::array({Json{{"idArticulo", 10}, {"nombreArticulo", "FOCO"}, {"precioUnitario", 100},
+                                             {"cantidad", 1}}})},
+                 {"notas", ""}});
+        esperar(c_->cargarDesdeTicket(50));
+        auto* p = abrirPantalla();
+        QTRY_COMPARE(hijo<QLabel>(p, "tituloIvaVenta")->text(), QStringLiteral("IVA (8%)"));
+        QCOMPARE(CrearVentaPantalla::tituloDocumento(*c_), QStringLiteral("C-50"));
+        // Una cotización no muestra la forma de pago.
+        QVERIFY(!visible(p, "formaPagoVenta"));
+    }
+
+    void carritoVacioEnAmbasVistas() {
+        auto* p = abrirPantalla();
+        for (int i = 0; i < 2; ++i) {
+            QTRY_VERIFY(visible(p, "carritoVacio"));
+            QCOMPARE(hijo<QLabel>(p, "carritoVacio")->text(), QStringLiteral(u"Aún no agregas artículos"));
+            c_->alternarVistaCarritoTabla();
+        }
+    }
+
+    void tablaEligeSuFormaPorElAncho() {
+        VentaCarritoTabla t(tresLineas(), {});
+        t.show();
+        t.resize(767, 300);
+        QTRY_VERIFY(t.movil());
+        t.resize(768, 300);
+        QTRY_VERIFY(!t.movil());
+        const auto& colores = AppTheme::actual().colores;
+        QCOMPARE(colorZebraTabla(colores, 0), colores.surfaceContainerLow);
+        QCOMPARE(colorZebraTabla(colores, 1), colores.surface);
+    }
+
+    void gestosDeLaTabla() {
+        QList<QPair<int, int>> movidas;
+        QList<int> quitadas, personales, textos;
+        AccionesCarritoTabla a;
+        a.onReordenar = [&](int o, int d) { movidas << qMakePair(o, d); };
+        a.onEliminar = [&](int i) { quitadas << i; };
+        a.onToggleDineroPersonal = [&](int i) { personales << i; };
+        a.onEditarTexto = [&](int i) { textos << i; };
+        auto tabla = std::make_unique<VentaCarritoTabla>(tresLineas(), a);
+        auto* t = tabla.get();
+        t->show();
+        t->resize(900, 400);
+        QTRY_VERIFY(!t->movil());
+        auto* lista = t->lista();
+        auto* vp = lista->viewport();
+        const auto fila = [&](int i) { return lista->visualRect(lista->model()->index(i, 0)); };
+        const auto celdas = [&](int i) { return VentaCarritoTabla::celdas(fila(i), false); };
+
+        // El asa de la primera fila, soltada bajo la última: destino 3 (antes de quitarla).
+        QTest::mousePress(vp, Qt::LeftButton, {}, celdas(0).asa.center());
+        QTest::mouseMove(vp, QPoint(celdas(0).asa.center().x(), fila(2).bottom() - 1));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(celdas(0).asa.center().x(), fila(2).bottom() - 1));
+        QCOMPARE(movidas, (QList<QPair<int, int>>{{0, 3}}));
+
+        // Deslizar la segunda hacia el inicio la quita.
+        const QPoint inicio = celdas(1).subtotal.center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, inicio);
+        QTest::mouseMove(vp, inicio - QPoint(200, 0));
+        QTest::mouseMove(vp, inicio - QPoint(500, 0));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, inicio - QPoint(500, 0));
+        QCOMPARE(quitadas, QList<int>{1});
+
+        // Un toque corto en el nombre edita el texto; uno largo marca el dinero personal.
+        const QPoint nombre = celdas(0).nombre.center();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, nombre);
+        QCOMPARE(textos, QList<int>{0});
+        QTest::mousePress(vp, Qt::LeftButton, {}, nombre);
+        QTest::qWait(ListaGestosCarrito::msPulsacionLarga + 100);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, nombre);
+        QCOMPARE(personales, QList<int>{0});
+        QCOMPARE(textos, QList<int>{0});
+    }
+
+    // La cantidad de la tarjeta lleva sus decimales: 2.25 m de cable no es 2.
+    void tarjetaMuestraLaCantidadConDecimales() {
+        VentaLinea l = lineaEditor(4, QStringLiteral("CABLE"), 10, 2.25);
+        l.esDineroPersonal = true;
+        QCOMPARE(VentaCarritoTarjetas::textoCantidad(l), QStringLiteral("2.25"));
+        const QString detalle = VentaCarritoTarjetas::textoDetalle(l);
+        QVERIFY2(detalle.startsWith(QStringLiteral(u"Cant 2.25 · P.U. $")), qPrintable(detalle));
+        QVERIFY(detalle.endsWith(QStringLiteral(u" · SKU CABLE · Personal")));
+    }
+};
+
+NUVRA_PRUEBA(PruebaCrearVentaPantalla)
+
+#include "prueba_crear_venta_pantalla.moc"
