@@ -356,6 +356,8 @@ private:
 
     // Cotizaciones.
     QCoro::Task<std::optional<VentaDocumento>> persistirCotizacion_();
+    QCoro::Task<std::optional<VentaDocumento>> autorizarYPersistirCotizacion_();
+    QCoro::Task<> abrirPdfTicketActual_();
 
     // Hoja de trabajo.
     QCoro::Task<bool> finalizarDocumentoDesdeHojaCrm_(qint64 idDocumento, bool cerrarHost = true);

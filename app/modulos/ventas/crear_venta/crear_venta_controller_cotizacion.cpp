@@ -121,71 +121,70 @@ QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::persistirCotiza
     co_return resultado;
 }
 
-QCoro::Task<> CrearVentaController::generarCotizacion() {
-    if (cargando.value()) co_return;
+// Los tres guardados de cotización empiezan igual: libre el editor, el descuento
+// autorizado y la cotización guardada. Nada si algo lo detuvo (cada paso ya avisó).
+QCoro::Task<std::optional<VentaDocumento>> CrearVentaController::autorizarYPersistirCotizacion_() {
+    if (cargando.value()) co_return std::nullopt;
     QPointer<CrearVentaController> yo(this);
     auto autorizacion = autorizarDescuentoSiAplica_();
     const bool autorizado = co_await std::move(autorizacion);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
+    if (!autorizado || !yo || yo->cerrado()) co_return std::nullopt;
     try {
         auto guardar = persistirCotizacion_();
-        const auto doc = co_await std::move(guardar);
-        if (!doc || !yo || yo->cerrado()) co_return;
-        auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta);
-        const bool finalizada = co_await std::move(hoja);
-        if (finalizada || !yo || yo->cerrado() || idServicioHojaTrabajo) co_return;
-        terminarDocumentoYVolverAlHistorial_();
+        auto doc = co_await std::move(guardar);
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        co_return doc;
     } catch (...) {
-        // El guardado ya avisó.
+        co_return std::nullopt;
     }
+}
+
+QCoro::Task<> CrearVentaController::abrirPdfTicketActual_() {
+    const auto ticket = ticketActual.value();
+    if (!ticket) co_return;
+    try {
+        auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
+        co_await std::move(pdf);
+    } catch (...) {
+        // La salida del PDF avisa de sus propias fallas.
+    }
+}
+
+QCoro::Task<> CrearVentaController::generarCotizacion() {
+    QPointer<CrearVentaController> yo(this);
+    auto guardar = autorizarYPersistirCotizacion_();
+    const auto doc = co_await std::move(guardar);
+    if (!doc || !yo) co_return;
+    auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta);
+    const bool finalizada = co_await std::move(hoja);
+    if (finalizada || !yo || yo->cerrado() || idServicioHojaTrabajo) co_return;
+    terminarDocumentoYVolverAlHistorial_();
 }
 
 QCoro::Task<> CrearVentaController::generarCotizacionYAbrirPdf() {
-    if (cargando.value()) co_return;
     QPointer<CrearVentaController> yo(this);
-    auto autorizacion = autorizarDescuentoSiAplica_();
-    const bool autorizado = co_await std::move(autorizacion);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
-    try {
-        auto guardar = persistirCotizacion_();
-        const auto doc = co_await std::move(guardar);
-        if (!doc || !yo || yo->cerrado()) co_return;
-        if (!idServicioHojaTrabajo) {
-            if (const auto ticket = ticketActual.value()) {
-                auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
-                co_await std::move(pdf);
-            }
-            if (!yo || yo->cerrado()) co_return;
-            terminarDocumentoYVolverAlHistorial_();
-            co_return;
-        }
-        auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
-        const bool ligada = co_await std::move(hoja);
-        if (!ligada || !yo || yo->cerrado()) co_return;
-        if (const auto ticket = ticketActual.value()) {
-            auto pdf = VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(*ticket);
-            co_await std::move(pdf);
-        }
-        if (yo && yo->alFinalizarDocumentoHoja) yo->alFinalizarDocumentoHoja(doc->idVenta);
-    } catch (...) {
-        // Cada paso avisó de su falla.
+    auto guardar = autorizarYPersistirCotizacion_();
+    const auto doc = co_await std::move(guardar);
+    if (!doc || !yo) co_return;
+    if (!idServicioHojaTrabajo) {
+        auto pdf = abrirPdfTicketActual_();
+        co_await std::move(pdf);
+        if (yo && !yo->cerrado()) terminarDocumentoYVolverAlHistorial_();
+        co_return;
     }
+    auto hoja = finalizarDocumentoDesdeHojaCrm_(doc->idVenta, false);
+    const bool ligada = co_await std::move(hoja);
+    if (!ligada || !yo || yo->cerrado()) co_return;
+    auto pdf = abrirPdfTicketActual_();
+    co_await std::move(pdf);
+    if (yo && yo->alFinalizarDocumentoHoja) yo->alFinalizarDocumentoHoja(doc->idVenta);
 }
 
 QCoro::Task<> CrearVentaController::generarPrevioFactura() {
-    if (cargando.value()) co_return;
     QPointer<CrearVentaController> yo(this);
-    auto autorizacion = autorizarDescuentoSiAplica_();
-    const bool autorizado = co_await std::move(autorizacion);
-    if (!autorizado || !yo || yo->cerrado()) co_return;
-    std::optional<VentaDocumento> doc;
-    try {
-        auto guardar = persistirCotizacion_();
-        doc = co_await std::move(guardar);
-    } catch (...) {
-        co_return;
-    }
-    if (!doc || !yo || yo->cerrado()) co_return;
+    auto guardar = autorizarYPersistirCotizacion_();
+    const auto doc = co_await std::move(guardar);
+    if (!doc || !yo) co_return;
     const QString titulo = QStringLiteral("Previo factura");
     if (folioCotizacionOffline(doc->folio)) {
         AppSnackbar::banner(titulo, QStringLiteral(u"Sincroniza el documento (estás offline) para generar la previa."));

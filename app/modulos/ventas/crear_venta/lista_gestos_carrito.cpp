@@ -42,6 +42,8 @@ ListaGestosCarrito::ListaGestosCarrito(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setDragEnabled(false);
+    // Crece con sus renglones: nunca se corre para mostrar uno.
+    setAutoScroll(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
@@ -66,6 +68,7 @@ void ListaGestosCarrito::ajustarAlto() {
     }
     alto_ = alto;
     setFixedHeight(alto + 2 * frameWidth());
+    verticalScrollBar()->setValue(0);
     updateGeometry();
 }
 
