@@ -47,6 +47,8 @@ ListaGestosCarrito::ListaGestosCarrito(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
+    // Los renglones dibujan su propio fondo: la lista no lleva marco ni relleno.
+    setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
     temporizadorLargo_->setSingleShot(true);
     temporizadorLargo_->setInterval(msPulsacionLarga);
     connect(temporizadorLargo_, &QTimer::timeout, this, [this] {

@@ -121,7 +121,7 @@ public:
         if (lista_.filaDeslizada() == i.row() && lista_.desplazamiento() != 0) {
             QPainterPath banda;
             banda.addRoundedRect(tarjeta, 12, 12);
-            p->fillPath(banda, QColor(0xD3, 0x2F, 0x2F));
+            p->fillPath(banda, c.error);
             iconoMaterial(QStringLiteral("delete"), Qt::white, 24)
                 .paint(p, QRect(tarjeta.right() - 48, tarjeta.top(), 40, tarjeta.height()), Qt::AlignCenter);
             fila.translate(lista_.desplazamiento(), 0);
