@@ -125,6 +125,22 @@ QList<DocumentoPdf::PaginaAcomodada> DocumentoPdf::acomodar(const ContextoPdf& c
     };
     auto alto = [](const std::shared_ptr<const DisenoPdf>& d) { return d ? d->tamano.height() : 0.0; };
 
+    // El cuerpo no depende del número de páginas: se mide una sola vez. Cada bloque medido
+    // guarda su índice en el cuerpo de su sección.
+    std::vector<std::vector<std::shared_ptr<const DisenoPdf>>> cuerpos(size_t(secciones_.size()));
+    std::vector<std::vector<qsizetype>> origenes(size_t(secciones_.size()));
+    for (qsizetype is = 0; is < secciones_.size(); ++is) {
+        const SeccionPdf& s = secciones_[is];
+        const qreal ancho = std::max<qreal>(1, s.formato.width() - s.margenes.left() - s.margenes.right());
+        auto& cuerpo = cuerpos[size_t(is)];
+        cuerpo.reserve(size_t(s.cuerpo.size()));
+        for (qsizetype ib = 0; ib < s.cuerpo.size(); ++ib) {
+            if (s.cuerpo[ib].vacio()) continue;
+            cuerpo.push_back(s.cuerpo[ib].disenarAncho(ctx, ancho));
+            origenes[size_t(is)].push_back(ib);
+        }
+    }
+
     // El acomodo con un total supuesto; se repite hasta que el total coincide (el pie o el
     // encabezado podrían cambiar de alto con el número).
     auto fluir = [&](int total) {
@@ -132,12 +148,11 @@ QList<DocumentoPdf::PaginaAcomodada> DocumentoPdf::acomodar(const ContextoPdf& c
         for (qsizetype is = 0; is < secciones_.size(); ++is) {
             const SeccionPdf& s = secciones_[is];
             const qreal ancho = std::max<qreal>(1, s.formato.width() - s.margenes.left() - s.margenes.right());
-            std::vector<std::shared_ptr<const DisenoPdf>> cuerpo;
-            cuerpo.reserve(size_t(s.cuerpo.size()));
-            for (const auto& b : s.cuerpo)
-                if (!b.vacio()) cuerpo.push_back(b.disenarAncho(ctx, ancho));
+            const auto& cuerpo = cuerpos[size_t(is)];
+            const auto& origen = origenes[size_t(is)];
 
             size_t i = 0;
+            bool primeraDeSeccion = true;
             do {
                 const ContextoPaginaPdf c{int(paginas.size()) + 1, total};
                 const auto enc = medir(s.encabezado, c, ancho);
@@ -155,10 +170,21 @@ QList<DocumentoPdf::PaginaAcomodada> DocumentoPdf::acomodar(const ContextoPdf& c
                     }
                     disponible = y;
                 } else {
+                    if (!primeraDeSeccion && s.continuacion && i < cuerpo.size()) {
+                        const BloquePdf sigue = s.continuacion(origen[i]);
+                        if (!sigue.vacio()) {
+                            const auto d = sigue.disenarAncho(ctx, ancho);
+                            p.bloques.push_back({d, QPointF(s.margenes.left(), arriba + y)});
+                            y += d->tamano.height();
+                        }
+                    }
+                    // Al menos un bloque del cuerpo por página, aunque no quepa.
+                    size_t colocados = 0;
                     for (; i < cuerpo.size(); ++i) {
                         const qreal h = cuerpo[i]->tamano.height();
-                        if (y + h > disponible + 0.01 && !p.bloques.empty()) break;
-                        if (h > disponible + 0.01) p.recortar = true;
+                        if (y + h > disponible + 0.01 && colocados > 0) break;
+                        ++colocados;
+                        if (y + h > disponible + 0.01) p.recortar = true;
                         p.bloques.push_back({cuerpo[i], QPointF(s.margenes.left(), arriba + y)});
                         y += h;
                     }
@@ -173,6 +199,7 @@ QList<DocumentoPdf::PaginaAcomodada> DocumentoPdf::acomodar(const ContextoPdf& c
                     p.bloques.push_back(
                         {pie, QPointF(s.margenes.left(), altoPagina - s.margenes.bottom() - alto(pie)), false});
                 paginas << std::move(p);
+                primeraDeSeccion = false;
             } while (i < cuerpo.size());
         }
         return paginas;

@@ -39,6 +39,10 @@ struct SeccionPdf {
     // Una capa encima de todo, medida sobre la página entera (marcas de agua, sellos).
     ConstructorPaginaPdf primerPlano;
     QList<BloquePdf> cuerpo;
+    // Lo que va arriba del cuerpo en una página que continúa la sección, dado el índice en
+    // `cuerpo` del primer bloque que cae en ella (el renglón de títulos de una tabla que
+    // sigue). Un bloque vacío no ocupa lugar.
+    std::function<BloquePdf(qsizetype primerBloque)> continuacion;
 };
 
 // Un PDF abierto al que se le van sumando páginas de uno o más documentos, cada página con

@@ -54,6 +54,13 @@ QString CarpetasApp::temporal() {
 
 QString CarpetasApp::programa() { return QCoreApplication::applicationDirPath(); }
 
+QString CarpetasApp::descargas() {
+    if (!raizPropia().isEmpty()) return bajoRaiz("descargas");
+    QString ruta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (ruta.isEmpty()) ruta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return ruta.isEmpty() ? ruta : asegurar(ruta);
+}
+
 void CarpetasApp::ponerRaiz(const QString& raiz) { raizPropia() = raiz; }
 
 } // namespace nuvra

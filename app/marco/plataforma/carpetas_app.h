@@ -17,6 +17,9 @@ public:
     static QString temporal();
     // Carpeta del programa (donde está el ejecutable).
     static QString programa();
+    // Descargas del usuario (los archivos que el usuario se lleva: CSV de reportes); sin
+    // ella, sus documentos.
+    static QString descargas();
 
     // Coloca todas las carpetas bajo una raíz propia; lo usan las pruebas.
     static void ponerRaiz(const QString& raiz);

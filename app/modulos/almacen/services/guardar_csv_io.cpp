@@ -1,0 +1,29 @@
+#include "modulos/almacen/services/guardar_csv_io.h"
+
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/platform/plataforma_archivos.h"
+#include "marco/plataforma/carpetas_app.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace nuvra {
+
+QCoro::Task<QString> guardarCsvReporte(QByteArray bytes, QString nombre) {
+    const QString carpeta = CarpetasApp::descargas();
+    if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) throw std::runtime_error("No hay carpeta de descargas");
+    const QString ruta = QDir::toNativeSeparators(carpeta + u'/' + nombreArchivoSeguro(nombre));
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
+    try {
+        auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/csv"));
+        co_await std::move(apertura);
+    } catch (...) {
+        // Si no se abre, el archivo ya quedó guardado y la ruta lo dice.
+    }
+    co_return ruta;
+}
+
+} // namespace nuvra
