@@ -20,9 +20,7 @@ QString textoFolioVentaMp(const CobroTerminal& cobro) {
            QStringLiteral(". Escribe el folio de la venta que pagó (el total debe coincidir).");
 }
 
-QCoro::Task<std::optional<QString>> pedirFolioVentaMp(CobroTerminal cobro) {
-    QWidget* ventana = ventanaParaOverlay();
-    if (!ventana) co_return std::nullopt;
+DialogoTarjeta* construirDialogoFolioVentaMp(QWidget* ventana, const CobroTerminal& cobro) {
     auto* d = new DialogoTarjeta(ventana, 420);
     d->setObjectName(QStringLiteral("dialogoFolioVentaMp"));
     QPointer<DialogoTarjeta> dp = d;
@@ -56,6 +54,13 @@ QCoro::Task<std::optional<QString>> pedirFolioVentaMp(CobroTerminal cobro) {
     pie->addWidget(cancelar);
     pie->addWidget(ligar);
     d->columna()->addLayout(pie);
+    return d;
+}
+
+QCoro::Task<std::optional<QString>> pedirFolioVentaMp(CobroTerminal cobro) {
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) co_return std::nullopt;
+    DialogoTarjeta* d = construirDialogoFolioVentaMp(ventana, cobro);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* t = std::any_cast<QString>(&r)) co_return *t;
     co_return std::nullopt;

@@ -1,3 +1,4 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/pdf/herramientas_pdf.h"
@@ -17,20 +18,6 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-class AbridorFalsoReporte : public PlataformaArchivos {
-public:
-    QStringList abiertos;
-    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        co_return ResultadoAbrirArchivo{ResultadoAbrirArchivo::Tipo::sinAplicacion, {}};
-    }
-    bool abrirUrl(const QUrl&) override { return true; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
-};
 
 // El reporte del ejemplo del kardex: título, un filtro, una tabla sin título y un resumen.
 ReporteTabular reporteKardex() {
@@ -62,12 +49,13 @@ QStringList lineasCsv(const ReporteTabular& r) {
 class PruebaReporteTabular : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<AbridorFalsoReporte> abridor_;
+    std::shared_ptr<AbridorArchivosFalso> abridor_;
 
 private Q_SLOTS:
     void init() {
         reiniciarEntorno();
-        abridor_ = std::make_shared<AbridorFalsoReporte>();
+        abridor_ = std::make_shared<AbridorArchivosFalso>();
+        abridor_->respuesta = ResultadoAbrirArchivo{ResultadoAbrirArchivo::Tipo::sinAplicacion, {}};
         PlataformaArchivos::reemplazar(abridor_);
     }
     void cleanup() { PlataformaArchivos::reemplazar(nullptr); }

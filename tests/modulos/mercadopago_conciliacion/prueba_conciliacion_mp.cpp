@@ -1,3 +1,4 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/prueba.h"
 #include "core/platform/plataforma_archivos.h"
 #include "marco/plataforma/carpetas_app.h"
@@ -39,21 +40,6 @@ QStringList textosBotones(const CobroTerminal& c) {
         r << b.texto;
     return r;
 }
-
-class AbridorFalsoConciliacion : public PlataformaArchivos {
-public:
-    QStringList abiertos;
-    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        co_return ResultadoAbrirArchivo{};
-    }
-    bool abrirUrl(const QUrl&) override { return true; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
-};
 
 // La zona horaria del proceso, cambiada solo mientras vive.
 class ZonaHorariaPrueba {
@@ -352,7 +338,7 @@ private Q_SLOTS:
     }
 
     void excelParaContadorGuardaYAvisaLaRuta() {
-        auto abridor = std::make_shared<AbridorFalsoConciliacion>();
+        auto abridor = std::make_shared<AbridorArchivosFalso>();
         PlataformaArchivos::reemplazar(abridor);
         backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"]})));
         abrir();

@@ -216,26 +216,30 @@ QCoro::Task<QByteArray> generarPdfReporteAlmacen(ReporteTabular reporte) {
     co_return co_await std::move(trabajo);
 }
 
-QCoro::Task<> abrirPdfReporteAlmacen(ReporteTabular reporte) {
-    auto tarea = [reporte]() -> QCoro::Task<> {
+namespace {
+
+// Arma el PDF y lo entrega (al visor o a la hoja de compartir) detrás de la capa de progreso.
+QCoro::Task<> entregarPdfReporteAlmacen(ReporteTabular reporte, QCoro::Task<> (*entregar)(QByteArray, QString)) {
+    auto tarea = [reporte, entregar]() -> QCoro::Task<> {
         auto generacion = generarPdfReporteAlmacen(reporte);
         QByteArray bytes = co_await std::move(generacion);
-        auto apertura = abrirPdfDesdeBytes(std::move(bytes), reporte.nombreArchivo + QStringLiteral(".pdf"));
-        co_await std::move(apertura);
+        auto entrega = entregar(std::move(bytes), reporte.nombreArchivo + QStringLiteral(".pdf"));
+        co_await std::move(entrega);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);
 }
 
+} // namespace
+
+QCoro::Task<> abrirPdfReporteAlmacen(ReporteTabular reporte) {
+    auto entrega = entregarPdfReporteAlmacen(std::move(reporte), &abrirPdfDesdeBytes);
+    co_await std::move(entrega);
+}
+
 QCoro::Task<> compartirPdfReporteAlmacen(ReporteTabular reporte) {
-    auto tarea = [reporte]() -> QCoro::Task<> {
-        auto generacion = generarPdfReporteAlmacen(reporte);
-        QByteArray bytes = co_await std::move(generacion);
-        auto envio = compartirPdfDesdeBytes(std::move(bytes), reporte.nombreArchivo + QStringLiteral(".pdf"));
-        co_await std::move(envio);
-    };
-    auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
-    co_await std::move(conOverlay);
+    auto entrega = entregarPdfReporteAlmacen(std::move(reporte), &compartirPdfDesdeBytes);
+    co_await std::move(entrega);
 }
 
 } // namespace nuvra
