@@ -175,8 +175,8 @@ ReporteTabular construirReporteConciliacionMp(const QList<CobroTerminal>& cobros
 }
 
 MercadoPagoConciliacionController::MercadoPagoConciliacionController() {
-    // Se busca al construir: sin el cliente de la terminal la pantalla no tiene sentido.
-    (void)buscar<ApiMercadoPagoService>();
+    // El cliente de la terminal se busca en cada petición: sin él, la falla se muestra como
+    // cualquier otra.
     pedirFolioVenta = [](CobroTerminal cobro) { return pedirFolioVentaMp(std::move(cobro)); };
 }
 

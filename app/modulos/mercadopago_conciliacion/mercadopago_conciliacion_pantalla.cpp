@@ -116,6 +116,8 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     connect(excel, &QPushButton::clicked, this, [c] { lanzar(c->exportarExcel(), kOrigenConciliacionMp); });
     filtros->addWidget(excel);
     filtros->addStretch(1);
+    v->addLayout(filtros);
+    auto* filaFiltro = new QHBoxLayout;
     auto* filtro = new QComboBox;
     filtro->setObjectName(QStringLiteral("cmbFiltroMp"));
     for (FiltroConciliacionMp f : filtrosConciliacionMp())
@@ -123,9 +125,14 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     connect(filtro, &QComboBox::activated, this, [c, filtro](int i) {
         c->filtro = FiltroConciliacionMp(filtro->itemData(i).toInt());
     });
-    filtros->addWidget(filtro);
-    v->addLayout(filtros);
-    auto actualizarRango = [c, rango] { rango->setText(textoRangoConciliacionMp(c->desde.value(), c->hasta.value())); };
+    filaFiltro->addWidget(filtro);
+    filaFiltro->addStretch(1);
+    v->addLayout(filaFiltro);
+    excel->setMinimumWidth(excel->sizeHint().width());
+    auto actualizarRango = [c, rango] {
+        rango->setText(textoRangoConciliacionMp(c->desde.value(), c->hasta.value()));
+        rango->setMinimumWidth(rango->sizeHint().width());
+    };
     observar(rango, c->desde, [actualizarRango](const QDate&) { actualizarRango(); });
     observar(rango, c->hasta, [actualizarRango](const QDate&) { actualizarRango(); });
     observar(filtro, c->filtro, [filtro](FiltroConciliacionMp f) {
@@ -173,7 +180,7 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setMouseTracking(true);
-    lista_->viewport()->setAutoFillBackground(false);
+    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     QPointer<QListView> vista = lista_;
     DelegadoCobroConciliacionMp::Acciones acciones;
     acciones.procesando = [c] { return c->procesando.value(); };
