@@ -188,7 +188,7 @@ private Q_SLOTS:
         backend_->responder("GET", "/mercadopago/cobros", 200,
                             listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"], cobroMp(2, "RECHAZADO")["cobro"]})));
         abrir();
-        QCOMPARE(pantalla_->modelo()->rowCount(), 2);
+        QVERIFY(hastaQue([this] { return pantalla_->modelo()->rowCount() == 2; }));
         auto* filtro = pantalla_->findChild<QComboBox*>(QStringLiteral("cmbFiltroMp"));
         QCOMPARE(filtro->count(), 6);
         filtro->setCurrentIndex(3); // "Esperando pago"
