@@ -18,8 +18,8 @@ using namespace nuvra;
 namespace {
 
 QList<CobroTerminal> cobrosBench() {
-    static const char* estados[] = {"APROBADO", "APROBADO", "REEMBOLSO_PARCIAL", "PENDIENTE", "RECHAZADO",
-                                    "REEMBOLSADO", "CANCELADO"};
+    static const char* estados[] = {"APROBADO",  "APROBADO",    "REEMBOLSO_PARCIAL", "PENDIENTE",
+                                    "RECHAZADO", "REEMBOLSADO", "CANCELADO"};
     QList<CobroTerminal> r;
     for (int i = 0; i < 2000; ++i) {
         CobroTerminal c;
@@ -62,8 +62,8 @@ void BM_ConciliacionAPdf(benchmark::State& estado) {
     const QList<CobroTerminal> cobros = cobrosBench();
     qint64 bytes = 0;
     for (auto _ : estado) {
-        const ReporteTabular r =
-            construirReporteConciliacionMp(cobros, QDate(2026, 3, 1), QStringLiteral("Todos"), QDate(2026, 3, 31));
+        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 1),
+                                                                QStringLiteral("Todos"), QDate(2026, 3, 31));
         bytes = pdfBench(r).size();
         benchmark::DoNotOptimize(bytes);
     }
@@ -75,8 +75,8 @@ void BM_ConciliacionACsv(benchmark::State& estado) {
     const QList<CobroTerminal> cobros = cobrosBench();
     qint64 bytes = 0;
     for (auto _ : estado) {
-        const ReporteTabular r =
-            construirReporteConciliacionMp(cobros, QDate(2026, 3, 1), QStringLiteral("Todos"), QDate(2026, 3, 31));
+        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 1),
+                                                                QStringLiteral("Todos"), QDate(2026, 3, 31));
         const QByteArray csv = construirCsvReporte(r).toUtf8();
         bytes = csv.size();
         benchmark::DoNotOptimize(bytes);

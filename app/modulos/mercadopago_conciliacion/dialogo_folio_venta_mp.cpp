@@ -16,7 +16,8 @@
 namespace nuvra {
 
 QString textoFolioVentaMp(const CobroTerminal& cobro) {
-    return QStringLiteral("Cobro ") + cobro.folio() + QStringLiteral(" por ") + piezas_mp::montoPlano(cobro.monto) +
+    return QStringLiteral("Cobro ") + cobro.folio() + QStringLiteral(" por ") +
+           piezas_mp::montoPlano(cobro.monto) +
            QStringLiteral(". Escribe el folio de la venta que pagó (el total debe coincidir).");
 }
 
@@ -24,8 +25,8 @@ DialogoTarjeta* construirDialogoFolioVentaMp(QWidget* ventana, const CobroTermin
     auto* d = new DialogoTarjeta(ventana, 420);
     d->setObjectName(QStringLiteral("dialogoFolioVentaMp"));
     QPointer<DialogoTarjeta> dp = d;
-    d->columna()->addWidget(
-        piezas_mp::etiqueta(QStringLiteral("Ligar a venta"), QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
+    d->columna()->addWidget(piezas_mp::etiqueta(QStringLiteral("Ligar a venta"),
+                                                QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
     auto* texto = piezas_mp::etiqueta(textoFolioVentaMp(cobro), QStringLiteral("textoFolioVenta"));
     texto->setWordWrap(true);
     d->columna()->addWidget(texto);
@@ -45,7 +46,8 @@ DialogoTarjeta* construirDialogoFolioVentaMp(QWidget* ventana, const CobroTermin
     QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
         if (dp) dp->cerrarCon({});
     });
-    auto* ligar = piezas_mp::boton(QStringLiteral("Ligar"), QStringLiteral("btnLigar"), QStringLiteral("lleno"));
+    auto* ligar =
+        piezas_mp::boton(QStringLiteral("Ligar"), QStringLiteral("btnLigar"), QStringLiteral("lleno"));
     QObject::connect(ligar, &QPushButton::clicked, d, [dp, campo] {
         if (dp) dp->cerrarCon(campo->texto().trimmed());
     });

@@ -64,8 +64,9 @@ QString tarjetaConciliacionMp(const CobroTerminal& c) {
 } // namespace
 
 QList<FiltroConciliacionMp> filtrosConciliacionMp() {
-    return {FiltroConciliacionMp::todos,     FiltroConciliacionMp::sinAplicar,  FiltroConciliacionMp::aprobado,
-            FiltroConciliacionMp::pendiente, FiltroConciliacionMp::reembolsado, FiltroConciliacionMp::fallidos};
+    return {FiltroConciliacionMp::todos,       FiltroConciliacionMp::sinAplicar,
+            FiltroConciliacionMp::aprobado,    FiltroConciliacionMp::pendiente,
+            FiltroConciliacionMp::reembolsado, FiltroConciliacionMp::fallidos};
 }
 
 QString etiquetaFiltroConciliacionMp(FiltroConciliacionMp filtro) {
@@ -125,7 +126,8 @@ ReporteTabular construirReporteConciliacionMp(const QList<CobroTerminal>& cobros
         f.reserve(14);
         const std::optional<QDateTime> fecha = c.fechaAprobacion ? c.fechaAprobacion : c.fechaCreacion;
         f.insert(QStringLiteral("fecha"), fecha ? QVariant(*fecha) : QVariant());
-        f.insert(QStringLiteral("origen"), c.origen == u"ABONO" ? QStringLiteral("Abono") : QStringLiteral("Venta"));
+        f.insert(QStringLiteral("origen"),
+                 c.origen == u"ABONO" ? QStringLiteral("Abono") : QStringLiteral("Venta"));
         f.insert(QStringLiteral("folioVenta"), c.folioVenta.value_or(QString()));
         f.insert(QStringLiteral("folioMp"), c.mpPaymentId.value_or(QString()));
         f.insert(QStringLiteral("ordenMp"), c.mpOrderId.value_or(QString()));
@@ -163,8 +165,9 @@ ReporteTabular construirReporteConciliacionMp(const QList<CobroTerminal>& cobros
     r.filtros << QStringLiteral("Del ") + fechaCortaAlmacen(desde.startOfDay()) + QStringLiteral(" al ") +
                      fechaCortaAlmacen(hasta.startOfDay())
               << QStringLiteral("Filtro: ") + etiquetaFiltro
-              << QStringLiteral(u"Bruto = importe facturado al cliente (CFDI 04/28). Neto = bruto - reembolsos - "
-                                u"comisión MP.");
+              << QStringLiteral(
+                     u"Bruto = importe facturado al cliente (CFDI 04/28). Neto = bruto - reembolsos - "
+                     u"comisión MP.");
     r.resumen = {{QStringLiteral("Cobros aprobados"), QString::number(cobrados)},
                  {QStringLiteral("Cobrado bruto (facturado)"), formatoMoneda(bruto)},
                  {QStringLiteral("Reembolsado"), formatoMoneda(reembolsos)},
@@ -233,7 +236,7 @@ QCoro::Task<> MercadoPagoConciliacionController::cambiarRango(QDate inicio, QDat
 }
 
 QCoro::Task<> MercadoPagoConciliacionController::conProceso_(CobroTerminal cobro,
-                                                            std::function<QCoro::Task<>()> accion) {
+                                                             std::function<QCoro::Task<>()> accion) {
     if (procesando.value()) co_return;
     QPointer<MercadoPagoConciliacionController> yo(this);
     procesando = cobro.idPagoTerminal;
@@ -290,7 +293,8 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
     QPointer<MercadoPagoConciliacionController> yo(this);
     if (cobro.origen == u"ABONO") {
         if (!cobro.idVenta) {
-            AppSnackbar::error(QStringLiteral("El cobro de abono no tiene venta asociada."), nullptr, kTituloMp);
+            AppSnackbar::error(QStringLiteral("El cobro de abono no tiene venta asociada."), nullptr,
+                               kTituloMp);
             co_return;
         }
         auto accion = [yo, cobro]() -> QCoro::Task<> {
@@ -298,7 +302,8 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
                 registrarAbonoPagadoConTerminal(cobro, cobro.folioVenta.value_or(QString()), *cobro.idVenta);
             co_await std::move(registro);
             if (!vivoConciliacionMp(yo)) co_return;
-            AppSnackbar::exito(QStringLiteral("Abono registrado y ligado (") + cobro.folio() + u')', kTituloMp);
+            AppSnackbar::exito(QStringLiteral("Abono registrado y ligado (") + cobro.folio() + u')',
+                               kTituloMp);
             auto recarga = yo->cargar();
             co_await std::move(recarga);
         };
@@ -320,8 +325,8 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
         const CobroTerminal nuevo = co_await std::move(envio);
         if (!vivoConciliacionMp(yo)) co_return;
         yo->reemplazar_(nuevo);
-        AppSnackbar::exito(QStringLiteral("Cobro ") + folioCobro + QStringLiteral(" ligado a la venta ") + folio,
-                           kTituloMp);
+        AppSnackbar::exito(
+            QStringLiteral("Cobro ") + folioCobro + QStringLiteral(" ligado a la venta ") + folio, kTituloMp);
     };
     auto proceso = conProceso_(std::move(cobro), accion);
     co_await std::move(proceso);
@@ -333,7 +338,8 @@ QCoro::Task<> MercadoPagoConciliacionController::reembolsar(CobroTerminal cobro)
     if (cobro.tieneLast4()) descripcion += QStringLiteral(u" · tarjeta ****") + *cobro.last4;
     if (cobro.folioVenta) descripcion += QStringLiteral(u" · venta ") + *cobro.folioVenta;
     const double disponible = cobro.monto - cobro.montoReembolsado;
-    auto dialogo = ReembolsoTerminalDialogo::mostrar(descripcion, cobro.idPagoTerminal, disponible, disponible);
+    auto dialogo =
+        ReembolsoTerminalDialogo::mostrar(descripcion, cobro.idPagoTerminal, disponible, disponible);
     const std::optional<CobroTerminal> nuevo = co_await std::move(dialogo);
     if (!nuevo || !vivoConciliacionMp(yo)) co_return;
     reemplazar_(*nuevo);
@@ -370,9 +376,11 @@ QCoro::Task<> MercadoPagoConciliacionController::exportarExcel() {
     try {
         auto exportacion = exportarCsvReporte(*reporte);
         const QString ruta = co_await std::move(exportacion);
-        if (!ruta.isEmpty()) AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));
+        if (!ruta.isEmpty())
+            AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));
     } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") + mensajeErrorCobroTerminal(std::current_exception()));
+        AppSnackbar::error(QStringLiteral("No se pudo exportar: ") +
+                           mensajeErrorCobroTerminal(std::current_exception()));
     }
 }
 

@@ -67,7 +67,8 @@ MercadoPagoConciliacionPantalla::MercadoPagoConciliacionPantalla(QWidget* parent
     raiz->setSpacing(0);
 
     QPointer<MercadoPagoConciliacionController> c = c_;
-    auto* excel = new BotonIcono(QStringLiteral("table_view"), QStringLiteral("Exportar a Excel (CSV) para el contador"),
+    auto* excel = new BotonIcono(QStringLiteral("table_view"),
+                                 QStringLiteral("Exportar a Excel (CSV) para el contador"),
                                  QStringLiteral("btnExportarExcelMp"));
     connect(excel, &QToolButton::clicked, this, [c] {
         if (c) lanzar(c->exportarExcel(), kOrigenConciliacionMp);
@@ -77,8 +78,8 @@ MercadoPagoConciliacionPantalla::MercadoPagoConciliacionPantalla(QWidget* parent
     connect(pdf, &QToolButton::clicked, this, [c] {
         if (c) lanzar(c->verPdf(), kOrigenConciliacionMp);
     });
-    auto* actualizar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"), QStringLiteral("btnActualizarMp"));
+    auto* actualizar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"),
+                                      QStringLiteral("btnActualizarMp"));
     connect(actualizar, &QToolButton::clicked, this, [c] {
         if (c) lanzar(c->cargar(), kOrigenConciliacionMp);
     });
@@ -86,12 +87,13 @@ MercadoPagoConciliacionPantalla::MercadoPagoConciliacionPantalla(QWidget* parent
     op.acciones = {excel, pdf, actualizar};
     raiz->addWidget(new AppTituloAppbar(QStringLiteral(u"Conciliación Mercado Pago"), op, this));
 
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Cobros con terminal"),
-                        QStringLiteral(u"Revisa lo cobrado en la Point, la comisión y el neto. Liga cobros aprobados "
-                                       u"que no quedaron en una venta o abono, y reembolsa cuando haga falta."),
-                        construirContenido_(), 920),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Cobros con terminal"),
+            QStringLiteral(u"Revisa lo cobrado en la Point, la comisión y el neto. Liga cobros aprobados "
+                           u"que no quedaron en una venta o abono, y reembolsa cuando haga falta."),
+            construirContenido_(), 920),
+        1);
 }
 
 QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
@@ -111,8 +113,9 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
                                    QStringLiteral("date_range"));
     connect(rango, &QPushButton::clicked, this, [this] { elegirRango_(); });
     filtros->addWidget(rango);
-    auto* excel = piezas_mp::boton(QStringLiteral("Excel para contador"), QStringLiteral("btnExcelContadorMp"),
-                                   QStringLiteral("texto"), QStringLiteral("table_view"));
+    auto* excel =
+        piezas_mp::boton(QStringLiteral("Excel para contador"), QStringLiteral("btnExcelContadorMp"),
+                         QStringLiteral("texto"), QStringLiteral("table_view"));
     connect(excel, &QPushButton::clicked, this, [c] { lanzar(c->exportarExcel(), kOrigenConciliacionMp); });
     filtros->addWidget(excel);
     filtros->addStretch(1);
@@ -122,9 +125,8 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     filtro->setObjectName(QStringLiteral("cmbFiltroMp"));
     for (FiltroConciliacionMp f : filtrosConciliacionMp())
         filtro->addItem(etiquetaFiltroConciliacionMp(f), int(f));
-    connect(filtro, &QComboBox::activated, this, [c, filtro](int i) {
-        c->filtro = FiltroConciliacionMp(filtro->itemData(i).toInt());
-    });
+    connect(filtro, &QComboBox::activated, this,
+            [c, filtro](int i) { c->filtro = FiltroConciliacionMp(filtro->itemData(i).toInt()); });
     filaFiltro->addWidget(filtro);
     filaFiltro->addStretch(1);
     v->addLayout(filaFiltro);
@@ -165,8 +167,9 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     error_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     error_->installEventFilter(this);
     estado_->addWidget(error_);
-    auto* vacio = piezas_mp::etiqueta(QStringLiteral("Sin cobros en el periodo"), QStringLiteral("vacioConciliacionMp"),
-                                      RolTexto::cuerpoMediano, colores.onSurfaceVariant);
+    auto* vacio =
+        piezas_mp::etiqueta(QStringLiteral("Sin cobros en el periodo"), QStringLiteral("vacioConciliacionMp"),
+                            RolTexto::cuerpoMediano, colores.onSurfaceVariant);
     vacio->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     vacio->installEventFilter(this);
     vacio_ = vacio;
@@ -238,11 +241,12 @@ QWidget* MercadoPagoConciliacionPantalla::tarjetaTotales_() {
     auto* h = new QHBoxLayout(tarjeta);
     h->setContentsMargins(16, 12, 16, 12);
     h->setSpacing(24);
-    h->addWidget(entradaTotalMp(QStringLiteral("Cobrado (%1)").arg(t.cobros), formatoMoneda(t.totalTerminalMp),
-                                QStringLiteral("totalCobradoMp")));
+    h->addWidget(entradaTotalMp(QStringLiteral("Cobrado (%1)").arg(t.cobros),
+                                formatoMoneda(t.totalTerminalMp), QStringLiteral("totalCobradoMp")));
     h->addWidget(entradaTotalMp(QStringLiteral(u"Comisión"), formatoMoneda(t.comisionTerminalMp),
                                 QStringLiteral("totalComisionMp")));
-    h->addWidget(entradaTotalMp(QStringLiteral("Neto"), formatoMoneda(t.netoTerminalMp), QStringLiteral("totalNetoMp")));
+    h->addWidget(entradaTotalMp(QStringLiteral("Neto"), formatoMoneda(t.netoTerminalMp),
+                                QStringLiteral("totalNetoMp")));
     if (t.sinAplicar > 0)
         h->addWidget(entradaTotalMp(QStringLiteral("Sin aplicar"), QString::number(t.sinAplicar),
                                     QStringLiteral("totalSinAplicarMp")));
@@ -275,8 +279,8 @@ MercadoPagoConciliacionPantalla::pedirRango(QWidget* contexto, QDate desde, QDat
     auto* d = new DialogoTarjeta(ventana, 380);
     d->setObjectName(QStringLiteral("dialogoRangoMp"));
     QPointer<DialogoTarjeta> dp = d;
-    d->columna()->addWidget(
-        piezas_mp::etiqueta(QStringLiteral("Periodo"), QStringLiteral("tituloDialogo"), RolTexto::titularPequeno));
+    d->columna()->addWidget(piezas_mp::etiqueta(QStringLiteral("Periodo"), QStringLiteral("tituloDialogo"),
+                                                RolTexto::titularPequeno));
     auto fecha = [&](const QString& nombre, const QString& etiqueta, QDate valor) {
         auto* fila = new QHBoxLayout;
         fila->addWidget(piezas_mp::etiqueta(etiqueta), 1);
@@ -294,13 +298,15 @@ MercadoPagoConciliacionPantalla::pedirRango(QWidget* contexto, QDate desde, QDat
     auto* fin = fecha(QStringLiteral("fechaHastaMp"), QStringLiteral("Hasta"), hasta);
     // El fin nunca queda antes del inicio.
     fin->setMinimumDate(inicio->date());
-    QObject::connect(inicio, &QDateEdit::dateChanged, fin, [fin](QDate nueva) { fin->setMinimumDate(nueva); });
+    QObject::connect(inicio, &QDateEdit::dateChanged, fin,
+                     [fin](QDate nueva) { fin->setMinimumDate(nueva); });
     auto* cancelar =
         piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
     QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
         if (dp) dp->cerrarCon({});
     });
-    auto* aceptar = piezas_mp::boton(QStringLiteral("Aceptar"), QStringLiteral("btnAceptar"), QStringLiteral("lleno"));
+    auto* aceptar =
+        piezas_mp::boton(QStringLiteral("Aceptar"), QStringLiteral("btnAceptar"), QStringLiteral("lleno"));
     QObject::connect(aceptar, &QPushButton::clicked, d, [dp, inicio, fin] {
         if (dp) dp->cerrarCon(std::make_pair(inicio->date(), fin->date()));
     });
@@ -317,7 +323,8 @@ MercadoPagoConciliacionPantalla::pedirRango(QWidget* contexto, QDate desde, QDat
 bool MercadoPagoConciliacionPantalla::eventFilter(QObject* objeto, QEvent* evento) {
     // Sin gesto de jalar en el escritorio: la rueda hacia arriba estando ya en el tope
     // recarga, también sobre el error o el aviso de vacío.
-    if (evento->type() == QEvent::Wheel && (objeto == lista_->viewport() || objeto == error_ || objeto == vacio_)) {
+    if (evento->type() == QEvent::Wheel &&
+        (objeto == lista_->viewport() || objeto == error_ || objeto == vacio_)) {
         const auto* rueda = static_cast<QWheelEvent*>(evento);
         const bool enTope = objeto != lista_->viewport() || lista_->verticalScrollBar()->value() == 0;
         if (rueda->angleDelta().y() > 0 && enTope) {

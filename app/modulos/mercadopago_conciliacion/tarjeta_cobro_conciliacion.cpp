@@ -35,10 +35,11 @@ QString horaCobroMp(const std::optional<QDateTime>& momento) {
 QList<BotonCobroConciliacionMp> botonesCobroConciliacionMp(const CobroTerminal& c) {
     QList<BotonCobroConciliacionMp> r{{AccionCobroConciliacionMp::refrescar, QStringLiteral("Refrescar")}};
     if (c.aprobado() && !c.aplicado)
-        r << BotonCobroConciliacionMp{AccionCobroConciliacionMp::aplicar, c.origen == u"ABONO"
-                                                                              ? QStringLiteral("Registrar abono")
-                                                                              : QStringLiteral("Ligar a venta")};
-    if (c.pendiente()) r << BotonCobroConciliacionMp{AccionCobroConciliacionMp::cancelar, QStringLiteral("Cancelar")};
+        r << BotonCobroConciliacionMp{AccionCobroConciliacionMp::aplicar,
+                                      c.origen == u"ABONO" ? QStringLiteral("Registrar abono")
+                                                           : QStringLiteral("Ligar a venta")};
+    if (c.pendiente())
+        r << BotonCobroConciliacionMp{AccionCobroConciliacionMp::cancelar, QStringLiteral("Cancelar")};
     if (c.cobrado() && c.monto - c.montoReembolsado > 0.009)
         r << BotonCobroConciliacionMp{AccionCobroConciliacionMp::reembolsar, QStringLiteral("Reembolsar")};
     return r;
@@ -65,7 +66,8 @@ TextosCobroConciliacionMp textosCobroConciliacionMp(const CobroTerminal& c) {
         t.colorEstado = colores.error;
 
     QStringList detalle{QStringLiteral("Folio MP ") + c.folio()};
-    if (c.tieneLast4()) detalle << c.marcaTarjeta.value_or(QStringLiteral("Tarjeta")) + QStringLiteral(" ****") + *c.last4;
+    if (c.tieneLast4())
+        detalle << c.marcaTarjeta.value_or(QStringLiteral("Tarjeta")) + QStringLiteral(" ****") + *c.last4;
     if (c.comision) detalle << QStringLiteral(u"Comisión ") + formatoMoneda(*c.comision);
     if (c.neto) detalle << QStringLiteral("Neto ") + formatoMoneda(*c.neto);
     if (c.montoReembolsado > 0) detalle << QStringLiteral("Reembolsado ") + formatoMoneda(c.montoReembolsado);
@@ -124,13 +126,15 @@ void DelegadoCobroConciliacionMp::pintarTarjeta(QPainter* p, const QRect& tarjet
     p->drawText(linea1, Qt::AlignRight | Qt::AlignVCenter, t.estado);
     p->setPen(colores.onSurface);
     const QRect titulo = linea1.adjusted(0, 0, -(anchoEstado + 12), 0);
-    p->drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, fmEstado.elidedText(t.titulo, Qt::ElideRight, titulo.width()));
+    p->drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter,
+                fmEstado.elidedText(t.titulo, Qt::ElideRight, titulo.width()));
 
     const QFont cuerpo = fuenteCobroMp(RolTexto::cuerpoMediano);
     const QFontMetrics fm(cuerpo);
     p->setFont(cuerpo);
     const QRect linea2(interior.left(), linea1.bottom() + 6, interior.width(), fm.height());
-    p->drawText(linea2, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(t.detalle, Qt::ElideRight, linea2.width()));
+    p->drawText(linea2, Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(t.detalle, Qt::ElideRight, linea2.width()));
     const QFont pequena = fuenteCobroMp(RolTexto::cuerpoPequeno);
     const QFontMetrics fmPequena(pequena);
     p->setFont(pequena);
@@ -176,7 +180,8 @@ QSize DelegadoCobroConciliacionMp::sizeHint(const QStyleOptionViewItem& opcion, 
 
 bool DelegadoCobroConciliacionMp::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
                                               const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    if (evento->type() != QEvent::MouseButtonRelease) return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    if (evento->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const auto* raton = static_cast<QMouseEvent*>(evento);
     if (raton->button() != Qt::LeftButton) return false;
     const auto* m = dynamic_cast<const ModeloCobrosConciliacionMp*>(modelo);

@@ -18,7 +18,6 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-
 // El reporte del ejemplo del kardex: título, un filtro, una tabla sin título y un resumen.
 ReporteTabular reporteKardex() {
     ReporteTabular r;
@@ -66,27 +65,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pantalla");
         QTest::addColumn<QString>("csv");
         const auto f = [](FormatoColumna x) { return int(x); };
-        QTest::newRow("sin valor") << QVariant() << f(FormatoColumna::moneda) << "" << "";
-        QTest::newRow("texto en moneda") << QVariant("abc") << f(FormatoColumna::moneda) << "$0" << "0.00";
-        QTest::newRow("texto en cantidad") << QVariant("abc") << f(FormatoColumna::cantidad) << "0" << "0";
-        QTest::newRow("mitad positiva") << QVariant(2.5) << f(FormatoColumna::entero) << "3" << "3";
-        QTest::newRow("mitad negativa") << QVariant(-2.5) << f(FormatoColumna::entero) << "-3" << "-3";
-        QTest::newRow("no finito en entero") << QVariant("NaN") << f(FormatoColumna::entero) << "0" << "0";
-        QTest::newRow("infinito en moneda") << QVariant("Infinity") << f(FormatoColumna::moneda) << "$0" << "0.00";
-        QTest::newRow("miles") << QVariant(1234.5) << f(FormatoColumna::moneda) << "$1,234.50" << "1234.50";
-        QTest::newRow("entero en moneda") << QVariant(7) << f(FormatoColumna::moneda) << "$7" << "7.00";
-        QTest::newRow("texto numérico") << QVariant(" -15.2 ") << f(FormatoColumna::moneda) << "-$15.20" << "-15.20";
-        QTest::newRow("porcentaje") << QVariant(0.1234) << f(FormatoColumna::porcentaje) << "0.1%" << "0.1";
-        QTest::newRow("cantidad") << QVariant(0.125) << f(FormatoColumna::cantidad) << "0.125" << "0.125";
-        QTest::newRow("día") << QVariant("2025-03-07") << f(FormatoColumna::fecha) << "07/03/2025" << "07/03/2025";
+        QTest::newRow("sin valor") << QVariant() << f(FormatoColumna::moneda) << ""
+                                   << "";
+        QTest::newRow("texto en moneda") << QVariant("abc") << f(FormatoColumna::moneda) << "$0"
+                                         << "0.00";
+        QTest::newRow("texto en cantidad") << QVariant("abc") << f(FormatoColumna::cantidad) << "0"
+                                           << "0";
+        QTest::newRow("mitad positiva") << QVariant(2.5) << f(FormatoColumna::entero) << "3"
+                                        << "3";
+        QTest::newRow("mitad negativa") << QVariant(-2.5) << f(FormatoColumna::entero) << "-3"
+                                        << "-3";
+        QTest::newRow("no finito en entero") << QVariant("NaN") << f(FormatoColumna::entero) << "0"
+                                             << "0";
+        QTest::newRow("infinito en moneda") << QVariant("Infinity") << f(FormatoColumna::moneda) << "$0"
+                                            << "0.00";
+        QTest::newRow("miles") << QVariant(1234.5) << f(FormatoColumna::moneda) << "$1,234.50"
+                               << "1234.50";
+        QTest::newRow("entero en moneda") << QVariant(7) << f(FormatoColumna::moneda) << "$7"
+                                          << "7.00";
+        QTest::newRow("texto numérico") << QVariant(" -15.2 ") << f(FormatoColumna::moneda) << "-$15.20"
+                                        << "-15.20";
+        QTest::newRow("porcentaje") << QVariant(0.1234) << f(FormatoColumna::porcentaje) << "0.1%"
+                                    << "0.1";
+        QTest::newRow("cantidad") << QVariant(0.125) << f(FormatoColumna::cantidad) << "0.125"
+                                  << "0.125";
+        QTest::newRow("día") << QVariant("2025-03-07") << f(FormatoColumna::fecha) << "07/03/2025"
+                             << "07/03/2025";
         QTest::newRow("día con hora")
-            << QVariant("2025-03-07") << f(FormatoColumna::fechaHora) << "07/03/2025 00:00" << "07/03/2025 00:00";
+            << QVariant("2025-03-07") << f(FormatoColumna::fechaHora) << "07/03/2025 00:00"
+            << "07/03/2025 00:00";
         QTest::newRow("ISO en UTC a hora local")
             << QVariant("2025-03-07T22:30:00Z") << f(FormatoColumna::fechaHora) << "07/03/2025 16:30"
             << "07/03/2025 16:30";
-        QTest::newRow("fecha ilegible") << QVariant("mañana") << f(FormatoColumna::fecha) << "" << "";
-        QTest::newRow("en blanco con valor") << QVariant("x") << f(FormatoColumna::enBlanco) << "" << "";
-        QTest::newRow("número como texto") << QVariant(2.5) << f(FormatoColumna::texto) << "2.5" << "2.5";
+        QTest::newRow("fecha ilegible") << QVariant("mañana") << f(FormatoColumna::fecha) << ""
+                                        << "";
+        QTest::newRow("en blanco con valor") << QVariant("x") << f(FormatoColumna::enBlanco) << ""
+                                             << "";
+        QTest::newRow("número como texto") << QVariant(2.5) << f(FormatoColumna::texto) << "2.5"
+                                           << "2.5";
     }
     void celdas() {
         QFETCH(QVariant, valor);
@@ -110,26 +126,31 @@ private Q_SLOTS:
     }
 
     void csvDelKardexByteAByte() {
-        const QByteArray esperado = QByteArray("\xEF\xBB\xBF") +
-                                    "KARDEX SKU-1\r\n"
-                                    "Del 01/03/2025 al 31/03/2025\r\n"
-                                    "\r\n"
-                                    "Fecha,Entrada\r\n"
-                                    "07/03/2025 16:05,2.5\r\n"
-                                    "\r\n"
-                                    "Saldo final,12\r\n";
+        const QByteArray esperado = QByteArray("\xEF\xBB\xBF") + "KARDEX SKU-1\r\n"
+                                                                 "Del 01/03/2025 al 31/03/2025\r\n"
+                                                                 "\r\n"
+                                                                 "Fecha,Entrada\r\n"
+                                                                 "07/03/2025 16:05,2.5\r\n"
+                                                                 "\r\n"
+                                                                 "Saldo final,12\r\n";
         QCOMPARE(construirCsvReporte(reporteKardex()).toUtf8(), esperado);
     }
 
     void csvComillasSoloCuandoHacenFalta_data() {
         QTest::addColumn<QString>("celda");
         QTest::addColumn<QString>("escrita");
-        QTest::newRow("coma") << "a,b" << "\"a,b\"";
-        QTest::newRow("comillas") << "di \"hola\"" << "\"di \"\"hola\"\"\"";
-        QTest::newRow("salto de línea") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("retorno") << "a\rb" << "\"a\rb\"";
-        QTest::newRow("sin nada especial") << "Cable UTP" << "Cable UTP";
-        QTest::newRow("vacía") << "" << "";
+        QTest::newRow("coma") << "a,b"
+                              << "\"a,b\"";
+        QTest::newRow("comillas") << "di \"hola\""
+                                  << "\"di \"\"hola\"\"\"";
+        QTest::newRow("salto de línea") << "a\nb"
+                                        << "\"a\nb\"";
+        QTest::newRow("retorno") << "a\rb"
+                                 << "\"a\rb\"";
+        QTest::newRow("sin nada especial") << "Cable UTP"
+                                           << "Cable UTP";
+        QTest::newRow("vacía") << ""
+                               << "";
     }
     void csvComillasSoloCuandoHacenFalta() {
         QFETCH(QString, celda);
@@ -149,29 +170,33 @@ private Q_SLOTS:
         ReporteTabular r;
         r.titulo = QStringLiteral("HOJA DE CONTEO");
         TablaReporte sinTitulo;
-        sinTitulo.columnas = {{QStringLiteral("SKU"), QStringLiteral("sku"), FormatoColumna::texto, 1},
-                              {QStringLiteral("Contado"), QStringLiteral("contado"), FormatoColumna::enBlanco, 1},
-                              {QStringLiteral("Costo"), QStringLiteral("costo"), FormatoColumna::moneda, 1},
-                              {QStringLiteral("Nota"), QStringLiteral("nota"), FormatoColumna::enBlanco, 1}};
+        sinTitulo.columnas = {
+            {QStringLiteral("SKU"), QStringLiteral("sku"), FormatoColumna::texto, 1},
+            {QStringLiteral("Contado"), QStringLiteral("contado"), FormatoColumna::enBlanco, 1},
+            {QStringLiteral("Costo"), QStringLiteral("costo"), FormatoColumna::moneda, 1},
+            {QStringLiteral("Nota"), QStringLiteral("nota"), FormatoColumna::enBlanco, 1}};
         sinTitulo.filas << FilaReporte{{QStringLiteral("sku"), QStringLiteral("A1")},
                                        {QStringLiteral("contado"), 4},
                                        {QStringLiteral("costo"), 10},
                                        {claveResaltarReporte, true}};
-        sinTitulo.totales = FilaReporte{{QStringLiteral("sku"), QStringLiteral("TOTAL")}, {QStringLiteral("costo"), 10}};
+        sinTitulo.totales =
+            FilaReporte{{QStringLiteral("sku"), QStringLiteral("TOTAL")}, {QStringLiteral("costo"), 10}};
         TablaReporte conTitulo;
         conTitulo.titulo = QStringLiteral("Faltantes");
         conTitulo.columnas = {{QStringLiteral("SKU"), QStringLiteral("sku"), FormatoColumna::texto, 1}};
         r.tablas << sinTitulo << conTitulo;
         // Sin subtítulo el título va solo; sin resumen termina en la última línea de tabla.
-        QCOMPARE(lineasCsv(r), (QStringList{QStringLiteral("HOJA DE CONTEO"), QString(), QStringLiteral("SKU,Costo"),
-                                            QStringLiteral("A1,10.00"), QStringLiteral("TOTAL,10.00"), QString(),
-                                            QStringLiteral("Faltantes"), QStringLiteral("SKU")}));
+        QCOMPARE(lineasCsv(r),
+                 (QStringList{QStringLiteral("HOJA DE CONTEO"), QString(), QStringLiteral("SKU,Costo"),
+                              QStringLiteral("A1,10.00"), QStringLiteral("TOTAL,10.00"), QString(),
+                              QStringLiteral("Faltantes"), QStringLiteral("SKU")}));
     }
 
     void exportarGuardaEnDescargasReemplazaYAbre() {
         ReporteTabular r = reporteKardex();
         const QString ruta = esperar(exportarCsvReporte(r));
-        QCOMPARE(QDir::fromNativeSeparators(ruta), CarpetasApp::descargas() + QStringLiteral("/kardex_SKU-1.csv"));
+        QCOMPARE(QDir::fromNativeSeparators(ruta),
+                 CarpetasApp::descargas() + QStringLiteral("/kardex_SKU-1.csv"));
         QCOMPARE(abridor_->abiertos, QStringList{ruta});
         r.resumen.clear();
         QCOMPARE(esperar(exportarCsvReporte(r)), ruta);
@@ -191,8 +216,9 @@ private Q_SLOTS:
         ReporteTabular r = reporteKardex();
         r.tablas[0].filas.clear();
         for (int i = 0; i < 200; ++i)
-            r.tablas[0].filas << FilaReporte{{QStringLiteral("fecha"), QDateTime(QDate(2025, 3, 7), QTime(16, 5))},
-                                             {QStringLiteral("entrada"), 1000 + i}};
+            r.tablas[0].filas << FilaReporte{
+                {QStringLiteral("fecha"), QDateTime(QDate(2025, 3, 7), QTime(16, 5))},
+                {QStringLiteral("entrada"), 1000 + i}};
         const QByteArray pdf = esperar(generarPdfReporteAlmacen(r));
         const QString todo = textoDePagina(pdf);
         const int paginas = int(todo.count(u'\f'));

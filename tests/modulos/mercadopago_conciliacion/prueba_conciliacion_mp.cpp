@@ -1,10 +1,10 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/prueba.h"
 #include "core/platform/plataforma_archivos.h"
-#include "marco/plataforma/carpetas_app.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "marco/plataforma/carpetas_app.h"
 #include "modulos/mercadopago_conciliacion/dialogo_folio_venta_mp.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_binding.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_controller.h"
@@ -30,7 +30,10 @@ CobroTerminal cobroConciliacion(qint64 id, const char* estado, Json extra = Json
 Json listaCobros(Json cobros) {
     return Json{{"cobros", std::move(cobros)},
                 {"totales",
-                 {{"cobros", 2}, {"totalTerminalMp", 1250.5}, {"comisionTerminalMp", 40}, {"netoTerminalMp", 1210.5},
+                 {{"cobros", 2},
+                  {"totalTerminalMp", 1250.5},
+                  {"comisionTerminalMp", 40},
+                  {"netoTerminalMp", 1210.5},
                   {"sinAplicar", 1}}}};
 }
 
@@ -71,7 +74,8 @@ class PruebaConciliacionMp : public QObject, protected MontajeTerminal {
         MercadoPagoConciliacionBinding().dependencies();
         pantalla_ = new MercadoPagoConciliacionPantalla;
         ventana_->setCentralWidget(pantalla_);
-        QVERIFY(hastaQue([this] { return backend_->cuantas("GET", "/mercadopago/cobros") > 0 && !c().cargando.value(); }));
+        QVERIFY(hastaQue(
+            [this] { return backend_->cuantas("GET", "/mercadopago/cobros") > 0 && !c().cargando.value(); }));
     }
     // Pulsa un botón de la tarjeta de la fila dada, como el usuario.
     void pulsar(int fila, const QString& texto) {
@@ -137,22 +141,26 @@ private Q_SLOTS:
         const QString primario = AppTheme::light().colores.primary.name();
         const QString error = AppTheme::light().colores.error.name();
         QTest::newRow("venta aprobada sin aplicar")
-            << "APROBADO" << "VENTA" << false << 0.0 << QStringList{"Refrescar", "Ligar a venta", "Reembolsar"}
+            << "APROBADO"
+            << "VENTA" << false << 0.0 << QStringList{"Refrescar", "Ligar a venta", "Reembolsar"}
             << "Aprobado sin aplicar" << naranja;
         QTest::newRow("abono aprobado sin aplicar")
-            << "APROBADO" << "ABONO" << false << 0.0 << QStringList{"Refrescar", "Registrar abono", "Reembolsar"}
+            << "APROBADO"
+            << "ABONO" << false << 0.0 << QStringList{"Refrescar", "Registrar abono", "Reembolsar"}
             << "Aprobado sin aplicar" << naranja;
-        QTest::newRow("esperando pago")
-            << "PENDIENTE" << "VENTA" << false << 0.0 << QStringList{"Refrescar", "Cancelar"} << "Esperando pago"
-            << primario;
+        QTest::newRow("esperando pago") << "PENDIENTE"
+                                        << "VENTA" << false << 0.0 << QStringList{"Refrescar", "Cancelar"}
+                                        << "Esperando pago" << primario;
         QTest::newRow("casi todo reembolsado")
-            << "REEMBOLSO_PARCIAL" << "VENTA" << true << 99.995 << QStringList{"Refrescar"} << "Reembolso parcial"
-            << verde;
+            << "REEMBOLSO_PARCIAL"
+            << "VENTA" << true << 99.995 << QStringList{"Refrescar"} << "Reembolso parcial" << verde;
         QTest::newRow("un centavo por reembolsar")
-            << "REEMBOLSO_PARCIAL" << "VENTA" << true << 99.99 << QStringList{"Refrescar", "Reembolsar"}
-            << "Reembolso parcial" << verde;
-        QTest::newRow("rechazado") << "RECHAZADO" << "VENTA" << false << 0.0 << QStringList{"Refrescar"}
-                                   << "Rechazado" << error;
+            << "REEMBOLSO_PARCIAL"
+            << "VENTA" << true << 99.99 << QStringList{"Refrescar", "Reembolsar"} << "Reembolso parcial"
+            << verde;
+        QTest::newRow("rechazado") << "RECHAZADO"
+                                   << "VENTA" << false << 0.0 << QStringList{"Refrescar"} << "Rechazado"
+                                   << error;
     }
     void botonesYEstadoSegunElCobro() {
         QFETCH(QString, estado);
@@ -176,7 +184,8 @@ private Q_SLOTS:
 
     void filtroCanceladosNoMuestraPendientesNiCobrados() {
         const QList<CobroTerminal> cobros{cobroConciliacion(1, "PENDIENTE"), cobroConciliacion(2, "APROBADO"),
-                                          cobroConciliacion(3, "REEMBOLSADO"), cobroConciliacion(4, "RECHAZADO"),
+                                          cobroConciliacion(3, "REEMBOLSADO"),
+                                          cobroConciliacion(4, "RECHAZADO"),
                                           cobroConciliacion(5, "DESCONOCIDO")};
         QList<qint64> ids;
         for (const auto& cobro : cobros)
@@ -185,8 +194,9 @@ private Q_SLOTS:
     }
 
     void filtroLocalSinRecargarYTotalesDelRango() {
-        backend_->responder("GET", "/mercadopago/cobros", 200,
-                            listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"], cobroMp(2, "RECHAZADO")["cobro"]})));
+        backend_->responder(
+            "GET", "/mercadopago/cobros", 200,
+            listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"], cobroMp(2, "RECHAZADO")["cobro"]})));
         abrir();
         QVERIFY(hastaQue([this] { return pantalla_->modelo()->rowCount() == 2; }));
         auto* filtro = pantalla_->findChild<QComboBox*>(QStringLiteral("cmbFiltroMp"));
@@ -198,8 +208,10 @@ private Q_SLOTS:
         QCOMPARE(vacio->text(), QStringLiteral("Sin cobros en el periodo"));
         QCOMPARE(pantalla_->findChild<QLabel*>(QStringLiteral("totalCobradoMpEtiqueta"))->text(),
                  QStringLiteral("Cobrado (2)"));
-        QCOMPARE(pantalla_->findChild<QLabel*>(QStringLiteral("totalCobradoMp"))->text(), QStringLiteral("$1,250.50"));
-        QCOMPARE(pantalla_->findChild<QLabel*>(QStringLiteral("totalSinAplicarMp"))->text(), QStringLiteral("1"));
+        QCOMPARE(pantalla_->findChild<QLabel*>(QStringLiteral("totalCobradoMp"))->text(),
+                 QStringLiteral("$1,250.50"));
+        QCOMPARE(pantalla_->findChild<QLabel*>(QStringLiteral("totalSinAplicarMp"))->text(),
+                 QStringLiteral("1"));
         QCOMPARE(backend_->cuantas("GET", "/mercadopago/cobros"), 1);
     }
 
@@ -213,8 +225,9 @@ private Q_SLOTS:
     }
 
     void otraAccionMientrasCorreUnaNoMandaNada() {
-        backend_->responder("GET", "/mercadopago/cobros", 200,
-                            listaCobros(Json::array({cobroMp(1, "PENDIENTE")["cobro"], cobroMp(2, "PENDIENTE")["cobro"]})));
+        backend_->responder(
+            "GET", "/mercadopago/cobros", 200,
+            listaCobros(Json::array({cobroMp(1, "PENDIENTE")["cobro"], cobroMp(2, "PENDIENTE")["cobro"]})));
         backend_->responder("GET", "/mercadopago/cobros/1",
                             RespuestaFalsa::json(200, cobroMp(1, "APROBADO")).conRetraso(300));
         abrir();
@@ -230,7 +243,8 @@ private Q_SLOTS:
     }
 
     void cancelarSinConfirmarYAvisa() {
-        backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array({cobroMp(3, "PENDIENTE")["cobro"]})));
+        backend_->responder("GET", "/mercadopago/cobros", 200,
+                            listaCobros(Json::array({cobroMp(3, "PENDIENTE")["cobro"]})));
         backend_->responder("POST", "/mercadopago/cobros/3/cancelar", 200, cobroMp(3, "CANCELADO"));
         abrir();
         pulsar(0, QStringLiteral("Cancelar"));
@@ -239,7 +253,8 @@ private Q_SLOTS:
     }
 
     void accionFallidaAvisaUnaVez() {
-        backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array({cobroMp(3, "PENDIENTE")["cobro"]})));
+        backend_->responder("GET", "/mercadopago/cobros", 200,
+                            listaCobros(Json::array({cobroMp(3, "PENDIENTE")["cobro"]})));
         backend_->responder("POST", "/mercadopago/cobros/3/cancelar", 409, Json{{"mensaje", "Ya se cobró"}});
         abrir();
         pulsar(0, QStringLiteral("Cancelar"));
@@ -249,38 +264,46 @@ private Q_SLOTS:
     }
 
     void abonoSinVentaNoSeLiga() {
-        backend_->responder("GET", "/mercadopago/cobros", 200,
-                            listaCobros(Json::array({cobroMp(4, "APROBADO", {{"origen", "ABONO"}})["cobro"]})));
+        backend_->responder(
+            "GET", "/mercadopago/cobros", 200,
+            listaCobros(Json::array({cobroMp(4, "APROBADO", {{"origen", "ABONO"}})["cobro"]})));
         abrir();
         pulsar(0, QStringLiteral("Registrar abono"));
-        QVERIFY(hastaQue([] { return textoBannerMp() == QStringLiteral("El cobro de abono no tiene venta asociada."); }));
+        QVERIFY(hastaQue(
+            [] { return textoBannerMp() == QStringLiteral("El cobro de abono no tiene venta asociada."); }));
         QCOMPARE(backend_->cuantas(), 1);
     }
 
     void ligarVentaMandaElFolioTecleado() {
         backend_->responder("GET", "/mercadopago/cobros", 200,
-                            listaCobros(Json::array({cobroMp(5, "APROBADO", {{"mpPaymentId", "123"}, {"monto", 1500}})["cobro"]})));
-        backend_->responder("POST", "/mercadopago/cobros/5/aplicar", 200,
-                            cobroMp(5, "APROBADO", {{"mpPaymentId", "123"}, {"aplicado", true}, {"folioVenta", "V-100"}}));
+                            listaCobros(Json::array({cobroMp(
+                                5, "APROBADO", {{"mpPaymentId", "123"}, {"monto", 1500}})["cobro"]})));
+        backend_->responder(
+            "POST", "/mercadopago/cobros/5/aplicar", 200,
+            cobroMp(5, "APROBADO", {{"mpPaymentId", "123"}, {"aplicado", true}, {"folioVenta", "V-100"}}));
         abrir();
         pulsar(0, QStringLiteral("Ligar a venta"));
         DialogoTarjeta* d = nullptr;
         QVERIFY(hastaQue([&] { return (d = visibleDeTipo<DialogoTarjeta>()) != nullptr; }));
-        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("textoFolioVenta"))->text(),
-                 QStringLiteral(u"Cobro 123 por $1500.00. Escribe el folio de la venta que pagó (el total debe coincidir)."));
+        QCOMPARE(
+            d->findChild<QLabel*>(QStringLiteral("textoFolioVenta"))->text(),
+            QStringLiteral(
+                u"Cobro 123 por $1500.00. Escribe el folio de la venta que pagó (el total debe coincidir)."));
         auto* campo = d->findChild<AppTextfieldRedondeado*>();
         campo->setTexto(QStringLiteral("  V-100 "));
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnLigar")), Qt::LeftButton);
         QVERIFY(backend_->esperarPeticiones(2));
         QCOMPARE(backend_->ultima().json(), (Json{{"folio", "V-100"}}));
-        QVERIFY(hastaQue([] { return textoBannerMp() == QStringLiteral("Cobro 123 ligado a la venta V-100"); }));
+        QVERIFY(
+            hastaQue([] { return textoBannerMp() == QStringLiteral("Cobro 123 ligado a la venta V-100"); }));
         QVERIFY(c().cobros.value().first().aplicado);
         // Los totales solo cambian con la siguiente carga.
         QCOMPARE(c().totales.value()->sinAplicar, 1);
     }
 
     void folioCanceladoNoMandaNada() {
-        backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array({cobroMp(5, "APROBADO")["cobro"]})));
+        backend_->responder("GET", "/mercadopago/cobros", 200,
+                            listaCobros(Json::array({cobroMp(5, "APROBADO")["cobro"]})));
         abrir();
         pulsar(0, QStringLiteral("Ligar a venta"));
         DialogoTarjeta* d = nullptr;
@@ -292,14 +315,17 @@ private Q_SLOTS:
     }
 
     void reporteDeUnCobroConReembolsoYComision() {
-        const QList<CobroTerminal> cobros{cobroConciliacion(
-            1, "REEMBOLSO_PARCIAL",
-            {{"monto", 1000}, {"montoReembolsado", 200}, {"comision", 35}, {"marcaTarjeta", "visa"}, {"last4", "4242"}})};
-        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 1), QStringLiteral("Todos"),
-                                                                QDate(2026, 3, 7));
+        const QList<CobroTerminal> cobros{cobroConciliacion(1, "REEMBOLSO_PARCIAL",
+                                                            {{"monto", 1000},
+                                                             {"montoReembolsado", 200},
+                                                             {"comision", 35},
+                                                             {"marcaTarjeta", "visa"},
+                                                             {"last4", "4242"}})};
+        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 1),
+                                                                QStringLiteral("Todos"), QDate(2026, 3, 7));
         QCOMPARE(r.nombreArchivo, QStringLiteral("conciliacion_mercadopago_2026-03-01_2026-03-07"));
-        QCOMPARE(r.filtros.mid(0, 2),
-                 (QStringList{QStringLiteral("Del 01/03/2026 al 07/03/2026"), QStringLiteral("Filtro: Todos")}));
+        QCOMPARE(r.filtros.mid(0, 2), (QStringList{QStringLiteral("Del 01/03/2026 al 07/03/2026"),
+                                                   QStringLiteral("Filtro: Todos")}));
         QVERIFY(r.compacto);
         const TablaReporte& t = r.tablas.first();
         QCOMPARE(t.columnas.size(), 14);
@@ -323,8 +349,8 @@ private Q_SLOTS:
             cobroConciliacion(1, "PENDIENTE", {{"monto", 500}, {"comision", 12}}),
             cobroConciliacion(2, "RECHAZADO", {{"tipoTarjeta", "debit"}, {"marcaTarjeta", "visa"}}),
             cobroConciliacion(3, "RECHAZADO", {{"tipoTarjeta", "credit"}, {"marcaTarjeta", "master"}})};
-        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 8), QStringLiteral("Esperando pago"),
-                                                                QDate(2026, 3, 15));
+        const ReporteTabular r = construirReporteConciliacionMp(
+            cobros, QDate(2026, 3, 8), QStringLiteral("Esperando pago"), QDate(2026, 3, 15));
         const TablaReporte& t = r.tablas.first();
         for (const FilaReporte& f : t.filas)
             for (const char* clave : {"bruto", "comision", "neto"})
@@ -340,11 +366,13 @@ private Q_SLOTS:
     void excelParaContadorGuardaYAvisaLaRuta() {
         auto abridor = std::make_shared<AbridorArchivosFalso>();
         PlataformaArchivos::reemplazar(abridor);
-        backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"]})));
+        backend_->responder("GET", "/mercadopago/cobros", 200,
+                            listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"]})));
         abrir();
-        QTest::mouseClick(pantalla_->findChild<QPushButton*>(QStringLiteral("btnExcelContadorMp")), Qt::LeftButton);
-        const QString ruta = QDir::toNativeSeparators(CarpetasApp::descargas() +
-                                                      QStringLiteral("/conciliacion_mercadopago_2026-03-08_2026-03-15.csv"));
+        QTest::mouseClick(pantalla_->findChild<QPushButton*>(QStringLiteral("btnExcelContadorMp")),
+                          Qt::LeftButton);
+        const QString ruta = QDir::toNativeSeparators(
+            CarpetasApp::descargas() + QStringLiteral("/conciliacion_mercadopago_2026-03-08_2026-03-15.csv"));
         QVERIFY(hastaQue([&] { return textoBannerMp() == QStringLiteral("Guardado en ") + ruta; }));
         QCOMPARE(abridor->abiertos, QStringList{ruta});
     }

@@ -36,7 +36,8 @@ bool ausenteReporte(const QVariant& v) {
 // Un número tal cual; cualquier otra cosa como texto recortado; lo que no se deja leer es 0,
 // y también lo que no es finito.
 double numeroCeldaReporte(const QVariant& v) {
-    const double n = esNumeroVariante(v) ? v.toDouble() : numAlmacen(Json(v.toString().trimmed().toStdString()));
+    const double n =
+        esNumeroVariante(v) ? v.toDouble() : numAlmacen(Json(v.toString().trimmed().toStdString()));
     return std::isfinite(n) ? n : 0.0;
 }
 
@@ -101,13 +102,15 @@ qsizetype ReporteTabular::totalFilas() const {
 QString fechaCortaAlmacen(const std::optional<QDateTime>& fecha) {
     if (!fecha || !fecha->isValid()) return {};
     const QDate d = fecha->date();
-    return dosDigitosReporte(d.day()) + u'/' + dosDigitosReporte(d.month()) + u'/' + QString::number(d.year());
+    return dosDigitosReporte(d.day()) + u'/' + dosDigitosReporte(d.month()) + u'/' +
+           QString::number(d.year());
 }
 
 QString fechaHoraAlmacen(const std::optional<QDateTime>& fecha) {
     if (!fecha || !fecha->isValid()) return {};
     const QTime h = fecha->time();
-    return fechaCortaAlmacen(fecha) + u' ' + dosDigitosReporte(h.hour()) + u':' + dosDigitosReporte(h.minute());
+    return fechaCortaAlmacen(fecha) + u' ' + dosDigitosReporte(h.hour()) + u':' +
+           dosDigitosReporte(h.minute());
 }
 
 QString formatearCeldaReporte(const QVariant& valor, FormatoColumna formato) {

@@ -16,7 +16,8 @@ QCoro::Task<QString> guardarCsvReporte(QByteArray bytes, QString nombre) {
     const QString ruta = QDir::toNativeSeparators(carpeta + u'/' + nombreArchivoSeguro(nombre));
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
     try {
         auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/csv"));
         co_await std::move(apertura);

@@ -44,9 +44,9 @@ BloquePdf celdaReporte(const QString& texto, bool derecha, bool negrita, qreal t
     OpcionesCajaPdf op;
     op.relleno = QMarginsF(3, 2.5, 3, 2.5);
     op.ancho = ancho;
-    return cajaPdf(textoPdf(texto, estiloReporte(tamano, negrita, color),
-                            {derecha ? Qt::AlignRight : Qt::AlignLeft, 0}),
-                   op);
+    return cajaPdf(
+        textoPdf(texto, estiloReporte(tamano, negrita, color), {derecha ? Qt::AlignRight : Qt::AlignLeft, 0}),
+        op);
 }
 
 struct RenglonReporte {
@@ -94,8 +94,9 @@ BloquesTablaReporte bloqueTablaReporte(const TablaReporte& tabla, qreal tamano, 
         return salida;
     }
 
-    const double suma = std::accumulate(tabla.columnas.begin(), tabla.columnas.end(), 0.0,
-                                        [](double s, const ColumnaReporte& c) { return s + std::max(0.0, c.flex); });
+    const double suma =
+        std::accumulate(tabla.columnas.begin(), tabla.columnas.end(), 0.0,
+                        [](double s, const ColumnaReporte& c) { return s + std::max(0.0, c.flex); });
     QList<qreal> anchos;
     bool conBlancos = false;
     for (const ColumnaReporte& c : tabla.columnas) {
@@ -119,8 +120,8 @@ BloquesTablaReporte bloqueTablaReporte(const TablaReporte& tabla, qreal tamano, 
         r.reserve(tabla.columnas.size() + 1);
         for (qsizetype i = 0; i < tabla.columnas.size(); ++i) {
             const ColumnaReporte& c = tabla.columnas[i];
-            r << celdaReporte(formatearCeldaReporte(fila.value(c.clave), c.formato), numericaReporte(c.formato),
-                              negrita, tamano, anchos[i]);
+            r << celdaReporte(formatearCeldaReporte(fila.value(c.clave), c.formato),
+                              numericaReporte(c.formato), negrita, tamano, anchos[i]);
         }
         return r;
     };
@@ -137,7 +138,8 @@ BloquesTablaReporte bloqueTablaReporte(const TablaReporte& tabla, qreal tamano, 
         r.altoMinimo = conBlancos ? 16 : 0;
         agregar(renglonReporte(celdasDe(fila, resaltada), r), true);
     }
-    if (tabla.totales) agregar(renglonReporte(celdasDe(*tabla.totales, true), {kAzulFondoReporte, {}, regla, 0}), true);
+    if (tabla.totales)
+        agregar(renglonReporte(celdasDe(*tabla.totales, true), {kAzulFondoReporte, {}, regla, 0}), true);
     return salida;
 }
 
@@ -170,9 +172,10 @@ DocumentoPdf documentoPdfReporteAlmacen(const ReporteTabular& reporte, const Tem
     s.formato = QSizeF(kAnchoHojaReporte, kAltoHojaReporte);
     s.margenes = QMarginsF(kMargenReporte, kMargenReporte, kMargenReporte, kMargenReporte);
     const std::optional<QDateTime> fecha = momento;
-    const BloquePdf encabezado = columnaPdf(
-        {encabezadoDocumentoEmpresaPdf(fecha, reporte.subtitulo, logo, reporte.titulo), espacioVerticalPdf(6)},
-        {.cruce = CrucePdf::estirar});
+    const BloquePdf encabezado =
+        columnaPdf({encabezadoDocumentoEmpresaPdf(fecha, reporte.subtitulo, logo, reporte.titulo),
+                    espacioVerticalPdf(6)},
+                   {.cruce = CrucePdf::estirar});
     s.encabezado = [encabezado](const ContextoPaginaPdf&) { return encabezado; };
     s.pie = [fecha](const ContextoPaginaPdf& p) { return piePaginaDocumentoEmpresaPdf(p, fecha); };
 
@@ -182,7 +185,8 @@ DocumentoPdf documentoPdfReporteAlmacen(const ReporteTabular& reporte, const Tem
         continuacion << std::move(sigue);
     };
     if (!reporte.filtros.isEmpty()) {
-        agregar(textoPdf(reporte.filtros.join(QStringLiteral(u"   ·   ")), estiloReporte(9, false, QColor(0x42, 0x42, 0x42))));
+        agregar(textoPdf(reporte.filtros.join(QStringLiteral(u"   ·   ")),
+                         estiloReporte(9, false, QColor(0x42, 0x42, 0x42))));
         agregar(espacioVerticalPdf(6));
     }
     for (const TablaReporte& t : reporte.tablas) {
@@ -219,7 +223,8 @@ QCoro::Task<QByteArray> generarPdfReporteAlmacen(ReporteTabular reporte) {
 namespace {
 
 // Arma el PDF y lo entrega (al visor o a la hoja de compartir) detrás de la capa de progreso.
-QCoro::Task<> entregarPdfReporteAlmacen(ReporteTabular reporte, QCoro::Task<> (*entregar)(QByteArray, QString)) {
+QCoro::Task<> entregarPdfReporteAlmacen(ReporteTabular reporte,
+                                        QCoro::Task<> (*entregar)(QByteArray, QString)) {
     auto tarea = [reporte, entregar]() -> QCoro::Task<> {
         auto generacion = generarPdfReporteAlmacen(reporte);
         QByteArray bytes = co_await std::move(generacion);
