@@ -1,6 +1,7 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/prueba.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/settings/app_settings_service.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -11,6 +12,9 @@
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_pantalla.h"
 #include "modulos/mercadopago_conciliacion/tarjeta_cobro_conciliacion.h"
 #include "modulos/mercadopago_config/apoyo_terminal.h"
+#include "services/api_empresa_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -375,6 +379,26 @@ private Q_SLOTS:
             CarpetasApp::descargas() + QStringLiteral("/conciliacion_mercadopago_2026-03-08_2026-03-15.csv"));
         QVERIFY(hastaQue([&] { return textoBannerMp() == QStringLiteral("Guardado en ") + ruta; }));
         QCOMPARE(abridor->abiertos, QStringList{ruta});
+    }
+
+    void cambioDeEmpresaRecarga() {
+        auto& r = Registro::instancia();
+        if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
+        if (!r.registrado<CapacidadesService>()) r.crear<CapacidadesService>();
+        if (!r.registrado<ApiEmpresaService>()) r.crear<ApiEmpresaService>();
+        auto& empresas = r.registrado<EmpresaContextoService>() ? buscar<EmpresaContextoService>()
+                                                                : r.crear<EmpresaContextoService>();
+        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
+        backend_->responder("GET", "/empresa", 200, Json{{"empresa", {{"idEmpresa", 5}}}});
+        backend_->responder("GET", "/mercadopago/cobros", 200, listaCobros(Json::array()));
+        abrir();
+        Empresa otra;
+        otra.idEmpresa = 5;
+        otra.nombreEmpresa = QStringLiteral("Sucursal Norte");
+        esperar(empresas.cambiarEmpresa(otra));
+        QVERIFY(hastaQue([this] { return backend_->cuantas("GET", "/mercadopago/cobros") == 2; }));
+        QCOMPARE(backend_->peticiones("GET", "/mercadopago/cobros").last().cabecera("X-Id-Empresa"),
+                 QStringLiteral("5"));
     }
 
     void sinCobrosVisiblesNoHayReporte() {
