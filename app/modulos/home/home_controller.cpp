@@ -1,11 +1,16 @@
 #include "modulos/home/home_controller.h"
 
 #include "core/auth/ganchos_sesion.h"
+#include "core/formato/formato_moneda.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
 #include "core/offline/sync_engine.h"
 #include "core/update/app_update_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
+#include "core/ui/app_snackbar.h"
 #include "marco/aplicacion.h"
+#include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -33,6 +38,20 @@ constexpr double kUmbralMonto = 0.009;
 
 QString tipoNormalizado(const VentaAbono& a) {
     return a.tipoMovimiento.trimmed().toUpper();
+}
+
+// El texto de un fallo de caja para el aviso: el detalle de la petición o el del error.
+QString textoFalloCajaHome(const std::exception& e) {
+    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeDesdeDio(*http);
+    return QString::fromUtf8(e.what());
+}
+
+// Una escritura guardada sin conexión puede llegar sola o dentro del fallo de la petición.
+std::optional<QString> guardadaOfflineHome(const std::exception& e) {
+    if (const auto* o = dynamic_cast<const OperacionGuardadaOffline*>(&e)) return o->mensaje();
+    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e))
+        if (const auto o = http->causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    return std::nullopt;
 }
 
 } // namespace
@@ -461,6 +480,96 @@ QCoro::Task<> HomeController::cerrarSesion() {
     if (!repo) co_return;
     auto tarea = repo->logoutManual();
     co_await std::move(tarea);
+}
+
+double HomeController::leerMontoCaja(const QString& texto) {
+    QString limpio = texto.trimmed();
+    limpio.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = limpio.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+std::optional<QString> HomeController::rechazoEntrega(double monto, double reserva) const {
+    // Un monto negativo registraría dinero devuelto a la caja.
+    if (monto < 0 || reserva < 0) return QStringLiteral("El monto y la reserva no pueden ser negativos.");
+    if (cajaCobrado.value() > kUmbralMonto && monto + reserva > cajaPendiente.value() + kUmbralMonto)
+        return QStringLiteral("Entregado + reserva supera lo que tienes: puedes entregar hasta ") +
+               formatoMoneda(cajaPendiente.value());
+    return std::nullopt;
+}
+
+QCoro::Task<bool> HomeController::entregarCaja(QString detalleReserva, QString observaciones, double montoEntregado,
+                                               double montoReserva) {
+    if (montoEntregado < 0 || montoReserva < 0) {
+        AppSnackbar::banner(QStringLiteral("Entregar dinero"), *rechazoEntrega(montoEntregado, montoReserva));
+        co_return false;
+    }
+    QPointer<HomeController> yo(this);
+    entregandoCaja = true;
+    bool ok = false;
+    try {
+        DatosEntregaCaja d;
+        d.detalleReserva = detalleReserva;
+        d.observaciones = observaciones;
+        d.montoEntregado = montoEntregado;
+        d.montoReserva = montoReserva;
+        auto tarea = buscar<ApiVentasService>().registrarEntregaCaja(d);
+        const EntregaCajaResumen r = co_await std::move(tarea);
+        if (!yo) co_return true;
+        aplicarEntregaCaja(r);
+        auto equipo = cargarCajaEquipoHoy();
+        co_await std::move(equipo);
+        if (!yo) co_return true;
+        AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("Entrega registrada"));
+        ok = true;
+    } catch (const std::exception& e) {
+        if (const auto offline = guardadaOfflineHome(e)) {
+            AppSnackbar::banner(QStringLiteral("Entrega pendiente"), *offline);
+            ok = true;
+        } else {
+            AppSnackbar::banner(QStringLiteral("Caja"), QStringLiteral("No se pudo registrar: ") + textoFalloCajaHome(e));
+        }
+    }
+    if (yo) entregandoCaja = false;
+    co_return ok;
+}
+
+QString HomeController::claveCorteCaja(const QDateTime& momento) {
+    return QStringLiteral("corte-caja-") + momento.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")) +
+           QLatin1Char('-') + QString::number(momento.toMSecsSinceEpoch());
+}
+
+QCoro::Task<std::optional<CorteCaja>> HomeController::realizarCorteCaja() {
+    if (!capacidades.value().puedeVerTodasVentas()) {
+        AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No tienes permiso para cortar la caja del equipo"));
+        co_return std::nullopt;
+    }
+    QPointer<HomeController> yo(this);
+    realizandoCorte = true;
+    std::optional<CorteCaja> corte;
+    try {
+        auto tarea = buscar<ApiVentasService>().crearCorteCaja(claveCorteCaja(Reloj::actual().ahora()));
+        corte = co_await std::move(tarea);
+        AppSnackbar::banner(QStringLiteral("Corte"),
+                            QStringLiteral("Corte #") + QString::number(corte->folio) + QStringLiteral(" registrado"));
+        if (yo) {
+            auto resumen = cargarResumenVentasHoy();
+            co_await std::move(resumen);
+        }
+        if (yo) {
+            auto detalle = cargarDetalleVentasHoy();
+            co_await std::move(detalle);
+        }
+    } catch (const std::exception& e) {
+        corte.reset();
+        if (const auto offline = guardadaOfflineHome(e))
+            AppSnackbar::banner(QStringLiteral("Corte pendiente"), *offline);
+        else
+            AppSnackbar::banner(QStringLiteral("Corte"), QStringLiteral("No se pudo realizar: ") + textoFalloCajaHome(e));
+    }
+    if (yo) realizandoCorte = false;
+    co_return corte;
 }
 
 } // namespace nuvra

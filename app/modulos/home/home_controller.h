@@ -9,6 +9,7 @@
 #include "models/resultado_chequeo_rfc_cliente.h"
 #include "models/venta_documento.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QProperty>
 #include <QString>
@@ -110,6 +111,21 @@ public:
     // Abre la ruta encima, sin argumentos.
     static void abrirRuta(const QString& ruta);
     QCoro::Task<> cerrarSesion();
+
+    // --- Caja: entrega y corte ---
+    // Verdadero cuando la entrega quedó registrada o guardada para subirla después.
+    QCoro::Task<bool> entregarCaja(QString detalleReserva, QString observaciones, double montoEntregado,
+                                   double montoReserva);
+    // El corte creado; nada sin permiso, guardado sin conexión o fallido (ya con su aviso).
+    QCoro::Task<std::optional<CorteCaja>> realizarCorteCaja();
+    // Un monto de los campos de caja: sin espacios ni ",", lo que no es número cuenta 0.
+    static double leerMontoCaja(const QString& texto);
+    // El aviso con que se detiene una entrega antes de enviarla (título "Entregar dinero"):
+    // montos negativos, o entregado más reserva por encima de lo que se tiene mientras hubo
+    // algo cobrado. Nada cuando puede enviarse.
+    std::optional<QString> rechazoEntrega(double montoEntregado, double montoReserva) const;
+    // "corte-caja-" + año-mes-día local + "-" + milisegundos desde 1970.
+    static QString claveCorteCaja(const QDateTime& momento);
 
 private:
     QCoro::Task<> cargarDatosUsuario_();
