@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class HistorialCortesBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
