@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class AbonosVentaBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,431 @@
+#include "modulos/ventas/abonos_venta/abonos_venta_controller.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "marco/texto_editable.h"
+#include "modulos/ventas/historial_ventas/cancelacion_cfdi_dialogo.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "modulos/ventas/services/complemento_pago_dialogos.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenAbonosVenta = QStringLiteral("AbonosVentaController");
+
+void bannerErrorAbonos(const ErrorHttp& e) {
+    AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+}
+
+} // namespace
+
+AbonosVentaController::AbonosVentaController()
+    : monto_(new TextoEditable(QStringLiteral("0"), this))
+    , nota_(new TextoEditable(QString(), this)) {}
+
+AbonosVentaController::~AbonosVentaController() = default;
+
+void AbonosVentaController::onInit() {
+    auto* nav = Navegador::actual();
+    const auto id = nav ? idVentaDeArgumentos(nav->argumentos()) : std::nullopt;
+    if (!id) return;
+    idVenta = *id;
+    lanzar(cargarDatos(*id), kOrigenAbonosVenta);
+}
+
+void AbonosVentaController::onClose() {
+    monto_->disconnect();
+    nota_->disconnect();
+}
+
+std::optional<qint64> AbonosVentaController::idVentaDeArgumentos(const QVariant& argumentos) {
+    if (argumentos.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariant v = argumentos.toMap().value(QStringLiteral("idVenta"));
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const qint64 id = v.toLongLong();
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
+std::optional<double> AbonosVentaController::leerMontoAbono(const QString& texto) {
+    const auto v = parsearMontoCapturado(texto.trimmed());
+    if (!v || !(*v > 0)) return std::nullopt;
+    return v;
+}
+
+QString AbonosVentaController::claveAbono(qint64 id, double monto, qint64 ms) {
+    return QStringLiteral("abono-") + QString::number(id) + QLatin1Char('-') + json::numeroComoTexto(monto) +
+           QLatin1Char('-') + QString::number(ms);
+}
+
+QString AbonosVentaController::uuidComplementoDe(const Json& r) {
+    for (const char* clave : {"uuidCfdiPago", "uuid"}) {
+        const QString u = json::leerTexto(r, clave).trimmed();
+        if (!u.isEmpty()) return u;
+    }
+    if (const Json* abono = json::campo(r, "abono"); abono && abono->is_object())
+        return json::leerTexto(*abono, "uuidCfdiPago").trimmed();
+    return {};
+}
+
+QCoro::Task<> AbonosVentaController::cargarDatos(qint64 id) {
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    try {
+        auto& api = buscar<ApiVentasService>();
+        auto leerVenta = api.obtenerVentaPorId(id);
+        const VentaDocumento v = co_await std::move(leerVenta);
+        auto leerTicket = api.obtenerTicket(id);
+        const VentaTicket t = co_await std::move(leerTicket);
+        auto leerAbonos = api.obtenerAbonosVenta(id);
+        const QList<VentaAbono> a = co_await std::move(leerAbonos);
+        if (!yo) co_return;
+        venta = v;
+        ticket = t;
+        abonos = a;
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        bannerErrorAbonos(e);
+    } catch (...) {
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar abonos de la venta"));
+    }
+    cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::registrarAbono() {
+    if (cargando.value()) co_return;
+    const auto id = idVenta.value();
+    if (!id) {
+        AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se encontro idVenta"));
+        co_return;
+    }
+    const auto monto = leerMontoAbono(monto_->texto());
+    if (!monto) {
+        AppSnackbar::banner(QStringLiteral("Validacion"), QStringLiteral("montoAbono debe ser mayor a 0"));
+        co_return;
+    }
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    try {
+        DatosAbonoVenta d;
+        d.idempotencyKey = claveAbono(*id, *monto, Reloj::actual().ahoraMs());
+        d.metodoPago = metodoPago.value();
+        d.nota = nota_->texto().trimmed();
+        d.montoAbono = *monto;
+        d.permitirOffline = true;
+        if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
+        if (const auto v = venta.value()) d.folio = v->folio;
+        auto envio = buscar<ApiVentasService>().registrarAbonoVenta(*id, d);
+        const VentaDocumento respuesta = co_await std::move(envio);
+        if (!yo) co_return;
+        venta = respuesta;
+        monto_->ponerTexto(QStringLiteral("0"));
+        nota_->ponerTexto(QString());
+        auto recarga = cargarDatos(*id);
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        cargando = true;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
+    } catch (const OperacionGuardadaOffline& o) {
+        if (!yo) co_return;
+        monto_->ponerTexto(QStringLiteral("0"));
+        nota_->ponerTexto(QString());
+        AppSnackbar::banner(QStringLiteral("Abono pendiente"), o.mensaje());
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        if (const auto o = e.causaComo<OperacionGuardadaOffline>()) {
+            monto_->ponerTexto(QStringLiteral("0"));
+            nota_->ponerTexto(QString());
+            AppSnackbar::banner(QStringLiteral("Abono pendiente"), o->mensaje());
+        } else {
+            bannerErrorAbonos(e);
+        }
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
+    if (cargando.value()) co_return;
+    const auto id = idVenta.value();
+    if (!id) {
+        AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se encontro idVenta"));
+        co_return;
+    }
+    if (abono.tieneComplementoPagoTimbrado()) {
+        AppSnackbar::banner(QStringLiteral("Abonos"),
+                            QStringLiteral(u"No se puede eliminar: el complemento de pago ya está timbrado"));
+        co_return;
+    }
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    auto pin = autorizarConPinSiNoEsAdmin(
+        {QStringLiteral("Eliminar abono"),
+         QStringLiteral("Venta #") + QString::number(*id) + QStringLiteral(u" · ") + formatoMoneda(abono.montoAbono)},
+        QStringLiteral(u"Eliminar abono · PIN"));
+    bool autorizado = false;
+    try {
+        autorizado = co_await std::move(pin);
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (!yo) co_return;
+    if (!autorizado) {
+        cargando = false;
+        co_return;
+    }
+    try {
+        auto envio = buscar<ApiVentasService>().anularAbonoVenta(abono.idVentaAbono);
+        const VentaDocumento respuesta = co_await std::move(envio);
+        if (!yo) co_return;
+        venta = respuesta;
+        auto recarga = cargarDatos(*id);
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono eliminado"));
+    } catch (const ErrorHttp& e) {
+        if (yo) bannerErrorAbonos(e);
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {
+    if (cargando.value()) co_return;
+    const auto t = ticket.value();
+    if (!t) {
+        AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se pudo cargar ticket"));
+        co_return;
+    }
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    try {
+        auto pdf = buscar<PdfTicketService>().generarYAbrirPdfComprobanteAbono(*t, abono);
+        co_await std::move(pdf);
+    } catch (const ErrorHttp& e) {
+        if (yo) bannerErrorAbonos(e);
+    } catch (const std::exception& e) {
+        if (yo)
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo abrir el comprobante: ") + QString::fromUtf8(e.what()));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::compartirComprobanteAbono(VentaAbono abono) {
+    if (cargando.value()) co_return;
+    const auto t = ticket.value();
+    if (!t) {
+        AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se pudo cargar ticket"));
+        co_return;
+    }
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    try {
+        auto bytes = buscar<PdfTicketService>().generarPdfComprobanteAbonoBytes(*t, abono);
+        const QByteArray pdf = co_await std::move(bytes);
+        const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(*t, abono);
+        auto compartir = compartirPdfDesdeBytes(pdf, nombre);
+        co_await std::move(compartir);
+    } catch (const ErrorHttp& e) {
+        if (yo) bannerErrorAbonos(e);
+    } catch (const std::exception& e) {
+        if (yo)
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo compartir el comprobante: ") + QString::fromUtf8(e.what()));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::timbrarComplementoPago(VentaAbono abono) {
+    if (cargando.value()) co_return;
+    const auto id = idVenta.value();
+    const auto v = venta.value();
+    const QString titulo = QStringLiteral("CFDI P");
+    if (!id || !v) {
+        AppSnackbar::banner(titulo, QStringLiteral("No hay venta cargada"));
+        co_return;
+    }
+    if (!v->tieneFacturaTimbrada()) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"Primero factura la venta a crédito (ingreso PPD)"));
+        co_return;
+    }
+    if (!abono.puedeTimbrarComplementoPago()) {
+        AppSnackbar::banner(titulo, QStringLiteral("Este movimiento no puede timbrar complemento"));
+        co_return;
+    }
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    auto eleccion = elegirFormaPagoSatComplemento(ventanaParaOverlay(nullptr));
+    std::optional<QString> forma;
+    try {
+        forma = co_await std::move(eleccion);
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (!yo) co_return;
+    if (!forma) {
+        cargando = false;
+        co_return;
+    }
+    try {
+        const QString clave = QStringLiteral("abono-cfdi-p-") + QString::number(abono.idVentaAbono) + QLatin1Char('-') +
+                              QString::number(Reloj::actual().ahoraMs());
+        auto envio = buscar<ApiVentasService>().facturarPagoAbono(*forma, abono.idVentaAbono, clave);
+        const Json respuesta = co_await std::move(envio);
+        if (!yo) co_return;
+        const QString uuid = uuidComplementoDe(respuesta);
+        AppSnackbar::banner(QStringLiteral("CFDI P timbrado"),
+                            uuid.isEmpty() ? QStringLiteral("Complemento de pago OK") : QStringLiteral("UUID: ") + uuid);
+        auto recarga = cargarDatos(*id);
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        if (yo) bannerErrorAbonos(e);
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
+    const auto id = idVenta.value();
+    if (!id || !abono.tieneComplementoPagoTimbrado() || cargando.value()) co_return;
+    QPointer<AbonosVentaController> yo(this);
+    cargando = true;
+    // Lo que sigue hasta el envío no pide nada al servidor de ventas; el indicador ya
+    // detiene cualquier otra acción mientras se elige motivo y PIN.
+    const auto liberar = [yo] {
+        if (yo) yo->cargando = false;
+    };
+    try {
+        auto esAdmin = usuarioActualEsAdministrador();
+        const bool admin = co_await std::move(esAdmin);
+        if (!yo) co_return;
+        if (!admin) {
+            AppSnackbar::banner(QStringLiteral("CFDI P"),
+                                QStringLiteral("Solo el administrador puede cancelar un complemento de pago"));
+            liberar();
+            co_return;
+        }
+        const auto v = venta.value();
+        const QString folio = v ? v->folio : QString::number(*id);
+        const QString documento = QStringLiteral(u"Complemento de pago · abono #") + QString::number(abono.idVentaAbono);
+        auto dialogo = CancelacionCfdiDialogo::mostrar(folio, abono.uuidCfdiPago, documento);
+        const std::optional<ResultadoCancelacionCfdi> elegido = co_await std::move(dialogo);
+        if (!yo) co_return;
+        if (!elegido) {
+            liberar();
+            co_return;
+        }
+        if (const auto invalido = validarCancelacionCfdi(elegido->uuidSustituto, elegido->motivo)) {
+            AppSnackbar::banner(QStringLiteral("Cancelar"), *invalido);
+            liberar();
+            co_return;
+        }
+        QWidget* contexto = ventanaParaOverlay(nullptr);
+        if (!contexto) {
+            liberar();
+            co_return;
+        }
+        const QString explicacion =
+            QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN al admin (") +
+            ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); escríbelo aquí para continuar.");
+        auto pin = solicitarPinAutorizacionWhatsapp(
+            contexto,
+            lineasMensajeCancelarCfdi(folio + QStringLiteral(" (abono #") + QString::number(abono.idVentaAbono) +
+                                          QLatin1Char(')'),
+                                      elegido->motivo, abono.uuidCfdiPago),
+            explicacion, QStringLiteral(u"Cancelar CFDI P · PIN"));
+        const bool autorizado = co_await std::move(pin);
+        if (!yo) co_return;
+        if (!autorizado) {
+            liberar();
+            co_return;
+        }
+        DatosCancelarFactura datos;
+        datos.id = abono.idVentaAbono;
+        datos.motivo = elegido->motivo;
+        if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto.trimmed();
+        datos.idempotencyKey = QStringLiteral("abono-cfdi-p-cancelar-") + QString::number(abono.idVentaAbono) +
+                               QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+        auto envio = buscar<ApiVentasService>().cancelarComplementoPagoAbono(datos);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),
+                            QStringLiteral("Complemento del abono #") + QString::number(abono.idVentaAbono) +
+                                QStringLiteral(u" · motivo ") + elegido->motivo);
+        auto recarga = cargarDatos(*id);
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        if (yo) bannerErrorAbonos(e);
+    } catch (...) {
+        liberar();
+        throw;
+    }
+    liberar();
+}
+
+QList<std::pair<QString, QString>> AbonosVentaController::accionesDe(const VentaAbono& a) const {
+    QList<std::pair<QString, QString>> r;
+    const bool timbrado = a.tieneComplementoPagoTimbrado();
+    if (a.estaActivo() && !timbrado) r.append({QStringLiteral("Eliminar"), QStringLiteral("anular")});
+    const auto v = venta.value();
+    if (a.puedeTimbrarComplementoPago() && v && v->tieneFacturaTimbrada())
+        r.append({QStringLiteral("Timbrar complemento pago"), QStringLiteral("cfdi_p")});
+    if (timbrado) r.append({QStringLiteral("Cancelar complemento pago"), QStringLiteral("cancelar_cfdi_p")});
+    r.append({QStringLiteral("Abrir comprobante"), QStringLiteral("pdf")});
+    r.append({QStringLiteral("Compartir comprobante"), QStringLiteral("share")});
+    return r;
+}
+
+QCoro::Task<> AbonosVentaController::ejecutarAccion(QString valor, VentaAbono abono) {
+    if (valor == u"anular") {
+        if (abono.estaActivo()) co_await anularAbono(abono);
+    } else if (valor == u"cfdi_p") {
+        co_await timbrarComplementoPago(abono);
+    } else if (valor == u"cancelar_cfdi_p") {
+        co_await cancelarComplementoPago(abono);
+    } else if (valor == u"pdf") {
+        co_await abrirComprobanteAbono(abono);
+    } else if (valor == u"share") {
+        co_await compartirComprobanteAbono(abono);
+    }
+}
+
+} // namespace nuvra
