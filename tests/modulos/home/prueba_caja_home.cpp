@@ -1,3 +1,4 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
@@ -30,27 +31,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-QString tituloBannerCaja() {
-    auto* b = AppBanner::actual();
-    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("tituloBanner")) : nullptr;
-    return t ? t->texto() : QString();
-}
-
-QString mensajeBannerCaja() {
-    auto* b = AppBanner::actual();
-    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner")) : nullptr;
-    return t ? t->texto() : QString();
-}
-
-template <class T> T* visibleCaja() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-        for (T* t : w->findChildren<T*>())
-            if (t->isVisible()) return t;
-    }
-    return nullptr;
-}
 
 // Anota los archivos que se abren, sin tocar el sistema.
 class ArchivosFalsosCaja : public PlataformaArchivos {
@@ -103,7 +83,7 @@ class PruebaCajaHome : public QObject, protected MontajeCliente {
         buscar<ConnectivityService>().online = false;
     }
     bool esperarBanner(const QString& titulo, const QString& mensaje) {
-        return hastaQue([&] { return tituloBannerCaja() == titulo && mensajeBannerCaja() == mensaje; });
+        return hastaQue([&] { return tituloDelAviso() == titulo && mensajeDelAviso() == mensaje; });
     }
 
 private Q_SLOTS:
@@ -163,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/ventas/entrega-caja"), 0);
         QCOMPARE(c.cajaPendiente.value(), 120.0);
         QCOMPARE(c.cajaEntregado.value(), 5.0);
-        QVERIFY(hastaQue([] { return tituloBannerCaja() == u"Entrega pendiente"; }));
-        QVERIFY(mensajeBannerCaja().contains(QStringLiteral(u"guardado sin conexión")));
+        QVERIFY(hastaQue([] { return tituloDelAviso() == u"Entrega pendiente"; }));
+        QVERIFY(mensajeDelAviso().contains(QStringLiteral(u"guardado sin conexión")));
     }
 
     // Un monto o una reserva negativos se detienen en el diálogo, que sigue abierto.
@@ -180,7 +160,7 @@ private Q_SLOTS:
         HomeController c;
         lanzar(mostrarDialogEntregarDinero(ventana_.get(), c));
         EntregarDineroDialogo* d = nullptr;
-        QVERIFY(hastaQue([&] { return (d = visibleCaja<EntregarDineroDialogo>()) != nullptr; }));
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<EntregarDineroDialogo>()) != nullptr; }));
         QCOMPARE(d->campoMonto()->texto(), QStringLiteral("120.00"));
         d->campoMonto()->setTexto(monto);
         d->campoReserva()->setTexto(reserva);
@@ -189,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(d->isVisible());
         QCOMPARE(backend_->cuantas("POST", "/ventas/entrega-caja"), 0);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cancelarEntrega")), Qt::LeftButton);
-        QVERIFY(hastaQue([] { return visibleCaja<EntregarDineroDialogo>() == nullptr; }));
+        QVERIFY(hastaQue([] { return primeroVisible<EntregarDineroDialogo>() == nullptr; }));
         QCOMPARE(backend_->cuantas("POST", "/ventas/entrega-caja"), 0);
     }
 
@@ -235,7 +215,7 @@ private Q_SLOTS:
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
         lanzar(mostrarDialogRealizarCorte(ventana_.get(), c));
         RealizarCorteDialogo* d = nullptr;
-        QVERIFY(hastaQue([&] { return (d = visibleCaja<RealizarCorteDialogo>()) != nullptr; }));
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<RealizarCorteDialogo>()) != nullptr; }));
         QVERIFY(!d->findChild<QLabel*>(QStringLiteral("terminalCorte")));
         QVERIFY(d->findChild<QLabel*>(QStringLiteral("cifrasCorte"))->text().contains(QStringLiteral("Real: $350")));
         QTest::mouseClick(d->botonConfirmar(), Qt::LeftButton);
@@ -258,7 +238,7 @@ private Q_SLOTS:
         c.capacidades = capacidadesCaja(QStringLiteral("ADMINISTRADOR"));
         const auto corte = esperar(c.realizarCorteCaja());
         QVERIFY(!corte);
-        QVERIFY(hastaQue([] { return tituloBannerCaja() == u"Corte pendiente"; }));
+        QVERIFY(hastaQue([] { return tituloDelAviso() == u"Corte pendiente"; }));
         QVERIFY(!c.realizandoCorte.value());
         QVERIFY(archivos_->abiertos.isEmpty());
         QCOMPARE(backend_->cuantas("POST", "/ventas/cortes"), 0);

@@ -225,28 +225,14 @@ QCoro::Task<> AbonosVentaController::anularAbono(VentaAbono abono) {
 }
 
 QCoro::Task<> AbonosVentaController::abrirComprobanteAbono(VentaAbono abono) {
-    if (cargando.value()) co_return;
-    const auto t = ticket.value();
-    if (!t) {
-        AppSnackbar::banner(QStringLiteral("Abonos"), QStringLiteral("No se pudo cargar ticket"));
-        co_return;
-    }
-    QPointer<AbonosVentaController> yo(this);
-    cargando = true;
-    try {
-        auto pdf = buscar<PdfTicketService>().generarYAbrirPdfComprobanteAbono(*t, abono);
-        co_await std::move(pdf);
-    } catch (const ErrorHttp& e) {
-        if (yo) bannerErrorAbonos(e);
-    } catch (const std::exception& e) {
-        if (yo)
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo abrir el comprobante: ") + QString::fromUtf8(e.what()));
-    }
-    if (yo) cargando = false;
+    return comprobante_(std::move(abono), false);
 }
 
 QCoro::Task<> AbonosVentaController::compartirComprobanteAbono(VentaAbono abono) {
+    return comprobante_(std::move(abono), true);
+}
+
+QCoro::Task<> AbonosVentaController::comprobante_(VentaAbono abono, bool compartir) {
     if (cargando.value()) co_return;
     const auto t = ticket.value();
     if (!t) {
@@ -256,17 +242,25 @@ QCoro::Task<> AbonosVentaController::compartirComprobanteAbono(VentaAbono abono)
     QPointer<AbonosVentaController> yo(this);
     cargando = true;
     try {
-        auto bytes = buscar<PdfTicketService>().generarPdfComprobanteAbonoBytes(*t, abono);
-        const QByteArray pdf = co_await std::move(bytes);
-        const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(*t, abono);
-        auto compartir = compartirPdfDesdeBytes(pdf, nombre);
-        co_await std::move(compartir);
+        auto& pdf = buscar<PdfTicketService>();
+        if (compartir) {
+            auto bytes = pdf.generarPdfComprobanteAbonoBytes(*t, abono);
+            const QByteArray contenido = co_await std::move(bytes);
+            const QString nombre = PdfTicketService::nombreArchivoComprobanteAbono(*t, abono);
+            auto envio = compartirPdfDesdeBytes(contenido, nombre);
+            co_await std::move(envio);
+        } else {
+            auto abrir = pdf.generarYAbrirPdfComprobanteAbono(*t, abono);
+            co_await std::move(abrir);
+        }
     } catch (const ErrorHttp& e) {
         if (yo) bannerErrorAbonos(e);
     } catch (const std::exception& e) {
         if (yo)
             AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo compartir el comprobante: ") + QString::fromUtf8(e.what()));
+                                (compartir ? QStringLiteral("No se pudo compartir el comprobante: ")
+                                           : QStringLiteral("No se pudo abrir el comprobante: ")) +
+                                    QString::fromUtf8(e.what()));
     }
     if (yo) cargando = false;
 }

@@ -58,6 +58,9 @@ public:
     QCoro::Task<> ejecutarAccion(QString valor, VentaAbono abono);
 
 private:
+    // El comprobante de un movimiento, abierto en el visor o compartido.
+    QCoro::Task<> comprobante_(VentaAbono abono, bool compartir);
+
     TextoEditable* monto_;
     TextoEditable* nota_;
 };

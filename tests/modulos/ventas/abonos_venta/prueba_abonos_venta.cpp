@@ -1,3 +1,4 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
@@ -24,27 +25,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-QString tituloBannerAbonos() {
-    auto* b = AppBanner::actual();
-    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("tituloBanner")) : nullptr;
-    return t ? t->texto() : QString();
-}
-
-QString mensajeBannerAbonos() {
-    auto* b = AppBanner::actual();
-    auto* t = b ? b->findChild<TextoLineas*>(QStringLiteral("mensajeBanner")) : nullptr;
-    return t ? t->texto() : QString();
-}
-
-template <class T> T* visibleAbonos() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-        for (T* t : w->findChildren<T*>())
-            if (t->isVisible()) return t;
-    }
-    return nullptr;
-}
 
 // Contesta el PIN sin ventana ni WhatsApp, y anota lo que se le pidió.
 class PinFalsoAbonos : public ServicioAutorizacionPin {
@@ -162,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(p.first().json()["nota"].get<std::string>(), "a cuenta");
         QCOMPARE(c.montoCtrl().texto(), QStringLiteral("0"));
         QVERIFY(c.notaCtrl().texto().isEmpty());
-        QVERIFY(hastaQue([] { return tituloBannerAbonos() == u"OK" && mensajeBannerAbonos() == u"Abono registrado"; }));
+        QVERIFY(hastaQue([] { return tituloDelAviso() == u"OK" && mensajeDelAviso() == u"Abono registrado"; }));
         QVERIFY(!c.cargando.value());
     }
 
@@ -189,10 +169,10 @@ private Q_SLOTS:
         auto& c = abrir();
         lanzar(c.cancelarComplementoPago(abonoTimbrado()));
         CancelacionCfdiDialogo* d = nullptr;
-        QVERIFY(hastaQue([&] { return (d = visibleAbonos<CancelacionCfdiDialogo>()) != nullptr; }));
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<CancelacionCfdiDialogo>()) != nullptr; }));
         d->cerrarCon(ResultadoCancelacionCfdi{QStringLiteral("01"), QString()});
         QVERIFY(hastaQue([] {
-            return tituloBannerAbonos() == u"Cancelar" && mensajeBannerAbonos() == u"El motivo 01 requiere UUID sustituto válido";
+            return tituloDelAviso() == u"Cancelar" && mensajeDelAviso() == u"El motivo 01 requiere UUID sustituto válido";
         }));
         QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
         QVERIFY(pin_->pedidos.isEmpty());
@@ -205,15 +185,15 @@ private Q_SLOTS:
         backend_->responder("POST", "/ventas/abonos/8/factura-pago/cancelar", 200, Json{{"ok", true}});
         lanzar(c.cancelarComplementoPago(abonoTimbrado()));
         CancelacionCfdiDialogo* d = nullptr;
-        QVERIFY(hastaQue([&] { return (d = visibleAbonos<CancelacionCfdiDialogo>()) != nullptr; }));
+        QVERIFY(hastaQue([&] { return (d = primeroVisible<CancelacionCfdiDialogo>()) != nullptr; }));
         d->cerrarCon(ResultadoCancelacionCfdi{QStringLiteral("02"), QString()});
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/abonos/8/factura-pago/cancelar") == 1; }));
         QCOMPARE(pin_->pedidos.value(0), QStringLiteral(u"Cancelar CFDI P · PIN"));
         const auto p = backend_->peticiones("POST", "/ventas/abonos/8/factura-pago/cancelar").first();
         QVERIFY(p.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("abono-cfdi-p-cancelar-8-")));
         QCOMPARE(p.json()["motivo"].get<std::string>(), "02");
-        QVERIFY(hastaQue([] { return tituloBannerAbonos() == u"Cancelación enviada"; }));
-        QCOMPARE(mensajeBannerAbonos(), QStringLiteral(u"Complemento del abono #8 · motivo 02"));
+        QVERIFY(hastaQue([] { return tituloDelAviso() == u"Cancelación enviada"; }));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Complemento del abono #8 · motivo 02"));
     }
 
     void cancelarComplementoSoloAdministrador() {
@@ -221,9 +201,9 @@ private Q_SLOTS:
         pin_->admin = false;
         esperar(c.cancelarComplementoPago(abonoTimbrado()));
         QVERIFY(hastaQue([] {
-            return mensajeBannerAbonos() == u"Solo el administrador puede cancelar un complemento de pago";
+            return mensajeDelAviso() == u"Solo el administrador puede cancelar un complemento de pago";
         }));
-        QVERIFY(!visibleAbonos<CancelacionCfdiDialogo>());
+        QVERIFY(!primeroVisible<CancelacionCfdiDialogo>());
     }
 
     // El menú según el movimiento y la venta.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/ui/app_banner.h"
+#include "core/ui/texto_lineas.h"
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+// Lo que una prueba de pantalla lee de lo que flota sobre la ventana: el aviso abierto y el
+// primer diálogo visible de un tipo.
+namespace nuvra::pruebas {
+
+inline QString textoDelAviso(const char* parte) {
+    auto* b = AppBanner::actual();
+    auto* t = b ? b->findChild<TextoLineas*>(QString::fromLatin1(parte)) : nullptr;
+    return t ? t->texto() : QString();
+}
+inline QString tituloDelAviso() { return textoDelAviso("tituloBanner"); }
+inline QString mensajeDelAviso() { return textoDelAviso("mensajeBanner"); }
+
+template <class T> T* primeroVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+        for (T* t : w->findChildren<T*>())
+            if (t->isVisible()) return t;
+    }
+    return nullptr;
+}
+
+} // namespace nuvra::pruebas
