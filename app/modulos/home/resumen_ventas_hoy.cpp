@@ -87,8 +87,8 @@ public:
     static constexpr int alto = 52;
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const override {
-        return {op.rect.width(), alto};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, alto};
     }
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& col = AppTheme::actual().colores;

@@ -48,7 +48,7 @@ protected:
 class DelegadoMovimientoAbono : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const override { return {op.rect.width(), 64}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, 64}; }
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& col = AppTheme::actual().colores;
         p->save();
@@ -216,6 +216,7 @@ AbonosVentaPantalla::AbonosVentaPantalla(QWidget* parent)
     lista->setItemDelegate(new DelegadoMovimientoAbono(lista));
     lista->setFrameShape(QFrame::NoFrame);
     lista->setUniformItemSizes(true);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pilaLista->addWidget(sinAbonos);
     pilaLista->addWidget(lista);
     col->addWidget(zonaLista, 1);

@@ -47,7 +47,7 @@ protected:
 class DelegadoCorteCaja : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const override { return {op.rect.width(), 84}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, 84}; }
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& col = AppTheme::actual().colores;
         p->save();
@@ -152,6 +152,7 @@ HistorialCortesPantalla::HistorialCortesPantalla(QWidget* parent)
     lista->setItemDelegate(new DelegadoCorteCaja(lista));
     lista->setFrameShape(QFrame::NoFrame);
     lista->setUniformItemSizes(true);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(lista, &QListView::clicked, this, [pc, modelo](const QModelIndex& i) {
         if (pc && i.isValid()) lanzar(pc->abrirPdf(modelo->en(i.row())), kOrigenPantallaCortes);
