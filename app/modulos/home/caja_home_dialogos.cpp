@@ -62,7 +62,22 @@ QVBoxLayout* contenidoDesplazableCaja(DialogoTarjeta& d) {
     return col;
 }
 
+// A lo más `maximo` de ancho, y nunca más ancha que la ventana.
+void ajustarAnchoCaja(DialogoTarjeta& d, int maximo) {
+    d.tarjeta()->setFixedWidth(qMax(200, qMin(maximo, d.width() - 32)));
+}
+
 } // namespace
+
+void EntregarDineroDialogo::resizeEvent(QResizeEvent* evento) {
+    ajustarAnchoCaja(*this, 460);
+    DialogoTarjeta::resizeEvent(evento);
+}
+
+void RealizarCorteDialogo::resizeEvent(QResizeEvent* evento) {
+    ajustarAnchoCaja(*this, 480);
+    DialogoTarjeta::resizeEvent(evento);
+}
 
 // --- Entregar dinero ---
 

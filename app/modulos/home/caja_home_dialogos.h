@@ -42,6 +42,9 @@ public:
     AppTextfieldRedondeado* campoObservaciones() const { return observaciones_; }
     void registrar();
 
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+
 private:
     HomeController& c_;
     AppTextfieldRedondeado* monto_ = nullptr;
@@ -86,6 +89,9 @@ public:
     RealizarCorteDialogo(QWidget* ventana, const LineasCorteCaja& lineas, bool confirmarHabilitado);
 
     QPushButton* botonConfirmar() const { return confirmar_; }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     QPushButton* confirmar_ = nullptr;
