@@ -3,27 +3,28 @@
 #include "core/platform/plataforma_archivos.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace nuvra::pruebas {
 
-// El abridor de archivos del sistema para las pruebas: anota lo que se le pide abrir y
-// contesta lo preparado; nunca abre nada del equipo.
-class AbridorArchivosFalso : public PlataformaArchivos {
+// El abridor y la hoja de compartir del sistema sin tocarlo: anota cada ruta abierta y, por
+// cada vez que se comparte, las rutas seguidas del texto que las acompaña. `alEntregar`,
+// cuando se pone, corre en el momento de abrir o compartir (para ver el estado de quien
+// entrega en ese instante).
+class PlataformaArchivosFalsa : public PlataformaArchivos {
 public:
     QStringList abiertos;
+    QStringList compartidos;
+    std::function<void()> alEntregar;
+    // Lo que contesta al abrir.
     ResultadoAbrirArchivo respuesta;
 
-    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        ResultadoAbrirArchivo r = respuesta;
-        co_return r;
-    }
+    QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString asunto) override;
+    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString mime) override;
     bool abrirUrl(const QUrl&) override { return true; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
+    QCoro::Task<QStringList> elegirArchivos(QStringList extensiones, bool varios) override;
+    QCoro::Task<std::optional<QString>> guardarArchivo(QString titulo, QString nombrePropuesto,
+                                                       QStringList extensiones, QByteArray bytes) override;
 };
 
 } // namespace nuvra::pruebas

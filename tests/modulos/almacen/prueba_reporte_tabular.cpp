@@ -48,12 +48,12 @@ QStringList lineasCsv(const ReporteTabular& r) {
 class PruebaReporteTabular : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<AbridorArchivosFalso> abridor_;
+    std::shared_ptr<PlataformaArchivosFalsa> abridor_;
 
 private Q_SLOTS:
     void init() {
         reiniciarEntorno();
-        abridor_ = std::make_shared<AbridorArchivosFalso>();
+        abridor_ = std::make_shared<PlataformaArchivosFalsa>();
         abridor_->respuesta = ResultadoAbrirArchivo{ResultadoAbrirArchivo::Tipo::sinAplicacion, {}};
         PlataformaArchivos::reemplazar(abridor_);
     }

@@ -368,7 +368,7 @@ private Q_SLOTS:
     }
 
     void excelParaContadorGuardaYAvisaLaRuta() {
-        auto abridor = std::make_shared<AbridorArchivosFalso>();
+        auto abridor = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(abridor);
         backend_->responder("GET", "/mercadopago/cobros", 200,
                             listaCobros(Json::array({cobroMp(1, "APROBADO")["cobro"]})));

@@ -211,10 +211,6 @@ public:
     // El título y la pregunta de la unión, con los folios en el orden en que se marcaron.
     static QPair<QString, QString> confirmacionUnir(bool cotizaciones, const QStringList& folios);
 
-    // Costura de las pruebas: sustituyen la preparación del PDF y XML del CFDI y su entrega
-    // al compartir el PDF o el ZIP. Sin poner, se usan las del timbrado.
-    std::function<QCoro::Task<std::optional<ArchivosCfdiPreparados>>(VentaDocumentoResumen)> prepararArchivosCfdiPrueba;
-    std::function<QCoro::Task<>(QByteArray, QString, QString, QString)> entregarArchivoCfdiPrueba;
     // Cambia en la lista el renglón de la venta por el que deja la respuesta del servidor
     // (timbrado o cancelación); sin renglón, nada.
     void aplicarResultadoFacturaEnLista(qint64 idVenta, const VentaFacturaResultado& resultado);

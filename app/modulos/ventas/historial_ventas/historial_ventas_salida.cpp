@@ -356,7 +356,7 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     QPointer<HistorialVentasController> yo(this);
     cargando = true;
     try {
-        auto preparacion = prepararArchivosCfdiPrueba ? prepararArchivosCfdiPrueba(fila) : prepararPdfYXmlCfdi(fila);
+        auto preparacion = prepararPdfYXmlCfdi(fila);
         const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparacion);
         if (!yo) co_return;
         cargando = false;
@@ -373,8 +373,7 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
             texto += QStringLiteral(" (PDF + XML)");
             logFacturaPdf(QStringLiteral("ZIP CFDI %1 (%2 bytes)").arg(nombre).arg(bytes.size()));
         }
-        auto entrega = entregarArchivoCfdiPrueba ? entregarArchivoCfdiPrueba(bytes, mime, nombre, texto)
-                                                 : entregarArchivoCfdi(false, bytes, mime, nombre, texto);
+        auto entrega = entregarArchivoCfdi(false, bytes, mime, nombre, texto);
         co_await std::move(entrega);
         logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
     } catch (...) {

@@ -1,7 +1,9 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/impresoras_falsas.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "apoyo/xml_cfdi_prueba.h"
 #include "core/offline/connectivity_service.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
@@ -26,7 +28,6 @@
 #include "services/ventas/apoyo_ventas.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <quazip.h>
+#include <quazipfile.h>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -138,28 +140,6 @@ VentaDocumentoResumen filaDeMuestra(QString nombre) {
     return r;
 }
 
-// Anota lo que se abre y se comparte, sin tocar el sistema.
-class ArchivosFalsosHistorial : public PlataformaArchivos {
-public:
-    QStringList abiertos;
-    QStringList compartidos;
-    QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString) override {
-        for (const auto& a : archivos)
-            compartidos << a.ruta;
-        compartidos << texto;
-        co_return;
-    }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        co_return ResultadoAbrirArchivo{};
-    }
-    bool abrirUrl(const QUrl&) override { return true; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
-};
-
 // La impresión del sistema que además anota si había un aviso de progreso encima al
 // imprimir.
 class ImpresionSistemaHistorial : public ImpresionSistemaFalsa {
@@ -186,7 +166,7 @@ class PruebaHistorialAcciones : public QObject, protected MontajeCliente {
     std::unique_ptr<QMainWindow> ventana_;
     PinFalsoHistorial* pin_ = nullptr;
     bool offline_ = false;
-    std::shared_ptr<ArchivosFalsosHistorial> archivos_;
+    std::shared_ptr<PlataformaArchivosFalsa> archivos_;
 
     HistorialVentasController& c() { return buscar<HistorialVentasController>(); }
 
@@ -227,7 +207,7 @@ private Q_SLOTS:
         r.crear<AuthSessionStore>();
         pin_ = &static_cast<PinFalsoHistorial&>(
             r.poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoHistorial>()));
-        archivos_ = std::make_shared<ArchivosFalsosHistorial>();
+        archivos_ = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(archivos_);
         ventana_ = std::make_unique<QMainWindow>();
         ventana_->resize(1000, 800);
@@ -395,6 +375,17 @@ private Q_SLOTS:
         QCOMPARE(s.ventaTicket, QStringLiteral("ticket_7"));
         QCOMPARE(s.facturaPdf, QStringLiteral("factura_7.pdf"));
         QCOMPARE(s.paqueteZip, QStringLiteral("7_cfdi.zip"));
+        // Timbrado sin serie-folio pero con UUID: el UUID da el nombre de los archivos y trabajos.
+        const VentaDocumentoResumen conUuid = timbradaAcciones(sinNada);
+        const auto u = HistorialVentasController::nombresSalida(conUuid.folio, conUuid.idVenta,
+                                                                HistorialVentasController::slugArchivoCfdi(conUuid));
+        QCOMPARE(u.facturaHoja, QStringLiteral("factura_") + kUuidCfdi);
+        QCOMPARE(u.facturaTicket, QStringLiteral("factura_ticket_") + kUuidCfdi);
+        QCOMPARE(u.facturaPdf, QStringLiteral("factura_") + kUuidCfdi + QStringLiteral(".pdf"));
+        QCOMPARE(u.paqueteZip, kUuidCfdi + QStringLiteral("_cfdi.zip"));
+        QCOMPARE(u.pdfEnZip, kUuidCfdi + QStringLiteral(".pdf"));
+        QCOMPARE(u.facturaXml, kUuidCfdi + QStringLiteral(".xml"));
+        QCOMPARE(u.ventaTicket, QStringLiteral("ticket_7"));
     }
 
     // Las acciones que solo llevan a otra pantalla, con su único argumento.
@@ -719,29 +710,47 @@ private Q_SLOTS:
         QVERIFY(!h.cargando.value());
     }
 
+    // El paquete sale del XML que da el servidor y del PDF hecho con él, por la entrega de
+    // archivos del timbrado.
     void elZipLlevaPdfYXml() {
+        backend_->responderTexto("GET", "/ventas/5/factura/xml", 200, QString::fromUtf8(xmlCompletoCfdi),
+                                 "application/xml");
         auto& h = abrir();
-        h.prepararArchivosCfdiPrueba = [](VentaDocumentoResumen) -> QCoro::Task<std::optional<ArchivosCfdiPreparados>> {
-            co_return ArchivosCfdiPreparados{QByteArrayLiteral("%PDF-1.4 prueba"), QStringLiteral("A-15"),
-                                             QStringLiteral("<cfdi:Comprobante/>")};
-        };
-        QByteArray entregado;
-        QStringList datos;
         bool libreAlEntregar = false;
-        h.entregarArchivoCfdiPrueba = [&](QByteArray bytes, QString mime, QString nombre,
-                                          QString texto) -> QCoro::Task<> {
-            entregado = bytes;
-            datos = {mime, nombre, texto};
-            libreAlEntregar = !h.cargando.value();
-            co_return;
-        };
-        esperar(h.compartirZipFacturaCfdi(timbradaAcciones(filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA")))));
-        QCOMPARE(datos, (QStringList{"application/zip", "A-15_cfdi.zip", "Factura CFDI V-5 (PDF + XML)"}));
+        archivos_->alEntregar = [&] { libreAlEntregar = !h.cargando.value(); };
+        const VentaDocumentoResumen fila = filaAcciones(renglonAcciones(5, "V-5", "VENTA", "CERRADA"))
+                                               .conEstadoFactura(QStringLiteral("TIMBRADA"), kUuidCfdi,
+                                                                 QStringLiteral("A"), 15);
+        esperar(h.compartirZipFacturaCfdi(fila), 30000);
+        QCOMPARE(backend_->peticiones("GET", "/ventas/5/factura/xml").size(), 1);
+        QCOMPARE(archivos_->compartidos.size(), 2);
+        QCOMPARE(QFileInfo(archivos_->compartidos.first()).fileName(), QStringLiteral("A-15_cfdi.zip"));
+        QCOMPARE(archivos_->compartidos.last(), QStringLiteral("Factura CFDI V-5 (PDF + XML)"));
         QVERIFY(libreAlEntregar);
-        QBuffer buffer(&entregado);
-        QuaZip zip(&buffer);
+        QVERIFY(!h.cargando.value());
+        QuaZip zip(archivos_->compartidos.first());
         QVERIFY(zip.open(QuaZip::mdUnzip));
         QCOMPARE(zip.getFileNameList(), (QStringList{"A-15.pdf", "A-15.xml"}));
+        const auto leer = [&zip](const QString& nombre) {
+            zip.setCurrentFile(nombre);
+            QuaZipFile f(&zip);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(leer(QStringLiteral("A-15.pdf")).startsWith("%PDF"));
+        QCOMPARE(leer(QStringLiteral("A-15.xml")), QByteArray(xmlCompletoCfdi));
+    }
+
+    // Del menú del historial al servidor: la factura sin serie-folio toma el UUID en el nombre.
+    void facturaPdfDesdeElMenu() {
+        backend_->responderTexto("GET", "/ventas/5/factura/xml", 200, QString::fromUtf8(xmlCompletoCfdi),
+                                 "application/xml");
+        auto& h = abrir();
+        HistorialVentasContenido::onMenuSeleccionado(h, "factura_pdf", filaDeMuestra("timbrada venta"));
+        QVERIFY(hastaQue([&] { return !archivos_->abiertos.isEmpty(); }, 30000));
+        QCOMPARE(backend_->peticiones("GET", "/ventas/5/factura/xml").size(), 1);
+        QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("factura_") + kUuidCfdi +
+                                                                        QStringLiteral(".pdf"));
+        QVERIFY(hastaQue([&] { return !h.cargando.value(); }));
     }
 
     void documentoLocalPerdido() {

@@ -1,3 +1,4 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -157,29 +158,13 @@ private:
     QTimer reloj_;
 };
 
-// El abridor de archivos del sistema: anota lo que se abre.
-class ArchivosFalsos : public PlataformaArchivos {
-public:
-    QStringList abiertos;
-    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        co_return ResultadoAbrirArchivo{};
-    }
-    bool abrirUrl(const QUrl&) override { return true; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
-};
-
 } // namespace
 
 class PruebaTimbradoHistorial : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     std::unique_ptr<QMainWindow> ventana_;
-    std::shared_ptr<ArchivosFalsos> archivos_;
+    std::shared_ptr<PlataformaArchivosFalsa> archivos_;
 
     HistorialVentasController& embebido() {
         return Registro::instancia().poner<HistorialVentasController>(
@@ -208,7 +193,7 @@ private Q_SLOTS:
         servicio<ApiVentasService>();
         servicio<ApiClienteService>();
         servicio<ApiEmpresaService>();
-        archivos_ = std::make_shared<ArchivosFalsos>();
+        archivos_ = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(archivos_);
         ventana_ = std::make_unique<QMainWindow>();
         ventana_->resize(900, 700);

@@ -1,0 +1,27 @@
+#include "apoyo/archivos_falsos.h"
+
+namespace nuvra::pruebas {
+
+QCoro::Task<> PlataformaArchivosFalsa::compartir(QList<ArchivoCompartir> archivos, QString texto, QString) {
+    if (alEntregar) alEntregar();
+    for (const auto& a : archivos)
+        compartidos << a.ruta;
+    compartidos << texto;
+    co_return;
+}
+
+QCoro::Task<ResultadoAbrirArchivo> PlataformaArchivosFalsa::abrirArchivo(QString ruta, QString) {
+    if (alEntregar) alEntregar();
+    abiertos << ruta;
+    ResultadoAbrirArchivo r = respuesta;
+    co_return r;
+}
+
+QCoro::Task<QStringList> PlataformaArchivosFalsa::elegirArchivos(QStringList, bool) { co_return QStringList{}; }
+
+QCoro::Task<std::optional<QString>> PlataformaArchivosFalsa::guardarArchivo(QString, QString, QStringList,
+                                                                            QByteArray) {
+    co_return std::nullopt;
+}
+
+} // namespace nuvra::pruebas
