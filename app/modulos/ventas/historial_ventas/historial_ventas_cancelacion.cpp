@@ -35,19 +35,6 @@ AppSnackbar::OpcionesBanner bannerCancelacionSeisSegundos() {
     return op;
 }
 
-// La respuesta del SAT sobre el renglón cargado de esa venta.
-void aplicarCancelacionCfdiEnLista(QProperty<QList<VentaDocumentoResumen>>& historial, qint64 idVenta,
-                                   const VentaFacturaResultado& resultado) {
-    QList<VentaDocumentoResumen> lista = historial.value();
-    bool cambio = false;
-    for (auto& r : lista) {
-        if (r.idVenta != idVenta) continue;
-        r = aplicarResultadoFacturaEnHistorial(r, resultado);
-        cambio = true;
-    }
-    if (cambio) historial = lista;
-}
-
 } // namespace
 
 QString HistorialVentasController::textoConfirmacionCancelarVenta(const VentaDocumentoResumen& fila) {
@@ -206,7 +193,7 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
                         QStringLiteral("Motivo ") + elegido->motivo + QStringLiteral(u" · ") +
                             (uuid.isEmpty() ? QStringLiteral("venta ") + fila.folio : uuid));
     cargando = false;
-    aplicarCancelacionCfdiEnLista(historial, fila.idVenta, *resultado);
+    aplicarResultadoFacturaEnLista(fila.idVenta, *resultado);
     co_await cargarHistorial();
 }
 
