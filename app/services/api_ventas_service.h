@@ -116,6 +116,8 @@ struct DatosLiquidarVenta {
     std::optional<QString> folio{};
     std::optional<qint64> idClienteSaldo{};
     bool permitirOffline = false;
+    // Sin respaldo tipado, la zona activa deja la petición fuera de la cola genérica.
+    ZonaSinColaHttp zona{};
 };
 
 struct DatosAjusteSaldo {

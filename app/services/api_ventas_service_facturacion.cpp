@@ -1,3 +1,4 @@
+#include "core/offline/zona_sin_cola_http.h"
 #include "services/api_respuestas.h"
 #include "services/api_ventas_service.h"
 #include "services/api_ventas_service_comun.h"
@@ -34,9 +35,12 @@ VentaFacturaResultado facturaDe(const RespuestaHttp& r) {
 
 } // namespace
 
+// El timbrado, el complemento de pago y las claves SAT de una línea no se guardan para
+// después: quien factura debe saber en ese momento si el SAT timbró, y la revisión necesita
+// las líneas que devuelve el servidor. Sin red fallan como cualquier petición.
 QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVenta d) {
-    PeticionHttp p =
-        PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d));
+    PeticionHttp p = ZonaSinColaHttp::activa().marcada(
+        PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d)));
     ponerIdempotencyKey(p, d.idempotencyKey);
     co_return facturaDe(co_await dio().enviar(std::move(p)));
 }
@@ -83,8 +87,8 @@ QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 i
 
 QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
                                                       QString idempotencyKey) {
-    PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono),
-                                        Json{{"formaPagoSat", formaPagoSat}});
+    PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(
+        QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono), Json{{"formaPagoSat", formaPagoSat}}));
     ponerIdempotencyKey(p, idempotencyKey);
     co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
@@ -107,7 +111,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarSatLineaVenta(DatosSatLi
         cuerpo["objetoImp"] = d.objetoImp.trimmed();
     }
     const QString ruta = QStringLiteral("/ventas/%1/detalle/%2/sat").arg(d.idVenta).arg(d.idVentaDetalle);
-    const Json respuesta = api::objetoDe(co_await dio().patch(ruta, cuerpo));
+    PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::patch(ruta, std::move(cuerpo)));
+    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
     co_return VentaDocumento::fromJson(api::miembroObjeto(respuesta, "venta"));
 }
 

@@ -65,9 +65,10 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
     if (d.permitirOffline) enviado["uuid"] = opUuid;
     const QString ruta = QStringLiteral("/ventas/%1/liquidar").arg(idVenta);
     const QString clave = d.idempotencyKey;
-    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado,
-                                                clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
+    EscrituraEnLinea<VentaDocumento> enLinea = [this, ruta, enviado, clave,
+                                                pedida = d.zona](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
+        pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
         co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
     };

@@ -1,6 +1,9 @@
 #include "apoyo/prueba.h"
 #include "apoyo_ventas.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/offline/zona_sin_cola_http.h"
+#include "marco/http/error_http.h"
 #include "services/api_ventas_service.h"
 
 #include <QTest>
@@ -153,6 +156,52 @@ private Q_SLOTS:
         QCOMPARE(op.at("tipo"), Json("caja.corte"));
         QCOMPARE(op.at("descripcion"), Json("Corte del día"));
         QCOMPARE(clavesDe(op.at("payload").at("body")), (QStringList{"observaciones", "fecha"}));
+    }
+
+    // Lo del timbrado no se guarda para después: con la red caída, o sabiendo que no hay,
+    // falla con el texto de conexión y la cola queda vacía.
+    void timbradoNoSeEncola_data() {
+        QTest::addColumn<QString>("operacion");
+        QTest::addColumn<bool>("sabeQueNoHayRed");
+        for (const char* op : {"timbrar", "complemento", "claves sat", "liquidar tras factura"}) {
+            QTest::addRow("%s, sin red", op) << QString::fromUtf8(op) << true;
+            QTest::addRow("%s, conexión caída", op) << QString::fromUtf8(op) << false;
+        }
+    }
+    void timbradoNoSeEncola() {
+        QFETCH(QString, operacion);
+        QFETCH(bool, sabeQueNoHayRed);
+        if (sabeQueNoHayRed) buscar<ConnectivityService>().online = false;
+        std::optional<ErrorHttp> error;
+        if (operacion == u"timbrar") {
+            backend_->cortar("POST", "/ventas/5/facturar");
+            error = fallaCon<ErrorHttp>(api_->timbrarVenta(
+                {.formaPagoSat = QStringLiteral("01"), .idVenta = 5, .idempotencyKey = QStringLiteral("nuvra-venta-5")}));
+        } else if (operacion == u"complemento") {
+            backend_->cortar("POST", "/ventas/abonos/9/facturar-pago");
+            error = fallaCon<ErrorHttp>(api_->facturarPagoAbono(QStringLiteral("01"), 9, QStringLiteral("venta-cfdi-p-9-1")));
+        } else if (operacion == u"claves sat") {
+            backend_->cortar("PATCH", "/ventas/5/detalle/3/sat");
+            error = fallaCon<ErrorHttp>(api_->actualizarSatLineaVenta({.claveProdServ = QStringLiteral("01010101"),
+                                                                       .claveUnidad = QStringLiteral("H87"),
+                                                                       .idVenta = 5,
+                                                                       .idVentaDetalle = 3,
+                                                                       .objetoImp = QStringLiteral("02")}));
+        } else {
+            backend_->cortar("POST", "/ventas/5/liquidar");
+            DatosLiquidarVenta d;
+            d.idempotencyKey = QStringLiteral("venta-liq-fact-5-1");
+            d.metodoPago = QStringLiteral("EFECTIVO");
+            d.montoEfectivo = 50;
+            d.zona = ZonaSinColaHttp::activa();
+            error = fallaCon<ErrorHttp>(api_->liquidarVenta(5, d));
+        }
+        QVERIFY(error);
+        QVERIFY(!error->causaComo<OperacionGuardadaOffline>());
+        QVERIFY2(mensajeDesdeDio(*error).startsWith(
+                     QStringLiteral("No se pudo conectar con el servidor. Revisa internet o la URL del API.")),
+                 qPrintable(mensajeDesdeDio(*error)));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 
     void timbrado() {

@@ -1,6 +1,7 @@
 // El cobro de una venta a crédito justo después de timbrarla y su complemento de pago.
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/zona_sin_cola_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -51,6 +52,9 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
     const QString nota = QStringLiteral(u"Liquidación tras CFDI ") + folio;
     const QString clave = QStringLiteral("venta-liq-fact-") + QString::number(fila.idVenta) +
                           QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+    // El cobro tras la factura no se guarda para después: sin red se avisa, y el cobro puede
+    // hacerse luego desde la cobranza.
+    const ZonaSinColaHttp sinCola = ZonaSinColaHttp::activa();
     cargando = true;
     try {
         if (liquidacion) {
@@ -61,6 +65,7 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
             d.montoEfectivo = saldo;
             d.nota = nota;
             d.folio = fila.folio;
+            d.zona = sinCola;
             auto envio = buscar<ApiVentasService>().liquidarVenta(fila.idVenta, std::move(d));
             co_await std::move(envio);
         } else {
@@ -70,6 +75,7 @@ QCoro::Task<> HistorialVentasController::ofrecerLiquidarTrasFactura_(QString for
             d.montoAbono = aLiquidar;
             d.nota = nota;
             d.folio = fila.folio;
+            d.zona = sinCola;
             auto envio = buscar<ApiVentasService>().registrarAbonoVenta(fila.idVenta, std::move(d));
             co_await std::move(envio);
         }
