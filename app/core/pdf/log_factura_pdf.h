@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <utility>
 
 namespace nuvra {
 
@@ -13,6 +14,18 @@ struct OpcionesLogFacturaPdf {
     bool esAviso = false;
     bool esError = false;
     QString stack;
+
+    static OpcionesLogFacturaPdf aviso() {
+        OpcionesLogFacturaPdf o;
+        o.esAviso = true;
+        return o;
+    }
+    static OpcionesLogFacturaPdf conError(std::exception_ptr e) {
+        OpcionesLogFacturaPdf o;
+        o.esError = true;
+        o.error = std::move(e);
+        return o;
+    }
 };
 
 void logFacturaPdf(const QString& texto, const OpcionesLogFacturaPdf& opciones = {}) noexcept;

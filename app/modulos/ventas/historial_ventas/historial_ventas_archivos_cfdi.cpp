@@ -50,19 +50,6 @@ void avisarXmlVacioCfdi() {
                         QStringLiteral(u"El XML está vacío; no se puede continuar"));
 }
 
-OpcionesLogFacturaPdf avisoLogCfdi() {
-    OpcionesLogFacturaPdf o;
-    o.esAviso = true;
-    return o;
-}
-
-OpcionesLogFacturaPdf errorLogCfdi(std::exception_ptr e) {
-    OpcionesLogFacturaPdf o;
-    o.esError = true;
-    o.error = std::move(e);
-    return o;
-}
-
 // Sin estado; vive todo el proceso porque un PDF que pasa del límite sigue armándose.
 const PdfFacturaCfdiService& servicioPdfCfdi() {
     static const PdfFacturaCfdiService servicio;
@@ -117,7 +104,7 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
                       .arg(reloj.elapsed())
                       .arg(vistaXmlParaLog(xml)));
     if (xml.trimmed().isEmpty()) {
-        logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), avisoLogCfdi());
+        logFacturaPdf(QStringLiteral(u"XML vacío; no se puede generar PDF"), OpcionesLogFacturaPdf::aviso());
         if (avisarXmlVacio) avisarXmlVacioCfdi();
         co_return std::nullopt;
     }
@@ -129,11 +116,11 @@ HistorialVentasController::descargarXmlYGenerarPdfCfdi_(VentaDocumentoResumen fi
         auto render = conLimite(servicioPdfCfdi().generarPdfBytesDesdeXml(xml, referencia), kLimitePdfCfdi);
         pdf = co_await std::move(render);
     } catch (const ErrorTiempoAgotado&) {
-        logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), errorLogCfdi(std::current_exception()));
+        logFacturaPdf(QStringLiteral("Timeout generando PDF (>45s)"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw std::runtime_error("La generación del PDF tardó más de 45 segundos");
     } catch (...) {
         logFacturaPdf(QStringLiteral(u"generarPdfBytesDesdeXml falló"),
-                      errorLogCfdi(std::current_exception()));
+                      OpcionesLogFacturaPdf::conError(std::current_exception()));
         throw;
     }
     const QString slug = slugArchivoCfdi(fila);
@@ -175,14 +162,14 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
                       .arg(fila.idVenta)
                       .arg(fila.folio, cargando.value() ? QStringLiteral("true") : QStringLiteral("false")));
     if (fila.idVenta <= 0) {
-        logFacturaPdf(QStringLiteral(u"abrirPdfFacturaCfdi abortado: idVenta inválido"), avisoLogCfdi());
+        logFacturaPdf(QStringLiteral(u"abrirPdfFacturaCfdi abortado: idVenta inválido"), OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(QStringLiteral("Factura PDF"), QStringLiteral(u"Documento inválido"));
         co_return;
     }
     if (!fila.puedeDescargarCfdi()) {
         logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi abortado: sin CFDI descargable estado=") +
                           fila.estadoFactura,
-                      avisoLogCfdi());
+                      OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(
             QStringLiteral("Factura SAT"),
             QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
@@ -195,7 +182,7 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         auto preparar = prepararPdfYXmlCfdi(fila);
         const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
         if (!archivos) {
-            logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), avisoLogCfdi());
+            logFacturaPdf(QStringLiteral(u"preparar devolvió null, no hay PDF"), OpcionesLogFacturaPdf::aviso());
         } else {
             if (yo) cargando = false;
             logFacturaPdf(QStringLiteral("Spinner OFF, entregar PDF %1 bytes slug=%2")
@@ -210,11 +197,11 @@ QCoro::Task<> HistorialVentasController::abrirPdfFacturaCfdi(VentaDocumentoResum
         }
     } catch (const ErrorHttp&) {
         logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi DioException"),
-                      errorLogCfdi(std::current_exception()));
+                      OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
                            QStringLiteral("Factura PDF"));
     } catch (const std::exception&) {
-        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi error"), errorLogCfdi(std::current_exception()));
+        logFacturaPdf(QStringLiteral("abrirPdfFacturaCfdi error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr,
                            QStringLiteral("Factura PDF"));
     }
@@ -235,7 +222,7 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         auto preparar = prepararPdfYXmlCfdi(fila);
         const std::optional<ArchivosCfdiPreparados> archivos = co_await std::move(preparar);
         if (!archivos) {
-            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo abortado: sin PDF/XML"), avisoLogCfdi());
+            logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo abortado: sin PDF/XML"), OpcionesLogFacturaPdf::aviso());
         } else {
             const QString base64 = QString::fromLatin1(archivos->pdfBytes.toBase64());
             logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo PDF listo bytes=%1 b64Chars=%2")
@@ -262,10 +249,10 @@ QCoro::Task<> HistorialVentasController::enviarFacturaPorCorreo(VentaDocumentoRe
         }
     } catch (const ErrorHttp& e) {
         logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo DioException"),
-                      errorLogCfdi(std::current_exception()));
+                      OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (const std::exception& e) {
-        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), errorLogCfdi(std::current_exception()));
+        logFacturaPdf(QStringLiteral("enviarFacturaPorCorreo error"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(titulo, QString::fromUtf8(e.what()));
     }
     if (yo) cargando = false;

@@ -50,19 +50,6 @@ void avisarFallaCargaSalida(std::exception_ptr falla, const QString& sinMensaje)
     }
 }
 
-void logFallaFacturaSalida(const QString& paso, std::exception_ptr falla) {
-    OpcionesLogFacturaPdf op;
-    op.esError = true;
-    op.error = falla;
-    logFacturaPdf(paso, op);
-}
-
-void logAvisoFacturaSalida(const QString& texto) {
-    OpcionesLogFacturaPdf op;
-    op.esAviso = true;
-    logFacturaPdf(texto, op);
-}
-
 } // namespace
 
 HistorialVentasController::NombresSalidaHistorial
@@ -186,10 +173,10 @@ QCoro::Task<> HistorialVentasController::imprimirFactura(VentaDocumentoResumen f
             co_await std::move(envio);
         }
     } catch (const ErrorHttp& e) {
-        logFallaFacturaSalida(QStringLiteral("Imprimir factura falló"), std::current_exception());
+        logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::error(mensajeUsuarioFacturaPdf(e), nullptr, QStringLiteral("Imprimir"));
     } catch (const std::exception& e) {
-        logFallaFacturaSalida(QStringLiteral("Imprimir factura falló"), std::current_exception());
+        logFacturaPdf(QStringLiteral("Imprimir factura falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir: ") + textoDeFallaSalida(e));
     }
 }
@@ -341,12 +328,12 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
     const QString titulo = comoZip ? QStringLiteral("Factura ZIP") : QStringLiteral("Factura PDF");
     logFacturaPdf(titulo + QStringLiteral(" idVenta=") + QString::number(fila.idVenta));
     if (fila.idVenta <= 0) {
-        logAvisoFacturaSalida(titulo + QStringLiteral(": documento inválido"));
+        logFacturaPdf(titulo + QStringLiteral(": documento inválido"), OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(titulo, QStringLiteral(u"Documento inválido"));
         co_return;
     }
     if (!fila.puedeDescargarCfdi()) {
-        logAvisoFacturaSalida(titulo + QStringLiteral(": sin CFDI timbrado"));
+        logFacturaPdf(titulo + QStringLiteral(": sin CFDI timbrado"), OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(QStringLiteral("Factura SAT"),
                             comoZip ? QStringLiteral(u"No hay paquete CFDI: la venta aún no está timbrada.")
                                     : QStringLiteral("No hay factura del SAT: primero debe timbrarse el CFDI correctamente."));
@@ -377,7 +364,7 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
         co_await std::move(entrega);
         logFacturaPdf(titulo + QStringLiteral(" entregado: ") + nombre);
     } catch (...) {
-        logFallaFacturaSalida(titulo + QStringLiteral(" falló"), std::current_exception());
+        logFacturaPdf(titulo + QStringLiteral(" falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::error(mensajeUsuarioFacturaPdf(std::current_exception()), nullptr, titulo);
     }
     if (yo) cargando = false;
@@ -386,12 +373,12 @@ QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocum
 QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResumen fila) {
     logFacturaPdf(QStringLiteral("XML CFDI idVenta=") + QString::number(fila.idVenta));
     if (fila.idVenta <= 0) {
-        logAvisoFacturaSalida(QStringLiteral(u"XML CFDI: documento inválido"));
+        logFacturaPdf(QStringLiteral(u"XML CFDI: documento inválido"), OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(QStringLiteral("Factura"), QStringLiteral(u"Documento inválido para descargar XML"));
         co_return;
     }
     if (!fila.puedeDescargarCfdi()) {
-        logAvisoFacturaSalida(QStringLiteral("XML CFDI: sin CFDI timbrado"));
+        logFacturaPdf(QStringLiteral("XML CFDI: sin CFDI timbrado"), OpcionesLogFacturaPdf::aviso());
         AppSnackbar::banner(QStringLiteral("Factura SAT"),
                             QStringLiteral(u"No hay XML del SAT: la venta aún no está timbrada. Use Ver estado CFDI o "
                                            u"Facturar."));
@@ -414,7 +401,7 @@ QCoro::Task<> HistorialVentasController::compartirXmlFactura(VentaDocumentoResum
             logFacturaPdf(QStringLiteral("XML CFDI entregado: ") + nombres.facturaXml);
         }
     } catch (...) {
-        logFallaFacturaSalida(QStringLiteral(u"XML CFDI falló"), std::current_exception());
+        logFacturaPdf(QStringLiteral(u"XML CFDI falló"), OpcionesLogFacturaPdf::conError(std::current_exception()));
         AppSnackbar::banner(QStringLiteral("Factura"), mensajeUsuarioFacturaPdf(std::current_exception()));
     }
     if (yo) cargando = false;
