@@ -492,6 +492,11 @@ private Q_SLOTS:
         lista[0]["estadoFactura"] = "TIMBRADA";
         lista[0]["uuidCfdi"] = kUuidCfdi.toStdString();
         auto& h = abrir(lista);
+        // Antes de la recarga, el renglón ya muestra lo que contestó el SAT.
+        QStringList estados;
+        auto alCambiar = h.historial.onValueChanged([&] {
+            if (!h.historial.value().isEmpty()) estados << h.historial.value().first().estadoFactura;
+        });
         HistorialVentasContenido::onMenuSeleccionado(h, "factura_cancelar", h.historial.value().first());
         CancelacionCfdiDialogo* dialogo = nullptr;
         QVERIFY(hastaQue([&] { return (dialogo = visibleAcciones<CancelacionCfdiDialogo>()) != nullptr; }));
@@ -504,15 +509,15 @@ private Q_SLOTS:
             QCOMPARE(escrituras(), 0);
             return;
         }
-        // La recarga tarda: antes de que llegue, el renglón ya muestra lo que contestó el SAT.
-        backend_->responder("GET", "/ventas", RespuestaFalsa::json(200, lista).conRetraso(400));
         QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/ventas/5/factura/cancelar") == 1; }));
         const PeticionRecibida p = backend_->peticiones("POST", "/ventas/5/factura/cancelar").first();
         QCOMPARE(p.json(), (Json{{"motivo", "02"}}));
         QVERIFY(p.cabecera("Idempotency-Key").startsWith(u"venta-factura-cancelar-5-"));
         QVERIFY(esperarBanner(QStringLiteral(u"Cancelación enviada"), QStringLiteral(u"Motivo 02 · ") + kUuidCfdi));
-        QVERIFY(hastaQue([&] { return h.historial.value().first().estadoFactura == u"CANCELACION_PENDIENTE"; }));
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/ventas") == 1 && !h.cargando.value(); }));
+        // Lo del SAT primero, y luego lo que trae la recarga.
+        QVERIFY2(estados.contains(u"CANCELACION_PENDIENTE") && estados.last() == u"TIMBRADA",
+                 qPrintable(estados.join(u',')));
     }
 
     void dialogoDeCancelacionCfdi() {
