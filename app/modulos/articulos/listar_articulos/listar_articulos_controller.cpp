@@ -201,6 +201,8 @@ void ordenarPorClavesLocal(const QList<ArticuloListaItem>& cargados, std::vector
 ListarArticulosController::ListarArticulosController(QObject* parent)
     : Controlador(parent) {
     temporizadorSugerencias_.setSingleShot(true);
+    temporizadorSugerencias_.setInterval(150);
+    connect(&temporizadorSugerencias_, &QTimer::timeout, this, [this] { calcularSugerenciasPendientes_(); });
 }
 
 ListarArticulosController::~ListarArticulosController() = default;
@@ -224,6 +226,8 @@ void ListarArticulosController::onInit() {
     lanzar(cargarGruposEtiquetasFiltro(),
            QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
     lanzar(cargarArticulos(), QStringLiteral("ListarArticulosController.cargarArticulos"));
+    lanzar(cargarCatalogoCompletoSilencioso_(),
+           QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
 }
 
 void ListarArticulosController::onClose() {
@@ -534,8 +538,9 @@ void ListarArticulosController::cambiarBuscarEnDescripcion(bool valor) {
     if (buscarEnDescripcion.value() == valor) return;
     buscarEnDescripcion = valor;
     paginaActual = 1;
-    if (!busqueda.value().trimmed().isEmpty())
-        lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
+    if (busqueda.value().trimmed().isEmpty()) return;
+    actualizarSugerenciasBusqueda_(textoBuscador.value());
+    lanzar(cargarPaginaCatalogo(), QStringLiteral("ListarArticulosController.cargarPaginaCatalogo"));
 }
 
 void ListarArticulosController::limpiarFiltros() {
@@ -1191,7 +1196,11 @@ QCoro::Task<> ListarArticulosController::reiniciarAlCambiarEmpresa() {
     lanzar(cargarIdsDepartamentos_(), QStringLiteral("ListarArticulosController.cargarIdsDepartamentos"));
     lanzar(cargarGruposEtiquetasFiltro(),
            QStringLiteral("ListarArticulosController.cargarGruposEtiquetasFiltro"));
+    QPointer<ListarArticulosController> yo(this);
     co_await cargarArticulos();
+    if (yo && !yo->cerrado())
+        lanzar(yo->cargarCatalogoCompletoSilencioso_(),
+               QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "models/articulo_lista_item.h"
 #include "models/categoria_articulo.h"
 #include "models/grupo_etiqueta.h"
+#include "models/resultado_busqueda_imagen.h"
 #include "modulos/articulos/listar_articulos/models/arbol_etiquetas_filtro.h"
 #include "modulos/articulos/listar_articulos/models/etiquetas_filtro_seleccion_util.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
@@ -11,6 +12,7 @@
 #include "modulos/articulos/services/carrito_local_models.h"
 #include "modulos/articulos/services/prellenado_alta_escaneo.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
@@ -120,6 +122,28 @@ public:
     QList<qint64> idEtiquetasFiltroParaApi() const;
     // Buscando con el orden de siempre, el servidor ordena por relevancia.
     QString ordenEfectivoParaUi() const;
+
+    // --- Sugerencias, búsquedas recientes y lo aprendido ---
+    // Lo escrito en el cuadro: se guarda y las sugerencias se calculan tras una pausa.
+    void cambiarBusqueda(const QString& texto);
+    void confirmarBusquedaDesdeCampo();
+    QString consultaBusquedaVisible() const { return busqueda.value().trimmed(); }
+    // El primero de la lista filtrada, cuando sobresale por relevancia sobre el siguiente.
+    bool esMejorCoincidenciaDestacada(const ArticuloListaItem& articulo) const;
+    QStringList busquedasRecientes() const;
+    void aplicarBusquedaReciente(const QString& texto);
+    int totalTokensAprendidos() const;
+    int totalSinonimosAprendidos() const;
+    // Lee el catálogo completo en silencio solo si aún no lo hay.
+    void asegurarCatalogoParaCompatibles();
+    // El catálogo de las sugerencias: el completo si ya llegó, si no la página.
+    const QList<ArticuloListaItem>& catalogoSugerencias() const;
+
+    // --- Búsqueda por imagen ---
+    // Nada si ya hay una en curso o si falló (el aviso ya se mostró).
+    QCoro::Task<std::optional<ResultadoBusquedaImagen>> buscarPorImagen(QByteArray bytes, QString tipoMedio,
+                                                                        QString nombreArchivo);
+    void aplicarCoincidenciaImagen(const CoincidenciaImagenArticulo& coincidencia);
 
     void aplicarProductoSugerido(const ArticuloListaItem& articulo);
     void aplicarFraseSugerida(const QString& frase);
@@ -286,6 +310,9 @@ private:
     void ajustarPaginaSiExcedeTotal_();
     void recargarTrasCambioFiltro_();
     void limpiarSugerenciasBusqueda_();
+    void actualizarSugerenciasBusqueda_(const QString& texto);
+    void calcularSugerenciasPendientes_();
+    QCoro::Task<> cargarCatalogoCompletoSilencioso_();
     void notificarActualizacionCatalogoCompatibles_();
     void cargarPreferenciaPorPagina_();
     void leerArgumentosRuta_();
@@ -336,6 +363,7 @@ private:
     bool recargaPendienteConIndicador_ = false;
     QHash<qint64, QList<qint64>> cacheRelacionados_;
     QTimer temporizadorSugerencias_;
+    QString textoSugerenciasPendiente_;
     // Sube en cada cambio de empresa: lo que llega de antes se descarta.
     quint64 generacionEmpresa_ = 0;
     // Sube en cada carga de grupos (y con la empresa): solo la más nueva pone su respuesta.

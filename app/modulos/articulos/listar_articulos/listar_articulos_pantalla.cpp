@@ -144,11 +144,14 @@ void ListarArticulosPantalla::construir_() {
     col->addLayout(filaCabecera);
 
     // El cuadro de búsqueda: lo escrito, lo confirmado y las sugerencias.
+    // Lo que el campo repite del controlador (al aplicar una búsqueda) no es una tecla.
     connect(buscador_, &BuscadorArticulos::textoCambiado, this, [this](const QString& t) {
-        if (c_) c_->textoBuscador = t;
+        if (c_ && t != c_->textoBuscador.value()) c_->cambiarBusqueda(t);
     });
     connect(buscador_, &BuscadorArticulos::buscar, this, [this](const QString& t) {
-        if (c_) c_->aplicarBusquedaInmediata(t);
+        if (!c_) return;
+        c_->textoBuscador = t;
+        c_->confirmarBusquedaDesdeCampo();
     });
     connect(buscador_, &BuscadorArticulos::incluirDescripcionCambiada, this, [this](bool v) {
         if (c_) c_->cambiarBuscarEnDescripcion(v);
@@ -264,7 +267,9 @@ void ListarArticulosPantalla::construir_() {
         if (c_) lanzar(c_->recargarPaginaActual(), QStringLiteral("ListarArticulos"));
     };
     delegado_->opciones.enCarrito = [this](qint64 id) { return c_ ? c_->totalEnCarritoPorArticulo(id) : 0; };
-    delegado_->opciones.mejorCoincidencia = [](const ArticuloListaItem&) { return false; };
+    delegado_->opciones.mejorCoincidencia = [this](const ArticuloListaItem& a) {
+        return c_ && c_->esMejorCoincidenciaDestacada(a);
+    };
     delegado_->opciones.alAccion = [this](AccionTileArticulo accion, const ArticuloListaItem& a) {
         alAccionRenglon_(int(accion), a.idArticulo);
     };

@@ -710,26 +710,6 @@ QList<QStringList> BusquedaArticulosService::expandirTokens(const QStringList& t
     return grupos;
 }
 
-void BusquedaArticulosService::aplicarSinonimosAprendidos_(const Json& sinonimosPorTermino) {
-    sinonimosAprendidos_.clear();
-    if (!sinonimosPorTermino.is_object()) return;
-    QMap<QString, QSet<QString>> nuevo;
-    for (auto it = sinonimosPorTermino.begin(); it != sinonimosPorTermino.end(); ++it) {
-        const QString termino = normalizarTexto(QString::fromStdString(it.key()));
-        if (termino.isEmpty() || !it.value().is_array()) continue;
-        for (const Json& s : it.value()) {
-            if (!s.is_string()) continue;
-            const QString sinonimo = normalizarTexto(QString::fromStdString(s.get<std::string>()));
-            if (sinonimo.isEmpty() || sinonimo == termino) continue;
-            const bool prefijo = sinonimo.startsWith(termino) || termino.startsWith(sinonimo);
-            const qsizetype mayor = std::max(sinonimo.size(), termino.size());
-            if (!prefijo && distanciaLevenshtein_(sinonimo, termino) > umbralFuzzy(mayor)) continue;
-            nuevo[normalizarTokenAprendizaje(termino)].insert(normalizarTokenAprendizaje(sinonimo));
-        }
-    }
-    sinonimosAprendidos_ = std::move(nuevo);
-}
-
 // ---------------------------------------------------------------------------------------
 // Consultas de código
 
@@ -1525,6 +1505,52 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
 
     puntaje += stock > 0 ? 50 : -30;
     return puntaje;
+}
+
+// ---------------------------------------------------------------------------------------
+// Candidatos de las sugerencias
+
+QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
+    const IndiceBusquedaArticulos& indice, const QStringList& tokens, qsizetype limite) const {
+    QList<qsizetype> salida;
+    if (!indice.d_ || tokens.isEmpty() || limite <= 0) return salida;
+    const auto& textos = indice.d_->textos(false);
+    QList<TokenPreparado> preparados;
+    for (const QString& t : tokens)
+        preparados.append(prepararToken_(t, tokens));
+    const qsizetype n = qsizetype(textos.size());
+    // Cada palabra en alguno de los tres campos (no hace falta que sea el mismo).
+    for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
+        const ArticuloPreparado& p = textos[size_t(i)];
+        const bool todas = std::all_of(preparados.cbegin(), preparados.cend(), [&p](const TokenPreparado& a) {
+            return pruebaPalabra_(a, p.nombre) || pruebaPalabra_(a, p.sku) || pruebaPalabra_(a, p.skuProveedor);
+        });
+        if (todas) salida.append(i);
+    }
+    if (!salida.isEmpty()) return salida;
+    const TokenPreparado& primera = preparados.first();
+    for (qsizetype i = 0; i < n && salida.size() < limite; ++i)
+        if (pruebaPalabra_(primera, textos[size_t(i)].nombre)) salida.append(i);
+    return salida;
+}
+
+QStringList BusquedaArticulosService::palabrasRelacionadas(const QString& palabraNormalizada) {
+    return sinonimos().filas.value(palabraNormalizada);
+}
+
+QStringList BusquedaArticulosService::marcasBusquedaEstricta() {
+    QStringList marcas = marcasEstrictas().values();
+    std::sort(marcas.begin(), marcas.end());
+    return marcas;
+}
+
+// Solo formas de una misma palabra: una empieza con la otra o difieren en pocas letras.
+bool BusquedaArticulosService::tokensSonAprendiblesComoSinonimos_(const QString& a, const QString& b) {
+    const QString x = normalizarTexto(a);
+    const QString y = normalizarTexto(b);
+    if (x.isEmpty() || y.isEmpty() || x == y) return false;
+    if (x.startsWith(y) || y.startsWith(x)) return true;
+    return distanciaLevenshtein_(x, y) <= umbralFuzzy(std::max(x.size(), y.size()));
 }
 
 } // namespace nuvra

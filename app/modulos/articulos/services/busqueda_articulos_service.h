@@ -9,12 +9,16 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace nuvra {
+
+struct ArticuloListaItem;
+struct ResultadoSugerenciasBusqueda;
 
 // Los campos de un artículo que lee el buscador. Cualquier renglón con miembros de estos
 // nombres se puede pasar a las plantillas de abajo; el buscador no necesita más.
@@ -77,6 +81,34 @@ public:
     QCoro::Task<> cargarBusquedasRecientes();
     QCoro::Task<> cambiarContextoEmpresa(int idEmpresa);
     int idEmpresaActiva() const { return idEmpresaActiva_; }
+    // El texto recortado, si no queda vacío, va a `accion`.
+    static void aplicarBusquedaReciente(const QString& texto, const std::function<void(const QString&)>& accion);
+
+    // --- Lo aprendido de las búsquedas de los usuarios ---
+    // Limpia en el servidor lo aprendido que no sirve y vuelve a leer lo demás; cualquier
+    // fallo lo termina en silencio.
+    QCoro::Task<> ejecutarMantenimientoBusquedaAutomatico();
+    // Lee lo aprendido del servidor; si falla, el mapa queda vacío.
+    QCoro::Task<> refrescarResumenAprendizajeLegacy();
+    int totalTokensAprendidos() const;
+    int totalSinonimosAprendidos() const;
+    QMap<QString, QSet<QString>> sinonimosAprendidosPorTermino() const { return sinonimosAprendidos_; }
+    // Una línea por término con sinónimos: «término → a, b», todo en orden de texto.
+    static QStringList formatearLineasSinonimosAprendidos(const QMap<QString, QSet<QString>>& mapa);
+
+    // --- Sugerencias del cuadro de búsqueda ---
+    // El primero de una lista por relevancia sobresale: 120 puntos o más y, si hay otro, 35
+    // o más sobre el segundo.
+    static bool primeroSobresale(int puntajePrimero, std::optional<int> puntajeSegundo);
+    // Las palabras que la tabla de sinónimos relaciona con una palabra ya normalizada, en su orden.
+    static QStringList palabrasRelacionadas(const QString& palabraNormalizada);
+    // Las marcas que el buscador no ensancha, en orden de texto.
+    static QStringList marcasBusquedaEstricta();
+    // Con `indice` (preparado de ese mismo `catalogo`) los recorridos del catálogo lo usan.
+    ResultadoSugerenciasBusqueda calcularSugerenciasBusqueda(const QStringList& recientes,
+                                                             const QList<ArticuloListaItem>& catalogo,
+                                                             bool incluirDescripcion, const QString& consulta,
+                                                             const IndiceBusquedaArticulos* indice = nullptr) const;
 
     // Texto recortado, en minúsculas y sin diacríticos; la puntuación se queda.
     static QString normalizarTexto(const QString& texto);
@@ -162,6 +194,7 @@ public:
 
 private:
     friend class PruebaBusquedaArticulos;
+    friend class PruebaSinonimosAprendidos;
     friend class IndiceBusquedaArticulos;
 
     struct TextoPreparado;
@@ -251,9 +284,35 @@ private:
     static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
                                          const QString& qSinBlancos, bool consultaEsCodigoModelo);
 
-    // Guarda lo que el backend aprendió («sinonimosPorTermino»): solo pares parecidos,
-    // bajo la forma aprendida del término. Cualquier cosa ilegible deja el mapa vacío.
+    // Pone lo que el backend aprendió («sinonimosPorTermino») en lugar de lo anterior, con el
+    // mismo filtro que la recarga. Cualquier cosa ilegible deja el mapa vacío.
     void aplicarSinonimosAprendidos_(const Json& sinonimosPorTermino);
+    static QMap<QString, QSet<QString>>
+    filtrarSinonimosAprendidosValidos_(const QMap<QString, QSet<QString>>& mapa);
+    void fusionarSinonimosAprendidosBajoTokenCanonico_(const QMap<QString, QSet<QString>>& mapa);
+    static bool tokensSonAprendiblesComoSinonimos_(const QString& a, const QString& b);
+
+    // Pasos de las sugerencias (posiciones en el catálogo).
+    std::optional<qsizetype> buscarProductoPorCodigo_(const QList<ArticuloListaItem>& catalogo,
+                                                      const QString& consultaNormalizada) const;
+    std::optional<qsizetype> sugerirProductoCasiExacto_(const QList<ArticuloListaItem>& catalogo,
+                                                        const IndiceBusquedaArticulos& indice,
+                                                        const QString& consulta,
+                                                        const QString& consultaNormalizada,
+                                                        bool incluirDescripcion,
+                                                        const QStringList& tokens) const;
+    // Los artículos en que aparece cada palabra de la consulta (en el nombre, la clave o la
+    // clave del proveedor); si ninguno, en cuyo nombre aparece la primera. A lo más `limite`.
+    QList<qsizetype> articulosCandidatosParaSugerencias_(const IndiceBusquedaArticulos& indice,
+                                                         const QStringList& tokens, qsizetype limite) const;
+    static std::optional<QString> tokenParcialAlFinal_(const QString& consulta);
+    // Las frases y sus artículos (el resultado sin producto).
+    ResultadoSugerenciasBusqueda sugerirFrasesBusqueda_(const QStringList& recientes,
+                                                        const QList<ArticuloListaItem>& catalogo,
+                                                        const IndiceBusquedaArticulos& indice,
+                                                        const QString& consulta,
+                                                        const QString& consultaNormalizada,
+                                                        const QStringList& tokens) const;
 
     QCoro::Task<> guardarBusquedasRecientes_();
     QString claveBusquedasRecientes_() const;

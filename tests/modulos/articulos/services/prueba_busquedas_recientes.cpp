@@ -52,6 +52,21 @@ private Q_SLOTS:
         QCOMPARE(s.busquedasRecientes.value(), QStringList{});
     }
 
+    void empresaCeroSinSufijoYAplicarReciente() {
+        prefs_->escribir(QStringLiteral("busquedas_recientes_articulos"), QStringList{"base"});
+        prefs_->escribir(QStringLiteral("busquedas_recientes_articulos_3"), QStringList{"tres"});
+        BusquedaArticulosService s;
+        pruebas::esperar(s.cambiarContextoEmpresa(3));
+        QCOMPARE(s.busquedasRecientes.value(), QStringList{"tres"});
+        pruebas::esperar(s.cambiarContextoEmpresa(0));
+        QCOMPARE(s.busquedasRecientes.value(), QStringList{"base"});
+        QStringList aplicadas;
+        const auto anotar = [&aplicadas](const QString& t) { aplicadas << t; };
+        BusquedaArticulosService::aplicarBusquedaReciente(QStringLiteral("  cable utp "), anotar);
+        BusquedaArticulosService::aplicarBusquedaReciente(QStringLiteral("   "), anotar);
+        QCOMPARE(aplicadas, QStringList{"cable utp"});
+    }
+
     void falloAlGuardarNoPierdeLaLista() {
         int errores = 0;
         const auto anterior = ponerManejadorErrorPlataforma([&](const ErrorCapturado&) {

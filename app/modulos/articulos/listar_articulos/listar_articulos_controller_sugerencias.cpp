@@ -1,0 +1,150 @@
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "marco/segundo_plano.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
+#include "services/api_articulo_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+// ---------------------------------------------------------------------------------------
+// Sugerencias del cuadro de búsqueda
+
+void ListarArticulosController::cambiarBusqueda(const QString& texto) {
+    textoBuscador = texto;
+    actualizarSugerenciasBusqueda_(texto);
+}
+
+void ListarArticulosController::actualizarSugerenciasBusqueda_(const QString& texto) {
+    temporizadorSugerencias_.stop();
+    const QString t = texto.trimmed();
+    limpiarSugerenciasBusqueda_();
+    if (t.size() < 2) return;
+    textoSugerenciasPendiente_ = t;
+    temporizadorSugerencias_.start();
+}
+
+const QList<ArticuloListaItem>& ListarArticulosController::catalogoSugerencias() const {
+    if (!catalogoCompleto_.isEmpty()) return catalogoCompleto_;
+    return articulos.value();
+}
+
+void ListarArticulosController::calcularSugerenciasPendientes_() {
+    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
+    if (!buscador || cerrado()) return;
+    const QList<ArticuloListaItem>& catalogo = catalogoSugerencias();
+    const IndiceBusquedaArticulos* indice = catalogoCompleto_.isEmpty() ? nullptr : &indiceCatalogo_;
+    const ResultadoSugerenciasBusqueda r = buscador->calcularSugerenciasBusqueda(
+        buscador->busquedasRecientes.value(), catalogo, buscarEnDescripcion.value(), textoSugerenciasPendiente_,
+        indice);
+    if (!r.tieneContenido()) {
+        limpiarSugerenciasBusqueda_();
+        return;
+    }
+    productosSugeridosPorFrase = r.articulosPorFrase;
+    frasesSugeridas = r.frases;
+    productoSugerido = r.productoSugerido;
+}
+
+void ListarArticulosController::confirmarBusquedaDesdeCampo() {
+    aplicarBusquedaInmediata(textoBuscador.value());
+}
+
+bool ListarArticulosController::esMejorCoincidenciaDestacada(const ArticuloListaItem& articulo) const {
+    const QString q = BusquedaArticulosService::normalizarTexto(busqueda.value());
+    if (q.isEmpty()) return false;
+    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
+    if (!buscador) return false;
+    const QList<ArticuloListaItem> lista = articulosFiltrados();
+    if (lista.isEmpty() || lista.first().idArticulo != articulo.idArticulo) return false;
+    const QStringList tokens = BusquedaArticulosService::tokenizarTexto(q);
+    if (tokens.isEmpty()) return false;
+    const QList<QStringList> grupos = buscador->expandirTokens(tokens);
+    const int primero = buscador->puntajeRelevancia(lista.first(), q, tokens, grupos);
+    std::optional<int> segundo;
+    if (lista.size() > 1) segundo = buscador->puntajeRelevancia(lista.at(1), q, tokens, grupos);
+    return BusquedaArticulosService::primeroSobresale(primero, segundo);
+}
+
+QStringList ListarArticulosController::busquedasRecientes() const {
+    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
+    return buscador ? buscador->busquedasRecientes.value() : QStringList();
+}
+
+void ListarArticulosController::aplicarBusquedaReciente(const QString& texto) {
+    BusquedaArticulosService::aplicarBusquedaReciente(texto, [this](const QString& t) {
+        textoBuscador = t; // el campo lo sigue con el cursor al final
+        aplicarBusquedaInmediata(t);
+    });
+}
+
+int ListarArticulosController::totalTokensAprendidos() const {
+    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
+    return buscador ? buscador->totalTokensAprendidos() : 0;
+}
+
+int ListarArticulosController::totalSinonimosAprendidos() const {
+    auto* buscador = buscarSiExiste<BusquedaArticulosService>();
+    return buscador ? buscador->totalSinonimosAprendidos() : 0;
+}
+
+void ListarArticulosController::asegurarCatalogoParaCompatibles() {
+    if (!catalogoCompleto_.isEmpty()) return;
+    lanzar(cargarCatalogoCompletoSilencioso_(),
+           QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
+}
+
+QCoro::Task<> ListarArticulosController::cargarCatalogoCompletoSilencioso_() {
+    QPointer<ListarArticulosController> yo(this);
+    const quint64 empresa = generacionEmpresa_;
+    try {
+        QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
+        // El índice de un catálogo grande se prepara fuera del hilo de la ventana.
+        auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
+        IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
+        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
+        ponerCatalogoCompleto_(std::move(todos), std::move(indice));
+        co_await buscador_().ejecutarMantenimientoBusquedaAutomatico();
+        if (!yo || cerrado()) co_return;
+        actualizarSugerenciasBusqueda_(textoBuscador.value());
+    } catch (...) {
+        // En silencio: el catálogo completo se queda como estaba.
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Búsqueda por imagen
+
+QCoro::Task<std::optional<ResultadoBusquedaImagen>>
+ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, QString nombreArchivo) {
+    if (buscandoPorImagen.value()) co_return std::nullopt;
+    buscandoPorImagen = true;
+    QPointer<ListarArticulosController> yo(this);
+    const QString titulo = QStringLiteral(u"Búsqueda por imagen");
+    std::optional<ResultadoBusquedaImagen> resultado;
+    try {
+        resultado = co_await api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio),
+                                                             std::move(nombreArchivo));
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo buscar por imagen"));
+    }
+    if (yo) buscandoPorImagen = false;
+    co_return resultado;
+}
+
+void ListarArticulosController::aplicarCoincidenciaImagen(const CoincidenciaImagenArticulo& coincidencia) {
+    QString texto = coincidencia.articulo.sku.trimmed();
+    if (texto.isEmpty()) texto = coincidencia.articulo.nombre;
+    aplicarBusquedaEscaneada(texto);
+}
+
+} // namespace nuvra
