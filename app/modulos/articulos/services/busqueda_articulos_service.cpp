@@ -1514,23 +1514,35 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
     const IndiceBusquedaArticulos& indice, const QStringList& tokens, qsizetype limite) const {
     QList<qsizetype> salida;
     if (!indice.d_ || tokens.isEmpty() || limite <= 0) return salida;
-    const auto& textos = indice.d_->textos(false);
+    IndiceBusquedaArticulos::Datos& d = *indice.d_;
+    const auto& textos = d.textos(false);
     QList<TokenPreparado> preparados;
     for (const QString& t : tokens)
         preparados.append(prepararToken_(t, tokens));
+    // Lo decidido por palabra del catálogo se reusa en todos los artículos que la tienen.
+    std::vector<MemoToken> memos;
+    if (d.conVocabulario) {
+        for (const TokenPreparado& a : preparados) {
+            memos.push_back(prepararMemo_(a, &d.palabras));
+            memos.back().mascaras = &d.mascaras;
+            memos.back().iniciales = &d.iniciales;
+        }
+    }
+    const auto enTexto = [&](qsizetype k, const TextoPreparado& t) {
+        return memos.empty() ? pruebaPalabra_(preparados.at(k), t) : pruebaPalabraMemo_(preparados.at(k), &memos[size_t(k)], t);
+    };
     const qsizetype n = qsizetype(textos.size());
     // Cada palabra en alguno de los tres campos (no hace falta que sea el mismo).
     for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
         const ArticuloPreparado& p = textos[size_t(i)];
-        const bool todas = std::all_of(preparados.cbegin(), preparados.cend(), [&p](const TokenPreparado& a) {
-            return pruebaPalabra_(a, p.nombre) || pruebaPalabra_(a, p.sku) || pruebaPalabra_(a, p.skuProveedor);
-        });
+        bool todas = true;
+        for (qsizetype k = 0; k < preparados.size() && todas; ++k)
+            todas = enTexto(k, p.nombre) || enTexto(k, p.sku) || enTexto(k, p.skuProveedor);
         if (todas) salida.append(i);
     }
     if (!salida.isEmpty()) return salida;
-    const TokenPreparado& primera = preparados.first();
     for (qsizetype i = 0; i < n && salida.size() < limite; ++i)
-        if (pruebaPalabra_(primera, textos[size_t(i)].nombre)) salida.append(i);
+        if (enTexto(0, textos[size_t(i)].nombre)) salida.append(i);
     return salida;
 }
 
