@@ -168,6 +168,9 @@ void ListarArticulosPantalla::construir_() {
         c_->notificarAnimacionCarritoAgregado();
         if (ok) c_->destellarAppBarCarritoAgregado();
     });
+    connect(buscador_, &BuscadorArticulos::buscarPorImagen, this, [this] {
+        lanzar(buscarPorImagen_(), QStringLiteral("ListarArticulosPantalla.buscarPorImagen"));
+    });
     connect(buscador_, &BuscadorArticulos::limpiar, this, [this] {
         if (!c_) return;
         buscador_->campo()->clear();

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QHBoxLayout;
 class QLabel;
@@ -47,6 +48,8 @@ private:
     void actualizarLista_();
     void actualizarPaginacion_();
     void alAccionRenglon_(int accion, qint64 idArticulo);
+    // Foto de la cámara o de la galería, búsqueda en el servidor y su resultado.
+    QCoro::Task<> buscarPorImagen_();
 
     std::optional<bool> embebido_;
     QPointer<ListarArticulosController> c_;
