@@ -77,6 +77,16 @@ struct EnlacesArticulos {
                            std::function<void(ArticuloListaItem)> alAgregar, QWidget* padre)>
         crearSeccionCompatibles;
 
+    // El carrusel de fotos de un artículo a ese alto (con la tira de posición y el contador
+    // cuando hay dos o más) y lo que hace al tocar la foto n.
+    std::function<QWidget*(const ArticuloListaItem& articulo, const QStringList& urls, int alto,
+                           std::function<void(int indice)> alTocar, QWidget* padre)>
+        crearGaleriaCarrusel;
+    // El visor de pantalla completa en la foto n, con el nombre del artículo de título.
+    std::function<QCoro::Task<>(int indice, QString titulo, QStringList urls)> mostrarVisorGaleria;
+    // El enlace a la página web del artículo (nullptr si no tiene).
+    std::function<QWidget*(const ArticuloListaItem& articulo, QWidget* padre)> crearLinkWebArticulo;
+
     static EnlacesArticulos& actuales();
     // Vacía todos los enlaces (pruebas).
     static void limpiar();

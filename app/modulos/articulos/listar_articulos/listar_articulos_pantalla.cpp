@@ -17,6 +17,9 @@
 #include "modulos/articulos/listar_articulos/listar_articulos_binding.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
+#include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_movil.h"
+#include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_sidebar.h"
+#include "modulos/articulos/listar_articulos/widgets/panel_vista_previa_articulo.h"
 #include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/home/home_controller.h"
@@ -300,12 +303,22 @@ void ListarArticulosPantalla::construir_() {
     filaArea->setSpacing(0);
     lugarEtiquetasSidebar_ = new QWidget;
     lugarEtiquetasSidebar_->setObjectName(QStringLiteral("lugarEtiquetasSidebar"));
+    {
+        auto* capa = new QVBoxLayout(lugarEtiquetasSidebar_);
+        capa->setContentsMargins(0, 0, 8, 0);
+        capa->addWidget(new FiltrosEtiquetasSidebar);
+    }
     lugarEtiquetasSidebar_->hide();
     filaArea->addWidget(lugarEtiquetasSidebar_);
     filaArea->addWidget(columna_, 3);
     filaArea->addSpacing(12);
     panelVistaPrevia_ = new QWidget;
     panelVistaPrevia_->setObjectName(QStringLiteral("panelVistaPreviaArticulo"));
+    {
+        auto* capa = new QVBoxLayout(panelVistaPrevia_);
+        capa->setContentsMargins(0, 0, 0, 0);
+        capa->addWidget(new PanelVistaPreviaArticulo);
+    }
     filaArea->addWidget(panelVistaPrevia_, 1);
 
     auto* margen = new QWidget;
@@ -419,8 +432,7 @@ void ListarArticulosPantalla::reconstruirBarraFiltros_() {
     vaciarFilaLista(filaBarraFiltros_);
     const int w = anchoVentana_ < 0 ? anchoVentana(this) : anchoVentana_;
     if (w <= 767) {
-        auto* movil = new BotonIcono(QStringLiteral("sell"), QStringLiteral("Filtrar por etiquetas"),
-                                     QStringLiteral("botonFiltrosEtiquetasMovil"), barraFiltros_);
+        auto* movil = new BotonFiltrosEtiquetasMovil(barraFiltros_);
         filaBarraFiltros_->addWidget(movil);
         filaBarraFiltros_->addWidget(separadorVerticalLista(barraFiltros_));
     }

@@ -11,6 +11,7 @@
 #include "services/api_grupo_etiqueta_service.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -174,7 +175,13 @@ private Q_SLOTS:
         // Lo que el cambio no toca.
         QCOMPARE(c_->porPagina.value(), 20);
         QVERIFY(c_->panelEtiquetasVisible.value());
-        const PeticionRecibida pagina = backend_->peticiones("GET", "/articulos").last();
+        // Tras la página se lee en silencio el catálogo completo (sin parámetros).
+        const auto lecturas = backend_->peticiones("GET", "/articulos");
+        QVERIFY(!lecturas.last().tieneParametro("pagina"));
+        const auto paginada = std::find_if(lecturas.crbegin(), lecturas.crend(),
+                                           [](const PeticionRecibida& p) { return p.tieneParametro("pagina"); });
+        QVERIFY(paginada != lecturas.crend());
+        const PeticionRecibida pagina = *paginada;
         QVERIFY(!pagina.tieneParametro("etiquetas"));
         QCOMPARE(pagina.parametro("estado"), QStringLiteral("todos"));
     }
