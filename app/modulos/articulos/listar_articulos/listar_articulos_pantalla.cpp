@@ -17,6 +17,7 @@
 #include "modulos/articulos/listar_articulos/listar_articulos_binding.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
+#include "modulos/articulos/listar_articulos/widgets/busquedas_recientes_articulos.h"
 #include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_movil.h"
 #include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_sidebar.h"
 #include "modulos/articulos/listar_articulos/widgets/panel_vista_previa_articulo.h"
@@ -197,6 +198,11 @@ void ListarArticulosPantalla::construir_() {
     // Las búsquedas recientes tienen su lugar bajo el campo.
     auto* recientes = new QWidget;
     recientes->setObjectName(QStringLiteral("lugarBusquedasRecientes"));
+    {
+        auto* capa = new QVBoxLayout(recientes);
+        capa->setContentsMargins(0, 0, 0, 0);
+        capa->addWidget(new BusquedasRecientesArticulos);
+    }
     col->addWidget(recientes);
 
     resumen_ = new QLabel;

@@ -6,6 +6,7 @@
 #include "marco/registro.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/widgets/arbol_etiquetas_filtro_lista.h"
+#include "modulos/articulos/listar_articulos/widgets/busquedas_recientes_articulos.h"
 #include "modulos/articulos/listar_articulos/widgets/estilos_sidebar_etiquetas.h"
 #include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_movil.h"
 #include "modulos/articulos/listar_articulos/widgets/filtros_etiquetas_sidebar.h"
@@ -150,6 +151,17 @@ private Q_SLOTS:
         QCOMPARE(c_->etiquetasFiltroPendientes.value(), QList<qint64>{51});
         QCOMPARE(c_->etiquetasFiltroAplicadas.value(), QList<qint64>{51});
         QCOMPARE(c_->busquedaChipsEtiquetas.value(), QString());
+    }
+
+    void busquedasRecientesSeAplicanYSeOcultan() {
+        buscar<BusquedaArticulosService>().busquedasRecientes = QStringList{"cable utp", "camara"};
+        auto* fila = new BusquedasRecientesArticulos(ventana_.get());
+        ventana_->setCentralWidget(fila);
+        QVERIFY(hastaQue([&] { return fila->isVisible() && hijoVisible<QPushButton>(fila, "busquedaReciente1"); }));
+        QTest::mouseClick(hijoVisible<QPushButton>(fila, "busquedaReciente1"), Qt::LeftButton);
+        QCOMPARE(c_->busqueda.value(), QStringLiteral("camara"));
+        QCOMPARE(c_->textoBuscador.value(), QStringLiteral("camara"));
+        QVERIFY(hastaQue([&] { return !fila->isVisible(); }));
     }
 
     void vistaPreviaDeUnServicio() {
