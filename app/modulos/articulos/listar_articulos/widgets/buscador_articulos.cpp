@@ -1,6 +1,7 @@
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
@@ -138,7 +139,7 @@ public:
         const int ancho = qMax(opcion.rect.width(), vista_->viewport()->width());
         const int texto = QFontMetrics(fuente()).height();
         const bool conBoton = indice.data(kRolConProducto).toBool();
-        const int contenido = conBoton ? qMax(texto, altoBoton_) : texto;
+        const int contenido = qMax(28, conBoton ? qMax(texto, altoBoton_) : texto);
         return {ancho, contenido + M::kAireArriba + M::kAireAbajo + (indice.row() > 0 ? 1 : 0)};
     }
 
@@ -152,30 +153,55 @@ public:
             fila.setTop(fila.top() + 1);
         }
         const bool conBoton = indice.data(kRolConProducto).toBool();
-        const int ancho = fila.width() - M::kAireIzquierda - M::kAireDerecha - (conBoton ? anchoBoton_ : 0);
+        // Al frente la lupa (o la caja del artículo, del tamaño de su miniatura); al final la
+        // flecha que sube el texto al cuadro, si la fila no tiene botón.
+        const int lado = 28;
+        const QRect frente(fila.left() + M::kAireIzquierda, fila.center().y() - lado / 2, lado, lado);
+        if (conBoton) {
+            p->setRenderHint(QPainter::Antialiasing);
+            QColor tinte = tema.colores.primaryContainer;
+            tinte.setAlphaF(0.5f);
+            p->setPen(Qt::NoPen);
+            p->setBrush(tinte);
+            p->drawRoundedRect(frente, 6, 6);
+            iconoMaterial(QStringLiteral("inventory_2"), tema.colores.primary, lado / 2)
+                .paint(p, frente.adjusted(lado / 4, lado / 4, -lado / 4, -lado / 4));
+        } else {
+            iconoMaterial(QStringLiteral("search"), tema.colores.onSurfaceVariant, 20)
+                .paint(p, frente.adjusted(4, 4, -4, -4));
+            iconoMaterial(QStringLiteral("north_west"), tema.colores.onSurfaceVariant, 16)
+                .paint(p, QRect(fila.right() - M::kAireDerecha - 16, fila.center().y() - 8, 16, 16));
+        }
+        const int izquierda = frente.right() + 10;
+        const int ancho = fila.right() - M::kAireDerecha - izquierda - (conBoton ? anchoBoton_ : 22);
         const QFont f = fuente();
         const QFontMetricsF fm(f);
         const QString frase = indice.data(Qt::DisplayRole).toString();
         const QString visible = fm.elidedText(frase, Qt::ElideRight, qMax(0, ancho));
+        // Lo que coincide letra por letra con lo escrito (sin quitar acentos) va en seminegrita;
+        // el resto, apagado.
+        const QString a = visible.trimmed().toLower();
+        const QString b = consulta_.trimmed().toLower();
+        int comun = 0;
+        while (comun < a.size() && comun < b.size() && a.at(comun) == b.at(comun))
+            ++comun;
         QList<QTextLayout::FormatRange> formatos;
-        for (const auto& t : tramosResaltados(consulta_, visible)) {
-            QTextCharFormat formato;
-            formato.setFontWeight(800);
-            formato.setForeground(tema.colores.primary);
-            formatos.append({t.inicio, t.largo, formato});
-        }
+        QTextCharFormat fuerte;
+        fuerte.setFontWeight(600);
+        fuerte.setForeground(tema.colores.onSurface);
+        QTextCharFormat apagado;
+        apagado.setForeground(tema.colores.onSurfaceVariant);
+        if (comun > 0) formatos.append({0, comun, fuerte});
+        formatos.append({comun, int(visible.size()) - comun, apagado});
         QTextLayout trazado(visible, f);
         trazado.setFormats(formatos);
         trazado.beginLayout();
         QTextLine linea = trazado.createLine();
         if (linea.isValid()) linea.setLineWidth(1e6);
         trazado.endLayout();
-        const auto& base = tema.textos.cuerpoMediano;
-        p->setPen(base.color.isValid() ? base.color : tema.colores.onSurface);
         p->setRenderHint(QPainter::TextAntialiasing);
-        p->setClipRect(QRect(fila.left() + M::kAireIzquierda, fila.top(), qMax(0, ancho), fila.height()));
-        if (linea.isValid())
-            linea.draw(p, QPointF(fila.left() + M::kAireIzquierda, fila.top() + M::kAireArriba));
+        p->setClipRect(QRect(izquierda, fila.top(), qMax(0, ancho), fila.height()));
+        if (linea.isValid()) linea.draw(p, QPointF(izquierda, fila.top() + M::kAireArriba));
         p->restore();
     }
 
@@ -225,9 +251,36 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
         fila->setObjectName(QStringLiteral("filaProductoSugerido"));
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(12, 6, 8, 6);
-        QString texto = articulo.nombre.trimmed();
-        if (!articulo.sku.trimmed().isEmpty()) texto += QStringLiteral(" · ") + articulo.sku.trimmed();
-        h->addWidget(textoFila(s.consulta, fila, 2, texto), 1);
+        h->setSpacing(10);
+        auto* miniatura = new QLabel(fila);
+        miniatura->setObjectName(QStringLiteral("miniaturaProductoSugerido"));
+        miniatura->setFixedSize(36, 36);
+        miniatura->setAlignment(Qt::AlignCenter);
+        {
+            QColor tinte = AppTheme::actual().colores.primaryContainer;
+            tinte.setAlphaF(0.5f);
+            miniatura->setStyleSheet(QStringLiteral("background:%1;border-radius:6px;").arg(tinte.name(QColor::HexArgb)));
+            miniatura->setPixmap(
+                iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
+        }
+        h->addWidget(miniatura);
+        auto* textos = new QVBoxLayout;
+        textos->setSpacing(2);
+        auto* nombre = textoFila(s.consulta, fila, 2, articulo.nombre.trimmed());
+        {
+            QFont fn = nombre->font();
+            fn.setWeight(QFont::DemiBold);
+            nombre->setFont(fn);
+        }
+        textos->addWidget(nombre);
+        if (!articulo.sku.trimmed().isEmpty()) {
+            auto* sku = new QLabel(QStringLiteral("SKU: ") + articulo.sku.trimmed(), fila);
+            sku->setObjectName(QStringLiteral("skuProductoSugerido"));
+            sku->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
+            sku->setAttribute(Qt::WA_TransparentForMouseEvents);
+            textos->addWidget(sku);
+        }
+        h->addLayout(textos, 1);
         auto* agregar = botonAgregar(fila);
         connect(agregar, &QPushButton::clicked, this,
                 [this, articulo] { Q_EMIT agregarAlCarrito(articulo); });
