@@ -384,15 +384,8 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
     QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
     if (catalogoCompleto_.isEmpty()) {
-        QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
-        // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la
-        // ventana. Las cargas van de una en una, así que nadie busca mientras tanto.
-        // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
-        auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
-        IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
-        ponerCatalogoCompleto_(std::move(todos), std::move(indice));
+        const bool puesto = co_await leerCatalogoCompleto_();
+        if (!yo || !puesto || empresa != generacionEmpresa_) co_return;
     }
     const QList<qsizetype> posiciones =
         buscador_().indicesCoincidentes(indiceCatalogo_, consulta, buscarEnDescripcion.value());

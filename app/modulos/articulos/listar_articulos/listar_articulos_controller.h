@@ -313,6 +313,8 @@ private:
     void actualizarSugerenciasBusqueda_(const QString& texto);
     void calcularSugerenciasPendientes_();
     QCoro::Task<> cargarCatalogoCompletoSilencioso_();
+    // Lee y pone el catálogo completo con su índice; false si llegó tarde (otra empresa, lista cerrada).
+    QCoro::Task<bool> leerCatalogoCompleto_();
     void notificarActualizacionCatalogoCompatibles_();
     void cargarPreferenciaPorPagina_();
     void leerArgumentosRuta_();

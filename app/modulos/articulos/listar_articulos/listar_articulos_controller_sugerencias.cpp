@@ -100,17 +100,25 @@ void ListarArticulosController::asegurarCatalogoParaCompatibles() {
            QStringLiteral("ListarArticulosController.cargarCatalogoCompletoSilencioso"));
 }
 
-QCoro::Task<> ListarArticulosController::cargarCatalogoCompletoSilencioso_() {
+QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
+    QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
+    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
+    // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
+    // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
+    auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
+    IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
+    if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
+    ponerCatalogoCompleto_(std::move(todos), std::move(indice));
+    co_return true;
+}
+
+QCoro::Task<> ListarArticulosController::cargarCatalogoCompletoSilencioso_() {
+    QPointer<ListarArticulosController> yo(this);
     try {
-        QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
-        // El índice de un catálogo grande se prepara fuera del hilo de la ventana.
-        auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
-        IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
-        if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
-        ponerCatalogoCompleto_(std::move(todos), std::move(indice));
+        const bool puesto = co_await leerCatalogoCompleto_();
+        if (!yo || !puesto) co_return;
         co_await buscador_().ejecutarMantenimientoBusquedaAutomatico();
         if (!yo || cerrado()) co_return;
         actualizarSugerenciasBusqueda_(textoBuscador.value());
