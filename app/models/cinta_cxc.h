@@ -31,6 +31,9 @@ struct CintaConceptoSat {
     QString claveUnidad;
     QString objetoImp = QStringLiteral("02");
 
+    // Las claves vienen de un artículo del catálogo.
+    bool esArticulo() const { return origen.toUpper() == u"ARTICULO"; }
+
     // Solo de un objeto.
     static std::optional<CintaConceptoSat> fromJson(const Json& valor);
 };

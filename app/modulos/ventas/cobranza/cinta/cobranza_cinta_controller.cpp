@@ -64,6 +64,9 @@ CobranzaCintaController::CobranzaCintaController(OpcionesCobranzaCinta opciones)
     , opciones_(std::move(opciones)) {
     temporizadorBusqueda_.setSingleShot(true);
     temporizadorBusqueda_.setInterval(350);
+    connect(&temporizadorBusqueda_, &QTimer::timeout, this,
+            [this] { lanzar(buscarProductosCatalogo_(terminoPendiente_), QStringLiteral("Producto")); });
+    ponerVentanasCinta_();
 }
 
 CobranzaCintaController::~CobranzaCintaController() = default;

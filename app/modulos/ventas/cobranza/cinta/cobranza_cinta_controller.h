@@ -16,16 +16,30 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QWidget;
 
 namespace nuvra {
 
 class ApiArticuloService;
 class ApiClienteService;
+struct ArticuloLigadoSat;
+struct CapturaSatLinea;
 class ApiVentasService;
 class HistorialVentasController;
+
+// Lo que se manda al ligar un artículo a un renglón; las claves, solo con una ClaveProdServ.
+struct OpcionesVinculoArticuloCinta {
+    std::optional<double> cantidad{};
+    bool descontarStock = true;
+    QString claveProdServ{};
+    QString claveUnidad{};
+    QString objetoImp{};
+};
 
 struct OpcionesCobranzaCinta {
     // Los argumentos de la ruta; sin valor, los de la ruta de arriba del navegador.
@@ -124,6 +138,43 @@ public:
     QCoro::Task<> seleccionarGrupo(QString nombre);
     QCoro::Task<> facturarVentaActiva();
 
+    // --- Captura, corrección, borrado y orden de renglones ---
+    std::optional<CintaCxcMovimiento> movimientoEditando() const;
+    QCoro::Task<> enviarRenglon();
+    void empezarEdicion(const CintaCxcMovimiento& linea);
+    void cancelarEdicion();
+    QCoro::Task<bool> confirmarEliminarRenglon();
+    QCoro::Task<> eliminarRenglon(CintaCxcMovimiento linea);
+    QCoro::Task<> reordenar(int anterior, int nuevo);
+    void setModoBuscarProducto(bool activo);
+    void onCapturaProductoCambiada(const QString& texto);
+
+    // --- Claves SAT, artículos e IVA de un renglón ---
+    QCoro::Task<> capturarSatRenglon(CintaCxcMovimiento linea);
+    QCoro::Task<> quitarSatRenglon(CintaCxcMovimiento linea);
+    QCoro::Task<> quitarArticuloRenglon(CintaCxcMovimiento linea);
+    QCoro::Task<> agregarArticuloDesdeCatalogo(ArticuloListaItem articulo);
+    QCoro::Task<> setAplicaIva(bool valor);
+
+    // --- Subgrupos y menús de los chips ---
+    bool nombreSubgrupoReservado(const QString& nombre) const;
+    QCoro::Task<> crearSubgrupoInteractivo();
+    QCoro::Task<> editarSubgrupoInteractivo(CintaCxcGrupo grupo);
+    QCoro::Task<> eliminarSubgrupoInteractivo(CintaCxcGrupo grupo);
+    QCoro::Task<> editarVentaDesdeChip(VentaDocumentoResumen venta);
+    void dejarPagoASuFecha(const CintaCargoAuto& cargo);
+    // Las hojas de un chip, sobre `contexto`.
+    QCoro::Task<> menuSubgrupo(QWidget* contexto, QString chip);
+    QCoro::Task<> menuVentaChip(QWidget* contexto, QString chip);
+
+    // Las ventanas que esperan al usuario; las pruebas las cambian por respuestas fijas.
+    std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
+    std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString valorInicial)> pedirNombreSubgrupo;
+    std::function<QCoro::Task<std::optional<CapturaSatLinea>>(VentaLinea, std::optional<ArticuloLigadoSat>,
+                                                              double cantidadSugerida, bool permitirArticulo)>
+        abrirCapturaSat;
+    std::function<QCoro::Task<>(QVariantMap argumentos)> abrirEditorVenta;
+
     // Los tickets leídos desde la última carga (las pruebas miran la caché).
     const QHash<qint64, VentaTicket>& ticketsPorVenta() const { return ticketsPorVenta_; }
 
@@ -132,6 +183,16 @@ Q_SIGNALS:
     void focoCapturaPedido();
 
 private:
+    QCoro::Task<std::optional<CintaCxcMovimiento>> guardarRenglonCapturaActual_();
+    static QString mensajeRenglonBloqueado_(const CintaCxcMovimiento& linea);
+    QCoro::Task<> buscarProductosCatalogo_(QString termino);
+    void limpiarBusquedaProducto_();
+    QCoro::Task<> asignarConceptoRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idConcepto,
+                                          bool recordar);
+    QCoro::Task<bool> vincularArticuloRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idArticulo,
+                                               OpcionesVinculoArticuloCinta opciones = {});
+    void sincronizarAplicaIva_();
+    void ponerVentanasCinta_();
     QCoro::Task<> migrarGeneralAOtrosSiAplica_(quint64 carga);
     void asegurarGrupoActivo_();
     QCoro::Task<> archivarSaldadosAutomatico_(quint64 carga);
@@ -151,6 +212,7 @@ private:
     ApiArticuloService* apiArticulos_ = nullptr;
     OpcionesCobranzaCinta opciones_;
     QTimer temporizadorBusqueda_;
+    QString terminoPendiente_;
     int secuenciaBusqueda_ = 0;
     QHash<qint64, VentaTicket> ticketsPorVenta_;
     bool creoControladorFactura_ = false;

@@ -9,7 +9,9 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "modulos/ventas/cobranza/cinta/gestos_lista_cinta.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -194,6 +196,30 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     parteReactiva(this, [this] {
         facturarVenta_->setVisible(c_.viendoNotasSistema() && c_.puedeFacturarVentaActiva());
     });
+
+    // La captura, el pie con IVA y los gestos de los renglones.
+    barraCaptura_ = new BarraCapturaCinta(c_);
+    lugarBarra_->addWidget(barraCaptura_);
+    pieIva_ = new PieTotalConIva(c_);
+    lugarPieSubgrupo_->addWidget(pieIva_);
+    new GestosListaCinta(lista_, modelo_, c_);
+    parteReactiva(this, [this] {
+        (void)c_.cinta.value();
+        (void)c_.ventasConSaldo.value();
+        const bool subgrupo = c_.viendoSubgrupoManual() && !c_.grupoActivo.value().trimmed().isEmpty();
+        barraCaptura_->setVisible(subgrupo && !c_.modoFacturar.value() && !c_.modoFusionar.value());
+        pieIva_->setVisible(subgrupo);
+        chipSubgrupo_->setEnabled(!c_.guardando.value());
+    });
+    connect(this, &CobranzaCintaPantalla::movimientoTocado, this,
+            [this](const CintaCxcMovimiento& m) { c_.empezarEdicion(m); });
+    connect(this, &CobranzaCintaPantalla::menuChipPedido, this, [this](const QString& chip, const QPoint&) {
+        if (c_.esChipVentaSistema(chip))
+            lanzar(c_.menuVentaChip(this, chip), kOrigenPantallaCinta);
+        else
+            lanzar(c_.menuSubgrupo(this, chip), kOrigenPantallaCinta);
+    });
+    QTimer::singleShot(0, barraCaptura_, [b = barraCaptura_] { b->enfocar(); });
 }
 
 CobranzaCintaPantalla::~CobranzaCintaPantalla() = default;
@@ -295,6 +321,16 @@ QWidget* CobranzaCintaPantalla::construirChips_() {
     desliza->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fila->addWidget(desliza, 1);
+    // Un botón con aspecto de chip de acción: no es un chip de la cinta ni pide menú.
+    chipSubgrupo_ = new QPushButton(QStringLiteral("Subgrupo"));
+    chipSubgrupo_->setProperty("tipo", QStringLiteral("chipAccion"));
+    chipSubgrupo_->setFixedHeight(kAltoFilaChipsCinta - 4);
+    chipSubgrupo_->setIcon(iconoMaterial(QStringLiteral("add"), AppTheme::actual().colores.onSurfaceVariant, 14));
+    chipSubgrupo_->setIconSize(QSize(14, 14));
+    chipSubgrupo_->setObjectName(QStringLiteral("chipSubgrupo"));
+    connect(chipSubgrupo_, &QPushButton::clicked, this,
+            [this] { lanzar(c_.crearSubgrupoInteractivo(), kOrigenPantallaCinta); });
+    fila->addWidget(chipSubgrupo_);
     return w;
 }
 

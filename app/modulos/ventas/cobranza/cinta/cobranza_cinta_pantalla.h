@@ -15,8 +15,10 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+class BarraCapturaCinta;
 class BotonIcono;
 class CobranzaCintaController;
+class PieTotalConIva;
 class IndicadorCircular;
 class PieCuentaResumenCinta;
 
@@ -58,6 +60,7 @@ public:
     CobranzaCintaController& controlador() const { return c_; }
     ModeloListaCinta& modeloLista() const { return *modelo_; }
     QListView* lista() const { return lista_; }
+    BarraCapturaCinta* barraCaptura() const { return barraCaptura_; }
 
     // Lugares de las piezas que se suman a la pantalla.
     QVBoxLayout* lugarPagosProximos() const { return lugarPagos_; }
@@ -98,6 +101,9 @@ private:
     QVBoxLayout* lugarCargos_ = nullptr;
     QVBoxLayout* lugarPieSubgrupo_ = nullptr;
     QVBoxLayout* lugarBarra_ = nullptr;
+    QPushButton* chipSubgrupo_ = nullptr;
+    BarraCapturaCinta* barraCaptura_ = nullptr;
+    PieTotalConIva* pieIva_ = nullptr;
 };
 
 // Un pie de renglones de subtotal y total, pintados como en la cinta: «Cómo va la cuenta»

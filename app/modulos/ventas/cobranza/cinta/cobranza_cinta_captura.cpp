@@ -1,0 +1,351 @@
+// La captura de la cinta: guardar, corregir, borrar y ordenar renglones, y la búsqueda de
+// productos desde la misma línea de captura.
+
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "marco/http/error_http.h"
+#include "marco/reloj.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
+#include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
+#include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
+#include "modulos/ventas/shell/ventas_shell_navigation.h"
+#include "services/api_articulo_service.h"
+#include "services/api_cliente_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloCapturaCinta = QStringLiteral("Cinta");
+constexpr int kMaxProductosCinta = 12;
+
+// El renglón guardado dentro de la cinta que contestó el servidor: el corregido por su id;
+// uno nuevo, el de id más alto del subgrupo con el mismo texto de captura.
+std::optional<CintaCxcMovimiento> encontrarMovimientoGuardadoCinta(const CintaCxcCliente& cinta,
+                                                                   std::optional<qint64> idEditado,
+                                                                   const QString& grupo,
+                                                                   const QString& texto) {
+    if (idEditado && *idEditado > 0)
+        for (const auto& g : cinta.grupos)
+            for (const auto& m : g.movimientos)
+                if (m.idMovimiento == *idEditado) return m;
+    const QString nombre = grupo.trimmed();
+    const QString buscado = texto.trimmed();
+    std::optional<CintaCxcMovimiento> mejor;
+    for (const auto& g : cinta.grupos) {
+        if (g.nombreGrupo.trimmed() != nombre) continue;
+        for (const auto& m : g.movimientos)
+            if (m.textoCaptura.trimmed() == buscado && (!mejor || m.idMovimiento > mejor->idMovimiento))
+                mejor = m;
+    }
+    return mejor;
+}
+
+// Una escritura que quedó guardada para subirse después, venga sola o dentro de la falla
+// del cliente HTTP.
+std::optional<QString> mensajeGuardadaOfflineCinta(const ErrorHttp& e) {
+    if (auto o = e.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString CobranzaCintaController::mensajeRenglonBloqueado_(const CintaCxcMovimiento& linea) {
+    const QString folio = linea.folioFactura.trimmed();
+    if (linea.estaFacturado())
+        return QStringLiteral("Renglón facturado en F-") + folio +
+               QStringLiteral("; cancela el CFDI para modificarlo");
+    return QStringLiteral("Renglón reservado en el documento ") + folio +
+           QStringLiteral(" sin timbrar; libéralo o timbra para continuar");
+}
+
+void CobranzaCintaController::ponerVentanasCinta_() {
+    confirmar = [](QString mensaje, QString etiqueta, QString titulo) {
+        return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(etiqueta), std::move(titulo));
+    };
+    abrirCapturaSat = [](VentaLinea linea, std::optional<ArticuloLigadoSat> ligado, double sugerida,
+                         bool permitir) {
+        return CapturaSatLineaDialogo::mostrar(std::move(linea), std::move(ligado), sugerida, permitir);
+    };
+    pedirNombreSubgrupo = [](QString titulo, QString valorInicial) {
+        return pedirNombreSubgrupoCinta(std::move(titulo), std::move(valorInicial));
+    };
+    abrirEditorVenta = [](QVariantMap argumentos) {
+        return VentasShellNavigation::irACrearVentaConArgumentos(std::move(argumentos));
+    };
+}
+
+std::optional<CintaCxcMovimiento> CobranzaCintaController::movimientoEditando() const {
+    const auto id = idMovimientoEditando.value();
+    if (!id) return std::nullopt;
+    for (const auto& m : movimientosGrupo())
+        if (m.idMovimiento == *id) return m;
+    return std::nullopt;
+}
+
+// --- Guardar ---
+
+QCoro::Task<> CobranzaCintaController::enviarRenglon() {
+    auto guardar = guardarRenglonCapturaActual_();
+    co_await std::move(guardar);
+}
+
+QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarRenglonCapturaActual_() {
+    if (guardando.value()) co_return std::nullopt;
+    if (viendoResumen() || viendoNotasSistema()) {
+        AppSnackbar::banner(kTituloCapturaCinta,
+                            QStringLiteral("Elige o crea un subgrupo para capturar renglones."));
+        co_return std::nullopt;
+    }
+    const QString grupo = grupoActivo.value().trimmed();
+    if (grupo.isEmpty() || grupo == u"Notas") {
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("Elige o crea un subgrupo"));
+        co_return std::nullopt;
+    }
+    const std::optional<qint64> editando = idMovimientoEditando.value();
+    const bool corrigiendo = editando && *editando > 0;
+    const QString captura = capturaCtrl.texto();
+    // Una corrección se guarda como se tecleó: nunca se le agrega la fecha.
+    const QString texto = corrigiendo ? captura : complementarFechaCinta(captura, ahora());
+    const std::optional<ResultadoCapturaCinta> leido = parsearRenglonCinta(texto);
+    if (!leido) {
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("Escribe un monto o cuenta al inicio"));
+        co_return std::nullopt;
+    }
+
+    QPointer<CobranzaCintaController> yo(this);
+    guardando = true;
+    std::optional<CintaCxcMovimiento> guardado;
+    try {
+        CintaCxcCliente nueva;
+        if (corrigiendo) {
+            MovimientoCintaCambio cambio;
+            cambio.idMovimiento = *editando;
+            cambio.nombreGrupo = grupo;
+            cambio.textoCaptura = leido->texto;
+            cambio.concepto = leido->concepto;
+            cambio.monto = leido->monto;
+            auto envio = apiCliente_.actualizarMovimientoCintaCxc(std::move(cambio));
+            nueva = co_await std::move(envio);
+        } else {
+            MovimientoCintaNuevo nuevo;
+            nuevo.idCliente = idCliente;
+            nuevo.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("cinta-cxc"),
+                                                             QString::number(idCliente) + u'-' + grupo);
+            nuevo.nombreGrupo = grupo;
+            nuevo.textoCaptura = leido->texto;
+            nuevo.concepto = leido->concepto;
+            nuevo.monto = leido->monto;
+            auto envio = apiCliente_.crearMovimientoCintaCxc(std::move(nuevo));
+            nueva = co_await std::move(envio);
+        }
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        cinta = nueva;
+        grupoActivo = grupo;
+        idMovimientoEditando = std::nullopt;
+        capturaCtrl.ponerTexto(QString());
+        limpiarBusquedaProducto_();
+        Q_EMIT focoCapturaPedido();
+        guardado = encontrarMovimientoGuardadoCinta(nueva, editando, grupo, leido->texto);
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        if (const auto offline = mensajeGuardadaOfflineCinta(e)) {
+            // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un
+            // segundo Enter encolara el mismo cargo otra vez.
+            AppSnackbar::banner(kTituloCapturaCinta, *offline);
+            idMovimientoEditando = std::nullopt;
+            capturaCtrl.ponerTexto(QString());
+            limpiarBusquedaProducto_();
+            Q_EMIT focoCapturaPedido();
+        } else {
+            AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
+        }
+    } catch (const OperacionGuardadaOffline& e) {
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        AppSnackbar::banner(kTituloCapturaCinta, e.mensaje());
+        idMovimientoEditando = std::nullopt;
+        capturaCtrl.ponerTexto(QString());
+        limpiarBusquedaProducto_();
+        Q_EMIT focoCapturaPedido();
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo guardar el renglón"));
+    }
+    guardando = false;
+    co_return guardado;
+}
+
+// --- Corregir ---
+
+void CobranzaCintaController::empezarEdicion(const CintaCxcMovimiento& linea) {
+    // El menú del documento de un renglón bloqueado llega con la facturación de la cinta.
+    if (linea.estaBloqueado() && !modoFacturar.value()) return;
+    if (modoSoloLectura()) return;
+    if (modoFacturar.value()) {
+        if (!linea.estaBloqueado() && linea.monto > 0.009) {
+            QSet<qint64> s = seleccionFacturar.value();
+            if (!s.remove(linea.idMovimiento)) s.insert(linea.idMovimiento);
+            seleccionFacturar = s;
+        }
+        return;
+    }
+    idMovimientoEditando = linea.idMovimiento;
+    capturaCtrl.ponerTexto(linea.textoCaptura);
+    Q_EMIT focoCapturaPedido();
+}
+
+void CobranzaCintaController::cancelarEdicion() {
+    idMovimientoEditando = std::nullopt;
+    capturaCtrl.ponerTexto(QString());
+    Q_EMIT focoCapturaPedido();
+}
+
+// --- Borrar ---
+
+QCoro::Task<bool> CobranzaCintaController::confirmarEliminarRenglon() {
+    auto pregunta = confirmar(QStringLiteral("¿Quitar este renglón de la cinta?"), QStringLiteral("Eliminar"),
+                              QStringLiteral("Eliminar renglón"));
+    co_return co_await std::move(pregunta);
+}
+
+QCoro::Task<> CobranzaCintaController::eliminarRenglon(CintaCxcMovimiento linea) {
+    if (guardando.value()) co_return;
+    if (linea.estaBloqueado()) {
+        AppSnackbar::banner(kTituloCapturaCinta, mensajeRenglonBloqueado_(linea));
+        co_return;
+    }
+    QPointer<CobranzaCintaController> yo(this);
+    guardando = true;
+    bool recargar = false;
+    try {
+        auto envio = apiCliente_.ocultarMovimientoCintaCxc(linea.idMovimiento);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+        if (idMovimientoEditando.value() == linea.idMovimiento) cancelarEdicion();
+        asegurarGrupoActivo_();
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
+        recargar = true;
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo eliminar el renglón"));
+        recargar = true;
+    }
+    guardando = false;
+    if (recargar) co_await cargar();
+}
+
+// --- Ordenar ---
+
+QCoro::Task<> CobranzaCintaController::reordenar(int anterior, int nuevo) {
+    if (guardando.value() || !viendoSubgrupoManual()) co_return;
+    const auto actual = grupoActual();
+    if (!actual || actual->idCuenta <= 0) co_return;
+    const qsizetype n = actual->movimientos.size();
+    if (anterior < 0 || anterior >= n || nuevo < 0 || nuevo >= n || anterior == nuevo) co_return;
+
+    CintaCxcGrupo copia = *actual;
+    copia.movimientos.move(anterior, nuevo);
+    double suma = 0;
+    for (const auto& m : copia.movimientos)
+        suma += m.monto;
+    copia.subtotal = redondearCentavosCinta(suma);
+    copia.ivaMonto = copia.aplicaIva ? redondearCentavosCinta(copia.subtotal * 0.16) : 0;
+    copia.total = copia.aplicaIva ? redondearCentavosCinta(copia.subtotal + copia.ivaMonto) : copia.subtotal;
+    if (auto c = cinta.value()) {
+        double total = 0;
+        for (auto& g : c->grupos) {
+            if (g.idCuenta == copia.idCuenta) g = copia;
+            total += g.total;
+        }
+        c->totalCliente = redondearCentavosCinta(total);
+        cinta = c;
+    }
+    QList<qint64> ids;
+    for (const auto& m : copia.movimientos)
+        ids << m.idMovimiento;
+
+    QPointer<CobranzaCintaController> yo(this);
+    guardando = true;
+    bool recargar = false;
+    try {
+        auto envio = apiCliente_.reordenarMovimientosCintaCxc(copia.idCuenta, ids);
+        CintaCxcCliente respuesta = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = respuesta;
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
+        recargar = true;
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo reordenar"));
+        recargar = true;
+    }
+    guardando = false;
+    if (recargar) co_await cargar();
+}
+
+// --- Búsqueda de productos ---
+
+void CobranzaCintaController::setModoBuscarProducto(bool activo) {
+    modoBuscarProducto = activo;
+    if (activo)
+        onCapturaProductoCambiada(capturaCtrl.texto());
+    else
+        limpiarBusquedaProducto_();
+}
+
+void CobranzaCintaController::onCapturaProductoCambiada(const QString& texto) {
+    if (!modoBuscarProducto.value()) return;
+    temporizadorBusqueda_.stop();
+    const QString termino = extraerPrefijoCantidadBusquedaCinta(texto.trimmed()).texto.trimmed();
+    if (termino.size() >= 2) {
+        terminoPendiente_ = termino;
+        temporizadorBusqueda_.start();
+        return;
+    }
+    productosEncontrados = QList<ArticuloListaItem>{};
+    buscandoProductos = false;
+}
+
+QCoro::Task<> CobranzaCintaController::buscarProductosCatalogo_(QString termino) {
+    const int numero = ++secuenciaBusqueda_;
+    if (!apiArticulos_) apiArticulos_ = buscarSiExiste<ApiArticuloService>();
+    if (!apiArticulos_) co_return;
+    QPointer<CobranzaCintaController> yo(this);
+    auto vigente = [&] { return yo && !yo->cerrado() && numero == yo->secuenciaBusqueda_; };
+    buscandoProductos = true;
+    try {
+        std::optional<QString> q = termino;
+        auto consulta = apiArticulos_->obtenerArticulos(q);
+        QList<ArticuloListaItem> lista = co_await std::move(consulta);
+        if (!vigente()) co_return;
+        if (modoBuscarProducto.value()) productosEncontrados = lista.mid(0, kMaxProductosCinta);
+    } catch (const ErrorHttp& e) {
+        if (!vigente()) co_return;
+        productosEncontrados = QList<ArticuloListaItem>{};
+        AppSnackbar::banner(QStringLiteral("Producto"), mensajeDesdeDio(e));
+    } catch (...) {
+        if (!vigente()) co_return;
+        productosEncontrados = QList<ArticuloListaItem>{};
+    }
+    buscandoProductos = false;
+}
+
+void CobranzaCintaController::limpiarBusquedaProducto_() {
+    temporizadorBusqueda_.stop();
+    ++secuenciaBusqueda_;
+    productosEncontrados = QList<ArticuloListaItem>{};
+    buscandoProductos = false;
+}
+
+} // namespace nuvra

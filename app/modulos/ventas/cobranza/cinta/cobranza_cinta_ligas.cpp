@@ -1,0 +1,385 @@
+// Las claves SAT y los artículos ligados a los renglones, el IVA del subgrupo y los
+// subgrupos mismos (crear, renombrar, eliminar) con sus nombres reservados.
+
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
+#include "modulos/ventas/cobranza/cinta/texto_captura_articulo_cinta.h"
+#include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
+#include "services/api_cliente_service.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloLigasCinta = QStringLiteral("Cinta");
+const QString kTituloClavesSatCinta = QStringLiteral("Claves SAT");
+const QString kTituloProductoCinta = QStringLiteral("Producto");
+
+bool vieneDeVentaCinta(const CintaCxcMovimiento& m) {
+    return m.idVentaOrigen.value_or(0) > 0;
+}
+
+bool claveCompletaProductoCinta(const QString& clave) {
+    static const QRegularExpression ocho(QStringLiteral("^\\d{8}$"));
+    return ocho.match(clave.trimmed()).hasMatch();
+}
+
+// El renglón provisional de factura con el que se abre la captura de claves.
+VentaLinea lineaProvisionalCinta(const CintaCxcMovimiento& m) {
+    VentaLinea l;
+    const QString concepto = m.concepto.trimmed();
+    l.nombreArticulo = concepto.isEmpty() ? m.textoCaptura.trimmed() : concepto;
+    l.sku = QString();
+    const auto& sat = m.conceptoSat;
+    l.claveProdServ = sat ? sat->claveProdServ : QString();
+    l.claveUnidad = sat && !sat->claveUnidad.isEmpty() ? sat->claveUnidad : QStringLiteral("ACT");
+    l.objetoImp = sat ? sat->objetoImp : QStringLiteral("02");
+    l.precioUnitario = m.monto;
+    l.cantidad = 1;
+    l.esDineroPersonal = false;
+    l.idMovimientoCinta = m.idMovimiento;
+    l.idArticulo = std::nullopt;
+    return l;
+}
+
+} // namespace
+
+// --- Claves SAT y artículo ---
+
+QCoro::Task<> CobranzaCintaController::capturarSatRenglon(CintaCxcMovimiento linea) {
+    if (linea.estaBloqueado()) {
+        AppSnackbar::banner(kTituloClavesSatCinta, mensajeRenglonBloqueado_(linea));
+        co_return;
+    }
+    const bool deVenta = vieneDeVentaCinta(linea);
+    if (deVenta && linea.conceptoSat && linea.conceptoSat->esArticulo()) {
+        AppSnackbar::banner(kTituloClavesSatCinta,
+                            QStringLiteral("Este renglón viene de una venta; cambia sus claves en el catálogo"));
+        co_return;
+    }
+    std::optional<ArticuloLigadoSat> ligado;
+    if (linea.articulo && !deVenta) {
+        ArticuloLigadoSat a;
+        a.nombre = linea.articulo->nombre;
+        a.sku = linea.articulo->sku;
+        a.cantidad = linea.cantidadArticulo;
+        a.stockDescontado = int(linea.stockDescontado);
+        a.imagenUrl = linea.articulo->imagenUrl;
+        ligado = a;
+    }
+    const double sugerida = cantidadCapturadaCinta(linea.textoCaptura, linea.monto);
+    QPointer<CobranzaCintaController> yo(this);
+    auto captura = abrirCapturaSat(lineaProvisionalCinta(linea), ligado, sugerida, !deVenta);
+    const std::optional<CapturaSatLinea> r = co_await std::move(captura);
+    if (!yo || yo->cerrado() || !r) co_return;
+    if (r->desligar) {
+        auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
+        co_await std::move(quitar);
+    } else if (r->idArticulo) {
+        OpcionesVinculoArticuloCinta op;
+        op.cantidad = r->cantidad;
+        op.descontarStock = r->descontarStock;
+        op.claveProdServ = r->claveProdServ;
+        op.claveUnidad = r->claveUnidad;
+        op.objetoImp = r->objetoImp;
+        auto ligar = vincularArticuloRenglon_(linea, r->idArticulo, op);
+        co_await std::move(ligar);
+    } else if (r->idConcepto) {
+        // Un renglón nunca queda con concepto y artículo a la vez: primero se desliga.
+        if (linea.articulo && !deVenta) {
+            auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
+            const bool desligado = co_await std::move(quitar);
+            if (!yo || yo->cerrado() || !desligado) co_return;
+        }
+        auto asignar = asignarConceptoRenglon_(linea, r->idConcepto, r->recordar);
+        co_await std::move(asignar);
+    }
+}
+
+QCoro::Task<> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovimiento linea,
+                                                               std::optional<qint64> idConcepto, bool recordar) {
+    if (vinculandoRenglon.value()) co_return;
+    QPointer<CobranzaCintaController> yo(this);
+    vinculandoRenglon = true;
+    try {
+        auto envio = apiCliente_.asignarConceptoMovimientoCintaCxc(linea.idMovimiento, idConcepto, recordar);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloClavesSatCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (yo) yo->vinculandoRenglon = false;
+        throw;
+    }
+    vinculandoRenglon = false;
+}
+
+QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovimiento linea,
+                                                                    std::optional<qint64> idArticulo,
+                                                                    OpcionesVinculoArticuloCinta opciones) {
+    if (vinculandoRenglon.value()) co_return false;
+    QPointer<CobranzaCintaController> yo(this);
+    vinculandoRenglon = true;
+    bool hecho = false;
+    try {
+        ArticuloMovimientoCinta d;
+        d.idMovimiento = linea.idMovimiento;
+        d.idArticulo = idArticulo;
+        d.cantidad = opciones.cantidad;
+        d.descontarStock = opciones.descontarStock;
+        d.claveProdServ = opciones.claveProdServ;
+        d.claveUnidad = opciones.claveUnidad;
+        d.objetoImp = opciones.objetoImp;
+        auto envio = apiCliente_.vincularArticuloMovimientoCintaCxc(std::move(d));
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return false;
+        cinta = nueva;
+        hecho = true;
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return false;
+        AppSnackbar::banner(kTituloProductoCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (yo) yo->vinculandoRenglon = false;
+        throw;
+    }
+    vinculandoRenglon = false;
+    co_return hecho;
+}
+
+QCoro::Task<> CobranzaCintaController::quitarSatRenglon(CintaCxcMovimiento linea) {
+    QPointer<CobranzaCintaController> yo(this);
+    auto pregunta = confirmar(QStringLiteral("¿Quitar el concepto SAT de este renglón?"), QStringLiteral("Quitar"),
+                              QStringLiteral("Quitar claves SAT"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !si) co_return;
+    auto quitar = asignarConceptoRenglon_(linea, std::nullopt, false);
+    co_await std::move(quitar);
+}
+
+QCoro::Task<> CobranzaCintaController::quitarArticuloRenglon(CintaCxcMovimiento linea) {
+    if (!linea.articulo) co_return;
+    const QString nombre = u'"' + linea.articulo->nombre + u'"';
+    const QString mensaje =
+        linea.stockDescontado < 1
+            ? QStringLiteral("¿Desligar ") + nombre + QStringLiteral(" de este renglón?")
+            : QStringLiteral("¿Desligar ") + nombre +
+                  QStringLiteral("? Se regresan %1 al inventario.").arg(linea.stockDescontado);
+    QPointer<CobranzaCintaController> yo(this);
+    auto pregunta = confirmar(mensaje, QStringLiteral("Desligar"), QStringLiteral("Desligar producto"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !si) co_return;
+    auto quitar = vincularArticuloRenglon_(linea, std::nullopt);
+    co_await std::move(quitar);
+}
+
+QCoro::Task<> CobranzaCintaController::agregarArticuloDesdeCatalogo(ArticuloListaItem articulo) {
+    if (guardando.value() || vinculandoRenglon.value()) co_return;
+    if (!(articulo.precioVenta > 0)) {
+        AppSnackbar::banner(kTituloProductoCinta,
+                            QStringLiteral("«") + articulo.nombre + QStringLiteral("» no tiene precio de venta"));
+        co_return;
+    }
+    const double cantidad = extraerPrefijoCantidadBusquedaCinta(capturaCtrl.texto().trimmed()).cantidad;
+    capturaCtrl.ponerTexto(armarTextoCapturaArticuloCinta(articulo.nombre, cantidad, articulo.precioVenta));
+    limpiarBusquedaProducto_();
+    QPointer<CobranzaCintaController> yo(this);
+    auto guardar = guardarRenglonCapturaActual_();
+    const std::optional<CintaCxcMovimiento> guardado = co_await std::move(guardar);
+    if (!yo || yo->cerrado() || !guardado || !(guardado->monto > 0)) co_return;
+    OpcionesVinculoArticuloCinta op;
+    op.cantidad = cantidad > 0 ? cantidad : 1;
+    const bool entera = std::fabs(*op.cantidad - std::round(*op.cantidad)) < 0.0001;
+    op.descontarStock = entera && !articulo.esServicio;
+    if (claveCompletaProductoCinta(articulo.claveProdServ)) {
+        op.claveProdServ = articulo.claveProdServ;
+        op.claveUnidad = articulo.claveUnidad;
+        op.objetoImp = articulo.objetoImp;
+    }
+    auto ligar = vincularArticuloRenglon_(*guardado, articulo.idArticulo, op);
+    co_await std::move(ligar);
+}
+
+// --- IVA del subgrupo ---
+
+void CobranzaCintaController::sincronizarAplicaIva_() {
+    const std::optional<CintaCxcGrupo> g =
+        viendoSubgrupoManual() ? grupoManualPorNombre(grupoActivo.value()) : std::optional<CintaCxcGrupo>{};
+    aplicaIva = g && g->aplicaIva;
+}
+
+QCoro::Task<> CobranzaCintaController::setAplicaIva(bool valor) {
+    if (!viendoSubgrupoManual()) co_return;
+    const auto g = grupoActual();
+    if (!g || g->idCuenta <= 0) {
+        aplicaIva = valor;
+        co_return;
+    }
+    if (g->tieneFacturados && valor != g->aplicaIva) {
+        AppSnackbar::banner(kTituloLigasCinta,
+                            QStringLiteral("El subgrupo tiene renglones facturados; el IVA no se puede cambiar"));
+        co_return;
+    }
+    const bool previo = aplicaIva.value();
+    aplicaIva = valor;
+    QPointer<CobranzaCintaController> yo(this);
+    guardando = true;
+    try {
+        auto envio = apiCliente_.actualizarAplicaIvaCintaCxc(g->idCuenta, valor);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+        revisionCinta = revisionCinta.value() + 1;
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        aplicaIva = previo;
+        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        aplicaIva = previo;
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo guardar el IVA"));
+    }
+    guardando = false;
+}
+
+// --- Subgrupos ---
+
+bool CobranzaCintaController::nombreSubgrupoReservado(const QString& nombre) const {
+    const QString n = nombre.trimmed();
+    for (const auto& v : ventasConSaldo.value())
+        if (chipDeVentaCinta(v) == n) return true;
+    const QString minusculas = n.toLower();
+    return minusculas == u"notas" || minusculas == u"resumen";
+}
+
+QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
+    QPointer<CobranzaCintaController> yo(this);
+    auto pregunta = pedirNombreSubgrupo(QStringLiteral("Nuevo subgrupo"), QString());
+    const std::optional<QString> nombre = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !nombre) co_return;
+    if (nombreSubgrupoReservado(*nombre)) {
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
+        co_return;
+    }
+    guardando = true;
+    try {
+        const QString clave =
+            crearIdempotencyKeySeguro(QStringLiteral("cinta-grupo"), QString::number(idCliente) + u'-' + *nombre);
+        auto envio = apiCliente_.crearGrupoCintaCxc(idCliente, clave, *nombre);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+        grupoActivo = *nombre;
+        ticketVentaActiva = std::nullopt;
+        // El IVA que se ve es el del subgrupo que quedó abierto, no el del chip anterior.
+        sincronizarAplicaIva_();
+        Q_EMIT focoCapturaPedido();
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo crear el subgrupo"));
+    }
+    guardando = false;
+}
+
+QCoro::Task<> CobranzaCintaController::editarSubgrupoInteractivo(CintaCxcGrupo grupo) {
+    QPointer<CobranzaCintaController> yo(this);
+    auto pregunta = pedirNombreSubgrupo(QStringLiteral("Renombrar subgrupo"), grupo.nombreGrupo);
+    const std::optional<QString> nombre = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !nombre || *nombre == grupo.nombreGrupo) co_return;
+    if (nombreSubgrupoReservado(*nombre)) {
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
+        co_return;
+    }
+    guardando = true;
+    try {
+        auto envio = apiCliente_.renombrarGrupoCintaCxc(grupo.idCuenta, *nombre);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+        grupoActivo = *nombre;
+        ticketVentaActiva = std::nullopt;
+        sincronizarAplicaIva_();
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo renombrar el subgrupo"));
+    }
+    guardando = false;
+}
+
+QCoro::Task<> CobranzaCintaController::eliminarSubgrupoInteractivo(CintaCxcGrupo grupo) {
+    if (!grupo.movimientos.isEmpty()) {
+        AppSnackbar::banner(kTituloLigasCinta,
+                            QStringLiteral("El subgrupo tiene cuentas; quítalas antes de eliminarlo"));
+        co_return;
+    }
+    const auto& c = cinta.value();
+    const qsizetype cargos = c ? c->cargosDeGrupo(grupo.idCuenta).size() : 0;
+    QString mensaje = QStringLiteral("¿Eliminar el subgrupo «") + grupo.nombreGrupo + QStringLiteral("»?");
+    if (cargos >= 1)
+        mensaje += QStringLiteral("\n\nTiene %1 cargo(s) automático(s): quedarán en pausa y podrás "
+                                  "continuarlos en otro subgrupo o terminarlos.")
+                       .arg(cargos);
+    QPointer<CobranzaCintaController> yo(this);
+    auto pregunta = confirmar(mensaje, QStringLiteral("Eliminar"), QStringLiteral("Eliminar subgrupo"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !si) co_return;
+    guardando = true;
+    bool recargar = false;
+    try {
+        auto envio = apiCliente_.ocultarGrupoCintaCxc(grupo.idCuenta);
+        CintaCxcCliente nueva = co_await std::move(envio);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = nueva;
+        if (grupoActivo.value().trimmed() == grupo.nombreGrupo) grupoActivo = QString();
+        asegurarGrupoActivo_();
+        sincronizarAplicaIva_();
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
+        recargar = true;
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo eliminar el subgrupo"));
+        recargar = true;
+    }
+    guardando = false;
+    if (recargar) co_await cargar();
+}
+
+QCoro::Task<> CobranzaCintaController::editarVentaDesdeChip(VentaDocumentoResumen venta) {
+    if (!venta.puedeEditarDetalleCredito()) {
+        AppSnackbar::banner(kTituloLigasCinta, venta.tieneFacturaTimbrada()
+                                                   ? QStringLiteral("La venta ya tiene CFDI; no se puede editar")
+                                                   : QStringLiteral("Solo notas a crédito con saldo y sin facturar"));
+        co_return;
+    }
+    QPointer<CobranzaCintaController> yo(this);
+    QVariantMap argumentos{{QStringLiteral("idVentaEditarCredito"), venta.idVenta}};
+    auto abrir = abrirEditorVenta(argumentos);
+    co_await std::move(abrir);
+    if (!yo || yo->cerrado()) co_return;
+    co_await cargar();
+}
+
+void CobranzaCintaController::dejarPagoASuFecha(const CintaCargoAuto& cargo) {
+    QSet<qint64> ocultos = pagosProximosOcultos.value();
+    ocultos.insert(cargo.idCargo);
+    pagosProximosOcultos = ocultos;
+}
+
+} // namespace nuvra

@@ -1,0 +1,266 @@
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/lanzar.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace nuvra {
+
+namespace {
+
+QLabel* etiquetaHojaCinta(const QString& texto, int px, bool negrita, const QColor& color) {
+    auto* l = new QLabel(texto);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(negrita);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir) {
+    const auto& c = AppTheme::actual().colores;
+    if (e.tipo == EntradaHojaCinta::Tipo::divisor) {
+        auto* linea = new QFrame;
+        linea->setFrameShape(QFrame::HLine);
+        linea->setFixedHeight(1);
+        return linea;
+    }
+    QColor color = e.colorError && e.habilitada ? c.error : c.onSurface;
+    if (!e.habilitada) color.setAlpha(97);
+    auto* w = e.tipo == EntradaHojaCinta::Tipo::accion ? static_cast<QWidget*>(new QPushButton)
+                                                       : new QWidget;
+    w->setObjectName(e.tipo == EntradaHojaCinta::Tipo::encabezado ? QStringLiteral("encabezadoHojaCinta")
+                                                                  : QStringLiteral("entradaHojaCinta"));
+    w->setAccessibleName(e.titulo);
+    w->setMinimumHeight(e.subtitulo.isEmpty() ? 44 : 56);
+    auto* fila = new QHBoxLayout(w);
+    fila->setContentsMargins(16, 6, 16, 6);
+    fila->setSpacing(14);
+    auto* icono = new QLabel;
+    icono->setPixmap(iconoMaterial(e.icono, color, 22).pixmap(22, 22));
+    fila->addWidget(icono);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto* titulo = etiquetaHojaCinta(e.titulo, 14, e.tipo == EntradaHojaCinta::Tipo::encabezado, color);
+    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    textos->addWidget(titulo);
+    if (!e.subtitulo.isEmpty()) {
+        QColor apagado = c.onSurfaceVariant;
+        if (!e.habilitada) apagado.setAlpha(97);
+        textos->addWidget(etiquetaHojaCinta(e.subtitulo, 12, false, apagado));
+    }
+    fila->addLayout(textos, 1);
+    if (!e.derecha.isEmpty()) fila->addWidget(etiquetaHojaCinta(e.derecha, 12, false, c.onSurfaceVariant));
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        b->setFlat(true);
+        b->setEnabled(e.habilitada);
+        b->setCursor(Qt::PointingHandCursor);
+        QObject::connect(b, &QPushButton::clicked, b, std::move(alElegir));
+    }
+    return w;
+}
+
+} // namespace
+
+QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo) {
+    using T = EntradaHojaCinta::Tipo;
+    using A = EntradaHojaCinta::Accion;
+    const bool vacio = grupo.movimientos.isEmpty();
+    QList<EntradaHojaCinta> l;
+    l << EntradaHojaCinta{.tipo = T::encabezado,
+                          .icono = QStringLiteral("folder"),
+                          .titulo = grupo.nombreGrupo,
+                          .derecha = vacio ? QStringLiteral("Vacío")
+                                           : QString::number(grupo.movimientos.size()) +
+                                                 QStringLiteral(" renglones")};
+    l << EntradaHojaCinta{.tipo = T::divisor};
+    l << EntradaHojaCinta{.accion = A::editarNombre,
+                          .icono = QStringLiteral("edit"),
+                          .titulo = grupo.tieneFacturados
+                                        ? QStringLiteral("Editar nombre (tiene renglones facturados)")
+                                        : QStringLiteral("Editar nombre"),
+                          .habilitada = !grupo.tieneFacturados};
+    l << EntradaHojaCinta{.accion = A::eliminar,
+                          .icono = QStringLiteral("delete"),
+                          .titulo = QStringLiteral("Eliminar"),
+                          .subtitulo = vacio ? QString() : QStringLiteral("Primero quita o mueve sus renglones"),
+                          .habilitada = vacio,
+                          .colorError = true};
+    return l;
+}
+
+QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta) {
+    const bool editable = venta.puedeEditarDetalleCredito();
+    QString subtitulo = QStringLiteral("Abrir artículos y totales de la nota");
+    if (!editable)
+        subtitulo = venta.tieneFacturaTimbrada() ? QStringLiteral("Ya tiene CFDI; no se puede editar")
+                                                 : QStringLiteral("Solo crédito pendiente sin facturar");
+    return {EntradaHojaCinta{.accion = EntradaHojaCinta::Accion::editarVenta,
+                             .icono = QStringLiteral("edit_note"),
+                             .titulo = QStringLiteral("Ver/Editar venta"),
+                             .subtitulo = subtitulo,
+                             .habilitada = editable}};
+}
+
+HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas)
+    : DialogoKit(ventana, true) {
+    setObjectName(QStringLiteral("hojaChipCinta"));
+    const auto& c = AppTheme::actual().colores;
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addStretch(1);
+    panel_ = new QFrame;
+    panel_->setObjectName(QStringLiteral("panelHojaChipCinta"));
+    panel_->setAutoFillBackground(true);
+    QPalette pal = panel_->palette();
+    pal.setColor(QPalette::Window, c.surfaceContainerLow);
+    panel_->setPalette(pal);
+    auto* col = new QVBoxLayout(panel_);
+    col->setContentsMargins(0, 8, 0, 12);
+    col->setSpacing(0);
+    auto* asa = new QFrame;
+    asa->setFixedSize(32, 4);
+    asa->setAutoFillBackground(true);
+    QPalette palAsa = asa->palette();
+    palAsa.setColor(QPalette::Window, c.outlineVariant);
+    asa->setPalette(palAsa);
+    col->addWidget(asa, 0, Qt::AlignHCenter);
+    col->addSpacing(8);
+    auto* contenido = new QWidget;
+    auto* filas = new QVBoxLayout(contenido);
+    filas->setContentsMargins(0, 0, 0, 0);
+    filas->setSpacing(0);
+    for (const auto& e : entradas) {
+        const auto accion = e.accion;
+        filas->addWidget(filaHojaCinta(e, [this, accion] { cerrarCon(std::any(accion)); }));
+    }
+    auto* desliza = new QScrollArea;
+    desliza->setWidget(contenido);
+    desliza->setWidgetResizable(true);
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desliza->setMaximumHeight(qMax(200, ventana ? ventana->height() - 80 : 600));
+    desliza->setMinimumHeight(qMin(contenido->sizeHint().height(), desliza->maximumHeight()));
+    col->addWidget(desliza);
+    raiz->addWidget(panel_);
+}
+
+void HojaChipCinta::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QColor velo = AppTheme::actual().colores.scrim;
+    velo.setAlpha(110);
+    p.fillRect(rect(), velo);
+}
+
+void HojaChipCinta::mousePressEvent(QMouseEvent* evento) {
+    if (!panel_->geometry().contains(evento->position().toPoint())) {
+        cerrarCon({});
+        return;
+    }
+    DialogoKit::mousePressEvent(evento);
+}
+
+QCoro::Task<EntradaHojaCinta::Accion> HojaChipCinta::mostrar(QList<EntradaHojaCinta> entradas,
+                                                             QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return EntradaHojaCinta::Accion::ninguna;
+    auto* hoja = new HojaChipCinta(ventana, entradas);
+    const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
+    if (const auto* a = std::any_cast<EntradaHojaCinta::Accion>(&r)) co_return *a;
+    co_return EntradaHojaCinta::Accion::ninguna;
+}
+
+QCoro::Task<std::optional<QString>> pedirNombreSubgrupoCinta(QString titulo, QString valorInicial,
+                                                             QWidget* contexto) {
+    auto campo = std::make_shared<QPointer<QLineEdit>>();
+    ConstructorContenidoModal contenido = [campo, valorInicial](PaginaModal& pagina) -> QWidget* {
+        auto* w = new QWidget;
+        auto* columna = new QVBoxLayout(w);
+        auto* etiqueta = new QLabel(QStringLiteral("Subgrupo"), w);
+        etiqueta->setProperty("estiloTexto", QStringLiteral("etiquetaGrande"));
+        columna->addWidget(etiqueta);
+        auto* e = new QLineEdit(valorInicial, w);
+        e->setObjectName(QStringLiteral("nombreSubgrupoCinta"));
+        e->setPlaceholderText(QStringLiteral("Recargas, Archivos, Puebla…"));
+        columna->addWidget(e);
+        *campo = e;
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(e, &QLineEdit::returnPressed, e, [p, e] {
+            if (p) p->cerrarCon(std::any(e->text().trimmed()));
+        });
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+        return w;
+    };
+    ConstructorAccionesModal acciones = [campo](PaginaModal& pagina) -> QList<QWidget*> {
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+        cancelar->setObjectName(QStringLiteral("cancelarSubgrupoCinta"));
+        cancelar->setAutoDefault(false);
+        auto* guardar = new QPushButton(QStringLiteral("Guardar"));
+        guardar->setObjectName(QStringLiteral("guardarSubgrupoCinta"));
+        guardar->setProperty("tipo", QStringLiteral("lleno"));
+        guardar->setAutoDefault(false);
+        QPointer<PaginaModal> p(&pagina);
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        QObject::connect(guardar, &QPushButton::clicked, guardar, [p, campo] {
+            if (p && *campo) p->cerrarCon(std::any((*campo)->text().trimmed()));
+        });
+        return {cancelar, guardar};
+    };
+    auto modal = AppModalPantallaCompleta::mostrarConAcciones<QString>(acciones, contenido, titulo, contexto);
+    const std::optional<QString> r = co_await std::move(modal);
+    if (!r || r->trimmed().isEmpty()) co_return std::nullopt;
+    co_return r->trimmed();
+}
+
+// --- Las hojas de los chips ---
+
+QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString chip) {
+    const QString t = chip.trimmed();
+    if (t == kChipResumenCinta || esChipVentaSistema(t)) co_return;
+    const auto grupo = grupoManualPorNombre(t);
+    if (!grupo) co_return;
+    QPointer<CobranzaCintaController> yo(this);
+    auto hoja = HojaChipCinta::mostrar(entradasHojaSubgrupoCinta(*grupo), contexto);
+    const EntradaHojaCinta::Accion accion = co_await std::move(hoja);
+    if (!yo || yo->cerrado()) co_return;
+    if (accion == EntradaHojaCinta::Accion::editarNombre) {
+        auto editar = editarSubgrupoInteractivo(*grupo);
+        co_await std::move(editar);
+    } else if (accion == EntradaHojaCinta::Accion::eliminar) {
+        auto eliminar = eliminarSubgrupoInteractivo(*grupo);
+        co_await std::move(eliminar);
+    }
+}
+
+QCoro::Task<> CobranzaCintaController::menuVentaChip(QWidget* contexto, QString chip) {
+    const auto venta = ventaDeChip(chip);
+    if (!venta) co_return;
+    QPointer<CobranzaCintaController> yo(this);
+    auto hoja = HojaChipCinta::mostrar(entradasHojaVentaCinta(*venta), contexto);
+    const EntradaHojaCinta::Accion accion = co_await std::move(hoja);
+    if (!yo || yo->cerrado() || accion != EntradaHojaCinta::Accion::editarVenta) co_return;
+    auto editar = editarVentaDesdeChip(*venta);
+    co_await std::move(editar);
+}
+
+} // namespace nuvra

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/ui/dialogo_kit.h"
+#include "models/cinta_cxc.h"
+#include "models/venta_documento.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QFrame;
+
+namespace nuvra {
+
+// Una fila de la hoja de un chip: el encabezado, un divisor o una entrada que actúa.
+struct EntradaHojaCinta {
+    enum class Tipo { encabezado, divisor, accion };
+    enum class Accion { ninguna, editarNombre, eliminar, editarVenta };
+    Tipo tipo = Tipo::accion;
+    Accion accion = Accion::ninguna;
+    QString icono{};
+    QString titulo{};
+    QString subtitulo{};
+    // A la derecha del encabezado.
+    QString derecha{};
+    bool habilitada = true;
+    bool colorError = false;
+};
+
+// Las filas de la hoja de un subgrupo y de la de un chip de venta.
+QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo);
+QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta);
+
+// La hoja que sube desde abajo con su asa y sus filas; cierra con la acción elegida.
+class HojaChipCinta : public DialogoKit {
+    Q_OBJECT
+public:
+    HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas);
+
+    static QCoro::Task<EntradaHojaCinta::Accion> mostrar(QList<EntradaHojaCinta> entradas, QWidget* contexto);
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+
+private:
+    QFrame* panel_ = nullptr;
+};
+
+// La página para nombrar un subgrupo: el nombre recortado, o nada al cancelar o en blanco.
+QCoro::Task<std::optional<QString>> pedirNombreSubgrupoCinta(QString titulo, QString valorInicial,
+                                                             QWidget* contexto = nullptr);
+
+} // namespace nuvra
