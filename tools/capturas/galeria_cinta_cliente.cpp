@@ -113,3 +113,125 @@ NUVRA_CAPTURA(cintaSubgrupoVacio, {QStringLiteral("cinta-subgrupo-vacio"),
                                    [] { return cintaGaleria(QStringLiteral("Luz")); },
                                    {},
                                    420})
+
+// --- La captura: renglón nuevo, corrección con su franja SAT, modo producto, los estados de
+// la franja y las hojas de los chips ---
+
+#include "core/ui/dialogo_kit.h"
+#include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
+
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* capturaCintaGaleria(const QString& texto, std::optional<qint64> editando = {},
+                             bool producto = false) {
+    auto& c = cintaMuestra(QStringLiteral("Renta"));
+    c.capturaCtrl.ponerTexto(texto);
+    c.idMovimientoEditando = editando;
+    if (producto) {
+        ArticuloListaItem cable;
+        cable.idArticulo = 44;
+        cable.nombre = QStringLiteral("Cable UTP Cat6 305 m");
+        cable.sku = QStringLiteral("UTP-305");
+        cable.precioVenta = 2450;
+        cable.stock = 7;
+        ArticuloListaItem tramo = cable;
+        tramo.idArticulo = 45;
+        tramo.nombre = QStringLiteral("Cable UTP por metro");
+        tramo.sku = QString();
+        tramo.precioVenta = 12.5;
+        tramo.stock = 152.5;
+        ArticuloListaItem servicio;
+        servicio.idArticulo = 46;
+        servicio.nombre = QStringLiteral("Cableado por nodo");
+        servicio.esServicio = true;
+        servicio.precioVenta = 350;
+        c.modoBuscarProducto = true;
+        c.productosEncontrados = QList<ArticuloListaItem>{cable, tramo, servicio};
+    }
+    return new CobranzaCintaPantalla;
+}
+
+QWidget* franjasSatGaleria() {
+    auto& c = cintaMuestra(QStringLiteral("Renta"));
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 12, 0, 12);
+    col->setSpacing(12);
+    auto base = [] {
+        CintaCxcMovimiento m;
+        m.idMovimiento = 1;
+        m.monto = 450;
+        m.textoCaptura = QStringLiteral("3*150 cable");
+        return m;
+    };
+    CintaConceptoSat concepto;
+    concepto.descripcion = QStringLiteral("Renta de equipo");
+    concepto.claveProdServ = QStringLiteral("80131500");
+    concepto.claveUnidad = QStringLiteral("E48");
+    auto conConcepto = base();
+    conConcepto.conceptoSat = concepto;
+    auto conArticulo = base();
+    conArticulo.articulo =
+        CintaArticuloVinculado{44, QStringLiteral("Cable UTP Cat6 305 m"), QStringLiteral("UTP-305"), {}};
+    conArticulo.stockDescontado = 3;
+    auto deVenta = base();
+    deVenta.idVentaOrigen = 120;
+    CintaConceptoSat delArticulo;
+    delArticulo.origen = QStringLiteral("ARTICULO");
+    delArticulo.claveProdServ = QStringLiteral("43223300");
+    delArticulo.claveUnidad = QStringLiteral("H87");
+    deVenta.conceptoSat = delArticulo;
+    for (const auto& m : {base(), conConcepto, conArticulo, deVenta}) {
+        auto* f = new FranjaSatRenglon(c);
+        f->poner(m);
+        col->addWidget(f);
+    }
+    col->addStretch();
+    return w;
+}
+
+void hojaCintaSobreLaVentana(QMainWindow& ventana, const QList<EntradaHojaCinta>& entradas) {
+    auto* hoja = new HojaChipCinta(&ventana, entradas);
+    hoja->setWindowFlags(Qt::Widget);
+    hoja->show();
+    hoja->setGeometry(ventana.rect());
+}
+
+void hojaSubgrupoGaleria(QMainWindow& ventana) {
+    auto& c = Registro::instancia().buscar<CobranzaCintaController>();
+    hojaCintaSobreLaVentana(ventana,
+                            entradasHojaSubgrupoCinta(*c.grupoManualPorNombre(QStringLiteral("Renta"))));
+}
+
+void hojaVentaGaleria(QMainWindow& ventana) {
+    auto& c = Registro::instancia().buscar<CobranzaCintaController>();
+    hojaCintaSobreLaVentana(ventana, entradasHojaVentaCinta(c.ventasConSaldo.value().value(0)));
+}
+
+} // namespace
+
+NUVRA_CAPTURA(cintaCapturaNueva, {QStringLiteral("cinta-captura-nueva"),
+                                  [] { return capturaCintaGaleria(QStringLiteral("200 recarga")); },
+                                  {},
+                                  520})
+NUVRA_CAPTURA(cintaCapturaCorreccion,
+              {QStringLiteral("cinta-captura-correccion"),
+               [] { return capturaCintaGaleria(QStringLiteral("6*85.50 cable UTP 12 abr"), 3); },
+               {},
+               560})
+NUVRA_CAPTURA(cintaCapturaProducto, {QStringLiteral("cinta-captura-producto"),
+                                     [] { return capturaCintaGaleria(QStringLiteral("3*cable"), {}, true); },
+                                     {},
+                                     640})
+NUVRA_CAPTURA(cintaFranjasSat,
+              {QStringLiteral("cinta-franjas-sat"), [] { return franjasSatGaleria(); }, {}, 320})
+NUVRA_CAPTURA(cintaHojaSubgrupo,
+              {QStringLiteral("cinta-hoja-subgrupo"), [] { return cintaGaleria(QStringLiteral("Renta")); },
+               [](QMainWindow& v) { hojaSubgrupoGaleria(v); }, 520})
+NUVRA_CAPTURA(cintaHojaVenta, {QStringLiteral("cinta-hoja-venta"),
+                               [] { return cintaGaleria(QStringLiteral("venta #V-120")); },
+                               [](QMainWindow& v) { hojaVentaGaleria(v); }, 520})

@@ -66,10 +66,10 @@ TextosFranjaSatCinta textosFranjaSatCinta(const CintaCxcMovimiento& linea) {
     t.claveCompleta = sat && claveOchoDigitosCinta(sat->claveProdServ);
     t.muestraArticulo = linea.articulo.has_value() && !deVenta;
     t.fijadoPorVenta = deArticulo && deVenta;
-    const QString claves = t.claveCompleta ? sat->claveProdServ.trimmed() + QStringLiteral(" · ") +
-                                                 sat->claveUnidad + QStringLiteral(" · ") +
-                                                 etiquetaObjetoImpSat(sat->objetoImp)
-                                           : QString();
+    const QString claves = t.claveCompleta
+                               ? sat->claveProdServ.trimmed() + QStringLiteral(" · ") + sat->claveUnidad +
+                                     QStringLiteral(" · ") + etiquetaObjetoImpSat(sat->objetoImp)
+                               : QString();
     if (t.muestraArticulo) {
         t.titulo = linea.articulo->nombre;
         t.subtitulo = t.claveCompleta ? claves : QStringLiteral("Producto sin claves SAT");
@@ -89,8 +89,9 @@ TextosFranjaSatCinta textosFranjaSatCinta(const CintaCxcMovimiento& linea) {
                                                      : TextosFranjaSatCinta::Boton::cambiar;
     if (t.muestraArticulo) {
         t.quitar = TextosFranjaSatCinta::Quitar::articulo;
-        t.tooltipQuitar = linea.stockDescontado > 0 ? QStringLiteral("Desligar producto y regresar inventario")
-                                                    : QStringLiteral("Desligar producto");
+        t.tooltipQuitar = linea.stockDescontado > 0
+                              ? QStringLiteral("Desligar producto y regresar inventario")
+                              : QStringLiteral("Desligar producto");
     } else if (sat) {
         t.quitar = TextosFranjaSatCinta::Quitar::claves;
         t.tooltipQuitar = QStringLiteral("Quitar claves SAT");
@@ -147,7 +148,8 @@ void FranjaSatRenglon::poner(const CintaCxcMovimiento& linea) {
     const auto t = textosFranjaSatCinta(linea);
     acento_ = t.claveCompleta ? AppTheme::actual().colores.primary : kNaranjaSinClaves;
     icono_->setPixmap(
-        iconoMaterial(t.muestraArticulo ? QStringLiteral("inventory_2") : QStringLiteral("qr_code"), acento_, 18)
+        iconoMaterial(t.muestraArticulo ? QStringLiteral("inventory_2") : QStringLiteral("qr_code"), acento_,
+                      18)
             .pixmap(18, 18));
     titulo_->setText(t.titulo);
     colorTextoCinta(titulo_, acento_);
@@ -175,7 +177,8 @@ void FranjaSatRenglon::paintEvent(QPaintEvent*) {
 QString TileProductoCinta::detalle(const ArticuloListaItem& a) {
     QStringList partes;
     if (!a.sku.trimmed().isEmpty()) partes << QStringLiteral("SKU ") + a.sku;
-    partes << (a.esServicio ? QStringLiteral("Servicio") : QStringLiteral("Stock ") + formatoCantidadStock(a.stock));
+    partes << (a.esServicio ? QStringLiteral("Servicio")
+                            : QStringLiteral("Stock ") + formatoCantidadStock(a.stock));
     return partes.join(QStringLiteral(" · "));
 }
 
@@ -298,7 +301,8 @@ BarraCapturaCinta::BarraCapturaCinta(CobranzaCintaController& c, QWidget* parent
     fila->addWidget(cancelar_);
     modoProducto_ = new QCheckBox;
     modoProducto_->setObjectName(QStringLiteral("modoBuscarProducto"));
-    connect(modoProducto_, &QCheckBox::clicked, this, [this](bool marcado) { c_.setModoBuscarProducto(marcado); });
+    connect(modoProducto_, &QCheckBox::clicked, this,
+            [this](bool marcado) { c_.setModoBuscarProducto(marcado); });
     fila->addWidget(modoProducto_);
     etiquetaProducto_ = new QLabel(QStringLiteral("Producto"));
     etiquetaProducto_->setObjectName(QStringLiteral("etiquetaProducto"));
@@ -335,12 +339,15 @@ BarraCapturaCinta::BarraCapturaCinta(CobranzaCintaController& c, QWidget* parent
     connect(&c_.capturaCtrl, &TextoEditable::textoCambiado, campo_, [this](const QString& t) {
         if (campo_->text() != t) campo_->setText(t);
     });
-    connect(campo_, &QLineEdit::returnPressed, this, [this] { lanzar(c_.enviarRenglon(), kOrigenBarraCinta); });
+    connect(campo_, &QLineEdit::returnPressed, this,
+            [this] { lanzar(c_.enviarRenglon(), kOrigenBarraCinta); });
     connect(&c_, &CobranzaCintaController::focoCapturaPedido, this, [this] { enfocar(); });
 
     parteReactiva(this, [this] { redibujar_(); });
-    parteReactiva(this, [this] { productos_->poner(c_.modoBuscarProducto.value() ? c_.productosEncontrados.value()
-                                                                                : QList<ArticuloListaItem>{}); });
+    parteReactiva(this, [this] {
+        productos_->poner(c_.modoBuscarProducto.value() ? c_.productosEncontrados.value()
+                                                        : QList<ArticuloListaItem>{});
+    });
 }
 
 bool BarraCapturaCinta::eventFilter(QObject* objeto, QEvent* evento) {

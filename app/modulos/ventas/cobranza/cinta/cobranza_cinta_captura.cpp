@@ -122,6 +122,7 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
     QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     std::optional<CintaCxcMovimiento> guardado;
+    std::optional<QString> sinRed;
     try {
         CintaCxcCliente nueva;
         if (corrigiendo) {
@@ -155,27 +156,23 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         guardado = encontrarMovimientoGuardadoCinta(nueva, editando, grupo, leido->texto);
     } catch (const ErrorHttp& e) {
         if (!yo || yo->cerrado()) co_return std::nullopt;
-        if (const auto offline = mensajeGuardadaOfflineCinta(e)) {
-            // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un
-            // segundo Enter encolara el mismo cargo otra vez.
-            AppSnackbar::banner(kTituloCapturaCinta, *offline);
-            idMovimientoEditando = std::nullopt;
-            capturaCtrl.ponerTexto(QString());
-            limpiarBusquedaProducto_();
-            Q_EMIT focoCapturaPedido();
-        } else {
-            AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
-        }
+        sinRed = mensajeGuardadaOfflineCinta(e);
+        if (!sinRed) AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
     } catch (const OperacionGuardadaOffline& e) {
         if (!yo || yo->cerrado()) co_return std::nullopt;
-        AppSnackbar::banner(kTituloCapturaCinta, e.mensaje());
+        sinRed = e.mensaje();
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo guardar el renglón"));
+    }
+    if (sinRed) {
+        // Quedó en la cola: cuenta como guardado. Dejar el texto en la línea haría que un
+        // segundo Enter encolara el mismo cargo otra vez.
+        AppSnackbar::banner(kTituloCapturaCinta, *sinRed);
         idMovimientoEditando = std::nullopt;
         capturaCtrl.ponerTexto(QString());
         limpiarBusquedaProducto_();
         Q_EMIT focoCapturaPedido();
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return std::nullopt;
-        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo guardar el renglón"));
     }
     guardando = false;
     co_return guardado;
@@ -221,26 +218,42 @@ QCoro::Task<> CobranzaCintaController::eliminarRenglon(CintaCxcMovimiento linea)
         co_return;
     }
     QPointer<CobranzaCintaController> yo(this);
+    const qint64 id = linea.idMovimiento;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, id] {
+        return apiCliente_.ocultarMovimientoCintaCxc(id);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo eliminar el renglón"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    if (!yo || yo->cerrado()) co_return;
+    if (!nueva) {
+        co_await cargar();
+        co_return;
+    }
+    if (idMovimientoEditando.value() == id) cancelarEdicion();
+    asegurarGrupoActivo_();
+}
+
+QCoro::Task<std::optional<CintaCxcCliente>>
+CobranzaCintaController::escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio,
+                                        QString textoFalla) {
+    QPointer<CobranzaCintaController> yo(this);
     guardando = true;
-    bool recargar = false;
+    std::optional<CintaCxcCliente> escrita;
     try {
-        auto envio = apiCliente_.ocultarMovimientoCintaCxc(linea.idMovimiento);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
+        auto tarea = envio();
+        CintaCxcCliente nueva = co_await std::move(tarea);
+        if (!yo || yo->cerrado()) co_return std::nullopt;
         cinta = nueva;
-        if (idMovimientoEditando.value() == linea.idMovimiento) cancelarEdicion();
-        asegurarGrupoActivo_();
+        escrita = nueva;
     } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
+        if (!yo || yo->cerrado()) co_return std::nullopt;
         AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
-        recargar = true;
     } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo eliminar el renglón"));
-        recargar = true;
+        if (!yo || yo->cerrado()) co_return std::nullopt;
+        AppSnackbar::banner(kTituloCapturaCinta, textoFalla);
     }
     guardando = false;
-    if (recargar) co_await cargar();
+    co_return escrita;
 }
 
 // --- Ordenar ---
@@ -274,24 +287,14 @@ QCoro::Task<> CobranzaCintaController::reordenar(int anterior, int nuevo) {
         ids << m.idMovimiento;
 
     QPointer<CobranzaCintaController> yo(this);
-    guardando = true;
-    bool recargar = false;
-    try {
-        auto envio = apiCliente_.reordenarMovimientosCintaCxc(copia.idCuenta, ids);
-        CintaCxcCliente respuesta = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
-        cinta = respuesta;
-    } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloCapturaCinta, mensajeDesdeDio(e));
-        recargar = true;
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloCapturaCinta, QStringLiteral("No se pudo reordenar"));
-        recargar = true;
-    }
-    guardando = false;
-    if (recargar) co_await cargar();
+    const qint64 idCuenta = copia.idCuenta;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta, ids] {
+        return apiCliente_.reordenarMovimientosCintaCxc(idCuenta, ids);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo reordenar"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    // Si falló, la cinta del servidor devuelve su orden.
+    if (yo && !yo->cerrado() && !nueva) co_await cargar();
 }
 
 // --- Búsqueda de productos ---

@@ -169,7 +169,8 @@ public:
 
     // Las ventanas que esperan al usuario; las pruebas las cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
-    std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString valorInicial)> pedirNombreSubgrupo;
+    std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString valorInicial)>
+        pedirNombreSubgrupo;
     std::function<QCoro::Task<std::optional<CapturaSatLinea>>(VentaLinea, std::optional<ArticuloLigadoSat>,
                                                               double cantidadSugerida, bool permitirArticulo)>
         abrirCapturaSat;
@@ -192,6 +193,11 @@ private:
     QCoro::Task<bool> vincularArticuloRenglon_(CintaCxcMovimiento linea, std::optional<qint64> idArticulo,
                                                OpcionesVinculoArticuloCinta opciones = {});
     void sincronizarAplicaIva_();
+    // Una escritura que contesta la cinta entera, bajo `guardando`: la respuesta reemplaza la
+    // cinta; una falla se avisa en «Cinta» con el texto de la petición o `textoFalla`. Nada
+    // cuando falló (o la pantalla ya se cerró).
+    QCoro::Task<std::optional<CintaCxcCliente>>
+    escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio, QString textoFalla);
     void ponerVentanasCinta_();
     QCoro::Task<> migrarGeneralAOtrosSiAplica_(quint64 carga);
     void asegurarGrupoActivo_();

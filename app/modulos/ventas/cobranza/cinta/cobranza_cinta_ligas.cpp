@@ -61,8 +61,9 @@ QCoro::Task<> CobranzaCintaController::capturarSatRenglon(CintaCxcMovimiento lin
     }
     const bool deVenta = vieneDeVentaCinta(linea);
     if (deVenta && linea.conceptoSat && linea.conceptoSat->esArticulo()) {
-        AppSnackbar::banner(kTituloClavesSatCinta,
-                            QStringLiteral("Este renglón viene de una venta; cambia sus claves en el catálogo"));
+        AppSnackbar::banner(
+            kTituloClavesSatCinta,
+            QStringLiteral("Este renglón viene de una venta; cambia sus claves en el catálogo"));
         co_return;
     }
     std::optional<ArticuloLigadoSat> ligado;
@@ -105,7 +106,8 @@ QCoro::Task<> CobranzaCintaController::capturarSatRenglon(CintaCxcMovimiento lin
 }
 
 QCoro::Task<> CobranzaCintaController::asignarConceptoRenglon_(CintaCxcMovimiento linea,
-                                                               std::optional<qint64> idConcepto, bool recordar) {
+                                                               std::optional<qint64> idConcepto,
+                                                               bool recordar) {
     if (vinculandoRenglon.value()) co_return;
     QPointer<CobranzaCintaController> yo(this);
     vinculandoRenglon = true;
@@ -158,8 +160,8 @@ QCoro::Task<bool> CobranzaCintaController::vincularArticuloRenglon_(CintaCxcMovi
 
 QCoro::Task<> CobranzaCintaController::quitarSatRenglon(CintaCxcMovimiento linea) {
     QPointer<CobranzaCintaController> yo(this);
-    auto pregunta = confirmar(QStringLiteral("¿Quitar el concepto SAT de este renglón?"), QStringLiteral("Quitar"),
-                              QStringLiteral("Quitar claves SAT"));
+    auto pregunta = confirmar(QStringLiteral("¿Quitar el concepto SAT de este renglón?"),
+                              QStringLiteral("Quitar"), QStringLiteral("Quitar claves SAT"));
     const bool si = co_await std::move(pregunta);
     if (!yo || yo->cerrado() || !si) co_return;
     auto quitar = asignarConceptoRenglon_(linea, std::nullopt, false);
@@ -185,8 +187,8 @@ QCoro::Task<> CobranzaCintaController::quitarArticuloRenglon(CintaCxcMovimiento 
 QCoro::Task<> CobranzaCintaController::agregarArticuloDesdeCatalogo(ArticuloListaItem articulo) {
     if (guardando.value() || vinculandoRenglon.value()) co_return;
     if (!(articulo.precioVenta > 0)) {
-        AppSnackbar::banner(kTituloProductoCinta,
-                            QStringLiteral("«") + articulo.nombre + QStringLiteral("» no tiene precio de venta"));
+        AppSnackbar::banner(kTituloProductoCinta, QStringLiteral("«") + articulo.nombre +
+                                                      QStringLiteral("» no tiene precio de venta"));
         co_return;
     }
     const double cantidad = extraerPrefijoCantidadBusquedaCinta(capturaCtrl.texto().trimmed()).cantidad;
@@ -225,30 +227,25 @@ QCoro::Task<> CobranzaCintaController::setAplicaIva(bool valor) {
         co_return;
     }
     if (g->tieneFacturados && valor != g->aplicaIva) {
-        AppSnackbar::banner(kTituloLigasCinta,
-                            QStringLiteral("El subgrupo tiene renglones facturados; el IVA no se puede cambiar"));
+        AppSnackbar::banner(
+            kTituloLigasCinta,
+            QStringLiteral("El subgrupo tiene renglones facturados; el IVA no se puede cambiar"));
         co_return;
     }
     const bool previo = aplicaIva.value();
     aplicaIva = valor;
     QPointer<CobranzaCintaController> yo(this);
-    guardando = true;
-    try {
-        auto envio = apiCliente_.actualizarAplicaIvaCintaCxc(g->idCuenta, valor);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
-        cinta = nueva;
+    const qint64 idCuenta = g->idCuenta;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta, valor] {
+        return apiCliente_.actualizarAplicaIvaCintaCxc(idCuenta, valor);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo guardar el IVA"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    if (!yo || yo->cerrado()) co_return;
+    if (nueva)
         revisionCinta = revisionCinta.value() + 1;
-    } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
+    else
         aplicaIva = previo;
-        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        aplicaIva = previo;
-        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo guardar el IVA"));
-    }
-    guardando = false;
 }
 
 // --- Subgrupos ---
@@ -270,27 +267,21 @@ QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
         AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
         co_return;
     }
-    guardando = true;
-    try {
-        const QString clave =
-            crearIdempotencyKeySeguro(QStringLiteral("cinta-grupo"), QString::number(idCliente) + u'-' + *nombre);
-        auto envio = apiCliente_.crearGrupoCintaCxc(idCliente, clave, *nombre);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
-        cinta = nueva;
-        grupoActivo = *nombre;
-        ticketVentaActiva = std::nullopt;
-        // El IVA que se ve es el del subgrupo que quedó abierto, no el del chip anterior.
-        sincronizarAplicaIva_();
-        Q_EMIT focoCapturaPedido();
-    } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo crear el subgrupo"));
-    }
-    guardando = false;
+    const QString clave =
+        crearIdempotencyKeySeguro(QStringLiteral("cinta-grupo"), QString::number(idCliente) + u'-' + *nombre);
+    const qint64 cliente = idCliente;
+    const QString nuevoNombre = *nombre;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, cliente, clave, nuevoNombre] {
+        return apiCliente_.crearGrupoCintaCxc(cliente, clave, nuevoNombre);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo crear el subgrupo"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    if (!yo || yo->cerrado() || !nueva) co_return;
+    grupoActivo = nuevoNombre;
+    ticketVentaActiva = std::nullopt;
+    // El IVA que se ve es el del subgrupo que quedó abierto, no el del chip anterior.
+    sincronizarAplicaIva_();
+    Q_EMIT focoCapturaPedido();
 }
 
 QCoro::Task<> CobranzaCintaController::editarSubgrupoInteractivo(CintaCxcGrupo grupo) {
@@ -302,23 +293,17 @@ QCoro::Task<> CobranzaCintaController::editarSubgrupoInteractivo(CintaCxcGrupo g
         AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("Ese nombre está reservado"));
         co_return;
     }
-    guardando = true;
-    try {
-        auto envio = apiCliente_.renombrarGrupoCintaCxc(grupo.idCuenta, *nombre);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
-        cinta = nueva;
-        grupoActivo = *nombre;
-        ticketVentaActiva = std::nullopt;
-        sincronizarAplicaIva_();
-    } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo renombrar el subgrupo"));
-    }
-    guardando = false;
+    const qint64 idCuenta = grupo.idCuenta;
+    const QString nuevoNombre = *nombre;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta, nuevoNombre] {
+        return apiCliente_.renombrarGrupoCintaCxc(idCuenta, nuevoNombre);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo renombrar el subgrupo"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    if (!yo || yo->cerrado() || !nueva) co_return;
+    grupoActivo = nuevoNombre;
+    ticketVentaActiva = std::nullopt;
+    sincronizarAplicaIva_();
 }
 
 QCoro::Task<> CobranzaCintaController::eliminarSubgrupoInteractivo(CintaCxcGrupo grupo) {
@@ -338,34 +323,28 @@ QCoro::Task<> CobranzaCintaController::eliminarSubgrupoInteractivo(CintaCxcGrupo
     auto pregunta = confirmar(mensaje, QStringLiteral("Eliminar"), QStringLiteral("Eliminar subgrupo"));
     const bool si = co_await std::move(pregunta);
     if (!yo || yo->cerrado() || !si) co_return;
-    guardando = true;
-    bool recargar = false;
-    try {
-        auto envio = apiCliente_.ocultarGrupoCintaCxc(grupo.idCuenta);
-        CintaCxcCliente nueva = co_await std::move(envio);
-        if (!yo || yo->cerrado()) co_return;
-        cinta = nueva;
-        if (grupoActivo.value().trimmed() == grupo.nombreGrupo) grupoActivo = QString();
-        asegurarGrupoActivo_();
-        sincronizarAplicaIva_();
-    } catch (const ErrorHttp& e) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, mensajeDesdeDio(e));
-        recargar = true;
-    } catch (...) {
-        if (!yo || yo->cerrado()) co_return;
-        AppSnackbar::banner(kTituloLigasCinta, QStringLiteral("No se pudo eliminar el subgrupo"));
-        recargar = true;
+    const qint64 idCuenta = grupo.idCuenta;
+    std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, idCuenta] {
+        return apiCliente_.ocultarGrupoCintaCxc(idCuenta);
+    };
+    auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo eliminar el subgrupo"));
+    const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);
+    if (!yo || yo->cerrado()) co_return;
+    if (!nueva) {
+        co_await cargar();
+        co_return;
     }
-    guardando = false;
-    if (recargar) co_await cargar();
+    if (grupoActivo.value().trimmed() == grupo.nombreGrupo) grupoActivo = QString();
+    asegurarGrupoActivo_();
+    sincronizarAplicaIva_();
 }
 
 QCoro::Task<> CobranzaCintaController::editarVentaDesdeChip(VentaDocumentoResumen venta) {
     if (!venta.puedeEditarDetalleCredito()) {
-        AppSnackbar::banner(kTituloLigasCinta, venta.tieneFacturaTimbrada()
-                                                   ? QStringLiteral("La venta ya tiene CFDI; no se puede editar")
-                                                   : QStringLiteral("Solo notas a crédito con saldo y sin facturar"));
+        AppSnackbar::banner(kTituloLigasCinta,
+                            venta.tieneFacturaTimbrada()
+                                ? QStringLiteral("La venta ya tiene CFDI; no se puede editar")
+                                : QStringLiteral("Solo notas a crédito con saldo y sin facturar"));
         co_return;
     }
     QPointer<CobranzaCintaController> yo(this);

@@ -325,7 +325,12 @@ QWidget* CobranzaCintaPantalla::construirChips_() {
     chipSubgrupo_ = new QPushButton(QStringLiteral("Subgrupo"));
     chipSubgrupo_->setProperty("tipo", QStringLiteral("chipAccion"));
     chipSubgrupo_->setFixedHeight(kAltoFilaChipsCinta - 4);
-    chipSubgrupo_->setIcon(iconoMaterial(QStringLiteral("add"), AppTheme::actual().colores.onSurfaceVariant, 14));
+    chipSubgrupo_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont fuenteChip = chipSubgrupo_->font();
+    fuenteChip.setPixelSize(12);
+    chipSubgrupo_->setFont(fuenteChip);
+    chipSubgrupo_->setIcon(
+        iconoMaterial(QStringLiteral("add"), AppTheme::actual().colores.onSurfaceVariant, 14));
     chipSubgrupo_->setIconSize(QSize(14, 14));
     chipSubgrupo_->setObjectName(QStringLiteral("chipSubgrupo"));
     connect(chipSubgrupo_, &QPushButton::clicked, this,

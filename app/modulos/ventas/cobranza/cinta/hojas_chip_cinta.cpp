@@ -45,8 +45,7 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
     }
     QColor color = e.colorError && e.habilitada ? c.error : c.onSurface;
     if (!e.habilitada) color.setAlpha(97);
-    auto* w = e.tipo == EntradaHojaCinta::Tipo::accion ? static_cast<QWidget*>(new QPushButton)
-                                                       : new QWidget;
+    auto* w = e.tipo == EntradaHojaCinta::Tipo::accion ? static_cast<QWidget*>(new QPushButton) : new QWidget;
     w->setObjectName(e.tipo == EntradaHojaCinta::Tipo::encabezado ? QStringLiteral("encabezadoHojaCinta")
                                                                   : QStringLiteral("entradaHojaCinta"));
     w->setAccessibleName(e.titulo);
@@ -84,6 +83,9 @@ QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo) {
     using T = EntradaHojaCinta::Tipo;
     using A = EntradaHojaCinta::Accion;
     const bool vacio = grupo.movimientos.isEmpty();
+    bool facturados = grupo.tieneFacturados;
+    for (const auto& m : grupo.movimientos)
+        facturados = facturados || m.estaFacturado();
     QList<EntradaHojaCinta> l;
     l << EntradaHojaCinta{.tipo = T::encabezado,
                           .icono = QStringLiteral("folder"),
@@ -94,14 +96,14 @@ QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo) {
     l << EntradaHojaCinta{.tipo = T::divisor};
     l << EntradaHojaCinta{.accion = A::editarNombre,
                           .icono = QStringLiteral("edit"),
-                          .titulo = grupo.tieneFacturados
-                                        ? QStringLiteral("Editar nombre (tiene renglones facturados)")
-                                        : QStringLiteral("Editar nombre"),
-                          .habilitada = !grupo.tieneFacturados};
+                          .titulo = facturados ? QStringLiteral("Editar nombre (tiene renglones facturados)")
+                                               : QStringLiteral("Editar nombre"),
+                          .habilitada = !facturados};
     l << EntradaHojaCinta{.accion = A::eliminar,
                           .icono = QStringLiteral("delete"),
                           .titulo = QStringLiteral("Eliminar"),
-                          .subtitulo = vacio ? QString() : QStringLiteral("Primero quita o mueve sus renglones"),
+                          .subtitulo =
+                              vacio ? QString() : QStringLiteral("Primero quita o mueve sus renglones"),
                           .habilitada = vacio,
                           .colorError = true};
     return l;

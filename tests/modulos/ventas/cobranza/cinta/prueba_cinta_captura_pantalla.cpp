@@ -31,8 +31,10 @@ CintaCxcMovimiento renglonPantallaCaptura(qint64 id, double monto, const QString
 }
 
 Json cintaVaciaPantalla() {
-    return Json{{"idCliente", 15},
-                {"grupos", Json::array({Json{{"idCuenta", 3}, {"nombreGrupo", "Renta"}, {"movimientos", Json::array()}}})}};
+    return Json{
+        {"idCliente", 15},
+        {"grupos",
+         Json::array({Json{{"idCuenta", 3}, {"nombreGrupo", "Renta"}, {"movimientos", Json::array()}}})}};
 }
 
 void ratonEnLista(QWidget* vista, QEvent::Type tipo, const QPoint& p, Qt::MouseButton boton,
@@ -124,8 +126,10 @@ private Q_SLOTS:
         QTest::mouseClick(pantalla_->lista()->viewport(), Qt::LeftButton, {}, centroFila(0));
         campo = pantalla_->barraCaptura()->campo();
         QCOMPARE(campo->text(), QStringLiteral("100 luz"));
-        QVERIFY(hastaQue([&] { return pantalla_->findChild<QPushButton*>(QStringLiteral("enviarRenglon"))->text() ==
-                                      QStringLiteral("OK"); }));
+        QVERIFY(hastaQue([&] {
+            return pantalla_->findChild<QPushButton*>(QStringLiteral("enviarRenglon"))->text() ==
+                   QStringLiteral("OK");
+        }));
         QCOMPARE(campo->placeholderText(), QStringLiteral("Corrige y Enter"));
         QVERIFY(pantalla_->findChild<FranjaSatRenglon*>()->isVisible());
 
@@ -134,7 +138,8 @@ private Q_SLOTS:
         campo->setFocus();
         campo->end(false);
         QTest::keyClick(campo, Qt::Key_Delete);
-        QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/cuentas-cxc/movimientos/5/ocultar") == 1; }));
+        QVERIFY(
+            hastaQue([&] { return backend_->cuantas("PATCH", "/cuentas-cxc/movimientos/5/ocultar") == 1; }));
         QCOMPARE(confirmaciones_, 1);
     }
 
@@ -152,8 +157,10 @@ private Q_SLOTS:
                            renglonPantallaCaptura(6, 50, QStringLiteral("50 agua"))});
         backend_->responder("PATCH", "/cuentas-cxc/movimientos/6/ocultar", 200, cintaVaciaPantalla());
         const QPoint inicio = centroFila(1) + QPoint(60, 0);
-        arrastrarEnLista(p.lista()->viewport(), inicio, inicio - QPoint(GestosListaCinta::kUmbralDeslizar + 20, 0));
-        QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/cuentas-cxc/movimientos/6/ocultar") == 1; }));
+        arrastrarEnLista(p.lista()->viewport(), inicio,
+                         inicio - QPoint(GestosListaCinta::kUmbralDeslizar + 20, 0));
+        QVERIFY(
+            hastaQue([&] { return backend_->cuantas("PATCH", "/cuentas-cxc/movimientos/6/ocultar") == 1; }));
         QCOMPARE(confirmaciones_, 1);
         // El deslizamiento no cuenta como toque: no empezó una corrección.
         QVERIFY(!c_->idMovimientoEditando.value());
@@ -185,9 +192,11 @@ private Q_SLOTS:
         };
         Q_EMIT p.menuChipPedido(QStringLiteral("Renta"), QPoint());
         HojaChipCinta* hoja = nullptr;
-        QVERIFY(hastaQue([&] { return (hoja = QApplication::activeModalWidget()
-                                                  ? qobject_cast<HojaChipCinta*>(QApplication::activeModalWidget())
-                                                  : nullptr) != nullptr; }));
+        QVERIFY(hastaQue([&] {
+            return (hoja = QApplication::activeModalWidget()
+                               ? qobject_cast<HojaChipCinta*>(QApplication::activeModalWidget())
+                               : nullptr) != nullptr;
+        }));
         QPushButton* editar = nullptr;
         for (auto* b : hoja->findChildren<QPushButton*>(QStringLiteral("entradaHojaCinta")))
             if (b->accessibleName() == u"Editar nombre") editar = b;

@@ -1,15 +1,15 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "core/offline/outbox_repository.h"
-#include "core/network/crear_cliente_dio_api.h"
 #include "core/ui/app_banner.h"
-#include "marco/json/json.h"
 #include "core/ui/texto_lineas.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
@@ -40,8 +40,8 @@ Json movimientoCaptura(qint64 id, double monto, const QString& captura, Json ext
 }
 
 Json grupoCaptura(qint64 idCuenta, const QString& nombre, Json movimientos, double subtotal = 0) {
-    return Json{{"idCuenta", idCuenta},     {"nombreGrupo", nombre}, {"aplicaIva", false},
-                {"subtotal", subtotal},     {"ivaMonto", 0.0},       {"total", subtotal},
+    return Json{{"idCuenta", idCuenta},      {"nombreGrupo", nombre}, {"aplicaIva", false},
+                {"subtotal", subtotal},      {"ivaMonto", 0.0},       {"total", subtotal},
                 {"movimientos", movimientos}};
 }
 
@@ -78,8 +78,8 @@ class PruebaCobranzaCintaCaptura : public QObject, protected MontajeCliente {
                                               {"total", 50.0},
                                               {"saldoPendiente", 50.0}}}));
         auto& c = Registro::instancia().poner(std::make_unique<CobranzaCintaController>(OpcionesCobranzaCinta{
-            .argumentos = QVariant(QVariantMap{{QStringLiteral("idCliente"), 15},
-                                               {QStringLiteral("grupoActivo"), chip}})}));
+            .argumentos = QVariant(
+                QVariantMap{{QStringLiteral("idCliente"), 15}, {QStringLiteral("grupoActivo"), chip}})}));
         hastaQue([&] { return !c.cargando.value() && backend_->cuantas("GET", "/ventas") > 0; });
         hastaQue([&] { return !c.cargando.value(); });
         return c;
@@ -150,10 +150,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("sin monto") << "Renta" << "recarga" << "Escribe un monto o cuenta al inicio";
-        QTest::newRow("resumen") << "Resumen" << "200 recarga"
+        QTest::newRow("sin monto") << "Renta"
+                                   << "recarga"
+                                   << "Escribe un monto o cuenta al inicio";
+        QTest::newRow("resumen") << "Resumen"
+                                 << "200 recarga"
                                  << "Elige o crea un subgrupo para capturar renglones.";
-        QTest::newRow("venta") << "venta #V-7" << "200 recarga"
+        QTest::newRow("venta") << "venta #V-7"
+                               << "200 recarga"
                                << "Elige o crea un subgrupo para capturar renglones.";
     }
     void capturasQueNoSeMandan() {
@@ -220,7 +224,8 @@ private Q_SLOTS:
         QTest::newRow("facturado") << "FACTURADO"
                                    << "Renglón facturado en F-A12; cancela el CFDI para modificarlo";
         QTest::newRow("reservado")
-            << "RESERVADO" << "Renglón reservado en el documento A12 sin timbrar; libéralo o timbra para continuar";
+            << "RESERVADO"
+            << "Renglón reservado en el documento A12 sin timbrar; libéralo o timbra para continuar";
     }
     void eliminarRenglonBloqueado() {
         QFETCH(QString, estado);
@@ -249,9 +254,9 @@ private Q_SLOTS:
     }
     void reordenarMuestraAlMomentoYRecargaSiFalla() {
         QFETCH(int, estado);
-        const Json tres = unaRenta(Json::array({movimientoCaptura(300, 10.1, "10.1 a"),
-                                                movimientoCaptura(301, 20.2, "20.2 b"),
-                                                movimientoCaptura(302, 30.3, "30.3 c")}));
+        const Json tres = unaRenta(
+            Json::array({movimientoCaptura(300, 10.1, "10.1 a"), movimientoCaptura(301, 20.2, "20.2 b"),
+                         movimientoCaptura(302, 30.3, "30.3 c")}));
         auto& c = abrir(tres);
         const int lecturas = backend_->cuantas("GET", kRutaCintaCaptura);
         backend_->responder("PUT", "/cuentas-cxc/3/reordenar",
@@ -274,8 +279,9 @@ private Q_SLOTS:
 
     void busquedaDeProductos() {
         auto& c = abrir(unaRenta());
-        backend_->responder("GET", "/articulos", 200,
-                            Json::array({Json{{"idArticulo", 1}, {"nombre", "Tornillo"}, {"precioVenta", 2.5}}}));
+        backend_->responder(
+            "GET", "/articulos", 200,
+            Json::array({Json{{"idArticulo", 1}, {"nombre", "Tornillo"}, {"precioVenta", 2.5}}}));
         c.setModoBuscarProducto(true);
         c.onCapturaProductoCambiada(QStringLiteral("6* t"));
         QTest::qWait(450);
@@ -287,9 +293,10 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().parametro(QStringLiteral("q")), QStringLiteral("tor"));
 
         // Una respuesta que llega después de salir del modo no se muestra.
-        backend_->responder("GET", "/articulos",
-                            RespuestaFalsa::json(200, Json::array({Json{{"idArticulo", 2}, {"nombre", "Tuerca"}}}))
-                                .conRetraso(200));
+        backend_->responder(
+            "GET", "/articulos",
+            RespuestaFalsa::json(200, Json::array({Json{{"idArticulo", 2}, {"nombre", "Tuerca"}}}))
+                .conRetraso(200));
         c.onCapturaProductoCambiada(QStringLiteral("tuer"));
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/articulos") == 2; }));
         c.setModoBuscarProducto(false);
@@ -303,8 +310,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("enviado");
         QTest::addColumn<double>("cantidad");
         QTest::addColumn<bool>("descontar");
-        QTest::newRow("entera") << "3*cable" << "3*120 Cable UTP 14 dic" << 3.0 << true;
-        QTest::newRow("decimal") << "2.5 cable" << "2.5*120 Cable UTP 14 dic" << 2.5 << false;
+        QTest::newRow("entera") << "3*cable"
+                                << "3*120 Cable UTP 14 dic" << 3.0 << true;
+        QTest::newRow("decimal") << "2.5 cable"
+                                 << "2.5*120 Cable UTP 14 dic" << 2.5 << false;
     }
     void articuloTocadoSeCapturaYSeLiga() {
         QFETCH(QString, captura);
@@ -348,7 +357,9 @@ private Q_SLOTS:
         backend_->responder("POST", "/clientes/15/cuentas-cxc/grupos", 200,
                             cintaCaptura(Json::array({grupoCaptura(3, "Renta", Json::array()),
                                                       grupoCaptura(8, nombre, Json::array())})));
-        c.pedirNombreSubgrupo = [nombre](QString, QString) { return listoCon(std::optional<QString>(nombre)); };
+        c.pedirNombreSubgrupo = [nombre](QString, QString) {
+            return listoCon(std::optional<QString>(nombre));
+        };
         esperar(c.crearSubgrupoInteractivo());
         QCOMPARE(backend_->cuantas("POST", "/clientes/15/cuentas-cxc/grupos"), reservado ? 0 : 1);
         if (reservado) {
@@ -363,10 +374,48 @@ private Q_SLOTS:
 
     void renombrarASuMismoNombreNoManda() {
         auto& c = abrir(unaRenta());
-        c.pedirNombreSubgrupo = [](QString, QString inicial) { return listoCon(std::optional<QString>(inicial)); };
+        c.pedirNombreSubgrupo = [](QString, QString inicial) {
+            return listoCon(std::optional<QString>(inicial));
+        };
         esperar(c.editarSubgrupoInteractivo(*c.grupoActual()));
         QCOMPARE(backend_->cuantas("PATCH", "/cuentas-cxc/3"), 0);
         QVERIFY(!AppBanner::actual());
+    }
+
+    void eliminarSubgrupoCuentaSusCargosActivos_data() {
+        QTest::addColumn<QString>("estadoCargo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("sin cargos activos") << "PAUSADO" << QStringLiteral("¿Eliminar el subgrupo «Luz»?");
+        QTest::newRow("un cargo activo")
+            << "ACTIVO"
+            << QStringLiteral(
+                   "¿Eliminar el subgrupo «Luz»?\n\nTiene 1 cargo(s) automático(s): quedarán en pausa y "
+                   "podrás continuarlos en otro subgrupo o terminarlos.");
+    }
+    void eliminarSubgrupoCuentaSusCargosActivos() {
+        QFETCH(QString, estadoCargo);
+        QFETCH(QString, mensaje);
+        Json cinta = cintaCaptura(
+            Json::array({grupoCaptura(3, "Renta", Json::array()), grupoCaptura(4, "Luz", Json::array())}));
+        cinta["cargosAuto"] =
+            Json::array({Json{{"idCargo", 1}, {"idCuenta", 4}, {"estado", estadoCargo.toStdString()}}});
+        backend_->responder("GET", kRutaCintaCaptura, 200, cinta);
+        backend_->responder("GET", "/ventas", 200, Json::array());
+        auto& c = Registro::instancia().poner(std::make_unique<CobranzaCintaController>(OpcionesCobranzaCinta{
+            .argumentos = QVariant(QVariantMap{{QStringLiteral("idCliente"), 15},
+                                               {QStringLiteral("grupoActivo"), QStringLiteral("Luz")}})}));
+        QVERIFY(hastaQue([&] { return c.cinta.value().has_value() && !c.cargando.value(); }));
+        backend_->responder("PATCH", "/cuentas-cxc/4/ocultar", 200, cintaCaptura(unaRenta()));
+        QString visto;
+        c.confirmar = [&](QString m, QString, QString) {
+            visto = m;
+            return listoCon(true);
+        };
+        esperar(c.eliminarSubgrupoInteractivo(*c.grupoManualPorNombre(QStringLiteral("Luz"))));
+        QCOMPARE(visto, mensaje);
+        QCOMPARE(backend_->cuantas("PATCH", "/cuentas-cxc/4/ocultar"), 1);
+        // El chip abierto ya no existe: vuelve al resumen.
+        QCOMPARE(c.grupoActivo.value(), QStringLiteral("Resumen"));
     }
 
     void conceptoSobreArticuloLigadoPrimeroDesliga_data() {
@@ -433,7 +482,8 @@ private Q_SLOTS:
     }
 
     void ivaRechazadoConFacturados() {
-        Json grupos = unaRenta(Json::array({movimientoCaptura(5, 100, "100 luz", Json{{"estadoFactura", "FACTURADO"}})}));
+        Json grupos = unaRenta(
+            Json::array({movimientoCaptura(5, 100, "100 luz", Json{{"estadoFactura", "FACTURADO"}})}));
         auto& c = abrir(grupos);
         esperar(c.setAplicaIva(true));
         QCOMPARE(bannerCaptura("mensajeBanner"),
@@ -493,18 +543,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitulo");
         QTest::addColumn<int>("boton");
         QTest::addColumn<int>("quitar");
-        QTest::newRow("sin claves") << R"({})" << "Sin claves SAT"
+        QTest::newRow("sin claves") << R"({})"
+                                    << "Sin claves SAT"
                                     << "Liga un producto o asigna claves (se pedirán al facturar)" << 1 << 0;
         QTest::newRow("concepto") << R"({"conceptoSat":{"descripcion":"Renta","claveProdServ":"80131500",
             "claveUnidad":"E48","objetoImp":"02"}})"
-                                  << "Renta" << "80131500 · E48 · 02 — Sí objeto de impuesto" << 2 << 2;
+                                  << "Renta"
+                                  << "80131500 · E48 · 02 — Sí objeto de impuesto" << 2 << 2;
         QTest::newRow("articulo con stock")
-            << R"({"articulo":{"idArticulo":4,"nombre":"Cable"},"stockDescontado":3})" << "Cable"
+            << R"({"articulo":{"idArticulo":4,"nombre":"Cable"},"stockDescontado":3})"
+            << "Cable"
             << "Producto sin claves SAT · −3 inventario" << 2 << 1;
         QTest::newRow("fijado por la venta")
             << R"({"idVentaOrigen":7,"conceptoSat":{"origen":"ARTICULO","claveProdServ":"43201500",
             "claveUnidad":"H87","objetoImp":"02"}})"
-            << "Del artículo" << "43201500 · H87 · 02 — Sí objeto de impuesto" << 0 << 0;
+            << "Del artículo"
+            << "43201500 · H87 · 02 — Sí objeto de impuesto" << 0 << 0;
     }
     void franjaSat() {
         QFETCH(QString, json);
