@@ -122,7 +122,7 @@ FranjaSatRenglon::FranjaSatRenglon(CobranzaCintaController& c, QWidget* parent)
     fila->addWidget(giro_);
     boton_ = new QPushButton;
     boton_->setObjectName(QStringLiteral("capturarSatRenglon"));
-    boton_->setFlat(true);
+    boton_->setProperty("tipo", QStringLiteral("texto"));
     connect(boton_, &QPushButton::clicked, this,
             [this] { lanzar(c_.capturarSatRenglon(linea_), QStringLiteral("Claves SAT")); });
     fila->addWidget(boton_);

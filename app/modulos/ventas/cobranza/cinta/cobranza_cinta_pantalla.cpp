@@ -323,7 +323,7 @@ QWidget* CobranzaCintaPantalla::construirChips_() {
     fila->addWidget(desliza, 1);
     // Un botón con aspecto de chip de acción: no es un chip de la cinta ni pide menú.
     chipSubgrupo_ = new QPushButton(QStringLiteral("Subgrupo"));
-    chipSubgrupo_->setProperty("tipo", QStringLiteral("chipAccion"));
+    chipSubgrupo_->setProperty("tipo", QStringLiteral("chip"));
     chipSubgrupo_->setFixedHeight(kAltoFilaChipsCinta - 4);
     chipSubgrupo_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QFont fuenteChip = chipSubgrupo_->font();

@@ -69,7 +69,7 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
     fila->addLayout(textos, 1);
     if (!e.derecha.isEmpty()) fila->addWidget(etiquetaHojaCinta(e.derecha, 12, false, c.onSurfaceVariant));
     if (auto* b = qobject_cast<QPushButton*>(w)) {
-        b->setFlat(true);
+        b->setProperty("tipo", QStringLiteral("texto"));
         b->setEnabled(e.habilitada);
         b->setCursor(Qt::PointingHandCursor);
         QObject::connect(b, &QPushButton::clicked, b, std::move(alElegir));
