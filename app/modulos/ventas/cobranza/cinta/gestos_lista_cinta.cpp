@@ -1,5 +1,7 @@
 #include "modulos/ventas/cobranza/cinta/gestos_lista_cinta.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
@@ -8,9 +10,36 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
 namespace nuvra {
+
+namespace {
+
+// La marca del gesto sobre la lista; no recibe el ratón.
+class MarcaGestoCinta : public QWidget {
+public:
+    bool borrar = false;
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const auto& c = AppTheme::actual().colores;
+        if (!borrar) {
+            p.fillRect(rect(), c.primary);
+            return;
+        }
+        QColor fondo = c.error;
+        fondo.setAlpha(60);
+        p.fillRect(rect(), fondo);
+        iconoMaterial(QStringLiteral("delete"), c.error, 14)
+            .paint(&p, QRect(width() - 18, (height() - 14) / 2, 14, 14));
+    }
+};
+
+} // namespace
 
 QCoro::Task<> pedirEliminarRenglonCinta(CobranzaCintaController& c, CintaCxcMovimiento linea) {
     if (linea.estaBloqueado() || c.modoFacturar.value() || c.guardando.value()) co_return;
@@ -28,6 +57,33 @@ GestosListaCinta::GestosListaCinta(QListView* lista, ModeloListaCinta* modelo, C
     , modelo_(modelo)
     , c_(c) {
     lista_->viewport()->installEventFilter(this);
+    marca_ = new MarcaGestoCinta(lista_->viewport());
+    marca_->setObjectName(QStringLiteral("marcaGestoCinta"));
+    marca_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marca_->hide();
+}
+
+void GestosListaCinta::mostrarMarca_(const QPoint& punto) {
+    auto* marca = static_cast<MarcaGestoCinta*>(marca_);
+    const QRect fila = lista_->visualRect(modelo_->index(fila_));
+    if (gesto_ == Gesto::deslizar) {
+        marca->borrar = true;
+        const int ancho = qBound(0, inicio_.x() - punto.x(), fila.width());
+        marca->setGeometry(fila.right() - ancho, fila.top(), ancho, fila.height());
+    } else {
+        marca->borrar = false;
+        const QModelIndex i = lista_->indexAt(punto);
+        const QRect destino = i.isValid() ? lista_->visualRect(i) : fila;
+        const int y = punto.y() < fila.top() ? destino.top() : destino.bottom();
+        marca->setGeometry(fila.left(), y - 1, fila.width(), 2);
+    }
+    marca->show();
+    marca->raise();
+    marca->update();
+}
+
+void GestosListaCinta::ocultarMarca_() {
+    marca_->hide();
 }
 
 const CintaCxcMovimiento* GestosListaCinta::movible_(int fila) const {
@@ -76,11 +132,15 @@ bool GestosListaCinta::eventFilter(QObject* objeto, QEvent* evento) {
     }
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(evento);
-        if (gesto_ == Gesto::arrastrar || gesto_ == Gesto::deslizar) return true;
+        if (gesto_ == Gesto::arrastrar || gesto_ == Gesto::deslizar) {
+            mostrarMarca_(m->position().toPoint());
+            return true;
+        }
         if (gesto_ != Gesto::posible) return false;
         const QPoint d = m->position().toPoint() - inicio_;
         if (d.x() < -12 && std::abs(d.x()) > std::abs(d.y())) {
             gesto_ = Gesto::deslizar;
+            mostrarMarca_(m->position().toPoint());
             return true;
         }
         return false;
@@ -89,6 +149,7 @@ bool GestosListaCinta::eventFilter(QObject* objeto, QEvent* evento) {
         auto* m = static_cast<QMouseEvent*>(evento);
         const Gesto gesto = gesto_;
         gesto_ = Gesto::ninguno;
+        ocultarMarca_();
         const QPoint p = m->position().toPoint();
         if (gesto == Gesto::arrastrar) {
             lista_->viewport()->unsetCursor();

@@ -37,8 +37,13 @@ private:
     const CintaCxcMovimiento* movible_(int fila) const;
     int posicionDestino_(const QPoint& punto) const;
 
+    // Lo que se ve mientras dura el gesto: la raya de destino o el fondo de borrar.
+    void mostrarMarca_(const QPoint& punto);
+    void ocultarMarca_();
+
     QListView* lista_;
     ModeloListaCinta* modelo_;
+    QWidget* marca_ = nullptr;
     CobranzaCintaController& c_;
     Gesto gesto_ = Gesto::ninguno;
     int fila_ = -1;
