@@ -1,28 +1,39 @@
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
 
+#include "core/network/mensajes_error_http.h"
+#include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/texto_resaltado_busqueda.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDebug>
 #include <QEvent>
+#include <QHash>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 
 namespace nuvra {
 
@@ -92,6 +103,139 @@ private:
     bool alBajar_;
 };
 
+// Las fotos de las miniaturas de las sugerencias. El panel se rehace con cada pausa al
+// escribir: cada foto se descarga y decodifica una sola vez por dirección y tamaño, y la ya
+// lista (o la que falló) se reusa mientras vive el programa. Quien la dibujó mientras
+// llegaba se vuelve a pintar al llegar.
+class FotosSugerenciasBusqueda {
+public:
+    enum class Estado { cargando, lista, fallida };
+
+    static FotosSugerenciasBusqueda& instancia() {
+        static FotosSugerenciasBusqueda fotos;
+        return fotos;
+    }
+
+    Estado pedir(qint64 idArticulo, const QString& direccion, const QSize& pixeles, QWidget* quienPinta,
+                 QImage* imagen) {
+        const QString clave = direccion + QLatin1Char('@') + QString::number(pixeles.width());
+        if (fallidas_.contains(clave)) return Estado::fallida;
+        if (const auto it = listas_.constFind(clave); it != listas_.constEnd()) {
+            if (imagen) *imagen = *it;
+            return Estado::lista;
+        }
+        if (quienPinta) {
+            auto& esperan = esperan_[clave];
+            if (!esperan.contains(quienPinta)) esperan.append(quienPinta);
+        }
+        if (!pedidas_.contains(clave)) {
+            pedidas_.insert(clave);
+            lanzar(cargar_(clave, idArticulo, direccion, pixeles), QStringLiteral("Sugerencias"));
+        }
+        return fallidas_.contains(clave) ? Estado::fallida : Estado::cargando;
+    }
+
+private:
+    static constexpr int kMaximoFotos = 200;
+
+    QCoro::Task<> cargar_(QString clave, qint64 idArticulo, QString direccion, QSize pixeles) {
+        QString error;
+        try {
+            auto descarga = descargarImagenRemota(direccion, pixeles);
+            const QImage imagen = co_await std::move(descarga);
+            if (listas_.size() >= kMaximoFotos) listas_.clear();
+            listas_.insert(clave, imagen);
+        } catch (const ErrorHttp& e) {
+            error = mensajeDesdeDio(e);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        pedidas_.remove(clave);
+        if (!listas_.contains(clave)) {
+            fallidas_.insert(clave);
+            qDebug().noquote() << QStringLiteral(u"[Sugerencias] Error imagen artículo ") + QString::number(idArticulo) +
+                                      QStringLiteral(" (") + direccion + QStringLiteral("): ") + error;
+        }
+        const QList<QPointer<QWidget>> avisar = esperan_.take(clave);
+        for (const QPointer<QWidget>& w : avisar)
+            if (w) w->update();
+    }
+
+    QHash<QString, QImage> listas_;
+    QSet<QString> fallidas_;
+    QSet<QString> pedidas_;
+    QHash<QString, QList<QPointer<QWidget>>> esperan_;
+};
+
+// La miniatura de un artículo sugerido: un cuadro con esquinas de 6 y la foto recortada
+// para llenarlo; sin foto (o mientras llega) la caja sobre el cuadro teñido, y la imagen
+// rota si no cargó. Devuelve lo que se ve: "sinFoto", "cargando", "imagen" o "fallo".
+QString pintarMiniaturaSugerida(QPainter& p, const QRect& caja, const ArticuloListaItem& articulo,
+                                QWidget* quienPinta) {
+    const auto& tema = AppTheme::actual();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(caja), 6, 6);
+    QColor tinte = tema.colores.primaryContainer;
+    tinte.setAlphaF(0.5f);
+    p.fillPath(forma, tinte);
+    const QString url = articulo.primeraImagenDisponible().value_or(QString()).trimmed();
+    QString vista = QStringLiteral("sinFoto");
+    QImage imagen;
+    if (!url.isEmpty()) {
+        const qreal dpr = quienPinta ? quienPinta->devicePixelRatioF() : 1.0;
+        const QSize pixeles(qRound(caja.width() * dpr), qRound(caja.height() * dpr));
+        switch (FotosSugerenciasBusqueda::instancia().pedir(articulo.idArticulo, urlImagenArticuloPantalla(url),
+                                                            pixeles, quienPinta, &imagen)) {
+        case FotosSugerenciasBusqueda::Estado::lista: vista = QStringLiteral("imagen"); break;
+        case FotosSugerenciasBusqueda::Estado::fallida: vista = QStringLiteral("fallo"); break;
+        case FotosSugerenciasBusqueda::Estado::cargando: vista = QStringLiteral("cargando"); break;
+        }
+    }
+    const int mitad = caja.width() / 2;
+    const QRect centro(caja.center().x() - mitad / 2 + 1, caja.center().y() - mitad / 2 + 1, mitad, mitad);
+    if (vista == u"imagen") {
+        p.setClipPath(forma);
+        p.drawImage(QRectF(caja), imagen);
+    } else if (vista == u"fallo") {
+        iconoMaterial(QStringLiteral("broken_image"), tema.colores.onSurfaceVariant, mitad).paint(&p, centro);
+    } else {
+        iconoMaterial(QStringLiteral("inventory_2"), tema.colores.primary, mitad).paint(&p, centro);
+    }
+    p.restore();
+    return vista;
+}
+
+// La miniatura del producto sugerido, como widget (la de las frases la pinta el delegado).
+class MiniaturaArticuloSugerido : public QWidget {
+public:
+    MiniaturaArticuloSugerido(const ArticuloListaItem& articulo, int lado, QWidget* parent)
+        : QWidget(parent)
+        , articulo_(articulo) {
+        setObjectName(QStringLiteral("miniaturaProductoSugerido"));
+        setFixedSize(lado, lado);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Se pide ya, no hasta el primer pintado.
+        actualizarVista_();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        setProperty("estadoFoto", pintarMiniaturaSugerida(p, rect(), articulo_, this));
+    }
+
+private:
+    void actualizarVista_() {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        setProperty("estadoFoto", pintarMiniaturaSugerida(p, rect(), articulo_, this));
+    }
+
+    ArticuloListaItem articulo_;
+};
+
 QFrame* divisor(QWidget* parent) {
     auto* d = new QFrame(parent);
     d->setProperty("divisor", true);
@@ -119,15 +263,19 @@ struct MedidasFraseSugerida {
     static constexpr int kAireIzquierda = 12, kAireDerecha = 8, kAireArriba = 6, kAireAbajo = 6;
 };
 
-// Cada frase en su renglón, cortada con «…», y lo escrito resaltado como en el resto de
-// las búsquedas. Las filas que tienen producto dejan a la derecha el lugar del botón.
+// Cada frase en hasta dos renglones, la segunda cortada con «…», y lo escrito resaltado
+// como en el resto de las búsquedas. Las filas que tienen producto dejan a la derecha el
+// lugar del botón. La altura de cada fila sale de cuántos renglones ocupa su frase.
 class DelegadoFraseSugerida : public QStyledItemDelegate {
 public:
     using M = MedidasFraseSugerida;
+    static constexpr int kLadoFrente = 28;
+    static constexpr int kMaximoRenglones = 2;
 
-    DelegadoFraseSugerida(const QString& consulta, QListView* vista)
+    DelegadoFraseSugerida(const QString& consulta, const ModeloFrasesSugeridas* modelo, QListView* vista)
         : QStyledItemDelegate(vista)
         , consulta_(consulta)
+        , modelo_(modelo)
         , vista_(vista) {}
 
     void setReservaBoton(int ancho, int alto) {
@@ -137,9 +285,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
         const int ancho = qMax(opcion.rect.width(), vista_->viewport()->width());
-        const int texto = QFontMetrics(fuente()).height();
         const bool conBoton = indice.data(kRolConProducto).toBool();
-        const int contenido = qMax(28, conBoton ? qMax(texto, altoBoton_) : texto);
+        const QString frase = indice.data(Qt::DisplayRole).toString();
+        const int renglones = int(trazar(frase, anchoTexto(ancho, conBoton)).size());
+        const int texto = qMax(1, renglones) * QFontMetrics(fuente()).lineSpacing();
+        const int contenido = qMax(kLadoFrente, conBoton ? qMax(texto, altoBoton_) : texto);
         return {ancho, contenido + M::kAireArriba + M::kAireAbajo + (indice.row() > 0 ? 1 : 0)};
     }
 
@@ -153,31 +303,26 @@ public:
             fila.setTop(fila.top() + 1);
         }
         const bool conBoton = indice.data(kRolConProducto).toBool();
-        // Al frente la lupa (o la caja del artículo, del tamaño de su miniatura); al final la
-        // flecha que sube el texto al cuadro, si la fila no tiene botón.
-        const int lado = 28;
+        const auto& producto = modelo_->en(indice.row()).producto;
+        // Al frente la miniatura del artículo si tiene foto, si no la lupa; al final la flecha
+        // que sube el texto al cuadro, si la fila no tiene botón.
+        const int lado = kLadoFrente;
         const QRect frente(fila.left() + M::kAireIzquierda, fila.center().y() - lado / 2, lado, lado);
-        if (conBoton) {
-            p->setRenderHint(QPainter::Antialiasing);
-            QColor tinte = tema.colores.primaryContainer;
-            tinte.setAlphaF(0.5f);
-            p->setPen(Qt::NoPen);
-            p->setBrush(tinte);
-            p->drawRoundedRect(frente, 6, 6);
-            iconoMaterial(QStringLiteral("inventory_2"), tema.colores.primary, lado / 2)
-                .paint(p, frente.adjusted(lado / 4, lado / 4, -lado / 4, -lado / 4));
+        if (producto && producto->primeraImagenDisponible()) {
+            pintarMiniaturaSugerida(*p, frente, *producto, vista_->viewport());
         } else {
             iconoMaterial(QStringLiteral("search"), tema.colores.onSurfaceVariant, 20)
                 .paint(p, frente.adjusted(4, 4, -4, -4));
+        }
+        if (!conBoton) {
             iconoMaterial(QStringLiteral("north_west"), tema.colores.onSurfaceVariant, 16)
                 .paint(p, QRect(fila.right() - M::kAireDerecha - 16, fila.center().y() - 8, 16, 16));
         }
-        const int izquierda = frente.right() + 10;
-        const int ancho = fila.right() - M::kAireDerecha - izquierda - (conBoton ? anchoBoton_ : 22);
-        const QFont f = fuente();
-        const QFontMetricsF fm(f);
+        const int izquierda = frente.right() + 1 + 10;
+        const int ancho = anchoTexto(fila.width(), conBoton);
         const QString frase = indice.data(Qt::DisplayRole).toString();
-        const QString visible = fm.elidedText(frase, Qt::ElideRight, qMax(0, ancho));
+        const QStringList renglones = trazar(frase, ancho);
+        const QString visible = renglones.join(QString());
         // Lo que coincide letra por letra con lo escrito (sin quitar acentos) va en seminegrita;
         // el resto, apagado.
         const QString a = visible.trimmed().toLower();
@@ -185,30 +330,72 @@ public:
         int comun = 0;
         while (comun < a.size() && comun < b.size() && a.at(comun) == b.at(comun))
             ++comun;
-        QList<QTextLayout::FormatRange> formatos;
         QTextCharFormat fuerte;
         fuerte.setFontWeight(600);
         fuerte.setForeground(tema.colores.onSurface);
         QTextCharFormat apagado;
         apagado.setForeground(tema.colores.onSurfaceVariant);
-        if (comun > 0) formatos.append({0, comun, fuerte});
-        formatos.append({comun, int(visible.size()) - comun, apagado});
-        QTextLayout trazado(visible, f);
-        trazado.setFormats(formatos);
-        trazado.beginLayout();
-        QTextLine linea = trazado.createLine();
-        if (linea.isValid()) linea.setLineWidth(1e6);
-        trazado.endLayout();
+        const QFont f = fuente();
+        const int paso = QFontMetrics(f).lineSpacing();
+        int y = fila.top() + (fila.height() - int(renglones.size()) * paso) / 2;
+        int inicio = 0;
         p->setRenderHint(QPainter::TextAntialiasing);
         p->setClipRect(QRect(izquierda, fila.top(), qMax(0, ancho), fila.height()));
-        if (linea.isValid()) linea.draw(p, QPointF(izquierda, fila.top() + M::kAireArriba));
+        // Cada renglón por separado, con su parte del resalte.
+        for (const QString& r : renglones) {
+            QList<QTextLayout::FormatRange> formatos;
+            const int fuerteAqui = std::clamp(comun - inicio, 0, int(r.size()));
+            if (fuerteAqui > 0) formatos.append({0, fuerteAqui, fuerte});
+            formatos.append({fuerteAqui, int(r.size()) - fuerteAqui, apagado});
+            QTextLayout trazado(r, f);
+            trazado.setFormats(formatos);
+            trazado.beginLayout();
+            QTextLine linea = trazado.createLine();
+            if (linea.isValid()) linea.setLineWidth(1e6);
+            trazado.endLayout();
+            if (linea.isValid()) linea.draw(p, QPointF(izquierda, y));
+            y += paso;
+            inicio += int(r.size());
+        }
         p->restore();
+    }
+
+    // La frase partida en a lo más dos renglones de `ancho`; lo que no cabe en el segundo se
+    // corta con «…».
+    static QStringList trazar(const QString& frase, int ancho) {
+        if (frase.isEmpty() || ancho <= 0) return {frase};
+        const QFont f = fuente();
+        const QFontMetricsF fm(f);
+        QTextLayout medida(frase, f);
+        QTextOption opcionTexto;
+        opcionTexto.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        medida.setTextOption(opcionTexto);
+        QStringList renglones;
+        medida.beginLayout();
+        for (;;) {
+            QTextLine linea = medida.createLine();
+            if (!linea.isValid()) break;
+            linea.setLineWidth(ancho);
+            if (int(renglones.size()) == kMaximoRenglones - 1) {
+                renglones.append(fm.elidedText(frase.mid(linea.textStart()), Qt::ElideRight, ancho));
+                break;
+            }
+            renglones.append(frase.mid(linea.textStart(), linea.textLength()));
+        }
+        medida.endLayout();
+        return renglones.isEmpty() ? QStringList{frase} : renglones;
     }
 
 private:
     static QFont fuente() { return AppTheme::actual().textos.cuerpoMediano.fuente(); }
 
+    int anchoTexto(int anchoFila, bool conBoton) const {
+        const int izquierda = M::kAireIzquierda + kLadoFrente + 10;
+        return qMax(0, anchoFila - 1 - M::kAireDerecha - izquierda - (conBoton ? anchoBoton_ : 22));
+    }
+
     QString consulta_;
+    const ModeloFrasesSugeridas* modelo_;
     QListView* vista_;
     int anchoBoton_ = 0;
     int altoBoton_ = 0;
@@ -227,7 +414,18 @@ bool SugerenciasBusquedaArticulos::eventFilter(QObject* objeto, QEvent* evento) 
         if (indice.isValid()) Q_EMIT fraseElegida(modeloFrases_->en(indice.row()).frase);
         return true;
     }
+    if (vistaFrases_ && objeto == vistaFrases_->viewport() && evento->type() == QEvent::Resize)
+        ajustarAltoFrases_();
     return QFrame::eventFilter(objeto, evento);
+}
+
+// La vista de frases no se desplaza por sí sola: mide lo que suman sus filas al ancho actual.
+void SugerenciasBusquedaArticulos::ajustarAltoFrases_() {
+    if (!vistaFrases_) return;
+    int alto = 0;
+    for (int i = 0; i < modeloFrases_->rowCount(); ++i)
+        alto += vistaFrases_->sizeHintForRow(i);
+    if (vistaFrases_->height() != alto || vistaFrases_->minimumHeight() != alto) vistaFrases_->setFixedHeight(alto);
 }
 
 SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBuscador& s, QWidget* parent)
@@ -252,17 +450,7 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(12, 6, 8, 6);
         h->setSpacing(10);
-        auto* miniatura = new QLabel(fila);
-        miniatura->setObjectName(QStringLiteral("miniaturaProductoSugerido"));
-        miniatura->setFixedSize(36, 36);
-        miniatura->setAlignment(Qt::AlignCenter);
-        {
-            QColor tinte = AppTheme::actual().colores.primaryContainer;
-            tinte.setAlphaF(0.5f);
-            miniatura->setStyleSheet(QStringLiteral("background:%1;border-radius:6px;").arg(tinte.name(QColor::HexArgb)));
-            miniatura->setPixmap(
-                iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
-        }
+        auto* miniatura = new MiniaturaArticuloSugerido(articulo, 36, fila);
         h->addWidget(miniatura);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
@@ -297,7 +485,7 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
     vistaFrases_ = new QListView(this);
     vistaFrases_->setObjectName(QStringLiteral("frasesSugeridas"));
     vistaFrases_->setModel(modeloFrases_);
-    auto* delegado = new DelegadoFraseSugerida(s.consulta, vistaFrases_);
+    auto* delegado = new DelegadoFraseSugerida(s.consulta, modeloFrases_, vistaFrases_);
     vistaFrases_->setItemDelegate(delegado);
     vistaFrases_->setFrameShape(QFrame::NoFrame);
     vistaFrases_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -305,6 +493,8 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
     vistaFrases_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vistaFrases_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vistaFrases_->setUniformItemSizes(false);
+    // Con otro ancho las frases se vuelven a partir en renglones.
+    vistaFrases_->setResizeMode(QListView::Adjust);
     vistaFrases_->viewport()->setAutoFillBackground(false);
     vistaFrases_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     vistaFrases_->viewport()->setCursor(Qt::PointingHandCursor);
@@ -339,10 +529,7 @@ SugerenciasBusquedaArticulos::SugerenciasBusquedaArticulos(const SugerenciasBusc
         delegado->setReservaBoton(agregar->sizeHint().width() + h->spacing(), agregar->sizeHint().height());
         vistaFrases_->setIndexWidget(modeloFrases_->index(i), capa);
     }
-    int alto = 0;
-    for (int i = 0; i < frases.size(); ++i)
-        alto += vistaFrases_->sizeHintForRow(i);
-    vistaFrases_->setFixedHeight(alto);
+    ajustarAltoFrases_();
     lista->addWidget(vistaFrases_);
     lista->addStretch(1);
 }

@@ -51,6 +51,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void ajustarAltoFrases_();
+
     class ModeloFrasesSugeridas* modeloFrases_ = nullptr;
     QListView* vistaFrases_ = nullptr;
 };

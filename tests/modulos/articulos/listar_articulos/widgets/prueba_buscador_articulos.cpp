@@ -1,15 +1,19 @@
+#include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/theme/app_theme.h"
 #include "marco/registro.h"
 #include "modulos/articulos/listar_articulos/widgets/buscador_articulos.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -41,6 +45,24 @@ FilaFrase filaFrase(QWidget* panel, const QString& frase) {
         if (indice.data().toString() == frase) return {vista, vista->visualRect(indice)};
     }
     return {};
+}
+
+QByteArray pngSugerencia() {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+ArticuloListaItem articuloConFoto(qint64 id, const QString& url) {
+    ArticuloListaItem a;
+    a.idArticulo = id;
+    a.nombre = QStringLiteral("Cable con foto");
+    if (!url.isEmpty()) a.imagenUrl = url;
+    return a;
 }
 
 } // namespace
@@ -215,6 +237,81 @@ private Q_SLOTS:
         QVERIFY(campo.campo()->text().isEmpty());
         QVERIFY(hastaQue([&] { return recibidos.size() == 3; }));
         QCOMPARE(recibidos.last(), QString());
+    }
+
+    // La foto del producto y la de la frase con artículo salen de una sola descarga por tamaño,
+    // y el panel rehecho con cada pausa no la vuelve a pedir.
+    void miniaturasConFoto() {
+        BackendFalso backend;
+        backend.responder("GET", "/img/cable.png",
+                          RespuestaFalsa{200, pngSugerencia(), {{"Content-Type", "image/png"}}});
+        abrir();
+        SugerenciasBuscador s = sugerencias({"cable utp", "cable sin foto"});
+        const ArticuloListaItem conFoto = articuloConFoto(5, backend.url("/img/cable.png"));
+        s.producto = conFoto;
+        s.productosPorFrase.insert(QStringLiteral("cable utp"), conFoto);
+        s.productosPorFrase.insert(QStringLiteral("cable sin foto"), articuloConFoto(6, {}));
+        buscador_->setSugerencias(s);
+        buscador_->campo()->setFocus();
+        QVERIFY(hastaQue([&] { return buscador_->panel() && buscador_->panel()->isVisible(); }));
+        auto miniatura = [&] {
+            return buscador_->panel()->findChild<QWidget*>(QStringLiteral("miniaturaProductoSugerido"));
+        };
+        QCOMPARE(miniatura()->size(), QSize(36, 36));
+        QVERIFY(hastaQue([&] { return miniatura()->property("estadoFoto").toString() == u"imagen"; }));
+        // 36 del producto y 28 de la frase.
+        QVERIFY(hastaQue([&] { return backend.cuantas("GET", "/img/cable.png") == 2; }));
+
+        s.frases = QStringList{"cable utp"};
+        buscador_->setSugerencias(s);
+        QVERIFY(hastaQue([&] { return buscador_->panel() && miniatura(); }));
+        QCOMPARE(miniatura()->property("estadoFoto").toString(), QStringLiteral("imagen"));
+        QTest::qWait(50);
+        QCOMPARE(backend.cuantas("GET", "/img/cable.png"), 2);
+    }
+
+    void miniaturaSinFotoYRota() {
+        BackendFalso backend;
+        backend.responder("GET", "/img/rota.png", 404);
+        abrir();
+        SugerenciasBuscador s = sugerencias({"cable utp"});
+        s.producto = articuloConFoto(7, {});
+        buscador_->setSugerencias(s);
+        buscador_->campo()->setFocus();
+        QVERIFY(hastaQue([&] { return buscador_->panel() && buscador_->panel()->isVisible(); }));
+        auto miniatura = [&] {
+            return buscador_->panel()->findChild<QWidget*>(QStringLiteral("miniaturaProductoSugerido"));
+        };
+        QCOMPARE(miniatura()->property("estadoFoto").toString(), QStringLiteral("sinFoto"));
+
+        const QString rota = backend.url("/img/rota.png");
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(u"^\\[Sugerencias\\] Error imagen artículo 7 \\(") +
+                                                QRegularExpression::escape(rota) + QStringLiteral("\\): .+")));
+        s.producto = articuloConFoto(7, rota);
+        buscador_->setSugerencias(s);
+        QVERIFY(hastaQue([&] { return miniatura() && miniatura()->property("estadoFoto").toString() == u"fallo"; }));
+    }
+
+    // Una frase larga ocupa dos renglones y no más; la altura de su fila lo sigue.
+    void frasesEnHastaDosRenglones() {
+        abrir(420);
+        const QString corta = QStringLiteral("cable utp");
+        const QString larga = QStringLiteral("cable utp cat6 exterior doble forro bobina de trescientos cinco metros");
+        const QString muyLarga = larga + QStringLiteral(" ") + larga + QStringLiteral(" ") + larga;
+        abrirPanel({corta, larga, muyLarga});
+        auto* vista = buscador_->panel()->findChild<QListView*>(QStringLiteral("frasesSugeridas"));
+        QVERIFY(vista);
+        auto alto = [&](int fila) { return vista->visualRect(vista->model()->index(fila, 0)).height() - (fila > 0); };
+        const int renglon = QFontMetrics(AppTheme::actual().textos.cuerpoMediano.fuente()).lineSpacing();
+        // Con 6 arriba y 6 abajo, y al menos el alto de la lupa.
+        QCOMPARE(alto(0), std::max(28, renglon) + 12);
+        QCOMPARE(alto(1), std::max(28, 2 * renglon) + 12);
+        QCOMPARE(alto(2), alto(1));
+        int suma = 0;
+        for (int i = 0; i < 3; ++i)
+            suma += vista->visualRect(vista->model()->index(i, 0)).height();
+        QCOMPARE(vista->height(), suma);
     }
 
 private:
