@@ -140,34 +140,65 @@ QSize tamanoChipFiltro(const QString& texto, const OpcionesChipFiltro& o) {
     return {fm.horizontalAdvance(EstilosSidebarEtiquetas::nombreLegible(texto)) + 2 * hx, fm.height() + 2 * vy};
 }
 
+ColoresChipEtiqueta coloresChipFiltro(const OpcionesChipFiltro& o, const TemaApp& tema) {
+    ColoresChipEtiqueta c;
+    if (o.seleccionada) {
+        c.fondo = tema.oscuro ? conAlfa(kAmbarTexto, 0.38) : kAmbarClaro;
+        c.borde = tema.oscuro ? kAmbarBordeOscuro : kAmbarBorde;
+        c.tinta = tema.oscuro ? kAmbarClaro : kAmbarTexto;
+        c.grosor = 1.4;
+        // Un poco elevado, con una sombra ámbar tenue.
+        c.sombra = conAlfa(kAmbarBorde, 0.18);
+    } else {
+        c.fondo = tema.colores.surface;
+        c.borde = conAlfa(tema.colores.outline, 0.45);
+        c.tinta = o.atenuada ? tema.colores.onSurfaceVariant : tema.colores.onSurface;
+        c.sombra = conAlfa(kAmbarBorde, 0);
+    }
+    return c;
+}
+
+ColoresChipEtiqueta mezclarColoresChip(const ColoresChipEtiqueta& a, const ColoresChipEtiqueta& b, double t) {
+    if (t <= 0) return a;
+    if (t >= 1) return b;
+    const auto mezcla = [t](const QColor& x, const QColor& y) {
+        const QColor px = x.toRgb(), py = y.toRgb();
+        return QColor::fromRgbF(float(px.redF() + (py.redF() - px.redF()) * t),
+                                float(px.greenF() + (py.greenF() - px.greenF()) * t),
+                                float(px.blueF() + (py.blueF() - px.blueF()) * t),
+                                float(px.alphaF() + (py.alphaF() - px.alphaF()) * t));
+    };
+    ColoresChipEtiqueta c;
+    c.fondo = mezcla(a.fondo, b.fondo);
+    c.borde = mezcla(a.borde, b.borde);
+    c.tinta = mezcla(a.tinta, b.tinta);
+    c.sombra = mezcla(a.sombra, b.sombra);
+    c.grosor = a.grosor + (b.grosor - a.grosor) * t;
+    return c;
+}
+
 void chipFiltro(QPainter& p, const QRect& r, const QString& texto, const OpcionesChipFiltro& o, const TemaApp& tema) {
+    chipFiltro(p, r, texto, o, coloresChipFiltro(o, tema));
+}
+
+void chipFiltro(QPainter& p, const QRect& r, const QString& texto, const OpcionesChipFiltro& o,
+                const ColoresChipEtiqueta& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF caja = QRectF(r).adjusted(1, 1, -1, -1);
     const double radio = caja.height() / 2;
-    QColor fondo, borde, tinta;
-    double grosor = 1;
-    if (o.seleccionada) {
-        fondo = tema.oscuro ? conAlfa(kAmbarTexto, 0.38) : kAmbarClaro;
-        borde = tema.oscuro ? kAmbarBordeOscuro : kAmbarBorde;
-        tinta = tema.oscuro ? kAmbarClaro : kAmbarTexto;
-        grosor = 1.4;
-        // Un poco elevado, con una sombra ámbar tenue.
+    if (c.sombra.alpha() > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(conAlfa(kAmbarBorde, 0.18));
+        p.setBrush(c.sombra);
         p.drawRoundedRect(caja.translated(0, 1.5), radio, radio);
-    } else {
-        fondo = tema.colores.surface;
-        borde = conAlfa(tema.colores.outline, 0.45);
-        tinta = o.atenuada ? tema.colores.onSurfaceVariant : tema.colores.onSurface;
     }
-    p.setPen(QPen(borde, grosor));
-    p.setBrush(fondo);
+    p.setPen(QPen(c.borde, c.grosor));
+    p.setBrush(c.fondo);
     p.drawRoundedRect(caja, radio, radio);
     QFont f = fuenteChip(o.seleccionada, o.tamanoFuente);
     if (o.seleccionada) f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(tinta);
+    p.setPen(c.tinta);
     p.drawText(caja, Qt::AlignCenter, EstilosSidebarEtiquetas::nombreLegible(texto));
     p.restore();
 }

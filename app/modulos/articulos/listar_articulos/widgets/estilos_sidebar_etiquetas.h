@@ -51,9 +51,23 @@ struct OpcionesChipFiltro {
     bool atenuada = false;
     bool compacta = false;
     std::optional<double> tamanoFuente;
+    bool operator==(const OpcionesChipFiltro&) const = default;
 };
+// Los colores con que se pinta un chip; entre un aspecto y otro se mezclan.
+struct ColoresChipEtiqueta {
+    QColor fondo;
+    QColor borde;
+    QColor tinta;
+    QColor sombra; // transparente: sin sombra
+    double grosor = 1;
+};
+ColoresChipEtiqueta coloresChipFiltro(const OpcionesChipFiltro& o, const TemaApp& tema);
+// `t` de 0 (a) a 1 (b).
+ColoresChipEtiqueta mezclarColoresChip(const ColoresChipEtiqueta& a, const ColoresChipEtiqueta& b, double t);
 QSize tamanoChipFiltro(const QString& texto, const OpcionesChipFiltro& o);
 void chipFiltro(QPainter& p, const QRect& r, const QString& texto, const OpcionesChipFiltro& o, const TemaApp& tema);
+void chipFiltro(QPainter& p, const QRect& r, const QString& texto, const OpcionesChipFiltro& o,
+                const ColoresChipEtiqueta& colores);
 QSize tamanoChipAgregar(std::optional<double> tamanoFuente, bool compacta);
 void chipAgregar(QPainter& p, const QRect& r, std::optional<double> tamanoFuente, bool compacta, const TemaApp& tema);
 
