@@ -17,9 +17,8 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QEvent>
-#include <QHash>
-#include <QSet>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -105,8 +105,8 @@ private:
 
 // Las fotos de las miniaturas de las sugerencias. El panel se rehace con cada pausa al
 // escribir: cada foto se descarga y decodifica una sola vez por dirección y tamaño, y la ya
-// lista (o la que falló) se reusa mientras vive el programa. Quien la dibujó mientras
-// llegaba se vuelve a pintar al llegar.
+// lista (hasta 200; pasadas, se empieza de nuevo) o la que falló se reusa mientras vive el
+// programa. Quien la dibujó mientras llegaba se vuelve a pintar al llegar.
 class FotosSugerenciasBusqueda {
 public:
     enum class Estado { cargando, lista, fallida };
