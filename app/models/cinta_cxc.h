@@ -92,6 +92,13 @@ struct CintaCxcGrupo {
     static CintaCxcGrupo fromJson(const Json& j);
 };
 
+// Lo que cubriría un pago adelantado: cuántos periodos, el renglón que los lleva y el total.
+struct PreviaAdelantoCargoAuto {
+    int periodos = 0;
+    QString texto;
+    double total = 0;
+};
+
 // Un cargo automático que el servidor asienta cada mes o cada semana en un subgrupo.
 struct CintaCargoAuto {
     qint64 idCargo = 0;
@@ -120,6 +127,18 @@ struct CintaCargoAuto {
     QStringList saltados;
 
     bool esActivo() const { return estado == u"ACTIVO"; }
+
+    // Calendario y etiquetas del cargo (cinta_cargo_auto_calendario.cpp).
+    bool esPausado() const;
+    bool esVigente() const;
+    bool esSemanal() const;
+    QString descripcion() const;
+    QString etiquetaFrecuencia() const;
+    QString etiquetaCuando() const;
+    QString etiquetaPagadoHasta() const;
+    int periodosAdelantoSugeridos() const;
+    QList<QDate> fechasAdelanto(int periodos) const;
+    PreviaAdelantoCargoAuto previaAdelanto(int periodos) const;
 
     static CintaCargoAuto fromJson(const Json& j);
     // Los objetos de la lista; lo que no es lista da una vacía.
