@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class MenuReportesBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

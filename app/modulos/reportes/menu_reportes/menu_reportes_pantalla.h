@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace nuvra {
+
+class MenuReportesController;
+
+// "Reportes": las fechas del periodo, las tarjetas del balance operativo y los más
+// vendidos del periodo.
+class MenuReportesPantalla : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuReportesPantalla(QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QPointer<MenuReportesController> c_;
+    QScrollArea* desplazable_ = nullptr;
+    int jalon_ = 0;
+};
+
+} // namespace nuvra
