@@ -61,7 +61,11 @@ QVariant ModeloListaArticulos::data(const QModelIndex& indice, int rol) const {
 
 QPixmap FotosRenglonesArticulo::foto(const ArticuloListaItem& a) const {
     if (!a.primeraImagenDisponible()) return {};
-    const QString url = urlDe(a);
+    return fotoDeUrl(urlDe(a));
+}
+
+QPixmap FotosRenglonesArticulo::fotoDeUrl(const QString& url) const {
+    if (url.isEmpty()) return {};
     if (const auto it = fotos_.constFind(url); it != fotos_.constEnd()) return *it;
     if (!pedidas_.contains(url)) {
         pedidas_.insert(url);

@@ -26,6 +26,9 @@ public:
     static QString urlDe(const ArticuloListaItem& a);
     QPixmap foto(const ArticuloListaItem& a) const;
     bool fallida(const ArticuloListaItem& a) const { return fallidas_.contains(urlDe(a)); }
+    // Lo mismo a partir de la dirección, para otras listas con fotos de artículo.
+    QPixmap fotoDeUrl(const QString& url) const;
+    bool fallidaUrl(const QString& url) const { return fallidas_.contains(url); }
 
 Q_SIGNALS:
     void cambio(const QString& url);

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class MasVendidosBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
