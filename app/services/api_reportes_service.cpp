@@ -19,10 +19,16 @@ QCoro::Task<Json> ApiReportesService::anomaliasDinero(bool conIa) {
     co_return api::objetoDe(co_await dio().get(QStringLiteral("/reportes/anomalias"), consulta));
 }
 
+// La pregunta y la redacción solo consultan al servidor: sin red fallan en el acto en vez
+// de quedar en la cola para mandarse después a nadie.
 QCoro::Task<Json> ApiReportesService::consultarNl(QString pregunta, Json historial) {
     Json cuerpo{{"pregunta", pregunta}};
     if (historial.is_array() && !historial.empty()) cuerpo["historial"] = historial;
-    co_return api::objetoDe(co_await dio().post(QStringLiteral("/reportes/nl"), cuerpo));
+    auto enviar = [this, cuerpo](const ZonaSinColaHttp& zona) -> QCoro::Task<Json> {
+        PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/reportes/nl"), cuerpo));
+        co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    };
+    co_return co_await sinColaHttpOffline(enviar);
 }
 
 QCoro::Task<Json> ApiReportesService::proyeccionesReorden() {
@@ -32,8 +38,12 @@ QCoro::Task<Json> ApiReportesService::proyeccionesReorden() {
 
 QCoro::Task<Json> ApiReportesService::redactarProyeccionReorden(Json lineas) {
     const Json cuerpo{{"lineas", lineas}};
-    co_return api::objetoDe(
-        co_await dio().post(QStringLiteral("/reportes/proyecciones-reorden/redactar"), cuerpo));
+    auto enviar = [this, cuerpo](const ZonaSinColaHttp& zona) -> QCoro::Task<Json> {
+        PeticionHttp p =
+            zona.marcada(PeticionHttp::post(QStringLiteral("/reportes/proyecciones-reorden/redactar"), cuerpo));
+        co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    };
+    co_return co_await sinColaHttpOffline(enviar);
 }
 
 } // namespace nuvra

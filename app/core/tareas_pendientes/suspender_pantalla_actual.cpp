@@ -1,3 +1,4 @@
+#include "core/tareas_pendientes/guardado_borrador_pendiente.h"
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/tareas_pendientes/tareas_pendientes_rutas.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
@@ -5,9 +6,16 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 
+#include <QHash>
+
 namespace nuvra {
 
 namespace {
+
+QHash<QString, GuardadoBorradorPendiente>& guardadosBorradorPendiente() {
+    static QHash<QString, GuardadoBorradorPendiente> g;
+    return g;
+}
 
 // La primera entrada con valor de los argumentos guardados, "clave: valor".
 QString subtituloGenerico(const QVariantMap& args) {
@@ -58,6 +66,10 @@ QCoro::Task<bool> intentarSuspender(QString ruta, QVariant argumentos) {
     auto* servicio = buscarSiExiste<TareasPendientesService>();
     if (!servicio) co_return false;
     auto tarea = suspensionDeRuta(ruta, argumentos);
+    if (const auto guardado = guardadosBorradorPendiente().value(ruta)) {
+        auto guardar = guardado();
+        tarea.subtitulo = co_await std::move(guardar);
+    }
     const bool ok = co_await servicio->suspender(std::move(tarea));
     if (!ok) {
         AppSnackbar::banner(QStringLiteral("Pendientes"),
@@ -67,6 +79,14 @@ QCoro::Task<bool> intentarSuspender(QString ruta, QVariant argumentos) {
 }
 
 } // namespace
+
+void ponerGuardadoBorradorPendiente(const QString& ruta, GuardadoBorradorPendiente guardado) {
+    guardadosBorradorPendiente().insert(ruta, std::move(guardado));
+}
+
+void quitarGuardadoBorradorPendiente(const QString& ruta) {
+    guardadosBorradorPendiente().remove(ruta);
+}
 
 QCoro::Task<> alSeleccionarTabBarraGlobal(int indice) {
     auto* nav = Navegador::actual();

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ReportesDineroBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
