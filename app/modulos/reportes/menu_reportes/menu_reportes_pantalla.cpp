@@ -9,13 +9,13 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
+#include "core/ui/recarga_con_rueda.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/reportes/menu_reportes/menu_reportes_controller.h"
 #include "services/capacidades_service.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -23,11 +23,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace nuvra {
 
@@ -179,7 +177,9 @@ MenuReportesPantalla::MenuReportesPantalla(QWidget* parent)
     desplazable_->setWidgetResizable(true);
     desplazable_->setFrameShape(QFrame::NoFrame);
     desplazable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazable_->viewport()->installEventFilter(this);
+    instalarRecargaConRueda(desplazable_, [pc] {
+        if (pc) lanzar(pc->cargarResumen(), kOrigenMenuReportes);
+    });
     auto* interior = new QWidget;
     auto* col = new QVBoxLayout(interior);
     col->setContentsMargins(12, 8, 12, 12);
@@ -306,24 +306,6 @@ MenuReportesPantalla::MenuReportesPantalla(QWidget* parent)
                         QStringLiteral(u"Resumen del periodo. Cada tarjeta se habilita en Usuarios → Permisos."), zona,
                         920, true),
                     1);
-}
-
-bool MenuReportesPantalla::eventFilter(QObject* objeto, QEvent* evento) {
-    // Sin gesto de jalar en el escritorio: la rueda hacia arriba estando ya en el tope
-    // recarga el balance.
-    if (evento->type() == QEvent::Wheel && desplazable_ && objeto == desplazable_->viewport()) {
-        const auto* rueda = static_cast<QWheelEvent*>(evento);
-        if (rueda->angleDelta().y() > 0 && desplazable_->verticalScrollBar()->value() == 0) {
-            jalon_ += rueda->angleDelta().y();
-            if (jalon_ >= 360) {
-                jalon_ = 0;
-                if (c_) lanzar(c_->cargarResumen(), kOrigenMenuReportes);
-            }
-        } else {
-            jalon_ = 0;
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 } // namespace nuvra

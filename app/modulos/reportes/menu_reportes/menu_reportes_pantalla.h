@@ -16,13 +16,9 @@ class MenuReportesPantalla : public QWidget {
 public:
     explicit MenuReportesPantalla(QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     QPointer<MenuReportesController> c_;
     QScrollArea* desplazable_ = nullptr;
-    int jalon_ = 0;
 };
 
 } // namespace nuvra

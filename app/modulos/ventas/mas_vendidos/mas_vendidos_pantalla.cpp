@@ -5,6 +5,7 @@
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/recarga_con_rueda.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -14,10 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace nuvra {
 
@@ -61,7 +60,9 @@ MasVendidosPantalla::MasVendidosPantalla(QWidget* parent)
     lista_->setUniformItemSizes(true);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->viewport()->installEventFilter(this);
+    instalarRecargaConRueda(lista_, [pc] {
+        if (pc) lanzar(pc->cargarMasVendidos(), QStringLiteral("MasVendidosPantalla"));
+    });
     col->addWidget(lista_, 1);
     pila->addWidget(girando);
     pila->addWidget(vacio);
@@ -84,24 +85,6 @@ MasVendidosPantalla::MasVendidosPantalla(QWidget* parent)
                         QStringLiteral("Productos con mayor rotación en ventas cerradas. Ordenados por cantidad vendida."),
                         zona, 920, true),
                     1);
-}
-
-bool MasVendidosPantalla::eventFilter(QObject* objeto, QEvent* evento) {
-    // Sin gesto de jalar en el escritorio: la rueda hacia arriba estando ya en el tope
-    // recarga el ranking.
-    if (evento->type() == QEvent::Wheel && lista_ && objeto == lista_->viewport()) {
-        const auto* rueda = static_cast<QWheelEvent*>(evento);
-        if (rueda->angleDelta().y() > 0 && lista_->verticalScrollBar()->value() == 0) {
-            jalon_ += rueda->angleDelta().y();
-            if (jalon_ >= 360) {
-                jalon_ = 0;
-                if (c_) lanzar(c_->cargarMasVendidos(), QStringLiteral("MasVendidosPantalla"));
-            }
-        } else {
-            jalon_ = 0;
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 } // namespace nuvra

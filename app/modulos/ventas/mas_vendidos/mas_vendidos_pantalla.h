@@ -16,13 +16,9 @@ class MasVendidosPantalla : public QWidget {
 public:
     explicit MasVendidosPantalla(QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     QPointer<MasVendidosController> c_;
     QListView* lista_ = nullptr;
-    int jalon_ = 0;
 };
 
 } // namespace nuvra

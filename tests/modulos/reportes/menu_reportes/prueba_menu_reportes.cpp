@@ -4,9 +4,11 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "core/auth/ganchos_sesion.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "modulos/reportes/menu_reportes/menu_reportes_binding.h"
 #include "modulos/reportes/menu_reportes/menu_reportes_controller.h"
 #include "services/api_reportes_service.h"
 
@@ -129,6 +131,13 @@ private Q_SLOTS:
         QCOMPARE(p.parametro(QStringLiteral("fechaHasta")), QStringLiteral("2026-03-01"));
         QVERIFY(c.balance.value());
         QCOMPARE(c.error.value(), QString());
+    }
+
+    void cierreDeSesionQuitaElMenu() {
+        MenuReportesBinding().dependencies();
+        QPointer<MenuReportesController> menu(&buscar<MenuReportesController>());
+        GanchosSesion::actuales().quitasDeSesion.value(QStringLiteral("MenuReportesController"))();
+        QVERIFY(menu.isNull());
     }
 
     void limitesDeLosSelectores() {
