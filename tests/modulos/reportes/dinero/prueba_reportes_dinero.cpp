@@ -19,6 +19,7 @@
 #include "modulos/reportes/dinero/reportes_dinero_controller.h"
 #include "modulos/reportes/dinero/reportes_dinero_pantalla.h"
 #include "routes/app_pages.h"
+#include "services/api_pedido_proveedor_service.h"
 #include "services/api_reportes_service.h"
 #include "services/capacidades_service.h"
 #include "services/operaciones/apoyo_operaciones.h"
@@ -146,6 +147,30 @@ private Q_SLOTS:
         } catch (const ErrorFormato&) {
             QCOMPARE(QStringLiteral("error"), esperado);
         }
+    }
+
+    // Redactar sin líneas manda la lista vacía; el pedido lleva título, notas y solo las
+    // líneas válidas, y con id 0 no abre ninguna pantalla.
+    void redaccionYPedido() {
+        servicio<ApiReportesService>();
+        servicio<ApiPedidoProveedorService>();
+        auto& c = controlador();
+        backend_->responder("POST", "/reportes/proyecciones-reorden/redactar", 200, Json{{"texto", " Pedir cable "}});
+        esperar(c.redactarPedido());
+        QCOMPARE(backend_->ultima().json(), (Json{{"lineas", Json::array()}}));
+        QCOMPARE(c.textoPedido.value(), QStringLiteral(" Pedir cable "));
+        esperar(c.crearPedidoDesdeProyeccion());
+        QCOMPARE(backend_->cuantas("POST", "/pedidos-proveedor"), 0);
+
+        c.lineasReorden = QList<Json>{Json{{"idArticulo", 7}, {"sugeridoPedir", 2.5}}, Json{{"idArticulo", 0}}};
+        backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 0}});
+        esperar(c.crearPedidoDesdeProyeccion());
+        const auto p = backend_->peticiones("POST", "/pedidos-proveedor").first();
+        QCOMPARE(p.json(), (Json{{"titulo", "Reorden proyección"},
+                                 {"notas", "Pedir cable"},
+                                 {"lineas", Json::array({Json{{"idArticulo", 7}, {"cantidad", 2.5}}})}}));
+        QVERIFY(!p.cabecera(QStringLiteral("Idempotency-Key")).isEmpty());
+        QVERIFY(!c.trabajandoReorden.value());
     }
 
     // La primera pregunta va sin historial; la séptima con los seis mensajes de usuario y
