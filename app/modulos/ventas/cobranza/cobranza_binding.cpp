@@ -1,0 +1,16 @@
+#include "modulos/ventas/cobranza/cobranza_binding.h"
+
+#include "marco/registro.h"
+#include "modulos/ventas/cobranza/cobranza_controller.h"
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+
+namespace nuvra {
+
+void CobranzaBinding::dependencies() {
+    auto& r = Registro::instancia();
+    if (!r.registrado<VentaClienteBusquedaService>())
+        r.perezoso<VentaClienteBusquedaService>([] { return std::make_unique<VentaClienteBusquedaService>(); }, true);
+    r.perezoso<CobranzaController>([] { return std::make_unique<CobranzaController>(); }, true);
+}
+
+} // namespace nuvra

@@ -1,0 +1,1303 @@
+#include "modulos/ventas/cobranza/cobranza_controller.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
+#include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_cliente_service.h"
+#include "services/api_ventas_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloCobranza = QStringLiteral("Cobranza");
+const QString kMetodoTerminal = QStringLiteral("TERMINAL_MP");
+
+double centavosCobranza(double v) { return std::round(v * 100) / 100; }
+
+QString dosDecimalesCobranza(double v) { return QString::number(centavosCobranza(v), 'f', 2); }
+
+bool esEnteroVariantCobranza(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> montoDeCampoCobranza(const TextoEditable& campo) {
+    return parsearMontoCapturado(campo.texto().trimmed());
+}
+
+// Una escritura que la cola sin conexión guardó llega como falla con su aviso dentro.
+std::optional<OperacionGuardadaOffline> guardadaEnColaCobranza(const ErrorHttp& e) {
+    return e.causaComo<OperacionGuardadaOffline>();
+}
+
+QCoro::Task<bool> confirmarConDialogoCobranza(QString mensaje, QString confirmar, QString titulo,
+                                             QString cancelar) {
+    ConfirmacionDialogo::Opciones op;
+    op.textoCancelar = std::move(cancelar);
+    auto t = ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(confirmar), std::move(titulo), op);
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<bool> autorizarConPinCobranza(QStringList lineas, QString titulo) {
+    auto t = autorizarConPinSiNoEsAdmin(std::move(lineas), std::move(titulo));
+    co_return co_await std::move(t);
+}
+
+ClienteCxcResumen provisionalDeCliente(const Cliente& c) {
+    ClienteCxcResumen r;
+    r.idCliente = c.idCliente.value_or(0);
+    r.nombreCliente = c.nombreCliente;
+    r.aliasCliente = c.aliasCliente;
+    r.deudaCliente = c.deudaCliente;
+    r.creditoCliente = c.creditoCliente;
+    r.notasActivasCliente = c.notasActivasCliente;
+    r.saldoPendienteTotal = c.deudaCliente;
+    return r;
+}
+
+ClienteCxcResumen provisionalDeNota(const VentaDocumentoResumen& n) {
+    ClienteCxcResumen r;
+    r.idCliente = n.idCliente.value_or(0);
+    r.nombreCliente = n.nombreCliente;
+    r.notasActivasCliente = 1;
+    r.saldoPendienteTotal = n.saldoPendiente;
+    return r;
+}
+
+} // namespace
+
+CobranzaController::CobranzaController(OpcionesCobranza opciones)
+    : cobrarConTerminal(&CobroTerminalDialogo::mostrar)
+    , registrarCobroTerminal(&registrarAbonoPagadoConTerminal)
+    , confirmar(&confirmarConDialogoCobranza)
+    , autorizarPin(&autorizarConPinCobranza)
+    , apiCliente_(buscar<ApiClienteService>())
+    , apiVentas_(buscar<ApiVentasService>())
+    , opciones_(std::move(opciones)) {}
+
+CobranzaController::~CobranzaController() = default;
+
+void CobranzaController::onInit() {
+    Controlador::onInit();
+    const QDate hoy = ahora().date();
+    fechaInicio = QDate(hoy.year(), 1, 1);
+    fechaFin = hoy;
+    if (opciones_.argumentos) {
+        aplicarArgumentosEntrada_(*opciones_.argumentos);
+    } else if (auto* nav = Navegador::actual()) {
+        aplicarArgumentosEntrada_(nav->argumentos());
+    }
+    if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
+        const auto nombre = sesion->getNicknameUsuario();
+        nombreSesion = nombre && !nombre->trimmed().isEmpty() ? *nombre : QStringLiteral("-");
+    } else {
+        nombreSesion = QStringLiteral("-");
+    }
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<CobranzaController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::cobranza, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->cargarResumenCxc(false);
+        });
+    }
+    if (!opciones_.cargarAlIniciar) return;
+    lanzar(cargarResumenCxc(true), kTituloCobranza);
+    lanzar(cargarDisponibilidadTerminalMp_(), kTituloCobranza);
+}
+
+void CobranzaController::aplicarArgumentosEntrada_(const QVariant& argumentos) {
+    if (argumentos.typeId() != QMetaType::QVariantMap) return;
+    const QVariantMap m = argumentos.toMap();
+    const QVariant idC = m.value(QStringLiteral("idCliente"));
+    if (esEnteroVariantCobranza(idC) && idC.toLongLong() > 0) idClienteEntrada_ = idC.toLongLong();
+    const QVariant idV = m.value(QStringLiteral("idVenta"));
+    if (esEnteroVariantCobranza(idV) && idV.toLongLong() > 0) idVentaEntrada_ = idV.toLongLong();
+}
+
+void CobranzaController::onClose() {
+    cerrado_ = true;
+    for (TextoEditable* t : {&clienteCtrl, &montoAbonoCtrl, &efectivoCtrl, &descuentoCtrl, &montoAjusteCtrl,
+                             &notaAbonoCtrl, &motivoAjusteCtrl})
+        t->disconnect();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::cobranza);
+    auto& r = Registro::instancia();
+    if (creoControladorFactura_ && r.registrado<HistorialVentasController>(kEtiquetaFactura))
+        r.quitar<HistorialVentasController>(kEtiquetaFactura, true);
+    creoControladorFactura_ = false;
+}
+
+QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
+    QPointer<CobranzaController> yo(this);
+    bool disponible = false;
+    try {
+        auto t = terminalMpDisponible();
+        disponible = co_await std::move(t);
+    } catch (...) {
+        disponible = false;
+    }
+    if (yo) terminalMpHabilitada = disponible;
+}
+
+QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
+    if (const RespuestaHttp* r = e.respuesta()) {
+        const QString cuerpo = QString::fromUtf8(r->bytes());
+        if (!cuerpo.isEmpty()) return cuerpo;
+    }
+    if (!e.mensaje().isEmpty()) return e.mensaje();
+    return QStringLiteral("Error de red");
+}
+
+QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {
+    const QString alias = c.aliasCliente.trimmed();
+    return alias.isEmpty() ? c.nombreCliente : alias;
+}
+
+bool CobranzaController::sigueElegido_(qint64 idCliente) const {
+    const auto& c = clienteSeleccionado.value();
+    return c && c->idCliente == idCliente;
+}
+
+// --- Carga y selección ---
+
+QCoro::Task<> CobranzaController::cargarResumenCxc(bool seleccionarInicial) {
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        auto t = apiCliente_.obtenerResumenCxc();
+        auto filas = co_await std::move(t);
+        if (!yo) co_return;
+        clientes = filas;
+        if (seleccionarInicial) {
+            auto s = seleccionarClienteInicial_();
+            co_await std::move(s);
+        } else {
+            sincronizarClienteSeleccionado_();
+        }
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+    } catch (...) {
+        if (yo) AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el resumen de deudores"));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::seleccionarClienteInicial_() {
+    QPointer<CobranzaController> yo(this);
+    if (idClienteEntrada_) {
+        const qint64 id = *idClienteEntrada_;
+        idClienteEntrada_.reset();
+        for (const auto& c : clientes.value()) {
+            if (c.idCliente != id) continue;
+            auto s = seleccionarCliente(c);
+            co_await std::move(s);
+            if (!yo || !idVentaEntrada_) co_return;
+            const qint64 idVenta = *idVentaEntrada_;
+            idVentaEntrada_.reset();
+            for (const auto& n : notas.value()) {
+                if (n.idVenta != idVenta) continue;
+                auto sn = seleccionarNota(n, true);
+                co_await std::move(sn);
+                break;
+            }
+            co_return;
+        }
+    }
+    idVentaEntrada_.reset();
+    if (!clienteSeleccionado.value() && !clientes.value().isEmpty()) {
+        auto s = seleccionarCliente(clientes.value().first());
+        co_await std::move(s);
+    } else if (clienteSeleccionado.value()) {
+        sincronizarClienteSeleccionado_();
+    }
+}
+
+void CobranzaController::sincronizarClienteSeleccionado_() {
+    const auto actual = clienteSeleccionado.value();
+    if (!actual) return;
+    for (const auto& c : clientes.value()) {
+        if (c.idCliente != actual->idCliente) continue;
+        clienteSeleccionado = c;
+        clienteCtrl.ponerTexto(nombreVisible(c));
+        return;
+    }
+}
+
+QCoro::Task<> CobranzaController::seleccionarCliente(ClienteCxcResumen cliente) {
+    QPointer<CobranzaController> yo(this);
+    clienteSeleccionado = cliente;
+    clienteCtrl.ponerTexto(nombreVisible(cliente));
+    clientesBusqueda.setValue({});
+    notaSeleccionada = std::nullopt;
+    grupoCxcSeleccionado = std::nullopt;
+    abonoSeleccionado = std::nullopt;
+    abonosNota.setValue({});
+    notasParaUnir.setValue({});
+    // Lo del cliente anterior se va en el acto: nada suyo queda a la vista ni a la mano.
+    notas.setValue({});
+    gruposCxc.setValue({});
+    gruposCxcAFavor.setValue({});
+    auto tragar = [](QCoro::Task<> t) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+        }
+    };
+    auto tNotas = tragar(cargarNotasPendientes(cliente.idCliente));
+    auto tGrupos = tragar(cargarGruposCxc(cliente.idCliente));
+    co_await std::move(tNotas);
+    co_await std::move(tGrupos);
+    if (!yo) co_return;
+    if (pestana.value() == 1 && sigueElegido_(cliente.idCliente)) {
+        auto h = cargarHistorialAbonos();
+        co_await std::move(h);
+    }
+}
+
+QCoro::Task<> CobranzaController::seleccionarClienteBusqueda(Cliente cliente) {
+    if (!cliente.idCliente || *cliente.idCliente <= 0) co_return;
+    ClienteCxcResumen fila = provisionalDeCliente(cliente);
+    for (const auto& c : clientes.value())
+        if (c.idCliente == *cliente.idCliente) fila = c;
+    auto s = seleccionarCliente(fila);
+    co_await std::move(s);
+}
+
+QCoro::Task<> CobranzaController::cargarNotasPendientes(qint64 idCliente) {
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        FiltrosHistorialVentas f;
+        f.idCliente = idCliente;
+        f.soloConSaldo = true;
+        auto t = apiVentas_.obtenerHistorial(f);
+        auto filas = co_await std::move(t);
+        if (!yo) co_return;
+        if (sigueElegido_(idCliente)) notas = filas;
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        cargando = false;
+        if (sigueElegido_(idCliente)) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+        co_return;
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    cargando = false;
+}
+
+QCoro::Task<> CobranzaController::cargarGruposCxc(qint64 idCliente) {
+    QPointer<CobranzaController> yo(this);
+    try {
+        auto t = apiCliente_.obtenerCintaCxc(idCliente);
+        const CintaCxcCliente cinta = co_await std::move(t);
+        if (!yo || !sigueElegido_(idCliente)) co_return;
+        QList<CintaCxcGrupo> deuda;
+        QList<CintaCxcGrupo> aFavor;
+        for (const auto& g : cinta.grupos) {
+            if (g.total > 0.009) deuda.append(g);
+            else if (g.total < -0.009) aFavor.append(g);
+        }
+        gruposCxc = deuda;
+        gruposCxcAFavor = aFavor;
+        if (const auto sel = grupoCxcSeleccionado.value()) {
+            std::optional<CintaCxcGrupo> nuevo;
+            for (const auto& g : deuda)
+                if (g.idCuenta == sel->idCuenta) nuevo = g;
+            grupoCxcSeleccionado = nuevo;
+        }
+    } catch (const ErrorHttp& e) {
+        if (!yo || !sigueElegido_(idCliente)) co_return;
+        gruposCxc.setValue({});
+        gruposCxcAFavor.setValue({});
+        AppSnackbar::banner(kTituloCobranza, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (!yo || !sigueElegido_(idCliente)) co_return;
+        gruposCxc.setValue({});
+        gruposCxcAFavor.setValue({});
+    }
+}
+
+QCoro::Task<> CobranzaController::cargarAbonosNota(qint64 idVenta) {
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        auto t = apiVentas_.obtenerAbonosVenta(idVenta);
+        const auto filas = co_await std::move(t);
+        if (!yo) co_return;
+        QList<VentaAbono> activos;
+        for (const auto& a : filas)
+            if (a.estaActivo()) activos.append(a);
+        const auto sel = notaSeleccionada.value();
+        if (sel && sel->idVenta == idVenta) abonosNota = activos;
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        cargando = false;
+        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+        co_return;
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    cargando = false;
+}
+
+QCoro::Task<> CobranzaController::cargarHistorialAbonos() {
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        FiltrosAbonosPeriodo f;
+        f.fechaInicio = fechaInicioIso();
+        f.fechaFin = fechaFinIso();
+        if (const auto c = clienteSeleccionado.value()) f.idCliente = c->idCliente;
+        auto t = apiVentas_.listarAbonosPeriodo(f);
+        const auto filas = co_await std::move(t);
+        if (!yo) co_return;
+        historialAbonos = filas;
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+    } catch (...) {
+        if (yo) AppSnackbar::banner(kTituloCobranza, QStringLiteral("No se pudo cargar el historial de abonos"));
+    }
+    if (yo) cargando = false;
+}
+
+void CobranzaController::reiniciarFormulario_(double saldo) {
+    montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+    efectivoCtrl.ponerTexto(dosDecimalesCobranza(saldo));
+    descuentoCtrl.ponerTexto(QStringLiteral("0"));
+    montoAjusteCtrl.ponerTexto(QStringLiteral("0"));
+    notaAbonoCtrl.ponerTexto(QString());
+    motivoAjusteCtrl.ponerTexto(QString());
+}
+
+QCoro::Task<> CobranzaController::seleccionarNota(VentaDocumentoResumen nota, bool irAMovimientos) {
+    notaSeleccionada = nota;
+    grupoCxcSeleccionado = std::nullopt;
+    abonoSeleccionado = std::nullopt;
+    reiniciarFormulario_(nota.saldoPendiente);
+    if (irAMovimientos) pestanaMovil = 1;
+    auto t = cargarAbonosNota(nota.idVenta);
+    co_await std::move(t);
+}
+
+void CobranzaController::seleccionarGrupoCxc(const CintaCxcGrupo& grupo) {
+    if (modoUnirNotas.value()) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Los subgrupos no se unen; elige notas"));
+        return;
+    }
+    grupoCxcSeleccionado = grupo;
+    notaSeleccionada = std::nullopt;
+    abonoSeleccionado = std::nullopt;
+    abonosNota.setValue({});
+    modoCobro = ModoCobroCobranza::abono;
+    reiniciarFormulario_(grupo.total);
+}
+
+void CobranzaController::cambiarPestana(int indice) {
+    pestana = indice;
+    if (indice == 1) lanzar(cargarHistorialAbonos(), kTituloCobranza);
+}
+
+// --- Búsqueda y fechas ---
+
+bool CobranzaController::pareceFolio(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+void CobranzaController::onClienteTextoChanged(const QString& texto) {
+    if (pareceFolio(texto)) {
+        clientesBusqueda.setValue({});
+        return;
+    }
+    QPointer<CobranzaController> yo(this);
+    auto tarea = [](QPointer<CobranzaController> c, QString t) -> QCoro::Task<> {
+        auto& servicio = c->buscarOCrear_();
+        auto b = servicio.buscarClientes(t);
+        co_await std::move(b);
+        if (c) c->clientesBusqueda = servicio.sugerenciasClientes.value();
+    };
+    lanzar(tarea(yo, texto), kTituloCobranza);
+}
+
+VentaClienteBusquedaService& CobranzaController::buscarOCrear_() {
+    auto& r = Registro::instancia();
+    if (auto* s = r.buscarSiExiste<VentaClienteBusquedaService>()) return *s;
+    return r.crear<VentaClienteBusquedaService>();
+}
+
+QCoro::Task<> CobranzaController::buscarClienteOFolio() {
+    QPointer<CobranzaController> yo(this);
+    const QString texto = clienteCtrl.texto().trimmed();
+    if (texto.isEmpty()) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Indica cliente o folio"));
+        co_return;
+    }
+    if (pareceFolio(texto)) {
+        auto f = buscarPorFolio();
+        co_await std::move(f);
+        co_return;
+    }
+    auto& servicio = buscarOCrear_();
+    auto b = servicio.buscarClientes(texto);
+    co_await std::move(b);
+    if (!yo) co_return;
+    const auto sugerencias = servicio.sugerenciasClientes.value();
+    clientesBusqueda = sugerencias;
+    if (sugerencias.size() == 1) {
+        auto s = seleccionarClienteBusqueda(sugerencias.first());
+        co_await std::move(s);
+    } else if (sugerencias.isEmpty()) {
+        AppSnackbar::banner(kTituloCobranza,
+                            QStringLiteral(u"No se encontró cliente para \"") + texto + QLatin1Char('"'));
+    }
+}
+
+QCoro::Task<> CobranzaController::buscarPorFolio() {
+    QPointer<CobranzaController> yo(this);
+    const QString folio = clienteCtrl.texto().trimmed();
+    if (!pareceFolio(folio)) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Indica el folio de la nota"));
+        co_return;
+    }
+    cargando = true;
+    try {
+        FiltrosHistorialVentas f;
+        f.folio = folio;
+        f.soloConSaldo = true;
+        auto t = apiVentas_.obtenerHistorial(f);
+        auto filas = co_await std::move(t);
+        if (!yo) co_return;
+        if (filas.isEmpty()) {
+            FiltrosHistorialVentas todas;
+            todas.folio = folio;
+            auto t2 = apiVentas_.obtenerHistorial(todas);
+            filas = co_await std::move(t2);
+            if (!yo) co_return;
+        }
+        if (filas.isEmpty()) {
+            AppSnackbar::banner(kTituloCobranza, QStringLiteral(u"No se encontró la nota ") + folio);
+            cargando = false;
+            co_return;
+        }
+        notas = filas;
+        const VentaDocumentoResumen primera = filas.first();
+        if (primera.idCliente.value_or(0) > 0) {
+            ClienteCxcResumen fila = provisionalDeNota(primera);
+            for (const auto& c : clientes.value())
+                if (c.idCliente == *primera.idCliente) fila = c;
+            clienteSeleccionado = fila;
+            clienteCtrl.ponerTexto(nombreVisible(fila));
+        }
+        auto s = seleccionarNota(primera, true);
+        co_await std::move(s);
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        AppSnackbar::banner(kTituloCobranza, textoFallaCruda(e));
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+void CobranzaController::aplicarFiltros() {
+    if (pestana.value() == 1) {
+        lanzar(cargarHistorialAbonos(), kTituloCobranza);
+    } else if (pareceFolio(clienteCtrl.texto())) {
+        lanzar(buscarPorFolio(), kTituloCobranza);
+    }
+}
+
+QString CobranzaController::formatearFechaUi(const std::optional<QDate>& fecha) {
+    if (!fecha || !fecha->isValid()) return QStringLiteral("-");
+    return fecha->toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString CobranzaController::fechaInicioIso() const {
+    return fechaInicio.value().value_or(ahora().date()).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString CobranzaController::fechaFinIso() const {
+    return fechaFin.value().value_or(ahora().date()).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// --- Totales ---
+
+double CobranzaController::totalDeudaNotas() const {
+    double suma = 0;
+    for (const auto& n : notas.value()) suma += n.saldoPendiente;
+    for (const auto& g : gruposCxc.value()) suma += g.total;
+    return suma;
+}
+
+double CobranzaController::descuentosGlobalesCliente() const {
+    double suma = 0;
+    for (const auto& g : gruposCxcAFavor.value())
+        if (g.total < -0.009) suma += -g.total;
+    return centavosCobranza(suma);
+}
+
+DesgloseCuentaCliente CobranzaController::desgloseDeudaCliente() const {
+    return DesgloseCuentaCliente{.subtotal = centavosCobranza(totalDeudaNotas()),
+                                 .descuentos = descuentosGlobalesCliente()};
+}
+
+bool CobranzaController::hayNotaOSubgrupoSeleccionado() const {
+    return notaSeleccionada.value().has_value() || grupoCxcSeleccionado.value().has_value();
+}
+
+QString CobranzaController::etiquetaNotaSeleccionada() const {
+    if (const auto g = grupoCxcSeleccionado.value()) return g->nombreGrupo;
+    if (const auto n = notaSeleccionada.value()) return n->folio;
+    return QStringLiteral("-");
+}
+
+double CobranzaController::deudaTotalCliente() const {
+    const auto c = clienteSeleccionado.value();
+    if (!c) return 0;
+    if (!notas.value().isEmpty() || !gruposCxc.value().isEmpty() || !gruposCxcAFavor.value().isEmpty())
+        return desgloseDeudaCliente().total();
+    return c->saldoPendienteTotal;
+}
+
+bool CobranzaController::puedeLiquidarTodo() const {
+    return clienteSeleccionado.value().has_value() && totalDeudaNotas() > 0.009;
+}
+
+// --- Barra de abonos ---
+
+bool CobranzaController::cobrandoSubgrupoCxc() const { return grupoCxcSeleccionado.value().has_value(); }
+
+double CobranzaController::deudaNotaSeleccionada() const {
+    if (const auto g = grupoCxcSeleccionado.value()) return g->total;
+    if (const auto n = notaSeleccionada.value()) return n->saldoPendiente;
+    return 0;
+}
+
+bool CobranzaController::formularioCobroHabilitado() const {
+    if (hayNotaOSubgrupoSeleccionado()) return true;
+    return modoCobro.value() == ModoCobroCobranza::ajuste && sentidoAjuste.value() == QStringLiteral("DECREMENTO");
+}
+
+void CobranzaController::cambiarModoCobro(ModoCobroCobranza modo) {
+    if (cobrandoSubgrupoCxc() && modo == ModoCobroCobranza::ajuste) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("En subgrupos usa Abono o Liquidar. Ajustes finos en la Cinta."));
+        return;
+    }
+    if (modo != ModoCobroCobranza::abono && metodoPago.value() == kMetodoTerminal)
+        metodoPago = QStringLiteral("TARJETA");
+    modoCobro = modo;
+    if (modo == ModoCobroCobranza::liquidacion) {
+        efectivoCtrl.ponerTexto(dosDecimalesCobranza(deudaNotaSeleccionada()));
+        descuentoCtrl.ponerTexto(QStringLiteral("0"));
+    }
+}
+
+void CobranzaController::cambiarSentidoAjuste(const QString& sentido) {
+    if (sentido == QStringLiteral("INCREMENTO") || sentido == QStringLiteral("DECREMENTO")) sentidoAjuste = sentido;
+}
+
+// --- Unir notas ---
+
+bool CobranzaController::notaMarcadaParaUnir(qint64 idVenta) const { return notasParaUnir.value().contains(idVenta); }
+
+bool CobranzaController::notaElegibleParaUnir(const VentaDocumentoResumen& nota) {
+    if (nota.tieneFacturaTimbrada()) return false;
+    if (!nota.uuidCfdi.trimmed().isEmpty()) return false;
+    if (nota.estadoDocumento.toUpper() == QStringLiteral("CANCELADA")) return false;
+    if (std::fabs(nota.saldoPendiente - nota.total) > 0.01) return false;
+    return nota.idVenta > 0;
+}
+
+void CobranzaController::toggleNotaParaUnir(const VentaDocumentoResumen& nota) {
+    if (!notaElegibleParaUnir(nota)) {
+        AppSnackbar::banner(QStringLiteral("Unir notas"), QStringLiteral("Solo notas sin abonos y sin CFDI timbrado"));
+        return;
+    }
+    auto ids = notasParaUnir.value();
+    if (ids.contains(nota.idVenta)) ids.removeAll(nota.idVenta);
+    else ids.append(nota.idVenta);
+    notasParaUnir = ids;
+}
+
+void CobranzaController::alternarModoUnirNotas() {
+    modoUnirNotas = !modoUnirNotas.value();
+    if (!modoUnirNotas.value()) notasParaUnir.setValue({});
+}
+
+// --- Movimientos ---
+
+QString CobranzaController::claveAbonoNota(qint64 idVenta, double monto, qint64 ms) {
+    return QStringLiteral("cobranza-abono-") + QString::number(idVenta) + QLatin1Char('-') +
+           json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+}
+
+QString CobranzaController::claveLiquidacionNota(qint64 idVenta, double monto, qint64 ms) {
+    return QStringLiteral("cobranza-liq-") + QString::number(idVenta) + QLatin1Char('-') +
+           json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+}
+
+QString CobranzaController::claveAjusteNota(qint64 idVenta, const QString& sentido, double monto, qint64 ms) {
+    return QStringLiteral("cobranza-aj-") + QString::number(idVenta) + QLatin1Char('-') + sentido +
+           QLatin1Char('-') + json::numeroComoTexto(monto) + QLatin1Char('-') + QString::number(ms);
+}
+
+QCoro::Task<> CobranzaController::registrarMovimiento() {
+    if (cargando.value()) co_return;
+    const ModoCobroCobranza modo = modoCobro.value();
+    if (const auto g = grupoCxcSeleccionado.value()) {
+        if (modo == ModoCobroCobranza::ajuste) {
+            AppSnackbar::banner(kTituloCobranza, QStringLiteral("En subgrupos usa Abono o Liquidar"));
+        } else if (modo == ModoCobroCobranza::liquidacion) {
+            auto t = liquidarGrupoCxc_(*g);
+            co_await std::move(t);
+        } else {
+            auto t = registrarAbonoGrupoCxc_(*g);
+            co_await std::move(t);
+        }
+        co_return;
+    }
+    if (const auto n = notaSeleccionada.value()) {
+        if (modo == ModoCobroCobranza::abono) {
+            auto t = registrarAbono_(*n);
+            co_await std::move(t);
+        } else if (modo == ModoCobroCobranza::liquidacion) {
+            auto t = liquidarNota_(*n);
+            co_await std::move(t);
+        } else {
+            auto t = ajustarNota_(*n);
+            co_await std::move(t);
+        }
+        co_return;
+    }
+    if (modo == ModoCobroCobranza::ajuste && sentidoAjuste.value() == QStringLiteral("DECREMENTO")) {
+        auto t = aplicarDescuentoGlobal_();
+        co_await std::move(t);
+        co_return;
+    }
+    AppSnackbar::banner(kTituloCobranza, QStringLiteral("Selecciona una nota o un subgrupo"));
+}
+
+QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
+    const auto monto = montoDeCampoCobranza(montoAbonoCtrl);
+    if (!monto || !(*monto > 0)) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del abono debe ser mayor a 0"));
+        co_return;
+    }
+    if (*monto > nota.saldoPendiente) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("El abono no puede exceder el saldo pendiente"));
+        co_return;
+    }
+    if (metodoPago.value() == kMetodoTerminal) {
+        auto t = registrarAbonoConTerminal_(nota, *monto);
+        co_await std::move(t);
+        co_return;
+    }
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        DatosAbonoVenta d;
+        d.idempotencyKey = claveAbonoNota(nota.idVenta, *monto, Reloj::actual().ahoraMs());
+        d.metodoPago = metodoPago.value();
+        d.nota = notaAbonoCtrl.texto().trimmed();
+        d.montoAbono = *monto;
+        d.permitirOffline = true;
+        d.idClienteSaldo = nota.idCliente;
+        d.folio = nota.folio;
+        auto envio = apiVentas_.registrarAbonoVenta(nota.idVenta, d);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
+        auto r = refrescarTrasMovimiento_(nota.idVenta);
+        co_await std::move(r);
+    } catch (const OperacionGuardadaOffline& o) {
+        if (!yo) co_return;
+        montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+        AppSnackbar::banner(QStringLiteral("Abono pendiente"), o.mensaje());
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        if (const auto o = guardadaEnColaCobranza(e)) {
+            montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+            AppSnackbar::banner(QStringLiteral("Abono pendiente"), o->mensaje());
+        } else {
+            AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        }
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResumen nota, double monto) {
+    QPointer<CobranzaController> yo(this);
+    const double redondeado = centavosCobranza(monto);
+    const QString titulo = QStringLiteral("Abono ") + nota.folio + QStringLiteral(" con terminal");
+    auto dialogo = cobrarConTerminal(QStringLiteral("ABONO"), titulo, redondeado, nota.idVenta);
+    const std::optional<CobroTerminal> cobro = co_await std::move(dialogo);
+    if (!yo || !cobro) co_return;
+    // El cobro ya está hecho: cada vuelta solo repite el registro, nunca el cobro.
+    while (yo) {
+        QString falla;
+        cargando = true;
+        try {
+            auto reg = registrarCobroTerminal(*cobro, nota.folio, nota.idVenta, nota.idCliente);
+            co_await std::move(reg);
+            if (!yo) co_return;
+            montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+            notaAbonoCtrl.ponerTexto(QString());
+            AppSnackbar::banner(QStringLiteral("OK"),
+                                QStringLiteral("Abono con terminal registrado (") + cobro->folio() + QLatin1Char(')'));
+            auto r = refrescarTrasMovimiento_(nota.idVenta);
+            co_await std::move(r);
+            if (yo) cargando = false;
+            co_return;
+        } catch (const ErrorHttp& e) {
+            falla = mensajeDesdeDio(e);
+        } catch (const std::exception& e) {
+            falla = QString::fromUtf8(e.what());
+        }
+        if (!yo) co_return;
+        cargando = false;
+        const QString mensaje = QStringLiteral(u"La terminal ya cobró ") + formatoMoneda(cobro->monto) +
+                                QStringLiteral(" (folio ") + cobro->folio() +
+                                QStringLiteral(u"), pero el abono no se registró: ") + falla +
+                                QStringLiteral(u"\n\nReintentar no vuelve a cobrar. Si cierras, queda pendiente "
+                                               u"en Conciliación Mercado Pago.");
+        auto pregunta = confirmar(mensaje, QStringLiteral("Reintentar"), QStringLiteral("Cobro aprobado sin registrar"),
+                                  QStringLiteral("Cerrar"));
+        const bool reintentar = co_await std::move(pregunta);
+        if (!reintentar) co_return;
+    }
+}
+
+QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
+    const auto efectivo = montoDeCampoCobranza(efectivoCtrl);
+    const auto descuento = montoDeCampoCobranza(descuentoCtrl);
+    if (!efectivo || *efectivo < 0) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto efectivo inválido"));
+        co_return;
+    }
+    if (!descuento || *descuento < 0) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto descuento inválido"));
+        co_return;
+    }
+    if (std::fabs(*efectivo + *descuento - nota.saldoPendiente) > 0.01) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Efectivo + descuento debe igualar el saldo (") +
+                                                              formatoMoneda(nota.saldoPendiente) + QLatin1Char(')'));
+        co_return;
+    }
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        DatosLiquidarVenta d;
+        d.idempotencyKey = claveLiquidacionNota(nota.idVenta, *efectivo + *descuento, Reloj::actual().ahoraMs());
+        d.metodoPago = metodoPago.value();
+        d.nota = notaAbonoCtrl.texto().trimmed();
+        d.montoDescuento = *descuento;
+        d.montoEfectivo = *efectivo;
+        d.permitirOffline = true;
+        d.idClienteSaldo = nota.idCliente;
+        d.folio = nota.folio;
+        auto envio = apiVentas_.liquidarVenta(nota.idVenta, d);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Nota liquidada"));
+        auto r = refrescarTrasMovimiento_(nota.idVenta);
+        co_await std::move(r);
+    } catch (const OperacionGuardadaOffline& o) {
+        if (yo) AppSnackbar::banner(QStringLiteral(u"Liquidación pendiente"), o.mensaje());
+    } catch (const ErrorHttp& e) {
+        if (yo) {
+            if (const auto o = guardadaEnColaCobranza(e))
+                AppSnackbar::banner(QStringLiteral(u"Liquidación pendiente"), o->mensaje());
+            else
+                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        }
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::ajustarNota_(VentaDocumentoResumen nota) {
+    const auto monto = montoDeCampoCobranza(montoAjusteCtrl);
+    const QString motivo = motivoAjusteCtrl.texto().trimmed();
+    const QString sentido = sentidoAjuste.value();
+    if (!monto || !(*monto > 0)) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del ajuste debe ser mayor a 0"));
+        co_return;
+    }
+    if (motivo.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Indica el motivo del ajuste"));
+        co_return;
+    }
+    if (sentido == QStringLiteral("DECREMENTO") && *monto > nota.saldoPendiente) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("El ajuste no puede exceder el saldo pendiente"));
+        co_return;
+    }
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        DatosAjusteSaldo d;
+        d.folio = nota.folio;
+        d.idClienteSaldo = nota.idCliente;
+        d.idVenta = nota.idVenta;
+        d.idempotencyKey = claveAjusteNota(nota.idVenta, sentido, *monto, Reloj::actual().ahoraMs());
+        d.montoAjuste = *monto;
+        d.motivoAjuste = motivo;
+        d.sentido = sentido;
+        auto envio = apiVentas_.ajustarSaldoVenta(d);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Ajuste aplicado"));
+        auto r = refrescarTrasMovimiento_(nota.idVenta);
+        co_await std::move(r);
+    } catch (const OperacionGuardadaOffline& o) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o.mensaje());
+    } catch (const ErrorHttp& e) {
+        if (yo) {
+            if (const auto o = guardadaEnColaCobranza(e))
+                AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
+            else
+                AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+        }
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, std::optional<double> montoForzado) {
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente || cliente->idCliente < 1) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Selecciona un cliente"));
+        co_return;
+    }
+    if (metodoPago.value() == kMetodoTerminal) {
+        AppSnackbar::banner(kTituloCobranza,
+                            QStringLiteral(u"La terminal Mercado Pago solo cobra abonos a notas; elige otro método"));
+        co_return;
+    }
+    const auto monto = montoForzado ? montoForzado : montoDeCampoCobranza(montoAbonoCtrl);
+    if (!monto || !(*monto > 0)) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del abono debe ser mayor a 0"));
+        co_return;
+    }
+    if (*monto > grupo.total + 0.009) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("El abono no puede exceder el saldo del subgrupo"));
+        co_return;
+    }
+    const QString metodo = metodoPago.value().trimmed().isEmpty() ? QStringLiteral("EFECTIVO")
+                                                                   : metodoPago.value().trimmed();
+    QStringList partes{QStringLiteral("Abono"), formatearFechaUi(ahora().date()), metodo};
+    const QString notaTexto = notaAbonoCtrl.texto().trimmed();
+    if (!notaTexto.isEmpty()) partes.append(notaTexto);
+    const QString concepto = partes.join(QLatin1Char(' '));
+    const double renglon = grupo.montoRenglonParaPago(*monto);
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        MovimientoCintaNuevo m;
+        m.idCliente = cliente->idCliente;
+        m.idempotencyKey = crearIdempotencyKeySeguro(
+            QStringLiteral("cobranza-cxc-abono"), QString::number(cliente->idCliente) + QLatin1Char('-') +
+                                                      QString::number(grupo.idCuenta) + QLatin1Char('-') +
+                                                      json::numeroComoTexto(*monto));
+        m.nombreGrupo = grupo.nombreGrupo;
+        m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
+        m.concepto = concepto;
+        m.monto = renglon;
+        auto envio = apiCliente_.crearMovimientoCintaCxc(m);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
+        montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+        notaAbonoCtrl.ponerTexto(QString());
+        auto g = cargarGruposCxc(cliente->idCliente);
+        co_await std::move(g);
+        if (!yo) co_return;
+        auto r = cargarResumenCxc(false);
+        co_await std::move(r);
+        if (!yo) co_return;
+        if (const auto sel = grupoCxcSeleccionado.value()) efectivoCtrl.ponerTexto(dosDecimalesCobranza(sel->total));
+    } catch (const ErrorHttp& e) {
+        if (yo) {
+            // Lo guardó la cola sin conexión: queda hecho y se sube al volver la red.
+            if (const auto o = guardadaEnColaCobranza(e)) {
+                montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
+                notaAbonoCtrl.ponerTexto(QString());
+                AppSnackbar::banner(montoForzado ? QStringLiteral(u"Liquidación pendiente")
+                                                 : QStringLiteral("Abono pendiente"),
+                                    o->mensaje());
+            } else {
+                AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+            }
+        }
+    } catch (...) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo registrar el abono del subgrupo"));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::liquidarGrupoCxc_(CintaCxcGrupo grupo) {
+    const auto efectivo = montoDeCampoCobranza(efectivoCtrl);
+    const auto descuento = montoDeCampoCobranza(descuentoCtrl);
+    if (!efectivo || *efectivo < 0) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto efectivo inválido"));
+        co_return;
+    }
+    if (!descuento || *descuento < 0) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Monto descuento inválido"));
+        co_return;
+    }
+    if (std::fabs(*efectivo + *descuento - grupo.total) > 0.01) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Efectivo + descuento debe igualar el saldo (") +
+                                                              formatoMoneda(grupo.total) + QLatin1Char(')'));
+        co_return;
+    }
+    auto t = registrarAbonoGrupoCxc_(grupo, *efectivo + *descuento);
+    co_await std::move(t);
+}
+
+QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente || cliente->idCliente <= 0) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Selecciona un cliente"));
+        co_return;
+    }
+    const auto monto = montoDeCampoCobranza(montoAjusteCtrl);
+    const QString motivo = motivoAjusteCtrl.texto().trimmed();
+    if (!monto || !(*monto > 0)) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El monto del descuento debe ser mayor a 0"));
+        co_return;
+    }
+    if (motivo.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Indica el motivo del descuento"));
+        co_return;
+    }
+    const double deuda = deudaTotalCliente();
+    if (*monto > deuda + 0.009) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El descuento no puede exceder la deuda (") +
+                                                              formatoMoneda(deuda) + QLatin1Char(')'));
+        co_return;
+    }
+    const double renglon = -centavosCobranza(*monto);
+    QPointer<CobranzaController> yo(this);
+    auto reiniciar = [this] {
+        montoAjusteCtrl.ponerTexto(QStringLiteral("0"));
+        motivoAjusteCtrl.ponerTexto(QString());
+    };
+    cargando = true;
+    try {
+        MovimientoCintaNuevo m;
+        m.idCliente = cliente->idCliente;
+        m.idempotencyKey = crearIdempotencyKeySeguro(
+            QStringLiteral("cobranza-desc-global"), QString::number(cliente->idCliente) + QLatin1Char('-') +
+                                                        json::numeroComoTexto(*monto) + QLatin1Char('-') + motivo);
+        m.nombreGrupo = QStringLiteral("Descuentos");
+        m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + motivo;
+        m.concepto = motivo;
+        m.monto = renglon;
+        auto envio = apiCliente_.crearMovimientoCintaCxc(m);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        reiniciar();
+        auto r = cargarResumenCxc(false);
+        auto g = cargarGruposCxc(cliente->idCliente);
+        co_await std::move(r);
+        co_await std::move(g);
+        if (!yo) co_return;
+        sincronizarClienteSeleccionado_();
+        AppSnackbar::banner(QStringLiteral("OK"),
+                            QStringLiteral("Descuento global ") + formatoMoneda(*monto) + QStringLiteral(" aplicado"));
+    } catch (const ErrorHttp& e) {
+        if (yo) {
+            if (const auto o = guardadaEnColaCobranza(e)) {
+                reiniciar();
+                AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o->mensaje());
+            } else {
+                AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+            }
+        }
+    } catch (...) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo aplicar el descuento global"));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> CobranzaController::refrescarTrasMovimiento_(qint64 idVenta) {
+    QPointer<CobranzaController> yo(this);
+    auto r = cargarResumenCxc(false);
+    co_await std::move(r);
+    if (!yo) co_return;
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente) {
+        notaSeleccionada = std::nullopt;
+        abonosNota.setValue({});
+        co_return;
+    }
+    auto n = cargarNotasPendientes(cliente->idCliente);
+    co_await std::move(n);
+    if (!yo) co_return;
+    for (const auto& nota : notas.value()) {
+        if (nota.idVenta != idVenta) continue;
+        auto s = seleccionarNota(nota);
+        co_await std::move(s);
+        co_return;
+    }
+    notaSeleccionada = std::nullopt;
+    abonoSeleccionado = std::nullopt;
+    abonosNota.setValue({});
+}
+
+QCoro::Task<> CobranzaController::liquidarTodoCliente() {
+    if (cargando.value()) co_return;
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Selecciona un cliente"));
+        co_return;
+    }
+    QList<VentaDocumentoResumen> conSaldo;
+    for (const auto& n : notas.value())
+        if (n.saldoPendiente > 0.009) conSaldo.append(n);
+    const QList<CintaCxcGrupo> deudas = gruposCxc.value();
+    const QList<CintaCxcGrupo> aFavor = gruposCxcAFavor.value();
+    if (conSaldo.isEmpty() && deudas.isEmpty()) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("No hay saldos pendientes"));
+        co_return;
+    }
+    const QString metodo = metodoPago.value().trimmed().isEmpty() ? QStringLiteral("EFECTIVO")
+                                                                   : metodoPago.value().trimmed();
+    // Aquí nada pasa por la terminal: con ella cada nota quedaría pagada sin cobrar nada.
+    if (metodo == kMetodoTerminal) {
+        AppSnackbar::banner(kTituloCobranza,
+                            QStringLiteral(u"La terminal Mercado Pago solo cobra abonos a notas; elige otro método"));
+        co_return;
+    }
+    const double subtotal = totalDeudaNotas();
+    const double descuentos = descuentosGlobalesCliente();
+    const double total = deudaTotalCliente();
+    QStringList partes;
+    if (!conSaldo.isEmpty())
+        partes.append(QString::number(conSaldo.size()) + QStringLiteral(" nota") +
+                      (conSaldo.size() == 1 ? QString() : QStringLiteral("s")));
+    if (!deudas.isEmpty())
+        partes.append(QString::number(deudas.size()) + QStringLiteral(" subgrupo") +
+                      (deudas.size() == 1 ? QString() : QStringLiteral("s")));
+    const QString alias = cliente->aliasCliente.trimmed();
+    QString mensaje = QStringLiteral(u"Se liquidará ") + partes.join(QStringLiteral(" y ")) + QStringLiteral(" de ") +
+                      (alias.isEmpty() ? cliente->nombreCliente : alias) + QStringLiteral(" por ") +
+                      formatoMoneda(total) + QStringLiteral(" con ") + metodo;
+    if (descuentos > 0.009)
+        mensaje += QStringLiteral(" (Subt. ") + formatoMoneda(subtotal) + QStringLiteral(u" − Desc. ") +
+                   formatoMoneda(descuentos) + QLatin1Char(')');
+    mensaje += QStringLiteral(u".\n¿Continuar?");
+    QPointer<CobranzaController> yo(this);
+    auto pregunta = confirmar(mensaje, QStringLiteral("Liquidar todo"), QStringLiteral("Liquidar todo"),
+                              QStringLiteral("Cancelar"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || !si) co_return;
+    cargando = true;
+    int hechos = 0;
+    QString detenido;
+    const qint64 idCliente = cliente->idCliente;
+    for (const auto& n : conSaldo) {
+        try {
+            DatosLiquidarVenta d;
+            d.idempotencyKey = QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) + QLatin1Char('-') +
+                               json::numeroComoTexto(n.saldoPendiente) + QLatin1Char('-') +
+                               QString::number(Reloj::actual().ahoraMs());
+            d.metodoPago = metodo;
+            d.nota = QStringLiteral(u"Liquidación total cliente");
+            d.montoEfectivo = n.saldoPendiente;
+            d.montoDescuento = 0;
+            auto envio = apiVentas_.liquidarVenta(n.idVenta, d);
+            co_await std::move(envio);
+            ++hechos;
+        } catch (const ErrorHttp& e) {
+            detenido = QStringLiteral("Nota ") + n.folio + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
+        } catch (...) {
+            detenido = QStringLiteral("No se pudo liquidar la nota ") + n.folio;
+        }
+        if (!yo) co_return;
+        if (!detenido.isEmpty()) break;
+    }
+    if (detenido.isEmpty()) {
+        for (const auto& g : deudas) {
+            try {
+                const double renglon = g.montoRenglonParaPago(g.total);
+                const QString concepto = QStringLiteral(u"Liquidación ") + metodo;
+                MovimientoCintaNuevo m;
+                m.idCliente = idCliente;
+                m.idempotencyKey = crearIdempotencyKeySeguro(
+                    QStringLiteral("cobranza-cxc-liq-todo"), QString::number(idCliente) + QLatin1Char('-') +
+                                                                 QString::number(g.idCuenta) + QLatin1Char('-') +
+                                                                 json::numeroComoTexto(g.total));
+                m.nombreGrupo = g.nombreGrupo;
+                m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
+                m.concepto = concepto;
+                m.monto = renglon;
+                auto envio = apiCliente_.crearMovimientoCintaCxc(m);
+                co_await std::move(envio);
+                ++hechos;
+            } catch (const ErrorHttp& e) {
+                detenido = QStringLiteral("Subgrupo ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
+            } catch (...) {
+                detenido = QStringLiteral("No se pudo liquidar el subgrupo ") + g.nombreGrupo;
+            }
+            if (!yo) co_return;
+            if (!detenido.isEmpty()) break;
+        }
+    }
+    if (detenido.isEmpty()) {
+        for (const auto& g : aFavor) {
+            if (!(g.total < -0.009)) continue;
+            try {
+                const double monto = centavosCobranza(-g.total);
+                const QString concepto = QStringLiteral(u"Aplicación descuento al liquidar");
+                MovimientoCintaNuevo m;
+                m.idCliente = idCliente;
+                m.idempotencyKey = crearIdempotencyKeySeguro(
+                    QStringLiteral("cobranza-cxc-liq-desc"), QString::number(idCliente) + QLatin1Char('-') +
+                                                                 QString::number(g.idCuenta) + QLatin1Char('-') +
+                                                                 json::numeroComoTexto(monto));
+                m.nombreGrupo = g.nombreGrupo;
+                m.textoCaptura = dosDecimalesCobranza(monto) + QLatin1Char(' ') + concepto;
+                m.concepto = concepto;
+                m.monto = monto;
+                auto envio = apiCliente_.crearMovimientoCintaCxc(m);
+                co_await std::move(envio);
+                ++hechos;
+            } catch (const ErrorHttp& e) {
+                detenido = QStringLiteral("Descuento ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
+            } catch (...) {
+                detenido = QStringLiteral("No se pudo aplicar el descuento global");
+            }
+            if (!yo) co_return;
+            if (!detenido.isEmpty()) break;
+        }
+    }
+    auto r = cargarResumenCxc(false);
+    co_await std::move(r);
+    if (!yo) co_return;
+    auto tragarCobranza = [](QCoro::Task<> t) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+        }
+    };
+    auto n = tragarCobranza(cargarNotasPendientes(idCliente));
+    co_await std::move(n);
+    if (!yo) co_return;
+    auto g = cargarGruposCxc(idCliente);
+    co_await std::move(g);
+    if (!yo) co_return;
+    notaSeleccionada = std::nullopt;
+    grupoCxcSeleccionado = std::nullopt;
+    abonoSeleccionado = std::nullopt;
+    abonosNota.setValue({});
+    efectivoCtrl.ponerTexto(QStringLiteral("0"));
+    descuentoCtrl.ponerTexto(QStringLiteral("0"));
+    if (detenido.isEmpty())
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral(u"Liquidación total ") + formatoMoneda(total) +
+                                                      QStringLiteral(": ") + QString::number(hechos) +
+                                                      QStringLiteral(" movimiento") +
+                                                      (hechos == 1 ? QString() : QStringLiteral("s")));
+    else
+        AppSnackbar::banner(QStringLiteral("Parcial"), QStringLiteral("Se liquidaron ") + QString::number(hechos) +
+                                                           QStringLiteral(". Detenido: ") + detenido);
+    cargando = false;
+}
+
+void CobranzaController::seleccionarAbono(const VentaAbono& abono) { abonoSeleccionado = abono; }
+
+QCoro::Task<> CobranzaController::anularMovimientoSeleccionado() {
+    const auto abono = abonoSeleccionado.value();
+    if (!abono) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("Selecciona un abono para eliminar"));
+        co_return;
+    }
+    auto t = anularMovimiento(*abono);
+    co_await std::move(t);
+}
+
+QCoro::Task<> CobranzaController::anularMovimiento(VentaAbono abono) {
+    const auto nota = notaSeleccionada.value();
+    if (!nota) co_return;
+    if (!abono.estaActivo()) {
+        AppSnackbar::banner(kTituloCobranza, QStringLiteral("El movimiento ya fue eliminado"));
+        co_return;
+    }
+    const bool esAjuste = abono.tipoMovimiento.toUpper() == QStringLiteral("AJUSTE");
+    const QString titulo = esAjuste ? QStringLiteral("Eliminar ajuste") : QStringLiteral("Eliminar abono");
+    QPointer<CobranzaController> yo(this);
+    auto pregunta = confirmar(QStringLiteral(u"¿Eliminar este movimiento de ") + formatoMoneda(abono.montoAbono) +
+                                  QStringLiteral(u"? Se quitará del historial y se restaurará el saldo."),
+                              QStringLiteral("Eliminar"), titulo, QStringLiteral("Cancelar"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || !si) co_return;
+    const QStringList lineas{titulo, QStringLiteral("Folio ") + nota->folio + QStringLiteral(u" · ") +
+                                         formatoMoneda(abono.montoAbono)};
+    auto pin = autorizarPin(lineas, titulo + QStringLiteral(u" · PIN"));
+    const bool autorizado = co_await std::move(pin);
+    if (!yo || !autorizado) co_return;
+    cargando = true;
+    try {
+        auto envio = apiVentas_.anularAbonoVenta(abono.idVentaAbono);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Movimiento eliminado"));
+        abonoSeleccionado = std::nullopt;
+        auto r = refrescarTrasMovimiento_(nota->idVenta);
+        co_await std::move(r);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
+
+} // namespace nuvra

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/texto_editable.h"
+#include "models/cinta_cxc.h"
+#include "models/cliente.h"
+#include "models/venta_documento.h"
+#include "modulos/mercadopago_config/models/mercadopago_models.h"
+#include "modulos/ventas/cobranza/desglose_cuenta_cliente.h"
+
+#include <QDate>
+#include <QList>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class ApiClienteService;
+class ApiVentasService;
+class ErrorHttp;
+class VentaClienteBusquedaService;
+
+enum class ModoCobroCobranza { abono, ajuste, liquidacion };
+
+// Los ids marcados para unir, en el orden en que se marcaron.
+using IdsMarcadosCobranza = QList<qint64>;
+
+struct OpcionesCobranza {
+    // Los argumentos de la ruta; sin valor, los de la ruta de arriba del navegador.
+    std::optional<QVariant> argumentos{};
+    bool cargarAlIniciar = true;
+};
+
+// La caja de cobranza: los deudores, las notas con saldo y los subgrupos con deuda del
+// cliente elegido, la nota o el subgrupo al que se abona y el formulario de la barra de
+// abonos. Las respuestas que llegan para un cliente que ya no está elegido se tiran: un
+// abono nunca cae sobre la nota del cliente anterior.
+class CobranzaController : public Controlador {
+    Q_OBJECT
+public:
+    static inline const QString kEtiquetaFactura = QStringLiteral("cobranza-factura-cinta");
+
+    explicit CobranzaController(OpcionesCobranza opciones = {});
+    ~CobranzaController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // --- Estado ---
+    QProperty<bool> cargando{false};
+    QProperty<int> pestana{0};
+    QProperty<int> pestanaMovil{0};
+    QProperty<QList<ClienteCxcResumen>> clientes;
+    QProperty<QList<VentaDocumentoResumen>> notas;
+    QProperty<QList<CintaCxcGrupo>> gruposCxc;
+    QProperty<QList<CintaCxcGrupo>> gruposCxcAFavor;
+    QProperty<QList<VentaAbono>> abonosNota;
+    QProperty<QList<VentaAbonoHistorial>> historialAbonos;
+    QProperty<std::optional<ClienteCxcResumen>> clienteSeleccionado;
+    QProperty<std::optional<VentaDocumentoResumen>> notaSeleccionada;
+    QProperty<std::optional<CintaCxcGrupo>> grupoCxcSeleccionado;
+    QProperty<std::optional<VentaAbono>> abonoSeleccionado;
+    QProperty<ModoCobroCobranza> modoCobro{ModoCobroCobranza::abono};
+    QProperty<QString> sentidoAjuste{QStringLiteral("DECREMENTO")};
+    QProperty<QString> metodoPago{QStringLiteral("EFECTIVO")};
+    QProperty<QString> nombreSesion;
+    QProperty<bool> modoUnirNotas{false};
+    QProperty<IdsMarcadosCobranza> notasParaUnir;
+    QProperty<std::optional<QDate>> fechaInicio;
+    QProperty<std::optional<QDate>> fechaFin;
+    TextoEditable clienteCtrl;
+    TextoEditable montoAbonoCtrl{QStringLiteral("0")};
+    TextoEditable efectivoCtrl{QStringLiteral("0")};
+    TextoEditable descuentoCtrl{QStringLiteral("0")};
+    TextoEditable montoAjusteCtrl{QStringLiteral("0")};
+    TextoEditable notaAbonoCtrl;
+    TextoEditable motivoAjusteCtrl;
+    QProperty<QList<Cliente>> clientesBusqueda;
+    QProperty<bool> terminalMpHabilitada{false};
+
+    // Los diálogos, cambiables en las pruebas.
+    std::function<QCoro::Task<std::optional<CobroTerminal>>(QString, QString, double, std::optional<qint64>)>
+        cobrarConTerminal;
+    std::function<QCoro::Task<>(CobroTerminal, QString, qint64, std::optional<qint64>)> registrarCobroTerminal;
+    // (mensaje, confirmar, titulo, cancelar)
+    std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirmar;
+    std::function<QCoro::Task<bool>(QStringList, QString)> autorizarPin;
+
+    // --- Carga y selección ---
+    QCoro::Task<> cargarResumenCxc(bool seleccionarInicial = true);
+    QCoro::Task<> seleccionarCliente(ClienteCxcResumen cliente);
+    QCoro::Task<> seleccionarClienteBusqueda(Cliente cliente);
+    QCoro::Task<> cargarNotasPendientes(qint64 idCliente);
+    QCoro::Task<> cargarGruposCxc(qint64 idCliente);
+    QCoro::Task<> cargarAbonosNota(qint64 idVenta);
+    QCoro::Task<> cargarHistorialAbonos();
+    QCoro::Task<> seleccionarNota(VentaDocumentoResumen nota, bool irAMovimientos = false);
+    void seleccionarGrupoCxc(const CintaCxcGrupo& grupo);
+    void cambiarPestana(int indice);
+
+    // --- Búsqueda y fechas ---
+    static bool pareceFolio(const QString& texto);
+    QCoro::Task<> buscarPorFolio();
+    QCoro::Task<> buscarClienteOFolio();
+    void onClienteTextoChanged(const QString& texto);
+    void aplicarFiltros();
+    static QString formatearFechaUi(const std::optional<QDate>& fecha);
+    QString fechaInicioIso() const;
+    QString fechaFinIso() const;
+    static QString nombreVisible(const ClienteCxcResumen& c);
+
+    // --- Totales ---
+    double totalDeudaNotas() const;
+    double descuentosGlobalesCliente() const;
+    DesgloseCuentaCliente desgloseDeudaCliente() const;
+    bool hayNotaOSubgrupoSeleccionado() const;
+    QString etiquetaNotaSeleccionada() const;
+    double deudaTotalCliente() const;
+    bool puedeLiquidarTodo() const;
+
+    // --- Barra de abonos ---
+    bool cobrandoSubgrupoCxc() const;
+    double deudaNotaSeleccionada() const;
+    bool formularioCobroHabilitado() const;
+    void cambiarModoCobro(ModoCobroCobranza modo);
+    void cambiarSentidoAjuste(const QString& sentido);
+
+    // --- Unir notas ---
+    bool notaMarcadaParaUnir(qint64 idVenta) const;
+    static bool notaElegibleParaUnir(const VentaDocumentoResumen& nota);
+    void toggleNotaParaUnir(const VentaDocumentoResumen& nota);
+    void alternarModoUnirNotas();
+
+    // --- Movimientos ---
+    QCoro::Task<> registrarMovimiento();
+    QCoro::Task<> liquidarTodoCliente();
+    void seleccionarAbono(const VentaAbono& abono);
+    QCoro::Task<> anularMovimientoSeleccionado();
+    QCoro::Task<> anularMovimiento(VentaAbono abono);
+
+    // Las claves que se arman juntando partes.
+    static QString claveAbonoNota(qint64 idVenta, double monto, qint64 ms);
+    static QString claveLiquidacionNota(qint64 idVenta, double monto, qint64 ms);
+    static QString claveAjusteNota(qint64 idVenta, const QString& sentido, double monto, qint64 ms);
+    static QString textoFallaCruda(const ErrorHttp& e);
+
+private:
+    void aplicarArgumentosEntrada_(const QVariant& argumentos);
+    VentaClienteBusquedaService& buscarOCrear_();
+    QCoro::Task<> cargarDisponibilidadTerminalMp_();
+    QCoro::Task<> seleccionarClienteInicial_();
+    void sincronizarClienteSeleccionado_();
+    bool sigueElegido_(qint64 idCliente) const;
+    void reiniciarFormulario_(double saldo);
+
+    QCoro::Task<> registrarAbono_(VentaDocumentoResumen nota);
+    QCoro::Task<> registrarAbonoConTerminal_(VentaDocumentoResumen nota, double monto);
+    QCoro::Task<> liquidarNota_(VentaDocumentoResumen nota);
+    QCoro::Task<> ajustarNota_(VentaDocumentoResumen nota);
+    QCoro::Task<> registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, std::optional<double> montoForzado = {});
+    QCoro::Task<> liquidarGrupoCxc_(CintaCxcGrupo grupo);
+    QCoro::Task<> aplicarDescuentoGlobal_();
+    QCoro::Task<> refrescarTrasMovimiento_(qint64 idVenta);
+
+    ApiClienteService& apiCliente_;
+    ApiVentasService& apiVentas_;
+    OpcionesCobranza opciones_;
+    std::optional<qint64> idClienteEntrada_;
+    std::optional<qint64> idVentaEntrada_;
+    bool creoControladorFactura_ = false;
+    bool cerrado_ = false;
+};
+
+} // namespace nuvra
