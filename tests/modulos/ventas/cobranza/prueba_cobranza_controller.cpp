@@ -310,8 +310,8 @@ private Q_SLOTS:
         QCOMPARE(textoBannerCobranza("tituloBanner"), QStringLiteral("Parcial"));
         QVERIFY(textoBannerCobranza("mensajeBanner").startsWith(QStringLiteral("Se liquidaron 1. Detenido: Nota 102: ")));
         QCOMPARE(backend_->cuantas("POST", "/ventas/103/liquidar"), 0);
-        QCOMPARE(backend_->peticiones("POST", "/ventas/101/liquidar").first().json().at("nota"),
-                 Json(u8"Liquidación total cliente"));
+        QCOMPARE(json::leerTexto(backend_->peticiones("POST", "/ventas/101/liquidar").first().json(), "nota"),
+                 QStringLiteral(u"Liquidación total cliente"));
         QVERIFY(!c.cargando.value());
     }
 
