@@ -1,8 +1,10 @@
 #include "modulos/ventas/cobranza/cobranza_binding.h"
 
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cobranza_abonar_pantalla.h"
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
+#include "routes/app_pages.h"
 
 namespace nuvra {
 
@@ -14,3 +16,7 @@ void CobranzaBinding::dependencies() {
 }
 
 } // namespace nuvra
+
+NUVRA_RUTA(
+    cobranzaAbonar, QStringLiteral("/cobranza/abonar"), [] { return new nuvra::CobranzaAbonarPantalla; },
+    [] { nuvra::CobranzaBinding().dependencies(); })
