@@ -67,6 +67,8 @@ CobranzaCintaController::CobranzaCintaController(OpcionesCobranzaCinta opciones)
     connect(&temporizadorBusqueda_, &QTimer::timeout, this,
             [this] { lanzar(buscarProductosCatalogo_(terminoPendiente_), QStringLiteral("Producto")); });
     ponerVentanasCinta_();
+    ponerFacturaCinta_();
+    ponerFusionCinta_();
 }
 
 CobranzaCintaController::~CobranzaCintaController() = default;

@@ -6,7 +6,9 @@
 #include "models/cinta_cxc.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/cobranza/cinta/cinta_vistas_lectura.h"
+#include "modulos/ventas/cobranza/cinta/fusion_cinta.h"
 #include "modulos/ventas/cobranza/desglose_cuenta_cliente.h"
+#include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
 #include <QHash>
 #include <QList>
@@ -176,6 +178,48 @@ public:
         abrirCapturaSat;
     std::function<QCoro::Task<>(QVariantMap argumentos)> abrirEditorVenta;
 
+    // --- Facturación de renglones y documentos de cinta ---
+    enum class AccionSinTimbrar { reintentar, liberar, dejar };
+    void toggleSeleccionFacturar(const CintaCxcMovimiento& linea);
+    QList<CintaCxcMovimiento> movimientosSeleccionadosFacturar() const;
+    double baseSeleccionFacturar() const;
+    double totalSeleccionFacturar() const;
+    QString textoBarraFacturar() const;
+    void cancelarModoFacturar();
+    // La previa en PDF de la selección; con las elecciones de la revisión cuando las hay.
+    QCoro::Task<> previaFacturar(std::optional<SeleccionTimbradoCfdi> seleccion = {});
+    // Elige el subgrupo y entra a facturar con todos sus renglones facturables.
+    QCoro::Task<> iniciarFacturarSubgrupo(CintaCxcGrupo grupo);
+    // Crea el documento de cinta con la selección y lo manda timbrar.
+    QCoro::Task<> crearYTimbrarSeleccion_(SeleccionTimbradoCfdi seleccion);
+    // Timbra hasta que quede o el usuario lo deje pendiente o libere sus renglones.
+    QCoro::Task<> timbrarDocumentoCinta_(qint64 idVenta, QString folio,
+                                        std::optional<SeleccionTimbradoCfdi> seleccionCfdi = {});
+    QCoro::Task<> liberarDocumentoCinta(qint64 idVenta);
+    // El timbrado de un documento por id y la pregunta tras un timbrado fallido; las pruebas
+    // los cambian.
+    std::function<QCoro::Task<bool>(HistorialVentasController&, qint64, std::optional<SeleccionTimbradoCfdi>)>
+        timbrarDocumento;
+    std::function<QCoro::Task<AccionSinTimbrar>(QString folio)> preguntarDocumentoSinTimbrar;
+
+    // --- Fusión de subgrupos y ventas en un subgrupo ---
+    enum class AccionSoloVentas { cancelar, pasarACinta, unirNotas };
+    bool ventaElegibleParaFusion(const VentaDocumentoResumen& venta) const;
+    void toggleChipFusion(const QString& chip);
+    bool chipSeleccionadoFusion(const QString& chip) const;
+    int totalSeleccionFusion() const;
+    void iniciarFusionar(QString chipOrigen = {});
+    void cancelarModoFusionar();
+    QCoro::Task<> continuarFusionar();
+    QCoro::Task<> fusionarSoloVentas_(QList<qint64> idsVenta);
+    QCoro::Task<> fusionarEnCinta_(QList<qint64> idCuentas, QList<qint64> idsVenta);
+    // Los diálogos de la fusión; las pruebas los cambian por respuestas fijas.
+    std::function<QCoro::Task<std::optional<ResultadoDialogoFusion>>(
+        QList<OpcionDestinoFusion> opciones, std::optional<qint64> idPreseleccionado, int subgrupos, int ventas,
+        double montoSubgrupos, double montoVentas)>
+        elegirDestinoFusion;
+    std::function<QCoro::Task<AccionSoloVentas>(bool permitirUnir)> preguntarFusionSoloVentas;
+
     // Los tickets leídos desde la última carga (las pruebas miran la caché).
     const QHash<qint64, VentaTicket>& ticketsPorVenta() const { return ticketsPorVenta_; }
 
@@ -199,6 +243,8 @@ private:
     QCoro::Task<std::optional<CintaCxcCliente>>
     escribirCinta_(std::function<QCoro::Task<CintaCxcCliente>()> envio, QString textoFalla);
     void ponerVentanasCinta_();
+    void ponerFacturaCinta_();
+    void ponerFusionCinta_();
     QCoro::Task<> migrarGeneralAOtrosSiAplica_(quint64 carga);
     void asegurarGrupoActivo_();
     QCoro::Task<> archivarSaldadosAutomatico_(quint64 carga);
