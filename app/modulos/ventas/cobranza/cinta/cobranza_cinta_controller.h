@@ -196,6 +196,8 @@ public:
     QCoro::Task<> timbrarDocumentoCinta_(qint64 idVenta, QString folio,
                                         std::optional<SeleccionTimbradoCfdi> seleccionCfdi = {});
     QCoro::Task<> liberarDocumentoCinta(qint64 idVenta);
+    // La hoja de un renglón facturado o reservado, sobre `contexto`.
+    QCoro::Task<> menuRenglonFacturado(QWidget* contexto, CintaCxcMovimiento linea);
     // El timbrado de un documento por id y la pregunta tras un timbrado fallido; las pruebas
     // los cambian.
     std::function<QCoro::Task<bool>(HistorialVentasController&, qint64, std::optional<SeleccionTimbradoCfdi>)>

@@ -16,7 +16,7 @@ namespace nuvra {
 // Una fila de la hoja de un chip: el encabezado, un divisor o una entrada que actúa.
 struct EntradaHojaCinta {
     enum class Tipo { encabezado, divisor, accion };
-    enum class Accion { ninguna, editarNombre, eliminar, editarVenta };
+    enum class Accion { ninguna, editarNombre, eliminar, editarVenta, verPdf, enviarCorreo, previaFactura, timbrarAhora, liberarRenglones };
     Tipo tipo = Tipo::accion;
     Accion accion = Accion::ninguna;
     QString icono{};
@@ -31,6 +31,8 @@ struct EntradaHojaCinta {
 // Las filas de la hoja de un subgrupo y de la de un chip de venta.
 QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo);
 QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta);
+// La hoja de un renglón facturado (su PDF y correo) o reservado (previa, timbrar, liberar).
+QList<EntradaHojaCinta> entradasHojaRenglonFacturadoCinta(const CintaCxcMovimiento& linea, const QString& mensaje);
 
 // La hoja que sube desde abajo con su asa y sus filas; cierra con la acción elegida.
 class HojaChipCinta : public DialogoKit {

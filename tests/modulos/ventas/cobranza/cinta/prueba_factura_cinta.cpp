@@ -8,6 +8,7 @@
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/dialogo_fusionar_cinta.h"
 #include "modulos/ventas/cobranza/cinta/factura_cinta.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 #include "modulos/ventas/cobranza/cinta/revision_factura_cinta.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -425,6 +426,25 @@ private Q_SLOTS:
         ppd.metodoPago = QStringLiteral("PPD");
         QCOMPARE(ppd.seleccionActual().formaPagoSat, QStringLiteral("99"));
         QCOMPARE(e.seleccionActual().formaPagoSat, forma);
+    }
+    void hojaDelRenglonFacturado_data() {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::newRow("facturado") << "FACTURADO"
+                                   << QStringList{"Factura F-D-40", "", "Ver PDF de la factura",
+                                                  "Enviar factura por correo"};
+        QTest::newRow("reservado") << "RESERVADO"
+                                   << QStringList{"Documento D-40", "", "Previa factura (PDF)", "Timbrar ahora",
+                                                  "Liberar renglones"};
+    }
+    void hojaDelRenglonFacturado() {
+        QFETCH(QString, estado);
+        QFETCH(QStringList, titulos);
+        const auto m = CintaCxcMovimiento::fromJson(movimientoFactura(7, 60, estado));
+        QStringList vistos;
+        for (const auto& e : entradasHojaRenglonFacturadoCinta(m, QStringLiteral("x")))
+            vistos.append(e.titulo);
+        QCOMPARE(vistos, titulos);
     }
 };
 
