@@ -212,7 +212,16 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
         chipSubgrupo_->setEnabled(!c_.guardando.value());
     });
     connect(this, &CobranzaCintaPantalla::movimientoTocado, this,
-            [this](const CintaCxcMovimiento& m) { c_.empezarEdicion(m); });
+            [this](const CintaCxcMovimiento& m) {
+                // En modo facturar el toque elige el renglón; fuera de él, uno facturado o
+                // reservado abre la hoja de su documento.
+                if (c_.modoFacturar.value())
+                    c_.toggleSeleccionFacturar(m);
+                else if (m.estaBloqueado())
+                    lanzar(c_.menuRenglonFacturado(this, m), kOrigenPantallaCinta);
+                else
+                    c_.empezarEdicion(m);
+            });
     connect(this, &CobranzaCintaPantalla::menuChipPedido, this, [this](const QString& chip, const QPoint&) {
         if (c_.esChipVentaSistema(chip))
             lanzar(c_.menuVentaChip(this, chip), kOrigenPantallaCinta);
