@@ -58,6 +58,16 @@ ErrorCapturado describirExcepcion(std::exception_ptr e, const QString& pila) {
     return r;
 }
 
+QString textoDeExcepcion(std::exception_ptr e, const QString& sinTexto) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return sinTexto;
+    }
+}
+
 ManejadorErrorUi ponerManejadorErrorUi(ManejadorErrorUi m) {
     auto previo = std::move(manejadorUi());
     manejadorUi() = std::move(m);

@@ -27,6 +27,10 @@ public:
 
 ErrorCapturado describirExcepcion(std::exception_ptr e, const QString& pila = {});
 
+// El texto de una excepción para un aviso o una bitácora; `sinTexto` cuando no es una
+// std::exception.
+QString textoDeExcepcion(std::exception_ptr e, const QString& sinTexto);
+
 // Nombre legible del tipo de una excepción: "runtime_error", "ErrorHttp"…
 QString nombreTipoExcepcion(const std::exception& e);
 

@@ -1,5 +1,6 @@
 #include "core/impresion/cola_impresion_service.h"
 
+#include "marco/errores_globales.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 
@@ -10,13 +11,7 @@
 namespace nuvra {
 
 QString textoFalloImpresion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
+    return textoDeExcepcion(std::move(e), QStringLiteral("error desconocido"));
 }
 
 TrabajoImpresion::TrabajoImpresion(QString titulo_, QString destino_, BloquesImpresion bloques_,

@@ -6,6 +6,7 @@
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "marco/errores_globales.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "services/capacidades_service.h"
@@ -24,15 +25,6 @@ std::optional<EnlaceShellVentas>& enlace() {
     return e;
 }
 
-QString mensajeDe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
-}
 
 } // namespace
 
@@ -74,7 +66,7 @@ QCoro::Task<> ShellNavSegura::retomar(TareaPendiente tarea) {
         if (!nav || !nav->irA(ruta, args)) throw std::runtime_error("la ruta no se abrió");
     } catch (...) {
         qDebug().noquote() << QStringLiteral("ShellNavSegura.retomar: ") +
-                                  mensajeDe(std::current_exception());
+                                  textoDeExcepcion(std::current_exception(), QStringLiteral("error desconocido"));
         AppSnackbar::banner(QStringLiteral("Pendiente"),
                             QStringLiteral("No se pudo abrir la pantalla pendiente."));
     }
