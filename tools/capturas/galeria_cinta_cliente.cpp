@@ -235,3 +235,40 @@ NUVRA_CAPTURA(cintaHojaSubgrupo,
 NUVRA_CAPTURA(cintaHojaVenta, {QStringLiteral("cinta-hoja-venta"),
                                [] { return cintaGaleria(QStringLiteral("venta #V-120")); },
                                [](QMainWindow& v) { hojaVentaGaleria(v); }, 520})
+
+namespace {
+
+// El subgrupo en modo de facturar con dos renglones elegidos, y en modo de fusionar con un
+// subgrupo y la venta marcados.
+QWidget* cintaFacturarGaleria() {
+    auto& c = cintaMuestra(QStringLiteral("Renta"));
+    c.modoFacturar = true;
+    c.seleccionFacturar = QSet<qint64>{3, 5};
+    return new CobranzaCintaPantalla;
+}
+
+QWidget* cintaFusionarGaleria() {
+    auto& c = cintaMuestra(QStringLiteral("Renta"));
+    c.iniciarFusionar(QStringLiteral("Renta"));
+    c.toggleChipFusion(QStringLiteral("venta #V-120"));
+    return new CobranzaCintaPantalla;
+}
+
+void hojaRenglonReservadoGaleria(QMainWindow& ventana) {
+    auto& c = Registro::instancia().buscar<CobranzaCintaController>();
+    const auto linea = c.grupoManualPorNombre(QStringLiteral("Renta"))->movimientos.value(1);
+    hojaCintaSobreLaVentana(
+        ventana, entradasHojaRenglonFacturadoCinta(
+                     linea, QStringLiteral("Renglón reservado en el documento T-88 sin timbrar; libéralo o "
+                                           "timbra para continuar")));
+}
+
+} // namespace
+
+NUVRA_CAPTURA(cintaBarraFacturar,
+              {QStringLiteral("cinta-barra-facturar"), [] { return cintaFacturarGaleria(); }, {}, 560})
+NUVRA_CAPTURA(cintaBarraFusionar,
+              {QStringLiteral("cinta-barra-fusionar"), [] { return cintaFusionarGaleria(); }, {}, 560})
+NUVRA_CAPTURA(cintaHojaRenglonReservado,
+              {QStringLiteral("cinta-hoja-renglon-reservado"), [] { return cintaGaleria(QStringLiteral("Renta")); },
+               [](QMainWindow& v) { hojaRenglonReservadoGaleria(v); }, 520})

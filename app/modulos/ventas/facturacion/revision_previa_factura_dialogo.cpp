@@ -352,6 +352,12 @@ QWidget* RevisionPreviaFacturaDialogo::bloqueFormaPago_(const DatosBloquePago& d
     return bloque;
 }
 
+QWidget* RevisionPreviaFacturaDialogo::tarjetaChecklist(const QString& objeto, const QString& icono,
+                                                        const QColor& colorIcono, const QString& titulo,
+                                                        const QStringList& lineas) {
+    return seccionRevision(objeto, icono, colorIcono, titulo, lineas, nullptr);
+}
+
 QWidget* RevisionPreviaFacturaDialogo::listaConceptosRevision(const QList<ConceptoRevisionFactura>& conceptos,
                                                               bool capturando, AlCapturar onCapturar,
                                                               PuedeCapturar puedeCapturar) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QColor;
 class QFrame;
 class QVBoxLayout;
 
@@ -109,6 +110,11 @@ public:
 
     // Ancho por debajo del cual la revisión ocupa la pantalla entera.
     static constexpr int kAnchoCompacto = 600;
+
+    // Una tarjeta de renglones "Etiqueta: valor" con su icono y su título (la del cliente y
+    // la de la empresa).
+    static QWidget* tarjetaChecklist(const QString& objeto, const QString& icono, const QColor& colorIcono,
+                                     const QString& titulo, const QStringList& lineas);
 
 private:
     friend class RevisionPreviaFacturaVentana;

@@ -1,4 +1,5 @@
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "modulos/ventas/cobranza/cinta/factura_cinta.h"
 
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
@@ -272,8 +273,7 @@ DesgloseCuentaCliente CobranzaCintaController::desgloseCuenta() const {
 }
 
 bool CobranzaCintaController::grupoPuedeFacturar(const CintaCxcGrupo& grupo) const {
-    return grupo.idCuenta > 0 && grupo.nombreGrupo != u"Descuentos" &&
-           !grupo.movimientosFacturables().isEmpty();
+    return grupoFacturableCinta(grupo);
 }
 
 bool CobranzaCintaController::puedeFacturarSubgrupo() const {

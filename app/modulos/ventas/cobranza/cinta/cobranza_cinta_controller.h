@@ -33,6 +33,10 @@ struct ArticuloLigadoSat;
 struct CapturaSatLinea;
 class ApiVentasService;
 class HistorialVentasController;
+struct Cliente;
+struct Empresa;
+struct EntradaRevisionFacturaCinta;
+struct ResultadoValidacionFactura;
 
 // Lo que se manda al ligar un artículo a un renglón; las claves, solo con una ClaveProdServ.
 struct OpcionesVinculoArticuloCinta {
@@ -188,8 +192,9 @@ public:
     void cancelarModoFacturar();
     // La previa en PDF de la selección; con las elecciones de la revisión cuando las hay.
     QCoro::Task<> previaFacturar(std::optional<SeleccionTimbradoCfdi> seleccion = {});
-    // Elige el subgrupo y entra a facturar con todos sus renglones facturables.
-    QCoro::Task<> iniciarFacturarSubgrupo(CintaCxcGrupo grupo);
+    // Elige el subgrupo, entra a facturar con todos sus renglones facturables y los revisa y
+    // factura de una vez.
+    QCoro::Task<> iniciarFacturarSubgrupo(std::optional<CintaCxcGrupo> grupo = {});
     // Crea el documento de cinta con la selección y lo manda timbrar.
     QCoro::Task<> crearYTimbrarSeleccion_(SeleccionTimbradoCfdi seleccion);
     // Timbra hasta que quede o el usuario lo deje pendiente o libere sus renglones.
@@ -203,6 +208,15 @@ public:
     std::function<QCoro::Task<bool>(HistorialVentasController&, qint64, std::optional<SeleccionTimbradoCfdi>)>
         timbrarDocumento;
     std::function<QCoro::Task<AccionSinTimbrar>(QString folio)> preguntarDocumentoSinTimbrar;
+    // El "Continuar" de la barra: revisa la selección y la factura.
+    QCoro::Task<> continuarFacturar();
+    // Lee cliente y empresa y abre la revisión; nada si se canceló o falló.
+    QCoro::Task<std::optional<SeleccionTimbradoCfdi>> revisarAntesDeFacturar_();
+    ResultadoValidacionFactura validarSeleccionFacturar_(const std::optional<Cliente>& cliente,
+                                                         const Empresa& empresa) const;
+    // La revisión antes de facturar; las pruebas la cambian.
+    std::function<QCoro::Task<std::optional<SeleccionTimbradoCfdi>>(EntradaRevisionFacturaCinta)>
+        mostrarRevisionFactura;
 
     // --- Fusión de subgrupos y ventas en un subgrupo ---
     enum class AccionSoloVentas { cancelar, pasarACinta, unirNotas };

@@ -9,6 +9,7 @@
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/factura_cinta.h"
+#include "modulos/ventas/cobranza/cinta/revision_factura_cinta_dialogo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/services/previa_factura_pdf.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
@@ -63,6 +64,9 @@ QCoro::Task<CobranzaCintaController::AccionSinTimbrar> preguntarSinTimbrarCinta(
 void CobranzaCintaController::ponerFacturaCinta_() {
     timbrarDocumento = timbrarDocumentoCintaConHistorial;
     preguntarDocumentoSinTimbrar = preguntarSinTimbrarCinta;
+    mostrarRevisionFactura = [](EntradaRevisionFacturaCinta entrada) {
+        return RevisionFacturaCintaDialogo::mostrar(std::move(entrada));
+    };
 }
 
 // --- Selección ---
@@ -157,18 +161,33 @@ QCoro::Task<> CobranzaCintaController::previaFacturar(std::optional<SeleccionTim
     if (yo) generandoPrevia = false;
 }
 
-QCoro::Task<> CobranzaCintaController::iniciarFacturarSubgrupo(CintaCxcGrupo grupo) {
+QCoro::Task<> CobranzaCintaController::iniciarFacturarSubgrupo(std::optional<CintaCxcGrupo> grupo) {
     QPointer<CobranzaCintaController> yo(this);
-    auto elegir = seleccionarGrupo(grupo.nombreGrupo);
-    co_await std::move(elegir);
-    if (!yo || yo->cerrado()) co_return;
+    if (grupo && grupo->nombreGrupo.trimmed() != grupoActivo.value().trimmed()) {
+        auto elegir = seleccionarGrupo(grupo->nombreGrupo);
+        co_await std::move(elegir);
+        if (!yo || yo->cerrado()) co_return;
+    }
+    const auto actual = viendoSubgrupoManual() ? grupoActual() : std::nullopt;
+    if (!actual || !grupoPuedeFacturar(*actual)) {
+        AppSnackbar::banner(kTituloFacturarCinta, QStringLiteral("Este subgrupo no tiene renglones por facturar"));
+        co_return;
+    }
     cancelarModoFusionar();
+    idMovimientoEditando = std::nullopt;
+    capturaCtrl.ponerTexto(QString());
     QSet<qint64> s;
-    const auto actual = grupoActual();
-    for (const auto& m : (actual ? *actual : grupo).movimientosFacturables())
+    for (const auto& m : actual->movimientosFacturables())
         s.insert(m.idMovimiento);
     seleccionFacturar = s;
     modoFacturar = true;
+    // Ocupada o revisando, la selección queda lista y no se hace nada más.
+    if (guardando.value() || revisandoFactura.value()) co_return;
+    auto revisar = revisarAntesDeFacturar_();
+    const std::optional<SeleccionTimbradoCfdi> eleccion = co_await std::move(revisar);
+    if (!yo || yo->cerrado() || !eleccion) co_return;
+    auto crear = crearYTimbrarSeleccion_(*eleccion);
+    co_await std::move(crear);
 }
 
 // --- Documento de cinta ---

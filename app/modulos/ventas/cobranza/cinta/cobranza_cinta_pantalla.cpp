@@ -228,6 +228,7 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
         else
             lanzar(c_.menuSubgrupo(this, chip), kOrigenPantallaCinta);
     });
+    ponerSeleccionCinta_(qobject_cast<QHBoxLayout*>(chipSubgrupo_->parentWidget()->layout()));
     QTimer::singleShot(0, barraCaptura_, [b = barraCaptura_] { b->enfocar(); });
 }
 
@@ -390,8 +391,13 @@ void CobranzaCintaPantalla::redibujarChips_() {
             icono = QStringLiteral("repeat");
         auto* chip = new ChipCinta(nombre, seleccionado, icono);
         chip->setObjectName(QStringLiteral("chip:") + nombre);
-        connect(chip, &QPushButton::clicked, this,
-                [this, nombre] { lanzar(c_.seleccionarGrupo(nombre), kOrigenPantallaCinta); });
+        connect(chip, &QPushButton::clicked, this, [this, nombre] {
+            // En modo de fusionar el chip se marca en lugar de abrirse.
+            if (c_.modoFusionar.value())
+                c_.toggleChipFusion(nombre);
+            else
+                lanzar(c_.seleccionarGrupo(nombre), kOrigenPantallaCinta);
+        });
         connect(chip, &ChipCinta::menuPedido, this, [this](const QString& etiqueta, const QPoint& global) {
             if (!c_.modoFusionar.value()) Q_EMIT menuChipPedido(etiqueta, global);
         });

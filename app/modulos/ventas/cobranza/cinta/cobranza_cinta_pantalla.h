@@ -82,6 +82,8 @@ private:
     void redibujarChips_();
     void redibujarLista_();
     void tocarElemento_(int fila);
+    // Las barras de facturar y de fusionar, el chip "Fusionar" y "Facturar subgrupo".
+    void ponerSeleccionCinta_(QHBoxLayout* filaChips);
 
     CobranzaCintaController& c_;
     QStackedWidget* pila_ = nullptr;

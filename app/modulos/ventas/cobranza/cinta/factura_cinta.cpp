@@ -65,4 +65,8 @@ QString textoBarraFacturarCinta(int cantidad, double total) {
            formatoMoneda(total);
 }
 
+bool grupoFacturableCinta(const CintaCxcGrupo& grupo) {
+    return grupo.idCuenta > 0 && grupo.nombreGrupo != u"Descuentos" && !grupo.movimientosFacturables().isEmpty();
+}
+
 } // namespace nuvra

@@ -22,6 +22,9 @@ VentaDocumentoResumen resumenFacturaCintaPrevio(qint64 idCliente, const QString&
 double baseFacturaCinta(const QList<CintaCxcMovimiento>& movimientos);
 double totalFacturaCinta(double base, bool conIva);
 
+// Un subgrupo con cuenta, que no es "Descuentos" y con algún renglón por facturar.
+bool grupoFacturableCinta(const CintaCxcGrupo& grupo);
+
 // «Facturar 1 renglón · $…» o «Facturar 3 renglones · $…».
 QString textoBarraFacturarCinta(int cantidad, double total);
 

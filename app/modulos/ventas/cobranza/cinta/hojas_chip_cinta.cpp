@@ -1,5 +1,7 @@
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 
+#include "modulos/ventas/cobranza/cinta/factura_cinta.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -106,10 +108,29 @@ QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo) {
                               vacio ? QString() : QStringLiteral("Primero quita o mueve sus renglones"),
                           .habilitada = vacio,
                           .colorError = true};
+    l << entradasFacturarFusionarSubgrupoCinta(grupo);
     return l;
 }
 
-QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta) {
+QList<EntradaHojaCinta> entradasFacturarFusionarSubgrupoCinta(const CintaCxcGrupo& grupo) {
+    using T = EntradaHojaCinta::Tipo;
+    using A = EntradaHojaCinta::Accion;
+    const bool facturable = grupoFacturableCinta(grupo);
+    const bool descuentos = grupo.nombreGrupo == u"Descuentos";
+    QList<EntradaHojaCinta> l;
+    if (facturable || !descuentos) l << EntradaHojaCinta{.tipo = T::divisor};
+    if (facturable)
+        l << EntradaHojaCinta{.accion = A::facturar, .icono = QStringLiteral("receipt"),
+                              .titulo = QStringLiteral("Facturar")};
+    if (!descuentos) {
+        l << EntradaHojaCinta{.accion = A::fusionar, .icono = QStringLiteral("merge"),
+                              .titulo = QStringLiteral(u"Fusionar con…")};
+        l << EntradaHojaCinta{.tipo = T::divisor};
+    }
+    return l;
+}
+
+QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta, bool fusionable) {
     const bool editable = venta.puedeEditarDetalleCredito();
     QString subtitulo = QStringLiteral("Abrir artículos y totales de la nota");
     if (!editable)
@@ -119,7 +140,12 @@ QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& vent
                              .icono = QStringLiteral("edit_note"),
                              .titulo = QStringLiteral("Ver/Editar venta"),
                              .subtitulo = subtitulo,
-                             .habilitada = editable}};
+                             .habilitada = editable},
+            EntradaHojaCinta{.accion = EntradaHojaCinta::Accion::fusionar,
+                             .icono = QStringLiteral("merge"),
+                             .titulo = fusionable ? QStringLiteral(u"Fusionar con…")
+                                                  : QStringLiteral("Fusionar (no disponible: tiene abonos o CFDI)"),
+                             .habilitada = fusionable}};
 }
 
 HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas)
@@ -251,6 +277,11 @@ QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString c
     } else if (accion == EntradaHojaCinta::Accion::eliminar) {
         auto eliminar = eliminarSubgrupoInteractivo(*grupo);
         co_await std::move(eliminar);
+    } else if (accion == EntradaHojaCinta::Accion::facturar) {
+        auto facturar = iniciarFacturarSubgrupo(*grupo);
+        co_await std::move(facturar);
+    } else if (accion == EntradaHojaCinta::Accion::fusionar) {
+        iniciarFusionar(grupo->nombreGrupo);
     }
 }
 
@@ -258,9 +289,14 @@ QCoro::Task<> CobranzaCintaController::menuVentaChip(QWidget* contexto, QString 
     const auto venta = ventaDeChip(chip);
     if (!venta) co_return;
     QPointer<CobranzaCintaController> yo(this);
-    auto hoja = HojaChipCinta::mostrar(entradasHojaVentaCinta(*venta), contexto);
+    auto hoja = HojaChipCinta::mostrar(entradasHojaVentaCinta(*venta, ventaElegibleParaFusion(*venta)), contexto);
     const EntradaHojaCinta::Accion accion = co_await std::move(hoja);
-    if (!yo || yo->cerrado() || accion != EntradaHojaCinta::Accion::editarVenta) co_return;
+    if (!yo || yo->cerrado()) co_return;
+    if (accion == EntradaHojaCinta::Accion::fusionar) {
+        iniciarFusionar(chip.trimmed());
+        co_return;
+    }
+    if (accion != EntradaHojaCinta::Accion::editarVenta) co_return;
     auto editar = editarVentaDesdeChip(*venta);
     co_await std::move(editar);
 }

@@ -16,7 +16,7 @@ namespace nuvra {
 // Una fila de la hoja de un chip: el encabezado, un divisor o una entrada que actúa.
 struct EntradaHojaCinta {
     enum class Tipo { encabezado, divisor, accion };
-    enum class Accion { ninguna, editarNombre, eliminar, editarVenta, verPdf, enviarCorreo, previaFactura, timbrarAhora, liberarRenglones };
+    enum class Accion { ninguna, editarNombre, eliminar, editarVenta, verPdf, enviarCorreo, previaFactura, timbrarAhora, liberarRenglones, facturar, fusionar };
     Tipo tipo = Tipo::accion;
     Accion accion = Accion::ninguna;
     QString icono{};
@@ -30,7 +30,10 @@ struct EntradaHojaCinta {
 
 // Las filas de la hoja de un subgrupo y de la de un chip de venta.
 QList<EntradaHojaCinta> entradasHojaSubgrupoCinta(const CintaCxcGrupo& grupo);
-QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta);
+// `fusionable`: la venta no tiene abonos ni CFDI y puede fusionarse.
+QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& venta, bool fusionable = false);
+// Las filas de facturar y fusionar de la hoja de un subgrupo ("Descuentos" no tiene).
+QList<EntradaHojaCinta> entradasFacturarFusionarSubgrupoCinta(const CintaCxcGrupo& grupo);
 // La hoja de un renglón facturado (su PDF y correo) o reservado (previa, timbrar, liberar).
 QList<EntradaHojaCinta> entradasHojaRenglonFacturadoCinta(const CintaCxcMovimiento& linea, const QString& mensaje);
 

@@ -1,0 +1,423 @@
+#include "modulos/ventas/cobranza/cinta/revision_factura_cinta_dialogo.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/ancho_ventana.h"
+#include "core/ui/fila_ajustable.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/lanzar.h"
+#include "modulos/ventas/services/venta_facturacion_sat_helper.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenRevisionCinta = QStringLiteral(u"Revisión de cinta");
+
+QLabel* iconoRevisionCinta(const QString& nombre, const QColor& color, int px, QWidget* padre) {
+    auto* l = new QLabel(padre);
+    l->setPixmap(iconoMaterial(nombre, color, px).pixmap(px, px));
+    l->setFixedSize(px, px);
+    return l;
+}
+
+QLabel* textoRevisionCinta(const QString& texto, const char* estilo, QWidget* padre) {
+    auto* l = new QLabel(texto, padre);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    if (estilo) l->setProperty("estiloTexto", QString::fromLatin1(estilo));
+    return l;
+}
+
+QPushButton* botonRevisionCinta(const QString& objeto, const QString& texto, const QString& icono,
+                                const char* tipo, QWidget* padre) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(objeto);
+    b->setProperty("tipo", QString::fromLatin1(tipo));
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icono.isEmpty()) {
+        const auto& c = AppTheme::actual().colores;
+        b->setIcon(iconoMaterial(icono, qstrcmp(tipo, "lleno") == 0 ? c.onPrimary : c.primary, 18));
+    }
+    return b;
+}
+
+// El color del estado, opaco, según el tema.
+QColor colorEstadoRevisionCinta(RevisionFacturaCintaVentana::Estado estado) {
+    const bool oscuro = AppTheme::actual().oscuro;
+    switch (estado) {
+    case RevisionFacturaCintaVentana::Estado::listo: return QColor(oscuro ? 0x81C784 : 0x2E7D32);
+    case RevisionFacturaCintaVentana::Estado::bloqueado: return QColor(oscuro ? 0xE57373 : 0xC62828);
+    case RevisionFacturaCintaVentana::Estado::soloClavesSat: break;
+    }
+    return QColor(oscuro ? 0xFFB74D : 0xE65100);
+}
+
+QString rgbaRevisionCinta(QColor c, double opacidad) {
+    c.setAlphaF(float(opacidad));
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<SeleccionTimbradoCfdi>>
+RevisionFacturaCintaDialogo::mostrar(EntradaRevisionFacturaCinta entrada, QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return std::nullopt;
+    auto* dialogo = new RevisionFacturaCintaVentana(ventana, std::move(entrada));
+    const std::any r = co_await DialogoKit::abrirYEsperar(dialogo);
+    if (const auto* s = std::any_cast<SeleccionTimbradoCfdi>(&r)) co_return *s;
+    co_return std::nullopt;
+}
+
+RevisionFacturaCintaVentana::RevisionFacturaCintaVentana(QWidget* ventana, EntradaRevisionFacturaCinta entrada)
+    : DialogoKit(ventana, true)
+    , entrada_(std::move(entrada)) {
+    setObjectName(QStringLiteral("revisionFacturaCinta"));
+    setAccessibleName(QStringLiteral(u"Revisión antes de facturar"));
+    validacion_ = entrada_.validacion;
+    eleccion_ = eleccionInicialFacturaCinta(entrada_.formaPagoEmpresa, entrada_.esPublicoGeneral,
+                                            entrada_.regimenFiscalCliente, entrada_.usoCfdiCliente);
+    usosCfdi_ = usosCfdiParaFacturaVenta(eleccion_.regimenUsos, eleccion_.usoCfdi);
+    // Se decide una vez, al abrir: un cambio de tamaño después no cambia la forma.
+    angosta_ = anchoVentana(ventana) < RevisionPreviaFacturaDialogo::kAnchoCompacto;
+
+    tarjeta_ = new QFrame(this);
+    tarjeta_->setObjectName(QStringLiteral("tarjetaRevisionCinta"));
+    tarjeta_->setProperty("dialogo", !angosta_);
+    if (angosta_) {
+        tarjeta_->setAutoFillBackground(true);
+        QPalette pal = tarjeta_->palette();
+        pal.setColor(QPalette::Window, AppTheme::actual().dialogo.fondo);
+        tarjeta_->setPalette(pal);
+    }
+    columna_ = new QVBoxLayout(tarjeta_);
+    columna_->setContentsMargins(0, 0, 0, 0);
+    columna_->setSpacing(0);
+    redibujar_();
+}
+
+RevisionFacturaCintaVentana::Estado RevisionFacturaCintaVentana::estado() const {
+    if (validacion_.faltantes.isEmpty()) return Estado::listo;
+    if (!faltantesBloqueanFacturaCinta(validacion_).isEmpty()) return Estado::bloqueado;
+    return Estado::soloClavesSat;
+}
+
+void RevisionFacturaCintaVentana::redibujar_() {
+    // El contenido viejo se va después: quien pidió el dibujo puede ser uno de sus campos.
+    if (contenido_) {
+        contenido_->hide();
+        columna_->removeWidget(contenido_);
+        contenido_->deleteLater();
+    }
+    contenido_ = new QWidget(tarjeta_);
+    contenido_->setObjectName(QStringLiteral("contenidoRevisionCinta"));
+    auto* v = new QVBoxLayout(contenido_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(encabezado_());
+    auto* desplazable = new QScrollArea(contenido_);
+    desplazable->setObjectName(QStringLiteral("cuerpoRevisionCinta"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidgetResizable(true);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->setWidget(cuerpo_());
+    v->addWidget(desplazable, 1);
+    v->addWidget(pieAcciones_());
+    columna_->addWidget(contenido_);
+    acomodar_();
+}
+
+QWidget* RevisionFacturaCintaVentana::encabezado_() {
+    const auto& colores = AppTheme::actual().colores;
+    const bool bloquea = estado() == Estado::bloqueado;
+    auto* cab = new QWidget;
+    cab->setObjectName(QStringLiteral("encabezadoRevisionCinta"));
+    auto* h = new QHBoxLayout(cab);
+    h->setContentsMargins(20, 16, angosta_ ? 8 : 20, 8);
+    h->setSpacing(12);
+    auto* cuadro = new QFrame(cab);
+    cuadro->setFixedSize(44, 44);
+    cuadro->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;").arg(colores.primaryContainer.name()));
+    auto* hc = new QHBoxLayout(cuadro);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->addWidget(iconoRevisionCinta(QStringLiteral("fact_check"), colores.onPrimaryContainer, 24, cuadro), 0,
+                  Qt::AlignCenter);
+    h->addWidget(cuadro, 0, Qt::AlignTop);
+
+    auto* col = new QVBoxLayout;
+    col->setSpacing(4);
+    auto* titulo = textoRevisionCinta(bloquea ? QStringLiteral("Falta corregir para facturar")
+                                              : QStringLiteral(u"Revisión antes de facturar"),
+                                      "tituloMediano", cab);
+    titulo->setObjectName(QStringLiteral("tituloRevisionCinta"));
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    col->addWidget(titulo);
+    auto* sub = textoRevisionCinta(entrada_.titulo + QStringLiteral(u" · ") + formatoMoneda(entrada_.total),
+                                   nullptr, cab);
+    sub->setObjectName(QStringLiteral("documentoRevisionCinta"));
+    col->addWidget(sub);
+    col->addWidget(chipEstado_(cab), 0, Qt::AlignLeft);
+    h->addLayout(col, 1);
+
+    if (angosta_) {
+        auto* cerrar = new QToolButton(cab);
+        cerrar->setObjectName(QStringLiteral("cerrar"));
+        cerrar->setToolTip(QStringLiteral("Cerrar"));
+        cerrar->setAccessibleName(QStringLiteral("Cerrar"));
+        cerrar->setIcon(iconoMaterial(QStringLiteral("close"), colores.onSurface, 22));
+        cerrar->setAutoRaise(true);
+        connect(cerrar, &QToolButton::clicked, this, [this] { cerrarCon({}); });
+        h->addWidget(cerrar, 0, Qt::AlignTop);
+    }
+    return cab;
+}
+
+QWidget* RevisionFacturaCintaVentana::chipEstado_(QWidget* padre) {
+    const Estado e = estado();
+    const QColor color = colorEstadoRevisionCinta(e);
+    const bool oscuro = AppTheme::actual().oscuro;
+    QString texto = QStringLiteral("Faltan claves SAT por capturar");
+    QString icono = QStringLiteral("edit_note");
+    if (e == Estado::listo) {
+        texto = QStringLiteral("Todo listo para facturar");
+        icono = QStringLiteral("check_circle");
+    } else if (e == Estado::bloqueado) {
+        texto = QStringLiteral("Falta corregir para facturar");
+        icono = QStringLiteral("error_outline");
+    }
+    auto* chip = new QFrame(padre);
+    chip->setObjectName(QStringLiteral("chipEstadoRevisionCinta"));
+    chip->setStyleSheet(QStringLiteral("QFrame#chipEstadoRevisionCinta { background: %1; border: 1px solid %2; "
+                                       "border-radius: 14px; }")
+                            .arg(rgbaRevisionCinta(color, oscuro ? 0.18 : 0.12), rgbaRevisionCinta(color, 0.45)));
+    auto* h = new QHBoxLayout(chip);
+    h->setContentsMargins(10, 4, 12, 4);
+    h->setSpacing(6);
+    h->addWidget(iconoRevisionCinta(icono, color, 16, chip));
+    auto* l = textoRevisionCinta(texto, "etiquetaMediana", chip);
+    l->setWordWrap(false);
+    l->setObjectName(QStringLiteral("textoChipEstadoRevisionCinta"));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
+    h->addWidget(l);
+    return chip;
+}
+
+QWidget* RevisionFacturaCintaVentana::cuerpo_() {
+    const auto& colores = AppTheme::actual().colores;
+    const QStringList bloqueos = faltantesBloqueanFacturaCinta(validacion_);
+    QStringList mostrados;
+    // Los problemas de renglones se ven en la tarjeta de conceptos.
+    for (const QString& b : bloqueos)
+        if (!b.startsWith(QStringLiteral("Artículo"))) mostrados.append(b);
+
+    auto* cuerpo = new QWidget;
+    auto* v = new QVBoxLayout(cuerpo);
+    v->setContentsMargins(20, 12, 20, 8);
+    v->setSpacing(10);
+
+    auto* aviso = new QWidget(cuerpo);
+    aviso->setObjectName(QStringLiteral("avisoPropositoCinta"));
+    auto* ha = new QHBoxLayout(aviso);
+    ha->setContentsMargins(0, 0, 0, 0);
+    ha->setSpacing(8);
+    ha->addWidget(iconoRevisionCinta(QStringLiteral("info"), colores.primary, 18, aviso), 0, Qt::AlignTop);
+    ha->addWidget(textoRevisionCinta(
+                      QStringLiteral(u"Esta pantalla es solo para ver y corregir los datos de cliente, empresa y "
+                                     u"artículos. En el siguiente paso podrás elegir el tipo, el uso CFDI y la "
+                                     u"forma de pago de la factura."),
+                      "cuerpoPequeno", aviso),
+                  1);
+    v->addWidget(aviso);
+
+    if (!mostrados.isEmpty()) {
+        auto* t = new QFrame(cuerpo);
+        t->setObjectName(QStringLiteral("tarjetaFaltantesCinta"));
+        t->setStyleSheet(QStringLiteral("QFrame#tarjetaFaltantesCinta { background: %1; border: 1px solid %2; "
+                                        "border-radius: 12px; }")
+                             .arg(rgbaRevisionCinta(colores.error, AppTheme::actual().oscuro ? 0.18 : 0.08),
+                                  rgbaRevisionCinta(colores.error, 0.45)));
+        auto* tv = new QVBoxLayout(t);
+        tv->setContentsMargins(14, 12, 14, 12);
+        tv->setSpacing(6);
+        auto* titulo = textoRevisionCinta(QStringLiteral("Corrige estos datos antes de continuar:"), nullptr, t);
+        QFont f = titulo->font();
+        f.setBold(true);
+        titulo->setFont(f);
+        titulo->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                                  .arg(colores.error.name()));
+        tv->addWidget(titulo);
+        for (const QString& p : mostrados) {
+            auto* fila = new QHBoxLayout;
+            fila->setSpacing(8);
+            fila->addWidget(iconoRevisionCinta(QStringLiteral("error"), colores.error, 16, t), 0, Qt::AlignTop);
+            auto* l = textoRevisionCinta(p, "cuerpoPequeno", t);
+            l->setObjectName(QStringLiteral("faltanteCinta"));
+            l->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+            fila->addWidget(l, 1);
+            tv->addLayout(fila);
+        }
+        v->addWidget(t);
+    }
+
+    if (!validacion_.checklistCliente.isEmpty())
+        v->addWidget(RevisionPreviaFacturaDialogo::tarjetaChecklist(
+            QStringLiteral("seccionCliente"), QStringLiteral("person"), colores.primary,
+            QStringLiteral("Cliente (receptor)"), validacion_.checklistCliente));
+    const QStringList empresa = VentaFacturacionValidacionService::checklistEmpresaConFormaPago(
+        validacion_.checklistEmpresa, seleccionActual().formaPagoSat);
+    if (!empresa.isEmpty())
+        v->addWidget(RevisionPreviaFacturaDialogo::tarjetaChecklist(
+            QStringLiteral("seccionEmpresa"), QStringLiteral("business"), QColor(0x00897B),
+            QStringLiteral("Datos para facturar"), empresa));
+
+    QPointer<RevisionFacturaCintaVentana> yo(this);
+    v->addWidget(RevisionPreviaFacturaDialogo::listaConceptosRevision(
+        validacion_.conceptos, capturando_,
+        [yo](const ConceptoRevisionFactura& c) {
+            if (yo) lanzar(RevisionFacturaCintaVentana::capturar_(yo, c), kOrigenRevisionCinta);
+        },
+        renglonCapturableCinta));
+
+    // Cada elección se guarda y la revisión se dibuja de nuevo.
+    auto guardar = [yo](QString EleccionPagoFacturaCinta::*campo) {
+        return [yo, campo](const QString& valor) {
+            if (!yo) return;
+            (yo->eleccion_.*campo) = valor;
+            yo->redibujar_();
+        };
+    };
+    v->addWidget(RevisionPreviaFacturaDialogo::bloquePagoUsoCfdi(
+        eleccion_.formaPago, eleccion_.metodoPago, guardar(&EleccionPagoFacturaCinta::formaPago),
+        guardar(&EleccionPagoFacturaCinta::metodoPago), guardar(&EleccionPagoFacturaCinta::usoCfdi),
+        entrada_.esPublicoGeneral, eleccion_.usoCfdi, usosCfdi_));
+
+    if (bloqueos.isEmpty() && !validacion_.faltantes.isEmpty()) {
+        auto* nota = textoRevisionCinta(
+            QStringLiteral(u"Las claves SAT faltantes también se pueden capturar en el formulario de timbrado."),
+            "cuerpoPequeno", cuerpo);
+        nota->setObjectName(QStringLiteral("notaClavesSatCinta"));
+        v->addWidget(nota);
+    }
+    v->addStretch(1);
+    return cuerpo;
+}
+
+QWidget* RevisionFacturaCintaVentana::pieAcciones_() {
+    auto* pie = new QWidget;
+    pie->setObjectName(QStringLiteral("pieRevisionCinta"));
+    auto* v = new QVBoxLayout(pie);
+    v->setContentsMargins(20, 8, 20, 14);
+    v->setSpacing(8);
+    auto* divisor = new QFrame(pie);
+    divisor->setProperty("divisor", true);
+    divisor->setFixedHeight(1);
+    v->addWidget(divisor);
+    auto* nota = textoRevisionCinta(
+        QStringLiteral(u"Si cancelas se detiene todo el proceso: no se factura, no se cobra ni se liquida."),
+        "cuerpoPequeno", pie);
+    nota->setObjectName(QStringLiteral("notaCancelarCinta"));
+    v->addWidget(nota);
+
+    auto* cancelar = botonRevisionCinta(QStringLiteral("cancelar"), QStringLiteral("Cancelar"), {}, "texto", pie);
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon({}); });
+    auto* previa = botonRevisionCinta(QStringLiteral("previa"), QStringLiteral("Previa"),
+                                      QStringLiteral("picture_as_pdf"), "contorno", pie);
+    connect(previa, &QPushButton::clicked, this, [this] {
+        if (entrada_.onPrevia) lanzar(entrada_.onPrevia(seleccionActual()), kOrigenRevisionCinta);
+    });
+    auto* continuar = botonRevisionCinta(QStringLiteral("continuar"), QStringLiteral("Continuar"),
+                                         QStringLiteral("arrow_forward"), "lleno", pie);
+    continuar->setLayoutDirection(Qt::RightToLeft);
+    continuar->setEnabled(faltantesBloqueanFacturaCinta(validacion_).isEmpty() && !capturando_);
+    connect(continuar, &QPushButton::clicked, this, [this] { cerrarCon(seleccionActual()); });
+    auto* botones = new QWidget(pie);
+    botones->setObjectName(QStringLiteral("botonesRevisionCinta"));
+    auto* fila = new FilaAjustable(botones, 8, Qt::AlignRight);
+    fila->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* b : {static_cast<QWidget*>(cancelar), static_cast<QWidget*>(previa),
+                       static_cast<QWidget*>(continuar)})
+        fila->addWidget(b);
+    v->addWidget(botones);
+    return pie;
+}
+
+QCoro::Task<> RevisionFacturaCintaVentana::capturar_(QPointer<RevisionFacturaCintaVentana> yo,
+                                                     ConceptoRevisionFactura concepto) {
+    if (!yo || yo->capturando_ || !yo->entrada_.onCapturar) co_return;
+    yo->capturando_ = true;
+    yo->redibujar_();
+    CapturarConceptoRevision accion = yo->entrada_.onCapturar;
+    try {
+        auto tarea = accion(std::move(concepto));
+        std::optional<ResultadoValidacionFactura> r = co_await std::move(tarea);
+        if (yo && r) yo->validacion_ = std::move(*r);
+    } catch (...) {
+        // La falla sigue su camino, pero la revisión no se queda bloqueada.
+        if (yo) {
+            yo->capturando_ = false;
+            yo->redibujar_();
+        }
+        throw;
+    }
+    if (!yo) co_return;
+    yo->capturando_ = false;
+    yo->redibujar_();
+}
+
+void RevisionFacturaCintaVentana::acomodar_() {
+    if (!tarjeta_) return;
+    const QRect zona = rect();
+    if (angosta_) {
+        tarjeta_->setGeometry(zona);
+        return;
+    }
+    const int ancho = std::max(0, std::min(520, zona.width() - 40));
+    const int altoMax = std::max(0, std::min(680, zona.height() - 48));
+    int alto = altoMax;
+    if (contenido_) {
+        // Solo la altura que pide el contenido, sin pasar del máximo.
+        auto* cuerpo = contenido_->findChild<QScrollArea*>(QStringLiteral("cuerpoRevisionCinta"));
+        int pedido = 0;
+        for (QWidget* w : {contenido_->findChild<QWidget*>(QStringLiteral("encabezadoRevisionCinta")),
+                           cuerpo ? cuerpo->widget() : nullptr,
+                           contenido_->findChild<QWidget*>(QStringLiteral("pieRevisionCinta"))}) {
+            if (!w) continue;
+            pedido += w->hasHeightForWidth() ? w->heightForWidth(ancho) : w->sizeHint().height();
+        }
+        alto = std::min(altoMax, pedido + 2);
+    }
+    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho,
+                          alto);
+}
+
+void RevisionFacturaCintaVentana::resizeEvent(QResizeEvent* evento) {
+    DialogoKit::resizeEvent(evento);
+    acomodar_();
+}
+
+void RevisionFacturaCintaVentana::paintEvent(QPaintEvent*) {
+    if (angosta_) return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
+}
+
+} // namespace nuvra

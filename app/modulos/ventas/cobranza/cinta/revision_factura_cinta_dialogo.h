@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/ui/dialogo_kit.h"
+#include "modulos/ventas/cobranza/cinta/revision_factura_cinta.h"
+#include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QFrame;
+class QVBoxLayout;
+
+namespace nuvra {
+
+// Lo que la revisión de un documento de cinta recibe de la cinta.
+struct EntradaRevisionFacturaCinta {
+    // La forma de pago SAT de omisión de la empresa.
+    QString formaPagoEmpresa;
+    // Captura las claves de un renglón y revisa otra vez; nada si no hubo cambio.
+    CapturarConceptoRevision onCapturar;
+    AccionSeleccionTimbrado onPrevia;
+    bool esPublicoGeneral = false;
+    QString regimenFiscalCliente;
+    ResultadoValidacionFactura validacion;
+    double total = 0;
+    // "Cinta " y el subgrupo.
+    QString titulo;
+    QString usoCfdiCliente;
+};
+
+// La revisión antes de crear el documento de cinta: lo que falta corregir, los datos del
+// cliente, de la empresa y de cada renglón, y el pago y uso CFDI con que empieza el timbrado.
+class RevisionFacturaCintaDialogo {
+public:
+    RevisionFacturaCintaDialogo() = delete;
+
+    // La elección de pago, o nada si el usuario cancela o cierra.
+    static QCoro::Task<std::optional<SeleccionTimbradoCfdi>> mostrar(EntradaRevisionFacturaCinta entrada,
+                                                                     QWidget* contexto = nullptr);
+};
+
+// La ventana de la revisión (también para la galería y las pruebas).
+class RevisionFacturaCintaVentana : public DialogoKit {
+    Q_OBJECT
+public:
+    enum class Estado { listo, bloqueado, soloClavesSat };
+
+    RevisionFacturaCintaVentana(QWidget* ventana, EntradaRevisionFacturaCinta entrada);
+
+    bool angosta() const { return angosta_; }
+    bool capturando() const { return capturando_; }
+    const ResultadoValidacionFactura& validacion() const { return validacion_; }
+    Estado estado() const;
+    SeleccionTimbradoCfdi seleccionActual() const { return eleccion_.seleccionActual(); }
+    QFrame* tarjeta() const { return tarjeta_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    void redibujar_();
+    void acomodar_();
+    QWidget* encabezado_();
+    QWidget* chipEstado_(QWidget* padre);
+    QWidget* cuerpo_();
+    QWidget* pieAcciones_();
+    static QCoro::Task<> capturar_(QPointer<RevisionFacturaCintaVentana> yo, ConceptoRevisionFactura concepto);
+
+    EntradaRevisionFacturaCinta entrada_;
+    ResultadoValidacionFactura validacion_;
+    bool capturando_ = false;
+    bool angosta_ = false;
+    EleccionPagoFacturaCinta eleccion_;
+    QList<ClaveSatItem> usosCfdi_;
+
+    QFrame* tarjeta_ = nullptr;
+    QVBoxLayout* columna_ = nullptr;
+    QWidget* contenido_ = nullptr;
+};
+
+} // namespace nuvra
