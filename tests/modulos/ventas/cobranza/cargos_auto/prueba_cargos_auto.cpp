@@ -209,6 +209,9 @@ private Q_SLOTS:
     void unaFallaConservaLaLista() {
         backend_->responder("GET", kRutaPanel, 200, panelJson(Json::array({cargoJson(1, 7, "ANA")})));
         auto& c = abrir();
+        QWidget ventana;
+        ventana.resize(400, 300);
+        ventana.show();
         QCOMPARE(c.gruposPorCliente().size(), 1);
         backend_->responder("GET", kRutaPanel, 500, Json{{"message", "caído"}});
         esperar(c.cargar());
@@ -269,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return pantalla_->findChild<QWidget*>("resumenCargosAuto")->isVisible(); }));
         QCOMPARE(pantalla_->findChild<QLabel*>("conteosCargosAuto")->text(),
                  QStringLiteral(u"2 activos · 1 en pausa · 2 clientes"));
-        QCOMPARE(pantalla_->findChild<QLabel*>("totalMensualCargosAuto")->text(), QStringLiteral("$900.00"));
+        QCOMPARE(pantalla_->findChild<QLabel*>("totalMensualCargosAuto")->text(), QStringLiteral("$900"));
         QCOMPARE(pantalla_->modelo().rowCount(), 3);
 
         chip->click();
@@ -279,3 +282,4 @@ private Q_SLOTS:
 };
 
 NUVRA_PRUEBA(PruebaCargosAuto)
+#include "prueba_cargos_auto.moc"

@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void textosDeUnPago() {
         auto p = pagoProximo(1);
-        QCOMPARE(textoPrincipalPagoProximo(p), QStringLiteral("$300.00 renta"));
+        QCOMPARE(textoPrincipalPagoProximo(p), QStringLiteral("$300 renta"));
         QCOMPARE(textoDetallePagoProximo(p), QStringLiteral(u" · Renta · En 2 días (5 mar)"));
         p.diasParaProximo.reset();
         p.proximaFecha.reset();
@@ -87,7 +87,7 @@ private Q_SLOTS:
         c.diaMes = 5;
         c.pagadoHasta = QStringLiteral("2025-06-05");
         QCOMPARE(textoFranjaCargoAuto(c),
-                 QStringLiteral(u"$300.00 luz · mensual, día 5 · próximo 5 mar · Pagado hasta jun 2025"));
+                 QStringLiteral(u"$300 luz · mensual, día 5 · próximo 5 mar · Pagado hasta jun 2025"));
     }
 
     // "Dejar a su fecha" en el único pago quita el aviso; al volver a abrir la cinta regresa.
@@ -123,3 +123,4 @@ private Q_SLOTS:
 };
 
 NUVRA_PRUEBA(PruebaBannerPagosProximos)
+#include "prueba_banner_pagos_proximos.moc"
