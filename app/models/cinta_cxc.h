@@ -139,6 +139,8 @@ struct CintaCargoAuto {
     int periodosAdelantoSugeridos() const;
     QList<QDate> fechasAdelanto(int periodos) const;
     PreviaAdelantoCargoAuto previaAdelanto(int periodos) const;
+    // Lo que el cargo suma en un mes: uno semanal, 52 cobros entre 12 (cargos_auto_grupos.cpp).
+    double montoMensualEstimado() const;
 
     static CintaCargoAuto fromJson(const Json& j);
     // Los objetos de la lista; lo que no es lista da una vacía.

@@ -169,6 +169,8 @@ public:
     QCoro::Task<> eliminarSubgrupoInteractivo(CintaCxcGrupo grupo);
     QCoro::Task<> editarVentaDesdeChip(VentaDocumentoResumen venta);
     void dejarPagoASuFecha(const CintaCargoAuto& cargo);
+    // El panel de cargos automáticos del cliente; al cerrarlo, la cinta se vuelve a cargar.
+    QCoro::Task<> abrirPanelCargosAuto();
     // Las hojas de un chip, sobre `contexto`.
     QCoro::Task<> menuSubgrupo(QWidget* contexto, QString chip);
     QCoro::Task<> menuVentaChip(QWidget* contexto, QString chip);

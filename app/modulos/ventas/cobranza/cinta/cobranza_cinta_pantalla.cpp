@@ -9,6 +9,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cinta/banner_pagos_proximos_cinta.h"
 #include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/gestos_lista_cinta.h"
@@ -165,6 +166,11 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     acciones_->setSpacing(0);
     acciones_->addWidget(facturarVenta_);
     acciones_->addWidget(refrescar);
+    auto* cargosAuto = new BotonIcono(QStringLiteral("event_repeat"), QStringLiteral(u"Cargos automáticos"),
+                                      QStringLiteral("cargosAutomaticos"));
+    connect(cargosAuto, &QToolButton::clicked, this,
+            [this] { lanzar(c_.abrirPanelCargosAuto(), kOrigenPantallaCinta); });
+    acciones_->addWidget(cargosAuto);
     AppTituloAppbar::Opciones op;
     op.acciones = {accionesW};
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Cinta"), op, this));
@@ -230,6 +236,25 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     });
     ponerSeleccionCinta_(qobject_cast<QHBoxLayout*>(chipSubgrupo_->parentWidget()->layout()));
     QTimer::singleShot(0, barraCaptura_, [b = barraCaptura_] { b->enfocar(); });
+
+    // El aviso de pagos próximos y la franja de cargos del subgrupo.
+    bannerPagos_ = new BannerPagosProximosCinta;
+    auto* margenBanner = new QVBoxLayout;
+    margenBanner->setContentsMargins(12, 0, 12, 6);
+    margenBanner->addWidget(bannerPagos_);
+    lugarPagos_->addLayout(margenBanner);
+    franjaCargos_ = new FranjaCargosAutoGrupo;
+    lugarCargos_->addWidget(franjaCargos_);
+    parteReactiva(this, [this] {
+        (void)c_.grupoActivo.value();
+        (void)c_.ventasConSaldo.value();
+        bannerPagos_->poner(c_.pagosProximosVisibles());
+        franjaCargos_->poner(c_.cargosAutoGrupoActual());
+    });
+    connect(bannerPagos_, &BannerPagosProximosCinta::dejarASuFechaPedido, this,
+            [this](const CintaCargoAuto& cargo) { c_.dejarPagoASuFecha(cargo); });
+    connect(bannerPagos_, &BannerPagosProximosCinta::verTodosPedido, this,
+            [this] { lanzar(c_.abrirPanelCargosAuto(), kOrigenPantallaCinta); });
 }
 
 CobranzaCintaPantalla::~CobranzaCintaPantalla() = default;

@@ -15,9 +15,11 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+class BannerPagosProximosCinta;
 class BarraCapturaCinta;
 class BotonIcono;
 class CobranzaCintaController;
+class FranjaCargosAutoGrupo;
 class PieTotalConIva;
 class IndicadorCircular;
 class PieCuentaResumenCinta;
@@ -68,6 +70,8 @@ public:
     QVBoxLayout* lugarPieSubgrupo() const { return lugarPieSubgrupo_; }
     QVBoxLayout* lugarBarraInferior() const { return lugarBarra_; }
     QHBoxLayout* accionesBarra() const { return acciones_; }
+    BannerPagosProximosCinta* bannerPagosProximos() const { return bannerPagos_; }
+    FranjaCargosAutoGrupo* franjaCargosGrupo() const { return franjaCargos_; }
 
 Q_SIGNALS:
     // Fuera del modo de fusionar: el menú de un chip de venta o de subgrupo.
@@ -106,6 +110,8 @@ private:
     QPushButton* chipSubgrupo_ = nullptr;
     BarraCapturaCinta* barraCaptura_ = nullptr;
     PieTotalConIva* pieIva_ = nullptr;
+    BannerPagosProximosCinta* bannerPagos_ = nullptr;
+    FranjaCargosAutoGrupo* franjaCargos_ = nullptr;
 };
 
 // Un pie de renglones de subtotal y total, pintados como en la cinta: «Cómo va la cuenta»

@@ -1,0 +1,204 @@
+#include "modulos/ventas/cobranza/cargos_auto/cargos_auto_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "services/api_cliente_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloCargosAuto = QStringLiteral(u"Cargos automáticos");
+
+bool esEnteroArgumentoCargosAuto(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QCoro::Task<> abrirCintaConNavegador(QVariantMap argumentos) {
+    if (auto* nav = Navegador::actual()) {
+        auto espera = nav->irAYEsperar(QStringLiteral("/cobranza/cinta"), argumentos);
+        co_await std::move(espera);
+    }
+}
+
+} // namespace
+
+CargosAutoController::CargosAutoController(OpcionesCargosAuto opciones)
+    : abrirCintaRuta(abrirCintaConNavegador)
+    , apiCliente_(buscar<ApiClienteService>())
+    , opciones_(std::move(opciones)) {
+    temporizadorBusqueda_.setSingleShot(true);
+    temporizadorBusqueda_.setInterval(kMsEsperaBusqueda);
+    connect(&temporizadorBusqueda_, &QTimer::timeout, this, [this] { lanzar(cargar(), kTituloCargosAuto); });
+}
+
+CargosAutoController::~CargosAutoController() = default;
+
+void CargosAutoController::onInit() {
+    Controlador::onInit();
+    if (opciones_.argumentos) {
+        leerArgumentos_(*opciones_.argumentos);
+    } else if (auto* nav = Navegador::actual()) {
+        leerArgumentos_(nav->argumentos());
+    }
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<CargosAutoController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::cargosAuto, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->cargar();
+        });
+    }
+    if (opciones_.cargarAlIniciar) lanzar(cargar(), kTituloCargosAuto);
+}
+
+void CargosAutoController::leerArgumentos_(const QVariant& argumentos) {
+    if (argumentos.typeId() != QMetaType::QVariantMap) return;
+    const QVariantMap m = argumentos.toMap();
+    const QVariant id = m.value(QStringLiteral("idCliente"));
+    if (!esEnteroArgumentoCargosAuto(id) || id.toLongLong() <= 0) return;
+    idClienteFiltro = id.toLongLong();
+    const QVariant nombre = m.value(QStringLiteral("nombreCliente"));
+    nombreClienteFiltro = nombre.isValid() ? nombre.toString().trimmed() : QString();
+}
+
+void CargosAutoController::onClose() {
+    temporizadorBusqueda_.stop();
+    busquedaCtrl.disconnect();
+    busquedaCtrl.ponerTexto(QString());
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::cargosAuto);
+}
+
+QCoro::Task<> CargosAutoController::cargar() {
+    QPointer<CargosAutoController> yo(this);
+    const quint64 carga = ++cargaVigente_;
+    ++cargasEnCurso_;
+    cargando = true;
+    ConsultaPanelCargosAuto consulta;
+    consulta.estado = filtroEstado.value();
+    consulta.idCliente = idClienteFiltro.value();
+    consulta.q = busquedaCtrl.texto();
+    std::optional<PanelCargosAuto> leido;
+    std::optional<QString> falla;
+    try {
+        auto peticion = apiCliente_.obtenerPanelCargosAuto(std::move(consulta));
+        leido = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        falla = QStringLiteral("No se pudieron cargar los cargos");
+    }
+    if (!yo || yo->cerrado()) co_return;
+    cargando = --cargasEnCurso_ > 0;
+    // Una respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
+    if (carga != cargaVigente_) co_return;
+    if (leido)
+        panel = std::move(*leido);
+    else if (falla)
+        AppSnackbar::banner(kTituloCargosAuto, *falla);
+}
+
+void CargosAutoController::cambiarFiltro(const QString& clave) {
+    if (clave == filtroEstado.value()) return;
+    filtroEstado = clave;
+    lanzar(cargar(), kTituloCargosAuto);
+}
+
+void CargosAutoController::quitarFiltroCliente() {
+    idClienteFiltro = std::nullopt;
+    nombreClienteFiltro = QString();
+    lanzar(cargar(), kTituloCargosAuto);
+}
+
+void CargosAutoController::alCambiarBusqueda(const QString& texto) {
+    busquedaCtrl.ponerTexto(texto);
+    temporizadorBusqueda_.start();
+}
+
+void CargosAutoController::vencerBusqueda() {
+    if (!temporizadorBusqueda_.isActive()) return;
+    temporizadorBusqueda_.stop();
+    lanzar(cargar(), kTituloCargosAuto);
+}
+
+void CargosAutoController::filtrarPorCliente(const GrupoClienteCargosAuto& grupo) {
+    idClienteFiltro = grupo.idCliente;
+    nombreClienteFiltro = grupo.nombreCliente;
+    lanzar(cargar(), kTituloCargosAuto);
+}
+
+QList<GrupoClienteCargosAuto> CargosAutoController::gruposPorCliente() const {
+    const auto& p = panel.value();
+    return p ? agruparCargosAutoPorCliente(p->cargos) : QList<GrupoClienteCargosAuto>{};
+}
+
+bool CargosAutoController::hayCargos() const {
+    const auto& p = panel.value();
+    return p && !p->cargos.isEmpty();
+}
+
+QCoro::Task<> CargosAutoController::abrirCinta(qint64 idCliente, QString nombreCliente) {
+    QPointer<CargosAutoController> yo(this);
+    QVariantMap argumentos{{QStringLiteral("idCliente"), idCliente},
+                           {QStringLiteral("nombreCliente"), nombreCliente}};
+    auto abrir = abrirCintaRuta(argumentos);
+    co_await std::move(abrir);
+    if (!yo || yo->cerrado()) co_return;
+    co_await cargar();
+}
+
+QCoro::Task<> CargosAutoController::menuCargo(QWidget* contexto, CintaCargoAuto cargo) {
+    if (!mostrarMenu) co_return;
+    QPointer<CargosAutoController> yo(this);
+    auto menu = mostrarMenu(contexto, cargo, true);
+    const std::optional<AccionCargoAuto> accion = co_await std::move(menu);
+    if (!accion || !yo || yo->cerrado()) co_return;
+    co_await accionCargo(*accion, std::move(cargo));
+}
+
+QCoro::Task<> CargosAutoController::accionCargo(AccionCargoAuto accion, CintaCargoAuto cargo) {
+    if (accion == AccionCargoAuto::abrirCinta) {
+        co_await abrirCinta(cargo.idCliente, cargo.nombreCliente);
+        co_return;
+    }
+    if (!ejecutarAccion) co_return;
+    QPointer<CargosAutoController> yo(this);
+    QStringList subgrupos;
+    if (accion == AccionCargoAuto::reanudar) {
+        subgrupos = co_await subgruposDelCliente_(cargo.idCliente);
+        if (!yo || yo->cerrado()) co_return;
+    }
+    auto ejecucion = ejecutarAccion(accion, std::move(cargo), std::move(subgrupos));
+    const std::optional<ResultadoCargoAutoCinta> resultado = co_await std::move(ejecucion);
+    if (!resultado || !yo || yo->cerrado()) co_return;
+    co_await cargar();
+}
+
+QCoro::Task<QStringList> CargosAutoController::subgruposDelCliente_(qint64 idCliente) {
+    try {
+        auto lectura = apiCliente_.obtenerCintaCxc(idCliente);
+        const CintaCxcCliente cinta = co_await std::move(lectura);
+        co_return sugerenciasSubgrupoCargoAuto(cinta);
+    } catch (...) {
+        co_return QStringList{};
+    }
+}
+
+} // namespace nuvra
