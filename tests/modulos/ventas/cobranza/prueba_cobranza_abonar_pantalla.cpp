@@ -123,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(p.findChild<QLabel*>(QStringLiteral("conteoBarra"))->text(), QStringLiteral("1 subg."));
 
         // Mientras se registra, el botón solo gira y no se puede pulsar.
+        c.notas = QList<VentaDocumentoResumen>{notaPrueba(5, 100, 100)};
         c.cargando = true;
         asentar();
         QVERIFY(!boton->isEnabled());
