@@ -91,8 +91,9 @@ void DelegadoFilaCobranza::paint(QPainter* p, const QStyleOptionViewItem& opcion
     p->restore();
 }
 
-QSize DelegadoFilaCobranza::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const {
-    return QSize(opcion.rect.width(), 54);
+QSize DelegadoFilaCobranza::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // El ancho lo pone la vista: cada fila ocupa el de la lista, sin barra de lado.
+    return QSize(1, 54);
 }
 
 bool DelegadoFilaCobranza::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,

@@ -111,6 +111,7 @@ CobranzaGrillaAbonos::CobranzaGrillaAbonos(CobranzaController& c, QWidget* paren
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     modelo_ = new ModeloGrillaAbonos(c_, lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoFilaCobranza(lista_));

@@ -224,7 +224,9 @@ void DelegadoGrillaNotas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 QSize DelegadoGrillaNotas::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     const auto* m = dynamic_cast<const ModeloGrillaNotas*>(indice.model());
     if (!m || indice.row() >= m->rowCount()) return {};
-    return QSize(opcion.rect.width(), altoElementoGrillaNotas(m->en(indice.row()).tipo));
+    // El ancho lo pone la vista: cada fila ocupa el de la lista, sin barra de lado.
+    (void)opcion;
+    return QSize(1, altoElementoGrillaNotas(m->en(indice.row()).tipo));
 }
 
 bool DelegadoGrillaNotas::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
@@ -309,6 +311,7 @@ CobranzaGrillaNotas::CobranzaGrillaNotas(CobranzaController& c, QWidget* parent)
     lista_->setUniformItemSizes(false);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setMouseTracking(true);
     modelo_ = new ModeloGrillaNotas(lista_);
     lista_->setModel(modelo_);

@@ -95,6 +95,7 @@ CobranzaHistorial::CobranzaHistorial(CobranzaController& c, QWidget* parent)
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     modelo_ = new ModeloHistorialCobranza(c_, lista_);
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoFilaCobranza(lista_));
