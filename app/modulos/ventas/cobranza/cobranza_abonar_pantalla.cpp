@@ -1,197 +1,206 @@
 #include "modulos/ventas/cobranza/cobranza_abonar_pantalla.h"
 
-#include "core/formato/formato_moneda.h"
-#include "marco/lanzar.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/indicador_circular.h"
+#include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cobranza_barra_abonar.h"
 #include "modulos/ventas/cobranza/cobranza_controller.h"
+#include "modulos/ventas/cobranza/cobranza_detalle_grupo.h"
+#include "modulos/ventas/cobranza/cobranza_filtros.h"
+#include "modulos/ventas/cobranza/cobranza_grilla_abonos.h"
+#include "modulos/ventas/cobranza/cobranza_grilla_notas.h"
+#include "modulos/ventas/cobranza/cobranza_historial.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nuvra {
 
 namespace {
 
-const QString kOrigenPantallaCobranza = QStringLiteral("Cobranza");
-
-struct MetodoBarraCobranza {
-    const char16_t* codigo;
-    const char16_t* etiqueta;
-};
-
-constexpr MetodoBarraCobranza kMetodosBarraCobranza[] = {{u"EFECTIVO", u"Efectivo"},
-                                                        {u"TRANSFERENCIA", u"Transferencia"},
-                                                        {u"TARJETA", u"Tarjeta"},
-                                                        {u"TERMINAL_MP", u"Terminal MP"}};
+QFrame* divisorPantallaCobranza(QWidget* parent) {
+    auto* d = new QFrame(parent);
+    d->setFixedHeight(1);
+    d->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::actual().colores.outlineVariant.name()));
+    return d;
+}
 
 } // namespace
 
-CobranzaNotasModelo::CobranzaNotasModelo(CobranzaController& c, QObject* parent)
-    : QAbstractListModel(parent)
-    , c_(c) {
-    observador_ = c_.notas.addNotifier([this] {
-        beginResetModel();
-        endResetModel();
-    });
-}
+// --- Pestañas de la caja angosta ---
 
-int CobranzaNotasModelo::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(c_.notas.value().size());
-}
-
-QVariant CobranzaNotasModelo::data(const QModelIndex& index, int role) const {
-    const auto& lista = c_.notas.value();
-    if (!index.isValid() || index.row() >= lista.size()) return {};
-    const auto& n = lista.at(index.row());
-    if (role == Qt::DisplayRole)
-        return QStringLiteral("Nota ") + n.folio + QStringLiteral("  ") + formatoMoneda(n.saldoPendiente);
-    return {};
-}
-
-CobranzaBarraAbonar::CobranzaBarraAbonar(CobranzaController& c, QWidget* parent)
+PestanaMovilNotasAbonos::PestanaMovilNotasAbonos(CobranzaController& c, QWidget* notas, QWidget* abonos,
+                                                 QWidget* parent)
     : QWidget(parent)
     , c_(c) {
+    setObjectName(QStringLiteral("pestanaMovilNotasAbonos"));
     auto* v = new QVBoxLayout(this);
-    encabezado_ = new QLabel(this);
-    encabezado_->setObjectName(QStringLiteral("encabezadoBarra"));
-    pista_ = new QLabel(QStringLiteral("Selecciona una nota en \"Notas activas\""), this);
-    pista_->setObjectName(QStringLiteral("pistaBarra"));
-    v->addWidget(encabezado_);
-    v->addWidget(pista_);
-    auto* filaModos = new QHBoxLayout;
-    modos_ = new QButtonGroup(this);
-    const std::pair<QString, ModoCobroCobranza> modos[] = {{QStringLiteral("Abono"), ModoCobroCobranza::abono},
-                                                           {QStringLiteral("Ajuste"), ModoCobroCobranza::ajuste},
-                                                           {QStringLiteral("Liquidar"), ModoCobroCobranza::liquidacion}};
-    int i = 0;
-    for (const auto& [texto, modo] : modos) {
-        auto* b = new QPushButton(texto, this);
-        b->setCheckable(true);
-        b->setObjectName(QStringLiteral("modo") + texto);
-        modos_->addButton(b, i++);
-        filaModos->addWidget(b);
-        const ModoCobroCobranza m = modo;
-        connect(b, &QPushButton::clicked, this, [this, m] { c_.cambiarModoCobro(m); });
-    }
-    v->addLayout(filaModos);
-    auto* fila = new QHBoxLayout;
-    monto_ = new QLineEdit(this);
-    monto_->setObjectName(QStringLiteral("montoAbonoCtrl"));
-    monto_->setPlaceholderText(QStringLiteral("Cantidad"));
-    monto_->setText(c_.montoAbonoCtrl.texto());
-    connect(monto_, &QLineEdit::textEdited, &c_.montoAbonoCtrl, &TextoEditable::ponerTexto);
-    connect(&c_.montoAbonoCtrl, &TextoEditable::textoCambiado, monto_, [this](const QString& t) {
-        if (monto_->text() != t) monto_->setText(t);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    barra_ = new QTabBar(this);
+    barra_->setObjectName(QStringLiteral("barraPestanaMovil"));
+    barra_->setExpanding(true);
+    barra_->setDocumentMode(true);
+    barra_->addTab(QStringLiteral("Notas activas"));
+    barra_->addTab(QStringLiteral("Movimientos"));
+    pila_ = new QStackedWidget(this);
+    pila_->addWidget(notas);
+    pila_->addWidget(abonos);
+    v->addWidget(barra_);
+    v->addWidget(pila_, 1);
+    const int inicial = std::clamp(c_.pestanaMovil.value(), 0, 1);
+    barra_->setCurrentIndex(inicial);
+    pila_->setCurrentIndex(inicial);
+    connect(barra_, &QTabBar::currentChanged, this, [this](int i) {
+        pila_->setCurrentIndex(i);
+        if (i >= 0 && c_.pestanaMovil.value() != i) c_.pestanaMovil = i;
     });
-    metodo_ = new QComboBox(this);
-    metodo_->setObjectName(QStringLiteral("metodoPago"));
-    metodo_->setToolTip(QStringLiteral(u"Método de pago"));
-    connect(metodo_, &QComboBox::activated, this, [this](int idx) {
-        const QString codigo = metodo_->itemData(idx).toString();
-        if (!codigo.isEmpty()) c_.metodoPago = codigo;
+    alCambiar(this, c_.pestanaMovil, [this](int i) {
+        if (i == 0 || i == 1) barra_->setCurrentIndex(i);
     });
-    accion_ = new QPushButton(QStringLiteral("Abonar"), this);
-    accion_->setObjectName(QStringLiteral("registrarMovimiento"));
-    connect(accion_, &QPushButton::clicked, this,
-            [this] { lanzar(c_.registrarMovimiento(), kOrigenPantallaCobranza); });
-    fila->addWidget(monto_);
-    fila->addWidget(metodo_, 1);
-    fila->addWidget(accion_);
-    v->addLayout(fila);
-    auto redibujar = [this] { redibujar_(); };
-    observadores_.push_back(c_.modoCobro.addNotifier(redibujar));
-    observadores_.push_back(c_.metodoPago.addNotifier(redibujar));
-    observadores_.push_back(c_.cargando.addNotifier(redibujar));
-    observadores_.push_back(c_.notaSeleccionada.addNotifier(redibujar));
-    observadores_.push_back(c_.grupoCxcSeleccionado.addNotifier(redibujar));
-    observadores_.push_back(c_.terminalMpHabilitada.addNotifier(redibujar));
-    observadores_.push_back(c_.sentidoAjuste.addNotifier(redibujar));
-    rehacerMetodos_();
-    redibujar_();
 }
 
-void CobranzaBarraAbonar::rehacerMetodos_() {
-    conTerminal_ = c_.modoCobro.value() == ModoCobroCobranza::abono && !c_.cobrandoSubgrupoCxc() &&
-                   c_.terminalMpHabilitada.value();
-    metodo_->clear();
-    for (const auto& m : kMetodosBarraCobranza) {
-        const QString codigo = QString::fromUtf16(m.codigo);
-        if (codigo == QStringLiteral("TERMINAL_MP") && !conTerminal_) continue;
-        metodo_->addItem(QString::fromUtf16(m.etiqueta), codigo);
-    }
+int PestanaMovilNotasAbonos::pestanaActual() const {
+    return barra_->currentIndex();
 }
 
-void CobranzaBarraAbonar::redibujar_() {
-    const bool terminal = c_.modoCobro.value() == ModoCobroCobranza::abono && !c_.cobrandoSubgrupoCxc() &&
-                          c_.terminalMpHabilitada.value();
-    if (terminal != conTerminal_) rehacerMetodos_();
-    QString mostrado = c_.metodoPago.value();
-    // Sin la terminal en la lista se muestra "Tarjeta"; el método guardado no cambia.
-    if (!conTerminal_ && mostrado == QStringLiteral("TERMINAL_MP")) mostrado = QStringLiteral("TARJETA");
-    metodo_->setCurrentIndex(metodo_->findData(mostrado));
-    encabezado_->setText((c_.cobrandoSubgrupoCxc() ? QStringLiteral("Subgrupo ") : QStringLiteral("Nota ")) +
-                         c_.etiquetaNotaSeleccionada() + QStringLiteral("  ") +
-                         formatoMoneda(c_.deudaNotaSeleccionada()));
-    const bool habilitado = c_.formularioCobroHabilitado();
-    pista_->setVisible(!habilitado);
-    monto_->setEnabled(habilitado);
-    metodo_->setEnabled(habilitado);
-    accion_->setEnabled(habilitado && !c_.cargando.value());
-    const ModoCobroCobranza modo = c_.modoCobro.value();
-    const int indiceModo = modo == ModoCobroCobranza::abono ? 0 : modo == ModoCobroCobranza::ajuste ? 1 : 2;
-    if (auto* b = modos_->button(indiceModo))
-        b->setChecked(true);
-    switch (c_.modoCobro.value()) {
-    case ModoCobroCobranza::abono:
-        accion_->setText(QStringLiteral("Abonar"));
-        break;
-    case ModoCobroCobranza::liquidacion:
-        accion_->setText(QStringLiteral("Liquidar"));
-        break;
-    case ModoCobroCobranza::ajuste:
-        if (c_.sentidoAjuste.value() == QStringLiteral("INCREMENTO")) accion_->setText(QStringLiteral("Subir"));
-        else if (!c_.hayNotaOSubgrupoSeleccionado()) accion_->setText(QStringLiteral("Desc."));
-        else accion_->setText(QStringLiteral("Bajar"));
-        break;
-    }
+void PestanaMovilNotasAbonos::soltar(QWidget* notas, QWidget* abonos) {
+    pila_->removeWidget(notas);
+    pila_->removeWidget(abonos);
 }
+
+// --- Pantalla ---
 
 CobranzaAbonarPantalla::CobranzaAbonarPantalla(QWidget* parent)
     : QWidget(parent)
     , c_(buscar<CobranzaController>()) {
     setObjectName(QStringLiteral("cobranzaAbonarPantalla"));
-    auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Abonos a Notas de Clientes"), this);
-    v->addWidget(titulo);
-    buscador_ = new QLineEdit(this);
-    buscador_->setObjectName(QStringLiteral("clienteCtrl"));
-    buscador_->setPlaceholderText(QStringLiteral("Cliente o folio"));
-    buscador_->setText(c_.clienteCtrl.texto());
-    connect(buscador_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        c_.clienteCtrl.ponerTexto(t);
-        c_.onClienteTextoChanged(t);
+    // La hoja de detalle de un subgrupo es de esta pantalla (las pruebas ponen la suya).
+    if (!c_.hojaDetalleGrupoCxc) c_.hojaDetalleGrupoCxc = &mostrarHojaDetalleGrupoCxc;
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Abonos a Notas de Clientes"), {}, this));
+
+    pila_ = new QStackedWidget(this);
+    auto* esperaW = new QWidget;
+    auto* espera = new QVBoxLayout(esperaW);
+    auto* circulo = new IndicadorCircular(36, 3, esperaW);
+    circulo->setObjectName(QStringLiteral("cargandoCobranza"));
+    espera->addStretch();
+    espera->addWidget(circulo, 0, Qt::AlignHCenter);
+    espera->addStretch();
+    pila_->addWidget(esperaW);
+
+    auto* cuerpo = new QWidget;
+    auto* cv = new QVBoxLayout(cuerpo);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    cv->addWidget(new CobranzaFiltros(c_, cuerpo));
+    cv->addWidget(divisorPantallaCobranza(cuerpo));
+    auto* tira = new QHBoxLayout;
+    tira->setContentsMargins(0, 0, 0, 0);
+    tira->setSpacing(0);
+    tira->addWidget(botonPestana_(QStringLiteral("Abonos"), 0, QStringLiteral("pestanaAbonos")), 1);
+    tira->addWidget(botonPestana_(QStringLiteral("Historial"), 1, QStringLiteral("pestanaHistorial")), 1);
+    cv->addLayout(tira);
+    cv->addWidget(divisorPantallaCobranza(cuerpo));
+
+    // Las dos pestañas quedan hechas: cambiar de una a otra conserva desplazamientos y campos.
+    pestanas_ = new QStackedWidget(cuerpo);
+    auto* abonosW = new QWidget;
+    abonosW->setObjectName(QStringLiteral("pestanaAbonosContenido"));
+    auto* av = new QVBoxLayout(abonosW);
+    av->setContentsMargins(12, 10, 12, 10);
+    av->setSpacing(10);
+    av->addWidget(new CobranzaBarraAbonar(c_, abonosW));
+    paneles_ = new QWidget(abonosW);
+    auto* pv = new QVBoxLayout(paneles_);
+    pv->setContentsMargins(0, 0, 0, 0);
+    ladoALadoW_ = new QWidget(paneles_);
+    ladoALadoL_ = new QHBoxLayout(ladoALadoW_);
+    ladoALadoL_->setContentsMargins(0, 0, 0, 0);
+    ladoALadoL_->setSpacing(10);
+    pv->addWidget(ladoALadoW_);
+    notas_ = new CobranzaGrillaNotas(c_);
+    abonos_ = new CobranzaGrillaAbonos(c_);
+    av->addWidget(paneles_, 1);
+    pestanas_->addWidget(abonosW);
+    pestanas_->addWidget(new CobranzaHistorial(c_));
+    cv->addWidget(pestanas_, 1);
+    pila_->addWidget(cuerpo);
+    raiz->addWidget(pila_, 1);
+
+    parteReactiva(this, [this] {
+        const bool soloEspera = c_.cargando.value() && c_.clientes.value().isEmpty() && c_.notas.value().isEmpty();
+        pila_->setCurrentIndex(soloEspera ? 0 : 1);
     });
-    connect(&c_.clienteCtrl, &TextoEditable::textoCambiado, buscador_, [this](const QString& t) {
-        if (buscador_->text() != t) buscador_->setText(t);
+    parteReactiva(this, [this] {
+        const int activa = c_.pestana.value() == 1 ? 1 : 0;
+        pestanas_->setCurrentIndex(activa);
+        const auto& col = AppTheme::actual().colores;
+        for (int i = 0; i < 2; ++i) {
+            const bool esta = i == activa;
+            botones_[i]->setChecked(esta);
+            botones_[i]->setStyleSheet(
+                QStringLiteral("QPushButton { border: none; border-bottom: 2px solid %1; border-radius: 0; "
+                               "padding: 10px; font-weight: %2; color: %3; background: transparent; }")
+                    .arg(esta ? col.primary.name() : QStringLiteral("transparent"),
+                         esta ? QStringLiteral("bold") : QStringLiteral("normal"),
+                         esta ? col.primary.name() : col.onSurface.name()));
+        }
     });
-    connect(buscador_, &QLineEdit::returnPressed, this,
-            [this] { lanzar(c_.buscarClienteOFolio(), kOrigenPantallaCobranza); });
-    v->addWidget(buscador_);
-    v->addWidget(new CobranzaBarraAbonar(c_, this));
-    listaNotas_ = new QListView(this);
-    listaNotas_->setObjectName(QStringLiteral("notasActivas"));
-    listaNotas_->setModel(new CobranzaNotasModelo(c_, listaNotas_));
-    connect(listaNotas_, &QListView::clicked, this, [this](const QModelIndex& i) {
-        const auto lista = c_.notas.value();
-        if (i.row() < lista.size()) lanzar(c_.seleccionarNota(lista.at(i.row())), kOrigenPantallaCobranza);
+    acomodar_(width());
+}
+
+QPushButton* CobranzaAbonarPantalla::botonPestana_(const QString& titulo, int indice, const QString& nombre) {
+    auto* b = new QPushButton(titulo, this);
+    b->setObjectName(nombre);
+    b->setCheckable(true);
+    botones_[indice] = b;
+    connect(b, &QPushButton::clicked, this, [this, indice] {
+        c_.cambiarPestana(indice);
+        botones_[indice]->setChecked(c_.pestana.value() == indice);
     });
-    v->addWidget(listaNotas_, 1);
+    return b;
+}
+
+void CobranzaAbonarPantalla::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    acomodar_(evento->size().width());
+}
+
+void CobranzaAbonarPantalla::acomodar_(int ancho) {
+    const bool lado = ancho >= kAnchoLadoALado;
+    if (acomodado_ && lado == ladoALado_) return;
+    acomodado_ = true;
+    ladoALado_ = lado;
+    if (lado) {
+        if (movil_) movil_->soltar(notas_, abonos_);
+        // Los paneles cambian de dueño antes de que se vaya la pestaña que los tenía.
+        ladoALadoL_->addWidget(notas_, 5);
+        ladoALadoL_->addWidget(abonos_, 4);
+        delete movil_.data();
+        notas_->show();
+        abonos_->show();
+        ladoALadoW_->show();
+    } else {
+        ladoALadoL_->removeWidget(notas_);
+        ladoALadoL_->removeWidget(abonos_);
+        ladoALadoW_->hide();
+        // Cada vez que se muestra empieza de nuevo desde `pestanaMovil`.
+        movil_ = new PestanaMovilNotasAbonos(c_, notas_, abonos_, paneles_);
+        paneles_->layout()->addWidget(movil_);
+        movil_->show();
+    }
 }
 
 } // namespace nuvra

@@ -18,11 +18,15 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace nuvra {
 
 class ApiClienteService;
 class ApiVentasService;
 class ErrorHttp;
+class HistorialVentasController;
+class PdfTicketService;
 class VentaClienteBusquedaService;
 
 enum class ModoCobroCobranza { abono, ajuste, liquidacion };
@@ -142,6 +146,34 @@ public:
     void seleccionarAbono(const VentaAbono& abono);
     QCoro::Task<> anularMovimientoSeleccionado();
     QCoro::Task<> anularMovimiento(VentaAbono abono);
+
+    // --- Acciones de notas y subgrupos ---
+    QCoro::Task<> irAMovimientosDeNota(VentaDocumentoResumen nota);
+    QCoro::Task<> abrirPdfVentaNota(VentaDocumentoResumen nota);
+    void abrirDetalleAbonos(const VentaDocumentoResumen& nota);
+    void irAMovimientosDeGrupo(const CintaCxcGrupo& grupo);
+    // La hoja de detalle del subgrupo la pone la pantalla: contesta "abonar", "cerrar" o vacío.
+    std::function<QCoro::Task<QString>(CintaCxcGrupo, QWidget*)> hojaDetalleGrupoCxc;
+    QCoro::Task<> abrirDetalleGrupoCxc(CintaCxcGrupo grupo, QWidget* contexto = nullptr);
+    QCoro::Task<> abrirCintaSubgrupo(CintaCxcGrupo grupo);
+    QCoro::Task<> elegirFechaInicio(QWidget* contexto);
+    QCoro::Task<> elegirFechaFin(QWidget* contexto);
+    QCoro::Task<> generarEstadoCuentaPdfCliente();
+
+    // --- Comprobantes y complementos ---
+    static std::optional<VentaAbono> buscarAbonoParaComprobante(const QList<VentaAbono>& movimientos,
+                                                                const QString& tipo);
+    QCoro::Task<> timbrarComplementoPagoAbono(VentaAbono abono);
+
+    // --- Unir, editar, reimprimir y facturas de la cinta ---
+    QCoro::Task<> unirNotasSeleccionadas();
+    static bool puedeEditarDetalleCredito(const VentaDocumentoResumen& nota);
+    QCoro::Task<> editarDetalleCreditoNota(VentaDocumentoResumen nota);
+    QCoro::Task<> reimprimirComprobanteAbono(VentaAbono abono, std::optional<VentaAbonoHistorial> historial = {});
+    static VentaTicket ticketLiquidacionCinta(const VentaAbono& abono,
+                                              const std::optional<VentaAbonoHistorial>& historial);
+    QCoro::Task<> facturasCintaDeAbono(VentaAbonoHistorial historial);
+    HistorialVentasController& controladorFactura();
 
     // Las claves que se arman juntando partes.
     static QString claveAbonoNota(qint64 idVenta, double monto, qint64 ms);
