@@ -5,6 +5,7 @@
 #include "models/articulo_lista_item.h"
 #include "models/cinta_cxc.h"
 #include "models/venta_documento.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_menu.h"
 #include "modulos/ventas/cobranza/cinta/cinta_vistas_lectura.h"
 #include "modulos/ventas/cobranza/cinta/fusion_cinta.h"
 #include "modulos/ventas/cobranza/desglose_cuenta_cliente.h"
@@ -238,6 +239,13 @@ public:
         elegirDestinoFusion;
     std::function<QCoro::Task<AccionSoloVentas>(bool permitirUnir)> preguntarFusionSoloVentas;
 
+    // --- Cargos automáticos ---
+    // La hoja de un cargo sobre `contexto`; la acción elegida corre con accionCargoAuto.
+    QCoro::Task<> menuCargoAuto(QWidget* contexto, CintaCargoAuto cargo);
+    // Corre la acción y pone en la cinta lo que contestó el servidor.
+    QCoro::Task<> accionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, bool confirmarCancelar = true);
+    QCoro::Task<> crearCargoAutoInteractivo(CintaCxcGrupo grupo);
+
     // Los tickets leídos desde la última carga (las pruebas miran la caché).
     const QHash<qint64, VentaTicket>& ticketsPorVenta() const { return ticketsPorVenta_; }
 
@@ -271,9 +279,11 @@ private:
     QCoro::Task<std::optional<VentaTicket>> leerTicketSinFalla_(qint64 idVenta);
     void empezarDetalle_();
     void terminarDetalle_();
-    // Los cargos pausados se revisan con cada cambio de la cinta; su diálogo llega con los
-    // cargos automáticos.
-    void revisarCargosPausados_() {}
+    // Con cada cambio de la cinta: pregunta por el siguiente cargo en pausa, uno a la vez y
+    // cada uno una sola vez por visita.
+    void revisarCargosPausados_();
+    QCoro::Task<> preguntarCargoPausado_(CintaCargoAuto cargo);
+    QStringList sugerenciasSubgrupoCargo_() const;
     HistorialVentasController& controladorFactura_();
     void leerArgumentos_(const QVariant& argumentos);
 

@@ -7,6 +7,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_menu.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 
 #include <QFrame>
@@ -177,8 +178,7 @@ HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& en
     filas->setContentsMargins(0, 0, 0, 0);
     filas->setSpacing(0);
     for (const auto& e : entradas) {
-        const auto accion = e.accion;
-        filas->addWidget(filaHojaCinta(e, [this, accion] { cerrarCon(std::any(accion)); }));
+        filas->addWidget(filaHojaCinta(e, [this, e] { cerrarCon(std::any(e)); }));
     }
     auto* desliza = new QScrollArea;
     desliza->setWidget(contenido);
@@ -212,8 +212,35 @@ QCoro::Task<EntradaHojaCinta::Accion> HojaChipCinta::mostrar(QList<EntradaHojaCi
     if (!ventana) co_return EntradaHojaCinta::Accion::ninguna;
     auto* hoja = new HojaChipCinta(ventana, entradas);
     const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
-    if (const auto* a = std::any_cast<EntradaHojaCinta::Accion>(&r)) co_return *a;
+    if (const auto* e = std::any_cast<EntradaHojaCinta>(&r)) co_return e->accion;
     co_return EntradaHojaCinta::Accion::ninguna;
+}
+
+QCoro::Task<std::optional<EntradaHojaCinta>> HojaChipCinta::elegir(QList<EntradaHojaCinta> entradas,
+                                                                   QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return std::nullopt;
+    auto* hoja = new HojaChipCinta(ventana, entradas);
+    const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
+    if (const auto* e = std::any_cast<EntradaHojaCinta>(&r)) co_return *e;
+    co_return std::nullopt;
+}
+
+QList<EntradaHojaCinta> entradasCargoAutoHojaSubgrupoCinta(const std::optional<CintaCxcCliente>& cinta,
+                                                           const CintaCxcGrupo& grupo) {
+    QList<EntradaHojaCinta> l;
+    const QList<FilaCargoAutoSubgrupo> filas = filasCargoAutoSubgrupo(cinta, grupo);
+    if (filas.isEmpty()) return l;
+    l << EntradaHojaCinta{.tipo = EntradaHojaCinta::Tipo::divisor};
+    for (const FilaCargoAutoSubgrupo& f : filas)
+        l << EntradaHojaCinta{.accion = f.idCargo ? EntradaHojaCinta::Accion::cargoAuto
+                                                  : EntradaHojaCinta::Accion::crearCargoAuto,
+                              .icono = f.icono,
+                              .titulo = f.titulo,
+                              .subtitulo = f.subtitulo,
+                              .derecha = f.idCargo ? QStringLiteral("›") : QString(),
+                              .idCargo = f.idCargo};
+    return l;
 }
 
 QCoro::Task<std::optional<QString>> pedirNombreSubgrupoCinta(QString titulo, QString valorInicial,
@@ -268,9 +295,28 @@ QCoro::Task<> CobranzaCintaController::menuSubgrupo(QWidget* contexto, QString c
     const auto grupo = grupoManualPorNombre(t);
     if (!grupo) co_return;
     QPointer<CobranzaCintaController> yo(this);
-    auto hoja = HojaChipCinta::mostrar(entradasHojaSubgrupoCinta(*grupo), contexto);
-    const EntradaHojaCinta::Accion accion = co_await std::move(hoja);
-    if (!yo || yo->cerrado()) co_return;
+    QList<EntradaHojaCinta> entradas = entradasHojaSubgrupoCinta(*grupo);
+    entradas << entradasCargoAutoHojaSubgrupoCinta(cinta.value(), *grupo);
+    // Los cargos como estaban al abrir la hoja: no cambia mientras está abierta.
+    const QList<CintaCargoAuto> cargos = cinta.value() ? cinta.value()->cargosDeGrupo(grupo->idCuenta)
+                                                       : QList<CintaCargoAuto>();
+    QPointer<QWidget> ctx(contexto);
+    auto hoja = HojaChipCinta::elegir(entradas, contexto);
+    const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
+    if (!yo || yo->cerrado() || !elegida) co_return;
+    const EntradaHojaCinta::Accion accion = elegida->accion;
+    if (accion == EntradaHojaCinta::Accion::cargoAuto) {
+        for (const CintaCargoAuto& c : cargos) {
+            if (c.idCargo != elegida->idCargo) continue;
+            auto menu = menuCargoAuto(ctx.data(), c);
+            co_await std::move(menu);
+            co_return;
+        }
+    } else if (accion == EntradaHojaCinta::Accion::crearCargoAuto) {
+        auto crear = crearCargoAutoInteractivo(*grupo);
+        co_await std::move(crear);
+        co_return;
+    }
     if (accion == EntradaHojaCinta::Accion::editarNombre) {
         auto editar = editarSubgrupoInteractivo(*grupo);
         co_await std::move(editar);

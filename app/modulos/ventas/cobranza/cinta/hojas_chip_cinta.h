@@ -16,7 +16,7 @@ namespace nuvra {
 // Una fila de la hoja de un chip: el encabezado, un divisor o una entrada que actúa.
 struct EntradaHojaCinta {
     enum class Tipo { encabezado, divisor, accion };
-    enum class Accion { ninguna, editarNombre, eliminar, editarVenta, verPdf, enviarCorreo, previaFactura, timbrarAhora, liberarRenglones, facturar, fusionar };
+    enum class Accion { ninguna, editarNombre, eliminar, editarVenta, verPdf, enviarCorreo, previaFactura, timbrarAhora, liberarRenglones, facturar, fusionar, cargoAuto, crearCargoAuto };
     Tipo tipo = Tipo::accion;
     Accion accion = Accion::ninguna;
     QString icono{};
@@ -26,6 +26,8 @@ struct EntradaHojaCinta {
     QString derecha{};
     bool habilitada = true;
     bool colorError = false;
+    // El cargo automático cuya hoja abre la entrada.
+    std::optional<qint64> idCargo{};
 };
 
 // Las filas de la hoja de un subgrupo y de la de un chip de venta.
@@ -37,6 +39,11 @@ QList<EntradaHojaCinta> entradasFacturarFusionarSubgrupoCinta(const CintaCxcGrup
 // La hoja de un renglón facturado (su PDF y correo) o reservado (previa, timbrar, liberar).
 QList<EntradaHojaCinta> entradasHojaRenglonFacturadoCinta(const CintaCxcMovimiento& linea, const QString& mensaje);
 
+// Los renglones de cargos automáticos del menú de un subgrupo, tras su divisor; nada para
+// "Descuentos".
+QList<EntradaHojaCinta> entradasCargoAutoHojaSubgrupoCinta(const std::optional<CintaCxcCliente>& cinta,
+                                                           const CintaCxcGrupo& grupo);
+
 // La hoja que sube desde abajo con su asa y sus filas; cierra con la acción elegida.
 class HojaChipCinta : public DialogoKit {
     Q_OBJECT
@@ -44,6 +51,9 @@ public:
     HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas);
 
     static QCoro::Task<EntradaHojaCinta::Accion> mostrar(QList<EntradaHojaCinta> entradas, QWidget* contexto);
+    // La entrada elegida entera (con su cargo), o nada al cerrar.
+    static QCoro::Task<std::optional<EntradaHojaCinta>> elegir(QList<EntradaHojaCinta> entradas,
+                                                               QWidget* contexto);
 
 protected:
     void paintEvent(QPaintEvent* evento) override;

@@ -1,0 +1,126 @@
+// Los cargos automáticos desde la cinta: la hoja de un cargo, sus acciones, el cargo nuevo
+// de un subgrupo y la pregunta por los cargos que quedaron en pausa.
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_calendario.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "services/api_cliente_service.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace nuvra {
+
+namespace {
+const QString kTituloCargosAutoCinta = QStringLiteral("Cargos automáticos");
+} // namespace
+
+QStringList CobranzaCintaController::sugerenciasSubgrupoCargo_() const {
+    return sugerenciasSubgrupoCargoAuto(cinta.value());
+}
+
+QCoro::Task<> CobranzaCintaController::menuCargoAuto(QWidget* contexto, CintaCargoAuto cargo) {
+    QPointer<CobranzaCintaController> yo(this);
+    auto hoja = mostrarMenuCargoAuto(contexto, cargo);
+    const std::optional<AccionCargoAuto> accion = co_await std::move(hoja);
+    if (!yo || yo->cerrado() || !accion) co_return;
+    auto correr = accionCargoAuto(*accion, cargo);
+    co_await std::move(correr);
+}
+
+QCoro::Task<> CobranzaCintaController::accionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo,
+                                                       bool confirmarCancelar) {
+    QPointer<CobranzaCintaController> yo(this);
+    auto correr = ejecutarAccionCargoAuto(accion, cargo, sugerenciasSubgrupoCargo_(), confirmarCancelar);
+    const std::optional<ResultadoCargoAutoCinta> r = co_await std::move(correr);
+    if (!yo || yo->cerrado() || !r) co_return;
+    cinta = r->cinta;
+    if (accion == AccionCargoAuto::reanudar && r->cargo && !r->cargo->nombreGrupo.isEmpty()) {
+        // Como si el usuario tocara el chip del subgrupo donde sigue el cargo.
+        grupoActivo = r->cargo->nombreGrupo;
+        ticketVentaActiva = std::nullopt;
+    }
+    asegurarGrupoActivo_();
+}
+
+QCoro::Task<> CobranzaCintaController::crearCargoAutoInteractivo(CintaCxcGrupo grupo) {
+    QPointer<CobranzaCintaController> yo(this);
+    auto formulario = mostrarFormularioCargoAuto(grupo.nombreGrupo);
+    const std::optional<DatosNuevoCargoAuto> datos = co_await std::move(formulario);
+    if (!yo || yo->cerrado() || !datos) co_return;
+    CargoAutoNuevo nuevo;
+    nuevo.idCliente = idCliente;
+    nuevo.idCuenta = grupo.idCuenta;
+    nuevo.textoCaptura = datos->textoCaptura;
+    nuevo.concepto = datos->concepto;
+    nuevo.monto = datos->monto;
+    nuevo.frecuencia = datos->frecuencia;
+    nuevo.diaMes = datos->diaMes;
+    nuevo.diaSemana = datos->diaSemana;
+    nuevo.fechaInicio = datos->fechaInicio;
+    nuevo.fechaFin = datos->fechaFin;
+    nuevo.idempotencyKey = claveCrearCargoAuto(idCliente, grupo.idCuenta);
+    guardando = true;
+    try {
+        auto llamada = apiCliente_.crearCargoAutoCinta(nuevo);
+        const ResultadoCargoAutoCinta r = co_await std::move(llamada);
+        if (!yo || yo->cerrado()) co_return;
+        cinta = r.cinta;
+        const QString proxima =
+            r.cargo ? etiquetaFechaCargoAuto(r.cargo->proximaFecha.value_or(QString())) : QString();
+        AppSnackbar::exito(proxima.isEmpty() ? QStringLiteral("Cargo automático creado")
+                                             : QStringLiteral("Cargo automático creado. Próximo: ") + proxima,
+                           kTituloCargosAutoCinta);
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCargosAutoCinta, mensajeDesdeDio(e));
+    } catch (...) {
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(kTituloCargosAutoCinta, QStringLiteral("No se pudo crear el cargo automático"));
+    }
+    guardando = false;
+}
+
+void CobranzaCintaController::revisarCargosPausados_() {
+    if (revisandoCargoPausado_) return;
+    const auto actual = cinta.value();
+    if (!actual) return;
+    for (const CintaCargoAuto& c : actual->cargosAutoPausados) {
+        if (cargosPausadosRevisados_.contains(c.idCargo)) continue;
+        revisandoCargoPausado_ = true;
+        cargosPausadosRevisados_.insert(c.idCargo);
+        // Después del fotograma en curso: el cambio de la cinta todavía se está repartiendo.
+        QTimer::singleShot(0, this, [this, c] { lanzar(preguntarCargoPausado_(c), kTituloCargosAutoCinta); });
+        return;
+    }
+}
+
+QCoro::Task<> CobranzaCintaController::preguntarCargoPausado_(CintaCargoAuto cargo) {
+    QPointer<CobranzaCintaController> yo(this);
+    try {
+        auto pregunta = mostrarDialogoCargoPausado(cargo);
+        const DecisionCargoPausado decision = co_await std::move(pregunta);
+        if (!yo || yo->cerrado()) co_return;
+        if (decision == DecisionCargoPausado::continuar) {
+            auto accion = accionCargoAuto(AccionCargoAuto::reanudar, cargo);
+            co_await std::move(accion);
+        } else if (decision == DecisionCargoPausado::terminar) {
+            // La pregunta ya fue la confirmación.
+            auto accion = accionCargoAuto(AccionCargoAuto::cancelar, cargo, false);
+            co_await std::move(accion);
+        }
+    } catch (...) {
+        // La revisión espera al siguiente cambio de la cinta.
+        if (yo) yo->revisandoCargoPausado_ = false;
+        co_return;
+    }
+    if (!yo || yo->cerrado()) co_return;
+    revisandoCargoPausado_ = false;
+    revisarCargosPausados_();
+}
+
+} // namespace nuvra
