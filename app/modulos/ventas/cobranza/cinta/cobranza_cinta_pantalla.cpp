@@ -10,6 +10,8 @@
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
+#include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_captura_imagen.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/gestos_lista_cinta.h"
 
@@ -164,6 +166,9 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     acciones_->setContentsMargins(0, 0, 0, 0);
     acciones_->setSpacing(0);
     acciones_->addWidget(facturarVenta_);
+    for (auto* accion : crearAccionesCompartirCinta(c_, this))
+        acciones_->addWidget(accion);
+    acciones_->addWidget(crearMenuHistorialCinta(c_, this));
     acciones_->addWidget(refrescar);
     AppTituloAppbar::Opciones op;
     op.acciones = {accionesW};
