@@ -3,7 +3,7 @@
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/dialogo_calendario.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -13,11 +13,7 @@
 #include "services/api_reportes_service.h"
 #include "services/capacidades_service.h"
 
-#include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QtDebug>
 #include <exception>
 
@@ -32,38 +28,7 @@ void abrirRutaMenuReportes(const QString& ruta) {
 // El calendario del periodo: un día entre los límites dados, o nada si se cancela.
 QCoro::Task<std::optional<QDate>> pedirDiaReporte(QWidget* contexto, LimitesFechaReporte limites,
                                                   QString nombre) {
-    QWidget* ventana = contexto ? contexto->window() : nullptr;
-    if (!ventana) co_return std::nullopt;
-    auto* d = new DialogoTarjeta(ventana, 360);
-    d->setObjectName(nombre);
-    QPointer<DialogoTarjeta> dp = d;
-    auto* calendario = new QCalendarWidget;
-    calendario->setObjectName(QStringLiteral("calendarioReporte"));
-    calendario->setLocale(QLocale(QStringLiteral("es_MX")));
-    calendario->setDateRange(limites.minimo, limites.maximo);
-    calendario->setSelectedDate(limites.inicial);
-    d->columna()->addWidget(calendario);
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
-    cancelar->setObjectName(QStringLiteral("btnCancelar"));
-    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"));
-    aceptar->setObjectName(QStringLiteral("btnAceptar"));
-    pie->addWidget(cancelar);
-    pie->addWidget(aceptar);
-    d->columna()->addLayout(pie);
-    QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
-        if (dp) dp->cerrarCon({});
-    });
-    QObject::connect(aceptar, &QPushButton::clicked, d, [dp, calendario] {
-        if (dp) dp->cerrarCon(calendario->selectedDate());
-    });
-    QObject::connect(calendario, &QCalendarWidget::activated, d, [dp](QDate dia) {
-        if (dp) dp->cerrarCon(dia);
-    });
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    if (const auto* dia = std::any_cast<QDate>(&r)) co_return *dia;
-    co_return std::nullopt;
+    return pedirDiaCalendario(contexto, limites.minimo, limites.maximo, limites.inicial, std::move(nombre));
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+// El calendario para elegir un día entre `minimo` y `maximo`, abierto en `inicial`, sobre la
+// ventana de `contexto`. Da el día elegido, o nada si se cancela o se toca fuera.
+QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate minimo, QDate maximo,
+                                                     QDate inicial, QString nombre);
+
+} // namespace nuvra
