@@ -11,6 +11,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 #include "modulos/ventas/cobranza/cinta/cinta_archivar_saldados.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
@@ -34,8 +35,10 @@ QString nombreParaPdfHistorialCinta(const QString& nombre) {
 
 // El periodo con el diálogo de los reportes.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> periodoHistorialDelDialogo(QString titulo) {
-    (void)titulo;
-    co_return std::nullopt;
+    auto dialogo = mostrarDialogoRangoFechasReporte(ventanaParaOverlay(), std::move(titulo));
+    const std::optional<RangoFechasReporte> rango = co_await std::move(dialogo);
+    if (!rango) co_return std::nullopt;
+    co_return std::make_pair(rango->desde(), rango->hasta());
 }
 
 } // namespace
@@ -156,8 +159,8 @@ QCoro::Task<> CobranzaCintaController::verPdfHistorialArchivado() {
     }
     if (!periodo || !yo || yo->cerrado()) co_return;
     const qint64 id = idCliente;
-    const QString desde = periodo->first.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString hasta = periodo->second.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString desde = formatearFechaIsoReporte(periodo->first);
+    const QString hasta = formatearFechaIsoReporte(periodo->second);
     try {
         auto lecturaArchivados = apiCliente_.listarArchivadosCintaCxc(id, desde, hasta);
         const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
