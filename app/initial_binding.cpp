@@ -34,6 +34,7 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "modulos/ventas/pdf/share_ticket_service.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
@@ -148,7 +149,9 @@ void InitialBinding::dependencies() {
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
     // 20 PdfHistorialHojasClienteService 21 PdfEstadoCuentaClienteService
-    // 22 PdfHistorialCintaArchivadaService 23 PdfFlotaHojaService
+    // 22 PdfHistorialCintaArchivadaService
+    r.crear<PdfHistorialCintaArchivadaService>();
+    // 23 PdfFlotaHojaService
     // 24 ApiArticuloService
     r.crear<ApiArticuloService>();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con

@@ -11,6 +11,7 @@
 #include "modulos/ventas/cobranza/desglose_cuenta_cliente.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QProperty>
@@ -22,6 +23,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -248,6 +250,17 @@ public:
 
     // Los tickets leídos desde la última carga (las pruebas miran la caché).
     const QHash<qint64, VentaTicket>& ticketsPorVenta() const { return ticketsPorVenta_; }
+
+    // --- Historial archivado y copias de la cinta ---
+    int cantidadRenglonesSaldados() const;
+    QCoro::Task<> archivarSaldadosYPdf();
+    QCoro::Task<> verPdfHistorialArchivado();
+    // El periodo del historial (desde, hasta); nada si se cerró sin elegir. Sin valor, el
+    // diálogo de periodo de los reportes; las pruebas lo cambian por una respuesta fija.
+    std::function<QCoro::Task<std::optional<std::pair<QDate, QDate>>>(QString titulo)> pedirPeriodoHistorial;
+    QString construirTextoCintaWhatsApp() const;
+    QCoro::Task<> compartirCintaWhatsApp();
+    QCoro::Task<> copiarCinta();
 
 Q_SIGNALS:
     // La pantalla pone el foco en la línea de captura.

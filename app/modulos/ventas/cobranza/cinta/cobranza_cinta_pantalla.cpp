@@ -11,6 +11,8 @@
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/banner_pagos_proximos_cinta.h"
 #include "modulos/ventas/cobranza/cinta/barra_captura_cinta.h"
+#include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
+#include "modulos/ventas/cobranza/cinta/cobranza_cinta_captura_imagen.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/gestos_lista_cinta.h"
 
@@ -165,6 +167,9 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     acciones_->setContentsMargins(0, 0, 0, 0);
     acciones_->setSpacing(0);
     acciones_->addWidget(facturarVenta_);
+    for (auto* accion : crearAccionesCompartirCinta(c_, this))
+        acciones_->addWidget(accion);
+    acciones_->addWidget(crearMenuHistorialCinta(c_, this));
     acciones_->addWidget(refrescar);
     auto* cargosAuto = new BotonIcono(QStringLiteral("event_repeat"), QStringLiteral(u"Cargos automáticos"),
                                       QStringLiteral("cargosAutomaticos"));
