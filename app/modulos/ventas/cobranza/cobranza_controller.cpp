@@ -16,6 +16,7 @@
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
+#include "modulos/ventas/services/complemento_pago_dialogos.h"
 #include "modulos/ventas/services/venta_cliente_busqueda_service.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"
@@ -103,6 +104,8 @@ CobranzaController::CobranzaController(OpcionesCobranza opciones)
     , registrarCobroTerminal(&registrarAbonoPagadoConTerminal)
     , confirmar(&confirmarConDialogoCobranza)
     , autorizarPin(&autorizarConPinCobranza)
+    , confirmarComplemento([] { return confirmarTimbrarComplementoPago(); })
+    , elegirFormaPagoSat([] { return elegirFormaPagoSatComplemento(); })
     , apiCliente_(buscar<ApiClienteService>())
     , apiVentas_(buscar<ApiVentasService>())
     , opciones_(std::move(opciones)) {}
@@ -746,6 +749,10 @@ QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);
         co_await std::move(r);
+        if (!yo) co_return;
+        cargando = false;
+        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("ABONO"), nota);
+        co_await std::move(oferta);
     } catch (const OperacionGuardadaOffline& o) {
         if (!yo) co_return;
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
@@ -786,7 +793,10 @@ QCoro::Task<> CobranzaController::registrarAbonoConTerminal_(VentaDocumentoResum
                                 QStringLiteral("Abono con terminal registrado (") + cobro->folio() + QLatin1Char(')'));
             auto r = refrescarTrasMovimiento_(nota.idVenta);
             co_await std::move(r);
-            if (yo) cargando = false;
+            if (!yo) co_return;
+            cargando = false;
+            auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("ABONO"), nota);
+            co_await std::move(oferta);
             co_return;
         } catch (const ErrorHttp& e) {
             falla = mensajeDesdeDio(e);
@@ -841,6 +851,10 @@ QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Nota liquidada"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);
         co_await std::move(r);
+        if (!yo) co_return;
+        cargando = false;
+        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("LIQUIDACION"), nota);
+        co_await std::move(oferta);
     } catch (const OperacionGuardadaOffline& o) {
         if (yo) AppSnackbar::banner(QStringLiteral(u"Liquidación pendiente"), o.mensaje());
     } catch (const ErrorHttp& e) {
@@ -891,6 +905,10 @@ QCoro::Task<> CobranzaController::ajustarNota_(VentaDocumentoResumen nota) {
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Ajuste aplicado"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);
         co_await std::move(r);
+        if (!yo) co_return;
+        cargando = false;
+        auto oferta = ofrecerComprobantePdf_(nota.idVenta, QStringLiteral("AJUSTE"), nota);
+        co_await std::move(oferta);
     } catch (const OperacionGuardadaOffline& o) {
         if (yo) AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), o.mensaje());
     } catch (const ErrorHttp& e) {

@@ -164,6 +164,15 @@ public:
     static std::optional<VentaAbono> buscarAbonoParaComprobante(const QList<VentaAbono>& movimientos,
                                                                 const QString& tipo);
     QCoro::Task<> timbrarComplementoPagoAbono(VentaAbono abono);
+    // Las preguntas del complemento, cambiables en las pruebas.
+    std::function<QCoro::Task<bool>()> confirmarComplemento;
+    std::function<QCoro::Task<std::optional<QString>>()> elegirFormaPagoSat;
+    // El calendario de las fechas del historial (contexto, inicial, mínimo, máximo); lo pone la pantalla.
+    std::function<QCoro::Task<std::optional<QDate>>(QWidget*, QDate, QDate, QDate)> elegirDia;
+    // La hoja de facturas de la cinta (nombre del cliente, documentos): el documento y "pdf" o "correo".
+    std::function<QCoro::Task<std::optional<std::pair<VentaDocumentoResumen, QString>>>(
+        QString, QList<VentaDocumentoResumen>)>
+        hojaFacturasCinta;
 
     // --- Unir, editar, reimprimir y facturas de la cinta ---
     QCoro::Task<> unirNotasSeleccionadas();
@@ -198,6 +207,11 @@ private:
     QCoro::Task<> liquidarGrupoCxc_(CintaCxcGrupo grupo);
     QCoro::Task<> aplicarDescuentoGlobal_();
     QCoro::Task<> refrescarTrasMovimiento_(qint64 idVenta);
+    QCoro::Task<> ofrecerComprobantePdf_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota);
+    QCoro::Task<> ofrecerTimbrarComplementoSiAplica_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota,
+                                                     std::optional<VentaAbono> abono = {});
+    PdfTicketService& pdfTicketService_();
+    std::optional<double> deudaClienteSeleccionado_() const;
 
     ApiClienteService& apiCliente_;
     ApiVentasService& apiVentas_;

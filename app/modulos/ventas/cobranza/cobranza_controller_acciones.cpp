@@ -2,26 +2,125 @@
 // cinta, fechas del historial y estado de cuenta.
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/http/error_http.h"
+#include "marco/navegacion/navegador.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
 namespace nuvra {
 
 QCoro::Task<> CobranzaController::irAMovimientosDeNota(VentaDocumentoResumen nota) {
-    co_await seleccionarNota(std::move(nota), true);
+    auto t = seleccionarNota(std::move(nota), true);
+    co_await std::move(t);
 }
 
-QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen) { co_return; }
+QCoro::Task<> CobranzaController::abrirPdfVentaNota(VentaDocumentoResumen nota) {
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        const qint64 idVenta = nota.idVenta;
+        auto paso = [this, yo, idVenta]() -> QCoro::Task<> {
+            auto lectura = apiVentas_.obtenerTicket(idVenta);
+            VentaTicket ticket = co_await std::move(lectura);
+            auto movs = apiVentas_.obtenerAbonosVenta(idVenta);
+            const QList<VentaAbono> abonos = co_await std::move(movs);
+            if (!yo) co_return;
+            if (!abonos.isEmpty()) {
+                VentaTicket::Cambios c;
+                c.abonos = abonos;
+                ticket = ticket.copyWith(c);
+            }
+            auto& pdf = pdfTicketService_();
+            auto gen = pdf.generarPdfTicket(ticket);
+            const QString archivo = co_await std::move(gen);
+            auto abrir = pdf.abrirPdf(archivo);
+            co_await std::move(abrir);
+        };
+        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando PDF…"));
+        co_await std::move(trabajo);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+    } catch (const std::exception&) {
+        if (yo) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el PDF de la venta"));
+    }
+    if (yo) cargando = false;
+}
 
-void CobranzaController::abrirDetalleAbonos(const VentaDocumentoResumen&) {}
+void CobranzaController::abrirDetalleAbonos(const VentaDocumentoResumen& nota) {
+    if (auto* nav = Navegador::actual())
+        nav->irA(QStringLiteral("/abonos-venta"), QVariantMap{{QStringLiteral("idVenta"), nota.idVenta}});
+}
 
-void CobranzaController::irAMovimientosDeGrupo(const CintaCxcGrupo&) {}
+void CobranzaController::irAMovimientosDeGrupo(const CintaCxcGrupo& grupo) {
+    seleccionarGrupoCxc(grupo);
+    pestanaMovil = 1;
+}
 
-QCoro::Task<> CobranzaController::abrirDetalleGrupoCxc(CintaCxcGrupo, QWidget*) { co_return; }
+QCoro::Task<> CobranzaController::abrirDetalleGrupoCxc(CintaCxcGrupo grupo, QWidget* contexto) {
+    if (!hojaDetalleGrupoCxc) co_return;
+    QPointer<CobranzaController> yo(this);
+    auto hoja = hojaDetalleGrupoCxc(grupo, contexto);
+    const QString respuesta = co_await std::move(hoja);
+    if (yo && respuesta == QStringLiteral("abonar")) seleccionarGrupoCxc(grupo);
+}
 
-QCoro::Task<> CobranzaController::abrirCintaSubgrupo(CintaCxcGrupo) { co_return; }
+QCoro::Task<> CobranzaController::abrirCintaSubgrupo(CintaCxcGrupo grupo) {
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente || cliente->idCliente <= 0) {
+        AppSnackbar::banner(QStringLiteral("Cobranza"), QStringLiteral("Selecciona un cliente"));
+        co_return;
+    }
+    auto* nav = Navegador::actual();
+    if (!nav) co_return;
+    QPointer<CobranzaController> yo(this);
+    const qint64 idCliente = cliente->idCliente;
+    const QVariantMap args{{QStringLiteral("idCliente"), idCliente},
+                           {QStringLiteral("nombreCliente"), nombreVisible(*cliente)},
+                           {QStringLiteral("grupoActivo"), grupo.nombreGrupo}};
+    auto espera = nav->irAYEsperar(QStringLiteral("/cobranza/cinta"), args);
+    co_await std::move(espera);
+    if (!yo) co_return;
+    auto recarga = cargarGruposCxc(idCliente);
+    co_await std::move(recarga);
+}
 
-QCoro::Task<> CobranzaController::elegirFechaInicio(QWidget*) { co_return; }
+QCoro::Task<> CobranzaController::elegirFechaInicio(QWidget* contexto) {
+    if (!elegirDia) co_return;
+    QPointer<CobranzaController> yo(this);
+    const QDate inicial = fechaInicio.value().value_or(QDate::currentDate());
+    auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+    const auto dia = co_await std::move(pregunta);
+    if (!yo || !dia) co_return;
+    fechaInicio = *dia;
+    aplicarFiltros();
+}
 
-QCoro::Task<> CobranzaController::elegirFechaFin(QWidget*) { co_return; }
+QCoro::Task<> CobranzaController::elegirFechaFin(QWidget* contexto) {
+    if (!elegirDia) co_return;
+    QPointer<CobranzaController> yo(this);
+    const QDate inicial = fechaFin.value().value_or(QDate::currentDate());
+    auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+    const auto dia = co_await std::move(pregunta);
+    if (!yo || !dia) co_return;
+    fechaFin = *dia;
+    aplicarFiltros();
+}
 
-QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() { co_return; }
+QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
+    const auto cliente = clienteSeleccionado.value();
+    if (!cliente || cliente->idCliente <= 0) {
+        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("Selecciona un cliente"));
+        co_return;
+    }
+    if (cargando.value()) co_return;
+    // El servicio del estado de cuenta aún no existe en esta aplicación.
+    AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("Servicio de PDF no disponible"));
+}
 
 } // namespace nuvra

@@ -1,13 +1,141 @@
 // Comprobantes de los movimientos de la caja de cobranza y el complemento de pago.
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QPointer>
+#include <algorithm>
+
 namespace nuvra {
 
-std::optional<VentaAbono> CobranzaController::buscarAbonoParaComprobante(const QList<VentaAbono>&,
-                                                                         const QString&) {
-    return std::nullopt;
+std::optional<VentaAbono> CobranzaController::buscarAbonoParaComprobante(const QList<VentaAbono>& movimientos,
+                                                                         const QString& tipo) {
+    QList<VentaAbono> activos;
+    for (const auto& m : movimientos)
+        if (m.estaActivo()) activos.append(m);
+    if (activos.isEmpty()) return std::nullopt;
+    QList<VentaAbono> delTipo;
+    for (const auto& m : activos)
+        if (m.tipoMovimiento.toUpper() == tipo) delTipo.append(m);
+    const QList<VentaAbono>& candidatos = delTipo.isEmpty() ? activos : delTipo;
+    // El más nuevo: por fecha cuando las dos la tienen, si no por id.
+    const auto masNuevo = [](const VentaAbono& a, const VentaAbono& b) {
+        if (a.fechaAbono && b.fechaAbono) return *a.fechaAbono > *b.fechaAbono;
+        return a.idVentaAbono > b.idVentaAbono;
+    };
+    VentaAbono elegido = candidatos.first();
+    for (const auto& m : candidatos)
+        if (masNuevo(m, elegido)) elegido = m;
+    return elegido;
 }
 
-QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono) { co_return; }
+PdfTicketService& CobranzaController::pdfTicketService_() {
+    if (auto* s = buscarSiExiste<PdfTicketService>()) return *s;
+    return Registro::instancia().poner<PdfTicketService>(std::make_unique<PdfTicketService>());
+}
+
+std::optional<double> CobranzaController::deudaClienteSeleccionado_() const {
+    const auto c = clienteSeleccionado.value();
+    if (!c) return std::nullopt;
+    return c->deudaCliente;
+}
+
+QCoro::Task<> CobranzaController::ofrecerComprobantePdf_(qint64 idVenta, QString tipo, VentaDocumentoResumen nota) {
+    QPointer<CobranzaController> yo(this);
+    auto pregunta = confirmar(QStringLiteral(u"¿Abrir comprobante PDF?"), QStringLiteral("Abrir"),
+                              QStringLiteral("Comprobante"), QStringLiteral("No"));
+    const bool abrir = co_await std::move(pregunta);
+    if (!yo) co_return;
+    if (!abrir) {
+        auto t = ofrecerTimbrarComplementoSiAplica_(idVenta, tipo, nota);
+        co_await std::move(t);
+        co_return;
+    }
+    try {
+        std::optional<VentaAbono> encontrado;
+        auto paso = [this, yo, idVenta, tipo, &encontrado]() -> QCoro::Task<> {
+            auto lectura = apiVentas_.obtenerTicket(idVenta);
+            VentaTicket ticket = co_await std::move(lectura);
+            if (!yo) co_return;
+            encontrado = buscarAbonoParaComprobante(ticket.abonos, tipo);
+            if (!encontrado) co_return;
+            auto pdf = pdfTicketService_().generarYAbrirPdfComprobanteAbono(ticket, *encontrado,
+                                                                              deudaClienteSeleccionado_());
+            co_await std::move(pdf);
+        };
+        auto trabajo = conOverlayCargaSimple(std::move(paso), QStringLiteral(u"Generando comprobante…"));
+        co_await std::move(trabajo);
+        if (!yo) co_return;
+        if (!encontrado) {
+            AppSnackbar::banner(QStringLiteral("Cobranza"),
+                                QStringLiteral(u"No se encontró el movimiento para el comprobante"));
+            co_return;
+        }
+        auto t = ofrecerTimbrarComplementoSiAplica_(idVenta, tipo, nota, encontrado);
+        co_await std::move(t);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+    } catch (const std::exception& e) {
+        if (yo)
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo generar el comprobante PDF: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> CobranzaController::ofrecerTimbrarComplementoSiAplica_(qint64 idVenta, QString tipo,
+                                                                    VentaDocumentoResumen nota,
+                                                                    std::optional<VentaAbono> abono) {
+    if (!nota.tieneFacturaTimbrada()) co_return;
+    if (tipo != QStringLiteral("ABONO") && tipo != QStringLiteral("LIQUIDACION")) co_return;
+    QPointer<CobranzaController> yo(this);
+    if (!abono) {
+        auto lectura = apiVentas_.obtenerTicket(idVenta);
+        const VentaTicket ticket = co_await std::move(lectura);
+        if (!yo) co_return;
+        abono = buscarAbonoParaComprobante(ticket.abonos, tipo);
+    }
+    if (!abono || !abono->puedeTimbrarComplementoPago()) co_return;
+    auto pregunta = confirmarComplemento();
+    const bool timbrar = co_await std::move(pregunta);
+    if (!yo || !timbrar) co_return;
+    auto t = timbrarComplementoPagoAbono(*abono);
+    co_await std::move(t);
+}
+
+QCoro::Task<> CobranzaController::timbrarComplementoPagoAbono(VentaAbono abono) {
+    QPointer<CobranzaController> yo(this);
+    auto eleccion = elegirFormaPagoSat();
+    const std::optional<QString> forma = co_await std::move(eleccion);
+    if (!yo || !forma || forma->trimmed().isEmpty()) co_return;
+    cargando = true;
+    try {
+        const QString clave = QStringLiteral("cobranza-cfdi-p-") + QString::number(abono.idVentaAbono) +
+                              QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+        auto envio = apiVentas_.facturarPagoAbono(*forma, abono.idVentaAbono, clave);
+        const Json r = co_await std::move(envio);
+        if (!yo) co_return;
+        QString uuid = json::leerTexto(r, "uuid").trimmed();
+        if (uuid.isEmpty()) uuid = json::leerTexto(r, "uuidCfdiPago").trimmed();
+        AppSnackbar::banner(QStringLiteral("CFDI P"), uuid.isEmpty() ? QStringLiteral("Complemento timbrado")
+                                                                     : QStringLiteral("UUID: ") + uuid);
+        auto recarga = refrescarTrasMovimiento_(abono.idVenta);
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCruda(e));
+    } catch (...) {
+        if (yo) cargando = false;
+        throw;
+    }
+    if (yo) cargando = false;
+}
 
 } // namespace nuvra
