@@ -3,6 +3,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
+#include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -43,7 +44,11 @@ QCoro::Task<> abrirCintaConNavegador(QVariantMap argumentos) {
 } // namespace
 
 CargosAutoController::CargosAutoController(OpcionesCargosAuto opciones)
-    : abrirCintaRuta(abrirCintaConNavegador)
+    : mostrarMenu(mostrarMenuCargoAuto)
+    , ejecutarAccion([](AccionCargoAuto accion, CintaCargoAuto cargo, QStringList subgrupos) {
+        return ejecutarAccionCargoAuto(accion, std::move(cargo), std::move(subgrupos));
+    })
+    , abrirCintaRuta(abrirCintaConNavegador)
     , apiCliente_(buscar<ApiClienteService>())
     , opciones_(std::move(opciones)) {
     temporizadorBusqueda_.setSingleShot(true);

@@ -258,6 +258,17 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     });
     connect(bannerPagos_, &BannerPagosProximosCinta::dejarASuFechaPedido, this,
             [this](const CintaCargoAuto& cargo) { c_.dejarPagoASuFecha(cargo); });
+    connect(bannerPagos_, &BannerPagosProximosCinta::cobrarYaPedido, this, [this](const CintaCargoAuto& cargo) {
+        lanzar(c_.accionCargoAuto(AccionCargoAuto::cobrarYa, cargo), kOrigenPantallaCinta);
+    });
+    connect(bannerPagos_, &BannerPagosProximosCinta::adelantarPedido, this, [this](const CintaCargoAuto& cargo) {
+        lanzar(c_.accionCargoAuto(AccionCargoAuto::adelantar, cargo), kOrigenPantallaCinta);
+    });
+    const auto abrirMenuCargo = [this](const CintaCargoAuto& cargo) {
+        lanzar(c_.menuCargoAuto(this, cargo), kOrigenPantallaCinta);
+    };
+    connect(bannerPagos_, &BannerPagosProximosCinta::menuCargoPedido, this, abrirMenuCargo);
+    connect(franjaCargos_, &FranjaCargosAutoGrupo::menuCargoPedido, this, abrirMenuCargo);
     connect(bannerPagos_, &BannerPagosProximosCinta::verTodosPedido, this,
             [this] { lanzar(c_.abrirPanelCargosAuto(), kOrigenPantallaCinta); });
 }

@@ -352,9 +352,9 @@ private Q_SLOTS:
                  QStringLiteral("El cargo renta de $300 (mensual, día 5) quedó en pausa. ¿Sigue agregándose en "
                                 "otro subgrupo o se termina?"));
         tocar(p, "despuesCargoPausado");
-        QTRY_COMPARE(textoDe(modalTitulada(titulo), "subgrupoPausadoCargoAuto"),
-                     QStringLiteral("El subgrupo «Otro» ya no existe."));
-        tocar(modalTitulada(titulo), "terminarCargoPausado");
+        const QString otro = QStringLiteral("El subgrupo «Otro» ya no existe.");
+        QTRY_VERIFY((p = modalTitulada(titulo)) && textoDe(p, "subgrupoPausadoCargoAuto") == otro);
+        tocar(p, "terminarCargoPausado");
         // Sin una segunda confirmación.
         QTRY_COMPARE(backend_->peticiones("PATCH", "/cuentas-cxc/cargos-auto/9/cancelar").size(), 1);
         QTest::qWait(50);
