@@ -6,6 +6,7 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/dialogo_calendario.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
@@ -106,6 +107,9 @@ CobranzaController::CobranzaController(OpcionesCobranza opciones)
     , autorizarPin(&autorizarConPinCobranza)
     , confirmarComplemento([] { return confirmarTimbrarComplementoPago(); })
     , elegirFormaPagoSat([] { return elegirFormaPagoSatComplemento(); })
+    , elegirDia([](QWidget* contexto, QDate inicial, QDate minimo, QDate maximo) {
+        return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("calendarioCobranza"));
+    })
     , apiCliente_(buscar<ApiClienteService>())
     , apiVentas_(buscar<ApiVentasService>())
     , opciones_(std::move(opciones)) {}
