@@ -7,6 +7,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/dialogo_calendario.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
@@ -19,7 +20,6 @@
 #include "services/api_cliente_service.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -218,36 +218,7 @@ private:
 
 QCoro::Task<std::optional<QDate>> pedirFechaCargoAuto(QWidget* contexto, QDate inicial, QDate minimo,
                                                       QDate maximo, QString nombre) {
-    QWidget* ventana = ventanaParaOverlay(contexto);
-    if (!ventana) co_return std::nullopt;
-    auto* d = new DialogoTarjeta(ventana, 360);
-    d->setObjectName(nombre);
-    QPointer<DialogoTarjeta> dp = d;
-    auto* calendario = new QCalendarWidget;
-    calendario->setObjectName(QStringLiteral("calendarioCargoAuto"));
-    calendario->setLocale(QLocale(QStringLiteral("es_MX")));
-    calendario->setDateRange(minimo, maximo);
-    calendario->setSelectedDate(inicial);
-    d->columna()->addWidget(calendario);
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    auto* cancelar = botonCargoAutoDlg(QStringLiteral("Cancelar"), QStringLiteral("cancelarFechaCargoAuto"));
-    auto* aceptar = botonCargoAutoDlg(QStringLiteral("Aceptar"), QStringLiteral("aceptarFechaCargoAuto"), true);
-    pie->addWidget(cancelar);
-    pie->addWidget(aceptar);
-    d->columna()->addLayout(pie);
-    QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
-        if (dp) dp->cerrarCon({});
-    });
-    QObject::connect(aceptar, &QPushButton::clicked, d, [dp, calendario] {
-        if (dp) dp->cerrarCon(calendario->selectedDate());
-    });
-    QObject::connect(calendario, &QCalendarWidget::activated, d, [dp](QDate dia) {
-        if (dp) dp->cerrarCon(dia);
-    });
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    if (const auto* dia = std::any_cast<QDate>(&r)) co_return *dia;
-    co_return std::nullopt;
+    return pedirDiaCalendario(ventanaParaOverlay(contexto), minimo, maximo, inicial, std::move(nombre));
 }
 
 // --- El formulario de un cargo nuevo ---
