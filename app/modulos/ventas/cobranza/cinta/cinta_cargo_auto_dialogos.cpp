@@ -158,6 +158,7 @@ public:
         filas->addWidget(linea);
         for (const FilaAccionCargoAuto& a : m.acciones)
             filas->addWidget(fila(a));
+        filas->addStretch(1);
 
         auto* desliza = new QScrollArea;
         desliza->setWidget(contenido);
@@ -206,6 +207,8 @@ private:
         t->addWidget(textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color));
         if (!a.subtitulo.isEmpty()) t->addWidget(textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant));
         h->addLayout(t, 1);
+        // Un botón no toma su alto del layout que lleva dentro: sin esto el subtítulo se corta.
+        b->setMinimumHeight(qMax(b->minimumHeight(), h->totalSizeHint().height()));
         const AccionCargoAuto accion = a.accion;
         QObject::connect(b, &QPushButton::clicked, this, [this, accion] { cerrarCon(std::any(accion)); });
         return b;
