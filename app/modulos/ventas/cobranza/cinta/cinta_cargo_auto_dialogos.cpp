@@ -204,10 +204,16 @@ private:
         h->addWidget(icono);
         auto* t = new QVBoxLayout;
         t->setSpacing(2);
-        t->addWidget(textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color));
-        if (!a.subtitulo.isEmpty()) t->addWidget(textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant));
+        // Sin cortes de línea: un botón no reparte alto según el ancho y el texto se cortaría.
+        auto* titulo = textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color);
+        titulo->setWordWrap(false);
+        t->addWidget(titulo);
+        if (!a.subtitulo.isEmpty()) {
+            auto* subtitulo = textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant);
+            subtitulo->setWordWrap(false);
+            t->addWidget(subtitulo);
+        }
         h->addLayout(t, 1);
-        // Un botón no toma su alto del layout que lleva dentro: sin esto el subtítulo se corta.
         b->setMinimumHeight(qMax(b->minimumHeight(), h->totalSizeHint().height()));
         const AccionCargoAuto accion = a.accion;
         QObject::connect(b, &QPushButton::clicked, this, [this, accion] { cerrarCon(std::any(accion)); });
