@@ -1,5 +1,6 @@
 // La revisión antes de facturar renglones de la cinta (todo listo, faltan claves SAT y falta
-// corregir) y el diálogo de fusionar en la cinta, sobre una ventana vacía.
+// corregir), la pregunta de un documento sin timbrar y los diálogos de fusionar en la cinta,
+// sobre una ventana vacía.
 
 #include "galeria.h"
 #include "modulos/ventas/cobranza/cinta/dialogo_fusionar_cinta.h"
@@ -74,6 +75,14 @@ void fusionGaleriaCinta(QMainWindow& ventana) {
     sobreLaVentanaCinta(ventana, new DialogoFusionarCinta(&ventana, opciones, 3, 2, 1, 2015.50, 1000));
 }
 
+void sinTimbrarGaleriaCinta(QMainWindow& ventana) {
+    sobreLaVentanaCinta(ventana, paginaFacturaSinTimbrarCinta(&ventana, QStringLiteral("C-1042")));
+}
+
+void fusionVentasGaleriaCinta(QMainWindow& ventana, bool permitirUnir) {
+    sobreLaVentanaCinta(ventana, dialogoFusionSoloVentasCinta(&ventana, permitirUnir));
+}
+
 } // namespace
 
 NUVRA_CAPTURA(cintaRevisionLista, {QStringLiteral("cinta-revision-lista"), [] { return new QWidget; },
@@ -84,3 +93,9 @@ NUVRA_CAPTURA(cintaRevisionBloqueada, {QStringLiteral("cinta-revision-bloqueada"
                                        [](QMainWindow& v) { revisionGaleriaCinta(v, 2); }, 760})
 NUVRA_CAPTURA(cintaDialogoFusionar, {QStringLiteral("cinta-dialogo-fusionar"), [] { return new QWidget; },
                                      [](QMainWindow& v) { fusionGaleriaCinta(v); }, 640})
+NUVRA_CAPTURA(cintaFacturaSinTimbrar, {QStringLiteral("cinta-factura-sin-timbrar"), [] { return new QWidget; },
+                                      [](QMainWindow& v) { sinTimbrarGaleriaCinta(v); }, 640})
+NUVRA_CAPTURA(cintaFusionarVentas, {QStringLiteral("cinta-fusionar-ventas"), [] { return new QWidget; },
+                                    [](QMainWindow& v) { fusionVentasGaleriaCinta(v, true); }, 480})
+NUVRA_CAPTURA(cintaFusionarUnaVenta, {QStringLiteral("cinta-fusionar-una-venta"), [] { return new QWidget; },
+                                      [](QMainWindow& v) { fusionVentasGaleriaCinta(v, false); }, 480})

@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <any>
 
 namespace nuvra {
 
@@ -30,8 +32,20 @@ QCoro::Task<bool> timbrarDocumentoCintaConHistorial(HistorialVentasController& h
     co_return co_await historial.facturarDocumentoPorId(idVenta, std::move(seleccion));
 }
 
-// «Factura sin timbrar»: Después, Liberar o Reintentar; cerrarla sin elegir es Después.
 QCoro::Task<CobranzaCintaController::AccionSinTimbrar> preguntarSinTimbrarCinta(QString folio) {
+    using Accion = CobranzaCintaController::AccionSinTimbrar;
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) co_return Accion::dejar;
+    const std::any r = co_await DialogoKit::abrirYEsperar(paginaFacturaSinTimbrarCinta(ventana, folio));
+    // Cerrarla sin elegir es «Después».
+    const int* elegida = std::any_cast<int>(&r);
+    co_return elegida ? static_cast<Accion>(*elegida) : Accion::dejar;
+}
+
+} // namespace
+
+// «Factura sin timbrar»: Después, Liberar o Reintentar.
+DialogoKit* paginaFacturaSinTimbrarCinta(QWidget* ventana, const QString& folio) {
     using Accion = CobranzaCintaController::AccionSinTimbrar;
     const QString mensaje = QStringLiteral("Los renglones quedaron reservados en el documento ") + folio +
                             QStringLiteral(" sin CFDI.\nPuedes reintentar el timbrado o liberarlos para editarlos.");
@@ -53,13 +67,9 @@ QCoro::Task<CobranzaCintaController::AccionSinTimbrar> preguntarSinTimbrarCinta(
         texto->setObjectName(QStringLiteral("mensaje"));
         return texto;
     };
-    auto espera = AppModalPantallaCompleta::mostrarConAcciones<int>(acciones, contenido,
-                                                                     QStringLiteral("Factura sin timbrar"));
-    const std::optional<int> r = co_await std::move(espera);
-    co_return r ? static_cast<Accion>(*r) : Accion::dejar;
+    return new PaginaModal(ventana, QStringLiteral("Factura sin timbrar"),
+                           AppModalPantallaCompleta::cuerpoConAcciones(acciones, contenido), {}, {});
 }
-
-} // namespace
 
 void CobranzaCintaController::ponerFacturaCinta_() {
     timbrarDocumento = timbrarDocumentoCintaConHistorial;

@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
 
 #include <QCheckBox>
@@ -187,10 +188,8 @@ DialogoFusionarCinta::mostrar(QList<OpcionDestinoFusion> opciones, std::optional
     co_return std::nullopt;
 }
 
-QCoro::Task<CobranzaCintaController::AccionSoloVentas> preguntarFusionSoloVentasCinta(bool permitirUnir) {
+DialogoTarjeta* dialogoFusionSoloVentasCinta(QWidget* ventana, bool permitirUnir) {
     using Accion = CobranzaCintaController::AccionSoloVentas;
-    QWidget* ventana = ventanaParaOverlay();
-    if (!ventana) co_return Accion::cancelar;
     auto* d = new DialogoTarjeta(ventana, std::min(460, std::max(0, ventana->width() - 32)));
     d->setObjectName(QStringLiteral("dialogoFusionarVentas"));
     auto* titulo = textoFusionCinta(QStringLiteral("Fusionar ventas"), "titulo");
@@ -202,8 +201,10 @@ QCoro::Task<CobranzaCintaController::AccionSoloVentas> preguntarFusionSoloVentas
                                                             "Cobranza).\nPasar a cinta las convierte en un subgrupo "
                                                             "editable."),
                                              "mensaje"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
+    // Los tres botones no caben en un renglón de teléfono: pasan al siguiente.
+    auto* pie = new QWidget;
+    auto* botones = new FilaAjustable(pie, 8, Qt::AlignRight);
+    botones->setContentsMargins(0, 0, 0, 0);
     auto boton = [d, botones](const QString& texto, const char* nombre, const QString& tipo, Accion accion) {
         auto* b = new QPushButton(texto);
         b->setObjectName(QString::fromLatin1(nombre));
@@ -214,8 +215,15 @@ QCoro::Task<CobranzaCintaController::AccionSoloVentas> preguntarFusionSoloVentas
     boton(QStringLiteral("Cancelar"), "cancelar", QStringLiteral("texto"), Accion::cancelar);
     boton(QStringLiteral("Pasar a cinta editable"), "pasarACinta", QStringLiteral("texto"), Accion::pasarACinta);
     if (permitirUnir) boton(QStringLiteral("Unir notas"), "unirNotas", QStringLiteral("lleno"), Accion::unirNotas);
-    d->columna()->addLayout(botones);
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    d->columna()->addWidget(pie);
+    return d;
+}
+
+QCoro::Task<CobranzaCintaController::AccionSoloVentas> preguntarFusionSoloVentasCinta(bool permitirUnir) {
+    using Accion = CobranzaCintaController::AccionSoloVentas;
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) co_return Accion::cancelar;
+    const std::any r = co_await DialogoKit::abrirYEsperar(dialogoFusionSoloVentasCinta(ventana, permitirUnir));
     if (const auto* v = std::any_cast<Accion>(&r)) co_return *v;
     co_return Accion::cancelar;
 }

@@ -54,6 +54,7 @@ private:
 };
 
 // «Fusionar ventas»: pasar las ventas a la cinta o, con dos o más, unirlas en una nota.
+DialogoTarjeta* dialogoFusionSoloVentasCinta(QWidget* ventana, bool permitirUnir);
 QCoro::Task<CobranzaCintaController::AccionSoloVentas> preguntarFusionSoloVentasCinta(bool permitirUnir);
 
 } // namespace nuvra

@@ -81,4 +81,8 @@ private:
     QWidget* contenido_ = nullptr;
 };
 
+// La página «Factura sin timbrar» de un documento de la cinta que quedó sin CFDI; cierra con
+// el número de la acción elegida (CobranzaCintaController::AccionSinTimbrar).
+DialogoKit* paginaFacturaSinTimbrarCinta(QWidget* ventana, const QString& folio);
+
 } // namespace nuvra
