@@ -28,6 +28,7 @@ EsquemaColores esquemaClaro() {
     e.onSecondaryContainer = argb(0xFF082545);
     e.tertiary = argb(0xFF082545);
     e.onTertiary = kBlanco;
+    e.tertiaryContainer = argb(0xFF082545);
     e.error = argb(0xFFDC2626);
     e.onError = kBlanco;
     e.errorContainer = argb(0xFFFEE2E2);
@@ -64,6 +65,7 @@ EsquemaColores esquemaOscuro() {
     e.onSecondaryContainer = argb(0xFFB8EAF3);
     e.tertiary = argb(0xFF7DD3EA);
     e.onTertiary = argb(0xFF001820);
+    e.tertiaryContainer = argb(0xFF0E3B52);
     e.error = argb(0xFFF87171);
     e.onError = argb(0xFF1A0000);
     e.errorContainer = argb(0xFF7F1D1D);

@@ -17,6 +17,8 @@ struct EsquemaColores {
     QColor onSecondaryContainer;
     QColor tertiary;
     QColor onTertiary;
+    // Fondo de avisos resaltados con texto blanco encima (oscuro en los dos temas).
+    QColor tertiaryContainer;
     QColor error;
     QColor onError;
     QColor errorContainer;

@@ -1,5 +1,6 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_bar_accion_principal.h"
 #include "core/ui/app_barra_paginacion.h"
@@ -11,6 +12,7 @@
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_fila.h"
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "core/ui/saludo_segun_hora.h"
 #include "core/ui/selector_hora_am_pm.h"
@@ -22,11 +24,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace nuvra;
 
@@ -288,6 +292,33 @@ private Q_SLOTS:
         oculto.oculto = true;
         AppTextfieldRedondeado clave(oculto);
         QCOMPARE(clave.lineaEdicion()->echoMode(), QLineEdit::Password);
+    }
+
+    // Con la hoja de estilo del programa, un renglón tocable de dos líneas en una lista no
+    // se achica al alto de un botón: sus textos se ven completos, también al cortar línea.
+    void botonFilaMideSuDistribucion() {
+        qApp->setStyleSheet(AppTheme::light().hojaEstilo());
+        QWidget lista;
+        auto* columna = new QVBoxLayout(&lista);
+        auto* fila = new BotonFila;
+        fila->setProperty("tipo", QStringLiteral("texto"));
+        auto* textos = new QVBoxLayout(fila);
+        auto* titulo = new QLabel(QStringLiteral("Cobrar ya"));
+        auto* subtitulo = new QLabel(QStringLiteral("Agrega el renglón de hoy a la cinta del cliente con su fecha"));
+        subtitulo->setWordWrap(true);
+        textos->addWidget(titulo);
+        textos->addWidget(subtitulo);
+        columna->addWidget(fila);
+        columna->addStretch(1);
+        for (int ancho : {600, 160}) {
+            lista.resize(ancho, 400);
+            lista.show();
+            QCoreApplication::processEvents();
+            QVERIFY2(subtitulo->geometry().bottom() < fila->height(), qPrintable(QString::number(ancho)));
+            QVERIFY(subtitulo->height() >= subtitulo->heightForWidth(subtitulo->width()));
+            QVERIFY(titulo->height() >= titulo->sizeHint().height());
+        }
+        qApp->setStyleSheet({});
     }
 
     void botonOcupadoNoAceptaClics() {

@@ -77,10 +77,10 @@ BannerPagosProximosCinta::BannerPagosProximosCinta(QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("bannerPagosProximos"));
     const auto& c = AppTheme::actual().colores;
-    QColor fondo = c.tertiary;
+    QColor fondo = c.tertiaryContainer;
     fondo.setAlphaF(0.9);
     const QString colorFondo = fondo.name(QColor::HexArgb);
-    const QString colorTexto = c.tertiary.name();
+    const QString colorTexto = c.tertiaryContainer.name();
     setStyleSheet(QStringLiteral("#bannerPagosProximos { background-color: %1; border-radius: 12px; }"
                                  "#bannerPagosProximos QLabel { color: white; background: transparent; }"
                                  "#bannerPagosProximos QPushButton { color: white; background: transparent;"

@@ -6,6 +6,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/boton_fila.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
 #include "core/ui/dialogo_tarjeta.h"
@@ -190,7 +191,7 @@ private:
     QWidget* fila(const FilaAccionCargoAuto& a) {
         const auto& c = AppTheme::actual().colores;
         const QColor color = a.enError ? c.error : c.onSurface;
-        auto* b = new QPushButton;
+        auto* b = new BotonFila;
         b->setObjectName(QStringLiteral("accionCargoAuto"));
         b->setAccessibleName(a.titulo);
         b->setProperty("tipo", QStringLiteral("texto"));
@@ -204,17 +205,11 @@ private:
         h->addWidget(icono);
         auto* t = new QVBoxLayout;
         t->setSpacing(2);
-        // Sin cortes de línea: un botón no reparte alto según el ancho y el texto se cortaría.
-        auto* titulo = textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color);
-        titulo->setWordWrap(false);
-        t->addWidget(titulo);
+        t->addWidget(textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color));
         if (!a.subtitulo.isEmpty()) {
-            auto* subtitulo = textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant);
-            subtitulo->setWordWrap(false);
-            t->addWidget(subtitulo);
+            t->addWidget(textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant));
         }
         h->addLayout(t, 1);
-        b->setMinimumHeight(qMax(b->minimumHeight(), h->totalSizeHint().height()));
         const AccionCargoAuto accion = a.accion;
         QObject::connect(b, &QPushButton::clicked, this, [this, accion] { cerrarCon(std::any(accion)); });
         return b;

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/boton_fila.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_menu.h"
@@ -48,7 +49,7 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
     }
     QColor color = e.colorError && e.habilitada ? c.error : c.onSurface;
     if (!e.habilitada) color.setAlpha(97);
-    auto* w = e.tipo == EntradaHojaCinta::Tipo::accion ? static_cast<QWidget*>(new QPushButton) : new QWidget;
+    auto* w = e.tipo == EntradaHojaCinta::Tipo::accion ? static_cast<QWidget*>(new BotonFila) : new QWidget;
     w->setObjectName(e.tipo == EntradaHojaCinta::Tipo::encabezado ? QStringLiteral("encabezadoHojaCinta")
                                                                   : QStringLiteral("entradaHojaCinta"));
     w->setAccessibleName(e.titulo);
@@ -67,7 +68,9 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
     if (!e.subtitulo.isEmpty()) {
         QColor apagado = c.onSurfaceVariant;
         if (!e.habilitada) apagado.setAlpha(97);
-        textos->addWidget(etiquetaHojaCinta(e.subtitulo, 12, false, apagado));
+        auto* subtitulo = etiquetaHojaCinta(e.subtitulo, 12, false, apagado);
+        subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        textos->addWidget(subtitulo);
     }
     fila->addLayout(textos, 1);
     if (!e.derecha.isEmpty()) fila->addWidget(etiquetaHojaCinta(e.derecha, 12, false, c.onSurfaceVariant));
