@@ -72,7 +72,7 @@ HojaChipCinta* crearHojaFacturasCinta(QWidget* ventana, const QString& nombreCli
     col->setSpacing(4);
     auto* encabezado = new QLabel(QStringLiteral(u"Facturas de cinta · ") + nombreCliente, contenido);
     encabezado->setObjectName(QStringLiteral("encabezadoFacturasCinta"));
-    encabezado->setContentsMargins(16, 4, 16, 4);
+    encabezado->setContentsMargins(12, 4, 12, 4);
     QFont f = AppTheme::actual().fuente(RolTexto::tituloMediano);
     f.setBold(true);
     encabezado->setFont(f);
@@ -80,6 +80,9 @@ HojaChipCinta* crearHojaFacturasCinta(QWidget* ventana, const QString& nombreCli
     auto* lista = new ListaFacturasCinta(contenido);
     lista->setObjectName(QStringLiteral("listaFacturasCinta"));
     lista->setFrameShape(QFrame::NoFrame);
+    // Las filas van sobre el fondo del panel, sin el marco de las listas.
+    lista->setStyleSheet(QStringLiteral("QListView#listaFacturasCinta { background: transparent; border: none; }"));
+    lista->viewport()->setAutoFillBackground(false);
     lista->setSelectionMode(QAbstractItemView::NoSelection);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
