@@ -24,10 +24,9 @@ class ListaFacturasCinta : public QListView {
 public:
     using QListView::QListView;
     QSize sizeHint() const override {
+        // Todas las filas miden lo mismo (el delegado las hace iguales).
         const int filas = model() ? model()->rowCount() : 0;
-        int alto = 0;
-        for (int i = 0; i < filas; ++i)
-            alto += sizeHintForRow(i);
+        const int alto = filas > 0 ? filas * sizeHintForRow(0) : 0;
         return QSize(QListView::sizeHint().width(), alto + 2 * frameWidth());
     }
 };
@@ -86,6 +85,7 @@ HojaChipCinta* crearHojaFacturasCinta(QWidget* ventana, const QString& nombreCli
     lista->setSelectionMode(QAbstractItemView::NoSelection);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setUniformItemSizes(true);
     lista->setMinimumHeight(54);
     auto* modelo = new ModeloFacturasCinta(lista);
     modelo->reemplazar(documentos);
