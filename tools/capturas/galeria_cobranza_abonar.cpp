@@ -1,13 +1,18 @@
 // La caja de cobranza de un cliente de muestra: deudor elegido con dos notas y un subgrupo de
 // la cinta con deuda, un descuento global y una nota elegida con sus abonos. A 899 px las
 // notas y los movimientos van en pestañas; a 900, lado a lado. El controlador no carga.
+// Encima de la caja, la hoja de las facturas de la cinta del cliente.
 
 #include "galeria.h"
 #include "marco/registro.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 #include "modulos/ventas/cobranza/cobranza_abonar_pantalla.h"
 #include "modulos/ventas/cobranza/cobranza_controller.h"
+#include "modulos/ventas/cobranza/cobranza_hoja_facturas_cinta.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
+
+#include <QMainWindow>
 
 using namespace nuvra;
 using namespace nuvra::capturas;
@@ -88,7 +93,42 @@ QWidget* cobranzaAbonarGaleria() {
     return new CobranzaAbonarPantalla;
 }
 
+// Dos facturas timbradas de la cinta (una con serie y folio fiscal) y una cancelada.
+QList<VentaDocumentoResumen> facturasCintaMuestra() {
+    const auto doc = [](qint64 id, const QString& folio, double total, QDate fecha, const QString& estado,
+                        std::optional<qint64> folioCfdi) {
+        VentaDocumentoResumen d;
+        d.idVenta = id;
+        d.folio = folio;
+        d.tipoDocumento = QStringLiteral("CINTA");
+        d.idCliente = 15;
+        d.nombreCliente = QStringLiteral("TALLER NORTE");
+        d.total = total;
+        d.fechaDocumento = QDateTime(fecha, QTime(12, 0));
+        d.estadoFactura = estado;
+        d.uuidCfdi = QStringLiteral("5F3A9C2E-1B7D-4E60-9A21-") + QString::number(id);
+        if (folioCfdi) {
+            d.serieFactura = QStringLiteral("A");
+            d.folioCfdi = folioCfdi;
+        }
+        return d;
+    };
+    return {doc(501, QStringLiteral("C-3"), 3480, QDate(2026, 2, 28), QStringLiteral("TIMBRADA"), 15),
+            doc(502, QStringLiteral("C-4"), 1740, QDate(2026, 3, 31), QStringLiteral("TIMBRADA"), 18),
+            doc(503, QStringLiteral("C-2"), 1160, QDate(2026, 1, 31), QStringLiteral("CANCELADA"), std::nullopt)};
+}
+
+void hojaFacturasCintaGaleria(QMainWindow& ventana) {
+    auto* hoja = crearHojaFacturasCinta(&ventana, QStringLiteral("Taller Norte"), facturasCintaMuestra());
+    hoja->setWindowFlags(Qt::Widget);
+    hoja->show();
+    hoja->setGeometry(ventana.rect());
+}
+
 } // namespace
 
 NUVRA_CAPTURA(cobranzaAbonar, {QStringLiteral("cobranza-abonar"), [] { return cobranzaAbonarGaleria(); }, {}, 760,
                                {899, 900}})
+NUVRA_CAPTURA(cobranzaFacturasCinta,
+              {QStringLiteral("cobranza-facturas-cinta"), [] { return cobranzaAbonarGaleria(); },
+               [](QMainWindow& v) { hojaFacturasCintaGaleria(v); }, 760, {420, 900}})

@@ -12,9 +12,11 @@
 #include "modulos/ventas/cobranza/cobranza_grilla_abonos.h"
 #include "modulos/ventas/cobranza/cobranza_grilla_notas.h"
 #include "modulos/ventas/cobranza/cobranza_historial.h"
+#include "modulos/ventas/cobranza/cobranza_hoja_facturas_cinta.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -85,6 +87,11 @@ CobranzaAbonarPantalla::CobranzaAbonarPantalla(QWidget* parent)
     setObjectName(QStringLiteral("cobranzaAbonarPantalla"));
     // La hoja de detalle de un subgrupo es de esta pantalla (las pruebas ponen la suya).
     if (!c_.hojaDetalleGrupoCxc) c_.hojaDetalleGrupoCxc = &mostrarHojaDetalleGrupoCxc;
+    if (!c_.hojaFacturasCinta)
+        c_.hojaFacturasCinta = [pantalla = QPointer<QWidget>(this)](QString nombre,
+                                                                    QList<VentaDocumentoResumen> documentos) {
+            return mostrarHojaFacturasCinta(std::move(nombre), std::move(documentos), pantalla.data());
+        };
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);

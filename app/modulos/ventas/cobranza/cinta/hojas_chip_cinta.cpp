@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -154,6 +155,31 @@ QList<EntradaHojaCinta> entradasHojaVentaCinta(const VentaDocumentoResumen& vent
 
 HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas)
     : DialogoKit(ventana, true) {
+    auto* contenido = new QWidget;
+    auto* filas = new QVBoxLayout(contenido);
+    filas->setContentsMargins(0, 0, 0, 0);
+    filas->setSpacing(0);
+    for (const auto& e : entradas) {
+        filas->addWidget(filaHojaCinta(e, [this, e] { cerrarCon(std::any(e)); }));
+    }
+    auto* desliza = new QScrollArea;
+    desliza->setWidget(contenido);
+    desliza->setWidgetResizable(true);
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desliza->setMaximumHeight(qMax(200, ventana ? ventana->height() - 80 : 600));
+    desliza->setMinimumHeight(qMin(contenido->sizeHint().height(), desliza->maximumHeight()));
+    armarPanel_(desliza);
+}
+
+HojaChipCinta::HojaChipCinta(QWidget* ventana, QWidget* contenido, double fraccionAltoMaximo)
+    : DialogoKit(ventana, true)
+    , fraccionAltoMaximo_(fraccionAltoMaximo) {
+    armarPanel_(contenido);
+    if (ventana) panel_->setMaximumHeight(qRound(ventana->height() * fraccionAltoMaximo_));
+}
+
+void HojaChipCinta::armarPanel_(QWidget* contenido) {
     setObjectName(QStringLiteral("hojaChipCinta"));
     const auto& c = AppTheme::actual().colores;
     auto* raiz = new QVBoxLayout(this);
@@ -176,22 +202,14 @@ HojaChipCinta::HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& en
     asa->setPalette(palAsa);
     col->addWidget(asa, 0, Qt::AlignHCenter);
     col->addSpacing(8);
-    auto* contenido = new QWidget;
-    auto* filas = new QVBoxLayout(contenido);
-    filas->setContentsMargins(0, 0, 0, 0);
-    filas->setSpacing(0);
-    for (const auto& e : entradas) {
-        filas->addWidget(filaHojaCinta(e, [this, e] { cerrarCon(std::any(e)); }));
-    }
-    auto* desliza = new QScrollArea;
-    desliza->setWidget(contenido);
-    desliza->setWidgetResizable(true);
-    desliza->setFrameShape(QFrame::NoFrame);
-    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desliza->setMaximumHeight(qMax(200, ventana ? ventana->height() - 80 : 600));
-    desliza->setMinimumHeight(qMin(contenido->sizeHint().height(), desliza->maximumHeight()));
-    col->addWidget(desliza);
+    col->addWidget(contenido);
     raiz->addWidget(panel_);
+}
+
+void HojaChipCinta::resizeEvent(QResizeEvent* evento) {
+    // La hoja cubre la ventana: su alto es el de la ventana, y el panel sigue a la fracción.
+    if (fraccionAltoMaximo_ > 0) panel_->setMaximumHeight(qRound(evento->size().height() * fraccionAltoMaximo_));
+    DialogoKit::resizeEvent(evento);
 }
 
 void HojaChipCinta::paintEvent(QPaintEvent*) {

@@ -49,6 +49,9 @@ class HojaChipCinta : public DialogoKit {
     Q_OBJECT
 public:
     HojaChipCinta(QWidget* ventana, const QList<EntradaHojaCinta>& entradas);
+    // La misma hoja con un contenido propio, que la cierra con cerrarCon; el panel no pasa de
+    // esa fracción del alto de la ventana.
+    HojaChipCinta(QWidget* ventana, QWidget* contenido, double fraccionAltoMaximo);
 
     static QCoro::Task<EntradaHojaCinta::Accion> mostrar(QList<EntradaHojaCinta> entradas, QWidget* contexto);
     // La entrada elegida entera (con su cargo), o nada al cerrar.
@@ -58,9 +61,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    void armarPanel_(QWidget* contenido);
+
     QFrame* panel_ = nullptr;
+    // 0: sin tope propio (la hoja de filas pone el suyo).
+    double fraccionAltoMaximo_ = 0;
 };
 
 // La página para nombrar un subgrupo: el nombre recortado, o nada al cancelar o en blanco.
