@@ -18,6 +18,7 @@
 #include "marco/reloj.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_calendario.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_fecha.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 #include "services/api_cliente_service.h"
 
 #include <QButtonGroup>
@@ -27,8 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -95,128 +94,89 @@ QLineEdit* campoCargoAutoDlg(QVBoxLayout* col, const QString& etiqueta, const QS
 
 // --- La hoja de un cargo ---
 
-class HojaCargoAuto : public DialogoKit {
-public:
-    HojaCargoAuto(QWidget* ventana, const ContenidoMenuCargoAuto& m) : DialogoKit(ventana, true) {
-        setObjectName(QStringLiteral("hojaCargoAuto"));
-        const auto& c = AppTheme::actual().colores;
-        auto* raiz = new QVBoxLayout(this);
-        raiz->setContentsMargins(0, 0, 0, 0);
-        raiz->addStretch(1);
-        panel_ = new QFrame;
-        panel_->setAutoFillBackground(true);
-        QPalette pal = panel_->palette();
-        pal.setColor(QPalette::Window, c.surfaceContainerLow);
-        panel_->setPalette(pal);
-        auto* col = new QVBoxLayout(panel_);
-        col->setContentsMargins(0, 8, 0, 12);
-        col->setSpacing(0);
-        auto* asa = new QFrame;
-        asa->setFixedSize(32, 4);
-        asa->setAutoFillBackground(true);
-        QPalette palAsa = asa->palette();
-        palAsa.setColor(QPalette::Window, c.outlineVariant);
-        asa->setPalette(palAsa);
-        col->addWidget(asa, 0, Qt::AlignHCenter);
+// Una acción de la hoja: icono, título y, si lo hay, subtítulo; al tocarla cierra la hoja
+// con su acción.
+QWidget* filaHojaCargoAuto(DialogoKit* hoja, const FilaAccionCargoAuto& a) {
+    const auto& c = AppTheme::actual().colores;
+    const QColor color = a.enError ? c.error : c.onSurface;
+    auto* b = new BotonFila;
+    b->setObjectName(QStringLiteral("accionCargoAuto"));
+    b->setAccessibleName(a.titulo);
+    b->setProperty("tipo", QStringLiteral("texto"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(a.subtitulo.isEmpty() ? 44 : 56);
+    auto* h = new QHBoxLayout(b);
+    h->setContentsMargins(16, 6, 16, 6);
+    h->setSpacing(14);
+    auto* icono = new QLabel;
+    icono->setPixmap(iconoMaterial(a.icono, color, 22).pixmap(22, 22));
+    h->addWidget(icono);
+    auto* t = new QVBoxLayout;
+    t->setSpacing(2);
+    t->addWidget(textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color));
+    if (!a.subtitulo.isEmpty()) t->addWidget(textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant));
+    h->addLayout(t, 1);
+    const AccionCargoAuto accion = a.accion;
+    QObject::connect(b, &QPushButton::clicked, hoja, [hoja, accion] { hoja->cerrarCon(std::any(accion)); });
+    return b;
+}
 
-        auto* contenido = new QWidget;
-        auto* filas = new QVBoxLayout(contenido);
-        filas->setContentsMargins(0, 8, 0, 0);
-        filas->setSpacing(0);
+// La hoja de un cargo: su cabeza con los detalles y debajo las acciones, en la hoja de la
+// cinta (velo, asa, un toque fuera la cierra sin elegir).
+DialogoKit* hojaCargoAuto(QWidget* ventana, const ContenidoMenuCargoAuto& m) {
+    const auto& c = AppTheme::actual().colores;
+    auto* contenido = new QWidget;
+    auto* filas = new QVBoxLayout(contenido);
+    filas->setContentsMargins(0, 8, 0, 0);
+    filas->setSpacing(0);
 
-        auto* cabeza = new QHBoxLayout;
-        cabeza->setContentsMargins(16, 4, 16, 2);
-        cabeza->setSpacing(12);
-        auto* icono = new QLabel;
-        icono->setPixmap(iconoMaterial(QStringLiteral("repeat"), c.primary, 22).pixmap(22, 22));
-        cabeza->addWidget(icono);
-        auto* titulo = textoCargoAutoDlg(m.titulo, 15, QFont::Bold);
-        titulo->setObjectName(QStringLiteral("tituloHojaCargoAuto"));
-        titulo->setWordWrap(false);
-        titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        cabeza->addWidget(titulo, 1);
-        auto* monto = textoCargoAutoDlg(m.monto, 15, QFont::Bold);
-        monto->setObjectName(QStringLiteral("montoHojaCargoAuto"));
-        cabeza->addWidget(monto);
-        filas->addLayout(cabeza);
-        auto* textos = new QVBoxLayout;
-        textos->setContentsMargins(50, 0, 16, 8);
-        textos->setSpacing(2);
-        if (!m.lineaEstado.isEmpty()) {
-            auto* estado = textoCargoAutoDlg(m.lineaEstado, 13, QFont::Normal, c.onSurfaceVariant);
-            estado->setObjectName(QStringLiteral("estadoHojaCargoAuto"));
-            textos->addWidget(estado);
-        }
-        for (const QString& d : m.detalles) {
-            auto* l = textoCargoAutoDlg(d, 12, QFont::Normal, c.onSurfaceVariant);
-            l->setObjectName(QStringLiteral("detalleHojaCargoAuto"));
-            textos->addWidget(l);
-        }
-        filas->addLayout(textos);
-        auto* linea = new QFrame;
-        linea->setFrameShape(QFrame::HLine);
-        linea->setFixedHeight(1);
-        filas->addWidget(linea);
-        for (const FilaAccionCargoAuto& a : m.acciones)
-            filas->addWidget(fila(a));
-        filas->addStretch(1);
-
-        auto* desliza = new QScrollArea;
-        desliza->setWidget(contenido);
-        desliza->setWidgetResizable(true);
-        desliza->setFrameShape(QFrame::NoFrame);
-        desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        desliza->setMaximumHeight(qMax(200, ventana ? ventana->height() - 80 : 600));
-        desliza->setMinimumHeight(qMin(contenido->sizeHint().height(), desliza->maximumHeight()));
-        col->addWidget(desliza);
-        raiz->addWidget(panel_);
+    auto* cabeza = new QHBoxLayout;
+    cabeza->setContentsMargins(16, 4, 16, 2);
+    cabeza->setSpacing(12);
+    auto* icono = new QLabel;
+    icono->setPixmap(iconoMaterial(QStringLiteral("repeat"), c.primary, 22).pixmap(22, 22));
+    cabeza->addWidget(icono);
+    auto* titulo = textoCargoAutoDlg(m.titulo, 15, QFont::Bold);
+    titulo->setObjectName(QStringLiteral("tituloHojaCargoAuto"));
+    titulo->setWordWrap(false);
+    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cabeza->addWidget(titulo, 1);
+    auto* monto = textoCargoAutoDlg(m.monto, 15, QFont::Bold);
+    monto->setObjectName(QStringLiteral("montoHojaCargoAuto"));
+    cabeza->addWidget(monto);
+    filas->addLayout(cabeza);
+    auto* textos = new QVBoxLayout;
+    textos->setContentsMargins(50, 0, 16, 8);
+    textos->setSpacing(2);
+    if (!m.lineaEstado.isEmpty()) {
+        auto* estado = textoCargoAutoDlg(m.lineaEstado, 13, QFont::Normal, c.onSurfaceVariant);
+        estado->setObjectName(QStringLiteral("estadoHojaCargoAuto"));
+        textos->addWidget(estado);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QColor velo = AppTheme::actual().colores.scrim;
-        velo.setAlpha(110);
-        p.fillRect(rect(), velo);
+    for (const QString& d : m.detalles) {
+        auto* l = textoCargoAutoDlg(d, 12, QFont::Normal, c.onSurfaceVariant);
+        l->setObjectName(QStringLiteral("detalleHojaCargoAuto"));
+        textos->addWidget(l);
     }
-    void mousePressEvent(QMouseEvent* evento) override {
-        if (!panel_->geometry().contains(evento->position().toPoint())) {
-            cerrarCon({});
-            return;
-        }
-        DialogoKit::mousePressEvent(evento);
-    }
+    filas->addLayout(textos);
+    auto* linea = new QFrame;
+    linea->setFrameShape(QFrame::HLine);
+    linea->setFixedHeight(1);
+    filas->addWidget(linea);
 
-private:
-    QWidget* fila(const FilaAccionCargoAuto& a) {
-        const auto& c = AppTheme::actual().colores;
-        const QColor color = a.enError ? c.error : c.onSurface;
-        auto* b = new BotonFila;
-        b->setObjectName(QStringLiteral("accionCargoAuto"));
-        b->setAccessibleName(a.titulo);
-        b->setProperty("tipo", QStringLiteral("texto"));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(a.subtitulo.isEmpty() ? 44 : 56);
-        auto* h = new QHBoxLayout(b);
-        h->setContentsMargins(16, 6, 16, 6);
-        h->setSpacing(14);
-        auto* icono = new QLabel;
-        icono->setPixmap(iconoMaterial(a.icono, color, 22).pixmap(22, 22));
-        h->addWidget(icono);
-        auto* t = new QVBoxLayout;
-        t->setSpacing(2);
-        t->addWidget(textoCargoAutoDlg(a.titulo, 14, QFont::Normal, color));
-        if (!a.subtitulo.isEmpty()) {
-            t->addWidget(textoCargoAutoDlg(a.subtitulo, 12, QFont::Normal, c.onSurfaceVariant));
-        }
-        h->addLayout(t, 1);
-        const AccionCargoAuto accion = a.accion;
-        QObject::connect(b, &QPushButton::clicked, this, [this, accion] { cerrarCon(std::any(accion)); });
-        return b;
-    }
-
-    QFrame* panel_ = nullptr;
-};
+    auto* desliza = new QScrollArea;
+    desliza->setWidget(contenido);
+    desliza->setWidgetResizable(true);
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* hoja = new HojaChipCinta(ventana, desliza, 1.0);
+    for (const FilaAccionCargoAuto& a : m.acciones)
+        filas->addWidget(filaHojaCargoAuto(hoja, a));
+    filas->addStretch(1);
+    desliza->setMaximumHeight(qMax(200, ventana ? ventana->height() - 80 : 600));
+    desliza->setMinimumHeight(qMin(contenido->sizeHint().height(), desliza->maximumHeight()));
+    return hoja;
+}
 
 // --- El calendario de las fechas del formulario ---
 
@@ -539,7 +499,7 @@ PreviaDialogoAdelantoCargoAuto previaDialogoAdelantoCargoAuto(const CintaCargoAu
 namespace cargo_auto_ventanas {
 
 DialogoKit* hojaMenu(QWidget* ventana, const CintaCargoAuto& cargo, bool conAbrirCinta) {
-    return new HojaCargoAuto(ventana, contenidoMenuCargoAuto(cargo, conAbrirCinta));
+    return hojaCargoAuto(ventana, contenidoMenuCargoAuto(cargo, conAbrirCinta));
 }
 
 DialogoKit* paginaFormulario(QWidget* ventana, const QString& nombreGrupo, const EstadoFormCargoAuto& estado) {
