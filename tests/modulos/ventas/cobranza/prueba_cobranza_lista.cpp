@@ -11,6 +11,7 @@
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_fila.h"
+#include "modulos/ventas/cobranza/cobranza_lista_pantalla.h"
 #include "modulos/ventas/cobranza/cobranza_lista_pdf_relacion_deudas.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -18,6 +19,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -279,6 +284,44 @@ private Q_SLOTS:
         QVERIFY(archivos->abiertos.isEmpty());
         falso.detener = false;
         QVERIFY(hastaQue([&] { return !c.generandoPdf.value(); }));
+    }
+
+    void pantallaConteoTotalYBotonDeCinta() {
+        auto& c = abrir(Json::array({deudorLista(15, "Ana", 0, 350, "  Anita "), deudorLista(20, "Beto", 120)}));
+        QList<std::pair<QString, QVariant>> abiertas;
+        c.abrirRutaYEsperar = [&abiertas](QString ruta, QVariant argumentos) -> QCoro::Task<> {
+            abiertas.append({ruta, argumentos});
+            co_return;
+        };
+        auto* pantalla = new CobranzaPantalla(ventana_.get());
+        pantalla->resize(600, 500);
+        pantalla->show();
+        auto* conteo = pantalla->findChild<QLabel*>(QStringLiteral("conteoCobranza"));
+        auto* total = pantalla->findChild<QLabel*>(QStringLiteral("totalRecuperar"));
+        auto* ranking = pantalla->findChild<QToolButton*>(QStringLiteral("modoRanking"));
+        QCOMPARE(conteo->text(), QStringLiteral("2 clientes"));
+        QCOMPARE(total->text(), formatoMoneda(470));
+        QCOMPARE(ranking->toolTip(), QStringLiteral(u"Priorizar cobro (antigüedad)"));
+
+        // El botón de la cinta del primer renglón abre su cinta y, al volver, recarga.
+        const int lecturas = backend_->cuantas("GET", "/clientes/cxc/resumen");
+        auto* vista = pantalla->lista();
+        const QRect fila = vista->visualRect(vista->model()->index(0, 0));
+        const QPoint punto = DelegadoDeudorCobranza::rectBoton(fila, DelegadoDeudorCobranza::Boton::cinta).center();
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/clientes/cxc/resumen") == lecturas + 1; }));
+        QCOMPARE(abiertas.size(), 1);
+        QCOMPARE(abiertas.first().first, QStringLiteral("/cobranza/cinta"));
+        const QVariantMap args = abiertas.first().second.toMap();
+        QCOMPARE(args.value(QStringLiteral("idCliente")).toLongLong(), 15);
+        QCOMPARE(args.value(QStringLiteral("nombreCliente")).toString(), QStringLiteral("Anita"));
+
+        QTest::keyClicks(pantalla->findChild<QLineEdit*>(QStringLiteral("busquedaCobranza")), QStringLiteral("zz"));
+        QVERIFY(hastaQue([&] { return conteo->text() == QStringLiteral("Sin resultados"); }, 1000));
+        QCOMPARE(pantalla->findChild<QLabel*>(QStringLiteral("vacioCobranza"))->text(),
+                 QStringLiteral(u"Sin coincidencias en la búsqueda"));
+        QCOMPARE(total->text(), formatoMoneda(0));
+        delete pantalla;
     }
 
     void estadoCuentaDesdeLaCaja() {
