@@ -36,14 +36,17 @@ QWidget* listaDeudoresGaleria(EstadoListaGaleria estado) {
     auto& r = Registro::instancia();
     if (!r.registrado<ApiClienteService>()) r.crear<ApiClienteService>();
     r.quitar<CobranzaListaController>(QString(), true);
-    auto& c = r.poner(std::make_unique<CobranzaListaController>(OpcionesCobranzaLista{.cargarAlIniciar = false}));
+    auto& c =
+        r.poner(std::make_unique<CobranzaListaController>(OpcionesCobranzaLista{.cargarAlIniciar = false}));
     if (estado == EstadoListaGaleria::conDeudores) {
         c.clientes = QList<ClienteCxcResumen>{
-            deudorMuestraLista(15, QStringLiteral("TALLER NORTE SA DE CV"), QStringLiteral("Taller Norte"), 18450.5,
-                               18450.5, 4, 37),
+            deudorMuestraLista(15, QStringLiteral("TALLER NORTE SA DE CV"), QStringLiteral("Taller Norte"),
+                               18450.5, 18450.5, 4, 37),
             deudorMuestraLista(22, QStringLiteral("FARMACIA LUNA"), QString(), 3200, 3200, 1, 12),
-            deudorMuestraLista(112, QStringLiteral(u"María Fernanda Gómez Ruiz de la Peña"), QString(), 0, 950, 0, 0),
-            deudorMuestraLista(120, QStringLiteral("ABARROTES EL SOL"), QStringLiteral("Don Beto"), 610, 610, 2, 3),
+            deudorMuestraLista(112, QStringLiteral(u"María Fernanda Gómez Ruiz de la Peña"), QString(), 0,
+                               950, 0, 0),
+            deudorMuestraLista(120, QStringLiteral("ABARROTES EL SOL"), QStringLiteral("Don Beto"), 610, 610,
+                               2, 3),
             deudorMuestraLista(7, QStringLiteral(u"Ferretería Juárez"), QString(), 145.9, 145.9, 1, 0)};
     } else if (estado == EstadoListaGaleria::cargando) {
         c.cargando = true;
@@ -66,14 +69,19 @@ void periodoReporteGaleria(QMainWindow& v) {
 } // namespace
 
 NUVRA_CAPTURA(cobranzaListaDeudores, {QStringLiteral("cobranza-lista-deudores"),
-                                      [] { return listaDeudoresGaleria(EstadoListaGaleria::conDeudores); }, {}, 640})
+                                      [] { return listaDeudoresGaleria(EstadoListaGaleria::conDeudores); },
+                                      {},
+                                      640})
 NUVRA_CAPTURA(cobranzaListaVacia, {QStringLiteral("cobranza-lista-vacia"),
-                                   [] { return listaDeudoresGaleria(EstadoListaGaleria::vacia); }, {}, 480, {420}})
+                                   [] { return listaDeudoresGaleria(EstadoListaGaleria::vacia); },
+                                   {},
+                                   480,
+                                   {420}})
 NUVRA_CAPTURA(cobranzaListaCargando, {QStringLiteral("cobranza-lista-cargando"),
-                                      [] { return listaDeudoresGaleria(EstadoListaGaleria::cargando); }, {}, 480,
+                                      [] { return listaDeudoresGaleria(EstadoListaGaleria::cargando); },
+                                      {},
+                                      480,
                                       {420}})
-NUVRA_CAPTURA(dialogoPeriodoReporte,
-              {QStringLiteral("dialogo-periodo-reporte"),
-               [] { return listaDeudoresGaleria(EstadoListaGaleria::conDeudores); },
-               [](QMainWindow& v) { periodoReporteGaleria(v); },
-               640})
+NUVRA_CAPTURA(dialogoPeriodoReporte, {QStringLiteral("dialogo-periodo-reporte"),
+                                      [] { return listaDeudoresGaleria(EstadoListaGaleria::conDeudores); },
+                                      [](QMainWindow& v) { periodoReporteGaleria(v); }, 640})

@@ -40,8 +40,8 @@ BloquePdf filaTablaCorporativa(const QList<ColumnaTablaCorporativaPdf>& columnas
             e.textAlign = a;
             contenido = textoCuerpoPdf(textos.at(i), e);
         }
-        hijos << flexiblePdf(celdaTablaCorporativa(anchoCompletoTablaCorporativa(std::move(contenido)), i == n - 1,
-                                                   fondo, titulos ? 0 : 4),
+        hijos << flexiblePdf(celdaTablaCorporativa(anchoCompletoTablaCorporativa(std::move(contenido)),
+                                                   i == n - 1, fondo, titulos ? 0 : 4),
                              columnas.at(i).flex);
     }
     return filaPdf(hijos, {.cruce = CrucePdf::estirar, .minima = false});
@@ -53,13 +53,13 @@ QColor fondoRayadoCorporativoPdf(int indice) {
     return indice % 2 == 0 ? PaletaCorporativaPdf::blanco : kRayaTablaCorporativa;
 }
 
-BloquePdf filaTitulosTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas, const QStringList& textos,
-                                         QColor fondo) {
+BloquePdf filaTitulosTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas,
+                                         const QStringList& textos, QColor fondo) {
     return filaTablaCorporativa(columnas, textos, true, fondo);
 }
 
-BloquePdf filaRayadaTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas, const QStringList& textos,
-                                        int indice) {
+BloquePdf filaRayadaTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas,
+                                        const QStringList& textos, int indice) {
     return filaTablaCorporativa(columnas, textos, false, fondoRayadoCorporativoPdf(indice));
 }
 

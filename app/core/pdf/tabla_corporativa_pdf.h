@@ -26,11 +26,11 @@ QColor fondoRayadoCorporativoPdf(int indice);
 
 // Un renglón con el estilo de los títulos (celdaThCorporativoPdf) sobre `fondo`; también
 // sirve para los totales.
-BloquePdf filaTitulosTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas, const QStringList& textos,
-                                         QColor fondo);
+BloquePdf filaTitulosTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas,
+                                         const QStringList& textos, QColor fondo);
 
 // Un renglón de cuerpo con el fondo que le toca por su índice.
-BloquePdf filaRayadaTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas, const QStringList& textos,
-                                        int indice);
+BloquePdf filaRayadaTablaCorporativaPdf(const QList<ColumnaTablaCorporativaPdf>& columnas,
+                                        const QStringList& textos, int indice);
 
 } // namespace nuvra

@@ -18,8 +18,8 @@ public:
 
     // `desdeIso` y `hastaIso` son el primer y el último día como año-mes-día; `desde` y
     // `hasta`, los mismos días como fechas. Los fallos llegan a quien llama.
-    virtual QCoro::Task<> generarYAbrirDelServidor(Cliente cliente, QString desdeIso, QDate desde, QDate hasta,
-                                                   QString hastaIso) = 0;
+    virtual QCoro::Task<> generarYAbrirDelServidor(Cliente cliente, QString desdeIso, QDate desde,
+                                                   QDate hasta, QString hastaIso) = 0;
 };
 
 } // namespace nuvra

@@ -11,7 +11,8 @@ namespace nuvra {
 void CobranzaListaBinding::dependencies() {
     auto& r = Registro::instancia();
     if (!r.registrado<PdfRelacionDeudasService>())
-        r.perezoso<PdfRelacionDeudasService>([] { return std::make_unique<PdfRelacionDeudasService>(); }, true);
+        r.perezoso<PdfRelacionDeudasService>([] { return std::make_unique<PdfRelacionDeudasService>(); },
+                                             true);
     r.perezoso<CobranzaListaController>([] { return std::make_unique<CobranzaListaController>(); }, true);
 }
 

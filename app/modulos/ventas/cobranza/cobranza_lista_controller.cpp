@@ -93,7 +93,8 @@ void CobranzaListaController::onInit() {
 void CobranzaListaController::onClose() {
     busquedaCtrl.disconnect(this);
     busquedaCtrl.ponerTexto(QString());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::cobranzaLista);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::cobranzaLista);
 }
 
 void CobranzaListaController::alCambiarBusqueda_() {
@@ -109,7 +110,8 @@ QCoro::Task<> CobranzaListaController::cargarResumenCxc() {
     std::optional<QList<ClienteCxcResumen>> leidos;
     std::optional<QString> falla;
     try {
-        auto peticion = modoRanking.value() ? apiCliente_.obtenerRankingCxc() : apiCliente_.obtenerResumenCxc();
+        auto peticion =
+            modoRanking.value() ? apiCliente_.obtenerRankingCxc() : apiCliente_.obtenerResumenCxc();
         leidos = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
@@ -192,8 +194,9 @@ QCoro::Task<> CobranzaListaController::abrirAgregarDeuda(QWidget* context) {
         AppSnackbar::banner(kTituloCobranzaLista, QStringLiteral("Cliente sin id"));
         co_return;
     }
-    auto t = abrirYRecargar_(QStringLiteral("/cobranza/cinta"),
-                             argumentosCintaDeudor(*cliente->idCliente, cliente->aliasCliente, cliente->nombreCliente));
+    auto t = abrirYRecargar_(
+        QStringLiteral("/cobranza/cinta"),
+        argumentosCintaDeudor(*cliente->idCliente, cliente->aliasCliente, cliente->nombreCliente));
     co_await std::move(t);
 }
 
@@ -240,7 +243,8 @@ QCoro::Task<> CobranzaListaController::abrirBorradorWhatsApp(ClienteCxcResumen f
     if (telefono.isEmpty()) {
         // El aviso pide copiar el texto a mano: queda ya en el portapapeles.
         if (QClipboard* portapapeles = QGuiApplication::clipboard()) portapapeles->setText(mensaje);
-        AppSnackbar::banner(titulo, QStringLiteral(u"El cliente no tiene teléfono. Copia el texto manualmente."));
+        AppSnackbar::banner(titulo,
+                            QStringLiteral(u"El cliente no tiene teléfono. Copia el texto manualmente."));
         co_return;
     }
     auto chat = abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono, mensaje);

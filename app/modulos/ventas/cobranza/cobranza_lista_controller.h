@@ -67,7 +67,8 @@ public:
     // Abre la ruta y termina cuando se cierra.
     std::function<QCoro::Task<>(QString ruta, QVariant argumentos)> abrirRutaYEsperar;
     std::function<void(QString ruta)> abrirRuta;
-    std::function<QCoro::Task<std::optional<RangoFechasReporte>>(QWidget* contexto, QString titulo)> pedirPeriodo;
+    std::function<QCoro::Task<std::optional<RangoFechasReporte>>(QWidget* contexto, QString titulo)>
+        pedirPeriodo;
     std::function<QCoro::Task<std::optional<Cliente>>(QWidget* contexto)> elegirCliente;
     // Dónde se abren los diálogos; sin ventana no se pregunta nada.
     std::function<QWidget*()> contextoDialogos;

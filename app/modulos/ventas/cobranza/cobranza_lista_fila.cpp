@@ -115,7 +115,8 @@ QSize DelegadoDeudorCobranza::sizeHint(const QStyleOptionViewItem& opcion, const
     return {opcion.rect.width(), kAltoFila};
 }
 
-void DelegadoDeudorCobranza::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoDeudorCobranza::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                                   const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloDeudoresCobranza*>(indice.model());
     if (!m) return;
     const ClienteCxcResumen& fila = m->en(indice.row());
@@ -127,17 +128,20 @@ void DelegadoDeudorCobranza::paint(QPainter* p, const QStyleOptionViewItem& opci
 
     const QRect whatsapp = rectBoton(r, Boton::whatsapp);
     p->drawPixmap(whatsapp.topLeft() + QPoint(6, 6), glifoWhatsapp_);
-    iconoMaterial(QStringLiteral("receipt_long"), c.primary, 18).paint(p, rectBoton(r, Boton::cinta).adjusted(6, 6, -6, -6));
+    iconoMaterial(QStringLiteral("receipt_long"), c.primary, 18)
+        .paint(p, rectBoton(r, Boton::cinta).adjusted(6, 6, -6, -6));
     iconoMaterial(QStringLiteral("picture_as_pdf"), c.primary, 18)
         .paint(p, rectBoton(r, Boton::estadoCuenta).adjusted(6, 6, -6, -6));
 
     // El saldo y su leyenda, a la izquierda de los botones.
-    const QRect saldo(whatsapp.left() - 8 - kAnchoSaldoFilaDeudor, r.top(), kAnchoSaldoFilaDeudor, r.height());
+    const QRect saldo(whatsapp.left() - 8 - kAnchoSaldoFilaDeudor, r.top(), kAnchoSaldoFilaDeudor,
+                      r.height());
     const QFont fm = fuenteFilaDeudor(opcion.font, 14, QFont::Bold);
     p->setFont(fm);
     p->setPen(c.error);
-    p->drawText(QRect(saldo.left(), r.top() + 10, saldo.width(), 22), Qt::AlignRight | Qt::AlignVCenter,
-                QFontMetrics(fm).elidedText(formatoMoneda(saldoFilaDeudor(fila)), Qt::ElideLeft, saldo.width()));
+    p->drawText(
+        QRect(saldo.left(), r.top() + 10, saldo.width(), 22), Qt::AlignRight | Qt::AlignVCenter,
+        QFontMetrics(fm).elidedText(formatoMoneda(saldoFilaDeudor(fila)), Qt::ElideLeft, saldo.width()));
     p->setFont(fuenteFilaDeudor(opcion.font, 11));
     p->setPen(c.onSurfaceVariant);
     p->drawText(QRect(saldo.left(), r.top() + 32, saldo.width(), 16), Qt::AlignRight | Qt::AlignVCenter,
@@ -189,8 +193,8 @@ bool DelegadoDeudorCobranza::editorEvent(QEvent* evento, QAbstractItemModel* mod
     return true;
 }
 
-bool DelegadoDeudorCobranza::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
-                                       const QModelIndex& indice) {
+bool DelegadoDeudorCobranza::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
+                                       const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     if (evento->type() == QEvent::ToolTip) {
         const QString texto = tooltipBotonDeudor(botonEn(opcion.rect, evento->pos()));
         if (!texto.isEmpty()) {

@@ -3,8 +3,8 @@
 #include "core/ui/modelo_lista.h"
 #include "models/venta_documento.h"
 
-#include <QStyledItemDelegate>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <functional>
 
 // Los renglones de la lista de deudores: un modelo sobre los que se ven y un delegado que

@@ -45,8 +45,8 @@ CobranzaPantalla::CobranzaPantalla(QWidget* parent)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* agregar =
-        new BotonIcono(QStringLiteral("person_add"), QStringLiteral("Agregar deuda"), QStringLiteral("agregarDeuda"));
+    auto* agregar = new BotonIcono(QStringLiteral("person_add"), QStringLiteral("Agregar deuda"),
+                                   QStringLiteral("agregarDeuda"));
     connect(agregar, &QToolButton::clicked, this,
             [this] { lanzar(c_.abrirAgregarDeuda(this), kOrigenPantallaCobranza); });
     // El botón del PDF y su anillo ocupan el mismo lugar: se ve uno u otro.
@@ -62,7 +62,8 @@ CobranzaPantalla::CobranzaPantalla(QWidget* parent)
     generandoPdf_->setToolTip(QStringLiteral(u"Relación de deudas PDF"));
     pilaPdf->addWidget(relacionPdf_);
     pilaPdf->addWidget(generandoPdf_);
-    auto* abonar = new BotonIcono(QStringLiteral("payments"), QStringLiteral("Abonar"), QStringLiteral("abonar"));
+    auto* abonar =
+        new BotonIcono(QStringLiteral("payments"), QStringLiteral("Abonar"), QStringLiteral("abonar"));
     connect(abonar, &QToolButton::clicked, this, [this] { lanzar(c_.irAAbonar(), kOrigenPantallaCobranza); });
     auto* cargos = new BotonIcono(QStringLiteral("event_repeat"), QStringLiteral(u"Cargos automáticos"),
                                   QStringLiteral("cargosAuto"));
@@ -72,7 +73,8 @@ CobranzaPantalla::CobranzaPantalla(QWidget* parent)
             [this] { lanzar(c_.alternarModoRanking(), kOrigenPantallaCobranza); });
     auto* refrescar =
         new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescar"));
-    connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargarResumenCxc(), kOrigenPantallaCobranza); });
+    connect(refrescar, &QToolButton::clicked, this,
+            [this] { lanzar(c_.cargarResumenCxc(), kOrigenPantallaCobranza); });
     AppTituloAppbar::Opciones op;
     op.acciones = {agregar, pdf, abonar, cargos, ranking_, refrescar};
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Cobranza"), op, this));
@@ -112,11 +114,15 @@ CobranzaPantalla::CobranzaPantalla(QWidget* parent)
     auto* listaOVacio = new QStackedWidget;
     modelo_ = new ModeloDeudoresCobranza(this);
     DelegadoDeudorCobranza::Acciones acciones;
-    acciones.alTocar = [this](const ClienteCxcResumen& f) { lanzar(c_.irAAbonar(f.idCliente), kOrigenPantallaCobranza); };
+    acciones.alTocar = [this](const ClienteCxcResumen& f) {
+        lanzar(c_.irAAbonar(f.idCliente), kOrigenPantallaCobranza);
+    };
     acciones.alWhatsapp = [this](const ClienteCxcResumen& f) {
         lanzar(c_.abrirBorradorWhatsApp(f), kOrigenPantallaCobranza);
     };
-    acciones.alCinta = [this](const ClienteCxcResumen& f) { lanzar(c_.irACinta(f), kOrigenPantallaCobranza); };
+    acciones.alCinta = [this](const ClienteCxcResumen& f) {
+        lanzar(c_.irACinta(f), kOrigenPantallaCobranza);
+    };
     acciones.alEstadoCuenta = [this](const ClienteCxcResumen& f) {
         lanzar(c_.generarEstadoCuentaPdf(f), kOrigenPantallaCobranza);
     };
@@ -201,7 +207,8 @@ void CobranzaPantalla::redibujar_() {
     generandoPdf_->setVisible(pdf);
 
     const bool ranking = c_.modoRanking.value();
-    ranking_->setToolTip(ranking ? QStringLiteral("Orden normal") : QStringLiteral(u"Priorizar cobro (antigüedad)"));
+    ranking_->setToolTip(ranking ? QStringLiteral("Orden normal")
+                                 : QStringLiteral(u"Priorizar cobro (antigüedad)"));
     ranking_->setNombreIcono(ranking ? QStringLiteral("sort") : QStringLiteral("priority_high"));
 }
 

@@ -40,10 +40,10 @@ BloquePdf ladosSeccionRelacionDeudas(BloquePdf contenido, qreal arriba, qreal ab
 }
 
 BloquePdf titulosRelacionDeudas() {
-    return filaTitulosTablaCorporativaPdf(columnasRelacionDeudas(),
-                                          {QStringLiteral("#"), QStringLiteral("CLIENTE"), QStringLiteral("NOTAS"),
-                                           QStringLiteral("SALDO")},
-                                          PaletaCorporativaPdf::naranja);
+    return filaTitulosTablaCorporativaPdf(
+        columnasRelacionDeudas(),
+        {QStringLiteral("#"), QStringLiteral("CLIENTE"), QStringLiteral("NOTAS"), QStringLiteral("SALDO")},
+        PaletaCorporativaPdf::naranja);
 }
 
 } // namespace
@@ -55,7 +55,8 @@ PdfRelacionDeudasService& PdfRelacionDeudasService::asegurar() {
 }
 
 QString PdfRelacionDeudasService::nombreArchivo(const QDate& dia) {
-    return QStringLiteral("relacion_deudas_") + dia.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
+    return QStringLiteral("relacion_deudas_") + dia.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".pdf");
 }
 
 QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteCxcResumen> filas) {
@@ -75,7 +76,8 @@ QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteC
 
     SeccionPdf s;
     s.formato = QSizeF(612, 792);
-    s.margenes = QMarginsF(kMargenRelacionDeudas, kMargenRelacionDeudas, kMargenRelacionDeudas, kMargenRelacionDeudas);
+    s.margenes =
+        QMarginsF(kMargenRelacionDeudas, kMargenRelacionDeudas, kMargenRelacionDeudas, kMargenRelacionDeudas);
     const QString texto = empresa.nombre.toUpper() + QStringLiteral(u"  ·  Relación de deudas");
     s.encabezado = [texto](const ContextoPaginaPdf& p) {
         return p.pagina == 1 ? BloquePdf() : encabezadoContinuacionCorporativoPdf(texto);
@@ -92,8 +94,8 @@ QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteC
     const QString tituloSeccion = QStringLiteral("CLIENTES CON SALDO");
     if (filas.isEmpty()) {
         EstiloTextoPdf e;
-        s.cuerpo << seccionConBarraCorporativoPdf(textoCuerpoPdf(QStringLiteral("Nadie debe por ahora."), e), true,
-                                                  tituloSeccion);
+        s.cuerpo << seccionConBarraCorporativoPdf(textoCuerpoPdf(QStringLiteral("Nadie debe por ahora."), e),
+                                                  true, tituloSeccion);
     } else {
         // Los bloques de antes de la tabla no repiten títulos al pasar de página.
         const qsizetype primeraFila = s.cuerpo.size() + 1;
@@ -111,12 +113,14 @@ QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteC
                 0, 0, false);
         }
         s.cuerpo << ladosSeccionRelacionDeudas(
-            filaTitulosTablaCorporativaPdf(columnasRelacionDeudas(),
-                                           {QString(), QStringLiteral("TOTAL"), QString(), formatoMoneda(total)},
-                                           PaletaCorporativaPdf::marino),
+            filaTitulosTablaCorporativaPdf(
+                columnasRelacionDeudas(),
+                {QString(), QStringLiteral("TOTAL"), QString(), formatoMoneda(total)},
+                PaletaCorporativaPdf::marino),
             0, 6, true);
         s.continuacion = [primeraFila](qsizetype i) {
-            return i >= primeraFila ? ladosSeccionRelacionDeudas(titulosRelacionDeudas(), 6, 0, false) : BloquePdf();
+            return i >= primeraFila ? ladosSeccionRelacionDeudas(titulosRelacionDeudas(), 6, 0, false)
+                                    : BloquePdf();
         };
     }
 
@@ -134,7 +138,8 @@ QCoro::Task<> PdfRelacionDeudasService::generarYAbrir(QList<ClienteCxcResumen> f
         auto apertura = abrirPdfEnVisorNativo(ruta);
         const ResultadoAbrirArchivo r = co_await std::move(apertura);
         if (!r.exito())
-            throw std::runtime_error(r.mensaje.isEmpty() ? "No se pudo abrir el PDF" : r.mensaje.toStdString());
+            throw std::runtime_error(r.mensaje.isEmpty() ? "No se pudo abrir el PDF"
+                                                         : r.mensaje.toStdString());
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);

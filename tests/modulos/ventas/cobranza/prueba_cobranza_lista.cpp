@@ -22,9 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
@@ -34,7 +34,8 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-Json deudorLista(qint64 id, const QString& nombre, double pendiente, double deuda = 0, const QString& alias = {}) {
+Json deudorLista(qint64 id, const QString& nombre, double pendiente, double deuda = 0,
+                 const QString& alias = {}) {
     return Json{{"idCliente", id},
                 {"nombreCliente", nombre.toStdString()},
                 {"aliasCliente", alias.toStdString()},
@@ -125,9 +126,10 @@ private Q_SLOTS:
     void busqueda() {
         QFETCH(QString, texto);
         QFETCH(QList<qint64>, ids);
-        auto& c = abrir(Json::array({deudorLista(12, "Ana", 10), deudorLista(7, "Beto", 20, 0, "  Taller Sur "),
-                                     deudorLista(112, "Carla", 30), deudorLista(5, u8"María López", 40),
-                                     deudorLista(6, u8"maría", 50), deudorLista(120, "Dora", 60)}));
+        auto& c =
+            abrir(Json::array({deudorLista(12, "Ana", 10), deudorLista(7, "Beto", 20, 0, "  Taller Sur "),
+                               deudorLista(112, "Carla", 30), deudorLista(5, u8"María López", 40),
+                               deudorLista(6, u8"maría", 50), deudorLista(120, "Dora", 60)}));
         c.busquedaCtrl.ponerTexto(texto);
         QList<qint64> vistos;
         for (const auto& f : c.clientesFiltrados.value())
@@ -194,10 +196,13 @@ private Q_SLOTS:
         QVERIFY(todo.indexOf(QStringLiteral("SoloDeuda")) < todo.indexOf(QStringLiteral("Cliente45")));
         QVERIFY(todo.indexOf(QStringLiteral("Cliente45")) < todo.indexOf(QStringLiteral("Cliente1 ")));
         // "#" es el id del cliente, no un consecutivo.
-        QVERIFY(QRegularExpression(QStringLiteral("\\b4321\\s+SoloDeuda\\s+2\\s+\\$455\\b")).match(todo).hasMatch());
-        QVERIFY(QRegularExpression(QStringLiteral("TOTAL\\s+") + QRegularExpression::escape(formatoMoneda(total)))
+        QVERIFY(QRegularExpression(QStringLiteral("\\b4321\\s+SoloDeuda\\s+2\\s+\\$455\\b"))
                     .match(todo)
                     .hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("TOTAL\\s+") + QRegularExpression::escape(formatoMoneda(total)))
+                .match(todo)
+                .hasMatch());
 
         // La cabecera de continuación solo desde la página 2; el pie, en todas.
         const QRegularExpression marca(QStringLiteral(u"EMPRESA\\s+·\\s+Relación de deudas"));
@@ -220,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(archivos->abiertos.size(), 1);
         const QString ruta = archivos->abiertos.first();
         QVERIFY(ruta.endsWith(QStringLiteral("/relacion_deudas_") +
-                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf")));
+                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral(".pdf")));
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(textoDePagina(f.readAll()).contains(QStringLiteral("Beto")));
@@ -239,7 +245,8 @@ private Q_SLOTS:
 
         auto& falso = estadoCuentaFalso();
         QString tituloPedido;
-        c.pedirPeriodo = [&tituloPedido](QWidget*, QString titulo) -> QCoro::Task<std::optional<RangoFechasReporte>> {
+        c.pedirPeriodo = [&tituloPedido](QWidget*,
+                                         QString titulo) -> QCoro::Task<std::optional<RangoFechasReporte>> {
             tituloPedido = titulo;
             co_return RangoFechasReporte(QDate(2025, 2, 3), QDate(2025, 5, 15));
         };
@@ -287,7 +294,8 @@ private Q_SLOTS:
     }
 
     void pantallaConteoTotalYBotonDeCinta() {
-        auto& c = abrir(Json::array({deudorLista(15, "Ana", 0, 350, "  Anita "), deudorLista(20, "Beto", 120)}));
+        auto& c =
+            abrir(Json::array({deudorLista(15, "Ana", 0, 350, "  Anita "), deudorLista(20, "Beto", 120)}));
         QList<std::pair<QString, QVariant>> abiertas;
         c.abrirRutaYEsperar = [&abiertas](QString ruta, QVariant argumentos) -> QCoro::Task<> {
             abiertas.append({ruta, argumentos});
@@ -307,7 +315,8 @@ private Q_SLOTS:
         const int lecturas = backend_->cuantas("GET", "/clientes/cxc/resumen");
         auto* vista = pantalla->lista();
         const QRect fila = vista->visualRect(vista->model()->index(0, 0));
-        const QPoint punto = DelegadoDeudorCobranza::rectBoton(fila, DelegadoDeudorCobranza::Boton::cinta).center();
+        const QPoint punto =
+            DelegadoDeudorCobranza::rectBoton(fila, DelegadoDeudorCobranza::Boton::cinta).center();
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/clientes/cxc/resumen") == lecturas + 1; }));
         QCOMPARE(abiertas.size(), 1);
@@ -316,7 +325,8 @@ private Q_SLOTS:
         QCOMPARE(args.value(QStringLiteral("idCliente")).toLongLong(), 15);
         QCOMPARE(args.value(QStringLiteral("nombreCliente")).toString(), QStringLiteral("Anita"));
 
-        QTest::keyClicks(pantalla->findChild<QLineEdit*>(QStringLiteral("busquedaCobranza")), QStringLiteral("zz"));
+        QTest::keyClicks(pantalla->findChild<QLineEdit*>(QStringLiteral("busquedaCobranza")),
+                         QStringLiteral("zz"));
         QVERIFY(hastaQue([&] { return conteo->text() == QStringLiteral("Sin resultados"); }, 1000));
         QCOMPARE(pantalla->findChild<QLabel*>(QStringLiteral("vacioCobranza"))->text(),
                  QStringLiteral(u"Sin coincidencias en la búsqueda"));
@@ -325,12 +335,15 @@ private Q_SLOTS:
     }
 
     void estadoCuentaDesdeLaCaja() {
-        backend_->responder("GET", "/clientes/cxc/resumen", 200, Json::array({deudorLista(15, "ANA", 300, 250)}));
+        backend_->responder("GET", "/clientes/cxc/resumen", 200,
+                            Json::array({deudorLista(15, "ANA", 300, 250)}));
         backend_->responder("GET", "/ventas", 200, Json::array());
-        backend_->responder("GET", "/clientes/15/cuentas-cxc", 200, Json{{"idCliente", 15}, {"grupos", Json::array()}});
+        backend_->responder("GET", "/clientes/15/cuentas-cxc", 200,
+                            Json{{"idCliente", 15}, {"grupos", Json::array()}});
         auto& caja = Registro::instancia().poner(std::make_unique<CobranzaController>(
             OpcionesCobranza{.argumentos = QVariant(QVariantMap{{QStringLiteral("idCliente"), 15}})}));
-        QVERIFY(hastaQue([&] { return !caja.cargando.value() && caja.clienteSeleccionado.value().has_value(); }));
+        QVERIFY(
+            hastaQue([&] { return !caja.cargando.value() && caja.clienteSeleccionado.value().has_value(); }));
         QTest::qWait(20);
         QVERIFY(hastaQue([&] { return !caja.cargando.value(); }));
         esperar(caja.generarEstadoCuentaPdfCliente());

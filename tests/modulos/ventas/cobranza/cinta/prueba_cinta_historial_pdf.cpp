@@ -25,15 +25,18 @@ Json grupoRentaHistorialPdf(const QList<double>& montos) {
         movs.push_back(Json{{"idMovimiento", 100 + i}, {"monto", montos[i]}, {"concepto", "renta"}});
         suma += montos[i];
     }
-    return Json{{"idCuenta", 1}, {"nombreGrupo", "Renta"}, {"aplicaIva", false}, {"subtotal", suma},
-                {"ivaMonto", 0.0}, {"total", suma}, {"movimientos", movs}};
+    return Json{{"idCuenta", 1},   {"nombreGrupo", "Renta"}, {"aplicaIva", false}, {"subtotal", suma},
+                {"ivaMonto", 0.0}, {"total", suma},          {"movimientos", movs}};
 }
 
 Json cintaHistorialPdf(const QList<double>& montos) {
     double suma = 0;
     for (double m : montos)
         suma += m;
-    return Json{{"idCliente", 15}, {"nombreCliente", "ANA"}, {"aliasCliente", ""}, {"totalCliente", suma},
+    return Json{{"idCliente", 15},
+                {"nombreCliente", "ANA"},
+                {"aliasCliente", ""},
+                {"totalCliente", suma},
                 {"grupos", Json::array({grupoRentaHistorialPdf(montos)})}};
 }
 
@@ -87,14 +90,18 @@ private Q_SLOTS:
         c.confirmar = [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
         Json archivados = Json::array();
         for (const auto& [id, monto] : QList<std::pair<int, double>>{{100, 500}, {101, -200}, {102, -300}})
-            archivados.push_back(
-                Json{{"idMovimiento", id}, {"idCuenta", 1}, {"orden", id}, {"nombreGrupo", "Renta"}, {"monto", monto}});
-        backend_->responder("POST", archivar, 200,
-                            Json{{"cinta", cintaHistorialPdf({100})}, {"archivados", archivados},
-                                 {"totalArchivados", 3}});
+            archivados.push_back(Json{{"idMovimiento", id},
+                                      {"idCuenta", 1},
+                                      {"orden", id},
+                                      {"nombreGrupo", "Renta"},
+                                      {"monto", monto}});
+        backend_->responder(
+            "POST", archivar, 200,
+            Json{{"cinta", cintaHistorialPdf({100})}, {"archivados", archivados}, {"totalArchivados", 3}});
         esperar(c.archivarSaldadosYPdf());
         const PeticionRecibida envio = backend_->peticiones("POST", archivar).last();
-        QVERIFY(envio.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("archivar-cinta")));
+        QVERIFY(
+            envio.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("archivar-cinta")));
         QVERIFY(envio.cabecera(QStringLiteral("Idempotency-Key")).contains(QStringLiteral("15")));
         QCOMPARE(c.grupos().first().movimientos.size(), 1);
         QCOMPARE(archivos_->abiertos.size(), 1);
@@ -110,7 +117,8 @@ private Q_SLOTS:
         c.pedirPeriodoHistorial = [](QString) -> QCoro::Task<std::optional<std::pair<QDate, QDate>>> {
             co_return std::make_pair(QDate(2025, 1, 1), QDate(2025, 1, 31));
         };
-        backend_->responder("GET", "/clientes/15/cuentas-cxc/archivados", 200, Json{{"items", Json::array()}});
+        backend_->responder("GET", "/clientes/15/cuentas-cxc/archivados", 200,
+                            Json{{"items", Json::array()}});
         // Los abonos a las ventas fallan: el PDF sale igual y sin aviso.
         backend_->responder("GET", "/ventas/abonos", 500, Json{{"mensaje", "caído"}});
         backend_->responderCon("GET", "/cuentas-cxc/movimientos", [](const PeticionRecibida& p) {
@@ -119,7 +127,9 @@ private Q_SLOTS:
             const int cuantos = cursor == 400 ? 50 : 300;
             Json items = Json::array();
             for (int i = 0; i < cuantos; ++i)
-                items.push_back(Json{{"idMovimiento", cursor - 1 - i}, {"nombreGrupo", "Renta"}, {"monto", -1.0},
+                items.push_back(Json{{"idMovimiento", cursor - 1 - i},
+                                     {"nombreGrupo", "Renta"},
+                                     {"monto", -1.0},
                                      {"tipo", "PAGO"}});
             return RespuestaFalsa::json(200, Json{{"items", items}, {"hayMas", cuantos == 300}});
         });
