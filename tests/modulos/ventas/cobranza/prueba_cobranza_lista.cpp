@@ -223,19 +223,30 @@ private Q_SLOTS:
         c.busquedaCtrl.ponerTexto(QStringLiteral("nadie"));
         esperar(c.generarRelacionDeudasPdf());
         QCOMPARE(archivos->abiertos.size(), 1);
-        const QString ruta = archivos->abiertos.first();
+        const QString ruta = PdfRelacionDeudasService::asegurar().ultimoArchivo();
         QVERIFY(ruta.endsWith(QStringLiteral("/relacion_deudas_") +
                               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                               QStringLiteral(".pdf")));
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(textoDePagina(f.readAll()).contains(QStringLiteral("Beto")));
+        f.close();
         QVERIFY(!c.generandoPdf.value());
+
+        // El mismo día, el mismo archivo: la segunda relación reemplaza a la primera.
+        c.clientes = QList<ClienteCxcResumen>{filaLista(3, QStringLiteral("Carla"), 30)};
+        esperar(c.generarRelacionDeudasPdf());
+        QCOMPARE(archivos->abiertos.size(), 2);
+        QCOMPARE(PdfRelacionDeudasService::asegurar().ultimoArchivo(), ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString segunda = textoDePagina(f.readAll());
+        QVERIFY(segunda.contains(QStringLiteral("Carla")));
+        QVERIFY(!segunda.contains(QStringLiteral("Beto")));
 
         c.clientes = QList<ClienteCxcResumen>{};
         esperar(c.generarRelacionDeudasPdf());
         QCOMPARE(textoBannerLista("mensajeBanner"), QStringLiteral("No hay clientes con deuda"));
-        QCOMPARE(archivos->abiertos.size(), 1);
+        QCOMPARE(archivos->abiertos.size(), 2);
     }
 
     void estadoCuentaDesdeLaLista() {
