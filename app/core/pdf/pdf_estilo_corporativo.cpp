@@ -152,11 +152,13 @@ BloquePdf seccionConBarraCorporativoPdf(const BloquePdf& cuerpo, bool acento, co
     opCuerpo.ancho = infinitoPdf;
     BloquePdf caja = cajaPdf(cuerpo, opCuerpo);
     if (expandir) caja = flexiblePdf(caja);
-    return columnaPdf(
-        {barraCorporativa(acento ? Paleta::naranja : Paleta::marino, rellenoPdf(9, 5),
-                          textoPdf(titulo, estiloCorporativo(8, Paleta::blanco, true, 0.6))),
-         caja},
-        {.cruce = CrucePdf::estirar, .minima = !expandir});
+    return columnaPdf({barraSeccionCorporativoPdf(acento, titulo), caja},
+                      {.cruce = CrucePdf::estirar, .minima = !expandir});
+}
+
+BloquePdf barraSeccionCorporativoPdf(bool acento, const QString& titulo) {
+    return barraCorporativa(acento ? Paleta::naranja : Paleta::marino, rellenoPdf(9, 5),
+                            textoPdf(titulo, estiloCorporativo(8, Paleta::blanco, true, 0.6)));
 }
 
 BloquePdf tarjetaSeccionCorporativoPdf(const QStringList& lineas, bool acento, const QString& titular,

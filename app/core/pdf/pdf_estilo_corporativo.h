@@ -73,6 +73,9 @@ BloquePdf encabezadoCorporativoPdf(const DatosEmpresaPdf& empresa, const QString
                                    const std::optional<QString>& tituloDocumento = std::nullopt);
 BloquePdf seccionConBarraCorporativoPdf(const BloquePdf& cuerpo, bool acento, const QString& titulo,
                                         bool expandir = false);
+// Solo la barra con el título de una sección, para la que arma su cuerpo en varios bloques
+// (una tabla que puede partirse entre páginas).
+BloquePdf barraSeccionCorporativoPdf(bool acento, const QString& titulo);
 BloquePdf tarjetaSeccionCorporativoPdf(const QStringList& lineas, bool acento, const QString& titular,
                                        const QString& titulo);
 BloquePdf bloqueTotalesCorporativoPdf(const QList<FilaTotalCorporativoPdf>& filas);

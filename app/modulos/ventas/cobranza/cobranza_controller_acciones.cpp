@@ -7,6 +7,10 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/clientes/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"
 
@@ -119,8 +123,26 @@ QCoro::Task<> CobranzaController::generarEstadoCuentaPdfCliente() {
         co_return;
     }
     if (cargando.value()) co_return;
-    // El servicio del estado de cuenta aún no existe en esta aplicación.
-    AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("Servicio de PDF no disponible"));
+    auto* servicio = buscarSiExiste<PdfEstadoCuentaClienteService>();
+    if (!servicio) {
+        AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("Servicio de PDF no disponible"));
+        co_return;
+    }
+    // Sin fecha final, el periodo llega hasta ahora.
+    const QDate desde = fechaInicio.value().value_or(ahora().date());
+    const QDate hasta = fechaFin.value().value_or(ahora().date());
+    QPointer<CobranzaController> yo(this);
+    cargando = true;
+    try {
+        auto trabajo = generarEstadoCuentaConProgreso(*servicio, clienteDesdeResumenCxc(*cliente), fechaInicioIso(),
+                                                      desde, hasta, fechaFinIso());
+        co_await std::move(trabajo);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Estado de cuenta"), mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Estado de cuenta"), QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) cargando = false;
 }
 
 } // namespace nuvra

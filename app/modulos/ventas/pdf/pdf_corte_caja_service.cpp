@@ -5,6 +5,7 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/pdf/tabla_corporativa_pdf.h"
 #include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -21,43 +22,6 @@ namespace nuvra {
 namespace {
 
 constexpr qreal margenCorteCaja = 5 * 72 / 25.4;
-const QColor rayaCorteCaja{0xF3, 0xF5, 0xF8};
-
-BloquePdf celdaCorteCaja(BloquePdf contenido, bool ultima, std::optional<QColor> fondo, qreal relleno) {
-    OpcionesCajaPdf op;
-    const BordePdf raya{0.5, PaletaCorporativaPdf::bordeClaro};
-    op.bordes = {raya, raya, ultima ? raya : BordePdf{}, raya};
-    op.fondo = fondo;
-    op.relleno = rellenoPdf(relleno);
-    return cajaPdf(std::move(contenido), op);
-}
-
-BloquePdf textoCeldaCorteCaja(const QString& texto, Qt::Alignment a) {
-    EstiloTextoPdf e;
-    e.fontSize = 8;
-    e.textAlign = a;
-    OpcionesCajaPdf op;
-    op.ancho = infinitoPdf;
-    return cajaPdf(textoCuerpoPdf(texto, e), op);
-}
-
-BloquePdf thCorteCaja(const QString& texto, Qt::Alignment a) {
-    OpcionesCajaPdf op;
-    op.ancho = infinitoPdf;
-    return cajaPdf(celdaThCorporativoPdf(texto, a), op);
-}
-
-// Una fila de celdas con sus proporciones (en décimas).
-BloquePdf filaCorteCaja(const QList<BloquePdf>& celdas, const QList<int>& flex) {
-    QList<BloquePdf> hijos;
-    for (int i = 0; i < celdas.size(); ++i)
-        hijos << flexiblePdf(celdas.at(i), flex.at(i));
-    return filaPdf(hijos, {.cruce = CrucePdf::estirar, .minima = false});
-}
-
-std::optional<QColor> fondoRayadoCorteCaja(int i) {
-    return i % 2 == 0 ? std::optional<QColor>(PaletaCorporativaPdf::blanco) : std::optional<QColor>(rayaCorteCaja);
-}
 
 BloquePdf tablaResumenCorteCaja(const CorteCaja& c) {
     QList<std::pair<QString, double>> filas{{QStringLiteral("Contado"), c.contado},
@@ -82,43 +46,37 @@ BloquePdf tablaResumenCorteCaja(const CorteCaja& c) {
     filas.append({QStringLiteral("Personal"), c.personal});
     filas.append({QStringLiteral("Importe ventas"), c.totalImporte});
 
+    const QList<ColumnaTablaCorporativaPdf> columnas{{22, Qt::AlignLeft}, {14, Qt::AlignRight}};
     QList<BloquePdf> r;
-    for (int i = 0; i < filas.size(); ++i) {
-        const auto fondo = fondoRayadoCorteCaja(i);
-        r << filaCorteCaja({celdaCorteCaja(textoCeldaCorteCaja(filas.at(i).first, Qt::AlignLeft), false, fondo, 4),
-                            celdaCorteCaja(textoCeldaCorteCaja(formatoMoneda(filas.at(i).second), Qt::AlignRight), true,
-                                           fondo, 4)},
-                           {22, 14});
-    }
+    for (int i = 0; i < filas.size(); ++i)
+        r << filaRayadaTablaCorporativaPdf(columnas, {filas.at(i).first, formatoMoneda(filas.at(i).second)}, i);
     return columnaPdf(r, {.cruce = CrucePdf::estirar});
 }
 
 BloquePdf tablaUsuariosCorteCaja(const CorteCaja& c) {
-    const QList<int> flex{22, 7, 11, 11, 11, 10, 10};
-    auto fila = [&](const QStringList& textos, std::optional<QColor> fondo, bool encabezado, qreal relleno) {
-        QList<BloquePdf> celdas;
-        for (int i = 0; i < textos.size(); ++i) {
-            const Qt::Alignment a = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
-            celdas << celdaCorteCaja(encabezado ? thCorteCaja(textos.at(i), a) : textoCeldaCorteCaja(textos.at(i), a),
-                                     i == textos.size() - 1, fondo, relleno);
-        }
-        return filaCorteCaja(celdas, flex);
-    };
-    QList<BloquePdf> r{fila({QStringLiteral("USUARIO"), QStringLiteral("DOCS"), QStringLiteral("CONTADO"),
-                             QStringLiteral("ABONOS"), QStringLiteral("COBRADO"), QStringLiteral("ENTREG."),
-                             QStringLiteral("PEND.")},
-                            PaletaCorporativaPdf::naranja, true, 0)};
+    QList<ColumnaTablaCorporativaPdf> columnas{{22, Qt::AlignLeft}};
+    for (int flex : {7, 11, 11, 11, 10, 10})
+        columnas.append({flex, Qt::AlignRight});
+    QList<BloquePdf> r{filaTitulosTablaCorporativaPdf(
+        columnas,
+        {QStringLiteral("USUARIO"), QStringLiteral("DOCS"), QStringLiteral("CONTADO"), QStringLiteral("ABONOS"),
+         QStringLiteral("COBRADO"), QStringLiteral("ENTREG."), QStringLiteral("PEND.")},
+        PaletaCorporativaPdf::naranja)};
     for (int i = 0; i < c.porUsuario.size(); ++i) {
         const CajaUsuarioResumen& u = c.porUsuario.at(i);
         const QString nombre = u.nombre.trimmed().isEmpty() ? u.etiquetaCorta() : u.nombre.trimmed();
-        r << fila({nombre, QString::number(u.documentos), formatoMoneda(u.contado), formatoMoneda(u.abonos),
-                   formatoMoneda(u.cobrado), formatoMoneda(u.entregado), formatoMoneda(u.pendiente)},
-                  fondoRayadoCorteCaja(i), false, 4);
+        r << filaRayadaTablaCorporativaPdf(columnas,
+                                           {nombre, QString::number(u.documentos), formatoMoneda(u.contado),
+                                            formatoMoneda(u.abonos), formatoMoneda(u.cobrado),
+                                            formatoMoneda(u.entregado), formatoMoneda(u.pendiente)},
+                                           i);
     }
     // Los totales del propio corte, no la suma de los renglones.
-    r << fila({QStringLiteral("TOTAL"), QString::number(c.documentos), formatoMoneda(c.contado), formatoMoneda(c.abonos),
-               formatoMoneda(c.cobrado), formatoMoneda(c.entregado), formatoMoneda(c.pendiente)},
-              PaletaCorporativaPdf::marino, true, 0);
+    r << filaTitulosTablaCorporativaPdf(columnas,
+                                        {QStringLiteral("TOTAL"), QString::number(c.documentos),
+                                         formatoMoneda(c.contado), formatoMoneda(c.abonos), formatoMoneda(c.cobrado),
+                                         formatoMoneda(c.entregado), formatoMoneda(c.pendiente)},
+                                        PaletaCorporativaPdf::marino);
     return columnaPdf(r, {.cruce = CrucePdf::estirar});
 }
 
