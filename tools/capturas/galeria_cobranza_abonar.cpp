@@ -128,7 +128,7 @@ void hojaFacturasCintaGaleria(QMainWindow& ventana) {
 } // namespace
 
 NUVRA_CAPTURA(cobranzaAbonar, {QStringLiteral("cobranza-abonar"), [] { return cobranzaAbonarGaleria(); }, {}, 760,
-                               {899, 900}})
+                               {420, 899, 900}})
 NUVRA_CAPTURA(cobranzaFacturasCinta,
               {QStringLiteral("cobranza-facturas-cinta"), [] { return cobranzaAbonarGaleria(); },
                [](QMainWindow& v) { hojaFacturasCintaGaleria(v); }, 760, {420, 900}})

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -11,6 +12,8 @@ DialogoTarjeta::DialogoTarjeta(QWidget* ventana, int ancho)
     tarjeta_ = new QFrame(this);
     tarjeta_->setObjectName(QStringLiteral("tarjetaDialogo"));
     tarjeta_->setProperty("dialogo", true);
+    // En una ventana angosta la tarjeta no pasa del ancho de la ventana menos su orilla.
+    if (ancho > 0 && ventana && ventana->width() > 32) ancho = std::min(ancho, ventana->width() - 32);
     if (ancho > 0) tarjeta_->setFixedWidth(ancho);
     columna_ = new QVBoxLayout(tarjeta_);
     columna_->setContentsMargins(24, 20, 24, 16);

@@ -137,6 +137,9 @@ CobranzaBarraAbonar::CobranzaBarraAbonar(CobranzaController& c, QWidget* parent)
     metodo_->setToolTip(QStringLiteral(u"Método de pago"));
     metodo_->setPlaceholderText(QStringLiteral(u"Método de pago"));
     metodo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // En un teléfono el método cede ancho antes que la cantidad y el botón (sin este mínimo
+    // lo fijaría el texto de ayuda).
+    metodo_->setMinimumWidth(96);
     connect(metodo_, &QComboBox::activated, this, [this](int idx) {
         const QString codigo = metodo_->itemData(idx).toString();
         if (!codigo.isEmpty()) c_.metodoPago = codigo;
@@ -144,8 +147,10 @@ CobranzaBarraAbonar::CobranzaBarraAbonar(CobranzaController& c, QWidget* parent)
 
     accion_ = new QPushButton(QStringLiteral("Abonar"), this);
     accion_->setObjectName(QStringLiteral("registrarMovimiento"));
-    accion_->setProperty("tipo", QStringLiteral("primario"));
-    accion_->setMinimumWidth(96);
+    accion_->setProperty("tipo", QStringLiteral("lleno"));
+    // El mínimo de la hoja de estilo es el de un botón corto: en un teléfono el renglón lo
+    // apretaría hasta cortar «Liquidar». Este mínimo también sobrevive al cambio de tema.
+    accion_->setStyleSheet(QStringLiteral("QPushButton { min-width: 64px; }"));
     auto* dentro = new QHBoxLayout(accion_);
     dentro->setContentsMargins(0, 0, 0, 0);
     girando_ = new IndicadorCircular(18, 2, accion_);

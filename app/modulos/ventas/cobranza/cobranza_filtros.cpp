@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/boton_fila.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/selector_cliente.h"
 #include "marco/lanzar.h"
@@ -113,13 +114,18 @@ CobranzaFiltros::CobranzaFiltros(CobranzaController& c, QWidget* parent)
 }
 
 QPushButton* CobranzaFiltros::chipFecha_(const QString& titulo, const QString& nombre, QLabel*& fecha) {
-    auto* b = new QPushButton(this);
+    auto* b = new BotonFila(this);
     b->setObjectName(nombre);
     b->setProperty("tipo", QStringLiteral("contorno"));
     b->setMinimumHeight(44);
-    b->setIcon(iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.primary, 18));
     auto* h = new QHBoxLayout(b);
-    h->setContentsMargins(34, 2, 8, 2);
+    h->setContentsMargins(8, 2, 4, 2);
+    h->setSpacing(4);
+    auto* icono = new QLabel(b);
+    icono->setPixmap(
+        iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.primary, 18).pixmap(18, 18));
+    icono->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(icono);
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     auto* t = new QLabel(titulo, b);
