@@ -4,6 +4,7 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
+#include "core/pdf/tabla_corporativa_pdf.h"
 #include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/control_dialogo_progreso.h"
@@ -23,7 +24,6 @@ constexpr qreal kMargenHistorialCinta = 5 * 72 / 25.4;
 // Una tabla larga se parte en tramos de este tamaño: un tramo que no cabe en lo que queda
 // de la página pasa entero a la siguiente.
 constexpr int kRenglonesTramoHistorialCinta = 28;
-const QColor kRayaHistorialCinta{0xF3, 0xF5, 0xF8};
 
 double centavosHistorialCinta(double v) {
     return std::round(v * 100) / 100;
@@ -56,39 +56,13 @@ struct TablaHistorialCinta {
     QList<QStringList> renglones;
 };
 
-BloquePdf celdaHistorialCinta(BloquePdf contenido, bool ultima, std::optional<QColor> fondo, qreal relleno) {
-    OpcionesCajaPdf op;
-    const BordePdf raya{0.5, PaletaCorporativaPdf::bordeClaro};
-    op.bordes = {raya, raya, ultima ? raya : BordePdf{}, raya};
-    op.fondo = fondo;
-    op.relleno = rellenoPdf(relleno);
-    return cajaPdf(std::move(contenido), op);
-}
-
 BloquePdf filaTablaHistorialCinta(const TablaHistorialCinta& t, const QStringList& textos, bool encabezado,
                                   int indice) {
-    QList<BloquePdf> hijos;
-    const std::optional<QColor> fondo =
-        encabezado ? std::optional<QColor>(PaletaCorporativaPdf::naranja)
-                   : std::optional<QColor>(indice % 2 == 0 ? PaletaCorporativaPdf::blanco : kRayaHistorialCinta);
-    for (int i = 0; i < textos.size(); ++i) {
-        const Qt::Alignment a = t.derecha.at(i) ? Qt::AlignRight : Qt::AlignLeft;
-        BloquePdf contenido;
-        if (encabezado) {
-            contenido = celdaThCorporativoPdf(textos.at(i), a);
-        } else {
-            EstiloTextoPdf e;
-            e.fontSize = 8;
-            e.textAlign = a;
-            contenido = textoCuerpoPdf(textos.at(i), e);
-        }
-        OpcionesCajaPdf ancho;
-        ancho.ancho = infinitoPdf;
-        hijos << flexiblePdf(celdaHistorialCinta(cajaPdf(std::move(contenido), ancho), i == textos.size() - 1,
-                                                 fondo, encabezado ? 0 : 4),
-                             t.flex.at(i));
-    }
-    return filaPdf(hijos, {.cruce = CrucePdf::estirar, .minima = false});
+    QList<ColumnaTablaCorporativaPdf> columnas;
+    for (qsizetype i = 0; i < t.flex.size(); ++i)
+        columnas.append({t.flex.at(i), t.derecha.at(i) ? Qt::AlignRight : Qt::AlignLeft});
+    return encabezado ? filaTitulosTablaCorporativaPdf(columnas, textos, PaletaCorporativaPdf::naranja)
+                      : filaRayadaTablaCorporativaPdf(columnas, textos, indice);
 }
 
 // Los tramos de la tabla, cada uno con su renglón de títulos; el primero va dentro de la
