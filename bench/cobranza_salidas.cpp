@@ -51,7 +51,10 @@ CintaCxcCliente cintaResumenBench() {
             m.textoCaptura = descuentos ? QStringLiteral("-%1 pronto pago").arg(50 + i * 5)
                                         : capturas[int((id * 7) % capturas.size())];
             m.concepto = m.textoCaptura.section(u' ', 1);
-            m.monto = descuentos ? -(50 + i * 5) : double((id * 3719) % 250000) / 100 - (i % 6 == 5 ? 900 : 0);
+            // Los abonos restan; los cargos van de centavos a 2 500 pesos.
+            m.monto = descuentos                       ? -(50 + i * 5)
+                      : m.textoCaptura.startsWith(u'-') ? -500
+                                                        : double((id * 3719) % 250000) / 100;
             m.estadoFactura = i % 7 == 0 ? QStringLiteral("FACTURADO") : QStringLiteral("LIBRE");
             grupo.subtotal += m.monto;
             grupo.movimientos << m;
