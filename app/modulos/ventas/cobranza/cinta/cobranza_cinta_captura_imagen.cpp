@@ -9,6 +9,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/portapapeles_imagen.h"
+#include "marco/segundo_plano.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -323,16 +324,23 @@ QCoro::Task<std::optional<QByteArray>> capturarCintaPng(QWidget* contexto, const
     vista.ensurePolished();
     const QSize logico = vista.sizeHint();
     vista.resize(logico);
+    // Opaca (el fondo es el del tema): el PNG lleva tres canales en lugar de cuatro.
     QImage imagen(QSize(static_cast<int>(std::ceil(logico.width() * kDprImagenCinta)),
                         static_cast<int>(std::ceil(logico.height() * kDprImagenCinta))),
-                  QImage::Format_ARGB32_Premultiplied);
+                  QImage::Format_RGB32);
     imagen.setDevicePixelRatio(kDprImagenCinta);
     imagen.fill(AppTheme::actual().colores.surface);
     vista.render(&imagen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!imagen.save(&buffer, "PNG") || png.isEmpty()) co_return std::nullopt;
+    // Codificar una cinta larga tarda cerca de un segundo: fuera del hilo de la ventana.
+    auto codificar = enSegundoPlano([imagen]() -> QByteArray {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imagen.save(&buffer, "PNG")) return {};
+        return png;
+    });
+    const QByteArray png = co_await std::move(codificar);
+    if (png.isEmpty()) co_return std::nullopt;
     co_return png;
 }
 
