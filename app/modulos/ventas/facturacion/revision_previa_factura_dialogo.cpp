@@ -4,7 +4,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
-#include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
@@ -15,10 +14,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -496,13 +493,14 @@ RevisionPreviaFacturaDialogo::mostrar(EntradaRevisionPreviaFactura entrada, QWid
 
 RevisionPreviaFacturaVentana::RevisionPreviaFacturaVentana(QWidget* ventana,
                                                            EntradaRevisionPreviaFactura entrada)
-    : DialogoKit(ventana, true)
+    : VentanaRevisionFactura(ventana,
+                             {QStringLiteral("tarjetaRevision"), QStringLiteral("contenidoRevision"),
+                              QStringLiteral("medioRevision")},
+                             640, entrada.validacion)
     , entrada_(std::move(entrada)) {
     setObjectName(QStringLiteral("revisionPreviaFactura"));
     setAccessibleName(QStringLiteral(u"Revisión previa"));
-    // El estado, en este orden.
-    validacion_ = entrada_.validacion;
-    capturando_ = false;
+    // El estado, en este orden (la validación y la captura, en el marco).
     opcionesIva_ = opcionesModoIvaFactura(entrada_.creditoAdmiteAgregarIva, entrada_.contadoAdmiteAgregarIva);
     modoIva_ = entrada_.sinIva && !opcionesIva_.isEmpty() ? opcionesIva_.first().modo : QString();
     baseIva_.clear();
@@ -519,20 +517,6 @@ RevisionPreviaFacturaVentana::RevisionPreviaFacturaVentana(QWidget* ventana,
         entrada_.esPublicoGeneral ? QStringLiteral("S01") : entrada_.usoCfdiInicial.trimmed().toUpper();
     usosCfdi_ = usosCfdiParaFacturaVenta(
         entrada_.esPublicoGeneral ? QStringLiteral("616") : entrada_.regimenFiscalCliente, usoCfdi_);
-    pantallaCompacta_ = anchoVentana(ventana) < RevisionPreviaFacturaDialogo::kAnchoCompacto;
-
-    tarjeta_ = new QFrame(this);
-    tarjeta_->setObjectName(QStringLiteral("tarjetaRevision"));
-    tarjeta_->setProperty("dialogo", !pantallaCompacta_);
-    if (pantallaCompacta_) {
-        tarjeta_->setAutoFillBackground(true);
-        QPalette pal = tarjeta_->palette();
-        pal.setColor(QPalette::Window, AppTheme::actual().dialogo.fondo);
-        tarjeta_->setPalette(pal);
-    }
-    columna_ = new QVBoxLayout(tarjeta_);
-    columna_->setContentsMargins(0, 0, 0, 0);
-    columna_->setSpacing(0);
     redibujar_();
 }
 
@@ -568,37 +552,12 @@ void RevisionPreviaFacturaVentana::timbrar_() {
     cerrarCon(seleccionActual());
 }
 
-void RevisionPreviaFacturaVentana::redibujar_() {
-    // El contenido viejo se va después: quien pidió el dibujo puede ser uno de sus campos.
-    if (contenido_) {
-        contenido_->hide();
-        columna_->removeWidget(contenido_);
-        contenido_->deleteLater();
-    }
-    contenido_ = new QWidget(tarjeta_);
-    contenido_->setObjectName(QStringLiteral("contenidoRevision"));
-    auto* v = new QVBoxLayout(contenido_);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(encabezado_());
-    auto* desplazable = new QScrollArea(contenido_);
-    desplazable->setObjectName(QStringLiteral("medioRevision"));
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setWidgetResizable(true);
-    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazable->setWidget(medio_());
-    v->addWidget(desplazable, 1);
-    v->addWidget(pie_());
-    columna_->addWidget(contenido_);
-    acomodar_();
-}
-
 QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     const auto& colores = AppTheme::actual().colores;
     auto* cab = new QWidget;
     cab->setObjectName(QStringLiteral("encabezadoRevision"));
     auto* h = new QHBoxLayout(cab);
-    h->setContentsMargins(20, 16, pantallaCompacta_ ? 8 : 20, 8);
+    h->setContentsMargins(20, 16, pantallaCompacta() ? 8 : 20, 8);
     h->setSpacing(12);
     auto* tile = new QFrame(cab);
     tile->setFixedSize(44, 44);
@@ -642,7 +601,7 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     col->addWidget(chip);
     h->addLayout(col, 1);
 
-    if (pantallaCompacta_) {
+    if (pantallaCompacta()) {
         auto* cerrar = new QToolButton(cab);
         cerrar->setObjectName(QStringLiteral("cerrar"));
         cerrar->setToolTip(QStringLiteral("Cerrar"));
@@ -655,7 +614,7 @@ QWidget* RevisionPreviaFacturaVentana::encabezado_() {
     return cab;
 }
 
-QWidget* RevisionPreviaFacturaVentana::medio_() {
+QWidget* RevisionPreviaFacturaVentana::cuerpo_() {
     auto* medio = new QWidget;
     auto* v = new QVBoxLayout(medio);
     v->setContentsMargins(20, 16, 20, 8);
@@ -680,7 +639,7 @@ QWidget* RevisionPreviaFacturaVentana::medio_() {
     v->addWidget(RevisionPreviaFacturaDialogo::tarjetaConceptos_(
         validacion_.conceptos, capturando_,
         [yo](const ConceptoRevisionFactura& c) {
-            if (yo) lanzar(RevisionPreviaFacturaVentana::capturar_(yo, c), QStringLiteral("Revisión previa"));
+            if (yo) lanzar(capturar_(yo.data(), yo->entrada_.onCapturar, c), QStringLiteral("Revisión previa"));
         },
         {}));
     v->addSpacing(14);
@@ -789,66 +748,6 @@ QWidget* RevisionPreviaFacturaVentana::pie_() {
         fila->addWidget(b);
     v->addWidget(botones);
     return pie;
-}
-
-QCoro::Task<> RevisionPreviaFacturaVentana::capturar_(QPointer<RevisionPreviaFacturaVentana> yo,
-                                                      ConceptoRevisionFactura concepto) {
-    if (!yo || yo->capturando_ || !yo->entrada_.onCapturar) co_return;
-    yo->capturando_ = true;
-    yo->redibujar_();
-    CapturarConceptoRevision accion = yo->entrada_.onCapturar;
-    try {
-        auto tarea = accion(std::move(concepto));
-        std::optional<ResultadoValidacionFactura> r = co_await std::move(tarea);
-        if (yo && r) yo->validacion_ = std::move(*r);
-    } catch (...) {
-        // La falla sigue su camino, pero la revisión no se queda bloqueada.
-        if (yo) {
-            yo->capturando_ = false;
-            yo->redibujar_();
-        }
-        throw;
-    }
-    if (!yo) co_return;
-    yo->capturando_ = false;
-    yo->redibujar_();
-}
-
-void RevisionPreviaFacturaVentana::acomodar_() {
-    if (!tarjeta_) return;
-    const QRect zona = rect();
-    if (pantallaCompacta_) {
-        tarjeta_->setGeometry(zona);
-        return;
-    }
-    const int ancho = std::max(0, std::min(520, zona.width() - 40));
-    const int altoMax = std::max(0, std::min(640, zona.height() - 48));
-    int alto = altoMax;
-    if (contenido_) {
-        // Solo la altura que pide el contenido, sin pasar del máximo.
-        auto* medio = contenido_->findChild<QScrollArea*>(QStringLiteral("medioRevision"));
-        int pedido = 0;
-        for (QWidget* w : {contenido_->findChild<QWidget*>(QStringLiteral("encabezadoRevision")),
-                           medio ? medio->widget() : nullptr,
-                           contenido_->findChild<QWidget*>(QStringLiteral("pieRevision"))}) {
-            if (!w) continue;
-            pedido += w->hasHeightForWidth() ? w->heightForWidth(ancho) : w->sizeHint().height();
-        }
-        alto = std::min(altoMax, pedido + 2);
-    }
-    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho,
-                          alto);
-}
-
-void RevisionPreviaFacturaVentana::resizeEvent(QResizeEvent* evento) {
-    DialogoKit::resizeEvent(evento);
-    acomodar_();
-}
-
-void RevisionPreviaFacturaVentana::paintEvent(QPaintEvent*) {
-    if (pantallaCompacta_) return;
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
 }
 
 } // namespace nuvra

@@ -2,6 +2,7 @@
 
 #include "core/ui/dialogo_kit.h"
 #include "modulos/ventas/facturacion/seleccion_timbrado_cfdi.h"
+#include "modulos/ventas/facturacion/ventana_revision_factura.h"
 #include "models/clave_sat_item.h"
 #include "modulos/ventas/services/venta_facturacion_sat_helper.h"
 #include "modulos/ventas/services/venta_facturacion_validacion_service.h"
@@ -18,10 +19,6 @@ class QVBoxLayout;
 
 namespace nuvra {
 
-// Captura las claves de un renglón, las guarda y revisa otra vez el documento; nada si
-// el usuario canceló.
-using CapturarConceptoRevision =
-    std::function<QCoro::Task<std::optional<ResultadoValidacionFactura>>(ConceptoRevisionFactura)>;
 using AccionSeleccionTimbrado = std::function<QCoro::Task<>(SeleccionTimbradoCfdi)>;
 using AlElegirCodigo = std::function<void(const QString&)>;
 
@@ -109,7 +106,7 @@ public:
     static const QList<CodigoEtiquetaSat>& metodosPagoSat();
 
     // Ancho por debajo del cual la revisión ocupa la pantalla entera.
-    static constexpr int kAnchoCompacto = 600;
+    static constexpr int kAnchoCompacto = VentanaRevisionFactura::kAnchoCompacto;
 
     // Una tarjeta de renglones "Etiqueta: valor" con su icono y su título (la del cliente y
     // la de la empresa).
@@ -124,37 +121,23 @@ private:
 };
 
 // La ventana de la revisión (también para la galería y las pruebas).
-class RevisionPreviaFacturaVentana : public DialogoKit {
+class RevisionPreviaFacturaVentana : public VentanaRevisionFactura {
     Q_OBJECT
 public:
     RevisionPreviaFacturaVentana(QWidget* ventana, EntradaRevisionPreviaFactura entrada);
 
-    bool pantallaCompacta() const { return pantallaCompacta_; }
-    bool capturando() const { return capturando_; }
-    const ResultadoValidacionFactura& validacion() const { return validacion_; }
     SeleccionTimbradoCfdi seleccionActual() const;
-    QFrame* tarjeta() const { return tarjeta_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent* evento) override;
 
 private:
-    void redibujar_();
-    void acomodar_();
-    QWidget* encabezado_();
-    QWidget* medio_();
-    QWidget* pie_();
+    QWidget* encabezado_() override;
+    QWidget* cuerpo_() override;
+    QWidget* pie_() override;
     bool preguntaBase_() const;
     bool faltaBase_() const;
     bool revisarBase_() const;
     void timbrar_();
-    static QCoro::Task<> capturar_(QPointer<RevisionPreviaFacturaVentana> yo,
-                                   ConceptoRevisionFactura concepto);
 
     EntradaRevisionPreviaFactura entrada_;
-    ResultadoValidacionFactura validacion_;
-    bool capturando_ = false;
     QList<OpcionModoIva> opcionesIva_;
     QString modoIva_;
     QString baseIva_;
@@ -162,11 +145,6 @@ private:
     QString formaPagoSat_;
     QString usoCfdi_;
     QList<ClaveSatItem> usosCfdi_;
-    bool pantallaCompacta_ = false;
-
-    QFrame* tarjeta_ = nullptr;
-    QVBoxLayout* columna_ = nullptr;
-    QWidget* contenido_ = nullptr;
 };
 
 } // namespace nuvra

@@ -3,7 +3,6 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
-#include "core/ui/ancho_ventana.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -12,11 +11,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,29 +82,16 @@ RevisionFacturaCintaDialogo::mostrar(EntradaRevisionFacturaCinta entrada, QWidge
 }
 
 RevisionFacturaCintaVentana::RevisionFacturaCintaVentana(QWidget* ventana, EntradaRevisionFacturaCinta entrada)
-    : DialogoKit(ventana, true)
+    : VentanaRevisionFactura(ventana,
+                             {QStringLiteral("tarjetaRevisionCinta"), QStringLiteral("contenidoRevisionCinta"),
+                              QStringLiteral("cuerpoRevisionCinta")},
+                             680, entrada.validacion)
     , entrada_(std::move(entrada)) {
     setObjectName(QStringLiteral("revisionFacturaCinta"));
     setAccessibleName(QStringLiteral(u"Revisión antes de facturar"));
-    validacion_ = entrada_.validacion;
     eleccion_ = eleccionInicialFacturaCinta(entrada_.formaPagoEmpresa, entrada_.esPublicoGeneral,
                                             entrada_.regimenFiscalCliente, entrada_.usoCfdiCliente);
     usosCfdi_ = usosCfdiParaFacturaVenta(eleccion_.regimenUsos, eleccion_.usoCfdi);
-    // Se decide una vez, al abrir: un cambio de tamaño después no cambia la forma.
-    angosta_ = anchoVentana(ventana) < RevisionPreviaFacturaDialogo::kAnchoCompacto;
-
-    tarjeta_ = new QFrame(this);
-    tarjeta_->setObjectName(QStringLiteral("tarjetaRevisionCinta"));
-    tarjeta_->setProperty("dialogo", !angosta_);
-    if (angosta_) {
-        tarjeta_->setAutoFillBackground(true);
-        QPalette pal = tarjeta_->palette();
-        pal.setColor(QPalette::Window, AppTheme::actual().dialogo.fondo);
-        tarjeta_->setPalette(pal);
-    }
-    columna_ = new QVBoxLayout(tarjeta_);
-    columna_->setContentsMargins(0, 0, 0, 0);
-    columna_->setSpacing(0);
     redibujar_();
 }
 
@@ -118,38 +101,13 @@ RevisionFacturaCintaVentana::Estado RevisionFacturaCintaVentana::estado() const 
     return Estado::soloClavesSat;
 }
 
-void RevisionFacturaCintaVentana::redibujar_() {
-    // El contenido viejo se va después: quien pidió el dibujo puede ser uno de sus campos.
-    if (contenido_) {
-        contenido_->hide();
-        columna_->removeWidget(contenido_);
-        contenido_->deleteLater();
-    }
-    contenido_ = new QWidget(tarjeta_);
-    contenido_->setObjectName(QStringLiteral("contenidoRevisionCinta"));
-    auto* v = new QVBoxLayout(contenido_);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(encabezado_());
-    auto* desplazable = new QScrollArea(contenido_);
-    desplazable->setObjectName(QStringLiteral("cuerpoRevisionCinta"));
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setWidgetResizable(true);
-    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazable->setWidget(cuerpo_());
-    v->addWidget(desplazable, 1);
-    v->addWidget(pieAcciones_());
-    columna_->addWidget(contenido_);
-    acomodar_();
-}
-
 QWidget* RevisionFacturaCintaVentana::encabezado_() {
     const auto& colores = AppTheme::actual().colores;
     const bool bloquea = estado() == Estado::bloqueado;
     auto* cab = new QWidget;
     cab->setObjectName(QStringLiteral("encabezadoRevisionCinta"));
     auto* h = new QHBoxLayout(cab);
-    h->setContentsMargins(20, 16, angosta_ ? 8 : 20, 8);
+    h->setContentsMargins(20, 16, pantallaCompacta() ? 8 : 20, 8);
     h->setSpacing(12);
     auto* cuadro = new QFrame(cab);
     cuadro->setFixedSize(44, 44);
@@ -178,7 +136,7 @@ QWidget* RevisionFacturaCintaVentana::encabezado_() {
     col->addWidget(chipEstado_(cab), 0, Qt::AlignLeft);
     h->addLayout(col, 1);
 
-    if (angosta_) {
+    if (pantallaCompacta()) {
         auto* cerrar = new QToolButton(cab);
         cerrar->setObjectName(QStringLiteral("cerrar"));
         cerrar->setToolTip(QStringLiteral("Cerrar"));
@@ -293,7 +251,7 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
     v->addWidget(RevisionPreviaFacturaDialogo::listaConceptosRevision(
         validacion_.conceptos, capturando_,
         [yo](const ConceptoRevisionFactura& c) {
-            if (yo) lanzar(RevisionFacturaCintaVentana::capturar_(yo, c), kOrigenRevisionCinta);
+            if (yo) lanzar(capturar_(yo.data(), yo->entrada_.onCapturar, c), kOrigenRevisionCinta);
         },
         renglonCapturableCinta));
 
@@ -321,7 +279,7 @@ QWidget* RevisionFacturaCintaVentana::cuerpo_() {
     return cuerpo;
 }
 
-QWidget* RevisionFacturaCintaVentana::pieAcciones_() {
+QWidget* RevisionFacturaCintaVentana::pie_() {
     auto* pie = new QWidget;
     pie->setObjectName(QStringLiteral("pieRevisionCinta"));
     auto* v = new QVBoxLayout(pie);
@@ -358,66 +316,6 @@ QWidget* RevisionFacturaCintaVentana::pieAcciones_() {
         fila->addWidget(b);
     v->addWidget(botones);
     return pie;
-}
-
-QCoro::Task<> RevisionFacturaCintaVentana::capturar_(QPointer<RevisionFacturaCintaVentana> yo,
-                                                     ConceptoRevisionFactura concepto) {
-    if (!yo || yo->capturando_ || !yo->entrada_.onCapturar) co_return;
-    yo->capturando_ = true;
-    yo->redibujar_();
-    CapturarConceptoRevision accion = yo->entrada_.onCapturar;
-    try {
-        auto tarea = accion(std::move(concepto));
-        std::optional<ResultadoValidacionFactura> r = co_await std::move(tarea);
-        if (yo && r) yo->validacion_ = std::move(*r);
-    } catch (...) {
-        // La falla sigue su camino, pero la revisión no se queda bloqueada.
-        if (yo) {
-            yo->capturando_ = false;
-            yo->redibujar_();
-        }
-        throw;
-    }
-    if (!yo) co_return;
-    yo->capturando_ = false;
-    yo->redibujar_();
-}
-
-void RevisionFacturaCintaVentana::acomodar_() {
-    if (!tarjeta_) return;
-    const QRect zona = rect();
-    if (angosta_) {
-        tarjeta_->setGeometry(zona);
-        return;
-    }
-    const int ancho = std::max(0, std::min(520, zona.width() - 40));
-    const int altoMax = std::max(0, std::min(680, zona.height() - 48));
-    int alto = altoMax;
-    if (contenido_) {
-        // Solo la altura que pide el contenido, sin pasar del máximo.
-        auto* cuerpo = contenido_->findChild<QScrollArea*>(QStringLiteral("cuerpoRevisionCinta"));
-        int pedido = 0;
-        for (QWidget* w : {contenido_->findChild<QWidget*>(QStringLiteral("encabezadoRevisionCinta")),
-                           cuerpo ? cuerpo->widget() : nullptr,
-                           contenido_->findChild<QWidget*>(QStringLiteral("pieRevisionCinta"))}) {
-            if (!w) continue;
-            pedido += w->hasHeightForWidth() ? w->heightForWidth(ancho) : w->sizeHint().height();
-        }
-        alto = std::min(altoMax, pedido + 2);
-    }
-    tarjeta_->setGeometry(zona.x() + (zona.width() - ancho) / 2, zona.y() + (zona.height() - alto) / 2, ancho,
-                          alto);
-}
-
-void RevisionFacturaCintaVentana::resizeEvent(QResizeEvent* evento) {
-    DialogoKit::resizeEvent(evento);
-    acomodar_();
-}
-
-void RevisionFacturaCintaVentana::paintEvent(QPaintEvent*) {
-    if (angosta_) return;
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
 }
 
 } // namespace nuvra

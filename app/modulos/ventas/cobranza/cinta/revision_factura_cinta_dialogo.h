@@ -42,43 +42,25 @@ public:
 };
 
 // La ventana de la revisión (también para la galería y las pruebas).
-class RevisionFacturaCintaVentana : public DialogoKit {
+class RevisionFacturaCintaVentana : public VentanaRevisionFactura {
     Q_OBJECT
 public:
     enum class Estado { listo, bloqueado, soloClavesSat };
 
     RevisionFacturaCintaVentana(QWidget* ventana, EntradaRevisionFacturaCinta entrada);
 
-    bool angosta() const { return angosta_; }
-    bool capturando() const { return capturando_; }
-    const ResultadoValidacionFactura& validacion() const { return validacion_; }
     Estado estado() const;
     SeleccionTimbradoCfdi seleccionActual() const { return eleccion_.seleccionActual(); }
-    QFrame* tarjeta() const { return tarjeta_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent* evento) override;
 
 private:
-    void redibujar_();
-    void acomodar_();
-    QWidget* encabezado_();
+    QWidget* encabezado_() override;
     QWidget* chipEstado_(QWidget* padre);
-    QWidget* cuerpo_();
-    QWidget* pieAcciones_();
-    static QCoro::Task<> capturar_(QPointer<RevisionFacturaCintaVentana> yo, ConceptoRevisionFactura concepto);
+    QWidget* cuerpo_() override;
+    QWidget* pie_() override;
 
     EntradaRevisionFacturaCinta entrada_;
-    ResultadoValidacionFactura validacion_;
-    bool capturando_ = false;
-    bool angosta_ = false;
     EleccionPagoFacturaCinta eleccion_;
     QList<ClaveSatItem> usosCfdi_;
-
-    QFrame* tarjeta_ = nullptr;
-    QVBoxLayout* columna_ = nullptr;
-    QWidget* contenido_ = nullptr;
 };
 
 // La página «Factura sin timbrar» de un documento de la cinta que quedó sin CFDI; cierra con

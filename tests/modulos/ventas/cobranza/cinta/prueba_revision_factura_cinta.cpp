@@ -295,7 +295,7 @@ private Q_SLOTS:
         auto espera = RevisionFacturaCintaDialogo::mostrar(EntradaRevisionFacturaCinta{}, ventana_.get());
         RevisionFacturaCintaVentana* angosta = nullptr;
         QVERIFY(hastaQue([&] { return (angosta = ventana_->findChild<RevisionFacturaCintaVentana*>()) != nullptr; }));
-        QVERIFY(angosta->angosta());
+        QVERIFY(angosta->pantallaCompacta());
         QTest::mouseClick(angosta->findChild<QToolButton*>(QStringLiteral("cerrar")), Qt::LeftButton);
         QVERIFY(!esperar(std::move(espera)).has_value());
     }
