@@ -19,4 +19,24 @@ QMap<QString, QString> parametrosDeConsulta(const QString& ruta) {
     return r;
 }
 
+std::optional<qint64> idDeArgumento(const QVariantMap& argumentos, const QString& clave) {
+    const QVariant v = argumentos.value(clave);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const qint64 id = v.toLongLong();
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
 } // namespace nuvra::ruta

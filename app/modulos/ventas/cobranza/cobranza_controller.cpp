@@ -12,6 +12,7 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
@@ -38,22 +39,6 @@ const QString kMetodoTerminal = QStringLiteral("TERMINAL_MP");
 double centavosCobranza(double v) { return std::round(v * 100) / 100; }
 
 QString dosDecimalesCobranza(double v) { return QString::number(centavosCobranza(v), 'f', 2); }
-
-bool esEnteroVariantCobranza(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<double> montoDeCampoCobranza(const TextoEditable& campo) {
     return parsearMontoCapturado(campo.texto().trimmed());
@@ -146,10 +131,8 @@ void CobranzaController::onInit() {
 void CobranzaController::aplicarArgumentosEntrada_(const QVariant& argumentos) {
     if (argumentos.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap m = argumentos.toMap();
-    const QVariant idC = m.value(QStringLiteral("idCliente"));
-    if (esEnteroVariantCobranza(idC) && idC.toLongLong() > 0) idClienteEntrada_ = idC.toLongLong();
-    const QVariant idV = m.value(QStringLiteral("idVenta"));
-    if (esEnteroVariantCobranza(idV) && idV.toLongLong() > 0) idVentaEntrada_ = idV.toLongLong();
+    if (const auto id = ruta::idDeArgumento(m, QStringLiteral("idCliente"))) idClienteEntrada_ = *id;
+    if (const auto id = ruta::idDeArgumento(m, QStringLiteral("idVenta"))) idVentaEntrada_ = *id;
 }
 
 void CobranzaController::onClose() {

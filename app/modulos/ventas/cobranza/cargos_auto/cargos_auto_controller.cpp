@@ -6,6 +6,7 @@
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "services/api_cliente_service.h"
 #include "services/empresa_contexto_service.h"
@@ -17,22 +18,6 @@ namespace nuvra {
 namespace {
 
 const QString kTituloCargosAuto = QStringLiteral(u"Cargos automáticos");
-
-bool esEnteroArgumentoCargosAuto(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QCoro::Task<> abrirCintaConNavegador(QVariantMap argumentos) {
     if (auto* nav = Navegador::actual()) {
@@ -77,9 +62,9 @@ void CargosAutoController::onInit() {
 void CargosAutoController::leerArgumentos_(const QVariant& argumentos) {
     if (argumentos.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap m = argumentos.toMap();
-    const QVariant id = m.value(QStringLiteral("idCliente"));
-    if (!esEnteroArgumentoCargosAuto(id) || id.toLongLong() <= 0) return;
-    idClienteFiltro = id.toLongLong();
+    const auto id = ruta::idDeArgumento(m, QStringLiteral("idCliente"));
+    if (!id) return;
+    idClienteFiltro = *id;
     const QVariant nombre = m.value(QStringLiteral("nombreCliente"));
     nombreClienteFiltro = nombre.isValid() ? nombre.toString().trimmed() : QString();
 }

@@ -7,6 +7,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/cinta_archivar_saldados.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
@@ -25,22 +26,6 @@ namespace nuvra {
 namespace {
 
 const QString kTituloCinta = QStringLiteral("Cinta");
-
-bool esEnteroVariantCinta(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<QString> textoArgumentoCinta(const QVariantMap& m, const QString& clave) {
     const QVariant v = m.value(clave);
@@ -94,8 +79,7 @@ void CobranzaCintaController::onInit() {
 void CobranzaCintaController::leerArgumentos_(const QVariant& argumentos) {
     if (argumentos.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap m = argumentos.toMap();
-    const QVariant id = m.value(QStringLiteral("idCliente"));
-    if (esEnteroVariantCinta(id) && id.toLongLong() > 0) idCliente = id.toLongLong();
+    if (const auto id = ruta::idDeArgumento(m, QStringLiteral("idCliente"))) idCliente = *id;
     if (auto nombre = textoArgumentoCinta(m, QStringLiteral("nombreCliente"))) nombreCliente = *nombre;
     if (auto grupo = textoArgumentoCinta(m, QStringLiteral("grupoActivo"))) grupoActivo = *grupo;
 }
