@@ -10,6 +10,7 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/navegacion/ruta.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "marco/texto_editable.h"
@@ -56,23 +57,7 @@ void AbonosVentaController::onClose() {
 
 std::optional<qint64> AbonosVentaController::idVentaDeArgumentos(const QVariant& argumentos) {
     if (argumentos.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariant v = argumentos.toMap().value(QStringLiteral("idVenta"));
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        break;
-    default:
-        return std::nullopt;
-    }
-    const qint64 id = v.toLongLong();
-    if (id <= 0) return std::nullopt;
-    return id;
+    return ruta::idDeArgumento(argumentos.toMap(), QStringLiteral("idVenta"));
 }
 
 std::optional<double> AbonosVentaController::leerMontoAbono(const QString& texto) {
