@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -76,6 +77,17 @@ void IndicadorCircular::paintEvent(QPaintEvent*) {
     } else {
         p.drawArc(caja, 90 * 16, int(-*valor_ * 360 * 16));
     }
+}
+
+QWidget* paginaCargandoCentrada(const QString& nombre) {
+    auto* pagina = new QWidget;
+    auto* columna = new QVBoxLayout(pagina);
+    auto* circulo = new IndicadorCircular(36, 3, pagina);
+    circulo->setObjectName(nombre);
+    columna->addStretch();
+    columna->addWidget(circulo, 0, Qt::AlignHCenter);
+    columna->addStretch();
+    return pagina;
 }
 
 } // namespace nuvra

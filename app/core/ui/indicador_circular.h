@@ -43,4 +43,8 @@ private:
     QVariantAnimation* giro_ = nullptr;
 };
 
+// Una página que solo muestra un indicador de 36 px al centro, el de una pantalla que carga
+// antes de tener nada que mostrar; `nombre` es el del indicador.
+QWidget* paginaCargandoCentrada(const QString& nombre);
+
 } // namespace nuvra

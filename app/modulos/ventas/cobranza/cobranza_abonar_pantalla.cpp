@@ -98,14 +98,7 @@ CobranzaAbonarPantalla::CobranzaAbonarPantalla(QWidget* parent)
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Abonos a Notas de Clientes"), {}, this));
 
     pila_ = new QStackedWidget(this);
-    auto* esperaW = new QWidget;
-    auto* espera = new QVBoxLayout(esperaW);
-    auto* circulo = new IndicadorCircular(36, 3, esperaW);
-    circulo->setObjectName(QStringLiteral("cargandoCobranza"));
-    espera->addStretch();
-    espera->addWidget(circulo, 0, Qt::AlignHCenter);
-    espera->addStretch();
-    pila_->addWidget(esperaW);
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoCobranza")));
 
     auto* cuerpo = new QWidget;
     auto* cv = new QVBoxLayout(cuerpo);

@@ -66,14 +66,7 @@ CobranzaHistorial::CobranzaHistorial(CobranzaController& c, QWidget* parent)
     v->setContentsMargins(12, 12, 12, 12);
     pila_ = new QStackedWidget(this);
 
-    auto* esperaW = new QWidget;
-    auto* espera = new QVBoxLayout(esperaW);
-    auto* circulo = new IndicadorCircular(36, 3, esperaW);
-    circulo->setObjectName(QStringLiteral("cargandoHistorial"));
-    espera->addStretch();
-    espera->addWidget(circulo, 0, Qt::AlignHCenter);
-    espera->addStretch();
-    pila_->addWidget(esperaW);
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoHistorial")));
 
     auto* vacio = new QLabel(QStringLiteral("Sin abonos en el rango de fechas"));
     vacio->setObjectName(QStringLiteral("sinAbonosHistorial"));

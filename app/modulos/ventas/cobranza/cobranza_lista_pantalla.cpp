@@ -80,14 +80,7 @@ CobranzaPantalla::CobranzaPantalla(QWidget* parent)
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Cobranza"), op, this));
 
     pila_ = new QStackedWidget;
-    auto* esperaW = new QWidget;
-    auto* espera = new QVBoxLayout(esperaW);
-    auto* circulo = new IndicadorCircular(36, 3);
-    circulo->setObjectName(QStringLiteral("cargandoCobranza"));
-    espera->addStretch();
-    espera->addWidget(circulo, 0, Qt::AlignHCenter);
-    espera->addStretch();
-    pila_->addWidget(esperaW);
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoCobranza")));
 
     auto* cuerpo = new QWidget;
     auto* v = new QVBoxLayout(cuerpo);

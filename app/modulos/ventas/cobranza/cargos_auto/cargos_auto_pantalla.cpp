@@ -82,14 +82,7 @@ CargosAutoPantalla::CargosAutoPantalla(QWidget* parent)
     raiz->addWidget(divisor);
 
     pila_ = new QStackedWidget;
-    auto* esperaW = new QWidget;
-    auto* espera = new QVBoxLayout(esperaW);
-    auto* circulo = new IndicadorCircular(36, 3);
-    circulo->setObjectName(QStringLiteral("cargandoCargosAuto"));
-    espera->addStretch();
-    espera->addWidget(circulo, 0, Qt::AlignHCenter);
-    espera->addStretch();
-    pila_->addWidget(esperaW);
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoCargosAuto")));
 
     modelo_ = new ModeloPanelCargosAuto(this);
     DelegadoPanelCargosAuto::Acciones acciones;

@@ -181,14 +181,7 @@ CobranzaCintaPantalla::CobranzaCintaPantalla(QWidget* parent)
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Cinta"), op, this));
 
     pila_ = new QStackedWidget;
-    auto* esperaW = new QWidget;
-    auto* espera = new QVBoxLayout(esperaW);
-    auto* circulo = new IndicadorCircular(36, 3);
-    circulo->setObjectName(QStringLiteral("cargandoCinta"));
-    espera->addStretch();
-    espera->addWidget(circulo, 0, Qt::AlignHCenter);
-    espera->addStretch();
-    pila_->addWidget(esperaW);
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoCinta")));
     pila_->addWidget(construirCuerpo_());
     raiz->addWidget(pila_, 1);
 
