@@ -157,7 +157,8 @@ QString seccionBotones(const TemaApp& t) {
     const auto& contorno = t.botonContorno;
     const auto& texto = t.botonTexto;
     // Los botones sin borde llevan uno transparente del mismo ancho: así los tres tipos
-    // miden lo mismo y el foco no cambia el tamaño.
+    // miden lo mismo y el foco no cambia el tamaño. Un segmento (botón de contorno que se
+    // marca, uno de un grupo de opciones) se ve lleno cuando está elegido.
     return rellenar(QStringLiteral(R"(
 QPushButton {
     background-color: $contornoFondo; color: $contornoTexto; border: $contornoBorde;
@@ -185,6 +186,9 @@ QPushButton[tipo="texto"]:hover { background-color: $textoHover; }
 QPushButton[tipo="texto"]:pressed { background-color: $textoPresion; }
 QPushButton[tipo="texto"]:focus { border-color: $textoHover; }
 QPushButton[tipo="texto"]:disabled { color: $textoDeshabilitado; background-color: transparent; }
+QPushButton[tipo="segmento"]:checked {
+    background-color: $segmentoFondo; color: $segmentoTexto; border-color: $segmentoTexto;
+}
 QPushButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right; right: 8px; }
 )"),
                     {
@@ -212,6 +216,8 @@ QPushButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: c
                         {"textoPresion", css(conOpacidadRelativa(texto.texto, 0.12))},
                         {"textoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.38))},
                         {"bordeDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.12))},
+                        {"segmentoFondo", css(c.primaryContainer)},
+                        {"segmentoTexto", css(c.onPrimaryContainer)},
                         {"fondoDeshabilitado", css(conOpacidadRelativa(c.onSurface, 0.12))},
                     });
 }
