@@ -272,8 +272,12 @@ private Q_SLOTS:
             QCOMPARE(p->findChild<QPushButton*>(QStringLiteral("confirmar"))->text(), boton);
             tocar(p, si ? "confirmar" : "cancelar");
             QTRY_VERIFY(!modalTitulada(titulo));
-            QTest::qWait(20);
-            QCOMPARE(backend_->peticiones(metodo, ruta).size(), si ? 1 : 0);
+            if (si) {
+                QTRY_COMPARE(backend_->peticiones(metodo, ruta).size(), 1);
+            } else {
+                QTest::qWait(20);
+                QCOMPARE(backend_->peticiones(metodo, ruta).size(), 0);
+            }
         }
         QTRY_COMPARE(c.grupos().value(0).nombreGrupo, QStringLiteral("Otro"));
     }
