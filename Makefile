@@ -16,7 +16,7 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_busqueda_venta bench_historial bench_impresion bench_factura bench_cinta_pantalla bench_reporte_conciliacion bench_sugerencias bench_cobranza_salidas
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
-.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir
+.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check
 
 dependencias:
 	@bash scripts/instalar-dependencias.sh
@@ -45,6 +45,11 @@ bench: configurar-programa
 capturas: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target capturas
 	$(ENTORNO) $(PROGRAMA_DIR)/tools/capturas/capturas $(BUILD_DIR)/capturas
+
+# Las unidades de Windows del lanzador con el compilador cruzado de mingw-w64 (compilar y
+# enlazar, sin ejecutar). No forma parte de `make test`.
+windows-check: configurar
+	@bash scripts/comprobar-windows.sh $(BUILD_DIR)
 
 # Lo que costó la última compilación de las pruebas (tiempo por objeto, los más lentos).
 medir:

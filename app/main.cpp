@@ -11,7 +11,8 @@
 
 namespace nuvra {
 
-void main(QMainWindow& ventana) {
+void main(QMainWindow& ventana, const std::vector<std::string>& argumentos) {
+    Q_UNUSED(argumentos);
     instalarCamaraEscritorio();
     InitialBinding().dependencies();
     // La mensajería push no existe en el escritorio: su arranque termina al momento y el

@@ -1,16 +1,23 @@
 #include "main.h"
 
+#include "instancia_unica.h"
+#include "lanzador.h"
 #include "marco/aplicacion.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "nuvra/version.h"
+#include "ventana_principal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include "win32/win32.h"
+#endif
 
 namespace {
 
@@ -56,17 +63,30 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
-    // Las preferencias se leen del disco mientras Qt arranca.
     nuvra::AplicacionNuvra::configurarIdentidad();
+
+    // Una instancia por sesión: si ya hay una en marcha, se le pide traer su ventana al
+    // frente y este arranque termina sin abrir otra.
+    nuvra::lanzador::InstanciaUnica instancia;
+    if (!instancia.tomar()) {
+        QCoreApplication aviso(argc, argv);
+        nuvra::lanzador::InstanciaUnica::avisarALaEnMarcha(
+            nuvra::lanzador::InstanciaUnica::carpetaPorOmision());
+        return 0;
+    }
+#ifdef Q_OS_WIN
+    nuvra::win32::conectarConsola();
+    const bool com = nuvra::win32::iniciarCom();
+#endif
+    const std::vector<std::string> argumentos = nuvra::lanzador::argumentosDelPrograma(argc, argv);
+
+    // Las preferencias se leen del disco mientras Qt arranca.
     nuvra::AlmacenPreferencias::leerArchivoPorAdelantado();
     nuvra::AplicacionNuvra app(argc, argv);
 
-    auto ventana = std::make_unique<QMainWindow>();
-    ventana->setWindowTitle(QStringLiteral("Nuvra v%1-b%2")
-                                .arg(QString::fromLatin1(nuvra::version::kVersion))
-                                .arg(nuvra::version::kBuild));
-    ventana->setMinimumSize(900, 600);
-    ventana->setGeometry(10, 10, 1280, 720);
+    auto ventana = std::make_unique<nuvra::lanzador::VentanaPrincipal>();
+    instancia.escuchar(nuvra::lanzador::VentanaPrincipal::titulo(), ventana.get(),
+                       [v = ventana.get()] { v->traerAlFrente(); });
 
     // Lo que la primera pantalla no necesita arranca cuando la ventana ya se ve. El medidor
     // se instala después, así que ve el pintado antes e informa antes de que eso arranque.
@@ -74,11 +94,12 @@ int main(int argc, char** argv) {
     MedidorPrimerFotograma medidor(reloj);
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 
-    nuvra::main(*ventana);
-    ventana->show();
-    const int estado = app.exec();
+    const int estado = nuvra::lanzador::correr(*ventana, nuvra::main, argumentos);
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
     ventana.reset();
     nuvra::cerrarRegistroAlSalir();
+#ifdef Q_OS_WIN
+    if (com) nuvra::win32::terminarCom();
+#endif
     return estado;
 }

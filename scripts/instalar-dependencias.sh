@@ -20,6 +20,8 @@ PAQUETES=(
   fonts-liberation2 poppler-utils
   # Pruebas de rendimiento
   libbenchmark-dev
+  # Comprobación de las unidades de Windows del lanzador (`make windows-check`)
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 )
 
 faltantes=()

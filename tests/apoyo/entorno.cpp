@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 
 namespace nuvra::pruebas {
 
@@ -89,6 +90,27 @@ std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio) {
     auto r = std::make_shared<RelojFalso>(std::move(inicio));
     Reloj::reemplazar(r);
     return r;
+}
+
+QProcessEnvironment entornoProgramaAislado(const QString& casa) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    entorno.remove(QStringLiteral("NUVRA_MEDIR_ARRANQUE"));
+    for (const char* carpeta :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString ruta = QDir(casa).filePath(QString::fromLatin1(carpeta));
+        QDir().mkpath(ruta);
+        // La carpeta de ejecución solo vale si es privada del usuario.
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        entorno.insert(QString::fromLatin1(carpeta), ruta);
+    }
+    entorno.insert(QStringLiteral("NUVRA_API_URL"), QStringLiteral("http://127.0.0.1:9"));
+    entorno.insert(QStringLiteral("NUVRA_UPDATE_URL"), QStringLiteral("https://127.0.0.1:9/version.json"));
+    return entorno;
+}
+
+QString rutaLanzador() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
 }
 
 } // namespace nuvra::pruebas

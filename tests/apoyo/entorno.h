@@ -5,6 +5,7 @@
 #include "marco/reloj.h"
 
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QString>
 #include <memory>
 
@@ -25,6 +26,14 @@ std::shared_ptr<AlmacenSeguroMemoria> almacenSeguro();
 // Una carpeta vacía y privada de la prueba en curso (se vacía en cada reinicio).
 QString carpetaArchivos();
 
+// Para correr el programa mismo en otro proceso: sin pantalla, con sus carpetas de datos,
+// configuración, caché y ejecución bajo `casa` (así no ve otro Nuvra abierto en la máquina),
+// y el servidor y el manifiesto de actualización en un puerto cerrado de la propia máquina.
+QProcessEnvironment entornoProgramaAislado(const QString& casa);
+
+// El programa compilado (el lanzador), junto a las pruebas.
+QString rutaLanzador();
+
 // Reloj que solo avanza cuando la prueba lo pide.
 class RelojFalso : public Reloj {
 public:
@@ -39,6 +48,7 @@ private:
 };
 
 // Instala un reloj falso en el proceso y lo devuelve.
-std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio = QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+std::shared_ptr<RelojFalso> instalarRelojFalso(QDateTime inicio = QDateTime(QDate(2026, 12, 15),
+                                                                            QTime(10, 0)));
 
 } // namespace nuvra::pruebas

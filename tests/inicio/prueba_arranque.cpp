@@ -136,19 +136,11 @@ private Q_SLOTS:
     // cierra sus servicios mientras Qt sigue vivo (antes terminaba con una violación de
     // segmento en cada salida).
     void elProgramaSaleLimpioTrasSuPrimerFotograma() {
-        const QString lanzador =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../launcher/nuvra");
+        const QString lanzador = pruebas::rutaLanzador();
         QVERIFY2(QFileInfo::exists(lanzador), qPrintable(lanzador));
         QTemporaryDir casa;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment entorno = pruebas::entornoProgramaAislado(casa.path());
         entorno.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
-        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const char* carpeta : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            entorno.insert(QString::fromLatin1(carpeta), casa.filePath(QString::fromLatin1(carpeta)));
-        // Nada fuera de la propia máquina: un puerto cerrado para el servidor y el manifiesto.
-        entorno.insert(QStringLiteral("NUVRA_API_URL"), QStringLiteral("http://127.0.0.1:9"));
-        entorno.insert(QStringLiteral("NUVRA_UPDATE_URL"),
-                       QStringLiteral("https://127.0.0.1:9/version.json"));
         QProcess programa;
         programa.setProcessEnvironment(entorno);
         programa.start(lanzador, {});

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QSize>
+
+namespace nuvra::lanzador {
+
+// La ventana principal del programa: su título con la versión, su lugar y tamaño al
+// restaurarse, el tamaño mínimo de toda la ventana (marco incluido) y, en Windows, la barra
+// de título clara u oscura como la del sistema.
+class VentanaPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QPoint kOrigen{10, 10};
+    static constexpr QSize kTamano{1280, 720};
+    static constexpr QSize kMinimo{900, 600};
+
+    VentanaPrincipal();
+
+    // "Nuvra v" + versión + "-b" + compilación.
+    static QString titulo();
+
+    // Lo que pide un segundo arranque: la ventana vuelve a su tamaño normal (también si
+    // estaba minimizada o maximizada) y pasa al frente hasta donde el sistema lo permite.
+    void traerAlFrente();
+
+protected:
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& tipo, void* mensaje, qintptr* resultado) override;
+#endif
+};
+
+} // namespace nuvra::lanzador

@@ -1,0 +1,216 @@
+#include "apoyo/entorno.h"
+#include "apoyo/prueba.h"
+#include "instancia_unica.h"
+#include "lanzador.h"
+#include "ventana_principal.h"
+#include "win32/ventana_nuvra.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <stdexcept>
+
+using namespace nuvra;
+using namespace nuvra::lanzador;
+
+namespace {
+
+// Anota si la ventana llegó a mostrarse.
+class VigiaMostrar : public QObject {
+public:
+    bool mostrada = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::Show) mostrada = true;
+        return false;
+    }
+};
+
+} // namespace
+
+class PruebaLanzador : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void elTituloLlevaVersionYCompilacion() {
+        QCOMPARE(VentanaPrincipal::titulo(), QStringLiteral("Nuvra v1.0.0-b399"));
+    }
+
+    void laBusquedaSoloReconoceLaClaseYElTituloDeNuvra_data() {
+        QTest::addColumn<QString>("clase");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<bool>("coincide");
+        const QString propia = QString::fromStdWString(std::wstring(win32::kClaseVentana));
+        QTest::newRow("título exacto") << propia << QStringLiteral("Nuvra") << true;
+        QTest::newRow("esta versión") << propia << QStringLiteral("Nuvra v1.0.0-b399") << true;
+        QTest::newRow("otra versión") << propia << QStringLiteral("Nuvra v2.3.1-b7") << true;
+        QTest::newRow("Nuvra y algo más") << propia << QStringLiteral("NuvraX") << false;
+        QTest::newRow("sin espacio antes de la v") << propia << QStringLiteral("Nuvrav1") << false;
+        QTest::newRow("sin título") << propia << QString() << false;
+        QTest::newRow("otro programa llamado Nuvra")
+            << QStringLiteral("Notepad") << QStringLiteral("Nuvra") << false;
+    }
+    void laBusquedaSoloReconoceLaClaseYElTituloDeNuvra() {
+        QFETCH(QString, clase);
+        QFETCH(QString, titulo);
+        QFETCH(bool, coincide);
+        QCOMPARE(win32::esVentanaDeNuvra(clase.toStdWString(), titulo.toStdWString()), coincide);
+    }
+
+    // La ventana se abre maximizada cuando la raíz ya está armada; al restaurarse vuelve a
+    // 1280 × 720 en (10, 10). Cerrarla termina el ciclo con 0.
+    void laVentanaSeAbreMaximizadaConSuTamanoNormal() {
+        VentanaPrincipal ventana;
+        QCOMPARE(ventana.windowTitle(), QStringLiteral("Nuvra v1.0.0-b399"));
+        bool armada = false;
+        bool visibleAlArmar = true;
+        QRect normal;
+        bool maximizada = false;
+        QSize minimo;
+        QMargins marco;
+        const int estado = correr(ventana,
+                                  [&](QMainWindow& v, const std::vector<std::string>&) {
+                                      visibleAlArmar = v.isVisible();
+                                      v.setCentralWidget(new QLabel(QStringLiteral("Raíz")));
+                                      armada = true;
+                                      QTimer::singleShot(0, &v, [&] {
+                                          maximizada = ventana.isMaximized();
+                                          normal = ventana.normalGeometry();
+                                          minimo = ventana.minimumSize();
+                                          marco = ventana.windowHandle()->frameMargins();
+                                          ventana.close();
+                                      });
+                                  },
+                                  {});
+        QCOMPARE(estado, 0);
+        QVERIFY(armada);
+        QVERIFY(!visibleAlArmar);
+        QVERIFY(maximizada);
+        // Lugar y tamaños son de la ventana entera, con su marco.
+        QCOMPARE(normal.marginsAdded(marco), QRect(QPoint(10, 10), QSize(1280, 720)));
+        QCOMPARE(minimo + QSize(marco.left() + marco.right(), marco.top() + marco.bottom()), QSize(900, 600));
+    }
+
+    void unaEntradaQueFallaTerminaConUnoSinMostrarLaVentana() {
+        VentanaPrincipal ventana;
+        VigiaMostrar vigia;
+        ventana.installEventFilter(&vigia);
+        const int estado = correr(
+            ventana,
+            [](QMainWindow&, const std::vector<std::string>&) { throw std::runtime_error("sin raíz"); }, {});
+        QCOMPARE(estado, 1);
+        QVERIFY(!vigia.mostrada);
+        QVERIFY(!ventana.isVisible());
+    }
+
+    void losArgumentosSonLosQueSiguenALaRutaDelPrograma() {
+        QByteArray programa("/opt/nuvra/nuvra"), uno("--modo"), dos("con espacio ñ");
+        char* argv[] = {programa.data(), uno.data(), dos.data()};
+        QCOMPARE(argumentosDelPrograma(3, argv), (std::vector<std::string>{"--modo", "con espacio ñ"}));
+    }
+
+    // El manejador de la instancia en marcha: un aviso de un segundo arranque devuelve la
+    // ventana a su tamaño normal, estuviera minimizada o maximizada.
+    void unAvisoRestauraLaVentanaDeLaInstanciaEnMarcha_data() {
+        QTest::addColumn<bool>("minimizada");
+        QTest::newRow("minimizada") << true;
+        QTest::newRow("maximizada") << false;
+    }
+    void unAvisoRestauraLaVentanaDeLaInstanciaEnMarcha() {
+        QFETCH(bool, minimizada);
+        QTemporaryDir carpeta;
+        InstanciaUnica primera(carpeta.path());
+        QVERIFY(primera.tomar());
+        InstanciaUnica segunda(carpeta.path());
+        QVERIFY(!segunda.tomar());
+
+        VentanaPrincipal ventana;
+        int avisos = 0;
+        primera.escuchar(VentanaPrincipal::titulo(), &ventana, [&] {
+            ++avisos;
+            ventana.traerAlFrente();
+        });
+        if (minimizada)
+            ventana.showMinimized();
+        else
+            ventana.showMaximized();
+        QVERIFY(ventana.isMinimized() == minimizada);
+
+        InstanciaUnica::avisarALaEnMarcha(carpeta.path());
+        QTRY_COMPARE(avisos, 1);
+        QVERIFY(!ventana.isMinimized());
+        QVERIFY(!ventana.isMaximized());
+        QVERIFY(ventana.isVisible());
+    }
+
+    void sinAQuienAvisarNoEsperaLosDosSegundos() {
+        QTemporaryDir carpeta;
+        QElapsedTimer t;
+        t.start();
+        InstanciaUnica::avisarALaEnMarcha(carpeta.path());
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void unCandadoQueNoSePuedeCrearDejaSeguirComoPrimera() {
+        // Una "carpeta" que es un archivo: ni siquiera root crea el candado ahí.
+        QTemporaryDir carpeta;
+        const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("no-es-carpeta"));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        InstanciaUnica instancia(QDir(archivo).filePath(QStringLiteral("ejecucion")));
+        QVERIFY(instancia.tomar());
+        InstanciaUnica otra(QDir(archivo).filePath(QStringLiteral("ejecucion")));
+        QVERIFY(otra.tomar());
+    }
+
+    // El programa de verdad, dos veces sobre la misma carpeta de ejecución.
+    void unSegundoArranqueEntregaYTerminaSinVentana() {
+        const QString lanzador = pruebas::rutaLanzador();
+        QVERIFY2(QFileInfo::exists(lanzador), qPrintable(lanzador));
+        QTemporaryDir casa;
+        const QProcessEnvironment entorno = pruebas::entornoProgramaAislado(casa.path());
+        const QString puntoDeEncuentro = QDir(entorno.value(QStringLiteral("XDG_RUNTIME_DIR")))
+                                             .filePath(QStringLiteral("nuvra-instancia.sock"));
+
+        QProcess primera;
+        primera.setProcessEnvironment(entorno);
+        primera.start(lanzador, {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(puntoDeEncuentro), 30000);
+
+        // Con el medidor de arranque encendido, una ventana que se abriera lo diría.
+        QProcessEnvironment conMedidor = entorno;
+        conMedidor.insert(QStringLiteral("NUVRA_MEDIR_ARRANQUE"), QStringLiteral("1"));
+        QProcess segunda;
+        segunda.setProcessEnvironment(conMedidor);
+        QElapsedTimer t;
+        t.start();
+        segunda.start(lanzador, {});
+        QVERIFY(segunda.waitForFinished(10000));
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(segunda.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(segunda.exitCode(), 0);
+        QVERIFY(!segunda.readAllStandardOutput().contains("primer-fotograma"));
+        QCOMPARE(primera.state(), QProcess::Running);
+
+        // Si la primera muere sin soltar nada, el siguiente arranque toma el candado.
+        primera.kill();
+        QVERIFY(primera.waitForFinished(10000));
+        QProcess tercera;
+        tercera.setProcessEnvironment(conMedidor);
+        tercera.start(lanzador, {});
+        QVERIFY(tercera.waitForFinished(60000));
+        QVERIFY(tercera.readAllStandardOutput().contains("primer-fotograma"));
+        QCOMPARE(tercera.exitCode(), 0);
+    }
+};
+
+NUVRA_PRUEBA(PruebaLanzador)
+#include "prueba_lanzador.moc"
