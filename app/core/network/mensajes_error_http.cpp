@@ -1,5 +1,6 @@
 #include "core/network/mensajes_error_http.h"
 
+#include "core/network/texto_falla_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
@@ -91,6 +92,15 @@ QString mensajeUsuarioDesdeDio(const ErrorHttp& error) {
     default:
         return QStringLiteral("No se pudo completar la operación.");
     }
+}
+
+QString textoFallaCrudaHttp(const ErrorHttp& error) {
+    if (const RespuestaHttp* r = error.respuesta()) {
+        const QString cuerpo = QString::fromUtf8(r->bytes());
+        if (!cuerpo.isEmpty()) return cuerpo;
+    }
+    if (!error.mensaje().isEmpty()) return error.mensaje();
+    return QStringLiteral("Error de red");
 }
 
 QString mensajeDesdeDio(const ErrorHttp& error) {

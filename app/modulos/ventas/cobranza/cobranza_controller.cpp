@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/network/texto_falla_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -160,12 +161,7 @@ QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
 }
 
 QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
-    if (const RespuestaHttp* r = e.respuesta()) {
-        const QString cuerpo = QString::fromUtf8(r->bytes());
-        if (!cuerpo.isEmpty()) return cuerpo;
-    }
-    if (!e.mensaje().isEmpty()) return e.mensaje();
-    return QStringLiteral("Error de red");
+    return textoFallaCrudaHttp(e);
 }
 
 QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {

@@ -3,6 +3,7 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
+#include "core/network/texto_falla_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
@@ -23,15 +24,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenHistorialCortes = QStringLiteral("HistorialCortesController");
-
-QString textoFalloCargaCortes(const ErrorHttp& e) {
-    if (const RespuestaHttp* r = e.respuesta()) {
-        const QString cuerpo = QString::fromUtf8(r->bytes());
-        if (!cuerpo.isEmpty()) return cuerpo;
-    }
-    if (!e.mensaje().isEmpty()) return e.mensaje();
-    return QStringLiteral("Error de red");
-}
 
 } // namespace
 
@@ -61,7 +53,8 @@ void HistorialCortesController::onInit() {
 void HistorialCortesController::onClose() {
     debounce_->stop();
     buscarCtrl_->disconnect(this);
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::historialCortes);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::historialCortes);
 }
 
 void HistorialCortesController::alAvisarBusqueda() {
@@ -74,7 +67,8 @@ QCoro::Task<> HistorialCortesController::cargar() {
     const quint64 vuelta = ++vuelta_;
     cargando = true;
     try {
-        auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(), porPagina.value());
+        auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(),
+                                                                        porPagina.value());
         const ListaCortesCaja lista = co_await std::move(tarea);
         if (!yo) co_return;
         if (vuelta == vuelta_) {
@@ -84,11 +78,12 @@ QCoro::Task<> HistorialCortesController::cargar() {
         }
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
-        if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFalloCargaCortes(e));
+        if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCrudaHttp(e));
     } catch (...) {
         if (!yo) co_return;
         if (vuelta == vuelta_)
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar el historial de cortes"));
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo cargar el historial de cortes"));
     }
     if (vuelta == vuelta_) cargando = false;
 }
@@ -129,7 +124,8 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
         auto tarea = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
         co_await std::move(tarea);
     } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("PDF"),
+                            QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
     }
     if (yo) cargando = false;
 }
@@ -149,7 +145,8 @@ QString HistorialCortesController::etiquetaCerrado(const CorteCaja& c) {
 }
 
 QString HistorialCortesController::tituloCorte(const CorteCaja& c) {
-    return QStringLiteral("Corte #") + QString::number(c.folio) + QStringLiteral(u" · ") + formatoMoneda(c.cobrado);
+    return QStringLiteral("Corte #") + QString::number(c.folio) + QStringLiteral(u" · ") +
+           formatoMoneda(c.cobrado);
 }
 
 QString HistorialCortesController::subtituloCorte(const CorteCaja& c) {

@@ -1,0 +1,240 @@
+#include "modulos/garantias_composturas/formulario_garantia_compostura/formulario_garantia_compostura_controller.h"
+
+#include "core/network/texto_falla_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/dialogo_calendario.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
+#include "services/api_cliente_service.h"
+#include "services/api_garantia_compostura_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenFormularioGarantia = QStringLiteral(u"Formulario garantía/compostura");
+
+QCoro::Task<std::optional<QDate>> pedirFechaEnVentana(QDate inicial, QString ayuda) {
+    QWidget* ventana = QApplication::activeWindow();
+    if (!ventana && Navegador::actual()) ventana = Navegador::actual()->pantallaActual();
+    auto pedido = pedirDiaCalendario(ventana, QDate(2020, 1, 1), QDate(2100, 1, 1), inicial,
+                                     QStringLiteral("calendarioGarantia"), std::move(ayuda));
+    co_return co_await std::move(pedido);
+}
+
+void cerrarConNavegador(QVariant resultado) {
+    if (auto* nav = Navegador::actual()) nav->volver(resultado);
+}
+
+} // namespace
+
+FormularioGarantiaComposturaController::FormularioGarantiaComposturaController()
+    : FormularioGarantiaComposturaController(Opciones{}) {}
+
+FormularioGarantiaComposturaController::FormularioGarantiaComposturaController(Opciones opciones)
+    : pedirFecha(pedirFechaEnVentana)
+    , cerrar(cerrarConNavegador)
+    , api_(buscar<ApiGarantiaComposturaService>())
+    , apiProveedores_(buscar<ApiProveedorService>())
+    , apiClientes_(buscar<ApiClienteService>())
+    , opciones_(std::move(opciones)) {}
+
+void FormularioGarantiaComposturaController::onInit() {
+    Controlador::onInit();
+    fechaEnvio = ahora().date();
+    if (opciones_.argumentos) {
+        leerArgumentos_(*opciones_.argumentos);
+    } else if (auto* nav = Navegador::actual()) {
+        leerArgumentos_(nav->argumentos());
+    }
+    if (!opciones_.cargarAlIniciar) return;
+    // Los catálogos y el envío van a la par: cada uno llena solo lo suyo.
+    lanzar(cargarCatalogos_(), kOrigenFormularioGarantia);
+    if (id) lanzar(cargarExistente_(*id), kOrigenFormularioGarantia);
+}
+
+void FormularioGarantiaComposturaController::onClose() {
+    for (TextoEditable* t :
+         {&equipoCtrl, &numeroSerieCtrl, &folioGuiaCtrl, &descripcionCortoCtrl, &observacionesCtrl}) {
+        t->disconnect();
+        t->ponerTexto(QString());
+    }
+}
+
+void FormularioGarantiaComposturaController::leerArgumentos_(const QVariant& argumentos) {
+    if (argumentos.typeId() != QMetaType::QVariantMap) return;
+    const QVariant valor = argumentos.toMap().value(QStringLiteral("id"));
+    if (!valor.isValid()) return;
+    // El id se lee de su texto: 7 y "7" editan el 7; "abc" deja el formulario para crear.
+    bool ok = false;
+    const qint64 leido = valor.toString().trimmed().toLongLong(&ok);
+    if (ok) id = leido;
+}
+
+QCoro::Task<> FormularioGarantiaComposturaController::cargarCatalogos_() {
+    QPointer<FormularioGarantiaComposturaController> yo(this);
+    try {
+        auto pProveedores = apiProveedores_.obtenerProveedores();
+        QList<Proveedor> leidos = co_await std::move(pProveedores);
+        if (!yo || yo->cerrado()) co_return;
+        proveedores = std::move(leidos);
+        auto pClientes = apiClientes_.obtenerClientes();
+        QList<Cliente> leidosClientes = co_await std::move(pClientes);
+        if (!yo || yo->cerrado()) co_return;
+        clientes = std::move(leidosClientes);
+    } catch (...) {
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Aviso"),
+                                QStringLiteral("No se pudieron cargar proveedores/clientes"));
+    }
+}
+
+QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 idEnvio) {
+    QPointer<FormularioGarantiaComposturaController> yo(this);
+    cargando = true;
+    std::optional<GarantiaCompostura> leido;
+    std::optional<QString> falla;
+    try {
+        auto peticion = api_.obtenerPorId(idEnvio);
+        leido = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        falla = textoFallaCrudaHttp(e);
+    } catch (...) {
+        if (yo) yo->cargando = false;
+        throw;
+    }
+    if (!yo || yo->cerrado()) co_return;
+    cargando = false;
+    if (falla) {
+        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+        cerrar(QVariant());
+        co_return;
+    }
+    const GarantiaCompostura& g = *leido;
+    tipo = g.tipo;
+    estado = g.estado;
+    tieneCorto = g.tieneCortoSi();
+    fechaEnvio = g.fechaEnvio;
+    fechaAproxEntrega = g.fechaAproxEntrega;
+    fechaEntregaReal = g.fechaEntregaReal;
+    idProveedor = g.idProveedor;
+    idCliente = g.idCliente;
+    equipoCtrl.ponerTexto(g.descripcionEquipo);
+    numeroSerieCtrl.ponerTexto(g.numeroSerie);
+    folioGuiaCtrl.ponerTexto(g.folioGuiaProveedor);
+    descripcionCortoCtrl.ponerTexto(g.descripcionCorto);
+    observacionesCtrl.ponerTexto(g.observaciones);
+}
+
+QCoro::Task<> FormularioGarantiaComposturaController::elegirFecha(QProperty<std::optional<QDate>>& valor,
+                                                                  QString textoAyuda) {
+    QPointer<FormularioGarantiaComposturaController> yo(this);
+    const QDate inicial = valor.value().value_or(ahora().date());
+    auto pedido = pedirFecha(inicial, std::move(textoAyuda));
+    const std::optional<QDate> elegida = co_await std::move(pedido);
+    if (yo && !yo->cerrado() && elegida) valor = *elegida;
+}
+
+GarantiaCompostura FormularioGarantiaComposturaController::armarModelo_() const {
+    GarantiaCompostura g;
+    g.idGarantiaCompostura = id;
+    g.tipo = tipo.value();
+    g.fechaEnvio = fechaEnvio.value();
+    g.fechaAproxEntrega = fechaAproxEntrega.value();
+    g.fechaEntregaReal = fechaEntregaReal.value();
+    g.idProveedor = idProveedor.value();
+    g.idCliente = idCliente.value();
+    g.descripcionEquipo = equipoCtrl.texto().trimmed();
+    g.numeroSerie = numeroSerieCtrl.texto().trimmed();
+    g.folioGuiaProveedor = folioGuiaCtrl.texto().trimmed();
+    g.tieneCorto = tieneCorto.value() ? QStringLiteral("S") : QStringLiteral("N");
+    // La descripción del corto va aunque el interruptor esté apagado.
+    g.descripcionCorto = descripcionCortoCtrl.texto().trimmed();
+    g.observaciones = observacionesCtrl.texto().trimmed();
+    g.estado = estado.value();
+    g.nombreProveedor.clear();
+    g.nombreCliente.clear();
+    return g;
+}
+
+std::optional<QString>
+FormularioGarantiaComposturaController::validarLocal_(const GarantiaCompostura& g) const {
+    if (!g.fechaEnvio) return QStringLiteral(u"Indica la fecha de envío");
+    if (!g.idProveedor || *g.idProveedor < 1) return QStringLiteral("Selecciona el proveedor");
+    if (g.descripcionEquipo.trimmed().isEmpty()) return QStringLiteral("Describe el equipo enviado");
+    return std::nullopt;
+}
+
+QString FormularioGarantiaComposturaController::crearIdempotencyKey_(const GarantiaCompostura& g) const {
+    return QStringLiteral("gc-%1-%2-%3")
+        .arg(g.tipo)
+        .arg(g.idProveedor.value_or(0))
+        .arg(ahora().toMSecsSinceEpoch());
+}
+
+QString FormularioGarantiaComposturaController::fmtFecha(const std::optional<QDate>& fecha) {
+    return fecha ? fecha->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral(u"Elegir…");
+}
+
+QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
+    // La ruta admite a quien solo puede ver la lista: crear y editar piden el permiso de
+    // cambiar los envíos, y sin capacidades no se permite.
+    if (!CapacidadesService::deSesion().tiene(ListarGarantiasComposturasController::kCodigoMutar)) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"),
+                            QStringLiteral(u"No puedes crear ni editar garantías/composturas"));
+        co_return;
+    }
+    if (cargando.value()) co_return;
+    const GarantiaCompostura registro = armarModelo_();
+    if (auto falla = validarLocal_(registro)) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), *falla);
+        co_return;
+    }
+    QPointer<FormularioGarantiaComposturaController> yo(this);
+    cargando = true;
+    const bool creando = !id;
+    std::optional<QString> falla;
+    std::optional<QString> guardadaOffline;
+    try {
+        if (creando) {
+            auto peticion = api_.crear(registro, crearIdempotencyKey_(registro));
+            co_await std::move(peticion);
+        } else {
+            auto peticion = api_.actualizar(*id, registro);
+            co_await std::move(peticion);
+        }
+    } catch (const ErrorHttp& e) {
+        if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
+            guardadaOffline = guardada->mensaje();
+        else
+            falla = textoFallaCrudaHttp(e);
+    } catch (const std::exception& e) {
+        falla = QString::fromStdString(e.what());
+    }
+    if (!yo || yo->cerrado()) co_return;
+    cargando = false;
+    if (falla) {
+        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+        co_return;
+    }
+    // Guardado para subirse después: se avisa como tal y el formulario cierra como tras
+    // guardar, para que otra pulsación no encole un segundo envío.
+    if (guardadaOffline)
+        AppSnackbar::banner(QStringLiteral("Offline"), *guardadaOffline);
+    else
+        AppSnackbar::banner(QStringLiteral("OK"), creando ? QStringLiteral("Registro creado")
+                                                          : QStringLiteral("Registro actualizado"));
+    cerrar(QVariant(true));
+}
+
+} // namespace nuvra

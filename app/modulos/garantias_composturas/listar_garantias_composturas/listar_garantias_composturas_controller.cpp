@@ -1,0 +1,140 @@
+#include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
+
+#include "core/network/texto_falla_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "services/api_garantia_compostura_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenListaGarantias = QStringLiteral(u"Garantías Composturas");
+const QString kRutaFormularioGarantia = QStringLiteral("/formulario-garantia-compostura");
+
+QCoro::Task<QVariant> abrirFormularioConNavegador(QVariant argumentos) {
+    if (auto* nav = Navegador::actual()) {
+        auto espera = nav->irAYEsperar(kRutaFormularioGarantia, std::move(argumentos));
+        co_return co_await std::move(espera);
+    }
+    co_return QVariant();
+}
+
+} // namespace
+
+ListarGarantiasComposturasController::ListarGarantiasComposturasController()
+    : ListarGarantiasComposturasController(Opciones{}) {}
+
+ListarGarantiasComposturasController::ListarGarantiasComposturasController(Opciones opciones)
+    : abrirFormulario(abrirFormularioConNavegador)
+    , api_(buscar<ApiGarantiaComposturaService>())
+    , opciones_(opciones) {}
+
+void ListarGarantiasComposturasController::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListarGarantiasComposturasController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::listarGarantiasComposturas, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->cargar();
+        });
+    }
+    if (opciones_.cargarAlIniciar) lanzar(cargar(), kOrigenListaGarantias);
+}
+
+void ListarGarantiasComposturasController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::listarGarantiasComposturas);
+}
+
+bool ListarGarantiasComposturasController::puedeMutar() const {
+    return CapacidadesService::deSesion().tiene(kCodigoMutar);
+}
+
+QCoro::Task<> ListarGarantiasComposturasController::cargar() {
+    QPointer<ListarGarantiasComposturasController> yo(this);
+    const quint64 carga = ++cargaVigente_;
+    ++cargasEnCurso_;
+    cargando = true;
+    const QString estado = filtroEstado.value();
+    const QString tipo = filtroTipo.value();
+    std::optional<QList<GarantiaCompostura>> leidos;
+    std::optional<QString> falla;
+    try {
+        auto peticion =
+            api_.listar(estado.isEmpty() ? std::nullopt : std::optional<QString>(estado),
+                        tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo), soloVencidas.value());
+        leidos = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        falla = textoFallaCrudaHttp(e);
+    } catch (...) {
+        falla = QStringLiteral(u"No se pudo cargar garantías/composturas");
+    }
+    if (!yo || yo->cerrado()) co_return;
+    cargando = --cargasEnCurso_ > 0;
+    // La respuesta de una carga ya superada no pisa la de la más nueva, ni avisa su falla.
+    if (carga != cargaVigente_) co_return;
+    if (leidos)
+        registros = std::move(*leidos);
+    else if (falla)
+        AppSnackbar::banner(QStringLiteral("Error"), *falla);
+}
+
+QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura registro) {
+    if (!registro.idGarantiaCompostura || !puedeMutar()) co_return;
+    QPointer<ListarGarantiasComposturasController> yo(this);
+    try {
+        auto peticion = api_.ocultar(*registro.idGarantiaCompostura);
+        co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        // Guardado para después: se avisa como tal y la lista queda como está.
+        if (auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
+            AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
+        } else {
+            AppSnackbar::banner(QStringLiteral("Error"), textoFallaCrudaHttp(e));
+        }
+        co_return;
+    }
+    if (!yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Registro ocultado"));
+    co_await cargar();
+}
+
+QCoro::Task<> ListarGarantiasComposturasController::irAEditar(GarantiaCompostura registro) {
+    if (!puedeMutar() || !registro.idGarantiaCompostura) co_return;
+    QPointer<ListarGarantiasComposturasController> yo(this);
+    auto espera = abrirFormulario(QVariantMap{{QStringLiteral("id"), *registro.idGarantiaCompostura}});
+    co_await std::move(espera);
+    if (yo && !yo->cerrado()) co_await yo->cargar();
+}
+
+QCoro::Task<> ListarGarantiasComposturasController::irAAgregar() {
+    QPointer<ListarGarantiasComposturasController> yo(this);
+    auto espera = abrirFormulario(QVariant());
+    co_await std::move(espera);
+    if (yo && !yo->cerrado()) co_await yo->cargar();
+}
+
+void ListarGarantiasComposturasController::cambiarTipo(const QString& tipo) {
+    filtroTipo = tipo;
+    lanzar(cargar(), kOrigenListaGarantias);
+}
+
+void ListarGarantiasComposturasController::cambiarEstado(const QString& estado) {
+    filtroEstado = estado;
+    lanzar(cargar(), kOrigenListaGarantias);
+}
+
+void ListarGarantiasComposturasController::cambiarSoloVencidas(bool solo) {
+    soloVencidas = solo;
+    lanzar(cargar(), kOrigenListaGarantias);
+}
+
+} // namespace nuvra
