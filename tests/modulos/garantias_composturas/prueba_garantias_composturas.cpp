@@ -128,6 +128,7 @@ private Q_SLOTS:
         QCOMPARE(segunda.consulta,
                  (QList<QPair<QString, QString>>{{QStringLiteral("estado"), QStringLiteral("EN_TALLER")}}));
         c.cambiarTipo(QStringLiteral("COMPOSTURA"));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", kRutaEnvios) == 3; }));
         c.cambiarSoloVencidas(true);
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", kRutaEnvios) == 4 && !c.cargando.value(); }));
         const auto cuarta = backend_->peticiones("GET", kRutaEnvios).value(3);
