@@ -107,8 +107,12 @@ void escanearCaptura(QMainWindow& v) {
     if (!boton) return;
     boton->click();
     auto* lector = v.findChild<QWidget*>(QStringLiteral("dialogoLectorCodigo"));
-    if (auto* campo = lector ? lector->findChild<QLineEdit*>() : nullptr)
-        campo->setText(QStringLiteral("7501234567890"));
+    if (!lector) return;
+    if (auto* campo = lector->findChild<QLineEdit*>()) campo->setText(QStringLiteral("7501234567890"));
+    // El diálogo es su propia ventana: para la imagen va dentro de la ventana, encima de la lista.
+    lector->setWindowFlags(Qt::Widget);
+    lector->show();
+    lector->setGeometry(v.rect());
 }
 
 } // namespace
