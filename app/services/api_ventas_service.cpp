@@ -1,6 +1,7 @@
 #include "services/api_ventas_service.h"
 
 #include "core/ids/uuid.h"
+#include "core/offline/interceptor_offline_generico.h"
 #include "core/offline/offline_operaciones_repository.h"
 #include "services/api_respuestas.h"
 #include "services/api_ventas_service_comun.h"
@@ -117,9 +118,14 @@ QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qi
 }
 
 QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
-    const QString rutaPeticion = QStringLiteral("/ventas/%1/ticket").arg(idVenta);
-    const auto r = co_await dio().get(rutaPeticion);
-    co_return VentaTicket::fromJson(api::objetoDe(r));
+    PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/ticket").arg(idVenta));
+    const bool fresco = ticketSoloDelServidor(idVenta);
+    if (fresco) p.extra.insert(InterceptorOfflineGenerico::banderaLecturaFresca(), true);
+    const auto r = co_await dio().enviar(std::move(p));
+    VentaTicket t = VentaTicket::fromJson(api::objetoDe(r));
+    // La copia nueva ya quedó guardada: las lecturas siguientes pueden volver a usarla.
+    if (fresco) ticketsTrasTimbrado_.remove(idVenta);
+    co_return t;
 }
 
 QCoro::Task<QList<VentaDocumentoResumen>> ApiVentasService::obtenerHistorial(FiltrosHistorialVentas f) {

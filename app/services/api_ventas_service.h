@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -201,7 +202,10 @@ public:
                                                          OpcionesEnvio envio = {});
     QCoro::Task<VentaDocumento> obtenerVentaPorId(qint64 idVenta);
     QCoro::Task<VentaDocumentoResumen> obtenerResumenVentaPorId(qint64 idVenta);
+    // Tras timbrar la venta en esta sesión, hasta la primera lectura buena, el ticket solo
+    // vale del servidor: la copia guardada en el equipo es de antes y no trae la factura.
     QCoro::Task<VentaTicket> obtenerTicket(qint64 idVenta);
+    bool ticketSoloDelServidor(qint64 idVenta) const { return ticketsTrasTimbrado_.contains(idVenta); }
     QCoro::Task<QList<VentaDocumentoResumen>> obtenerHistorial(FiltrosHistorialVentas filtros = {});
     QCoro::Task<VentaDocumento> cancelarDocumento(qint64 idVenta, QList<DeltaSaldoLocal> deltasSaldo = {},
                                                   QList<DeltaStockLocal> deltasStock = {});
@@ -250,6 +254,7 @@ private:
     QCoro::Task<ResultadoEmailVenta> enviarEmail_(QString ruta, QString pdfBase64, const char* seccion);
 
     QHash<qint64, ReembolsoTerminalSugerido> reembolsosSugeridos_{};
+    QSet<qint64> ticketsTrasTimbrado_{};
 };
 
 } // namespace nuvra

@@ -42,7 +42,10 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVe
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(
         PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d)));
     ponerIdempotencyKey(p, d.idempotencyKey);
-    co_return facturaDe(co_await dio().enviar(std::move(p)));
+    const qint64 idVenta = d.idVenta;
+    VentaFacturaResultado r = facturaDe(co_await dio().enviar(std::move(p)));
+    ticketsTrasTimbrado_.insert(idVenta);
+    co_return r;
 }
 
 QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta d) {

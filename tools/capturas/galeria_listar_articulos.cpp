@@ -12,6 +12,9 @@
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "services/api_articulo_service.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <memory>
 
 using namespace nuvra;
@@ -97,12 +100,37 @@ QWidget* hojaCarritoMuestra() {
     return hoja;
 }
 
+// El botón "Escanear código" del buscador pulsado: el lector del equipo con un código a
+// medio teclear, sobre la lista.
+void escanearCaptura(QMainWindow& v) {
+    auto* boton = v.findChild<QAbstractButton*>(QStringLiteral("escanearCodigo"));
+    if (!boton) return;
+    boton->click();
+    auto* lector = v.findChild<QWidget*>(QStringLiteral("dialogoLectorCodigo"));
+    if (!lector) return;
+    if (auto* campo = lector->findChild<QLineEdit*>()) campo->setText(QStringLiteral("7501234567890"));
+    // El diálogo es su propia ventana: para la imagen va dentro de la ventana, encima de la lista.
+    lector->setWindowFlags(Qt::Widget);
+    lector->show();
+    lector->setGeometry(v.rect());
+}
+
 } // namespace
 
-NUVRA_CAPTURA(listarArticulosRuta, {"listar-articulos", [] {
+NUVRA_CAPTURA(listarArticulosEscanear, {"listar-articulos-escanear",
+                                        [] {
+                                            listaMuestra(false);
+                                            return static_cast<QWidget*>(new ListarArticulosPantalla());
+                                        },
+                                        [](QMainWindow& v) { escanearCaptura(v); }, 760})
+NUVRA_CAPTURA(listarArticulosRuta, {"listar-articulos",
+                                    [] {
                                         listaMuestra(false);
                                         return static_cast<QWidget*>(new ListarArticulosPantalla());
-                                    }, {}, 760, {700, 800, 1000}})
+                                    },
+                                    {},
+                                    760,
+                                    {700, 800, 1000}})
 NUVRA_CAPTURA(listarArticulosEmbebido, {"listar-articulos-embebido", [] {
                                             listaMuestra(false);
                                             return static_cast<QWidget*>(new ListarArticulosPantalla(true));

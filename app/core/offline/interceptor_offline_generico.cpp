@@ -134,6 +134,10 @@ bool omitir(const PeticionHttp& p) {
            p.extra.value(InterceptorOfflineGenerico::banderaReplay()).toBool();
 }
 
+bool soloDelServidor(const PeticionHttp& p) {
+    return p.extra.value(InterceptorOfflineGenerico::banderaLecturaFresca()).toBool();
+}
+
 bool enLinea() {
     auto* c = buscarSiExiste<ConnectivityService>();
     return !c || c->online.value();
@@ -400,6 +404,7 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peti
         if (guardado) co_return DecisionHttp::rechazar(*guardado, true);
         co_return DecisionHttp::seguir();
     }
+    if (soloDelServidor(peticion)) co_return DecisionHttp::seguir();
     if (auto copia = leerCopia(peticion, ruta)) co_return DecisionHttp::resolver(*copia);
     co_return DecisionHttp::seguir();
 }
@@ -434,7 +439,7 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallar(ErrorHttp& error)
         }
         co_return DecisionHttp::seguir();
     }
-    if (esConexion(tipo) || tipo == TipoErrorHttp::tiempoRecepcion) {
+    if ((esConexion(tipo) || tipo == TipoErrorHttp::tiempoRecepcion) && !soloDelServidor(p)) {
         if (auto copia = leerCopia(p, ruta)) co_return DecisionHttp::resolver(*copia);
     }
     co_return DecisionHttp::seguir();

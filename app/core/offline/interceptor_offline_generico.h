@@ -22,6 +22,9 @@ class InterceptorOfflineGenerico : public InterceptorHttp {
 public:
     static QString banderaReplay() { return QStringLiteral("nuvra.replayOffline"); }
     static QString banderaDescripcion() { return QStringLiteral("nuvra.descripcionOffline"); }
+    // Una lectura que solo vale del servidor: sin red falla en lugar de contestarse con la
+    // copia guardada (que puede ser de antes de un cambio), y al llegar sí deja su copia.
+    static QString banderaLecturaFresca() { return QStringLiteral("nuvra.lecturaFresca"); }
     static QString cabeceraCopia() { return QStringLiteral("x-nuvra-offline-cache"); }
     // Tope del JSON de una copia, en caracteres.
     static constexpr qsizetype maximoCopia = 2097152;

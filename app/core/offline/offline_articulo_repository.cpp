@@ -144,7 +144,7 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     fila["objetoImp"] = d.objetoImp;
     fila["precioCompra"] = d.precioCompra;
     fila["precioVenta"] = d.precioVenta;
-    fila["stock"] = d.stock;
+    fila["stock"] = cantidadParaJson(d.stock);
     fila["categoria"] = "General";
     fila["idDepartamento"] = opcional(d.idDepartamento);
     fila["idCategoriaArticulo"] = opcional(d.idCategoriaArticulo);
@@ -171,7 +171,7 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     a["objetoImp"] = d.objetoImp;
     a["precioCompra"] = d.precioCompra;
     a["precioVenta"] = d.precioVenta;
-    a["stock"] = static_cast<double>(d.stock);
+    a["stock"] = d.stock;
     a["stockMinimo"] = 0;
     a["unidadMedida"] = "PIEZA";
     a["permiteDecimales"] = false;
@@ -218,7 +218,7 @@ QCoro::Task<> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, Da
     fila["objetoImp"] = d.objetoImp;
     fila["precioVenta"] = d.precioVenta;
     fila["precioCompra"] = d.precioCompra;
-    fila["stock"] = d.stock;
+    fila["stock"] = cantidadParaJson(d.stock);
     fila["idDepartamento"] = opcional(d.idDepartamento);
     fila["idCategoriaArticulo"] = opcional(d.idCategoriaArticulo);
     fila["idEtiquetas"] = etiquetas(d.idEtiquetas);
@@ -232,7 +232,7 @@ QCoro::Task<> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, Da
         const double pendiente = deltas.value(*serverId, 0.0);
         const Json* stockAntes = json::campo(antes, "stock");
         const double base = stockAntes ? leerCantidadStock(*stockAntes) : 0.0;
-        const double ajuste = stockAntes ? static_cast<double>(d.stock) - (base + pendiente) : 0.0;
+        const double ajuste = stockAntes ? d.stock - (base + pendiente) : 0.0;
         fila["stock"] = stockAntes ? *stockAntes : Json(nullptr);
         if (!stockAntes) fila.erase("stock");
         co_await cache.actualizarArticuloCache(fila, localId, serverId);

@@ -27,7 +27,8 @@ struct DatosArticuloOffline {
     QString objetoImp;
     QString sku;
     QString skuProveedor;
-    qint64 stock = 0;
+    // Con decimales donde la empresa vende a granel: 12.5 kilos se guardan y suben como 12.5.
+    double stock = 0;
     std::optional<QString> urlWeb;
     // Imágenes elegidas por casilla (0, 1, 2); vacía = sin imagen nueva.
     std::array<QString, 3> imagenes;

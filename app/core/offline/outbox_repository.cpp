@@ -266,6 +266,19 @@ QCoro::Task<> OutboxRepository::refrescarPendientes() {
     co_return;
 }
 
+QCoro::Task<std::optional<QDateTime>> OutboxRepository::proximoReintento() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) co_return std::nullopt;
+    // Se compara como texto, igual que al listar: lo escribe siempre textoIso.
+    const QString cuando =
+        db->valor(QStringLiteral(
+                      "SELECT MIN(siguienteIntentoEn) FROM outbox WHERE estado IN ('pendiente', 'error') "
+                      "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ?"),
+                  {offline::ahoraIso()})
+            .toString();
+    co_return offline::leerIso(cuando);
+}
+
 QCoro::Task<int> OutboxRepository::contarPendientes() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return 0;

@@ -61,6 +61,9 @@ public:
                                 OpcionesEncolar opciones = {});
     // Filas pendientes o en error cuya espera ya pasó, por id ascendente.
     QCoro::Task<QList<OutboxItem>> listarPendientes(bool ignorarBackoff = false);
+    // Cuándo vence la espera más corta de las filas pendientes o en error que aún esperan;
+    // nada si ninguna espera.
+    QCoro::Task<std::optional<QDateTime>> proximoReintento();
     QCoro::Task<> marcarProcesando(qint64 id);
     // `intentos` cuenta el que acaba de fallar; al octavo la fila pasa a conflicto.
     QCoro::Task<> marcarError(qint64 id, QString error, qint64 intentos);

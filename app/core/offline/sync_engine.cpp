@@ -17,6 +17,7 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "services/api_sync_service.h"
 
 #include <QPointer>
@@ -100,15 +101,37 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
     connect(temporizador_.get(), &QTimer::timeout, this,
             [this] { lanzar(sincronizarAhora(), QStringLiteral("Sync")); });
     temporizador_->start();
+    // Filas de antes que esperan su reintento.
+    co_await programarReintento_();
     co_return this;
 }
 
-QCoro::Task<> SyncEngine::sincronizarAhora() { co_await ejecutarSync_(true, true); }
+QCoro::Task<> SyncEngine::programarReintento_() {
+    const std::optional<QDateTime> cuando = co_await buscar<OutboxRepository>().proximoReintento();
+    if (!cuando) {
+        if (reintento_) reintento_->stop();
+        co_return;
+    }
+    if (!reintento_) {
+        reintento_ = std::make_unique<QTimer>();
+        reintento_->setSingleShot(true);
+        connect(reintento_.get(), &QTimer::timeout, this,
+                [this] { lanzar(subirPendientesAhora(), QStringLiteral("Sync")); });
+    }
+    // Un segundo de más: la fila ya está vencida cuando la corrida la lista.
+    const qint64 espera = std::max<qint64>(0, ahora().msecsTo(*cuando)) + 1000;
+    reintento_->start(std::chrono::milliseconds(espera));
+}
+
+QCoro::Task<> SyncEngine::sincronizarAhora() {
+    co_await ejecutarSync_(true, true);
+}
 
 QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
 
 void SyncEngine::onClose() {
     temporizador_.reset();
+    reintento_.reset();
     reaccionOnline_.reset();
 }
 
@@ -249,6 +272,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     }
     // Otro pedido pudo entrar mientras se esperaba el turno; ese ya lo encontró tomado.
     enCurso_ = true;
+    int porSubirAntes = 0;
     // La descarga del catálogo espera a la red; si el motor se desmonta mientras tanto
     // (salida del programa, fin de una prueba), la corrida no vuelve a tocarlo.
     const QPointer<SyncEngine> yo(this);
@@ -260,6 +284,7 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     std::exception_ptr escapado;
     const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
     try {
+        porSubirAntes = co_await buscar<OutboxRepository>().contarPendientes();
         for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
             const QList<OutboxItem> pendientes = co_await listarSubibles_();
             if (pendientes.isEmpty()) break;
@@ -320,6 +345,16 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
         }
     }
     if (lockAdquirido) co_await BackgroundSyncLock::liberar();
+    if (!yo) co_return;
+    if (!falloCierre) {
+        try {
+            if (co_await buscar<OutboxRepository>().contarPendientes() < porSubirAntes) Q_EMIT filasSubidas();
+            if (!yo) co_return;
+            co_await programarReintento_();
+        } catch (...) {
+            // Sin base no hay nada que reintentar; el periodo y la conexión siguen.
+        }
+    }
     if (escapado) std::rethrow_exception(escapado);
     if (falloCierre) std::rethrow_exception(falloCierre);
 

@@ -99,6 +99,12 @@ public:
     void onClose() override;
 
     bool enCurso() const { return enCurso_; }
+    // La corrida que se programa para cuando vence la espera más corta de la cola: así una
+    // venta guardada mientras el servidor no contestaba sube sola poco después de que vuelve,
+    // sin esperar otra fila, un cambio de la conexión ni el periodo largo. Nulo si nada espera.
+    QTimer* temporizadorReintento() const {
+        return reintento_ && reintento_->isActive() ? reintento_.get() : nullptr;
+    }
 
     static ClientesReplaySync& clientesReplay();
     static void ponerDescargaCatalogo(DescargaCatalogoSync descarga);
@@ -117,8 +123,14 @@ public:
     static Json fusionarArticuloOutboxYCache(const Json& payload, const Json& fila);
     static std::optional<QString> urlRemotaONull(const Json& valor);
 
+Q_SIGNALS:
+    // Una corrida subió (o descartó) filas: lo que las pantallas mostraban como pendiente de
+    // subir ya puede estar en el servidor.
+    void filasSubidas();
+
 private:
     QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);
+    QCoro::Task<> programarReintento_();
     // Las filas debidas que esta corrida puede subir.
     QCoro::Task<QList<OutboxItem>> listarSubibles_();
     bool subible_(const OutboxItem& fila) const;
@@ -148,6 +160,7 @@ private:
 
     bool enCurso_ = false;
     std::unique_ptr<QTimer> temporizador_;
+    std::unique_ptr<QTimer> reintento_;
     std::shared_ptr<void> reaccionOnline_;
     std::unique_ptr<ClienteHttp> clienteReplay_;
 };

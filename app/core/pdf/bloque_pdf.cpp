@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,8 @@ public:
 
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf& ctx, const LimitesPdf& lim) const override {
         const qreal s = ctx.escala();
+        const qreal anchoLinea = finito(lim.maxAncho) ? lim.maxAncho * s : 1e7;
+        const qreal factor = factorParaCaber_(ctx, anchoLinea);
         QString texto;
         QList<QTextLayout::FormatRange> formatos;
         for (const auto& tr : tramos_) {
@@ -119,22 +122,24 @@ public:
             QTextLayout::FormatRange r;
             r.start = int(texto.size());
             r.length = int(parte.size());
-            r.format.setFont(fuenteDe(ctx, tr.estilo, s));
+            r.format.setFont(fuenteDe(ctx, escalado_(tr.estilo, factor), s));
             r.format.setForeground(tr.estilo.color);
             formatos << r;
             texto += parte;
         }
         const EstiloTramoPdf primero = tramos_.isEmpty() ? EstiloTramoPdf{} : tramos_.first().estilo;
-        const QFont base = fuenteDe(ctx, primero, s);
+        const QFont base = fuenteDe(ctx, escalado_(primero, factor), s);
         auto layout = std::make_shared<QTextLayout>(texto, base, ctx.metricas());
         layout->setFormats(formatos);
         QTextOption op;
-        op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (parrafo_.tamanoMinimo > 0)
+            op.setWrapMode(parrafo_.unaLinea ? QTextOption::NoWrap : QTextOption::WordWrap);
+        else
+            op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         op.setUseDesignMetrics(true);
         layout->setTextOption(op);
         layout->setCacheEnabled(true);
 
-        const qreal anchoLinea = finito(lim.maxAncho) ? lim.maxAncho * s : 1e7;
         layout->beginLayout();
         std::vector<QTextLine> lineas;
         while (true) {
@@ -169,6 +174,36 @@ public:
     }
 
 private:
+    static EstiloTramoPdf escalado_(EstiloTramoPdf e, qreal factor) {
+        e.tamano *= factor;
+        return e;
+    }
+
+    // Lo que baja la letra para que la palabra más ancha (o el texto entero, en una línea)
+    // quepa en el ancho, sin bajar de `tamanoMinimo`; 1 si ya cabe o no se pidió.
+    qreal factorParaCaber_(const ContextoPdf& ctx, qreal anchoLinea) const {
+        if (parrafo_.tamanoMinimo <= 0 || anchoLinea >= 1e7 || tramos_.isEmpty()) return 1;
+        const qreal s = ctx.escala();
+        qreal masAncha = 0;
+        for (const auto& tr : tramos_) {
+            const QFontMetricsF m(fuenteDe(ctx, tr.estilo, s), ctx.metricas());
+            if (parrafo_.unaLinea) {
+                masAncha += m.horizontalAdvance(tr.texto);
+                continue;
+            }
+            static const QRegularExpression blancos(QStringLiteral("\\s+"));
+            for (const QString& palabra : tr.texto.split(blancos, Qt::SkipEmptyParts))
+                masAncha = std::max(masAncha, m.horizontalAdvance(palabra));
+        }
+        if (masAncha <= anchoLinea) return 1;
+        // Ningún tramo baja del mínimo.
+        qreal menor = 0;
+        for (const auto& tr : tramos_)
+            if (tr.estilo.tamano > 0) menor = std::max(menor, parrafo_.tamanoMinimo / tr.estilo.tamano);
+        // Un poco de holgura: las métricas de diseño y las del trazo difieren en décimas.
+        return std::clamp(anchoLinea / masAncha * 0.98, std::min<qreal>(menor, 1), qreal(1));
+    }
+
     static QFont fuenteDe(const ContextoPdf& ctx, const EstiloTramoPdf& e, qreal s) {
         QFont f = e.mono ? ctx.tema.fuenteMono(e.tamano, e.negrita) : ctx.tema.fuente(e.negrita, e.cursiva, e.tamano);
         f.setHintingPreference(QFont::PreferNoHinting);

@@ -120,6 +120,12 @@ struct ParrafoPdf {
     Qt::Alignment alineacion = Qt::AlignLeft;
     // Cero: sin límite. Las líneas de más no se pintan.
     int maxLineas = 0;
+    // Mayor que cero: el texto se parte solo entre palabras, y antes de que una palabra no
+    // quepa (o el texto entero, con `unaLinea`) la letra baja hasta que quepa, no por debajo
+    // de este tamaño. Un importe, una terminación de tarjeta, una fecha o un folio no se
+    // parten por dentro.
+    qreal tamanoMinimo = 0;
+    bool unaLinea = false;
 };
 
 // Un texto que se parte en líneas al ancho que le toca; "\n" es un salto de línea.

@@ -312,9 +312,18 @@ QCoro::Task<> MercadoPagoConciliacionController::aplicar(CobroTerminal cobro) {
         co_return;
     }
 
+    // El folio tecleado no se pierde en silencio: con otra acción corriendo se avisa antes
+    // de pedirlo (y, si alguna empezó mientras se tecleaba, después).
+    const auto ocupado = [yo] {
+        if (!yo->procesando.value()) return false;
+        AppSnackbar::validacion(QStringLiteral("Espera a que termine la acción en curso"), nullptr,
+                                kTituloMp);
+        return true;
+    };
+    if (ocupado()) co_return;
     auto pregunta = pedirFolioVenta(cobro);
     const std::optional<QString> folioVenta = co_await std::move(pregunta);
-    if (!vivoConciliacionMp(yo) || !folioVenta || folioVenta->isEmpty()) co_return;
+    if (!vivoConciliacionMp(yo) || !folioVenta || folioVenta->isEmpty() || ocupado()) co_return;
     const QString folioCobro = cobro.folio();
     const QString folio = *folioVenta;
     const qint64 id = cobro.idPagoTerminal;

@@ -4,7 +4,6 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
@@ -30,18 +29,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenCobroMp = QStringLiteral("CobroTerminal");
-
-// Si el envío fallido pudo haber creado el cobro: todo menos un rechazo 4xx del servidor.
-bool resultadoDesconocidoCobroMp(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        const int estado = e.estadoHttp();
-        return !(estado >= 400 && estado < 500);
-    } catch (...) {
-    }
-    return true;
-}
 
 QHBoxLayout* pieCobroMp(const QList<QPushButton*>& botones) {
     auto* pie = new QHBoxLayout;
@@ -173,8 +160,11 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     }
     if (!yo || !vivo_()) co_return;
     if (fallo) {
-        if (!resultadoDesconocidoCobroMp(fallo)) claveCobro_.clear();
-        terminar_(mensajeErrorCobroTerminal(fallo));
+        // Solo un rechazo firme dice que no hay cobro; si no se sabe (o la misma clave sigue
+        // en proceso), "Reintentar" repite la clave y el servidor contesta con ese cobro.
+        if (!resultadoDesconocidoMp(fallo)) claveCobro_.clear();
+        terminar_(peticionMpEnCurso(fallo) ? QStringLiteral(u"Mercado Pago aún procesa este cobro.")
+                                           : mensajeErrorCobroTerminal(fallo));
         co_return;
     }
     // El servidor ya tiene este cobro: un envío nuevo sería otro cobro.
@@ -475,12 +465,20 @@ QWidget* CobroTerminalDialogo::cuerpoTerminado_() {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
     fila->addWidget(piezas_mp::icono(QStringLiteral("error"), colores.error, 28));
-    fila->addWidget(piezas_mp::etiqueta(QStringLiteral(u"No se cobró"), QStringLiteral("textoNoCobro"),
-                                        RolTexto::tituloMediano),
+    // Con la clave guardada el resultado no se supo: el cobro pudo quedar hecho o seguir en
+    // curso, y decir "No se cobró" invitaría a cobrar por otro lado.
+    const bool enProceso = !claveCobro_.isEmpty();
+    fila->addWidget(piezas_mp::etiqueta(enProceso ? QStringLiteral(u"El cobro sigue en proceso")
+                                                  : QStringLiteral(u"No se cobró"),
+                                        QStringLiteral("textoNoCobro"), RolTexto::tituloMediano),
                     1);
     v->addLayout(fila);
     v->addWidget(piezas_mp::etiqueta(detalle_.value_or(QStringLiteral("Sin detalle")),
                                      QStringLiteral("detalle"), RolTexto::cuerpoMediano, std::nullopt, true));
+    if (enProceso && !terminales_.isEmpty())
+        v->addWidget(piezas_mp::etiqueta(
+            QStringLiteral(u"«Reintentar» consulta este mismo cobro; no se cobra dos veces."),
+            QStringLiteral("avisoEnProceso"), RolTexto::cuerpoPequeno, colores.onSurfaceVariant));
     QList<QPushButton*> botones;
     auto* cerrar =
         piezas_mp::boton(QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), QStringLiteral("texto"));

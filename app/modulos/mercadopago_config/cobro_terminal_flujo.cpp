@@ -5,6 +5,7 @@
 #include "core/offline/zona_sin_cola_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "services/api_mercadopago_service.h"
 #include "services/api_ventas_service.h"
@@ -43,7 +44,52 @@ std::optional<qint64> abonoYaRegistradoMp(const QList<VentaAbono>& abonos, const
     return std::nullopt;
 }
 
+// Los abonos anulados de este cobro: cada uno ya gastó una clave.
+int abonosAnuladosMp(const QList<VentaAbono>& abonos, const CobroTerminal& cobro) {
+    const QString folio = cobro.folio();
+    int n = 0;
+    for (const VentaAbono& a : abonos) {
+        if (!a.estaActivo() && notaEsDeCobroTerminal(a.nota, folio)) ++n;
+    }
+    return n;
+}
+
+QString codigoErrorMp(const RespuestaHttp& r) {
+    if (!r.esJson()) return {};
+    const Json& cuerpo = r.json();
+    const Json* error = json::campo(cuerpo, "error");
+    const Json* codigo = error && error->is_object() ? json::campo(*error, "codigo") : nullptr;
+    if (!codigo) codigo = json::campo(cuerpo, "codigo");
+    return codigo && codigo->is_string() ? QString::fromStdString(codigo->get<std::string>()) : QString();
+}
+
 } // namespace
+
+bool peticionMpEnCurso(std::exception_ptr fallo) {
+    if (!fallo) return false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        return e.estadoHttp() == 409 && e.respuesta() &&
+               codigoErrorMp(*e.respuesta()) == QLatin1String("idempotency_in_progress");
+    } catch (...) {
+    }
+    return false;
+}
+
+bool resultadoDesconocidoMp(std::exception_ptr fallo) {
+    if (!fallo) return false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        const int estado = e.estadoHttp();
+        if (estado < 400 || estado >= 500) return true;
+        if (estado == 408 || estado == 425 || estado == 429) return true;
+        return peticionMpEnCurso(fallo);
+    } catch (...) {
+    }
+    return true;
+}
 
 QCoro::Task<bool> terminalMpDisponible() {
     auto* api = buscarSiExiste<ApiMercadoPagoService>();
@@ -65,9 +111,9 @@ bool notaEsDeCobroTerminal(const QString& nota, const QString& folioCobro) {
     return token.match(nota).hasMatch();
 }
 
-QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa) {
-    const QString nombre =
-        QStringLiteral("mp-abono:%1:%2").arg(idEmpresa.value_or(0)).arg(cobro.idPagoTerminal);
+QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa, int anulados) {
+    QString nombre = QStringLiteral("mp-abono:%1:%2").arg(idEmpresa.value_or(0)).arg(cobro.idPagoTerminal);
+    if (anulados > 0) nombre += QStringLiteral(":%1").arg(anulados);
     return QUuid::createUuidV5(espacioUuidAbonoTerminal(), nombre).toString(QUuid::WithoutBraces);
 }
 
@@ -90,7 +136,7 @@ QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio
         co_await mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
         co_return;
     }
-    const QString uuid = uuidAbonoTerminal(cobro, empresaActivaFlujoMp());
+    const QString uuid = uuidAbonoTerminal(cobro, empresaActivaFlujoMp(), abonosAnuladosMp(abonos, cobro));
     DatosAbonoVenta datos;
     datos.idempotencyKey = QStringLiteral("mp-abono-%1-").arg(cobro.idPagoTerminal) + uuid;
     datos.metodoPago = QStringLiteral("TARJETA");

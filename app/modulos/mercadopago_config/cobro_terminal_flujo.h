@@ -19,9 +19,9 @@ QCoro::Task<bool> terminalMpDisponible();
 // Registra el cobro como abono "TARJETA" de la venta y lo liga a él. Se puede repetir sin
 // miedo: un abono activo del mismo monto cuya nota lleva "MP <folio>" (la palabra entera)
 // se toma como ya registrado y solo se liga. La lectura y el abono nunca esperan en la cola
-// sin conexión, y el uuid del abono (y con él su clave) sale del cobro, así una segunda
-// vuelta tras un fallo a medias repite la misma petición. Lanza la falla de cualquier
-// petición.
+// sin conexión, y el uuid del abono (y con él su clave) sale del cobro y de sus abonos
+// anulados, así una segunda vuelta tras un fallo a medias repite la misma petición. Lanza la
+// falla de cualquier petición.
 QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio, qint64 idVenta,
                                               std::optional<qint64> idClienteSaldo = std::nullopt);
 
@@ -36,8 +36,18 @@ QString notaAbonoTerminal(const CobroTerminal& cobro);
 // un blanco ("MP #150" no es la del cobro #15).
 bool notaEsDeCobroTerminal(const QString& nota, const QString& folioCobro);
 
-// El uuid del abono de un cobro: siempre el mismo para el mismo cobro de la misma empresa.
-QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa);
+// El uuid del abono de un cobro: siempre el mismo para el mismo cobro de la misma empresa y
+// el mismo número de abonos suyos ya anulados. Tras anular el abono, registrarlo otra vez
+// estrena uuid y clave: con la clave vieja el servidor devolvería el abono anulado.
+QString uuidAbonoTerminal(const CobroTerminal& cobro, std::optional<qint64> idEmpresa, int anulados = 0);
+
+// Si una petición de la terminal que falló pudo haberse hecho en el servidor: sin respuesta,
+// una falla que no es de la petición, 5xx, 408, 425, 429 o el 409 de una petición idempotente
+// que aún está en curso. Solo un rechazo firme (cualquier otro 4xx) dice que no se hizo; en
+// los demás casos el reintento repite la misma clave.
+bool resultadoDesconocidoMp(std::exception_ptr fallo);
+// El 409 con el código "idempotency_in_progress": la misma clave sigue en proceso.
+bool peticionMpEnCurso(std::exception_ptr fallo);
 
 // El texto técnico de una petición fallida, o el propio mensaje de cualquier otra falla.
 QString mensajeErrorCobroTerminal(std::exception_ptr fallo);

@@ -6,7 +6,6 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
@@ -19,21 +18,6 @@
 #include <QVBoxLayout>
 
 namespace nuvra {
-
-namespace {
-
-// Un rechazo del servidor (4xx) dice que ese reembolso no se hizo.
-bool rechazoSeguroReembolsoMp(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        return e.estadoHttp() >= 400 && e.estadoHttp() < 500;
-    } catch (...) {
-    }
-    return false;
-}
-
-} // namespace
 
 QString ReembolsoTerminalDialogo::mensajeSugerido(const ReembolsoTerminalSugerido& s) {
     QString m = QStringLiteral(u"Esta venta se cobró con la terminal Mercado Pago");
@@ -155,7 +139,9 @@ QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
     }
     if (!yo || estado()->terminado) co_return;
     if (fallo) {
-        if (rechazoSeguroReembolsoMp(fallo)) clave_.clear();
+        // Solo un rechazo firme dice que no se reembolsó; si no se sabe, el reintento del
+        // mismo monto repite la clave y el servidor no devuelve dos veces.
+        if (!resultadoDesconocidoMp(fallo)) clave_.clear();
         ponerEnviando_(false);
         campo_->setError(mensajeErrorCobroTerminal(fallo));
         co_return;

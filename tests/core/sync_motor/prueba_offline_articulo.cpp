@@ -153,6 +153,36 @@ private Q_SLOTS:
                  QStringLiteral("Tornillo (+4.0)"));
     }
 
+    // Una existencia con decimales tecleada sin red llega entera a la cola y a la caché, y
+    // la corrección de un artículo del servidor es la diferencia exacta.
+    void existenciaConDecimales() {
+        auto d = tornillo();
+        d.stock = 12.5;
+        const Json a = esperar(repo().crearArticuloOffline(d));
+        QCOMPARE(a["stock"], Json(12.5));
+        const auto cola = filas();
+        QCOMPARE(cola.size(), 1);
+        QCOMPARE(cola[0].payload()["stock"], Json(12.5));
+        const auto enCache = esperar(buscar<OfflineCacheRepository>().leerArticuloRaw(cola[0].localId));
+        QCOMPARE((*enCache)["stock"], Json(12.5));
+        // Editado otra vez sin red: sigue con sus decimales.
+        d.stock = 7.25;
+        esperar(repo().actualizarArticuloOffline(json::leerEntero(a, "idArticulo"), d));
+        QCOMPARE(filas().last().payload()["stock"], Json(7.25));
+
+        articuloDelServidor();
+        d = tornillo();
+        d.stock = 12.5;
+        esperar(repo().actualizarArticuloOffline(57, d));
+        const auto ajuste = filas().last();
+        QCOMPARE(ajuste.op, QStringLiteral("inventario.ajuste"));
+        QCOMPARE(ajuste.payload()["payload"]["body"]["delta"], Json(2.5));
+        // La fila que la descarga guardó como entero se lee igual que antes.
+        const auto servidor =
+            esperar(buscar<OfflineCacheRepository>().leerArticuloRaw(QStringLiteral("srv-art-57")));
+        QCOMPARE((*servidor)["stock"], Json(10));
+    }
+
     void edicionSinCambiosNoEncola() {
         articuloDelServidor();
         esperar(repo().actualizarArticuloOffline(57, tornillo()));

@@ -10,6 +10,7 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/enlace_clientes_sync.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/offline/offline_articulo_repository.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_comun.h"
 #include "core/offline/offline_db.h"
@@ -23,6 +24,7 @@
 #include "services/api_cliente_service.h"
 #include "services/api_sync_service.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace nuvra;
@@ -505,6 +507,50 @@ private Q_SLOTS:
         QCOMPARE(enviado["idProveedorPreferido"], Json(12));
         QCOMPARE(enviado["codigoBarras"], Json("7501000000017"));
         QCOMPARE(enviado["precioCompra"], Json(6.0));
+    }
+
+    // Una venta guardada mientras el servidor no contestaba (sin que el equipo notara la
+    // caída): la corrida que sigue a su fila falla, y otra queda programada para cuando vence
+    // su espera. Con el servidor de vuelta, esa corrida la sube sin otra fila, sin cambio de
+    // conexión y sin el periodo de 900 s.
+    void reintentoProgramadoTrasLaCaida() {
+        esperar(motor().init());
+        QVERIFY(!motor().temporizadorReintento());
+        backend_->cortar("POST", "/sync/push");
+        const qint64 id = operacion(QStringLiteral("venta.abono"), 1);
+        QVERIFY(hastaQue([&] { return estado(id) == QStringLiteral("error") && !motor().enCurso(); }));
+        QTimer* t = nullptr;
+        QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
+        QVERIFY2(t->interval() >= 30000 && t->interval() <= 60000,
+                 qPrintable(QString::number(t->interval())));
+
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        QSignalSpy subidas(&motor(), &SyncEngine::filasSubidas);
+        reloj_->avanzarMs(t->interval());
+        t->start(0);
+        QVERIFY(hastaQue([&] { return estado(id) == QStringLiteral("hecho"); }));
+        QVERIFY(hastaQue([&] { return subidas.count() == 1; }));
+        // Ya nada espera: no queda otra corrida programada.
+        QVERIFY(hastaQue([&] { return !motor().temporizadorReintento(); }));
+    }
+
+    // El alta sin red con 12.5 de existencia sube con 12.5.
+    void altaSinRedConExistenciaDecimal() {
+        Registro::instancia().crear<ApiArticuloService>();
+        Registro::instancia().crear<OfflineArticuloRepository>();
+        enlazarClientesSync();
+        backend_->responder("POST", "/articulos", 200, Json{{"idArticulo", 640}});
+        DatosArticuloOffline d;
+        d.nombre = QStringLiteral("Cable");
+        d.sku = QStringLiteral("C-1");
+        d.precioVenta = 20;
+        d.stock = 12.5;
+        esperar(buscar<OfflineArticuloRepository>().crearArticuloOffline(d));
+        sincronizar();
+        const auto altas = backend_->peticiones("POST", "/articulos");
+        QCOMPARE(altas.size(), 1);
+        QCOMPARE(altas.first().json()["stock"], Json(12.5));
     }
 
     void lecturaFallidaDelArticuloAntesDelCambio_data() {

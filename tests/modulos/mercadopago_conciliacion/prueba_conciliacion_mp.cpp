@@ -1,11 +1,14 @@
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/prueba.h"
+#include "core/pdf/herramientas_pdf.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "modulos/almacen/services/pdf_reporte_almacen_base.h"
 #include "modulos/mercadopago_conciliacion/dialogo_folio_venta_mp.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_binding.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_controller.h"
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <ctime>
 
@@ -305,6 +309,37 @@ private Q_SLOTS:
         QCOMPARE(c().totales.value()->sinAplicar, 1);
     }
 
+    // Con otra acción corriendo, "Ligar a venta" no pide el folio para tirarlo: lo dice antes;
+    // y si una empieza mientras se teclea, lo dice al confirmar en lugar de callar.
+    void ligarMientrasCorreOtraAccionLoDice() {
+        backend_->responder(
+            "GET", "/mercadopago/cobros", 200,
+            listaCobros(Json::array({cobroMp(1, "PENDIENTE")["cobro"], cobroMp(5, "APROBADO")["cobro"]})));
+        backend_->responder("GET", "/mercadopago/cobros/1",
+                            RespuestaFalsa::json(200, cobroMp(1, "APROBADO")).conRetraso(400));
+        abrir();
+        pulsar(0, QStringLiteral("Refrescar"));
+        QVERIFY(hastaQue([this] { return c().procesando.value() == 1; }));
+        pulsar(1, QStringLiteral("Ligar a venta"));
+        QVERIFY(hastaQue(
+            [] { return textoBannerMp() == QStringLiteral("Espera a que termine la acción en curso"); }));
+        QVERIFY(visibleDeTipo<DialogoTarjeta>() == nullptr);
+        QVERIFY(hastaQue([this] { return !c().procesando.value(); }));
+
+        AppBanner::cerrarActual();
+        pulsar(1, QStringLiteral("Ligar a venta"));
+        DialogoTarjeta* d = nullptr;
+        QVERIFY(hastaQue([&] { return (d = visibleDeTipo<DialogoTarjeta>()) != nullptr; }));
+        lanzar(c().refrescar(c().cobros.value().first()));
+        QVERIFY(hastaQue([this] { return c().procesando.value() == 1; }));
+        d->findChild<AppTextfieldRedondeado*>()->setTexto(QStringLiteral("V-100"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnLigar")), Qt::LeftButton);
+        QVERIFY(hastaQue(
+            [] { return textoBannerMp() == QStringLiteral("Espera a que termine la acción en curso"); }));
+        QVERIFY(hastaQue([this] { return !c().procesando.value(); }));
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros/5/aplicar"), 0);
+    }
+
     void folioCanceladoNoMandaNada() {
         backend_->responder("GET", "/mercadopago/cobros", 200,
                             listaCobros(Json::array({cobroMp(5, "APROBADO")["cobro"]})));
@@ -346,6 +381,41 @@ private Q_SLOTS:
         QCOMPARE(r.resumen[0].valor, QStringLiteral("1"));
         QCOMPARE(r.resumen[4].clave, QStringLiteral("Neto a recibir / retirar a banco"));
         QCOMPARE(r.resumen[4].valor, QStringLiteral("$765"));
+    }
+
+    // 50 cobros: el total, cada importe, cada terminación y cada encabezado salen enteros en
+    // su renglón (la letra de la celda baja antes de partir nada).
+    void pdfDeCincuentaCobrosSinPartirImportes() {
+        QList<CobroTerminal> cobros;
+        for (int i = 1; i <= 50; ++i)
+            cobros << cobroConciliacion(i, "APROBADO",
+                                        {{"monto", 2898.99},
+                                         {"comision", 101.47},
+                                         {"last4", "4195"},
+                                         {"mpPaymentId", "12345678901" + std::to_string(i)},
+                                         {"fechaAprobacion", "2026-03-05T16:30:00Z"}});
+        const ReporteTabular r = construirReporteConciliacionMp(cobros, QDate(2026, 3, 1),
+                                                                QStringLiteral("Todos"), QDate(2026, 3, 7));
+        const TemaPdf tema = esperar(temaPdf());
+        const QByteArray pdf =
+            documentoPdfReporteAlmacen(r, tema, std::nullopt, QDateTime(QDate(2026, 3, 7), QTime(9, 0)))
+                .generar(QStringLiteral("Conciliación"));
+        const QList<PalabraPdf> palabras = palabrasDePdf(pdf);
+        QVERIFY(!palabras.isEmpty());
+        const QRegularExpression importe(QStringLiteral(R"(^-?\$[\d,]+(\.\d\d)?$)"));
+        int terminaciones = 0;
+        for (const PalabraPdf& p : palabras) {
+            if (p.texto.contains(u'$')) QVERIFY2(importe.match(p.texto).hasMatch(), qPrintable(p.texto));
+            if (p.texto.startsWith(QStringLiteral("****"))) {
+                QCOMPARE(p.texto, QStringLiteral("****4195"));
+                ++terminaciones;
+            }
+        }
+        QCOMPARE(terminaciones, 50);
+        QVERIFY(buscarPalabra(palabras, QStringLiteral("$144,949.50")));
+        QVERIFY(buscarPalabra(palabras, QStringLiteral(u"COMISIÓN")));
+        QVERIFY(!buscarPalabra(palabras, QStringLiteral("N")));
+        QVERIFY(buscarPalabra(palabras, QStringLiteral("123456789011")));
     }
 
     void reporteSinCobradosTodoEnCero() {

@@ -252,6 +252,10 @@ private Q_SLOTS:
         QTest::newRow("respuesta sin cobro") << 2 << true;
         QTest::newRow("rechazo 4xx") << 3 << false;
         QTest::newRow("cobro rechazado") << 4 << false;
+        QTest::newRow("409 en curso") << 5 << true;
+        QTest::newRow("429") << 6 << true;
+        QTest::newRow("425") << 7 << true;
+        QTest::newRow("400") << 8 << false;
     }
     void reintentarYLaClave() {
         QFETCH(int, caso);
@@ -270,6 +274,21 @@ private Q_SLOTS:
         case 3:
             backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(409, Json{{"mensaje", "Ocupada"}}));
             break;
+        case 5:
+            backend_->responderUnaVez(
+                "POST", ruta,
+                RespuestaFalsa::json(
+                    409, Json{{"ok", false}, {"error", {{"codigo", "idempotency_in_progress"}}}}));
+            break;
+        case 6:
+        case 7:
+            backend_->responderUnaVez("POST", ruta,
+                                      RespuestaFalsa::json(caso == 6 ? 429 : 425, Json::object()));
+            break;
+        case 8:
+            backend_->responderUnaVez("POST", ruta,
+                                      RespuestaFalsa::json(400, Json{{"mensaje", "Monto inválido"}}));
+            break;
         default:
             backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(200, cobroMp(7, "RECHAZADO")));
             break;
@@ -280,6 +299,11 @@ private Q_SLOTS:
         QVERIFY(enFase(d, Fase::terminado));
         if (caso == 0) QVERIFY(d->detalle()->startsWith(QStringLiteral(u"La operación tardó demasiado")));
         if (caso == 2) QCOMPARE(d->detalle(), std::optional<QString>(QStringLiteral("Respuesta sin cobro")));
+        // Sin saber el resultado el diálogo no dice "No se cobró": el cobro pudo quedar hecho.
+        auto* titular = d->findChild<QLabel*>(QStringLiteral("textoNoCobro"));
+        QVERIFY(hastaQue([&] { return (titular = d->findChild<QLabel*>(QStringLiteral("textoNoCobro"))); }));
+        QCOMPARE(titular->text(),
+                 mismaClave ? QStringLiteral("El cobro sigue en proceso") : QStringLiteral(u"No se cobró"));
         tocar(d, "btnReintentar");
         QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 8);
         const auto envios = backend_->peticiones("POST", ruta);
@@ -287,6 +311,36 @@ private Q_SLOTS:
         QCOMPARE(envios[1].json().dump(), envios[0].json().dump());
         QVERIFY(envios[0].cabecera("Idempotency-Key").startsWith(QStringLiteral("mp-cobro-")));
         QCOMPARE(envios[1].cabecera("Idempotency-Key") == envios[0].cabecera("Idempotency-Key"), mismaClave);
+    }
+
+    // El servidor con la ruta idempotente: el primer envío tarda más que la espera de la
+    // respuesta, el reintento llega mientras sigue en curso (409) y el siguiente, ya
+    // terminado, recibe el mismo cobro. Una sola orden, una sola clave.
+    void enCursoYReintentoSinDobleCobro() {
+        int ordenes = 0;
+        backend_->responderIdempotente("POST", "/mercadopago/cobros", [&](const PeticionRecibida&) {
+            ++ordenes;
+            return RespuestaFalsa::json(201, cobroMp(8, "APROBADO", {{"last4", "4242"}}))
+                .conRetraso(recepcionCortaMs + 600);
+        });
+        auto tarea = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::terminado));
+        tocar(d, "btnReintentar");
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/mercadopago/cobros") == 2; }));
+        QVERIFY(enFase(d, Fase::terminado));
+        QCOMPARE(d->detalle(),
+                 std::optional<QString>(QStringLiteral(u"Mercado Pago aún procesa este cobro.")));
+        QVERIFY(botonVisible(d, "btnReintentar"));
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("avisoEnProceso")));
+        hastaQue([] { return false; }, 700);
+        tocar(d, "btnReintentar");
+        QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 8);
+        QCOMPARE(ordenes, 1);
+        const auto envios = backend_->peticiones("POST", "/mercadopago/cobros");
+        QCOMPARE(envios.size(), 3);
+        for (const auto& e : envios)
+            QCOMPARE(e.cabecera("Idempotency-Key"), envios[0].cabecera("Idempotency-Key"));
     }
 
     void otraTerminalEstrenaClave() {
@@ -405,6 +459,30 @@ private Q_SLOTS:
         esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
         QCOMPARE(backend_->cuantas("POST", "/ventas/9/abonos"), 1);
         QVERIFY(backend_->ultima().json().contains("uuidAbono"));
+    }
+
+    // Un abono de la terminal que se anuló y se vuelve a registrar estrena uuid y clave: con
+    // la vieja el servidor contestaría con el abono anulado.
+    void abonoAnuladoSeRegistraConClaveNueva() {
+        CobroTerminal c = CobroTerminal::desdeMapa(Json{{"idPagoTerminal", 15}, {"monto", 150}});
+        backend_->responder("POST", "/ventas/9/abonos", 200, Json{{"idVenta", 9}});
+        backend_->responder("POST", "/mercadopago/cobros/15/aplicar", 200, cobroMp(15, "APROBADO"));
+        backend_->responder("GET", "/ventas/9/abonos", 200, Json::array());
+        esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
+        const Json anulado{{"idVentaAbono", 3}, {"montoAbono", 150}, {"nota", "MP #15"}, {"eliminado", "S"}};
+        backend_->responder("GET", "/ventas/9/abonos", 200, Json::array({anulado}));
+        esperar(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9));
+        const auto abonos = backend_->peticiones("POST", "/ventas/9/abonos");
+        QCOMPARE(abonos.size(), 2);
+        QVERIFY(abonos[1].cabecera("Idempotency-Key") != abonos[0].cabecera("Idempotency-Key"));
+        QVERIFY(abonos[1].json().at("uuid") != abonos[0].json().at("uuid"));
+        QCOMPARE(backend_->ultima().json().at("uuidAbono"), abonos[1].json().at("uuid"));
+        // Un segundo intento con el mismo anulado repite la clave nueva.
+        backend_->responderUnaVez("POST", "/mercadopago/cobros/15/aplicar",
+                                  RespuestaFalsa::json(500, Json::object()));
+        QVERIFY(fallaCon<ErrorHttp>(registrarAbonoPagadoConTerminal(c, QStringLiteral("V-9"), 9)));
+        QCOMPARE(backend_->peticiones("POST", "/ventas/9/abonos").last().cabecera("Idempotency-Key"),
+                 abonos[1].cabecera("Idempotency-Key"));
     }
 
     void abonoSinRedNoEntraALaCola() {

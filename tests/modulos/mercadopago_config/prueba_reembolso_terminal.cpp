@@ -157,6 +157,36 @@ private Q_SLOTS:
         QCOMPARE(textoBannerMp(), QStringLiteral("Reembolso de $50 enviado a Mercado Pago"));
     }
 
+    // Solo un rechazo firme estrena clave; el 409 de la misma clave en curso, un 429 o un 5xx
+    // dejan el resultado sin saber y el reintento la repite.
+    void claveTrasLaFalla_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<bool>("mismaClave");
+        QTest::newRow("409 en curso")
+            << 409 << QByteArray(R"({"error":{"codigo":"idempotency_in_progress"}})") << true;
+        QTest::newRow("429") << 429 << QByteArray("{}") << true;
+        QTest::newRow("504") << 504 << QByteArray("{}") << true;
+        QTest::newRow("409 otro") << 409 << QByteArray(R"({"mensaje":"Ya reembolsado"})") << false;
+    }
+    void claveTrasLaFalla() {
+        QFETCH(int, estado);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(bool, mismaClave);
+        const QString ruta = QStringLiteral("/mercadopago/cobros/7/reembolsar");
+        backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(estado, *json::parsear(cuerpo)));
+        backend_->responder("POST", ruta, 200, cobroMp(7, "REEMBOLSO_PARCIAL"));
+        auto tarea = abrir();
+        auto* d = dialogo();
+        intentar(d, QStringLiteral("50"));
+        QVERIFY(hastaQue([&] { return !d->enviando(); }));
+        intentar(d, QStringLiteral("50"));
+        QVERIFY(esperar(std::move(tarea)));
+        const auto envios = backend_->peticiones("POST", ruta);
+        QCOMPARE(envios.size(), 2);
+        QCOMPARE(envios[1].cabecera("Idempotency-Key") == envios[0].cabecera("Idempotency-Key"), mismaClave);
+    }
+
     void otroMontoEstrenaClave() {
         const QString ruta = QStringLiteral("/mercadopago/cobros/7/reembolsar");
         backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(502, Json::object()));

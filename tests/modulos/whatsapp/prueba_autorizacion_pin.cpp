@@ -313,6 +313,33 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(tarea)));
     }
 
+    // Una pasarela cuyo error repite la petición no pone el PIN a la vista del cajero: cada
+    // aparición sale tapada en la página y en la consola.
+    void errorDeLaPasarelaTapaElPin() {
+        configurarServidor();
+        pasarela_->responderCon("POST", "/mensajes", [](const PeticionRecibida& p) {
+            return RespuestaFalsa::texto(502, QStringLiteral("Bad gateway: ") + QString::fromUtf8(p.cuerpo));
+        });
+        auto tarea =
+            solicitarPinAutorizacionWhatsapp(ventana_.get(), {}, QStringLiteral("x"), QStringLiteral("PIN"));
+        QVERIFY(hastaQue([] { return cuerpoPinAbierto() != nullptr; }));
+        auto* cuerpo = cuerpoPinAbierto();
+        QTest::mouseClick(cuerpo->findChild<QPushButton*>(QStringLiteral("enviarPin")), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return !cuerpo->enviando() && cuerpo->mensaje().has_value(); }));
+        const QString pin = pinRecibido();
+        QCOMPARE(pin.size(), 4);
+        const QString mensaje = *cuerpo->mensaje();
+        QVERIFY2(mensaje.startsWith(QStringLiteral("HTTP 502: Bad gateway: ")), qPrintable(mensaje));
+        QVERIFY2(mensaje.contains(QStringLiteral(u"Codigo de Autorizacion *_••••_*")), qPrintable(mensaje));
+        QVERIFY(!mensaje.contains(pin));
+        QVERIFY(hayEtiquetaVisible(QStringLiteral(u"*_••••_*")));
+        QVERIFY(std::any_of(lineasConsolaPin.cbegin(), lineasConsolaPin.cend(),
+                            [](const QString& l) { return l.contains(QStringLiteral(u"*_••••_*")); }));
+        verificarSinSecretos(pin);
+        QTest::keyClick(cuerpo->findChild<QLineEdit*>(QStringLiteral("pin")), Qt::Key_Escape);
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
     void sinNumeroDelAdministradorNoEnvia() {
         configurarServidor();
         qunsetenv("NUVRA_WHATSAPP_ADMIN");

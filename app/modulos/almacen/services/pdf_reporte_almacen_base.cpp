@@ -39,14 +39,27 @@ EstiloTramoPdf estiloReporte(qreal tamano, bool negrita = false, QColor color = 
     return e;
 }
 
+// Lo que nunca se parte por dentro: importes, cantidades, porcentajes y fechas van en una
+// línea. Lo demás se parte solo entre palabras, así un folio o una terminación de tarjeta
+// quedan enteros.
+bool unaLineaReporte(FormatoColumna f) {
+    return numericaReporte(f) || f == FormatoColumna::fecha || f == FormatoColumna::fechaHora;
+}
+
+// Antes de partir lo que no se parte, la letra de la celda baja hasta que quepa (no por
+// debajo de 5 pt).
+constexpr qreal kTamanoMinimoCeldaReporte = 5;
+
 BloquePdf celdaReporte(const QString& texto, bool derecha, bool negrita, qreal tamano, qreal ancho,
-                       const QColor& color = Qt::black) {
+                       bool unaLinea, const QColor& color = Qt::black) {
     OpcionesCajaPdf op;
     op.relleno = QMarginsF(3, 2.5, 3, 2.5);
     op.ancho = ancho;
-    return cajaPdf(
-        textoPdf(texto, estiloReporte(tamano, negrita, color), {derecha ? Qt::AlignRight : Qt::AlignLeft, 0}),
-        op);
+    ParrafoPdf parrafo;
+    parrafo.alineacion = derecha ? Qt::AlignRight : Qt::AlignLeft;
+    parrafo.tamanoMinimo = kTamanoMinimoCeldaReporte;
+    parrafo.unaLinea = unaLinea;
+    return cajaPdf(textoPdf(texto, estiloReporte(tamano, negrita, color), parrafo), op);
 }
 
 struct RenglonReporte {
@@ -109,7 +122,7 @@ BloquesTablaReporte bloqueTablaReporte(const TablaReporte& tabla, qreal tamano, 
     QList<BloquePdf> celdas;
     for (qsizetype i = 0; i < tabla.columnas.size(); ++i) {
         const ColumnaReporte& c = tabla.columnas[i];
-        celdas << celdaReporte(c.titulo.toUpper(), numericaReporte(c.formato), true, tamano, anchos[i],
+        celdas << celdaReporte(c.titulo.toUpper(), numericaReporte(c.formato), true, tamano, anchos[i], false,
                                kAzulTituloReporte);
     }
     salida.titulos = renglonReporte(celdas, {kAzulFondoReporte, regla, linea, 0});
@@ -121,7 +134,8 @@ BloquesTablaReporte bloqueTablaReporte(const TablaReporte& tabla, qreal tamano, 
         for (qsizetype i = 0; i < tabla.columnas.size(); ++i) {
             const ColumnaReporte& c = tabla.columnas[i];
             r << celdaReporte(formatearCeldaReporte(fila.value(c.clave), c.formato),
-                              numericaReporte(c.formato), negrita, tamano, anchos[i]);
+                              numericaReporte(c.formato), negrita, tamano, anchos[i],
+                              unaLineaReporte(c.formato));
         }
         return r;
     };

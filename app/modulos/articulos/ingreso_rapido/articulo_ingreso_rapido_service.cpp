@@ -245,7 +245,8 @@ QCoro::Task<> ArticuloIngresoRapidoService::guardarArticuloSinConexion_(IngresoS
                 enEquipo += (co_await ops->deltasStockPendientes()).value(a.idArticulo, 0.0);
         }
     }
-    d.stock = std::llround(enEquipo);
+    // Sin redondear: 12.5 redondeado a 13 encolaría un ajuste de +0.5 que nadie pidió.
+    d.stock = enEquipo;
     co_await buscar<OfflineArticuloRepository>().actualizarArticuloOffline(a.idArticulo, d);
 }
 

@@ -175,6 +175,8 @@ void ListarArticulosPantalla::construir_() {
     connect(buscador_, &BuscadorArticulos::buscarPorImagen, this, [this] {
         lanzar(buscarPorImagen_(), QStringLiteral("ListarArticulosPantalla.buscarPorImagen"));
     });
+    connect(buscador_, &BuscadorArticulos::escanear, this,
+            [this] { lanzar(escanearCodigo_(), QStringLiteral("ListarArticulosPantalla.escanearCodigo")); });
     connect(buscador_, &BuscadorArticulos::limpiar, this, [this] {
         if (!c_) return;
         buscador_->campo()->clear();

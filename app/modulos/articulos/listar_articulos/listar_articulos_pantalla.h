@@ -50,6 +50,8 @@ private:
     void alAccionRenglon_(int accion, qint64 idArticulo);
     // Foto de la cámara o de la galería, búsqueda en el servidor y su resultado.
     QCoro::Task<> buscarPorImagen_();
+    // El botón "Escanear código": lee un código con el lector del equipo y lo resuelve.
+    QCoro::Task<> escanearCodigo_();
 
     std::optional<bool> embebido_;
     QPointer<ListarArticulosController> c_;

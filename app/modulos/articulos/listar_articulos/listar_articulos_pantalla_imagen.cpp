@@ -1,3 +1,4 @@
+#include "core/escaner/lector_codigo_service.h"
 #include "core/permissions/app_permission_service.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -69,6 +70,16 @@ DialogoTarjeta* crearOrigenFotoBusqueda(QWidget* ventana) {
 }
 
 } // namespace
+
+QCoro::Task<> ListarArticulosPantalla::escanearCodigo_() {
+    QPointer<ListarArticulosPantalla> yo(this);
+    auto lectura = LectorCodigoService::leer(this);
+    const std::optional<QString> codigo = co_await std::move(lectura);
+    if (!yo || !c_ || !codigo) co_return;
+    QPointer<ListarArticulosController> c = c_;
+    auto resolucion = c->procesarEscaneo(*codigo);
+    co_await std::move(resolucion);
+}
 
 QCoro::Task<> ListarArticulosPantalla::buscarPorImagen_() {
     QPointer<ListarArticulosPantalla> yo(this);

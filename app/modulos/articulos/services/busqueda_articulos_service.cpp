@@ -3,6 +3,8 @@
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/registro.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -484,6 +486,28 @@ QCoro::Task<> BusquedaArticulosService::cambiarContextoEmpresa(int idEmpresa) {
     idEmpresaActiva_ = idEmpresa;
     busquedasRecientes = QStringList();
     co_await cargarBusquedasRecientes();
+}
+
+namespace {
+QCoro::Task<> busquedaAlCambiarEmpresa(qint64 idEmpresa) {
+    if (auto* b = buscarSiExiste<BusquedaArticulosService>())
+        co_await b->cambiarContextoEmpresa(int(idEmpresa));
+}
+} // namespace
+
+void BusquedaArticulosService::onInit() {
+    auto* empresa = buscarSiExiste<EmpresaContextoService>();
+    if (!empresa) return;
+    empresa->ponerPaso(PasoEmpresa::busquedaArticulos, &busquedaAlCambiarEmpresa);
+    // Nace después del cambio de empresa (es perezoso): toma la activa de una vez.
+    if (const qint64 id = empresa->idEmpresaActiva.value(); id > 0)
+        lanzar(cambiarContextoEmpresa(int(id)),
+               QStringLiteral("BusquedaArticulosService.cambiarContextoEmpresa"));
+}
+
+void BusquedaArticulosService::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::busquedaArticulos);
 }
 
 // ---------------------------------------------------------------------------------------

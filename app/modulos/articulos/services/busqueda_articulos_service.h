@@ -72,6 +72,11 @@ class BusquedaArticulosService : public Servicio {
 public:
     explicit BusquedaArticulosService(QObject* parent = nullptr);
 
+    // Registrado, sigue a la empresa activa: sus búsquedas recientes son las de esa empresa
+    // desde que nace y cambian con cada cambio de empresa.
+    void onInit() override;
+    void onClose() override;
+
     // Las últimas búsquedas de la empresa activa, la más nueva primero (a lo más cinco).
     QProperty<QStringList> busquedasRecientes;
 

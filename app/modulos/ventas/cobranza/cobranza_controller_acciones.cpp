@@ -97,7 +97,7 @@ QCoro::Task<> CobranzaController::abrirCintaSubgrupo(CintaCxcGrupo grupo) {
 QCoro::Task<> CobranzaController::elegirFechaInicio(QWidget* contexto) {
     if (!elegirDia) co_return;
     QPointer<CobranzaController> yo(this);
-    const QDate inicial = fechaInicio.value().value_or(QDate::currentDate());
+    const QDate inicial = fechaInicio.value().value_or(ahora().date());
     auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     const auto dia = co_await std::move(pregunta);
     if (!yo || !dia) co_return;
@@ -108,7 +108,7 @@ QCoro::Task<> CobranzaController::elegirFechaInicio(QWidget* contexto) {
 QCoro::Task<> CobranzaController::elegirFechaFin(QWidget* contexto) {
     if (!elegirDia) co_return;
     QPointer<CobranzaController> yo(this);
-    const QDate inicial = fechaFin.value().value_or(QDate::currentDate());
+    const QDate inicial = fechaFin.value().value_or(ahora().date());
     auto pregunta = elegirDia(contexto, inicial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     const auto dia = co_await std::move(pregunta);
     if (!yo || !dia) co_return;

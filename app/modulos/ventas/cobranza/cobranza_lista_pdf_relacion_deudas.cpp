@@ -9,6 +9,7 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 
 #include <QDate>
@@ -63,7 +64,7 @@ QCoro::Task<QByteArray> PdfRelacionDeudasService::generarPdfBytes(QList<ClienteC
     auto cargaLogo = cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> logo = co_await std::move(cargaLogo);
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
-    const QDateTime emitido = QDateTime::currentDateTime();
+    const QDateTime emitido = ahora();
     auto cargaTema = temaPdf();
     const TemaPdf tema = co_await std::move(cargaTema);
 
@@ -133,7 +134,7 @@ QCoro::Task<> PdfRelacionDeudasService::generarYAbrir(QList<ClienteCxcResumen> f
     auto tarea = [this, filas]() -> QCoro::Task<> {
         auto generacion = generarPdfBytes(filas);
         const QByteArray bytes = co_await std::move(generacion);
-        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(QDate::currentDate()));
+        const QString ruta = escribirBytesTemp(bytes, nombreArchivo(ahora().date()));
         ultimoArchivo_ = ruta;
         auto apertura = abrirPdfEnVisorNativo(ruta);
         const ResultadoAbrirArchivo r = co_await std::move(apertura);

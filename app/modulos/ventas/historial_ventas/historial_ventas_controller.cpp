@@ -2,9 +2,10 @@
 
 #include "core/navigation/app_nav.h"
 #include "core/offline/offline_venta_repository.h"
+#include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
-#include "core/ui/selector_cliente.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/selector_cliente.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/http/error_http.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace nuvra {
@@ -43,6 +45,17 @@ void HistorialVentasController::onInit() {
     if (embebido) return;
     escuchaBusqueda_ = connect(&txtBusqueda, &TextoEditable::textoCambiado, this, [this] { onTextoBusquedaCambiado_(); });
     lanzar(inicializarPantalla_(), QStringLiteral("HistorialVentas"));
+    // Lo que la lista muestra como "pendiente de subir" se pone al día cuando una corrida
+    // del motor lo sube, sin salir y volver.
+    if (auto* motor = buscarSiExiste<SyncEngine>()) {
+        connect(motor, &SyncEngine::filasSubidas, this, [this] {
+            if (cerrando) return;
+            const QList<VentaDocumentoResumen> filas = historial.value();
+            if (std::any_of(filas.cbegin(), filas.cend(),
+                            [](const VentaDocumentoResumen& r) { return r.esLocal; }))
+                recargar_();
+        });
+    }
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         QPointer<HistorialVentasController> yo(this);
         empresa->ponerPaso(PasoEmpresa::historialVentas, [yo](qint64) -> QCoro::Task<> {

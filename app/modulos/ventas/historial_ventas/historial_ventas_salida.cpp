@@ -1,7 +1,5 @@
 // La salida de los documentos desde el historial: impresión en ticket u hoja, PDF, WhatsApp,
 // correo, el texto para el proveedor y los archivos del CFDI (PDF, ZIP y XML).
-#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
-
 #include "core/impresion/impresion_ticket_service.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/interceptor_offline_generico.h"
@@ -10,9 +8,11 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/impresion/formato_impresion_dialogo.h"
 #include "modulos/ventas/pdf/pdf_factura_cfdi_ticket_service.h"
@@ -95,11 +95,11 @@ QCoro::Task<> HistorialVentasController::imprimirVenta(VentaDocumentoResumen fil
                                            QStringLiteral("Imprimir venta ") + fila.folio);
     const std::optional<FormatoImpresion> formato = co_await std::move(eleccion);
     if (!yo || !formato) co_return;
+    auto carga = cargarDocumentoParaSalida_(fila, QStringLiteral("No se pudo obtener ticket"));
+    const std::optional<VentaTicket> leido = co_await std::move(carga);
+    if (!yo || !leido) co_return;
+    const VentaTicket ticket = *leido;
     try {
-        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-        const VentaTicket ticket = co_await std::move(lectura);
-        if (!yo) co_return;
         const NombresSalidaHistorial nombres = nombresSalida(ticket.folio, ticket.idVenta, QString());
         if (*formato == FormatoImpresion::hoja) {
             // En hoja siempre sale la carta de compra, también para una venta de contado.
@@ -199,17 +199,32 @@ QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
 QCoro::Task<std::optional<VentaTicket>>
 HistorialVentasController::cargarDocumentoParaSalida_(VentaDocumentoResumen fila, QString sinMensaje) {
     QPointer<HistorialVentasController> yo(this);
-    std::optional<VentaTicket> ticket;
-    try {
-        auto cargar = [this, fila]() { return ticketDeItem_(fila); };
-        auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
-        ticket = co_await std::move(lectura);
-    } catch (...) {
-        avisarFallaCargaSalida(std::current_exception(), sinMensaje);
-        co_return std::nullopt;
+    while (true) {
+        std::exception_ptr falla;
+        try {
+            auto cargar = [this, fila]() { return ticketDeItem_(fila); };
+            auto lectura = conOverlayCargaSimple(std::move(cargar), kMensajeCargandoDocumento);
+            VentaTicket ticket = co_await std::move(lectura);
+            if (!yo) co_return std::nullopt;
+            co_return ticket;
+        } catch (...) {
+            falla = std::current_exception();
+        }
+        if (!yo) co_return std::nullopt;
+        // Recién timbrada, la copia del equipo no trae la factura: en lugar de sacarla se
+        // dice que el servidor no contestó y se ofrece leer otra vez.
+        auto* api = buscarSiExiste<ApiVentasService>();
+        if (fila.idVenta < 1 || !api || !api->ticketSoloDelServidor(fila.idVenta)) {
+            avisarFallaCargaSalida(falla, sinMensaje);
+            co_return std::nullopt;
+        }
+        auto pregunta = ConfirmacionDialogo::mostrar(
+            QStringLiteral(u"No se pudo leer el ticket del servidor. La venta ") + fila.folio +
+                QStringLiteral(u" se acaba de timbrar y la copia guardada en el equipo no trae su factura."),
+            QStringLiteral("Reintentar"), QStringLiteral("Ticket"));
+        const bool otraVez = co_await std::move(pregunta);
+        if (!yo || !otraVez) co_return std::nullopt;
     }
-    if (!yo) co_return std::nullopt;
-    co_return ticket;
 }
 
 QCoro::Task<> HistorialVentasController::crearPdfYAbrir(VentaDocumentoResumen fila) {

@@ -1,12 +1,11 @@
 #include "modulos/ventas/pdf/tabla_conceptos_carta_pdf.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/pdf/contenido_pdf.h"
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "models/venta_documento.h"
-
-#include <cmath>
 
 namespace nuvra {
 
@@ -66,10 +65,6 @@ BloquePdf filaConceptoCarta(const QList<BloquePdf>& celdas, const QList<ColumnaC
 
 } // namespace
 
-QString cantidadEnteraCartaPdf(double cantidad) {
-    return QString::number(qint64(std::round(cantidad)));
-}
-
 QList<BloquePdf> tablaConceptosCartaPdf(const QList<VentaLinea>& lineas, bool conColumnaImagen,
                                         const QHash<int, QImage>& imagenes) {
     const auto columnas = columnasConceptoCarta(conColumnaImagen);
@@ -97,8 +92,8 @@ QList<BloquePdf> tablaConceptosCartaPdf(const QList<VentaLinea>& lineas, bool co
         const std::optional<QColor> fondo =
             i % 2 == 0 ? std::optional<QColor>(PaletaCorporativaPdf::blanco) : std::optional<QColor>(rayaConceptosCarta);
         const QMarginsF cuatro = rellenoPdf(4);
-        QList<BloquePdf> celdas{celdaConceptoCarta(textoConceptoCarta(cantidadEnteraCartaPdf(l.cantidad), Qt::AlignRight),
-                                                   false, fondo, cuatro)};
+        QList<BloquePdf> celdas{celdaConceptoCarta(
+            textoConceptoCarta(fmtCantidad(l.cantidad), Qt::AlignRight), false, fondo, cuatro)};
         if (conColumnaImagen) {
             const auto it = imagenes.constFind(i);
             const std::optional<QImage> img = it == imagenes.constEnd() ? std::nullopt : std::optional<QImage>(*it);

@@ -8,6 +8,7 @@
 #include "services/api_cliente_service.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 namespace nuvra {
@@ -18,6 +19,18 @@ QString soloCifrasTelefono(const QString& texto) {
     QString r;
     for (const QChar c : texto) {
         if (c >= u'0' && c <= u'9') r += c;
+    }
+    return r;
+}
+
+// Las altas locales primero y, detrás, la lista sin los que ellas ya traen (el mismo id).
+QList<Cliente> unirAltasLocales(const QList<Cliente>& altas, const QList<Cliente>& lista) {
+    QList<Cliente> r = altas;
+    for (const Cliente& c : lista) {
+        const bool repetido =
+            c.idCliente && std::any_of(altas.cbegin(), altas.cend(),
+                                       [&c](const Cliente& a) { return a.idCliente == c.idCliente; });
+        if (!repetido) r << c;
     }
     return r;
 }
@@ -82,17 +95,17 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
 
     // Una sola petición de la lista: las búsquedas que llegan mientras tanto la esperan.
     bool espero = false;
-    while (yo && yo->clientesCargados.isEmpty() && yo->cargaEnCurso_) {
+    while (yo && !yo->listaCargada_ && yo->cargaEnCurso_) {
         espero = true;
         co_await qCoro(yo.data(), &VentaClienteBusquedaService::cargaClientesTerminada);
     }
     if (!yo || yo->cerrado()) co_return;
-    if (espero && clientesCargados.isEmpty()) {
+    if (espero && !listaCargada_) {
         // La petición que se esperaba falló: como ella, sin sugerencias.
         if (vigente()) sugerenciasClientes = QList<Cliente>{};
         co_return;
     }
-    if (clientesCargados.isEmpty()) {
+    if (!listaCargada_) {
         cargaEnCurso_ = true;
         cargandoClientesBusqueda = true;
         bool fallo = false;
@@ -105,7 +118,11 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
         if (!yo) co_return;
         cargaEnCurso_ = false;
         cargandoClientesBusqueda = false;
-        if (!fallo) clientesCargados = lista;
+        if (!fallo) {
+            clientesCargados = unirAltasLocales(altasDuranteCarga_, lista);
+            altasDuranteCarga_.clear();
+            listaCargada_ = true;
+        }
         Q_EMIT cargaClientesTerminada();
         if (fallo) {
             if (vigente()) sugerenciasClientes = QList<Cliente>{};
@@ -155,11 +172,8 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente c
 }
 
 void VentaClienteBusquedaService::registrarClienteEnCache(const Cliente& cliente) {
-    QList<Cliente> nueva{cliente};
-    for (const Cliente& c : std::as_const(clientesCargados)) {
-        if (c.idCliente != cliente.idCliente) nueva << c;
-    }
-    clientesCargados = nueva;
+    clientesCargados = unirAltasLocales({cliente}, clientesCargados);
+    if (cargaEnCurso_) altasDuranteCarga_ = unirAltasLocales({cliente}, altasDuranteCarga_);
 }
 
 } // namespace nuvra

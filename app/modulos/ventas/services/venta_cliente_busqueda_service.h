@@ -51,6 +51,10 @@ private:
 
     quint64 ultimaBusqueda_ = 0;
     bool cargaEnCurso_ = false;
+    bool listaCargada_ = false;
+    // Las altas hechas mientras la lista del servidor viene en camino, la más nueva primero:
+    // la respuesta, pedida antes de ellas, no las trae y no debe borrarlas.
+    QList<Cliente> altasDuranteCarga_;
 };
 
 } // namespace nuvra

@@ -1,11 +1,13 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/auth/ganchos_sesion.h"
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_binding.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/widgets/lista_articulos_contenido.h"
@@ -13,8 +15,10 @@
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -126,6 +130,52 @@ private Q_SLOTS:
             QTest::qWait(50);
             QCOMPARE(nav_->rutaActual(), QStringLiteral("/listar-articulos"));
         }
+    }
+
+    // El botón "Escanear código" del buscador lee con el lector del equipo (sin cámara, el
+    // código tecleado) y lo resuelve: un código sin artículo abre su diálogo.
+    void botonEscanearResuelveElCodigo() {
+        backend_->responder("GET", "/articulos/resolver-escaneo", 200,
+                            Json{{"via", "ninguno"}, {"articulos", Json::array()}});
+        QVERIFY(abrirRuta(1000));
+        auto* boton = hijo<QAbstractButton>("escanearCodigo");
+        QVERIFY(boton && boton->isVisibleTo(ventana_.get()));
+        boton->click();
+        QWidget* lector = nullptr;
+        QVERIFY(
+            hastaQue([&] { return (lector = hijo<QWidget>("dialogoLectorCodigo")) && lector->isVisible(); }));
+        auto* campo = lector->findChild<QLineEdit*>();
+        QVERIFY(campo);
+        QTest::keyClicks(campo, QStringLiteral(" 7501234 "));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QWidget* noEncontrado = nullptr;
+        QVERIFY(hastaQue([&] {
+            return (noEncontrado = hijo<QWidget>("dialogoArticuloNoEncontrado")) && noEncontrado->isVisible();
+        }));
+        QCOMPARE(
+            backend_->peticiones("GET", "/articulos/resolver-escaneo").value(0).parametro("codigoEscaneado"),
+            QStringLiteral("7501234"));
+        QVERIFY(noEncontrado->findChild<QLabel*>(QStringLiteral("mensaje"))
+                    ->text()
+                    .endsWith(QStringLiteral(":\n7501234")));
+        noEncontrado->findChild<QPushButton*>(QStringLiteral("cerrar"))->click();
+        QVERIFY(hastaQue(
+            [&] { return !hijo<QWidget>("dialogoArticuloNoEncontrado") || !noEncontrado->isVisible(); }));
+    }
+
+    // Volver a la ruta la lee otra vez desde la primera página.
+    void volverALaRutaRecarga() {
+        QVERIFY(abrirRuta(1000));
+        ListarArticulosBinding().dependencies();
+        const auto recarga =
+            GanchosSesion::actuales().recargasAlEntrarRuta.value(QStringLiteral("/listar-articulos"));
+        QVERIFY(recarga);
+        controlador().paginaActual = 3;
+        const int antes = backend_->cuantas("GET", "/articulos");
+        recarga();
+        QVERIFY(hastaQue(
+            [&] { return backend_->cuantas("GET", "/articulos") > antes && !controlador().cargaEnCurso(); }));
+        QCOMPARE(backend_->peticiones("GET", "/articulos").last().parametro("pagina"), QStringLiteral("1"));
     }
 
     void chipsDeEstado() {

@@ -217,6 +217,8 @@ private Q_SLOTS:
     }
 
     void relacionDeTodosLosCargadosYNombreDelDia() {
+        // El nombre y la fecha de emisión salen del reloj del programa.
+        instalarRelojFalso(QDateTime(QDate(2031, 7, 4), QTime(9, 30)));
         auto archivos = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(archivos);
         auto& c = abrir(Json::array({deudorLista(1, "Ana", 10), deudorLista(2, "Beto", 20)}));
@@ -224,12 +226,12 @@ private Q_SLOTS:
         esperar(c.generarRelacionDeudasPdf());
         QCOMPARE(archivos->abiertos.size(), 1);
         const QString ruta = PdfRelacionDeudasService::asegurar().ultimoArchivo();
-        QVERIFY(ruta.endsWith(QStringLiteral("/relacion_deudas_") +
-                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                              QStringLiteral(".pdf")));
+        QVERIFY2(ruta.endsWith(QStringLiteral("/relacion_deudas_20310704.pdf")), qPrintable(ruta));
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(textoDePagina(f.readAll()).contains(QStringLiteral("Beto")));
+        const QString primera = textoDePagina(f.readAll());
+        QVERIFY(primera.contains(QStringLiteral("Beto")));
+        QVERIFY(primera.contains(QStringLiteral("04/07/2031")));
         f.close();
         QVERIFY(!c.generandoPdf.value());
 

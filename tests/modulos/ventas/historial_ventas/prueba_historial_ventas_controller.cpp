@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/offline/offline_db.h"
+#include "core/offline/sync_engine.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/texto_lineas.h"
@@ -159,6 +160,29 @@ private Q_SLOTS:
         esperar(c.cargarHistorial());
         QCOMPARE(folios(c), QStringList{"OFF-9"});
         QVERIFY(textoBannerHistorial("mensajeBanner").isEmpty());
+    }
+
+    // La lista abierta con una venta "pendiente de subir" se pone al día cuando el motor la
+    // sube: su folio del servidor aparece sin salir y volver.
+    void ventaSubidaPorElMotorSeVe() {
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        auto& motor = Registro::instancia().crear<SyncEngine>();
+        guardarLocal(QStringLiteral("0190f5a2-3c4d-7e8f-9a0b-000000000009"), {}, QStringLiteral("OFF-7"));
+        backend_->responder("GET", "/ventas", 500, Json{{"message", "caído"}});
+        auto& c = controlador();
+        QCOMPARE(folios(c), QStringList{"OFF-7"});
+        // Lo que hace la corrida: la venta queda en el servidor y ya no en el equipo.
+        buscar<OfflineDb>().ejecutar(QStringLiteral("DELETE FROM venta_local"));
+        backend_->responder("GET", "/ventas", 200, Json::array({renglonServidor(77, "V-77")}));
+        Q_EMIT motor.filasSubidas();
+        QVERIFY(hastaQue([&] { return folios(c) == QStringList{"V-77"}; }));
+        // Sin locales a la vista, otra corrida no recarga.
+        const int antes = backend_->cuantas("GET", "/ventas");
+        Q_EMIT motor.filasSubidas();
+        QTest::qWait(50);
+        QCOMPARE(backend_->cuantas("GET", "/ventas"), antes);
+        Registro::instancia().quitar<SyncEngine>();
     }
 
     void lecturaLocalRotaConservaLaLista() {

@@ -212,8 +212,11 @@ private Q_SLOTS:
         QVERIFY(uno.contains(QStringLiteral("COTIZACION")));
         QVERIFY(!uno.contains(QStringLiteral("PRECIOS SIN IVA")));
         QVERIFY(!uno.contains(QStringLiteral(u"REFACCIONES DEL NORTE  ·  Cotización C-10\n")));
-        // 1.5 piezas: la cantidad sale 2 y el importe usa 1.5.
-        QVERIFY(uno.contains(QStringLiteral("$15")));
+        // 1.5 piezas: la cantidad sale como se vendió y cuadra con el importe.
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(\b1\.50\s+S0\s.*\$10(\.00)?\s+\$15(\.00)?\b)"))
+                     .match(uno)
+                     .hasMatch(),
+                 qPrintable(uno.left(1500)));
         const QString todo = pruebas::textoDePagina(pdf);
         QVERIFY(todo.contains(QStringLiteral("IVA (16%)")));
         QVERIFY(todo.contains(QStringLiteral(u"Vigencia 5 días")));
@@ -253,7 +256,11 @@ private Q_SLOTS:
         QVERIFY(texto.contains(QStringLiteral("COMPRA A CREDITO")));
         QVERIFY(texto.contains(QStringLiteral("CREDITO RESTANTE")));
         QVERIFY(texto.contains(QStringLiteral("[ANULADO]")));
-        QVERIFY(texto.contains(QStringLiteral("$25")));
+        // 2.50 × $10 = $25 en el mismo renglón, no «3 × $10 = $25».
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(\b2\.50\s+A\s.*\$10(\.00)?\s+\$25(\.00)?\b)"))
+                     .match(texto)
+                     .hasMatch(),
+                 qPrintable(texto.left(1500)));
         QVERIFY(texto.contains(QStringLiteral("Aplicado (abonos/ajustes)")));
         QCOMPARE(PdfCompraCreditoCartaService::nombreArchivo(t), QStringLiteral("compra_credito_V-77.pdf"));
     }

@@ -216,6 +216,27 @@ private Q_SLOTS:
         QVERIFY(!busqueda_->cargandoClientesBusqueda.value());
     }
 
+    // Un alta hecha mientras llega la primera lista sigue ahí después, la primera; una búsqueda
+    // de ese momento espera la lista en lugar de buscar solo entre las altas.
+    void altaDuranteLaPrimeraCargaSeQueda() {
+        backend_->responder(
+            "GET", "/clientes",
+            RespuestaFalsa::json(200, Json::array({clientePrueba(1, "ANA"), clientePrueba(2, "BETO")}))
+                .conRetraso(300));
+        auto primera = busqueda_->buscarClientes(QStringLiteral("an"));
+        QTRY_VERIFY(busqueda_->cargandoClientesBusqueda.value());
+        Cliente nuevo = Cliente::fromJson(clientePrueba(50, "ANABEL"));
+        busqueda_->registrarClienteEnCache(nuevo);
+        auto segunda = busqueda_->buscarClientes(QStringLiteral("a"));
+        esperar(std::move(segunda));
+        esperar(std::move(primera));
+        QCOMPARE(nombres(busqueda_->clientesCargados),
+                 (QStringList{QStringLiteral("ANABEL"), QStringLiteral("ANA"), QStringLiteral("BETO")}));
+        QCOMPARE(nombres(busqueda_->sugerenciasClientes.value()),
+                 (QStringList{QStringLiteral("ANABEL"), QStringLiteral("ANA")}));
+        QCOMPARE(backend_->cuantas("GET", "/clientes"), 1);
+    }
+
     void lecturaSilenciosaYResolverId() {
         backend_->responder("GET", "/clientes/9", 500);
         QVERIFY(!esperar(busqueda_->obtenerClientePorIdSilencioso(9)));

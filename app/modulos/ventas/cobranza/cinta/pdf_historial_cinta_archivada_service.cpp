@@ -9,6 +9,7 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -206,7 +207,7 @@ QCoro::Task<QByteArray> PdfHistorialCintaArchivadaService::generarPdfBytes(QList
                                                                            OpcionesHistorialCintaPdf opciones) {
     const std::optional<QImage> logo = co_await cargarLogoEmpresaMemoryImage();
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
-    const QDateTime emitido = QDateTime::currentDateTime();
+    const QDateTime emitido = ahora();
     const TemaPdf tema = co_await temaPdf();
 
     const QList<GrupoHistorialCintaPdf> bloques = agruparHistorialCintaPorSubgrupo(lineas);

@@ -2,14 +2,15 @@
 
 #include "config/api_config.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/icono_whatsapp.h"
-#include "core/ui/indicador_circular.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/icono_whatsapp.h"
+#include "core/ui/indicador_circular.h"
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
 #include "modulos/whatsapp/lib/services/servicio_plantillas_whatsapp.h"
 #include "modulos/whatsapp_host/adaptador_puerto_whatsapp_api.h"
 
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,13 @@ namespace {
 const QString kNoConfiguradoWhatsapp = QStringLiteral(
     "WhatsApp no está configurado en el servidor. Un administrador debe guardarlo en el módulo WhatsApp (se "
     "almacena en la base de datos).");
+
+// Una pasarela que repite la petición en su error traería el PIN a la pantalla del cajero:
+// cada aparición sale tapada, en la página y en la consola.
+QString sinPinWhatsapp(QString texto, int codigo) {
+    if (codigo > 0) texto.replace(QString::number(codigo), QStringLiteral(u"••••"));
+    return texto;
+}
 
 } // namespace
 
@@ -153,6 +161,8 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo>
     cuerpo->mensaje_.reset();
     cuerpo->refrescar();
     const QStringList parametros = cuerpo->parametros_;
+    const int codigo = cuerpo->codigo_;
+    std::optional<QString> fallo;
     try {
         if (!cuerpo->servicioConfig_)
             cuerpo->servicioConfig_ =
@@ -175,14 +185,17 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo>
                 cuerpo->mensaje_ = QStringLiteral("PIN enviado por WhatsApp al administrador (") + numero.mid(2) +
                                    QStringLiteral("). Pídeselo y escríbelo aquí.");
             } else {
-                cuerpo->mensaje_ =
-                    r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.") : r.mensajeError;
+                fallo = r.mensajeError.isEmpty() ? QStringLiteral("No se pudo enviar el PIN por WhatsApp.")
+                                                 : sinPinWhatsapp(r.mensajeError, codigo);
             }
         }
     } catch (const std::exception& e) {
-        if (cuerpo) cuerpo->mensaje_ = QStringLiteral("Error al enviar WhatsApp: ") + QString::fromUtf8(e.what());
+        fallo = QStringLiteral("Error al enviar WhatsApp: ") +
+                sinPinWhatsapp(QString::fromUtf8(e.what()), codigo);
     }
+    if (fallo) qWarning().noquote() << QStringLiteral("PIN por WhatsApp sin enviar:") << *fallo;
     if (!cuerpo) co_return;
+    if (fallo) cuerpo->mensaje_ = *fallo;
     cuerpo->enviando_ = false;
     cuerpo->refrescar();
 }

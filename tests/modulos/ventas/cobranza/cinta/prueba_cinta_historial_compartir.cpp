@@ -2,6 +2,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/portapapeles_imagen_falso.h"
 #include "apoyo/prueba.h"
+#include "core/pdf/herramientas_pdf.h"
 #include "core/ui/app_banner.h"
 #include "marco/registro.h"
 #include "modulos/ventas/cobranza/cinta/cinta_compartir.h"
@@ -13,6 +14,7 @@
 #include "services/api_ventas_service.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -198,6 +200,16 @@ private Q_SLOTS:
             ids << m.idMovimiento;
         QCOMPARE(ids, (QList<qint64>{3, 4, 9}));
         QCOMPARE(bloques.at(2).nombre, QStringLiteral("Luz"));
+    }
+
+    // La fecha de emisión sale del reloj del programa.
+    void historialArchivadoEmitidoConElReloj() {
+        instalarRelojFalso(QDateTime(QDate(2031, 7, 4), QTime(9, 30)));
+        const QByteArray pdf = esperar(PdfHistorialCintaArchivadaService::asegurar().generarPdfBytes(
+            {archivado(3, 1, QStringLiteral("Renta"), 500)}, QStringLiteral("Ana")));
+        QVERIFY(QRegularExpression(QStringLiteral(R"(Emitido\W+04/07/2031)"))
+                    .match(textoDePagina(pdf))
+                    .hasMatch());
     }
 
     void unPagoArchivadoSaleUnaVez() {

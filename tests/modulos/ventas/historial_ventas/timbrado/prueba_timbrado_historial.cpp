@@ -14,6 +14,7 @@
 #include "modulos/ventas/historial_ventas/dialogos/timbrado_dialogos.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_controller.h"
 #include "modulos/ventas/historial_ventas/resultado_pre_chequeo_efos.h"
+#include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_ventas_service.h"
@@ -593,6 +594,60 @@ private Q_SLOTS:
         QVERIFY(esperar(c->iniciarFacturacion(c->historial.value().first())));
         QCOMPARE(backend_->cuantas("GET", "/ventas"), cargas + 1);
         QCOMPARE(estadoAlRecargar, QStringLiteral("TIMBRADA"));
+    }
+
+    // Tras timbrar, el ticket para el PDF sale del servidor: con la copia vieja en el equipo y
+    // el servidor sin contestar no se saca esa copia; se ofrece reintentar y sale la nueva.
+    void ticketTrasTimbrarSaleDelServidor() {
+        if (!Registro::instancia().registrado<PdfTicketService>())
+            Registro::instancia().crear<PdfTicketService>();
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        const auto ticket = [](const char* nota, double total) {
+            Json t = ventaCompleta();
+            t["tipoDocumento"] = "VENTA";
+            t["notas"] = nota;
+            t["total"] = total;
+            return t;
+        };
+        backend_->responder("GET", "/ventas/10/ticket", 200, ticket("COPIA VIEJA", 100.0));
+        auto& api = buscar<ApiVentasService>();
+        QCOMPARE(esperar(api.obtenerTicket(kIdVenta)).notas, QStringLiteral("COPIA VIEJA"));
+        prepararVentaLista(clienteFiscal(5));
+        backend_->responder("POST", "/ventas/10/facturar", 200, respuestaTimbrado());
+        Guion g;
+        g.pulsar("revisionPreviaFactura", "timbrarCfdi");
+        QVERIFY(esperar(embebido().iniciarFacturacion(fila(QStringLiteral("CONTADO"), 5))));
+        QVERIFY(api.ticketSoloDelServidor(kIdVenta));
+
+        backend_->cortar("GET", "/ventas/10/ticket");
+        VentaDocumentoResumen timbrada =
+            fila(QStringLiteral("CONTADO"), 5)
+                .conEstadoFactura(QStringLiteral("TIMBRADA"), QStringLiteral("UUID-1"), QStringLiteral("A"),
+                                  15);
+        auto& c = embebido();
+        auto pdf = c.crearPdfYAbrir(timbrada);
+        QWidget* pregunta = nullptr;
+        QVERIFY(hastaQue([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->isVisible() && w->objectName() == QStringLiteral("appModalPantallaCompleta"))
+                    pregunta = w;
+            return pregunta != nullptr;
+        }));
+        auto* mensaje = pregunta->findChild<TextoLineas*>(QStringLiteral("mensaje"));
+        QVERIFY(mensaje && mensaje->texto().contains(QStringLiteral("se acaba de timbrar")));
+        QVERIFY(archivos_->abiertos.isEmpty());
+        backend_->responder("GET", "/ventas/10/ticket", 200, ticket("COPIA NUEVA", 116.0));
+        pregunta->findChild<QPushButton*>(QStringLiteral("confirmar"))->click();
+        esperar(std::move(pdf), 30000);
+        QVERIFY(hastaQue([&] { return archivos_->abiertos.size() == 1; }, 20000));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {archivos_->abiertos.first(), QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(20000));
+        const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(texto.contains(QStringLiteral("COPIA NUEVA")), qPrintable(texto.left(600)));
+        // Leída la nueva (que queda como copia del equipo), las lecturas vuelven a ser las de siempre.
+        QVERIFY(!api.ticketSoloDelServidor(kIdVenta));
     }
 
     void receptorCambiable_data() {
