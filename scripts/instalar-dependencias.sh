@@ -14,6 +14,8 @@ PAQUETES=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
   # Códigos de barras, imágenes, ZIP, cifrado, impresión
   libzint-dev libavif-dev libquazip1-qt6-dev libsodium-dev libcups2-dev
+  # Servidor de impresión local de la prueba de CUPS (cupsd en primer plano, lpadmin, lpstat)
+  cups cups-client
   # Fuentes que se compilan dentro de los recursos del programa
   fonts-material-design-icons-iconfont fonts-roboto
   # Fuentes de los PDF (medidas de Helvetica y Courier) y lectura de PDF en las pruebas

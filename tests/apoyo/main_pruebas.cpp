@@ -4,6 +4,7 @@
 
 #include "marco/aplicacion.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -20,6 +21,19 @@ std::vector<Registrada>& registradas() {
     static std::vector<Registrada> r;
     return r;
 }
+// Una hoja de estilo que Qt no entiende deja al widget sin su fondo y solo lo dice en la
+// consola: cualquier aviso así hace fallar el ejecutable, aunque sus pruebas pasen.
+QStringList& avisosDeEstilo() {
+    static QStringList a;
+    return a;
+}
+QtMessageHandler manejadorPrevio = nullptr;
+void vigilarEstilos(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (texto.contains(QLatin1String("Could not parse stylesheet")) ||
+        texto.contains(QLatin1String("Could not parse application stylesheet")))
+        avisosDeEstilo() << texto;
+    if (manejadorPrevio) manejadorPrevio(tipo, contexto, texto);
+}
 } // namespace
 
 int registrarPrueba(const char* nombre, FabricaPrueba fabrica) {
@@ -32,7 +46,12 @@ int registrarPrueba(const char* nombre, FabricaPrueba fabrica) {
 int main(int argc, char** argv) {
     using namespace nuvra::pruebas;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "America/Mexico_City");
+    // La zona horaria y el idioma del equipo no entran: las pruebas leen siempre los mismos,
+    // estén en el equipo que estén (un TZ o un LANG de quien las corre no cambia nada).
+    qputenv("TZ", "America/Mexico_City");
+    qputenv("LANG", "C.UTF-8");
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LANGUAGE"})
+        qunsetenv(v);
     // Nada de configuración del equipo en las pruebas: la dirección del servidor la
     // pone cada prueba.
     qunsetenv("NUVRA_API_URL");
@@ -41,6 +60,7 @@ int main(int argc, char** argv) {
     // El mismo objeto aplicación que el programa: atrapa excepciones de eventos y sabe
     // cuándo se está pintando.
     nuvra::AplicacionNuvra app(argc, argv);
+    manejadorPrevio = qInstallMessageHandler(vigilarEstilos);
     QTemporaryDir raiz;
     prepararProceso(raiz.path());
 
@@ -63,6 +83,11 @@ int main(int argc, char** argv) {
         auto objeto = r.fabrica();
         fallidas += QTest::qExec(objeto.get(), static_cast<int>(args.size()), args.data());
         reiniciarEntorno();
+    }
+    if (!avisosDeEstilo().isEmpty()) {
+        std::printf("Hojas de estilo que Qt no pudo leer (%d avisos), la primera:\n%s\n",
+                    int(avisosDeEstilo().size()), qPrintable(avisosDeEstilo().first()));
+        ++fallidas;
     }
     std::printf("%s\n", fallidas == 0 ? "Todas las clases de prueba pasaron" : "Hubo pruebas fallidas");
     return fallidas == 0 ? 0 : 1;

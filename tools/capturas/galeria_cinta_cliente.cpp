@@ -63,7 +63,9 @@ CobranzaCintaController& cintaMuestra(const QString& chip) {
          movimientoMuestraCinta(2, 1500, QStringLiteral("1500 renta abril"), QStringLiteral("RESERVADO")),
          movimientoMuestraCinta(3, 6 * 85.5, QStringLiteral("6*85.50 cable UTP 12 abr")),
          movimientoMuestraCinta(4, -800, QStringLiteral("-800 abono efectivo")),
-         movimientoMuestraCinta(5, 350, QStringLiteral("350 mantenimiento 23 abr"))},
+         movimientoMuestraCinta(5, 350, QStringLiteral("350 mantenimiento 23 abr")),
+         // Un millón: la columna de montos crece hasta él, sin recortarlo.
+         movimientoMuestraCinta(8, 1234567.89, QStringLiteral("1234567.89 obra nave"))},
         true);
     renta.movimientos[4].idCargoAuto = 7;
     auto descuentos =

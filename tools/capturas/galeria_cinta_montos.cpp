@@ -1,6 +1,6 @@
 // Los montos alineados de la cinta: la tabla de montos en una columna sin rayas y en otra
 // con la raya bajo el último renglón y la raya gruesa sobre el total. El millón y el total
-// no caben en la celda y se recortan, como en la cinta.
+// no caben en los 96 px de siempre: la columna crece hasta ellos y se ven enteros.
 
 #include "core/theme/app_theme.h"
 #include "galeria.h"
@@ -20,7 +20,7 @@ QFrame* columnaMontosCinta(const QString& titulo, bool conRayas) {
     static const QList<QPair<double, QString>> renglones{{1234.5, QStringLiteral("recarga")},
                                                          {-200, QStringLiteral("abono")},
                                                          {0, QStringLiteral("ajuste")},
-                                                         {1000000.07, QStringLiteral("obra")},
+                                                         {1234567.89, QStringLiteral("obra")},
                                                          {-0.004, QStringLiteral("redondeo")}};
     const TemaApp& tema = AppTheme::actual();
     auto* t = new QFrame;

@@ -45,6 +45,7 @@ void ejecutarCuandoNavegacionEsteEstable(std::function<void()> accion, int inten
 }
 
 QDialog* dialogoAbierto() {
+    if (DialogoKit* capa = DialogoKit::tope()) return capa;
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     return d && d->isVisible() ? d : nullptr;
 }

@@ -78,4 +78,19 @@ QString familiaIconos() {
     return estado().iconos;
 }
 
+QString familiaMonoespaciada() {
+    static std::optional<QString> familia;
+    if (!familia && QGuiApplication::instance()) {
+        QFontDatabase::families();
+        QString nombre = QStringLiteral("Liberation Mono");
+        for (const char* archivo : {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}) {
+            const int id = agregarFuenteDeRecurso(QStringLiteral(":/fuentes/") + QLatin1String(archivo));
+            const QStringList familias = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            if (!familias.isEmpty()) nombre = familias.first();
+        }
+        familia = nombre;
+    }
+    return familia.value_or(QStringLiteral("Liberation Mono"));
+}
+
 } // namespace nuvra

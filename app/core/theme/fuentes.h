@@ -21,4 +21,9 @@ QString familiaTexto();
 // Familia de la fuente de iconos ("Material Icons").
 QString familiaIconos();
 
+// Familia de ancho fijo que el programa lleva en sus recursos ("Liberation Mono", normal y
+// negrita): las cifras, "$", "," y "." miden lo mismo en cualquier equipo, sin depender de
+// qué letra monoespaciada tenga instalada el sistema. Se registra al primer uso.
+QString familiaMonoespaciada();
+
 } // namespace nuvra

@@ -21,15 +21,16 @@ Q_SIGNALS:
     void listo();
 };
 
-// Base de los diálogos del programa: una ventana modal sobre la ventana principal que la
-// cubre entera y la sigue si se mueve o cambia de tamaño, como una página encima de las
-// pantallas. Nunca se abre con exec(): se muestra y se espera su señal finished.
+// Base de los diálogos del programa: una capa dentro de la ventana principal que la cubre
+// entera y la sigue si cambia de tamaño, como una página encima de las pantallas. Mientras
+// está abierta se queda con el ratón, el teclado y los atajos. Sin ventana es una ventana
+// modal aparte. Nunca se abre con exec(): se muestra y se espera su señal finished.
 class DialogoKit : public QDialog {
     Q_OBJECT
 public:
     using Estado = EstadoDialogo;
 
-    // `translucido`: la ventana no pinta fondo propio (capas con velo oscuro).
+    // `translucido`: la capa no pinta fondo propio (capas con velo oscuro).
     DialogoKit(QWidget* ventana, bool translucido);
     ~DialogoKit() override;
 
@@ -44,9 +45,15 @@ public:
 
     void done(int resultado) override;
 
+    // La capa abierta de más arriba, o nada.
+    static DialogoKit* tope();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool focusNextPrevChild(bool siguiente) override;
 
 private:
     void cubrirVentana();
@@ -55,6 +62,7 @@ private:
     // señal, al terminar la corrutina que espera.
     std::shared_ptr<Estado> estado_{new Estado, [](Estado* e) { e->deleteLater(); }};
     QPointer<QWidget> ventana_;
+    QPointer<QWidget> focoPrevio_;
 };
 
 } // namespace nuvra

@@ -322,7 +322,8 @@ QCoro::Task<> VisorImagenDialogo::cargarImagen_() {
 
 void VisorImagenDialogo::cerrar_() {
     // Solo cuando el visor es lo de arriba: si no, cerrarTope cerraría otra cosa.
-    if (QApplication::activeModalWidget() == this && AppNav::cerrarTope()) return;
+    if ((DialogoKit::tope() == this || QApplication::activeModalWidget() == this) && AppNav::cerrarTope())
+        return;
     cerrarCon({});
 }
 

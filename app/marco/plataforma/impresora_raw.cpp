@@ -74,6 +74,10 @@ struct FuncionesCups {
     decltype(&cupsFinishDocument) finishDocument = nullptr;
     decltype(&cupsCancelJob2) cancelJob = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsSetServer) setServer = nullptr;
     QString error;
 };
 
@@ -90,11 +94,46 @@ FuncionesCups cargarCups() {
                            resolverFuncion(biblioteca, f.writeRequestData, "cupsWriteRequestData") &&
                            resolverFuncion(biblioteca, f.finishDocument, "cupsFinishDocument") &&
                            resolverFuncion(biblioteca, f.cancelJob, "cupsCancelJob2") &&
-                           resolverFuncion(biblioteca, f.lastError, "cupsLastError");
+                           resolverFuncion(biblioteca, f.lastError, "cupsLastError") &&
+                           resolverFuncion(biblioteca, f.getNamedDest, "cupsGetNamedDest") &&
+                           resolverFuncion(biblioteca, f.getOption, "cupsGetOption") &&
+                           resolverFuncion(biblioteca, f.freeDests, "cupsFreeDests") &&
+                           resolverFuncion(biblioteca, f.setServer, "cupsSetServer");
     if (!completas)
         f.error = QStringLiteral(u"la biblioteca de impresión no trae todas sus funciones: %1")
                       .arg(biblioteca.errorString());
     return f;
+}
+
+// Lo que quiere decir un código de CUPS para quien está en el mostrador.
+QString detalleErrorCups(ipp_status_t codigo) {
+    switch (codigo) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral(u"no existe en el sistema de impresión de este equipo");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral(u"no está aceptando trabajos en el sistema de impresión");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral(u"el servicio de impresión del equipo no responde");
+    default:
+        return QStringLiteral("error %1").arg(int(codigo));
+    }
+}
+
+// Una cola en pausa acepta el trabajo y lo retiene sin imprimirlo: se revisa antes de
+// mandarlo, para que el ticket no quede como impreso sin haber salido.
+void revisarColaCups(const FuncionesCups& f, const QString& impresora, const QByteArray& nombre) {
+    cups_dest_t* destino = f.getNamedDest(CUPS_HTTP_DEFAULT, nombre.constData(), nullptr);
+    if (!destino) throw errorAbrirImpresora(impresora, detalleErrorCups(f.lastError()));
+    const char* estado = f.getOption("printer-state", destino->num_options, destino->options);
+    const char* acepta = f.getOption("printer-is-accepting-jobs", destino->num_options, destino->options);
+    const bool enPausa = estado && qstrcmp(estado, "5") == 0;
+    const bool rechaza = acepta && qstrcmp(acepta, "false") == 0;
+    f.freeDests(1, destino);
+    if (enPausa)
+        throw errorAbrirImpresora(
+            impresora,
+            QStringLiteral(u"está en pausa en el sistema de impresión; reanúdala y vuelve a imprimir"));
+    if (rechaza) throw errorAbrirImpresora(impresora, detalleErrorCups(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS));
 }
 
 // Un trabajo de un solo documento crudo, titulado con el nombre del trabajo. Si algo falla
@@ -104,8 +143,12 @@ void enviarCups(const QByteArray& datos, const QString& trabajo, const QString& 
     if (!f.error.isEmpty()) throw errorAbrirImpresora(impresora, f.error);
     const QByteArray nombre = impresora.toUtf8();
     const QByteArray titulo = trabajo.toUtf8();
+    // La biblioteca recuerda por hilo el servidor y su conexión; el hilo del grupo que manda
+    // este trabajo pudo usar otro antes. Cada trabajo vuelve a leerlo (CUPS_SERVER, client.conf).
+    f.setServer(nullptr);
+    revisarColaCups(f, impresora, nombre);
     const int id = f.createJob(CUPS_HTTP_DEFAULT, nombre.constData(), titulo.constData(), 0, nullptr);
-    if (id == 0) throw errorAbrirImpresora(impresora, QStringLiteral("error %1").arg(int(f.lastError())));
+    if (id == 0) throw errorAbrirImpresora(impresora, detalleErrorCups(f.lastError()));
     if (f.startDocument(CUPS_HTTP_DEFAULT, nombre.constData(), id, titulo.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         const int e = int(f.lastError());

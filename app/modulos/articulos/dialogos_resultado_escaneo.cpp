@@ -2,6 +2,7 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
 
 #include <QFrame>
@@ -46,11 +47,11 @@ QPushButton* renglonArticuloEscaneo(const ArticuloListaItem& a, int indice) {
     h->setContentsMargins(12, 6, 12, 6);
     auto* columna = new QVBoxLayout;
     columna->setSpacing(2);
-    auto* nombre = new QLabel;
+    // El alto de sus dos renglones sale de la letra con que se dibuja (la del estilo), no de
+    // la que tenía al crearse: así "g", "p" y "q" no pierden su parte de abajo.
+    auto* nombre = new TextoLineas(a.nombre);
     nombre->setObjectName(QStringLiteral("nombre"));
-    nombre->setWordWrap(true);
-    nombre->setMaximumHeight(nombre->fontMetrics().lineSpacing() * 2 + 2);
-    nombre->setText(a.nombre);
+    nombre->setLineasMaximas(2);
     nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* detalle = new QLabel(DialogosResultadoEscaneo::detalleRenglon(a));
     detalle->setObjectName(QStringLiteral("detalle"));

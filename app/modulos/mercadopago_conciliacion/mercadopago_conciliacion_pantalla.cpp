@@ -6,6 +6,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -106,9 +107,10 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(12);
 
-    // Rango, Excel y filtro.
-    auto* filtros = new QHBoxLayout;
-    filtros->setSpacing(8);
+    // Rango, Excel y filtro. En un teléfono el Excel baja a su propio renglón en lugar de
+    // quedar cortado junto al rango.
+    auto* zonaFiltros = new QWidget;
+    auto* filtros = new FilaAjustable(zonaFiltros, 8, Qt::AlignLeft);
     auto* rango = piezas_mp::boton(QString(), QStringLiteral("btnRangoMp"), QStringLiteral("contorno"),
                                    QStringLiteral("date_range"));
     connect(rango, &QPushButton::clicked, this, [this] { elegirRango_(); });
@@ -118,8 +120,7 @@ QWidget* MercadoPagoConciliacionPantalla::construirContenido_() {
                          QStringLiteral("texto"), QStringLiteral("table_view"));
     connect(excel, &QPushButton::clicked, this, [c] { lanzar(c->exportarExcel(), kOrigenConciliacionMp); });
     filtros->addWidget(excel);
-    filtros->addStretch(1);
-    v->addLayout(filtros);
+    v->addWidget(zonaFiltros);
     auto* filaFiltro = new QHBoxLayout;
     auto* filtro = new QComboBox;
     filtro->setObjectName(QStringLiteral("cmbFiltroMp"));

@@ -330,7 +330,7 @@ private Q_SLOTS:
 
 private:
     static PaginaModal* modalVisible() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QWidget* w : QApplication::allWidgets()) {
             if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
         }
         return nullptr;

@@ -10,7 +10,9 @@
 #include "ventana_prueba.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +51,48 @@ class PruebaDialogos : public QObject {
 private Q_SLOTS:
     void init() { pruebas::reiniciarEntorno(); }
 
+    // El velo se dibuja dentro de la ventana principal (sin ventanas translúcidas, que sin un
+    // compositor se pintan negras), la cubre entera y la sigue, y mientras está abierto los
+    // atajos y el tabulador no llegan a lo de debajo.
+    void capaDentroDeLaVentana() {
+        auto ventana = abrirVentanaPrueba(700, 500);
+        auto* campo = new QLineEdit(ventana->centralWidget());
+        campo->show();
+        campo->setFocus();
+        QTRY_VERIFY(campo->hasFocus());
+        int disparos = 0;
+        auto* atajo = new QShortcut(QKeySequence(Qt::Key_F2), ventana.get());
+        connect(atajo, &QShortcut::activated, this, [&] { ++disparos; });
+        QTest::keyClick(ventana.get(), Qt::Key_F2);
+        QCOMPARE(disparos, 1);
+
+        auto tarea = ConfirmacionDialogo::mostrar(QStringLiteral("¿Seguir?"), QStringLiteral("Seguir"),
+                                                  QStringLiteral("Pregunta"));
+        PaginaModal* pagina = nullptr;
+        QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
+        QCOMPARE(DialogoKit::tope(), pagina);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!(w->isVisible() && w->testAttribute(Qt::WA_TranslucentBackground)),
+                     w->metaObject()->className());
+        QCOMPARE(pagina->parentWidget(), ventana.get());
+        QCOMPARE(pagina->geometry(), ventana->rect());
+        ventana->resize(640, 460);
+        QTRY_COMPARE(pagina->geometry(), ventana->rect());
+        QTRY_VERIFY(pagina->isAncestorOf(QApplication::focusWidget()) || pagina->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(disparos, 1);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != campo);
+        }
+        QTest::mouseClick(pagina->findChild<QPushButton*>(QStringLiteral("cancelar")), Qt::LeftButton);
+        QVERIFY(!pruebas::esperar(std::move(tarea)));
+        QVERIFY(!DialogoKit::tope());
+        QTRY_VERIFY(campo->hasFocus());
+        QTest::keyClick(ventana.get(), Qt::Key_F2);
+        QCOMPARE(disparos, 2);
+    }
+
     void confirmacionSegunElBoton_data() {
         QTest::addColumn<QString>("salida");
         QTest::addColumn<bool>("resultado");
@@ -68,7 +112,9 @@ private Q_SLOTS:
                                          QStringLiteral("Eliminar artículo"), op);
         PaginaModal* pagina = nullptr;
         QTRY_VERIFY((pagina = visibleDeTipo<PaginaModal>()));
-        QVERIFY(pagina->isModal() || pagina->windowModality() == Qt::WindowModal);
+        // Una capa dentro de la ventana, no una ventana aparte.
+        QVERIFY(!pagina->isWindow());
+        QCOMPARE(pagina->window(), ventana.get());
         QCOMPARE(pagina->findChild<QLabel*>(QStringLiteral("tituloAppbar"))->text(),
                  QStringLiteral("Eliminar artículo"));
         QCOMPARE(pagina->findChild<QPushButton*>(QStringLiteral("cancelar"))->text(), QStringLiteral("No"));

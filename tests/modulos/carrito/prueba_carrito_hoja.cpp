@@ -66,8 +66,7 @@ private Q_SLOTS:
             }});
     }
     void cleanup() {
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         ShellNavSegura::ponerEnlaceShell(std::nullopt);
         GanchosSesion::actuales().shellVentasRegistrado = {};
         c_.reset();

@@ -29,7 +29,7 @@ using namespace nuvra::pruebas;
 namespace {
 
 template <class T> T* visible() {
-    for (auto* w : QApplication::topLevelWidgets())
+    for (auto* w : QApplication::allWidgets())
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
     return nullptr;
 }
@@ -80,8 +80,7 @@ class PruebaCarritoVistas : public QObject, protected MontajeCliente {
 private Q_SLOTS:
     void init() { montarBackend(); }
     void cleanup() {
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         desmontarBackend();
     }
 

@@ -60,8 +60,7 @@ protected:
     }
     void desmontarTerminal() {
         AppBanner::cerrarActual();
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         desmontarVentas();
     }
     int filasOutbox() { return consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(); }

@@ -96,7 +96,7 @@ class PruebaSincronizacion : public QObject {
             .toString();
     }
     static PaginaModal* modalVisible() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QWidget* w : QApplication::allWidgets()) {
             if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;
         }
         return nullptr;

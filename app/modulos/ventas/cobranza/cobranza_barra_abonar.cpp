@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <initializer_list>
+#include <tuple>
 
 namespace nuvra {
 
@@ -109,13 +110,14 @@ CobranzaBarraAbonar::CobranzaBarraAbonar(CobranzaController& c, QWidget* parent)
     filaModos->setSpacing(0);
     modos_ = new QButtonGroup(this);
     modos_->setExclusive(true);
-    const std::pair<QString, ModoCobroCobranza> modos[] = {{QStringLiteral("Abono"), ModoCobroCobranza::abono},
-                                                           {QStringLiteral("Ajuste"), ModoCobroCobranza::ajuste},
-                                                           {QStringLiteral("Liquidar"), ModoCobroCobranza::liquidacion}};
-    for (const auto& [texto, modo] : modos) {
+    const std::tuple<QString, QString, ModoCobroCobranza> modos[] = {
+        {QStringLiteral("modoAbono"), QStringLiteral("Abono"), ModoCobroCobranza::abono},
+        {QStringLiteral("modoAjuste"), QStringLiteral("Ajuste"), ModoCobroCobranza::ajuste},
+        {QStringLiteral("modoLiquidar"), QStringLiteral("Liquidar"), ModoCobroCobranza::liquidacion}};
+    for (const auto& [clave, texto, modo] : modos) {
         auto* b = new QPushButton(texto, this);
         b->setCheckable(true);
-        b->setObjectName(QStringLiteral("modo") + texto);
+        b->setObjectName(clave);
         b->setProperty("tipo", QStringLiteral("segmento"));
         modos_->addButton(b, indiceModoBarraCobranza(modo));
         filaModos->addWidget(b);

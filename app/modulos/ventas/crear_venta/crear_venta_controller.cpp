@@ -343,6 +343,7 @@ void CrearVentaController::limpiarFormularioCompleto_() {
     reiniciarCampos_();
     aplicarPiePredeterminado_();
     anunciar_({kGrupoLineas, kGrupoTotales, kGrupoBuscador});
+    Q_EMIT formularioReiniciado();
 }
 
 QCoro::Task<> CrearVentaController::reiniciarAlCambiarEmpresa() {

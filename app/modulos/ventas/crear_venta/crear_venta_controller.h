@@ -304,6 +304,9 @@ Q_SIGNALS:
     void actualizar(const QStringList& grupos);
     // El buscador de artículos debe tomar el foco.
     void focoBusquedaPedido();
+    // El formulario quedó vacío para un documento nuevo (tras cobrar o al limpiar): el editor
+    // vuelve arriba, al buscador.
+    void formularioReiniciado();
 
 private:
     class PausaBorrador;

@@ -23,16 +23,20 @@
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "routes/app_pages.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace nuvra {
 
@@ -83,6 +87,22 @@ template <class F> std::function<void(int)> siVivoIndiceVenta(QPointer<CrearVent
         if (c && !c->cerrado()) f(*c, i);
     };
 }
+
+// Lo que quedó pendiente mientras la pantalla no se veía, hecho en cuanto se muestra.
+class AccionAlMostrarse : public QObject {
+public:
+    explicit AccionAlMostrarse(QWidget* vigilado)
+        : QObject(vigilado) {
+        vigilado->installEventFilter(this);
+    }
+    std::function<void()> pendiente;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show && pendiente) std::exchange(pendiente, nullptr)();
+        return QObject::eventFilter(objeto, evento);
+    }
+};
 
 } // namespace
 
@@ -207,6 +227,20 @@ void CrearVentaPantalla::construir_(CrearVentaController& c) {
     desliza->setWidgetResizable(true);
     desliza->setFrameShape(QFrame::NoFrame);
     desliza->setWidget(columna_);
+    // Un documento nuevo empieza arriba, en el buscador, aunque el anterior se cobró desde el
+    // pie. Si el editor no está a la vista (se fue al historial), al volver a mostrarse.
+    auto* alMostrarse = new AccionAlMostrarse(this);
+    const auto volverArriba = [this, desliza] {
+        desliza->verticalScrollBar()->setValue(0);
+        if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) foco->clearFocus();
+        if (c_) Q_EMIT c_->focoBusquedaPedido();
+    };
+    connect(&c, &CrearVentaController::formularioReiniciado, this, [this, alMostrarse, volverArriba] {
+        if (isVisible())
+            volverArriba();
+        else
+            alMostrarse->pendiente = volverArriba;
+    });
     auto* pagina = new AppResponsivePageBody(tituloDocumento(c), descripcion, desliza, 920, true);
     col->addWidget(pagina, 1);
     raiz_->addWidget(cuerpo_);

@@ -4,11 +4,14 @@
 #include "core/ui/ancho_ventana.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace nuvra {
 
@@ -34,7 +37,42 @@ VentanaRevisionFactura::VentanaRevisionFactura(QWidget* ventana, Nombres nombres
     columna_->setSpacing(0);
 }
 
+namespace {
+
+// Lo desplazado de cada área (por su nombre) antes de rehacer el contenido.
+QHash<QString, int> desplazamientos(QWidget* contenido) {
+    QHash<QString, int> r;
+    if (!contenido) return r;
+    for (QScrollArea* a : contenido->findChildren<QScrollArea*>())
+        if (!a->objectName().isEmpty()) r.insert(a->objectName(), a->verticalScrollBar()->value());
+    return r;
+}
+
+// El área nueva vuelve a donde estaba la anterior en cuanto su contenido es lo bastante alto:
+// el rango de la barra llega hasta después de acomodarse, no al crearla.
+void restaurarDesplazamientos(QWidget* contenido, const QHash<QString, int>& valores) {
+    for (QScrollArea* a : contenido->findChildren<QScrollArea*>()) {
+        const int valor = valores.value(a->objectName(), 0);
+        if (valor <= 0) continue;
+        QScrollBar* barra = a->verticalScrollBar();
+        auto conexion = std::make_shared<QMetaObject::Connection>();
+        *conexion =
+            QObject::connect(barra, &QScrollBar::rangeChanged, barra, [barra, valor, conexion](int, int max) {
+                barra->setValue(std::min(valor, max));
+                if (max >= valor) QObject::disconnect(*conexion);
+            });
+        // Si el usuario desplaza antes, manda lo suyo.
+        QObject::connect(barra, &QScrollBar::actionTriggered, barra,
+                         [conexion] { QObject::disconnect(*conexion); });
+        barra->setValue(std::min(valor, barra->maximum()));
+    }
+}
+
+} // namespace
+
 void VentanaRevisionFactura::redibujar_() {
+    // Rehacer el contenido tras cada elección no debe devolver la lista al principio.
+    const QHash<QString, int> desplazado = desplazamientos(contenido_);
     if (contenido_) {
         contenido_->hide();
         columna_->removeWidget(contenido_);
@@ -59,6 +97,7 @@ void VentanaRevisionFactura::redibujar_() {
     v->addWidget(pie_actual_);
     columna_->addWidget(contenido_);
     acomodar_();
+    restaurarDesplazamientos(contenido_, desplazado);
 }
 
 QCoro::Task<> VentanaRevisionFactura::capturar_(QPointer<VentanaRevisionFactura> yo, CapturarConceptoRevision accion,

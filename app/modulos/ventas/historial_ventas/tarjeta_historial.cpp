@@ -3,6 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/models/venta_factura_models.h"
@@ -101,7 +102,17 @@ QColor colorTextoTarjetaHistorial(const QColor& fondo) {
 }
 
 QColor colorTextoSecundarioTarjetaHistorial(const QColor& fondo) {
-    return conOpacidadTarjeta(colorTextoTarjetaHistorial(fondo), 0.78);
+    return colorLegibleSobre(conOpacidadTarjeta(colorTextoTarjetaHistorial(fondo), 0.78), fondo);
+}
+
+ColoresBadgeTarjetaHistorial coloresBadgeTarjetaHistorial(const QColor& tarjeta, const QColor& tono) {
+    ColoresBadgeTarjetaHistorial c;
+    // Sobre una tarjeta oscura la insignia es clara; sobre una clara, un tinte de su tono.
+    c.fondo = fondoTarjetaEsOscuro(tarjeta) ? mezclaOpaca(QColor(Qt::white), tono, 0.12)
+                                            : mezclaOpaca(tarjeta, tono, 0.16);
+    c.texto = colorLegibleSobre(tono, c.fondo);
+    c.borde = mezclaOpaca(c.fondo, c.texto, 0.55);
+    return c;
 }
 
 QColor TarjetaHistorial::colorBadgeUsuario_(const QString& nombre) {
@@ -333,16 +344,18 @@ void DelegadoTarjetaHistorial::pintarTarjeta(QPainter* p, const QRect& tarjeta, 
         const int w = qMin(anchos[i], derecha - bx);
         if (w < 16) break;
         const QRectF pastilla(bx, y + 2, w, kAltoMontos - 4);
-        p->setPen(QPen(conOpacidadTarjeta(b.color, 0.55), 1));
-        p->setBrush(conOpacidadTarjeta(b.color, 0.16));
-        p->drawRoundedRect(pastilla.adjusted(0.5, 0.5, -0.5, -0.5), pastilla.height() / 2, pastilla.height() / 2);
+        const ColoresBadgeTarjetaHistorial cb = coloresBadgeTarjetaHistorial(fila.fondo, b.color);
+        p->setPen(QPen(cb.borde, 1));
+        p->setBrush(cb.fondo);
+        p->drawRoundedRect(pastilla.adjusted(0.5, 0.5, -0.5, -0.5), pastilla.height() / 2,
+                           pastilla.height() / 2);
         int tx = bx + 6;
         if (!b.icono.isEmpty()) {
-            iconoMaterial(b.icono, b.color, 11).paint(p, QRect(tx, y + (kAltoMontos - 11) / 2, 11, 11));
+            iconoMaterial(b.icono, cb.texto, 11).paint(p, QRect(tx, y + (kAltoMontos - 11) / 2, 11, 11));
             tx += 13;
         }
         p->setFont(fuenteBadge);
-        p->setPen(b.color);
+        p->setPen(cb.texto);
         const int anchoT = bx + w - 6 - tx;
         p->drawText(QRect(tx, y, anchoT, kAltoMontos), Qt::AlignLeft | Qt::AlignVCenter,
                     mb.elidedText(b.texto, Qt::ElideRight, anchoT));

@@ -36,9 +36,20 @@ quint32 argbFondoTarjetaHistorial(const ColoresTarjetaHistorial& colores, const 
 // Luminancia relativa de WCAG 2.0; un fondo es oscuro cuando (L + 0.05)² ≤ 0.15.
 double luminanciaRelativaTarjeta(const QColor& color);
 bool fondoTarjetaEsOscuro(const QColor& fondo);
-// Texto principal (blanco sobre oscuro, #FF1B1F3B si no) y secundario (el principal al 78 %).
+// Texto principal (blanco sobre oscuro, #FF1B1F3B si no) y secundario (el principal al 78 %,
+// acercado al extremo que haga falta para llegar a 4.5:1 contra la tarjeta).
 QColor colorTextoTarjetaHistorial(const QColor& fondo);
 QColor colorTextoSecundarioTarjetaHistorial(const QColor& fondo);
+
+// Una insignia sobre su tarjeta: fondo opaco, texto (también su icono) y borde. Su texto llega
+// a 4.5:1 contra el fondo de la insignia sea cual sea el color de la tarjeta; el tono de la
+// insignia se conserva mientras alcance.
+struct ColoresBadgeTarjetaHistorial {
+    QColor fondo;
+    QColor texto;
+    QColor borde;
+};
+ColoresBadgeTarjetaHistorial coloresBadgeTarjetaHistorial(const QColor& tarjeta, const QColor& tono);
 
 struct BadgeHistorial {
     QString texto;

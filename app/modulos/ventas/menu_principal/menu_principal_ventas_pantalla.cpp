@@ -51,31 +51,38 @@ MenuPrincipalVentasController& controladorMenuVentas() {
 QList<AtajoVisibleMenuVentas> atajosMenuVentas(const AppCapacidades& caps) {
     QList<AtajoVisibleMenuVentas> l;
     if (caps.tiene(QStringLiteral("pag.ventas.crear")))
-        l.push_back({QStringLiteral("Nueva venta"), QStringLiteral("Crear documento"), QStringLiteral("add_shopping_cart"),
-                     true, [] { controladorMenuVentas().abrirCrearVenta(); }});
+        l.push_back({QStringLiteral("nuevaVenta"), QStringLiteral("Nueva venta"),
+                     QStringLiteral("Crear documento"), QStringLiteral("add_shopping_cart"), true,
+                     [] { controladorMenuVentas().abrirCrearVenta(); }});
     if (caps.puedeTabProductos())
-        l.push_back({QStringLiteral("Productos"), QStringLiteral(u"Catálogo y carrito"), QStringLiteral("search"), true,
+        l.push_back({QStringLiteral("productos"), QStringLiteral("Productos"),
+                     QStringLiteral(u"Catálogo y carrito"), QStringLiteral("search"), true,
                      [] { controladorMenuVentas().abrirBuscarProductos(); }});
     if (caps.puedeCobranza() || caps.tiene(QStringLiteral("pag.ventas.cobranza")))
-        l.push_back({QStringLiteral("Abonos"), QStringLiteral(u"Notas y pagos a crédito"), QStringLiteral("payments"),
-                     false, [] { controladorMenuVentas().abrirCobranza(); }});
+        l.push_back({QStringLiteral("abonos"), QStringLiteral("Abonos"),
+                     QStringLiteral(u"Notas y pagos a crédito"), QStringLiteral("payments"), false,
+                     [] { controladorMenuVentas().abrirCobranza(); }});
     if (caps.puedeTabVenta())
-        l.push_back({QStringLiteral(u"Más vendidos"), QStringLiteral(u"Analítica básica"), QStringLiteral("trending_up"),
-                     false, [] { controladorMenuVentas().abrirMasVendidos(); }});
-    l.push_back({QStringLiteral(u"Configuración"), QStringLiteral("Pie y colores"), QStringLiteral("tune"), false,
+        l.push_back({QStringLiteral("masVendidos"), QStringLiteral(u"Más vendidos"),
+                     QStringLiteral(u"Analítica básica"), QStringLiteral("trending_up"), false,
+                     [] { controladorMenuVentas().abrirMasVendidos(); }});
+    l.push_back({QStringLiteral("configuracion"), QStringLiteral(u"Configuración"),
+                 QStringLiteral("Pie y colores"), QStringLiteral("tune"), false,
                  [] { controladorMenuVentas().abrirConfiguracionVentas(); }});
     return l;
 }
 
-AtajoModulo::AtajoModulo(const QString& titulo, const QString& subtitulo, const QString& icono,
-                         std::function<void()> accion, bool resaltado, bool compacto, QWidget* parent)
+AtajoModulo::AtajoModulo(const QString& clave, const QString& titulo, const QString& subtitulo,
+                         const QString& icono, std::function<void()> accion, bool resaltado, bool compacto,
+                         QWidget* parent)
     : QFrame(parent)
     , accion_(std::move(accion)) {
     const auto& c = AppTheme::actual().colores;
-    setObjectName(QStringLiteral("atajo") + titulo);
+    setObjectName(QStringLiteral("atajo_") + clave);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
-                      .arg(objectName(), estilos_kit::css(resaltado ? c.secondaryContainer : c.surface)));
+    // Por la clase y no por el nombre: el fondo no depende de cómo se llame el atajo.
+    setStyleSheet(QStringLiteral("nuvra--AtajoModulo { background: %1; border-radius: 12px; }")
+                      .arg(estilos_kit::css(resaltado ? c.secondaryContainer : c.surface)));
     const QColor colorIcono = resaltado ? c.onSecondaryContainer : c.primary;
     const QColor colorTitulo = resaltado ? c.onSecondaryContainer : c.onSurface;
     const QColor colorSub =
@@ -173,7 +180,8 @@ QWidget* MenuPrincipalVentasPantalla::panelAtajos_(bool compacto) {
     if (registrado<HistorialVentasController>()) lista->addWidget(new AtajoCasillaFolio(compacto));
     for (const AtajoVisibleMenuVentas& a : atajosMenuVentas(CapacidadesService::deSesion())) {
         auto accion = a.accion;
-        lista->addWidget(new AtajoModulo(a.titulo, a.subtitulo, a.icono, [accion] { accion(); }, a.resaltado, compacto));
+        lista->addWidget(new AtajoModulo(
+            a.clave, a.titulo, a.subtitulo, a.icono, [accion] { accion(); }, a.resaltado, compacto));
     }
     lista->addStretch();
     area->setWidget(items);

@@ -18,8 +18,8 @@ class HistorialVentasContenido;
 class AtajoModulo : public QFrame {
     Q_OBJECT
 public:
-    AtajoModulo(const QString& titulo, const QString& subtitulo, const QString& icono, std::function<void()> accion,
-                bool resaltado, bool compacto, QWidget* parent = nullptr);
+    AtajoModulo(const QString& clave, const QString& titulo, const QString& subtitulo, const QString& icono,
+                std::function<void()> accion, bool resaltado, bool compacto, QWidget* parent = nullptr);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
@@ -44,6 +44,7 @@ private:
 
 // Los atajos que las capacidades dejan ver, en su orden: (título, acción).
 struct AtajoVisibleMenuVentas {
+    QString clave; // ASCII fijo: da el nombre del objeto, nunca el título visible
     QString titulo;
     QString subtitulo;
     QString icono;

@@ -2,7 +2,9 @@
 // y el envío por WhatsApp, bajo el diálogo de progreso que se puede cancelar.
 
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
@@ -14,6 +16,9 @@
 #include "modulos/ventas/pdf/share_ticket_service.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -94,10 +99,28 @@ QCoro::Task<> abrirPdfTrasCerrarProgreso(QString archivo) {
         fallo = std::current_exception();
     }
     if (!fallo) co_return;
-    if (clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo)
+    if (clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo) {
         bannerPdfSalida(QStringLiteral(u"No se pudo abrir el PDF automáticamente. Reintenta."));
-    else
-        bannerPdfSalida(QStringLiteral("No se pudo abrir el PDF"));
+        co_return;
+    }
+    // Sin visor el PDF no debe quedarse perdido en la carpeta temporal: se ofrece guardarlo
+    // donde el usuario elija.
+    ConfirmacionDialogo::Opciones opciones;
+    opciones.textoCancelar = QStringLiteral("Ahora no");
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        QStringLiteral(u"Este equipo no tiene con qué abrir el PDF. Guárdalo donde elijas para abrirlo o "
+                       u"enviarlo después."),
+        QStringLiteral(u"Guardar PDF…"), QStringLiteral("No se pudo abrir el PDF"), opciones);
+    if (!co_await std::move(pregunta)) co_return;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        bannerPdfSalida(QStringLiteral("No se pudo leer el PDF generado"));
+        co_return;
+    }
+    auto guardado = PlataformaArchivos::actual().guardarArchivo(
+        QStringLiteral("Guardar PDF"), QFileInfo(archivo).fileName(), {QStringLiteral("pdf")}, f.readAll());
+    const std::optional<QString> ruta = co_await std::move(guardado);
+    if (ruta) AppSnackbar::exito(QStringLiteral("PDF guardado en ") + QDir::toNativeSeparators(*ruta));
 }
 
 } // namespace

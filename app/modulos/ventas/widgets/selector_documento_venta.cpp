@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace nuvra {
 
@@ -156,12 +157,13 @@ SelectorDocumentoVentaCuerpo::SelectorDocumentoVentaCuerpo(QList<VentaDocumentoR
     auto* fila = new QHBoxLayout(chips);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(6);
-    const QList<QPair<QString, QString>> tipos{{QStringLiteral("Todos"), QString()},
-                                               {QStringLiteral("Ventas"), QStringLiteral("VENTA")},
-                                               {QStringLiteral("Cotizaciones"), QStringLiteral("COTIZACION")}};
-    for (const auto& [texto, tipo] : tipos) {
+    const std::tuple<QString, QString, QString> tipos[] = {
+        {QStringLiteral("chipTodos"), QStringLiteral("Todos"), QString()},
+        {QStringLiteral("chipVentas"), QStringLiteral("Ventas"), QStringLiteral("VENTA")},
+        {QStringLiteral("chipCotizaciones"), QStringLiteral("Cotizaciones"), QStringLiteral("COTIZACION")}};
+    for (const auto& [clave, texto, tipo] : tipos) {
         auto* chip = new QPushButton(texto);
-        chip->setObjectName(QStringLiteral("chip") + texto);
+        chip->setObjectName(clave);
         chip->setProperty("tipo", QStringLiteral("chip"));
         chip->setCheckable(true);
         const QString t = tipo;

@@ -292,6 +292,15 @@ private Q_SLOTS:
         }({a, servicio}, ventana_.get(), &elegido);
         auto* d = dialogo<DialogoTarjeta>("dialogoElegirArticulo");
         QVERIFY(d);
+        // El nombre se ve entero, con la parte de abajo de sus letras, en la letra del estilo.
+        auto* fila = d->findChild<QPushButton*>(QStringLiteral("articuloEscaneo0"));
+        QVERIFY(fila);
+        auto* nombre = fila->findChild<TextoLineas*>(QStringLiteral("nombre"));
+        QVERIFY(nombre);
+        QVERIFY(hastaQue([&] { return nombre->width() > 0; }));
+        QVERIFY(!nombre->recortado());
+        QVERIFY(nombre->height() >= QFontMetrics(nombre->font()).height());
+        QVERIFY(fila->findChild<QLabel*>(QStringLiteral("detalle"))->geometry().bottom() < fila->height());
         d->findChild<QPushButton*>(QStringLiteral("articuloEscaneo1"))->click();
         QVERIFY(hastaQue([&] { return elegido.has_value(); }));
         QCOMPARE(elegido->value().idArticulo, qint64(2));

@@ -77,8 +77,7 @@ private Q_SLOTS:
     void cleanup() {
         bloque_ = nullptr;
         c_ = nullptr;
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         ventana_.reset();
         desmontarBackend();
     }

@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(nuvra::AccionCerrarHojaConDocumento)
 namespace {
 
 PaginaModal* paginaHojaAbierta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
         if (auto* p = qobject_cast<PaginaModal*>(w); p && p->isVisible()) return p;
     return nullptr;
 }

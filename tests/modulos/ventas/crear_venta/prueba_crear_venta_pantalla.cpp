@@ -1,3 +1,4 @@
+#include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_button_primary.h"
@@ -10,6 +11,9 @@
 #include "montaje_editor.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -192,6 +196,35 @@ private Q_SLOTS:
             QCOMPARE(hijo<QLabel>(p, "carritoVacio")->text(), QStringLiteral(u"Aún no agregas artículos"));
             c_->alternarVistaCarritoTabla();
         }
+    }
+
+    // Tras cobrar (o limpiar) el documento nuevo empieza arriba, en el buscador, aunque el
+    // cobro se hizo desde el pie; si el editor no se veía, al volver a mostrarse.
+    void documentoNuevoVuelveArribaAlBuscador_data() {
+        QTest::addColumn<bool>("oculto");
+        QTest::newRow("a la vista") << false;
+        QTest::newRow("en el historial") << true;
+    }
+    void documentoNuevoVuelveArribaAlBuscador() {
+        QFETCH(bool, oculto);
+        ventana_->resize(420, 520);
+        auto* p = abrirPantalla();
+        auto* desliza = hijo<QScrollArea>(p, "desplazamientoCrearVenta");
+        QVERIFY(desliza);
+        QTRY_VERIFY(desliza->verticalScrollBar()->maximum() > 0);
+        desliza->verticalScrollBar()->setValue(desliza->verticalScrollBar()->maximum());
+        auto* descuento = hijo<QLineEdit>(p, "descuentoVenta");
+        QVERIFY(descuento);
+        descuento->setFocus();
+        QTRY_VERIFY(descuento->hasFocus());
+        if (oculto) p->hide();
+        esperar(c_->iniciarDocumentoNuevo());
+        if (oculto) {
+            QVERIFY(desliza->verticalScrollBar()->value() > 0);
+            p->show();
+        }
+        QTRY_COMPARE(desliza->verticalScrollBar()->value(), 0);
+        QTRY_VERIFY(hijo<QLineEdit>(p, "busquedaArticuloVenta")->hasFocus());
     }
 
     void tablaEligeSuFormaPorElAncho() {

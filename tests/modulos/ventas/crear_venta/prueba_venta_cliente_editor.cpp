@@ -84,8 +84,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         c_ = nullptr;
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         ventana_.reset();
         desmontarBackend();
         ContextoOffline::ponerConsultaEmpresa({});

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <qcoro/qcorotimer.h>
@@ -244,6 +246,26 @@ private Q_SLOTS:
         QCOMPARE(texto(*d, "textoChipConceptos"), QStringLiteral("1 concepto(s) listos para CFDI"));
         QVERIFY(boton(*d, "timbrarCfdi")->isEnabled());
         tocar(*d, "cancelar");
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
+    // Cada elección rehace el contenido; la lista se queda donde el usuario la dejó.
+    void eligeSinVolverArriba() {
+        ventana_ = abrirVentanaPrueba(420, 480);
+        auto tarea = RevisionPreviaFacturaDialogo::mostrar(ventaCreditoConSaldo(), ventana_.get());
+        auto* d = abierta();
+        QVERIFY(d);
+        const auto medio = [d] { return d->findChild<QScrollArea*>(QStringLiteral("medioRevision")); };
+        QVERIFY(hastaQue([&] { return medio() && medio()->verticalScrollBar()->maximum() > 40; }));
+        QScrollBar* barra = medio()->verticalScrollBar();
+        const int valor = std::min(barra->maximum(), 120);
+        barra->setValue(valor);
+        QVERIFY(elegirEnCampo(*d, "metodoPagoSat", QStringLiteral("PUE")));
+        QVERIFY(medio() && medio()->verticalScrollBar() != barra);
+        QVERIFY(hastaQue([&] { return medio()->verticalScrollBar()->value() == valor; }));
+        QVERIFY(elegirEnCampo(*d, "formaPagoSat", QStringLiteral("04")));
+        QVERIFY(hastaQue([&] { return medio()->verticalScrollBar()->value() == valor; }));
+        QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("cerrar")), Qt::LeftButton);
         QVERIFY(!esperar(std::move(tarea)));
     }
 

@@ -769,10 +769,12 @@ private Q_SLOTS:
         HistorialVentasContenido::onMenuSeleccionado(h, "pdf_abrir", fila);
         QVERIFY(esperarBanner("Error", QStringLiteral("Documento offline no encontrado")));
         lanzar(h.abrirVistaPreviaDocumento(ventana_.get(), fila));
-        QVERIFY(hastaQue([] { return visibleAcciones<QWidget>() && QApplication::activeModalWidget() &&
-                                     QApplication::activeModalWidget()->findChild<QWidget*>(QStringLiteral("estadoError")); }));
+        QVERIFY(hastaQue([] {
+            return visibleAcciones<QWidget>() && DialogoKit::tope() &&
+                   DialogoKit::tope()->findChild<QWidget*>(QStringLiteral("estadoError"));
+        }));
         QCOMPARE(backend_->cuantas(), 0);
-        QApplication::activeModalWidget()->close();
+        DialogoKit::tope()->close();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "core/theme/contraste.h"
 #include "modulos/ventas/historial_ventas/historial_ventas_menu_visibilidad.h"
 #include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 
@@ -112,9 +113,63 @@ private Q_SLOTS:
         const QColor f = QColor::fromRgba(fondo);
         const QColor texto = colorTextoTarjetaHistorial(f);
         QCOMPARE(texto.rgba(), blanco ? 0xFFFFFFFFu : 0xFF1B1F3Bu);
+        // El secundario es el principal al 78 % mientras se lea; si no, el que llegue a 4.5:1.
         const QColor secundario = colorTextoSecundarioTarjetaHistorial(f);
-        QCOMPARE(secundario.rgb(), texto.rgb());
-        QCOMPARE(qRound(secundario.alphaF() * 100), 78);
+        QColor tenue = texto;
+        tenue.setAlphaF(0.78);
+        if (razonContraste(mezclaOpaca(f, texto, 0.78), f) >= 4.5) {
+            QCOMPARE(secundario.rgba(), tenue.rgba());
+        } else {
+            QCOMPARE(secundario.alpha(), 255);
+            QVERIFY2(razonContraste(secundario, f) >= 4.5, qPrintable(secundario.name()));
+        }
+    }
+
+    // Cada insignia (las de usuario y las de unión y venta generada) sobre cada tarjeta (sus
+    // colores no cambian con el tema): su texto se lee contra su fondo y su fondo es opaco.
+    void insigniasLegiblesSobreCadaTarjeta() {
+        const ColoresTarjetaHistorial c;
+        const quint32 tarjetas[] = {c.cancelada,    c.cotizacion,   c.facturaCancelada, c.unida,
+                                    c.ventaContado, c.ventaCredito, c.ventaFacturada};
+        QList<QColor> tonos{QColor::fromRgba(0xFF6A1B9A), QColor::fromRgba(0xFF2E7D32)};
+        for (const QString& n :
+             {QStringLiteral("ana"), QStringLiteral("admin"), QStringLiteral(u"José"), QStringLiteral("b"),
+              QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+              QStringLiteral("g"), QStringLiteral("h")})
+            tonos << TarjetaHistorial::colorBadgeUsuario_(n);
+        for (quint32 argb : tarjetas) {
+            const QColor tarjeta = QColor::fromRgba(argb);
+            for (const QColor& tono : tonos) {
+                const ColoresBadgeTarjetaHistorial b = coloresBadgeTarjetaHistorial(tarjeta, tono);
+                QCOMPARE(b.fondo.alpha(), 255);
+                QVERIFY2(razonContraste(b.texto, b.fondo) >= 4.5,
+                         qPrintable(QStringLiteral("%1 sobre %2 en la tarjeta %3")
+                                        .arg(b.texto.name(), b.fondo.name(), tarjeta.name())));
+            }
+        }
+        // El "Generó …" de la tarjeta verde (contado) y de la roja (cancelada) ya no es el
+        // azul sobre verde de antes: se lee.
+        const QColor azul = QColor::fromRgba(0xFF1565C0);
+        QVERIFY(razonContraste(azul, QColor::fromRgba(c.ventaContado)) < 4.5);
+        QVERIFY(razonContraste(coloresBadgeTarjetaHistorial(QColor::fromRgba(c.ventaContado), azul).texto,
+                               coloresBadgeTarjetaHistorial(QColor::fromRgba(c.ventaContado), azul).fondo) >=
+                4.5);
+    }
+
+    void razonDeContraste_data() {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("razon");
+        QTest::newRow("negro y blanco") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("iguales") << QColor(0x43A047) << QColor(0x43A047) << 1.0;
+        QTest::newRow("gris 767676 sobre blanco") << QColor(0x767676) << QColor(Qt::white) << 4.54;
+    }
+    void razonDeContraste() {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, razon);
+        QVERIFY(qAbs(razonContraste(a, b) - razon) < 0.01);
+        QVERIFY(qAbs(razonContraste(b, a) - razon) < 0.01);
     }
 
     void colorDeInsignia_data() {

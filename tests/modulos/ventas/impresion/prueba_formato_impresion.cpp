@@ -20,7 +20,7 @@ class PruebaFormatoImpresion : public QObject {
     std::unique_ptr<QMainWindow> ventana_;
 
     static FormatoImpresionDialogo* dialogo() {
-        for (auto* w : QApplication::topLevelWidgets())
+        for (auto* w : QApplication::allWidgets())
             if (auto* d = qobject_cast<FormatoImpresionDialogo*>(w); d && d->isVisible()) return d;
         return nullptr;
     }

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -31,6 +32,9 @@ class SistemaArchivosSalida : public PlataformaArchivos {
 public:
     QStringList abiertos;
     QList<QList<ArchivoCompartir>> compartidos;
+    // Un equipo sin visor de PDF, y lo que se pidió guardar (nombre propuesto y bytes).
+    bool sinVisor = false;
+    QList<QPair<QString, QByteArray>> guardados;
 
     QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString, QString) override {
         compartidos << archivos;
@@ -38,12 +42,16 @@ public:
     }
     QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
         abiertos << ruta;
-        co_return ResultadoAbrirArchivo{};
+        ResultadoAbrirArchivo r;
+        if (sinVisor) r.tipo = ResultadoAbrirArchivo::Tipo::sinAplicacion;
+        co_return r;
     }
     bool abrirUrl(const QUrl&) override { return true; }
     QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString nombre, QStringList,
+                                                       QByteArray bytes) override {
+        guardados << qMakePair(nombre, bytes);
+        co_return QStringLiteral("/documentos/") + nombre;
     }
 };
 
@@ -123,6 +131,37 @@ private Q_SLOTS:
         QVERIFY(!salida.ocupado.value());
         QVERIFY(salida.archivoPdf.value().endsWith(QStringLiteral("ticket_V-5.pdf")));
         QVERIFY(!dialogoSalida());
+    }
+
+    // Sin visor de PDF se ofrece guardarlo donde el usuario elija; "Ahora no" no guarda nada.
+    void sinVisorOfreceGuardar_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("guarda");
+        QTest::newRow("guardar") << "confirmar" << true;
+        QTest::newRow("ahora no") << "cancelar" << false;
+    }
+    void sinVisorOfreceGuardar() {
+        QFETCH(QString, boton);
+        QFETCH(bool, guarda);
+        sistema_->sinVisor = true;
+        auto& salida = VentaDocumentoSalidaService::asegurar();
+        pruebas::esperar(salida.generarPdfYAbrir(ticketSalida()));
+        QPushButton* b = nullptr;
+        QVERIFY(pruebas::hastaQue([&] {
+            for (auto* w : QApplication::allWidgets())
+                if (w->objectName() == boton && w->isVisible() && qobject_cast<QPushButton*>(w))
+                    b = static_cast<QPushButton*>(w);
+            return b != nullptr;
+        }));
+        b->click();
+        if (guarda) {
+            QVERIFY(pruebas::hastaQue([&] { return sistema_->guardados.size() == 1; }));
+            QCOMPARE(sistema_->guardados.first().first, QStringLiteral("ticket_V-5.pdf"));
+            QVERIFY(sistema_->guardados.first().second.startsWith("%PDF"));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(sistema_->guardados.isEmpty());
+        }
     }
 
     void cancelarNoAbreNada() {

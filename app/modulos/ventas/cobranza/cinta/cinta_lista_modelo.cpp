@@ -70,6 +70,23 @@ int lineasNotaCinta(const QString& texto, int ancho) {
     return qBound(1, int(std::ceil(caja.height() / double(qMax(1, fm.lineSpacing())))), 3);
 }
 
+int anchoMontoCinta(const ElementoListaCinta& e) {
+    return e.anchoMonto > 0 ? e.anchoMonto : MontoCintaAlineado::ancho;
+}
+
+// El estilo del monto de cada clase de renglón: lo usan el dibujo y la medida de la columna.
+EstiloTexto estiloMontoLecturaCinta(const RenglonVentaCinta& r, const QColor& color) {
+    return estiloCinta(r.destacado ? 14 : kLetraCinta, r.destacado ? 800 : 600, color);
+}
+
+qreal tamanoResumenCinta(const ElementoListaCinta& e) {
+    return e.total ? 14 : kLetraCinta;
+}
+
+int pesoMontoResumenCinta(const ElementoListaCinta& e) {
+    return e.total || e.descuento || esSubtotalCinta(e.texto) ? 900 : 700;
+}
+
 void pintarMovimientoCinta(QPainter& p, const QRect& rect, const ElementoListaCinta& e) {
     const auto& c = AppTheme::actual().colores;
     const CintaCxcMovimiento& m = e.movimiento;
@@ -105,10 +122,10 @@ void pintarMovimientoCinta(QPainter& p, const QRect& rect, const ElementoListaCi
         p.restore();
     }
     x += kCeldaInicialCinta;
-    const QRectF celdaMonto(x, rect.top(), MontoCintaAlineado::ancho, rect.height());
+    const QRectF celdaMonto(x, rect.top(), anchoMontoCinta(e), rect.height());
     pintarMontoCinta(p, celdaMonto, partesMontoCinta(m.monto), estiloCinta(kLetraCinta, 700, c.onSurface),
                      {.subrayar = e.ultimo});
-    x += MontoCintaAlineado::ancho + 6;
+    x += anchoMontoCinta(e) + 6;
 
     // De derecha a izquierda: la celda final, luego la marca del cargo automático.
     int derecha = rect.right();
@@ -141,7 +158,7 @@ void pintarMovimientoCinta(QPainter& p, const QRect& rect, const ElementoListaCi
                estiloCinta(kLetraCinta, 400, c.onSurfaceVariant));
 }
 
-void pintarLecturaCinta(QPainter& p, const QRect& rect, const RenglonVentaCinta& r) {
+void pintarLecturaCinta(QPainter& p, const QRect& rect, const RenglonVentaCinta& r, int anchoMonto) {
     const auto& c = AppTheme::actual().colores;
     const int x = rect.left() + kCeldaInicialCinta;
     if (r.esNota) {
@@ -153,11 +170,10 @@ void pintarLecturaCinta(QPainter& p, const QRect& rect, const RenglonVentaCinta&
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, r.texto);
         return;
     }
-    const QRectF celda(x, rect.top(), MontoCintaAlineado::ancho, rect.height());
-    pintarMontoCinta(p, celda, partesMontoCinta(r.monto),
-                     estiloCinta(r.destacado ? 14 : kLetraCinta, r.destacado ? 800 : 600, c.onSurface),
+    const QRectF celda(x, rect.top(), anchoMonto, rect.height());
+    pintarMontoCinta(p, celda, partesMontoCinta(r.monto), estiloMontoLecturaCinta(r, c.onSurface),
                      {.subrayar = r.subrayar, .lineaSuperior = r.lineaSuperior});
-    const int xt = x + MontoCintaAlineado::ancho + 6;
+    const int xt = x + anchoMonto + 6;
     textoCinta(p, QRectF(xt, rect.top(), rect.right() - xt, rect.height()), r.texto,
                r.destacado ? estiloCinta(13, 800, c.onSurface)
                            : estiloCinta(kLetraCinta, 400, c.onSurfaceVariant));
@@ -166,28 +182,23 @@ void pintarLecturaCinta(QPainter& p, const QRect& rect, const RenglonVentaCinta&
 void pintarResumenCinta(QPainter& p, const QRect& rect, const ElementoListaCinta& e) {
     const auto& c = AppTheme::actual().colores;
     QColor color = c.onSurface;
-    int pesoMonto = 700;
-    int pesoTexto = 400;
+    const int pesoMonto = pesoMontoResumenCinta(e);
+    const int pesoTexto = pesoMonto == 900 ? 900 : 400;
     QColor colorTexto = c.onSurfaceVariant;
-    qreal tamano = kLetraCinta;
-    if (e.total) {
+    const qreal tamano = tamanoResumenCinta(e);
+    if (e.total)
         color = colorTexto = c.error;
-        pesoMonto = pesoTexto = 900;
-        tamano = 14;
-    } else if (e.descuento) {
+    else if (e.descuento)
         color = colorTexto = kAzulDescuentoCinta;
-        pesoMonto = pesoTexto = 900;
-    } else if (esSubtotalCinta(e.texto)) {
+    else if (esSubtotalCinta(e.texto))
         colorTexto = c.onSurface;
-        pesoMonto = pesoTexto = 900;
-    }
     // El total deja un poco de aire arriba y abajo.
     const QRect fila = e.total ? rect.adjusted(0, 3, 0, -3) : rect;
     const int x = fila.left() + kCeldaInicialCinta;
-    pintarMontoCinta(p, QRectF(x, fila.top(), MontoCintaAlineado::ancho, fila.height()),
-                     partesMontoCinta(e.monto), estiloCinta(tamano, pesoMonto, color),
+    pintarMontoCinta(p, QRectF(x, fila.top(), anchoMontoCinta(e), fila.height()), partesMontoCinta(e.monto),
+                     estiloCinta(tamano, pesoMonto, color),
                      {.subrayar = e.subrayar, .lineaSuperior = e.total});
-    const int xt = x + MontoCintaAlineado::ancho + 6;
+    const int xt = x + anchoMontoCinta(e) + 6;
     textoCinta(p, QRectF(xt, fila.top(), fila.right() - xt, fila.height()), e.texto,
                estiloCinta(tamano, pesoTexto, colorTexto));
 }
@@ -321,7 +332,28 @@ QList<ElementoListaCinta> renglonesPieCuentaResumen(const QList<SeccionResumenCi
     return l;
 }
 
+void igualarAnchoMontosCinta(QList<ElementoListaCinta>& elementos) {
+    using T = ElementoListaCinta::Tipo;
+    int ancho = MontoCintaAlineado::ancho;
+    for (const auto& e : elementos) {
+        if (e.tipo == T::movimiento)
+            ancho = qMax(ancho, anchoCeldaMontoCinta(partesMontoCinta(e.movimiento.monto),
+                                                     estiloCinta(kLetraCinta, 700, {})));
+        else if (e.tipo == T::lectura && !e.lectura.esNota)
+            ancho = qMax(ancho, anchoCeldaMontoCinta(partesMontoCinta(e.lectura.monto),
+                                                     estiloMontoLecturaCinta(e.lectura, {})));
+        else if (e.tipo == T::resumen)
+            ancho =
+                qMax(ancho,
+                     anchoCeldaMontoCinta(partesMontoCinta(e.monto),
+                                          estiloCinta(tamanoResumenCinta(e), pesoMontoResumenCinta(e), {})));
+    }
+    for (auto& e : elementos)
+        e.anchoMonto = ancho;
+}
+
 void ModeloListaCinta::poner(QList<ElementoListaCinta> elementos) {
+    igualarAnchoMontosCinta(elementos);
     beginResetModel();
     elementos_ = std::move(elementos);
     endResetModel();
@@ -347,7 +379,7 @@ void DelegadoListaCinta::pintar(QPainter& p, const QRect& rect, const ElementoLi
         textoCinta(p, QRectF(rect.adjusted(4, 4, -4, 0)), e.texto, estiloCinta(13, 700, c.onSurface));
         break;
     case T::lectura:
-        pintarLecturaCinta(p, rect, e.lectura);
+        pintarLecturaCinta(p, rect, e.lectura, anchoMontoCinta(e));
         break;
     case T::resumen:
         pintarResumenCinta(p, rect, e);

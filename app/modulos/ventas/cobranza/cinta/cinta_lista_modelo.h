@@ -44,6 +44,8 @@ struct ElementoListaCinta {
     bool ultimo = false;
     bool modoFacturar = false;
     bool seleccionado = false;
+    // Ancho de la columna de montos; 0: el de siempre. Lo iguala `igualarAnchoMontosCinta`.
+    int anchoMonto = 0;
 
     // Alto fijo del elemento; la nota de varias líneas depende del ancho.
     int alto(int ancho) const;
@@ -75,6 +77,10 @@ QList<ElementoListaCinta> elementosSubgrupoCinta(const QList<CintaCxcMovimiento>
 // las deudas y cada descuento; al final el total de la cuenta.
 QList<ElementoListaCinta> renglonesPieCuentaResumen(const QList<SeccionResumenCinta>& secciones,
                                                     double total);
+
+// Pone en todos los elementos la columna de montos del más ancho, para que un monto grande
+// se vea entero y los puntos decimales sigan uno bajo otro.
+void igualarAnchoMontosCinta(QList<ElementoListaCinta>& elementos);
 
 class ModeloListaCinta : public QAbstractListModel {
     Q_OBJECT

@@ -112,6 +112,7 @@ PieCuentaResumenCinta::PieCuentaResumenCinta(QWidget* parent)
 void PieCuentaResumenCinta::poner(const QString& encabezado, const QList<ElementoListaCinta>& renglones) {
     encabezado_ = encabezado;
     renglones_ = renglones;
+    igualarAnchoMontosCinta(renglones_);
     updateGeometry();
     update();
 }
@@ -424,7 +425,7 @@ void CobranzaCintaPantalla::redibujarChips_() {
         else if (!fusion && c_.chipTieneCargoAuto(nombre))
             icono = QStringLiteral("repeat");
         auto* chip = new ChipCinta(nombre, seleccionado, icono);
-        chip->setObjectName(QStringLiteral("chip:") + nombre);
+        chip->setObjectName(QStringLiteral("chipCinta"));
         connect(chip, &QPushButton::clicked, this, [this, nombre] {
             // En modo de fusionar el chip se marca en lugar de abrirse.
             if (c_.modoFusionar.value())

@@ -1,8 +1,8 @@
 #include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
 
 #include "core/formato/formato_moneda.h"
+#include "core/theme/fuentes.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -22,10 +22,16 @@ PartesMontoCinta partesMontoCinta(double monto) {
 
 QFont fuenteMontoCinta(const EstiloTexto& estilo) {
     QFont f = estilo.fuente();
-    f.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    f.setFamilies({familiaMonoespaciada()});
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     return f;
+}
+
+int anchoCeldaMontoCinta(const PartesMontoCinta& partes, const EstiloTexto& estilo) {
+    const QFontMetricsF fm(fuenteMontoCinta(estilo));
+    const QString linea = partes.faltanDecimales ? partes.texto + partes.relleno : partes.texto;
+    return qMax(MontoCintaAlineado::ancho, int(std::ceil(fm.horizontalAdvance(linea))) + 1);
 }
 
 void pintarMontoCinta(QPainter& p, const QRectF& celda, const PartesMontoCinta& partes,
@@ -62,9 +68,10 @@ MontoCintaAlineado::MontoCintaAlineado(double monto, const EstiloTexto& estilo, 
     , estilo_(estilo)
     , opciones_(std::move(opciones))
     , partes_(partesMontoCinta(monto)) {
-    setFixedWidth(ancho);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Crece (en una rejilla, hasta el monto más ancho de la columna) pero nunca recorta.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    resize(sizeHint());
     setAccessibleName(partes_.texto);
 }
 
@@ -72,6 +79,8 @@ void MontoCintaAlineado::setMonto(double monto) {
     monto_ = monto;
     partes_ = partesMontoCinta(monto);
     setAccessibleName(partes_.texto);
+    updateGeometry();
+    if (width() < sizeHint().width()) resize(sizeHint().width(), height());
     update();
 }
 
@@ -101,7 +110,7 @@ QRectF MontoCintaAlineado::rectLinea() const {
 QSize MontoCintaAlineado::sizeHint() const {
     const QFontMetricsF fm(fuenteTexto());
     const qreal reglas = grosorLineaSuperior + grosorSubrayado;
-    return {ancho, int(std::ceil(fm.height() + reglas))};
+    return {anchoCeldaMontoCinta(partes_, estilo_), int(std::ceil(fm.height() + reglas))};
 }
 
 void MontoCintaAlineado::paintEvent(QPaintEvent*) {

@@ -36,8 +36,12 @@ struct OpcionesMontoCinta {
     std::optional<QColor> color{};
 };
 
-// La letra de ancho fijo del sistema con el tamaño y el peso del estilo.
+// La letra de ancho fijo del programa con el tamaño y el peso del estilo.
 QFont fuenteMontoCinta(const EstiloTexto& estilo);
+
+// Lo que mide la celda de un monto para mostrarlo entero: al menos `MontoCintaAlineado::ancho`
+// y, si la línea (con su relleno invisible) no cabe, lo que mida la línea.
+int anchoCeldaMontoCinta(const PartesMontoCinta& partes, const EstiloTexto& estilo);
 
 // Pinta la celda del monto en `celda`: las rayas a todo el ancho y la línea pegada al borde
 // derecho. La usan el widget y los delegados de las listas de cinta.
@@ -59,12 +63,12 @@ public:
     void setMonto(double monto);
     PartesMontoCinta partes() const { return partes_; }
 
-    // La letra de ancho fijo del sistema con el tamaño y el peso del estilo.
+    // La letra de ancho fijo del programa con el tamaño y el peso del estilo.
     QFont fuenteTexto() const;
     QColor colorTexto() const;
     QColor colorReglas() const;
-    // Dónde va la línea: el texto visible y el relleno, pegados al borde derecho. Puede
-    // ser más ancha que la celda; lo que sobra se recorta.
+    // Dónde va la línea: el texto visible y el relleno, pegados al borde derecho. La celda
+    // crece hasta la línea más ancha: un monto grande se ve entero.
     QRectF rectLinea() const;
 
     QSize sizeHint() const override;

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<QMainWindow> ventana_;
 
     QWidget* modal() const {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == u"appModalPantallaCompleta" && w->isVisible()) return w;
         return nullptr;
     }

@@ -193,9 +193,8 @@ private Q_SLOTS:
         Q_EMIT p.menuChipPedido(QStringLiteral("Renta"), QPoint());
         HojaChipCinta* hoja = nullptr;
         QVERIFY(hastaQue([&] {
-            return (hoja = QApplication::activeModalWidget()
-                               ? qobject_cast<HojaChipCinta*>(QApplication::activeModalWidget())
-                               : nullptr) != nullptr;
+            return (hoja = DialogoKit::tope() ? qobject_cast<HojaChipCinta*>(DialogoKit::tope()) : nullptr) !=
+                   nullptr;
         }));
         QPushButton* editar = nullptr;
         for (auto* b : hoja->findChildren<QPushButton*>(QStringLiteral("entradaHojaCinta")))

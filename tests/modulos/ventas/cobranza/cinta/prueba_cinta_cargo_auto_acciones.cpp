@@ -4,6 +4,7 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
@@ -66,14 +67,15 @@ CintaCargoAuto cargoDe(const Json& j) {
 }
 
 PaginaModal* modalTitulada(const QString& titulo) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible() && m->accessibleName() == titulo) return m;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible() && m->accessibleName() == titulo)
+            return m;
     return nullptr;
 }
 
 int modalesVisibles() {
     int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
         if (qobject_cast<DialogoKit*>(w) && w->isVisible()) ++n;
     return n;
 }
@@ -114,8 +116,7 @@ private Q_SLOTS:
         ventana_->show();
     }
     void cleanup() {
-        for (auto* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w)) delete w;
+        borrarDialogosPrueba();
         AppBanner::cerrarActual();
         ventana_.reset();
         desmontarBackend();

@@ -27,6 +27,13 @@ CintaCxcMovimiento movimientoPantalla(qint64 id, double monto,
     return m;
 }
 
+// El chip de una cinta por su etiqueta (su nombre de objeto es fijo).
+ChipCinta* chipDe(QWidget& p, const QString& etiqueta) {
+    for (ChipCinta* c : p.findChildren<ChipCinta*>())
+        if (c->etiqueta() == etiqueta) return c;
+    return nullptr;
+}
+
 } // namespace
 
 class PruebaCobranzaCintaPantalla : public QObject, protected MontajeCliente {
@@ -111,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(tocado.size(), 1);
         QCOMPARE(tocado[0][0].value<CintaCxcMovimiento>().idMovimiento, 2);
 
-        QTest::mouseClick(p.findChild<ChipCinta*>(QStringLiteral("chip:Luz")), Qt::LeftButton);
+        QTest::mouseClick(chipDe(p, QStringLiteral("Luz")), Qt::LeftButton);
         QVERIFY(hastaQue([&] { return m.rowCount() == 1; }));
         QCOMPARE(c_->grupoActivo.value(), QStringLiteral("Luz"));
         QCOMPARE(m.elemento(0).tipo, ElementoListaCinta::Tipo::aviso);
@@ -127,14 +134,14 @@ private Q_SLOTS:
         c_->grupoActivo = kChipResumenCinta;
         auto& p = mostrar();
         QSignalSpy menu(&p, &CobranzaCintaPantalla::menuChipPedido);
-        auto* chip = p.findChild<ChipCinta*>(QStringLiteral("chip:Renta"));
+        auto* chip = chipDe(p, QStringLiteral("Renta"));
         QContextMenuEvent secundario(QContextMenuEvent::Mouse, QPoint(4, 4), chip->mapToGlobal(QPoint(4, 4)));
         QCoreApplication::sendEvent(chip, &secundario);
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu[0][0].toString(), QStringLiteral("Renta"));
         c_->modoFusionar = true;
-        QVERIFY(hastaQue([&] { return p.findChild<ChipCinta*>(QStringLiteral("chip:Renta")) != chip; }));
-        chip = p.findChild<ChipCinta*>(QStringLiteral("chip:Renta"));
+        QVERIFY(hastaQue([&] { return chipDe(p, QStringLiteral("Renta")) != chip; }));
+        chip = chipDe(p, QStringLiteral("Renta"));
         QCoreApplication::sendEvent(chip, &secundario);
         QCOMPARE(menu.size(), 1);
     }

@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
 #include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
 
 #include <QFontInfo>
@@ -10,10 +11,10 @@ using namespace nuvra;
 
 namespace {
 
-EstiloTexto estilo(qreal tamano = 14, QColor color = {}) {
+EstiloTexto estilo(qreal tamano = 14, QColor color = {}, int peso = 600) {
     EstiloTexto e;
     e.tamano = tamano;
-    e.peso = 600;
+    e.peso = peso;
     e.color = color;
     return e;
 }
@@ -65,7 +66,6 @@ private Q_SLOTS:
     // último llevan el ".00" invisible.
     void unidadesEnLaMismaColumna() {
         MontoCintaAlineado a(1500, estilo()), b(-1500.25, estilo()), c(0, estilo());
-        QVERIFY(QFontInfo(a.fuenteTexto()).fixedPitch());
         QCOMPARE(a.width(), 96);
         const QFontMetricsF fm(a.fuenteTexto());
         const qreal tresLetras = fm.horizontalAdvance(QStringLiteral(".00"));
@@ -108,18 +108,69 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(limpia.pixel(2, limpia.height() - 1)), 0);
     }
 
-    // Lo que no cabe no se parte en dos líneas: se recorta.
-    void montoGrandeSeRecorta() {
+    // Las cifras, el signo, el espacio, "$", "," y "." miden lo mismo en cada tamaño y peso de
+    // la cinta, con la letra que lleva el programa (no la monoespaciada que tenga el equipo).
+    void cifrasDeIgualAncho_data() {
+        QTest::addColumn<int>("tamano");
+        QTest::addColumn<int>("peso");
+        QTest::newRow("renglón") << 12 << 600;
+        QTest::newRow("movimiento") << 12 << 700;
+        QTest::newRow("subtotal") << 12 << 900;
+        QTest::newRow("destacado") << 14 << 800;
+        QTest::newRow("grande") << 28 << 400;
+    }
+    void cifrasDeIgualAncho() {
+        QFETCH(int, tamano);
+        QFETCH(int, peso);
+        const QFont f = MontoCintaAlineado(1, estilo(tamano, {}, peso)).fuenteTexto();
+        QCOMPARE(QFontInfo(f).family(), QStringLiteral("Liberation Mono"));
+        const QFontMetricsF fm(f);
+        const qreal cero = fm.horizontalAdvance(QLatin1Char('0'));
+        QVERIFY(cero > 0);
+        for (const QChar c : QStringLiteral("0123456789$,.+- "))
+            QVERIFY2(qFuzzyCompare(fm.horizontalAdvance(c), cero), qPrintable(QString(c)));
+        // Dos montos con el mismo número de caracteres miden igual.
+        QCOMPARE(fm.horizontalAdvance(QStringLiteral("+ 1,111.11")),
+                 fm.horizontalAdvance(QStringLiteral("- 9,880.00")));
+    }
+
+    // Lo que no cabe no se parte en dos líneas ni se recorta: la celda crece hasta el monto.
+    void montoGrandeSeVeEntero() {
         MontoCintaAlineado grande(123456789.5, estilo(28));
-        QCOMPARE(grande.width(), 96);
-        QVERIFY(grande.rectLinea().width() > 96);
-        QVERIFY(grande.rectLinea().left() < 0);
-        QCOMPARE(grande.rectLinea().right(), 96.0);
+        QVERIFY(grande.width() > 96);
+        QCOMPARE(grande.width(), anchoCeldaMontoCinta(grande.partes(), estilo(28)));
+        QVERIFY(grande.rectLinea().left() >= 0);
+        QCOMPARE(grande.rectLinea().right(), qreal(grande.width()));
         // Una sola línea: la altura es la de una línea de la letra (más las rayas).
         const QFontMetricsF fm(grande.fuenteTexto());
         QVERIFY(grande.height() < 2 * fm.height());
         QCOMPARE(grande.fuenteTexto().pixelSize(), 28);
         QCOMPARE(grande.fuenteTexto().weight(), QFont::Weight(600));
+    }
+
+    // En la lista de la cinta la columna de montos toma el ancho del más grande (un millón
+    // no cabe en los 96 px de siempre) y es la misma en todos los renglones.
+    void columnaDeLaListaCreceAlMasAncho() {
+        CintaCxcMovimiento chico, millon;
+        chico.monto = 12.5;
+        millon.monto = 1234567.89;
+        ElementoListaCinta a, b;
+        a.tipo = b.tipo = ElementoListaCinta::Tipo::movimiento;
+        a.movimiento = chico;
+        b.movimiento = millon;
+        QList<ElementoListaCinta> solos{a};
+        igualarAnchoMontosCinta(solos);
+        QCOMPARE(solos.first().anchoMonto, MontoCintaAlineado::ancho);
+        QList<ElementoListaCinta> lista{a, b,
+                                        elementoResumenCinta(1234580.39, QStringLiteral("Total"), true)};
+        igualarAnchoMontosCinta(lista);
+        EstiloTexto total;
+        total.tamano = 14;
+        total.peso = 900;
+        const int necesario = anchoCeldaMontoCinta(partesMontoCinta(1234580.39), total);
+        QVERIFY(necesario > MontoCintaAlineado::ancho);
+        for (const auto& e : lista)
+            QCOMPARE(e.anchoMonto, necesario);
     }
 };
 

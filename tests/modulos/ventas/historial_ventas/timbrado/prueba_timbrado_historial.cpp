@@ -147,7 +147,7 @@ private:
             if (avisos.isEmpty() || avisos.last() != aviso) avisos << aviso;
         }
         if (pasos_.isEmpty()) return;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QWidget* w : QApplication::allWidgets()) {
             if (!w->isVisible() || w->objectName() != pasos_.first().ventana) continue;
             const Paso p = pasos_.takeFirst();
             vistos << p.ventana;
@@ -536,7 +536,7 @@ private Q_SLOTS:
         }(c.iniciarFacturacion(f), resultado));
         QWidget* revision = nullptr;
         QVERIFY(hastaQue([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
+            for (QWidget* w : QApplication::allWidgets())
                 if (w->isVisible() && w->objectName() == QStringLiteral("revisionPreviaFactura"))
                     revision = w;
             return revision != nullptr;
