@@ -2,6 +2,7 @@
 
 #include "marco/aplicacion.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "nuvra/version.h"
 
@@ -80,5 +81,7 @@ int main(int argc, char** argv) {
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
     ventana.reset();
     nuvra::cerrarRegistroAlSalir();
+    // Lo que los servicios guardaron al cerrarse llega al disco antes de salir.
+    nuvra::guardarPreferenciasPendientes();
     return estado;
 }
