@@ -2,12 +2,16 @@
 // descuento o el pie arma el documento entero y lo manda a las preferencias del disco. Con
 // 200 renglones, la meta es que la mediana de una tecla no pase de 3 ms. Aparte, las dos
 // mitades: armar el texto y escribirlo en el archivo (lo que hace el hilo de escritura).
+// - 200 cambios seguidos del carrito del catálogo, guardado en las preferencias del disco:
+//   ningún cambio detiene a la ventana más de 2 ms (el contador max_ms).
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_session_store.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 #include "modulos/ventas/services/venta_borrador_service.h"
 #include "modulos/ventas/services/venta_documento_operaciones_service.h"
@@ -16,9 +20,12 @@
 #include "services/api_ventas_service.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 using namespace nuvra;
 
@@ -106,6 +113,42 @@ void BM_EscribirTextoBorrador(benchmark::State& estado) {
         AlmacenPreferencias::actual().ponerTexto(*c.borradorService().clave(), texto);
 }
 BENCHMARK(BM_EscribirTextoBorrador)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// 200 cambios del carrito uno tras otro (altas de artículos distintos y luego de uno ya
+// puesto), cada uno medido por su cuenta: el carrito entero va a las preferencias en cada uno.
+void BM_CambiosCarrito200(benchmark::State& estado) {
+    auto& r = Registro::instancia();
+    r.limpiar();
+    const QString ruta = carpeta->filePath(QStringLiteral("preferencias_carrito.ini"));
+    AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasArchivo>(ruta));
+    AlmacenPreferencias::actual().ponerEntero(AuthSessionStore::claveUsuarioId, 7);
+    AlmacenPreferencias::actual().ponerTexto(AuthSessionStore::claveUsuarioNombre, QStringLiteral("ana"));
+    r.crear<AuthSessionStore>();
+    auto& carrito = r.crear<CarritoLocalService>();
+    for (int i = 0; i < 100 && !carrito.clavePersistencia(); ++i)
+        QCoreApplication::processEvents();
+    std::vector<double> ms;
+    for (auto _ : estado) {
+        for (int i = 1; i <= 200; ++i) {
+            ArticuloListaItem a;
+            a.idArticulo = i <= 150 ? i : 1;
+            a.nombre = QStringLiteral("Cámara domo 4 MP con visión nocturna modelo %1").arg(a.idArticulo);
+            a.sku = QStringLiteral("CAM-DOMO-%1").arg(a.idArticulo);
+            a.precioVenta = 1249.9 + i;
+            QElapsedTimer t;
+            t.start();
+            carrito.agregar(a);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    guardarPreferenciasPendientes();
+    std::sort(ms.begin(), ms.end());
+    estado.counters["mediana_ms"] = ms[ms.size() / 2];
+    estado.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    estado.counters["max_ms"] = ms.back();
+    r.limpiar();
+}
+BENCHMARK(BM_CambiosCarrito200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "lanzador.h"
 #include "marco/aplicacion.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "ventana_principal.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     // Primero la interfaz, cuyos widgets observan a los controladores; luego los servicios.
     ventana.reset();
     nuvra::cerrarRegistroAlSalir();
+    // Lo que los servicios guardaron al cerrarse llega al disco antes de salir.
+    nuvra::guardarPreferenciasPendientes();
 #ifdef Q_OS_WIN
     if (com) nuvra::win32::terminarCom();
 #endif

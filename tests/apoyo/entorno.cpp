@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/api_dio_background_overrides.h"
+#include "core/diagnostics/bitacora_consola.h"
 #include "core/ids/identidad_dispositivo.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
@@ -53,6 +54,7 @@ std::shared_ptr<AlmacenPreferenciasMemoria> reiniciarEntorno() {
     Registro::instancia().limpiar();
     auto almacen = std::make_shared<AlmacenPreferenciasMemoria>();
     AlmacenPreferencias::reemplazar(almacen);
+    BitacoraConsola::reemplazar(std::make_shared<BitacoraConsolaMemoria>());
     // Ninguna prueba toca el llavero del equipo.
     almacenSeguroProceso() = std::make_shared<AlmacenSeguroMemoria>();
     AlmacenSeguro::reemplazar(almacenSeguroProceso());

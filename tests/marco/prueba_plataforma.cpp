@@ -1,10 +1,17 @@
 #include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
 
 using namespace nuvra;
 
@@ -50,7 +57,84 @@ private Q_SLOTS:
         QCOMPARE(AlmacenPreferencias::actual().texto(QStringLiteral("app.t")), QStringLiteral("guardado"));
         AlmacenPreferencias::leerArchivoPorAdelantado();
         AlmacenPreferencias::actual().ponerTexto(QStringLiteral("app.t"), QStringLiteral("nuevo"));
+        QVERIFY(guardarPreferenciasPendientes());
         QCOMPARE(AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.t")), QStringLiteral("nuevo"));
+    }
+
+    // Muchos cambios seguidos: cada lectura ve el último al momento, el archivo lo recibe
+    // solo poco después y sin que nadie lo pida, y quitar también llega al disco.
+    void escriturasJuntasLleganAlDisco() {
+        const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/p.ini");
+        AlmacenPreferenciasArchivo a(ruta);
+        a.ponerTexto(QStringLiteral("app.quitar"), QStringLiteral("x"));
+        for (int i = 1; i <= 200; ++i) {
+            a.ponerTexto(QStringLiteral("app.carrito"), QStringLiteral(R"({"cambio":%1})").arg(i));
+            QCOMPARE(a.texto(QStringLiteral("app.carrito")), QStringLiteral(R"({"cambio":%1})").arg(i));
+        }
+        a.quitar(QStringLiteral("app.quitar"));
+        QVERIFY(!a.contiene(QStringLiteral("app.quitar")));
+        // Otro objeto del mismo archivo ve lo mismo al momento.
+        QCOMPARE(AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.carrito")),
+                 QStringLiteral(R"({"cambio":200})"));
+        const auto enDisco = [&](const QString& clave) {
+            return QSettings(ruta, QSettings::IniFormat).value(clave).toString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(enDisco(QStringLiteral("app.carrito")), QStringLiteral(R"({"cambio":200})"),
+                                  3000);
+        QVERIFY(!QSettings(ruta, QSettings::IniFormat).contains(QStringLiteral("app.quitar")));
+        // Ningún archivo auxiliar se queda junto al de las preferencias.
+        QCOMPARE(QDir(pruebas::carpetaArchivos()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("p.ini")});
+    }
+
+    // Un proceso que hace 200 cambios y sale normalmente, o al que se mata con kill -9 un
+    // segundo después del último cambio: el archivo tiene el último.
+    void salidaDelProcesoConservaElUltimoCambio_data() {
+        QTest::addColumn<bool>("matar");
+        QTest::newRow("salida normal") << false;
+        QTest::newRow("kill -9 al segundo") << true;
+    }
+    void salidaDelProcesoConservaElUltimoCambio() {
+        QFETCH(bool, matar);
+        const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/hijo.ini");
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("NUVRA_HIJO_PREFERENCIAS"), ruta);
+        entorno.insert(QStringLiteral("NUVRA_HIJO_ESPERAR"),
+                       matar ? QStringLiteral("1") : QStringLiteral("0"));
+        hijo.setProcessEnvironment(entorno);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("PruebaPlataforma"), QStringLiteral("hijoPreferencias")});
+        QVERIFY(hijo.waitForStarted(10000));
+        QByteArray salida;
+        QVERIFY(pruebas::hastaQue(
+            [&] {
+                salida += hijo.readAllStandardOutput();
+                return salida.contains("ultimo-cambio");
+            },
+            20000));
+        if (matar) {
+            QTest::qWait(1000);
+            hijo.kill();
+        }
+        QVERIFY(hijo.waitForFinished(20000));
+        if (!matar) QCOMPARE(hijo.exitCode(), 0);
+        QCOMPARE(AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.carrito")),
+                 QStringLiteral(R"({"cambio":200})"));
+    }
+
+    // El proceso hijo de la prueba de arriba; en una corrida normal no hace nada.
+    void hijoPreferencias() {
+        const QString ruta = qEnvironmentVariable("NUVRA_HIJO_PREFERENCIAS");
+        if (ruta.isEmpty()) return;
+        AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasArchivo>(ruta));
+        for (int i = 1; i <= 200; ++i)
+            AlmacenPreferencias::actual().ponerTexto(QStringLiteral("app.carrito"),
+                                                     QStringLiteral(R"({"cambio":%1})").arg(i));
+        std::printf("ultimo-cambio\n");
+        std::fflush(stdout);
+        // Sale sin guardar a mano: el almacén del proceso guarda lo pendiente al destruirse.
+        if (qEnvironmentVariable("NUVRA_HIJO_ESPERAR") == u"1") QThread::sleep(60);
     }
 
     void direccionesDeServidor_data() {

@@ -1,9 +1,9 @@
 #include "core/diagnostics/app_console_service.h"
 
 #include "config/api_config.h"
+#include "core/diagnostics/bitacora_consola.h"
 #include "marco/aplicacion.h"
 #include "marco/json/json.h"
-#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/reloj.h"
 #include "marco/texto.h"
 
@@ -60,7 +60,7 @@ int leerId(const Json& mapa) {
 }
 
 std::optional<Json> leerArregloGuardado() {
-    const auto texto = AlmacenPreferencias::actual().texto(AppConsoleService::clavePersistencia);
+    const auto texto = BitacoraConsola::actual().leer();
     if (!texto || texto->trimmed().isEmpty()) return std::nullopt;
     auto arreglo = json::parsear(*texto);
     if (!arreglo || !arreglo->is_array()) return std::nullopt;
@@ -133,20 +133,22 @@ bool hayAvisosOErrores(const QList<AppConsoleEntry>& lista) {
                        [](const AppConsoleEntry& e) { return e.level != AppConsoleLevel::info; });
 }
 
-// Escribe el registro; un fallo del almacén se pierde en silencio (la consola no se
-// reporta a sí misma).
+// Escribe el registro (sin esperar al disco); un fallo se pierde en silencio (la consola no
+// se reporta a sí misma).
 void persistir(const QList<AppConsoleEntry>& lista) noexcept {
     try {
         Json arreglo = Json::array();
         for (const auto& e : lista) {
             if (e.level != AppConsoleLevel::info) arreglo.push_back(e.toJson());
         }
-        auto& almacen = AlmacenPreferencias::actual();
-        if (arreglo.empty()) {
-            almacen.quitar(AppConsoleService::clavePersistencia);
-        } else {
-            almacen.ponerTexto(AppConsoleService::clavePersistencia, json::aTexto(arreglo));
-        }
+        BitacoraConsola::actual().guardar(arreglo.empty() ? QString() : json::aTexto(arreglo));
+    } catch (...) {
+    }
+}
+
+void esperarDisco() noexcept {
+    try {
+        BitacoraConsola::actual().esperar();
     } catch (...) {
     }
 }
@@ -331,9 +333,11 @@ void AppConsoleService::instalarHooks() {
 void AppConsoleService::onClose() {
     // Un guardado pendiente se hace ya: son las entradas más recientes, justo las que
     // explican por qué se cerró el programa.
-    if (!timerPersistir_.isActive()) return;
-    timerPersistir_.stop();
-    persistirAhora_();
+    if (timerPersistir_.isActive()) {
+        timerPersistir_.stop();
+        persistirAhora_();
+    }
+    esperarDisco();
 }
 
 void AppConsoleService::cargarPersistidosYRegistrarArranque_() {
@@ -440,6 +444,7 @@ void AppConsoleService::anotarAntesDeMorir_(AppConsoleLevel nivel, const QString
         if (!persistenciaLista_) lista = fusionar(leerGuardadas(), lista, ultimoId_());
         if (lista.size() > maximoEntradas) lista.remove(0, lista.size() - maximoEntradas);
         persistir(lista);
+        esperarDisco();
     } catch (...) {
     }
 }

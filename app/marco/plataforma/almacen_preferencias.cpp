@@ -1,11 +1,20 @@
 #include "marco/plataforma/almacen_preferencias.h"
 
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace nuvra {
@@ -17,12 +26,15 @@ std::shared_ptr<AlmacenPreferencias>& almacenProceso() {
     return a;
 }
 
-QString rutaArchivoPreferencias() { return CarpetasApp::datos() + QStringLiteral("/preferencias.ini"); }
+QString rutaArchivoPreferencias() {
+    return CarpetasApp::datos() + QStringLiteral("/preferencias.ini");
+}
 
-// El hilo de la lectura anticipada; si el proceso termina sin haber leído nada, se espera
-// aquí a que acabe antes de que se destruya lo de Qt.
+// El hilo de la lectura anticipada y el almacén que deja listo; si el proceso termina sin
+// haberlo pedido, se espera aquí a que acabe antes de que se destruya lo de Qt.
 struct LecturaAnticipada {
     std::thread hilo;
+    std::shared_ptr<AlmacenPreferencias> leido;
     ~LecturaAnticipada() { esperar(); }
     void esperar() {
         if (hilo.joinable()) hilo.join();
@@ -39,28 +51,32 @@ LecturaAnticipada& lecturaAnticipada() {
 AlmacenPreferencias& AlmacenPreferencias::actual() {
     auto& a = almacenProceso();
     if (!a) {
-        lecturaAnticipada().esperar();
-        a = std::make_shared<AlmacenPreferenciasArchivo>(rutaArchivoPreferencias());
+        auto& l = lecturaAnticipada();
+        l.esperar();
+        a = l.leido ? std::move(l.leido)
+                    : std::make_shared<AlmacenPreferenciasArchivo>(rutaArchivoPreferencias());
+        l.leido.reset();
     }
     return *a;
 }
 
 void AlmacenPreferencias::leerArchivoPorAdelantado() {
     auto& l = lecturaAnticipada();
-    if (l.hilo.joinable() || almacenProceso()) return;
+    if (l.hilo.joinable() || l.leido || almacenProceso()) return;
     // Qt toma por hilo principal el primero que lo usa: este, antes que el lector, o la
     // aplicación se quejaría de haberse creado fuera del hilo principal.
     (void)QThread::currentThread();
-    // QSettings comparte entre objetos e hilos lo que ya analizó de un archivo: la primera
-    // lectura del programa lo encuentra listo, o espera a que este hilo termine de
-    // analizarlo, nunca lo analiza dos veces.
-    l.hilo = std::thread([] {
-        const QSettings ajustes(rutaArchivoPreferencias(), QSettings::IniFormat);
-        (void)ajustes.contains(QStringLiteral("-"));
+    // El almacén no tiene objetos de Qt atados a un hilo: se arma aquí y se usa en la ventana.
+    l.hilo = std::thread([&l, ruta = rutaArchivoPreferencias()] {
+        l.leido = std::make_shared<AlmacenPreferenciasArchivo>(ruta);
     });
 }
 
 void AlmacenPreferencias::reemplazar(std::shared_ptr<AlmacenPreferencias> almacen) {
+    // Una lectura anticipada ya no vale: el almacén nuevo manda.
+    auto& l = lecturaAnticipada();
+    l.esperar();
+    l.leido.reset();
     almacenProceso() = std::move(almacen);
 }
 
@@ -115,44 +131,206 @@ std::optional<QStringList> AlmacenPreferencias::listaTextos(const QString& clave
 
 // --- Archivo INI ---------------------------------------------------------------------
 
-struct AlmacenPreferenciasArchivo::Impl {
-    explicit Impl(const QString& ruta) : ajustes(ruta, QSettings::IniFormat) {}
-    mutable QSettings ajustes;
+namespace {
+
+// El texto INI de unos valores, tal como lo escribe QSettings: se arma en un archivo aparte
+// (de nombre único, en la misma carpeta) y se lee de vuelta. nullopt si no se pudo.
+std::optional<QByteArray> textoIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
+    static std::atomic<quint64> siguiente{0};
+    const QString nombre =
+        ruta +
+        QStringLiteral(".armando-%1-%2").arg(QCoreApplication::applicationPid()).arg(siguiente.fetch_add(1));
+    bool ok = false;
+    {
+        QSettings ajustes(nombre, QSettings::IniFormat);
+        ajustes.clear();
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            ajustes.setValue(it.key(), it.value());
+        ajustes.sync();
+        ok = ajustes.status() == QSettings::NoError;
+    }
+    std::optional<QByteArray> texto;
+    QFile archivo(nombre);
+    if (ok && archivo.open(QIODevice::ReadOnly)) texto = archivo.readAll();
+    archivo.close();
+    QFile::remove(nombre);
+    return valores.isEmpty() && ok ? std::optional<QByteArray>(QByteArray()) : texto;
+}
+
+bool escribirIni(const QString& ruta, const QMap<QString, QVariant>& valores) {
+    const std::optional<QByteArray> texto = textoIni(ruta, valores);
+    if (!texto) return false;
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    if (archivo.write(*texto) != texto->size()) {
+        archivo.cancelWriting();
+        return false;
+    }
+    return archivo.commit();
+}
+
+} // namespace
+
+namespace {
+
+// Lo de un archivo: sus valores y el hilo que los guarda.
+struct ArchivoPreferencias {
+    using Reloj = std::chrono::steady_clock;
+
+    QString ruta;
+    mutable std::mutex candado;
+    std::condition_variable hayTrabajo, guardado;
+    QMap<QString, QVariant> valores;
+    // Cada cambio suma uno; `enDisco` es el último que ya quedó guardado.
+    quint64 cambios = 0, enDisco = 0;
+    Reloj::time_point primerPendiente;
+    bool urgente = false, terminar = false, fallo = false;
+    std::thread hilo;
+
+    explicit ArchivoPreferencias(const QString& r)
+        : ruta(r) {
+        const QSettings ajustes(ruta, QSettings::IniFormat);
+        for (const QString& clave : ajustes.allKeys())
+            valores.insert(clave, ajustes.value(clave));
+    }
+
+    ~ArchivoPreferencias() {
+        {
+            std::lock_guard l(candado);
+            terminar = true;
+        }
+        hayTrabajo.notify_all();
+        if (hilo.joinable()) hilo.join();
+    }
+
+    // Con el candado tomado. Devuelve si el guardado anterior había fallado.
+    bool cambiado() {
+        if (cambios == enDisco) primerPendiente = Reloj::now();
+        ++cambios;
+        if (!hilo.joinable()) hilo = std::thread([this] { guardarEnSegundoPlano(); });
+        hayTrabajo.notify_all();
+        return std::exchange(fallo, false);
+    }
+
+    void guardarEnSegundoPlano() {
+        std::unique_lock l(candado);
+        for (;;) {
+            hayTrabajo.wait(l, [this] { return terminar || cambios != enDisco; });
+            if (cambios == enDisco) return; // terminar sin nada pendiente
+            // Los cambios que lleguen mientras tanto entran en este mismo guardado.
+            hayTrabajo.wait_until(l,
+                                  primerPendiente + std::chrono::milliseconds(esperaGuardadoPreferenciasMs),
+                                  [this] { return urgente || terminar; });
+            const QMap<QString, QVariant> foto = valores; // compartida, sin copiar
+            const quint64 hasta = cambios;
+            l.unlock();
+            const bool ok = escribirIni(ruta, foto);
+            l.lock();
+            enDisco = hasta;
+            fallo = !ok;
+            if (cambios == enDisco) urgente = false;
+            guardado.notify_all();
+        }
+    }
+
+    bool guardarPendiente() {
+        std::unique_lock l(candado);
+        if (cambios != enDisco) {
+            const quint64 hasta = cambios;
+            urgente = true;
+            hayTrabajo.notify_all();
+            guardado.wait(l, [&] { return enDisco >= hasta; });
+        }
+        return !fallo;
+    }
 };
 
-AlmacenPreferenciasArchivo::AlmacenPreferenciasArchivo(const QString& ruta) {
+// Los archivos abiertos: dos objetos sobre el mismo archivo comparten valores y guardado, así
+// uno ve al momento lo que escribe el otro y nunca se pisan en el disco.
+std::mutex candadoAbiertos;
+QHash<QString, std::weak_ptr<ArchivoPreferencias>>& abiertos() {
+    static QHash<QString, std::weak_ptr<ArchivoPreferencias>> a;
+    return a;
+}
+
+[[noreturn]] void lanzarFallo(const QString& ruta) {
+    throw ErrorPreferencias("No se pudieron guardar las preferencias en " + ruta.toStdString());
+}
+
+} // namespace
+
+bool guardarPreferenciasPendientes() {
+    std::vector<std::shared_ptr<ArchivoPreferencias>> vivos;
+    {
+        std::lock_guard l(candadoAbiertos);
+        for (const auto& w : std::as_const(abiertos()))
+            if (auto a = w.lock()) vivos.push_back(std::move(a));
+    }
+    bool ok = true;
+    for (const auto& a : vivos)
+        ok = a->guardarPendiente() && ok;
+    return ok;
+}
+
+struct AlmacenPreferenciasArchivo::Impl {
+    std::shared_ptr<ArchivoPreferencias> a;
+};
+
+AlmacenPreferenciasArchivo::AlmacenPreferenciasArchivo(const QString& ruta)
+    : d_(std::make_unique<Impl>()) {
+    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+    std::lock_guard l(candadoAbiertos);
+    d_->a = abiertos().value(absoluta).lock();
+    if (d_->a) return;
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    d_ = std::make_unique<Impl>(ruta);
+    d_->a = std::make_shared<ArchivoPreferencias>(ruta);
+    abiertos().insert(absoluta, d_->a);
 }
 
 AlmacenPreferenciasArchivo::~AlmacenPreferenciasArchivo() = default;
 
-QString AlmacenPreferenciasArchivo::ruta() const { return d_->ajustes.fileName(); }
+QString AlmacenPreferenciasArchivo::ruta() const {
+    return d_->a->ruta;
+}
 
 std::optional<QVariant> AlmacenPreferenciasArchivo::leer(const QString& clave) const {
-    if (!d_->ajustes.contains(clave)) return std::nullopt;
-    return d_->ajustes.value(clave);
+    std::lock_guard l(d_->a->candado);
+    const auto it = d_->a->valores.constFind(clave);
+    if (it == d_->a->valores.constEnd()) return std::nullopt;
+    return *it;
 }
 
 void AlmacenPreferenciasArchivo::escribir(const QString& clave, const QVariant& valor) {
-    d_->ajustes.setValue(clave, valor);
-    d_->ajustes.sync();
-    if (d_->ajustes.status() != QSettings::NoError) {
-        throw ErrorPreferencias("No se pudieron guardar las preferencias en " + ruta().toStdString());
+    bool fallo = false;
+    {
+        std::lock_guard l(d_->a->candado);
+        d_->a->valores.insert(clave, valor);
+        fallo = d_->a->cambiado();
     }
+    // El valor queda en memoria y el guardado se vuelve a intentar; quien escribe se entera
+    // de que el disco está fallando.
+    if (fallo) lanzarFallo(ruta());
 }
 
 void AlmacenPreferenciasArchivo::quitar(const QString& clave) {
-    d_->ajustes.remove(clave);
-    d_->ajustes.sync();
-    if (d_->ajustes.status() != QSettings::NoError) {
-        throw ErrorPreferencias("No se pudieron guardar las preferencias en " + ruta().toStdString());
+    bool fallo = false;
+    {
+        std::lock_guard l(d_->a->candado);
+        if (d_->a->valores.remove(clave) == 0 && !d_->a->fallo) return;
+        fallo = d_->a->cambiado();
     }
+    if (fallo) lanzarFallo(ruta());
 }
 
-bool AlmacenPreferenciasArchivo::contiene(const QString& clave) const { return d_->ajustes.contains(clave); }
+bool AlmacenPreferenciasArchivo::contiene(const QString& clave) const {
+    std::lock_guard l(d_->a->candado);
+    return d_->a->valores.contains(clave);
+}
 
-QStringList AlmacenPreferenciasArchivo::claves() const { return d_->ajustes.allKeys(); }
+QStringList AlmacenPreferenciasArchivo::claves() const {
+    std::lock_guard l(d_->a->candado);
+    return d_->a->valores.keys();
+}
 
 // --- Memoria -------------------------------------------------------------------------
 

@@ -16,9 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Almacén clave-valor de las preferencias. Las escrituras quedan en disco al volver;
-// una escritura fallida lanza ErrorPreferencias. Los lectores tipados contestan nullopt
-// cuando la clave falta o su valor no es de ese tipo.
+// Almacén clave-valor de las preferencias. Una lectura ve lo último escrito; al disco llega
+// según el almacén. Una escritura fallida lanza ErrorPreferencias. Los lectores tipados
+// contestan nullopt cuando la clave falta o su valor no es de ese tipo.
 class AlmacenPreferencias {
 public:
     virtual ~AlmacenPreferencias() = default;
@@ -45,13 +45,13 @@ public:
     static AlmacenPreferencias& actual();
     static void reemplazar(std::shared_ptr<AlmacenPreferencias> almacen);
 
-    // Empieza a analizar en otro hilo el archivo del almacén del proceso (con la bitácora de
-    // la consola pasa de 100 KB, unos 10 ms), mientras el programa arranca. La identidad de
-    // la aplicación ya debe estar puesta. Sin efecto si el almacén ya existe.
+    // Empieza a leer en otro hilo el archivo del almacén del proceso mientras el programa
+    // arranca (ver preferencias_pendientes.h para el guardado). La identidad de la
+    // aplicación ya debe estar puesta. Sin efecto si el almacén ya existe.
     static void leerArchivoPorAdelantado();
 };
 
-// Preferencias en un archivo INI (QSettings), sin registro de Windows.
+// Preferencias en un archivo INI (el de QSettings), en memoria y guardadas aparte.
 class AlmacenPreferenciasArchivo : public AlmacenPreferencias {
 public:
     explicit AlmacenPreferenciasArchivo(const QString& ruta);

@@ -2,11 +2,13 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/diagnostics/bitacora_consola.h"
 #include "core/diagnostics/fallo_imagen_remota.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTest>
@@ -18,7 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString clave = AppConsoleService::clavePersistencia;
 const QString mensajeArranque =
     QStringLiteral("Consola de fallos activa | modo: release | solo WARN/ERROR (INFO en debug) | "
                    "persistencia local ON | API: http://127.0.0.1:9");
@@ -58,7 +59,8 @@ Json entradaGuardada(int id, const QString& msg, const char* nivel = "warning") 
 class PruebaAppConsoleService : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<AlmacenPreferenciasMemoria> almacen_;
+    std::shared_ptr<AlmacenPreferenciasMemoria> preferencias_;
+    std::shared_ptr<BitacoraConsolaMemoria> bitacora_;
 
     // Registra la consola como al arrancar el programa y espera a que cargue lo guardado
     // (termina cuando aparece su aviso de arranque).
@@ -76,12 +78,13 @@ class PruebaAppConsoleService : public QObject {
     // Un reinicio del programa: la consola se cierra y se crea otra sobre el mismo almacén.
     AppConsoleService& reiniciar() {
         Registro::instancia().quitar<AppConsoleService>({}, true);
-        AlmacenPreferencias::reemplazar(almacen_);
+        AlmacenPreferencias::reemplazar(preferencias_);
+        BitacoraConsola::reemplazar(bitacora_);
         return arrancar();
     }
 
     Json guardado() const {
-        const auto t = almacen_->texto(clave);
+        const auto t = bitacora_->leer();
         if (!t) return Json::array();
         return json::parsear(*t).value_or(Json());
     }
@@ -93,11 +96,13 @@ class PruebaAppConsoleService : public QObject {
         return r;
     }
 
-    void sembrar(const Json& arreglo) { almacen_->ponerTexto(clave, json::aTexto(arreglo)); }
+    void sembrar(const Json& arreglo) { bitacora_->guardar(json::aTexto(arreglo)); }
 
 private Q_SLOTS:
     void init() {
-        almacen_ = pruebas::reiniciarEntorno();
+        preferencias_ = pruebas::reiniciarEntorno();
+        bitacora_ = std::make_shared<BitacoraConsolaMemoria>();
+        BitacoraConsola::reemplazar(bitacora_);
         AppConsoleService::ponerConsultaCierreSesion({});
     }
     void cleanup() {
@@ -138,9 +143,9 @@ private Q_SLOTS:
         // El aviso de arranque era el más viejo: el 601.º lo sacó.
         QCOMPARE(l.first().msg, QStringLiteral("w1"));
         QCOMPARE(l.last().msg, QStringLiteral("w600"));
-        QCOMPARE(almacen_->escrituras, 0);
+        QCOMPARE(bitacora_->escrituras, 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(almacen_->escrituras, 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(bitacora_->escrituras, 1, 2000);
         const Json g = guardado();
         QCOMPARE(int(g.size()), 600);
         QCOMPARE(json::leerEntero(g.front(), "id"), 2);
@@ -173,7 +178,7 @@ private Q_SLOTS:
         c.registrarWarning(QStringLiteral("temprano"), QStringLiteral("Prueba"));
         QCOMPARE(ids(c), (QList<int>{4, 5}));
         // Hasta cargar no se escribe nada: lo guardado sigue intacto.
-        QCOMPARE(almacen_->escrituras, 1);
+        QCOMPARE(bitacora_->escrituras, 1);
         QTRY_COMPARE(mensajes(c).size(), 6);
         const QStringList antesDeReiniciar = mensajes(c);
         QCOMPARE(antesDeReiniciar, (QStringList{"viejo 1", "viejo 2", "viejo 3", "antes de los ganchos",
@@ -219,10 +224,54 @@ private Q_SLOTS:
     }
     void guardadoIlegibleSeIgnoraYSeSobrescribe() {
         QFETCH(QString, texto);
-        almacen_->ponerTexto(clave, texto);
+        bitacora_->texto = texto;
         auto& c = arrancar();
         QCOMPARE(ids(c), QList<int>{1});
         QTRY_COMPARE(mensajesGuardados(), QStringList{mensajeArranque});
+    }
+
+    // El registro vive en su propio archivo: uno que quedó en las preferencias se muda una vez
+    // y se quita de ellas; guardar llega al disco y vaciarlo borra el archivo.
+    void bitacoraEnArchivoPropioYMudanzaDesdePreferencias() {
+        const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/consola.json");
+        const QString antiguo = json::aTexto(Json::array({entradaGuardada(4, QStringLiteral("viejo"))}));
+        preferencias_->ponerTexto(AppConsoleService::clavePersistencia, antiguo);
+        preferencias_->ponerTexto(QStringLiteral("app.otra"), QStringLiteral("se queda"));
+        {
+            BitacoraConsolaArchivo b(ruta);
+            QCOMPARE(b.leer(), antiguo);
+            QVERIFY(!preferencias_->contiene(AppConsoleService::clavePersistencia));
+            QCOMPARE(preferencias_->texto(QStringLiteral("app.otra")), QStringLiteral("se queda"));
+        }
+        QVERIFY(QFile::exists(ruta));
+        {
+            // Ya mudado: lo lee del archivo.
+            BitacoraConsolaArchivo b(ruta);
+            QCOMPARE(b.leer(), antiguo);
+            b.guardar(QStringLiteral("[1]"));
+            QCOMPARE(b.leer(), QStringLiteral("[1]"));
+            b.esperar();
+            QCOMPARE(BitacoraConsolaArchivo(ruta).leer(), QStringLiteral("[1]"));
+            b.guardar(QString());
+            QVERIFY(!b.leer());
+        }
+        QVERIFY(!QFile::exists(ruta));
+        QVERIFY(!BitacoraConsolaArchivo(ruta).leer());
+    }
+
+    // La consola con su archivo: lo anotado queda en él, no en las preferencias.
+    void consolaGuardaEnSuArchivo() {
+        const QString ruta = pruebas::carpetaArchivos() + QStringLiteral("/consola.json");
+        BitacoraConsola::reemplazar(std::make_shared<BitacoraConsolaArchivo>(ruta));
+        auto& c = arrancar();
+        c.registrarError(QStringLiteral("sin red"), QStringLiteral("Prueba"));
+        Registro::instancia().quitar<AppConsoleService>({}, true);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QString guardado = QString::fromUtf8(archivo.readAll());
+        QVERIFY(guardado.contains(u"sin red"));
+        QVERIFY(preferencias_->claves().isEmpty());
+        BitacoraConsola::reemplazar(bitacora_);
     }
 
     void entradaAJsonYDeVuelta() {
@@ -273,18 +322,18 @@ private Q_SLOTS:
         QCOMPARE(mensajes(c), QStringList{"Consola limpiada por el usuario"});
         QCOMPARE(c.entradas.value()[0].src, QStringLiteral("Consola"));
         QCOMPARE(c.entradas.value()[0].id, 3);
-        QVERIFY(!almacen_->contiene(clave));
+        QVERIFY(!bitacora_->leer());
         QTRY_COMPARE(mensajesGuardados(), QStringList{"Consola limpiada por el usuario"});
     }
 
     void escrituraFallidaSeIgnoraYCerrarGuardaLoPendiente() {
         auto& c = arrancar();
-        almacen_->fallarEscrituras = true;
+        bitacora_->fallarEscrituras = true;
         c.registrarWarning(QStringLiteral("no se guarda"), QStringLiteral("Prueba"));
         QTest::qWait(AppConsoleService::esperaPersistirMs + 100);
         QCOMPARE(mensajes(c).last(), QStringLiteral("no se guarda"));
 
-        almacen_->fallarEscrituras = false;
+        bitacora_->fallarEscrituras = false;
         c.registrarWarning(QStringLiteral("justo antes de cerrar"), QStringLiteral("Prueba"));
         Registro::instancia().quitar<AppConsoleService>({}, true);
         QCOMPARE(mensajesGuardados().last(), QStringLiteral("justo antes de cerrar"));

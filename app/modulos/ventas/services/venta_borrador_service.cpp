@@ -3,63 +3,21 @@
 #include "data/auth/auth_session_store.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "services/empresa_contexto_service.h"
 
-#include <QSettings>
-#include <QThreadPool>
-
 namespace nuvra {
 
-// Las escrituras del borrador en un solo hilo aparte, una tras otra. Cada una abre su propio
-// QSettings sobre el archivo de las preferencias: Qt comparte en el proceso lo leído de un
-// mismo archivo y lo protege, así lo escrito aquí lo ve al momento el resto del programa.
-class VentaBorradorService::Escritor {
-public:
-    Escritor() { hilo_.setMaxThreadCount(1); }
-    ~Escritor() { hilo_.waitForDone(); }
-
-    // El archivo de las preferencias del proceso; nada si no están en un archivo.
-    static std::optional<QString> archivoPreferencias() {
-        auto* archivo = dynamic_cast<AlmacenPreferenciasArchivo*>(&AlmacenPreferencias::actual());
-        if (!archivo) return std::nullopt;
-        return archivo->ruta();
-    }
-
-    // Sin archivo (preferencias en memoria) escribe aquí mismo.
-    void poner(const QString& clave, const QString& texto) {
-        const auto ruta = archivoPreferencias();
-        if (!ruta) {
-            AlmacenPreferencias::actual().ponerTexto(clave, texto);
-            return;
-        }
-        hilo_.start([ruta = *ruta, clave, texto] {
-            QSettings ajustes(ruta, QSettings::IniFormat);
-            ajustes.setValue(clave, texto);
-            ajustes.sync();
-        });
-    }
-
-    void quitar(const QString& clave) {
-        esperar();
-        AlmacenPreferencias::actual().quitar(clave);
-    }
-
-    void esperar() const { hilo_.waitForDone(); }
-
-private:
-    mutable QThreadPool hilo_;
-};
-
+// El almacén junta las escrituras y las lleva al disco en su propio hilo: una tecla solo
+// cambia el valor en memoria.
 VentaBorradorService::VentaBorradorService(QObject* parent)
-    : Controlador(parent)
-    , escritor_(std::make_unique<Escritor>()) {}
+    : Controlador(parent) {}
 
-// Lo pendiente se escribe antes de soltar el servicio.
 VentaBorradorService::~VentaBorradorService() = default;
 
 void VentaBorradorService::esperarEscrituras() const {
-    escritor_->esperar();
+    guardarPreferenciasPendientes();
 }
 
 QString VentaBorradorService::construirClavePersistencia(qint64 idUsuario, qint64 idEmpresa) {
@@ -87,7 +45,6 @@ std::optional<VentaBorradorDatos> VentaBorradorService::inicializarPersistencia(
 
 std::optional<VentaBorradorDatos> VentaBorradorService::cargar() const {
     if (!clave_ || clave_->isEmpty()) return std::nullopt;
-    escritor_->esperar();
     std::optional<QString> texto;
     try {
         texto = AlmacenPreferencias::actual().texto(*clave_);
@@ -103,7 +60,7 @@ std::optional<VentaBorradorDatos> VentaBorradorService::cargar() const {
 void VentaBorradorService::guardar(const VentaBorradorDatos& datos) {
     if (guardadoSuspendido || !clave_ || clave_->isEmpty()) return;
     try {
-        escritor_->poner(*clave_, json::aTexto(datos.toJson()));
+        AlmacenPreferencias::actual().ponerTexto(*clave_, json::aTexto(datos.toJson()));
     } catch (...) {
         // Sin disco el documento sigue en pantalla; la siguiente tecla lo vuelve a intentar.
     }
@@ -112,7 +69,7 @@ void VentaBorradorService::guardar(const VentaBorradorDatos& datos) {
 void VentaBorradorService::limpiar() {
     if (!clave_ || clave_->isEmpty()) return;
     try {
-        escritor_->quitar(*clave_);
+        AlmacenPreferencias::actual().quitar(*clave_);
     } catch (...) {
     }
 }

@@ -47,11 +47,7 @@ public:
     void esperarEscrituras() const;
 
 private:
-    class Escritor;
-
     static qint64 idUsuarioGuardado_();
-
-    std::unique_ptr<Escritor> escritor_;
 
     std::optional<QString> clave_;
     qint64 idEmpresa_ = 0;

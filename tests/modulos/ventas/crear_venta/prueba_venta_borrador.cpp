@@ -5,6 +5,7 @@
 #include "services/api_empresa_service.h"
 #include "services/empresa_contexto_service.h"
 
+#include <QSettings>
 #include <QTest>
 
 using namespace nuvra;
@@ -129,20 +130,19 @@ private Q_SLOTS:
         }
         QCOMPARE(b.cargar()->nombreCliente, QStringLiteral("Cliente 20"));
         // En el disco, no solo en memoria.
-        QCOMPARE(
-            AlmacenPreferenciasArchivo(ruta).texto(QStringLiteral("app.ventas.borrador.7.3")).has_value(),
-            true);
-        QVERIFY(AlmacenPreferenciasArchivo(ruta)
-                    .texto(QStringLiteral("app.ventas.borrador.7.3"))
-                    ->contains(u"Cliente 20"));
+        b.esperarEscrituras();
+        QVERIFY(QSettings(ruta, QSettings::IniFormat)
+                    .value(QStringLiteral("app.ventas.borrador.7.3"))
+                    .toString()
+                    .contains(u"Cliente 20"));
 
-        // Borrar espera a lo pendiente: nada lo vuelve a escribir después.
+        // Borrar después de un guardado aún no escrito: nada lo vuelve a escribir después.
         d.nombreCliente = QStringLiteral("Tarde");
         b.guardar(d);
         b.limpiar();
         b.esperarEscrituras();
         QVERIFY(!AlmacenPreferencias::actual().contiene(QStringLiteral("app.ventas.borrador.7.3")));
-        QVERIFY(!AlmacenPreferenciasArchivo(ruta).contiene(QStringLiteral("app.ventas.borrador.7.3")));
+        QVERIFY(!QSettings(ruta, QSettings::IniFormat).contains(QStringLiteral("app.ventas.borrador.7.3")));
     }
 
     void borradorInvalidoEsNinguno() {

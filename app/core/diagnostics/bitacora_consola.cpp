@@ -1,0 +1,151 @@
+#include "core/diagnostics/bitacora_consola.h"
+
+#include "core/diagnostics/app_console_service.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/carpetas_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <mutex>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+std::shared_ptr<BitacoraConsola>& bitacoraProceso() {
+    static std::shared_ptr<BitacoraConsola> b;
+    return b;
+}
+
+void escribirArchivo(const QString& ruta, const QString& texto) {
+    if (texto.isEmpty()) {
+        QFile::remove(ruta);
+        return;
+    }
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return;
+    const QByteArray bytes = texto.toUtf8();
+    if (archivo.write(bytes) != bytes.size()) {
+        archivo.cancelWriting();
+        return;
+    }
+    archivo.commit();
+}
+
+} // namespace
+
+BitacoraConsola& BitacoraConsola::actual() {
+    auto& b = bitacoraProceso();
+    if (!b) b = std::make_shared<BitacoraConsolaArchivo>(BitacoraConsolaArchivo::rutaPorOmision());
+    return *b;
+}
+
+void BitacoraConsola::reemplazar(std::shared_ptr<BitacoraConsola> bitacora) {
+    bitacoraProceso() = std::move(bitacora);
+}
+
+// --- Archivo -------------------------------------------------------------------------
+
+struct BitacoraConsolaArchivo::Impl {
+    QString ruta;
+    std::mutex candado;
+    // Lo último guardado o leído: después de la primera lectura el disco ya no se lee.
+    std::optional<QString> conocido;
+    // Lo que falta escribir; el hilo toma siempre lo más nuevo y se salta lo intermedio.
+    std::optional<QString> porEscribir;
+    bool escribiendo = false;
+    QThreadPool hilo;
+
+    explicit Impl(const QString& r)
+        : ruta(r) {
+        hilo.setMaxThreadCount(1);
+    }
+
+    void vaciarCola() {
+        for (;;) {
+            QString texto;
+            {
+                std::lock_guard l(candado);
+                if (!porEscribir) {
+                    escribiendo = false;
+                    return;
+                }
+                texto = *std::exchange(porEscribir, std::nullopt);
+            }
+            escribirArchivo(ruta, texto);
+        }
+    }
+};
+
+BitacoraConsolaArchivo::BitacoraConsolaArchivo(const QString& ruta)
+    : d_(std::make_unique<Impl>(ruta)) {}
+
+// Lo pendiente se escribe antes de soltar la bitácora.
+BitacoraConsolaArchivo::~BitacoraConsolaArchivo() {
+    esperar();
+}
+
+QString BitacoraConsolaArchivo::ruta() const {
+    return d_->ruta;
+}
+
+QString BitacoraConsolaArchivo::rutaPorOmision() {
+    return CarpetasApp::datos() + QStringLiteral("/consola.json");
+}
+
+std::optional<QString> BitacoraConsolaArchivo::leer() {
+    {
+        std::lock_guard l(d_->candado);
+        if (d_->conocido) return d_->conocido->isEmpty() ? std::nullopt : d_->conocido;
+    }
+    QString texto;
+    QFile archivo(d_->ruta);
+    auto& preferencias = AlmacenPreferencias::actual();
+    if (archivo.open(QIODevice::ReadOnly)) {
+        texto = QString::fromUtf8(archivo.readAll());
+    } else if (const auto antiguo = preferencias.texto(AppConsoleService::clavePersistencia)) {
+        // La mudanza se escribe ya: las preferencias la sueltan enseguida.
+        texto = *antiguo;
+        QDir().mkpath(QFileInfo(d_->ruta).absolutePath());
+        escribirArchivo(d_->ruta, texto);
+    }
+    try {
+        if (preferencias.contiene(AppConsoleService::clavePersistencia))
+            preferencias.quitar(AppConsoleService::clavePersistencia);
+    } catch (...) {
+        // Se vuelve a quitar en el siguiente arranque.
+    }
+    std::lock_guard l(d_->candado);
+    if (!d_->conocido) d_->conocido = texto;
+    return d_->conocido->isEmpty() ? std::nullopt : d_->conocido;
+}
+
+void BitacoraConsolaArchivo::guardar(const QString& texto) {
+    std::lock_guard l(d_->candado);
+    d_->conocido = texto;
+    d_->porEscribir = texto;
+    if (d_->escribiendo) return;
+    d_->escribiendo = true;
+    d_->hilo.start([d = d_.get()] { d->vaciarCola(); });
+}
+
+void BitacoraConsolaArchivo::esperar() {
+    d_->hilo.waitForDone();
+}
+
+// --- Memoria -------------------------------------------------------------------------
+
+void BitacoraConsolaMemoria::guardar(const QString& t) {
+    if (fallarEscrituras) throw std::runtime_error("Escritura del registro fallida");
+    ++escrituras;
+    if (t.isEmpty())
+        texto.reset();
+    else
+        texto = t;
+}
+
+} // namespace nuvra
