@@ -1,6 +1,8 @@
 #include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
 
+#include <QMap>
 #include <QSet>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -81,6 +83,199 @@ int compararNombresEtiqueta(const QString& a, const QString& b) {
     }
     if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
     return 0;
+}
+
+namespace {
+
+using Estilo = JerarquiaEtiquetasEstilo;
+
+QString leyendaEtiquetas(qsizetype n) {
+    return Estilo::leyendaGlobalesEtiquetas(n);
+}
+
+QString leyendaGrupos(qsizetype n) {
+    return Estilo::leyendaGlobales(n);
+}
+
+QList<EtiquetaEnGrupoSelector> ordenadas(const GrupoEtiqueta& grupo, const QList<Etiqueta>& etiquetas) {
+    QList<EtiquetaEnGrupoSelector> salida;
+    for (const Etiqueta& e : etiquetas)
+        salida.push_back({grupo, e});
+    std::stable_sort(
+        salida.begin(), salida.end(), [](const EtiquetaEnGrupoSelector& a, const EtiquetaEnGrupoSelector& b) {
+            const int r = compararNombresEtiqueta(a.etiqueta.nombreEtiqueta, b.etiqueta.nombreEtiqueta);
+            if (r != 0) return r < 0;
+            return a.etiqueta.idEtiqueta.value_or(0) < b.etiqueta.idEtiqueta.value_or(0);
+        });
+    return salida;
+}
+
+NodoArbolSelectorEtiquetas nodoGrupo(const GrupoEtiqueta& g, const QString& prefijo,
+                                     const QList<SubGrupo>& subGrupos) {
+    const qint64 idGrupo = g.idGrupoEtiqueta.value_or(0);
+    NodoArbolSelectorEtiquetas nodo;
+    nodo.clave = prefijo + QStringLiteral("-grupo-") + QString::number(idGrupo);
+    nodo.titulo = g.nombreGrupo;
+    nodo.nivel = NivelJerarquiaEtiquetas::grupo;
+    nodo.grupo = g;
+
+    // Las ramas por subgrupo, en orden de id; las directas aparte.
+    QMap<qint64, std::optional<QString>> nombres;
+    QMap<qint64, QList<Etiqueta>> ramas;
+    QList<Etiqueta> directas;
+    bool hayDirectas = false;
+    for (const SubGrupo& s : subGrupos) {
+        if (s.idGrupoEtiqueta != idGrupo || !idPuesto(s.idSubGrupo)) continue;
+        ramas[*s.idSubGrupo];
+        nombres[*s.idSubGrupo] = s.nombreSubGrupo;
+    }
+    for (const Etiqueta& e : g.etiquetas) {
+        if (idPuesto(e.idSubGrupo)) {
+            ramas[*e.idSubGrupo].push_back(e);
+        } else {
+            directas.push_back(e);
+            hayDirectas = true;
+        }
+    }
+    if (ramas.isEmpty()) {
+        nodo.etiquetas = ordenadas(g, g.etiquetas);
+        nodo.leyenda = leyendaEtiquetas(g.etiquetas.size());
+        return nodo;
+    }
+    for (auto it = ramas.cbegin(); it != ramas.cend(); ++it) {
+        NodoArbolSelectorEtiquetas rama;
+        rama.clave = prefijo + QStringLiteral("-subgrupo-") + QString::number(it.key());
+        QString titulo = nombres.value(it.key()).value_or(QString()).trimmed();
+        for (const Etiqueta& e : *it) {
+            if (!titulo.isEmpty()) break;
+            titulo = e.nombreSubGrupo.value_or(QString()).trimmed();
+        }
+        rama.titulo = titulo.isEmpty() ? QStringLiteral("Subgrupo #") + QString::number(it.key()) : titulo;
+        rama.nivel = NivelJerarquiaEtiquetas::subGrupo;
+        rama.etiquetas = ordenadas(g, *it);
+        rama.leyenda = leyendaEtiquetas(it->size());
+        rama.grupo = g;
+        rama.idSubGrupo = it.key();
+        nodo.hijos.push_back(std::move(rama));
+    }
+    if (hayDirectas) {
+        NodoArbolSelectorEtiquetas rama;
+        rama.clave = nodo.clave + QStringLiteral("-directas");
+        rama.titulo = QStringLiteral("Del grupo");
+        rama.nivel = NivelJerarquiaEtiquetas::etiqueta;
+        rama.etiquetas = ordenadas(g, directas);
+        rama.leyenda = leyendaEtiquetas(directas.size());
+        rama.grupo = g;
+        nodo.hijos.push_back(std::move(rama));
+    }
+    nodo.leyenda = Estilo::leyendaNivel(nodo.hijos.size(), QStringLiteral("ramas"), QStringLiteral("rama"));
+    return nodo;
+}
+
+void juntarIds(const NodoArbolSelectorEtiquetas& n, ConjuntoIdsEtiquetas& ids, QSet<qint64>& vistos) {
+    for (const EtiquetaEnGrupoSelector& e : n.etiquetas)
+        if (e.etiqueta.idEtiqueta && !vistos.contains(*e.etiqueta.idEtiqueta)) {
+            vistos.insert(*e.etiqueta.idEtiqueta);
+            ids.push_back(*e.etiqueta.idEtiqueta);
+        }
+    for (const NodoArbolSelectorEtiquetas& h : n.hijos)
+        juntarIds(h, ids, vistos);
+}
+
+} // namespace
+
+ConjuntoIdsEtiquetas NodoArbolSelectorEtiquetas::idsEtiquetas() const {
+    ConjuntoIdsEtiquetas ids;
+    QSet<qint64> vistos;
+    juntarIds(*this, ids, vistos);
+    return ids;
+}
+
+bool NodoArbolSelectorEtiquetas::tieneContenido() const {
+    if (!etiquetas.isEmpty()) return true;
+    return std::any_of(hijos.begin(), hijos.end(), [](const auto& h) { return h.tieneContenido(); });
+}
+
+bool NodoArbolSelectorEtiquetas::contieneSubGrupo(qint64 id) const {
+    if (nivel == NivelJerarquiaEtiquetas::subGrupo && idSubGrupo == id) return true;
+    return std::any_of(hijos.begin(), hijos.end(), [id](const auto& h) { return h.contieneSubGrupo(id); });
+}
+
+QList<NodoArbolSelectorEtiquetas> construirArbolSelectorEtiquetas(const QList<GrupoEtiqueta>& grupos,
+                                                                  const QList<SubGrupo>& subGrupos) {
+    QList<GrupoEtiqueta> globales;
+    QList<GrupoEtiqueta> familia;
+    for (const GrupoEtiqueta& g : grupos) {
+        if (!idPuesto(g.idCategoriaArticulo) || esGrupoContenedorGlobalesCategoria(g))
+            globales.push_back(g);
+        else
+            familia.push_back(g);
+    }
+    QList<NodoArbolSelectorEtiquetas> arbol;
+    if (!globales.isEmpty()) {
+        QList<NodoArbolSelectorEtiquetas> nodos;
+        for (const GrupoEtiqueta& g : globales)
+            nodos.push_back(nodoGrupo(g, QStringLiteral("global"), subGrupos));
+        NodoArbolSelectorEtiquetas raiz;
+        raiz.clave = QStringLiteral("globales");
+        raiz.titulo = QStringLiteral("Globales");
+        raiz.nivel = NivelJerarquiaEtiquetas::globales;
+        if (nodos.size() == 1 && nodos.first().hijos.isEmpty() &&
+            esGrupoContenedorGlobalesCategoria(globales.first())) {
+            // Un solo contenedor sin subgrupos: sus etiquetas van directo bajo "Globales".
+            raiz.etiquetas = nodos.first().etiquetas;
+            raiz.leyenda = leyendaEtiquetas(globales.first().etiquetas.size());
+            raiz.grupo = globales.first();
+        } else {
+            qsizetype total = 0;
+            for (const auto& n : nodos)
+                total += n.idsEtiquetas().size();
+            raiz.leyenda = leyendaEtiquetas(total);
+            raiz.hijos = nodos;
+            raiz.grupo = globales.first();
+            for (const GrupoEtiqueta& g : globales)
+                if (esGrupoContenedorGlobalesCategoria(g) && idPuesto(g.idCategoriaArticulo)) {
+                    raiz.grupo = g;
+                    break;
+                }
+        }
+        arbol.push_back(std::move(raiz));
+    }
+    // Por subcategoría en orden de id; los de la categoría misma (sin subcategoría) al final.
+    QMap<qint64, QList<GrupoEtiqueta>> porSubCategoria;
+    QList<GrupoEtiqueta> propios;
+    for (const GrupoEtiqueta& g : familia) {
+        if (idPuesto(g.idSubCategoriaArticulo))
+            porSubCategoria[*g.idSubCategoriaArticulo].push_back(g);
+        else
+            propios.push_back(g);
+    }
+    const auto rama = [&](const QList<GrupoEtiqueta>& lista) {
+        NodoArbolSelectorEtiquetas n;
+        for (const GrupoEtiqueta& g : lista)
+            n.hijos.push_back(nodoGrupo(g, QStringLiteral("fam"), subGrupos));
+        n.leyenda = leyendaGrupos(n.hijos.size());
+        return n;
+    };
+    for (auto it = porSubCategoria.cbegin(); it != porSubCategoria.cend(); ++it) {
+        NodoArbolSelectorEtiquetas n = rama(*it);
+        n.clave = QStringLiteral("subcategoria-") + QString::number(it.key());
+        for (const GrupoEtiqueta& g : *it) {
+            n.titulo = g.nombreSubCategoriaArticulo.value_or(QString()).trimmed();
+            if (!n.titulo.isEmpty()) break;
+        }
+        if (n.titulo.isEmpty()) n.titulo = QStringLiteral("Subcategoria #") + QString::number(it.key());
+        n.nivel = NivelJerarquiaEtiquetas::subCategoria;
+        arbol.push_back(std::move(n));
+    }
+    if (!propios.isEmpty()) {
+        NodoArbolSelectorEtiquetas n = rama(propios);
+        n.clave = QStringLiteral("categoria-directa");
+        n.titulo = QStringLiteral(u"De la categoría");
+        n.nivel = NivelJerarquiaEtiquetas::categoria;
+        arbol.push_back(std::move(n));
+    }
+    return arbol;
 }
 
 } // namespace nuvra

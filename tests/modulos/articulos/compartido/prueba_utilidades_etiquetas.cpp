@@ -250,6 +250,65 @@ private Q_SLOTS:
         QVERIFY(!esEtiquetaGlobalDeSubGrupoIngreso(3));
     }
 
+    // El árbol del selector: "Globales" con sus grupos, las subcategorías por id y "De la
+    // categoría" al final; un grupo con subgrupos se abre en ramas y sus etiquetas directas.
+    void arbolDelSelector() {
+        GrupoEtiqueta marca =
+            grupoDe(1, 2, 3, std::nullopt,
+                    {etiqueta(11, u"Item 10"_s), etiqueta(12, u"ítem 2"_s, 9), etiqueta(13, u"Item 1"_s)},
+                    u"Marca"_s);
+        GrupoEtiqueta color =
+            grupoDe(2, 2, std::nullopt, std::nullopt, {etiqueta(21, u"Rojo"_s)}, u"Color"_s);
+        GrupoEtiqueta contenedor =
+            grupoDe(3, 2, 3, std::nullopt, {etiqueta(31, u"b"_s), etiqueta(32, u"a"_s)}, u"Globales"_s);
+        GrupoEtiqueta sub8 = grupoDe(4, 2, 3, 8, {etiqueta(41, u"x"_s)}, u"Uso"_s);
+        sub8.nombreSubCategoriaArticulo = u" Domo "_s;
+        GrupoEtiqueta sub5 = grupoDe(5, 2, 3, 5, {}, u"Lente"_s);
+        const QList<SubGrupo> subGrupos{subGrupo(9, 1, u" Exterior "_s, 0), subGrupo(7, 1, u""_s, 0),
+                                        subGrupo(6, 99, u"Ajeno"_s, 0)};
+        const auto arbol = construirArbolSelectorEtiquetas({marca, color, contenedor, sub8, sub5}, subGrupos);
+        QStringList claves;
+        for (const auto& n : arbol)
+            claves << n.clave + u' ' + n.titulo + u' ' + n.leyenda;
+        QCOMPARE(claves, (QStringList{u"globales Globales (3 etiquetas)"_s,
+                                      u"subcategoria-5 Subcategoria #5 (1 grupo)"_s,
+                                      u"subcategoria-8 Domo (1 grupo)"_s,
+                                      u"categoria-directa De la categoría (1 grupo)"_s}));
+        const auto& globales = arbol[0];
+        QCOMPARE(globales.nivel, NivelJerarquiaEtiquetas::globales);
+        QCOMPARE(globales.hijos.size(), 2);
+        QCOMPARE(globales.hijos[0].clave, u"global-grupo-2"_s);
+        // El destino de lo que se crea en "Globales" es el contenedor con categoría.
+        QCOMPARE(globales.grupo->idGrupoEtiqueta, std::optional<qint64>(3));
+        QCOMPARE(globales.hijos[1].etiquetas[0].etiqueta.nombreEtiqueta, u"a"_s);
+
+        const auto& grupo = arbol[3].hijos[0];
+        QCOMPARE(grupo.clave, u"fam-grupo-1"_s);
+        QCOMPARE(grupo.leyenda, u"(3 ramas)"_s);
+        QStringList ramas;
+        for (const auto& r : grupo.hijos)
+            ramas << r.clave + u' ' + r.titulo + u' ' + r.leyenda;
+        QCOMPARE(ramas, (QStringList{u"fam-subgrupo-7 Subgrupo #7 (0 etiquetas)"_s,
+                                     u"fam-subgrupo-9 Exterior (1 etiqueta)"_s,
+                                     u"fam-grupo-1-directas Del grupo (2 etiquetas)"_s}));
+        QCOMPARE(grupo.hijos[2].etiquetas[0].etiqueta.nombreEtiqueta, u"Item 1"_s);
+        QCOMPARE(grupo.hijos[2].nivel, NivelJerarquiaEtiquetas::etiqueta);
+        QVERIFY(grupo.contieneSubGrupo(9));
+        QVERIFY(!grupo.contieneSubGrupo(6));
+        QCOMPARE(grupo.idsEtiquetas(), (ConjuntoIdsEtiquetas{12, 13, 11}));
+        QVERIFY(!arbol[1].tieneContenido());
+        QVERIFY(arbol[2].tieneContenido());
+
+        // Un solo contenedor sin subgrupos: sus etiquetas, ordenadas, directo bajo "Globales".
+        const auto plano = construirArbolSelectorEtiquetas({contenedor}, {});
+        QCOMPARE(plano.size(), 1);
+        QVERIFY(plano[0].hijos.isEmpty());
+        QCOMPARE(plano[0].etiquetas.size(), 2);
+        QCOMPARE(plano[0].etiquetas[0].etiqueta.nombreEtiqueta, u"a"_s);
+        QCOMPARE(plano[0].leyenda, u"(2 etiquetas)"_s);
+        QVERIFY(construirArbolSelectorEtiquetas({}, subGrupos).isEmpty());
+    }
+
     void ordenNaturalDeNombres_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
