@@ -33,18 +33,37 @@ int compararDigitos(QStringView a, QStringView b) {
     return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
-QList<QStringView> tramos(const QString& texto) {
-    QList<QStringView> salida;
+// El siguiente tramo (solo dígitos o sin ninguno) desde `i`.
+QStringView tramoDesde(QStringView texto, qsizetype i) {
+    const bool digitos = esDigito(texto[i]);
+    qsizetype j = i + 1;
+    while (j < texto.size() && esDigito(texto[j]) == digitos)
+        ++j;
+    return texto.mid(i, j - i);
+}
+
+// La comparación natural de dos claves ya normalizadas, sin copiar nada.
+int compararClavesNaturales(QStringView a, QStringView b) {
     qsizetype i = 0;
-    while (i < texto.size()) {
-        const bool digitos = esDigito(texto[i]);
-        qsizetype j = i + 1;
-        while (j < texto.size() && esDigito(texto[j]) == digitos)
-            ++j;
-        salida.push_back(QStringView(texto).mid(i, j - i));
-        i = j;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QStringView ta = tramoDesde(a, i);
+        const QStringView tb = tramoDesde(b, j);
+        int r = 0;
+        if (esDigito(ta.front()) && esDigito(tb.front())) {
+            r = compararDigitos(ta, tb);
+        } else {
+            const int c = ta.compare(tb);
+            r = c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        if (r != 0) return r;
+        i += ta.size();
+        j += tb.size();
     }
-    return salida;
+    // Se acabaron los tramos de una: la de menos tramos va primero.
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
 }
 
 } // namespace
@@ -69,20 +88,7 @@ void alternarEtiquetaEnConjunto(ConjuntoIdsEtiquetas& seleccion, qint64 idEtique
 }
 
 int compararNombresEtiqueta(const QString& a, const QString& b) {
-    const QString ca = claveNatural(a);
-    const QString cb = claveNatural(b);
-    const QList<QStringView> ta = tramos(ca);
-    const QList<QStringView> tb = tramos(cb);
-    for (qsizetype i = 0; i < ta.size() && i < tb.size(); ++i) {
-        int r = 0;
-        if (esDigito(ta[i].front()) && esDigito(tb[i].front()))
-            r = compararDigitos(ta[i], tb[i]);
-        else
-            r = ta[i].compare(tb[i]) < 0 ? -1 : ta[i].compare(tb[i]) > 0 ? 1 : 0;
-        if (r != 0) return r;
-    }
-    if (ta.size() != tb.size()) return ta.size() < tb.size() ? -1 : 1;
-    return 0;
+    return compararClavesNaturales(claveNatural(a), claveNatural(b));
 }
 
 namespace {
@@ -98,15 +104,25 @@ QString leyendaGrupos(qsizetype n) {
 }
 
 QList<EtiquetaEnGrupoSelector> ordenadas(const GrupoEtiqueta& grupo, const QList<Etiqueta>& etiquetas) {
+    // La clave natural de cada nombre se saca una vez, no en cada comparación.
+    struct Orden {
+        QString clave;
+        qint64 id;
+        qsizetype indice;
+    };
+    QList<Orden> orden;
+    orden.reserve(etiquetas.size());
+    for (qsizetype i = 0; i < etiquetas.size(); ++i)
+        orden.push_back({claveNatural(etiquetas[i].nombreEtiqueta), etiquetas[i].idEtiqueta.value_or(0), i});
+    std::stable_sort(orden.begin(), orden.end(), [](const Orden& a, const Orden& b) {
+        const int r = compararClavesNaturales(a.clave, b.clave);
+        if (r != 0) return r < 0;
+        return a.id < b.id;
+    });
     QList<EtiquetaEnGrupoSelector> salida;
-    for (const Etiqueta& e : etiquetas)
-        salida.push_back({grupo, e});
-    std::stable_sort(
-        salida.begin(), salida.end(), [](const EtiquetaEnGrupoSelector& a, const EtiquetaEnGrupoSelector& b) {
-            const int r = compararNombresEtiqueta(a.etiqueta.nombreEtiqueta, b.etiqueta.nombreEtiqueta);
-            if (r != 0) return r < 0;
-            return a.etiqueta.idEtiqueta.value_or(0) < b.etiqueta.idEtiqueta.value_or(0);
-        });
+    salida.reserve(etiquetas.size());
+    for (const Orden& o : orden)
+        salida.push_back({grupo, etiquetas[o.indice]});
     return salida;
 }
 
@@ -231,7 +247,7 @@ QList<NodoArbolSelectorEtiquetas> construirArbolSelectorEtiquetas(const QList<Gr
             for (const auto& n : nodos)
                 total += n.idsEtiquetas().size();
             raiz.leyenda = leyendaEtiquetas(total);
-            raiz.hijos = nodos;
+            raiz.hijos = std::move(nodos);
             raiz.grupo = globales.first();
             for (const GrupoEtiqueta& g : globales)
                 if (esGrupoContenedorGlobalesCategoria(g) && idPuesto(g.idCategoriaArticulo)) {
