@@ -33,6 +33,7 @@
 #include "marco/registro.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
+#include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
@@ -154,6 +155,9 @@ void InitialBinding::dependencies() {
     // 23 PdfFlotaHojaService
     // 24 ApiArticuloService
     r.crear<ApiArticuloService>();
+    //  - El motor de compatibles en el enlace que usan la lista de artículos y el editor de
+    //    ventas.
+    instalarMotorCompatibles();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();

@@ -11,8 +11,8 @@
 // Reglas de los clientes del catálogo que no traen las comunes de ApiClienteBase.
 namespace nuvra::api {
 
-// DELETE de la ruta. Solo un 204 es borrado: otro 2xx falla como petición con la
-// respuesta y el mensaje dado.
+// DELETE de la ruta. Solo un 204 es borrado: otro 2xx falla como petición, sin respuesta y
+// con el mensaje dado.
 QCoro::Task<> eliminarPermanente(ClienteHttp& cliente, QString ruta, QString mensajeFallo);
 
 // La petición con "Idempotency-Key" puesta tal como la dio quien llama.

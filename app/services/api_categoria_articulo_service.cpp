@@ -4,6 +4,14 @@ using namespace std::chrono_literals;
 
 namespace nuvra {
 
+namespace {
+
+QString rutaCategoria(qint64 id) {
+    return QStringLiteral("/categorias-articulo/%1").arg(id);
+}
+
+} // namespace
+
 ApiCategoriaArticuloService::ApiCategoriaArticuloService()
     : ApiClienteBase(15s, 15s) {}
 
@@ -22,6 +30,22 @@ QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::crearCategoria(Categ
     const auto r = co_await dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/categorias-articulo"), registro.toJson()), idempotencyKey));
     co_return CategoriaArticulo::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::actualizarCategoria(qint64 idCategoriaArticulo,
+                                                                                CategoriaArticulo registro) {
+    co_return api::registroDe<CategoriaArticulo>(
+        co_await dio().put(rutaCategoria(idCategoriaArticulo), registro.toJson()));
+}
+
+QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::ocultarCategoria(qint64 idCategoriaArticulo) {
+    co_return api::registroDe<CategoriaArticulo>(
+        co_await dio().patch(rutaCategoria(idCategoriaArticulo) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<> ApiCategoriaArticuloService::eliminarCategoriaPermanente(qint64 idCategoriaArticulo) {
+    co_await api::eliminarPermanente(dio(), rutaCategoria(idCategoriaArticulo),
+                                     QStringLiteral(u"Error al eliminar categoria de artículo"));
 }
 
 } // namespace nuvra

@@ -20,6 +20,11 @@ public:
     obtenerCategorias(std::optional<qint64> idDepartamento = std::nullopt, bool incluirOcultos = false);
     // La clave de idempotencia la arma quien crea.
     QCoro::Task<CategoriaArticulo> crearCategoria(CategoriaArticulo registro, QString idempotencyKey);
+    QCoro::Task<CategoriaArticulo> actualizarCategoria(qint64 idCategoriaArticulo,
+                                                       CategoriaArticulo registro);
+    QCoro::Task<CategoriaArticulo> ocultarCategoria(qint64 idCategoriaArticulo);
+    // Solo un 204 cuenta como borrado.
+    QCoro::Task<> eliminarCategoriaPermanente(qint64 idCategoriaArticulo);
 };
 
 } // namespace nuvra

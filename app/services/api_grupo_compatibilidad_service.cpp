@@ -1,8 +1,18 @@
 #include "services/api_grupo_compatibilidad_service.h"
 
+#include "core/network/idempotency_key.h"
+
 using namespace std::chrono_literals;
 
 namespace nuvra {
+
+namespace {
+
+QString rutaGrupoCompatibilidad(qint64 id) {
+    return QStringLiteral("/grupos-compatibilidad/%1").arg(id);
+}
+
+} // namespace
 
 ApiGrupoCompatibilidadService::ApiGrupoCompatibilidadService()
     : ApiClienteBase(15s, 15s) {}
@@ -13,6 +23,32 @@ QCoro::Task<QList<GrupoCompatibilidad>> ApiGrupoCompatibilidadService::obtener(b
     const auto r = co_await dio().get(QStringLiteral("/grupos-compatibilidad"), consulta);
     co_return api::leerLista<GrupoCompatibilidad>(api::listaDe(r), &GrupoCompatibilidad::fromJson,
                                                   api::ElementoNoObjeto::omitir);
+}
+
+QCoro::Task<GrupoCompatibilidad> ApiGrupoCompatibilidadService::crear(QString nombre) {
+    Json cuerpo = Json::object();
+    cuerpo["nombreGrupoCompatibilidad"] = nombre;
+    cuerpo["eliminado"] = "N";
+    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("grupo-compatibilidad"), nombre);
+    co_return api::registroDe<GrupoCompatibilidad>(
+        co_await dio().enviar(api::alta(QStringLiteral("/grupos-compatibilidad"), std::move(cuerpo), clave)));
+}
+
+QCoro::Task<GrupoCompatibilidad> ApiGrupoCompatibilidadService::actualizar(qint64 idGrupoCompatibilidad,
+                                                                           QString nombre) {
+    Json cuerpo = Json::object();
+    cuerpo["nombreGrupoCompatibilidad"] = nombre;
+    co_return api::registroDe<GrupoCompatibilidad>(
+        co_await dio().put(rutaGrupoCompatibilidad(idGrupoCompatibilidad), std::move(cuerpo)));
+}
+
+QCoro::Task<> ApiGrupoCompatibilidadService::ocultar(qint64 idGrupoCompatibilidad) {
+    co_await dio().enviar(api::ocultarSinLeerRespuesta(rutaGrupoCompatibilidad(idGrupoCompatibilidad)));
+}
+
+QCoro::Task<> ApiGrupoCompatibilidadService::eliminarPermanente(qint64 idGrupoCompatibilidad) {
+    co_await api::eliminarPermanente(dio(), rutaGrupoCompatibilidad(idGrupoCompatibilidad),
+                                     QStringLiteral("No se pudo eliminar el grupo de compatibilidad"));
 }
 
 ApiCategoriaCompatibleService::ApiCategoriaCompatibleService()

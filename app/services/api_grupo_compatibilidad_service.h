@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/grupo_compatibilidad.h"
+#include "services/api_catalogo_comun.h"
 #include "services/api_cliente_base.h"
 #include "services/api_respuestas.h"
 
@@ -17,6 +18,11 @@ public:
     ApiGrupoCompatibilidadService();
 
     QCoro::Task<QList<GrupoCompatibilidad>> obtener(bool incluirOcultos = false);
+    QCoro::Task<GrupoCompatibilidad> crear(QString nombre);
+    QCoro::Task<GrupoCompatibilidad> actualizar(qint64 idGrupoCompatibilidad, QString nombre);
+    QCoro::Task<> ocultar(qint64 idGrupoCompatibilidad);
+    // Solo un 204 cuenta como borrado.
+    QCoro::Task<> eliminarPermanente(qint64 idGrupoCompatibilidad);
 };
 
 // Solo lleva su cliente HTTP; aún no ofrece operaciones.

@@ -4,6 +4,14 @@ using namespace std::chrono_literals;
 
 namespace nuvra {
 
+namespace {
+
+QString rutaSubGrupo(qint64 id) {
+    return QStringLiteral("/subgrupos/%1").arg(id);
+}
+
+} // namespace
+
 ApiSubGrupoService::ApiSubGrupoService()
     : ApiClienteBase(15s, 15s) {}
 
@@ -21,6 +29,25 @@ QCoro::Task<SubGrupo> ApiSubGrupoService::crearSubGrupo(SubGrupo registro, QStri
     const auto r = co_await dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subgrupos"), registro.toJson()), idempotencyKey));
     co_return SubGrupo::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<SubGrupo> ApiSubGrupoService::actualizarSubGrupo(qint64 idSubGrupo, SubGrupo registro) {
+    co_return api::registroDe<SubGrupo>(co_await dio().put(rutaSubGrupo(idSubGrupo), registro.toJson()));
+}
+
+QCoro::Task<SubGrupo> ApiSubGrupoService::ocultarSubGrupo(qint64 idSubGrupo) {
+    co_return api::registroDe<SubGrupo>(
+        co_await dio().patch(rutaSubGrupo(idSubGrupo) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<GrupoEtiqueta> ApiSubGrupoService::convertirSubGrupoAGrupo(qint64 idSubGrupo) {
+    co_return api::registroDe<GrupoEtiqueta>(
+        co_await dio().post(rutaSubGrupo(idSubGrupo) + QStringLiteral("/convertir-a-grupo")));
+}
+
+QCoro::Task<> ApiSubGrupoService::eliminarSubGrupoPermanente(qint64 idSubGrupo) {
+    co_await api::eliminarPermanente(dio(), rutaSubGrupo(idSubGrupo),
+                                     QStringLiteral("Error al eliminar subgrupo"));
 }
 
 } // namespace nuvra

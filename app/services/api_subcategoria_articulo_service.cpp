@@ -4,6 +4,14 @@ using namespace std::chrono_literals;
 
 namespace nuvra {
 
+namespace {
+
+QString rutaSubCategoria(qint64 id) {
+    return QStringLiteral("/subcategorias-articulo/%1").arg(id);
+}
+
+} // namespace
+
 ApiSubCategoriaArticuloService::ApiSubCategoriaArticuloService()
     : ApiClienteBase(15s, 15s) {}
 
@@ -24,6 +32,24 @@ ApiSubCategoriaArticuloService::crearSubCategoria(SubCategoriaArticulo registro,
     const auto r = co_await dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subcategorias-articulo"), registro.toJson()), idempotencyKey));
     co_return SubCategoriaArticulo::fromJson(api::objetoDe(r));
+}
+
+QCoro::Task<SubCategoriaArticulo>
+ApiSubCategoriaArticuloService::actualizarSubCategoria(qint64 idSubCategoriaArticulo,
+                                                       SubCategoriaArticulo registro) {
+    co_return api::registroDe<SubCategoriaArticulo>(
+        co_await dio().put(rutaSubCategoria(idSubCategoriaArticulo), registro.toJson()));
+}
+
+QCoro::Task<SubCategoriaArticulo>
+ApiSubCategoriaArticuloService::ocultarSubCategoria(qint64 idSubCategoriaArticulo) {
+    co_return api::registroDe<SubCategoriaArticulo>(
+        co_await dio().patch(rutaSubCategoria(idSubCategoriaArticulo) + QStringLiteral("/ocultar")));
+}
+
+QCoro::Task<> ApiSubCategoriaArticuloService::eliminarSubCategoriaPermanente(qint64 idSubCategoriaArticulo) {
+    co_await api::eliminarPermanente(dio(), rutaSubCategoria(idSubCategoriaArticulo),
+                                     QStringLiteral(u"Error al eliminar subcategoria de artículo"));
 }
 
 } // namespace nuvra

@@ -22,6 +22,11 @@ public:
     // La clave de idempotencia la arma quien crea.
     QCoro::Task<SubCategoriaArticulo> crearSubCategoria(SubCategoriaArticulo registro,
                                                         QString idempotencyKey);
+    QCoro::Task<SubCategoriaArticulo> actualizarSubCategoria(qint64 idSubCategoriaArticulo,
+                                                             SubCategoriaArticulo registro);
+    QCoro::Task<SubCategoriaArticulo> ocultarSubCategoria(qint64 idSubCategoriaArticulo);
+    // Solo un 204 cuenta como borrado.
+    QCoro::Task<> eliminarSubCategoriaPermanente(qint64 idSubCategoriaArticulo);
 };
 
 } // namespace nuvra

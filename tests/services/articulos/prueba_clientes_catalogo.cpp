@@ -8,16 +8,21 @@
 #include "models/categoria_articulo.h"
 #include "models/grupo_compatibilidad.h"
 #include "services/api_articulo_link_service.h"
+#include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
 #include "services/api_sat_catalogo_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 
 #include <QTest>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
+using namespace Qt::StringLiterals;
 
 // Departamentos, grupos de etiquetas, kits, precargas, enlaces y catálogo SAT contra el
 // servidor falso.
@@ -100,13 +105,30 @@ private Q_SLOTS:
     void borradoPermanenteSoloCon204() {
         auto& deptos = Registro::instancia().crear<ApiDepartamentoService>();
         auto& grupos = Registro::instancia().crear<ApiGrupoEtiquetaService>();
+        auto& categorias = Registro::instancia().crear<ApiCategoriaArticuloService>();
+        auto& subcategorias = Registro::instancia().crear<ApiSubCategoriaArticuloService>();
+        auto& subgrupos = Registro::instancia().crear<ApiSubGrupoService>();
+        auto& compatibilidad = Registro::instancia().crear<ApiGrupoCompatibilidadService>();
         backend_->responder("DELETE", "/departamentos/4", RespuestaFalsa::vacia(204));
         esperar(deptos.eliminarDepartamentoPermanente(4));
+        backend_->responder("DELETE", "^/.*/4$", RespuestaFalsa::vacia(204));
+        esperar(categorias.eliminarCategoriaPermanente(4));
+        esperar(subcategorias.eliminarSubCategoriaPermanente(4));
+        esperar(subgrupos.eliminarSubGrupoPermanente(4));
+        esperar(compatibilidad.eliminarPermanente(4));
+        QCOMPARE(backend_->ultima().ruta, QStringLiteral("/grupos-compatibilidad/4"));
         const std::pair<std::function<QCoro::Task<>()>, QString> casos[] = {
             {[&] { return deptos.eliminarDepartamentoPermanente(5); }, "Error al eliminar departamento"},
             {[&] { return grupos.eliminarGrupoEtiquetaPermanente(5); },
              "Error al eliminar grupo de etiquetas"},
             {[&] { return grupos.eliminarEtiquetaPermanente(5); }, "Error al eliminar etiqueta"},
+            {[&] { return categorias.eliminarCategoriaPermanente(5); },
+             u"Error al eliminar categoria de artículo"_s},
+            {[&] { return subcategorias.eliminarSubCategoriaPermanente(5); },
+             u"Error al eliminar subcategoria de artículo"_s},
+            {[&] { return subgrupos.eliminarSubGrupoPermanente(5); }, "Error al eliminar subgrupo"},
+            {[&] { return compatibilidad.eliminarPermanente(5); },
+             "No se pudo eliminar el grupo de compatibilidad"},
         };
         backend_->responder("DELETE", "^/.*/5$", 200, Json{{"ok", true}});
         for (const auto& [llamada, mensaje] : casos) {
@@ -118,6 +140,150 @@ private Q_SLOTS:
                 QCOMPARE(e.peticion().metodoMayusculas(), QStringLiteral("DELETE"));
             }
         }
+    }
+
+    // Las listas de categorías, subcategorías y subgrupos: sin consulta por omisión; el id
+    // del padre solo si es mayor que 0.
+    void consultasDeClasificacion_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("consulta");
+        QTest::newRow("categorias sin filtros") << 0 << "/categorias-articulo"
+                                                << "";
+        QTest::newRow("categorias depto 0 con ocultos") << 1 << "/categorias-articulo"
+                                                        << "todos=1";
+        QTest::newRow("categorias depto 5") << 2 << "/categorias-articulo"
+                                            << "idDepartamento=5";
+        QTest::newRow("subcategorias de 12") << 3 << "/subcategorias-articulo"
+                                             << "idCategoriaArticulo=12";
+        QTest::newRow("subcategorias sin filtros") << 4 << "/subcategorias-articulo"
+                                                   << "";
+        QTest::newRow("subgrupos grupo 0 con ocultos") << 5 << "/subgrupos"
+                                                       << "todos=1";
+        QTest::newRow("subgrupos ambos") << 6 << "/subgrupos"
+                                         << "todos=1&idGrupoEtiqueta=3";
+    }
+    void consultasDeClasificacion() {
+        QFETCH(int, caso);
+        QFETCH(QString, ruta);
+        QFETCH(QString, consulta);
+        auto& categorias = Registro::instancia().crear<ApiCategoriaArticuloService>();
+        auto& subcategorias = Registro::instancia().crear<ApiSubCategoriaArticuloService>();
+        auto& subgrupos = Registro::instancia().crear<ApiSubGrupoService>();
+        backend_->responder("GET", ruta, RespuestaFalsa::vacia());
+        qsizetype leidos = -1;
+        switch (caso) {
+        case 0:
+            leidos = esperar(categorias.obtenerCategorias()).size();
+            break;
+        case 1:
+            leidos = esperar(categorias.obtenerCategorias(0, true)).size();
+            break;
+        case 2:
+            leidos = esperar(categorias.obtenerCategorias(5)).size();
+            break;
+        case 3:
+            leidos = esperar(subcategorias.obtenerSubCategorias(12)).size();
+            break;
+        case 4:
+            leidos = esperar(subcategorias.obtenerSubCategorias()).size();
+            break;
+        case 5:
+            leidos = esperar(subgrupos.obtenerSubGrupos(0, true)).size();
+            break;
+        case 6:
+            leidos = esperar(subgrupos.obtenerSubGrupos(3, true)).size();
+            break;
+        }
+        QCOMPARE(leidos, 0);
+        QStringList pares;
+        for (const auto& [k, v] : backend_->ultima().consulta)
+            pares << k + u'=' + v;
+        QCOMPARE(pares.join(u'&'), consulta);
+    }
+
+    // Solo las altas llevan la clave; cambiar, ocultar y convertir van sin ella y leen el
+    // registro de la respuesta (vacía: los valores de fábrica).
+    void escriturasDeClasificacion() {
+        auto& categorias = Registro::instancia().crear<ApiCategoriaArticuloService>();
+        auto& subcategorias = Registro::instancia().crear<ApiSubCategoriaArticuloService>();
+        auto& subgrupos = Registro::instancia().crear<ApiSubGrupoService>();
+
+        backend_->responder("POST", "/categorias-articulo", RespuestaFalsa::vacia());
+        CategoriaArticulo c;
+        c.idDepartamento = 4;
+        c.nombreCategoria = QStringLiteral("Cámaras");
+        const auto creada = esperar(categorias.crearCategoria(c, QStringLiteral("cat-1")));
+        QVERIFY(!creada.idCategoriaArticulo);
+        QVERIFY(creada.nombreCategoria.isEmpty());
+        QCOMPARE(creada.orden, 0);
+        QCOMPARE(creada.eliminado, QStringLiteral("N"));
+        QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("cat-1"));
+        QCOMPARE(QString::fromStdString(backend_->ultima().json().dump()),
+                 QStringLiteral(u"{\"idDepartamento\":4,\"nombreCategoria\":\"Cámaras\",\"orden\":0,"
+                                u"\"eliminado\":\"N\"}"));
+
+        backend_->responder("PUT", "/categorias-articulo/7", 200, Json{{"idCategoriaArticulo", 7}});
+        QCOMPARE(esperar(categorias.actualizarCategoria(7, c)).idCategoriaArticulo, std::optional<qint64>(7));
+        QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
+        QCOMPARE(backend_->ultima().json().at("nombreCategoria"), Json("Cámaras"));
+        backend_->responder("PATCH", "/categorias-articulo/7/ocultar", 200, Json{{"eliminado", "S"}});
+        QCOMPARE(esperar(categorias.ocultarCategoria(7)).eliminado, QStringLiteral("S"));
+        QVERIFY(backend_->ultima().cuerpo.isEmpty());
+
+        backend_->responder("POST", "/subcategorias-articulo", 200, Json{{"idSubCategoriaArticulo", 2}});
+        SubCategoriaArticulo sc;
+        sc.idCategoriaArticulo = 7;
+        esperar(subcategorias.crearSubCategoria(sc, QStringLiteral("sub-1")));
+        QCOMPARE(backend_->ultima().cabecera("Idempotency-Key"), QStringLiteral("sub-1"));
+        backend_->responder("PUT", "/subcategorias-articulo/2", RespuestaFalsa::vacia());
+        esperar(subcategorias.actualizarSubCategoria(2, sc));
+        QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
+        backend_->responder("PATCH", "/subcategorias-articulo/2/ocultar", RespuestaFalsa::vacia());
+        esperar(subcategorias.ocultarSubCategoria(2));
+
+        backend_->responder("PUT", "/subgrupos/9", 200, Json{{"idSubGrupo", 9}});
+        esperar(subgrupos.actualizarSubGrupo(9, SubGrupo{}));
+        backend_->responder("PATCH", "/subgrupos/9/ocultar", RespuestaFalsa::vacia());
+        esperar(subgrupos.ocultarSubGrupo(9));
+        backend_->responder("POST", "/subgrupos/9/convertir-a-grupo", 200,
+                            Json{{"idGrupoEtiqueta", 30}, {"nombreGrupo", "Marca"}});
+        const GrupoEtiqueta g = esperar(subgrupos.convertirSubGrupoAGrupo(9));
+        QCOMPARE(g.idGrupoEtiqueta, std::optional<qint64>(30));
+        QCOMPARE(g.nombreGrupo, QStringLiteral("Marca"));
+        QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
+        QVERIFY(backend_->ultima().cuerpo.isEmpty());
+    }
+
+    // Grupos de compatibilidad: la consulta de los ocultos, el alta con su clave y su
+    // cuerpo en orden, el cambio de nombre y el PATCH de ocultar.
+    void gruposDeCompatibilidad() {
+        auto& api = Registro::instancia().crear<ApiGrupoCompatibilidadService>();
+        backend_->responder("GET", "/grupos-compatibilidad", RespuestaFalsa::vacia());
+        QVERIFY(esperar(api.obtener()).isEmpty());
+        QVERIFY(backend_->ultima().consulta.isEmpty());
+        esperar(api.obtener(true));
+        QCOMPARE(backend_->ultima().consulta, (QList<QPair<QString, QString>>{{"todos", "1"}}));
+
+        backend_->responder(
+            "POST", "/grupos-compatibilidad", 200,
+            Json{{"idGrupoCompatibilidad", 5}, {"nombreGrupoCompatibilidad", "ALMACENAMIENTO"}});
+        const auto creado = esperar(api.crear(QStringLiteral("ALMACENAMIENTO")));
+        QCOMPARE(creado.idGrupoCompatibilidad, std::optional<qint64>(5));
+        QCOMPARE(QString::fromStdString(backend_->ultima().json().dump()),
+                 QStringLiteral("{\"nombreGrupoCompatibilidad\":\"ALMACENAMIENTO\",\"eliminado\":\"N\"}"));
+        QVERIFY(backend_->ultima()
+                    .cabecera("Idempotency-Key")
+                    .startsWith(QStringLiteral("grupo-compatibilidad-ALMACENAMIENTO-")));
+
+        backend_->responder("PUT", "/grupos-compatibilidad/5", RespuestaFalsa::vacia());
+        const auto cambiado = esperar(api.actualizar(5, QStringLiteral("DISCOS")));
+        QVERIFY(!cambiado.idGrupoCompatibilidad);
+        QCOMPARE(backend_->ultima().json(), (Json{{"nombreGrupoCompatibilidad", "DISCOS"}}));
+        QVERIFY(!backend_->ultima().tieneCabecera("Idempotency-Key"));
+        backend_->responderTexto("PATCH", "/grupos-compatibilidad/5/ocultar", 200, QStringLiteral("ok"));
+        esperar(api.ocultar(5));
+        QCOMPARE(backend_->cuantas("PATCH", "/grupos-compatibilidad/5/ocultar"), 1);
     }
 
     void arbolDeEtiquetas_data() {

@@ -5,6 +5,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "marco/http/error_http.h"
 #include "marco/json/json.h"
+#include "modulos/articulos/compartido/subgrupo_util.h"
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
 #include "services/api_categoria_articulo_service.h"
@@ -55,13 +56,13 @@ QList<GrupoEtiqueta> IngresoStockRapidoController::gruposEtiquetasVisibles() con
     filtro.idSubGrupo = idSubGrupoFiltro_;
     filtro.incluirChipsGlobalesSerie = incluirChipsGlobalesSerie_;
     filtro.incluirChipsGlobalesSubGrupo = incluirChipsGlobalesSubGrupo_;
-    return filtrarGruposParaIngresoArticulo(gruposEtiquetas_, idCategoriaArticulo_, idDepartamento_,
+    return filtrarGruposParaIngresoArticulo(gruposEtiquetas_, idCategoriaArticulo_, *idDepartamento_,
                                             idSubCategoriaArticulo_, filtro);
 }
 
 QList<GrupoEtiqueta> IngresoStockRapidoController::gruposFiltroOpcional() const {
     if (!idElegido(idDepartamento_)) return {};
-    return gruposOpcionalesParaFiltroIngreso(gruposEtiquetas_, idCategoriaArticulo_, idDepartamento_,
+    return gruposOpcionalesParaFiltroIngreso(gruposEtiquetas_, idCategoriaArticulo_, *idDepartamento_,
                                              idSubCategoriaArticulo_);
 }
 

@@ -101,8 +101,7 @@ IngresoStockRapidoController::IngresoStockRapidoController(ArticuloListaItem fil
     excluirMasVendidos_ = fila_.excluirMasVendidos;
     idDepartamento_ = fila_.idDepartamento;
     idCategoriaArticulo_ = fila_.idCategoriaArticulo;
-    for (const auto& e : fila_.etiquetas)
-        etiquetasSeleccionadasIds_.insert(e.idEtiqueta);
+    etiquetasSeleccionadasIds_ = idsEtiquetasDesdeArticulo(fila_.etiquetas);
     inicializarFotosDesdeItem_(fila_);
     ajustarDepartamentoSeleccionado_();
 
@@ -272,9 +271,7 @@ void IngresoStockRapidoController::aplicarItemCompleto_(const ArticuloListaItem&
     excluirMasVendidos_ = a.excluirMasVendidos;
     idDepartamento_ = a.idDepartamento;
     idCategoriaArticulo_ = a.idCategoriaArticulo;
-    etiquetasSeleccionadasIds_.clear();
-    for (const auto& e : a.etiquetas)
-        etiquetasSeleccionadasIds_.insert(e.idEtiqueta);
+    etiquetasSeleccionadasIds_ = idsEtiquetasDesdeArticulo(a.etiquetas);
     inicializarFotosDesdeItem_(a);
 }
 
@@ -574,8 +571,7 @@ std::optional<IngresoStockRapidoFormulario> IngresoStockRapidoController::leerFo
     if (ubicacionCargada_) f.ubicacion = texto(CampoIngreso::ubicacion).trimmed().toUpper();
 
     f.excluirMasVendidos = excluirMasVendidos_;
-    f.idsEtiquetas = QList<qint64>(etiquetasSeleccionadasIds_.begin(), etiquetasSeleccionadasIds_.end());
-    std::sort(f.idsEtiquetas.begin(), f.idsEtiquetas.end());
+    f.idsEtiquetas = etiquetasSeleccionadasIds_;
     std::array<std::optional<qint64>, 3> idsSlot{};
     std::array<std::optional<QString>, 3> urlsSlot{};
     for (int i = 0; i < 3 && i < fotos.size(); ++i) {

@@ -9,8 +9,10 @@
 #include "models/grupo_etiqueta.h"
 #include "models/subcategoria_articulo.h"
 #include "models/subgrupo.h"
+#include "modulos/articulos/compartido/filtro_ingreso_articulo_util.h"
+#include "modulos/articulos/compartido/grupo_etiqueta_util.h"
+#include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
-#include "modulos/articulos/ingreso_rapido/clasificacion_ingreso.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 
 #include <QByteArray>
@@ -216,7 +218,7 @@ public:
     NivelAsignacionArticulo nivelAsignacion() const { return nivelAsignacion_; }
     bool incluirChipsGlobalesSerie() const { return incluirChipsGlobalesSerie_; }
     bool incluirChipsGlobalesSubGrupo() const { return incluirChipsGlobalesSubGrupo_; }
-    const QSet<qint64>& etiquetasSeleccionadasIds() const { return etiquetasSeleccionadasIds_; }
+    const ConjuntoIdsEtiquetas& etiquetasSeleccionadasIds() const { return etiquetasSeleccionadasIds_; }
     bool categoriaElegida() const;
     QList<GrupoEtiqueta> gruposEtiquetasVisibles() const;
     QList<GrupoEtiqueta> gruposFiltroOpcional() const;
@@ -336,7 +338,7 @@ private:
     NivelAsignacionArticulo nivelAsignacion_ = NivelAsignacionArticulo::etiqueta;
     bool incluirChipsGlobalesSerie_ = false;
     bool incluirChipsGlobalesSubGrupo_ = false;
-    QSet<qint64> etiquetasSeleccionadasIds_;
+    ConjuntoIdsEtiquetas etiquetasSeleccionadasIds_;
 
     ApiGrupoEtiquetaService* apiGruposEtiquetas_ = nullptr;
     ApiCategoriaArticuloService* apiCategorias_ = nullptr;

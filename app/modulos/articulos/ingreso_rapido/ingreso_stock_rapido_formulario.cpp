@@ -1,5 +1,7 @@
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 
+#include "modulos/articulos/compartido/selector_etiquetas_articulo.h"
+
 #include <QHash>
 #include <QSet>
 #include <utility>
@@ -116,10 +118,10 @@ bool IngresoStockRapidoFormulario::datosArticuloCambiaron(const ArticuloListaIte
     if (a.stockMinimo != stockMinimo) return true;
     if (ubicacion && a.ubicacion.trimmed().toUpper() != ubicacion->trimmed().toUpper()) return true;
 
-    QSet<qint64> etiquetasArticulo;
-    for (const auto& e : a.etiquetas)
-        etiquetasArticulo.insert(e.idEtiqueta);
-    if (etiquetasArticulo != QSet<qint64>(idsEtiquetas.begin(), idsEtiquetas.end())) return true;
+    ConjuntoIdsEtiquetas elegidas;
+    for (qint64 id : idsEtiquetas)
+        if (!elegidas.contains(id)) elegidas.push_back(id);
+    if (!conjuntosEtiquetasIguales(idsEtiquetasDesdeArticulo(a.etiquetas), elegidas)) return true;
 
     if (imagenes) return a.imagenes() != *imagenes;
     const std::pair<std::optional<qint64>, std::optional<QString>> delArticulo[] = {

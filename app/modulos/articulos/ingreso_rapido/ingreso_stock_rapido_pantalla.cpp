@@ -931,7 +931,7 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
     int mostrados = 0;
     for (const auto& g : visibles) {
         if (!porEtiqueta) {
-            if (!g.idGrupoEtiqueta || *g.idGrupoEtiqueta <= 0 || esContenedorGlobales(g.nombreGrupo))
+            if (!g.idGrupoEtiqueta || *g.idGrupoEtiqueta <= 0 || esGrupoContenedorGlobalesCategoria(g))
                 continue;
             auto* chip = boton(g.nombreGrupo, QStringLiteral("chipGrupo%1").arg(*g.idGrupoEtiqueta));
             chip->setCheckable(true);

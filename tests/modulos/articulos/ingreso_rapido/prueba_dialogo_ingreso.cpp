@@ -363,6 +363,29 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/articulos"), antes + 1);
     }
 
+    // Las etiquetas se guardan en el orden en que se marcaron.
+    void etiquetasEnElOrdenElegido() {
+        capacidades(QStringLiteral("ADMINISTRADOR"));
+        Json etiquetas = Json::array();
+        for (int id : {3, 7, 9})
+            etiquetas.push_back(Json{{"idEtiqueta", id}, {"idGrupoEtiqueta", 1}});
+        backend_->responder("GET", "/grupos-etiquetas", 200,
+                            Json::array({Json{{"idGrupoEtiqueta", 1},
+                                              {"nombreGrupo", "Color"},
+                                              {"idDepartamento", 3},
+                                              {"idCategoriaArticulo", 4},
+                                              {"permiteMultiples", "S"},
+                                              {"etiquetas", etiquetas}}}));
+        abrir();
+        esperar(c_->elegirDepartamento(3));
+        esperar(c_->elegirCategoria(4));
+        for (qint64 id : {9, 3, 7})
+            c_->alternarEtiqueta(c_->gruposEtiquetas().value(0), id);
+        const auto f = c_->leerFormulario();
+        QVERIFY(f);
+        QCOMPARE(f->idsEtiquetas, (QList<qint64>{9, 3, 7}));
+    }
+
     void clasificacionEnCascada() {
         capacidades(QStringLiteral("ADMINISTRADOR"));
         backend_->responder(
@@ -375,7 +398,7 @@ private Q_SLOTS:
                       {"idSubCategoriaArticulo", 6},
                       {"etiquetas", Json::array({Json{{"idEtiqueta", 11}, {"idGrupoEtiqueta", 1}}})}}}));
         abrir();
-        QCOMPARE(c_->etiquetasSeleccionadasIds(), QSet<qint64>{11});
+        QCOMPARE(c_->etiquetasSeleccionadasIds(), ConjuntoIdsEtiquetas{11});
         QCOMPARE(c_->idSubCategoriaArticulo(), std::optional<qint64>(6));
         QCOMPARE(c_->idCategoriaParaGuardar(), std::optional<qint64>(4));
         esperar(c_->elegirDepartamento(3));
@@ -385,7 +408,7 @@ private Q_SLOTS:
         esperar(c_->elegirCategoria(4));
         QCOMPARE(c_->gruposEtiquetas().size(), 1);
         c_->alternarEtiqueta(c_->gruposEtiquetas().value(0), 11);
-        QCOMPARE(c_->etiquetasSeleccionadasIds(), QSet<qint64>{11});
+        QCOMPARE(c_->etiquetasSeleccionadasIds(), ConjuntoIdsEtiquetas{11});
 
         IngresoStockRapidoController::Dialogos d;
         d.pedirNombre = [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {

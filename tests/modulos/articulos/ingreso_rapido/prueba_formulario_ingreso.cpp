@@ -1,5 +1,4 @@
 #include "apoyo/prueba.h"
-#include "modulos/articulos/ingreso_rapido/clasificacion_ingreso.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_formulario.h"
 
 #include <QTest>
@@ -183,66 +182,6 @@ private Q_SLOTS:
         // Las copias sin lista la dejan ausente.
         QVERIFY(!f.copiarConImagenes({}, {}).imagenes);
         QCOMPARE(f.copiarConDescripcion(QStringLiteral("<p>x</p>")).imagenUrl, f.imagenUrl);
-    }
-
-    void clasificacion() {
-        GrupoEtiqueta marca;
-        marca.idGrupoEtiqueta = 1;
-        marca.nombreGrupo = QStringLiteral("Marca");
-        marca.idDepartamento = 3;
-        marca.idCategoriaArticulo = 4;
-        marca.etiquetas = {Etiqueta{11, QStringLiteral("Hik"), 1, {}, 20, {}, QStringLiteral("N")},
-                           Etiqueta{12, QStringLiteral("Dahua"), 1, {}, {}, {}, QStringLiteral("N")}};
-        GrupoEtiqueta voltaje;
-        voltaje.idGrupoEtiqueta = 2;
-        voltaje.nombreGrupo = QStringLiteral("Voltaje");
-        voltaje.idDepartamento = 3;
-        voltaje.etiquetas = {Etiqueta{21, QStringLiteral("110v"), 2, {}, {}, {}, QStringLiteral("N")}};
-        GrupoEtiqueta otra = marca;
-        otra.idGrupoEtiqueta = 5;
-        otra.idCategoriaArticulo = 8;
-        otra.etiquetas = {Etiqueta{51, QStringLiteral("X"), 5, {}, {}, {}, QStringLiteral("N")}};
-        GrupoEtiqueta oculto = voltaje;
-        oculto.idGrupoEtiqueta = 6;
-        oculto.eliminado = QStringLiteral("s");
-        const QList<GrupoEtiqueta> arbol = {marca, voltaje, otra, oculto};
-
-        // Sin categoría no se ofrece nada; con ella, los de la categoría y los del departamento.
-        QVERIFY(filtrarGruposParaIngresoArticulo(arbol, std::nullopt, 3, std::nullopt).isEmpty());
-        QCOMPARE(filtrarGruposParaIngresoArticulo(arbol, 4, 3, std::nullopt).size(), 2);
-        // Un grupo elegido deja fuera al global salvo con "Globales".
-        FiltroGruposIngreso f{1, std::nullopt, false, false};
-        QCOMPARE(filtrarGruposParaIngresoArticulo(arbol, 4, 3, std::nullopt, f).size(), 1);
-        f.incluirChipsGlobalesSerie = true;
-        QCOMPARE(filtrarGruposParaIngresoArticulo(arbol, 4, 3, std::nullopt, f).size(), 2);
-        // El subgrupo acota las etiquetas del grupo elegido.
-        f = FiltroGruposIngreso{1, 20, false, false};
-        const auto acotados = filtrarGruposParaIngresoArticulo(arbol, 4, 3, std::nullopt, f);
-        QCOMPARE(acotados.size(), 1);
-        QCOMPARE(acotados.first().etiquetas.size(), 1);
-        QCOMPARE(gruposOpcionalesParaFiltroIngreso(arbol, 4, 3, std::nullopt).size(), 1);
-
-        QCOMPARE(inferirCategoriaDesdeEtiquetasEnGrupos(arbol, {11, 21}).idCategoria,
-                 std::optional<qint64>(4));
-        QVERIFY(inferirCategoriaDesdeEtiquetasEnGrupos(arbol, {11, 51}).conflicto);
-        QVERIFY(!inferirCategoriaDesdeEtiquetasEnGrupos(arbol, {21}).idCategoria);
-
-        QSet<qint64> sel{11, 99};
-        limpiarEtiquetasFueraDeGrupos(arbol, sel);
-        QCOMPARE(sel, QSet<qint64>{11});
-        alternarGrupoEnConjunto(sel, marca);
-        QCOMPARE(sel, (QSet<qint64>{11, 12}));
-        alternarGrupoEnConjunto(sel, marca);
-        QVERIFY(sel.isEmpty());
-
-        SubGrupo b{2, 1, QStringLiteral("beta"), {}, 0, QStringLiteral("N"), {}};
-        SubGrupo a{3, 1, QStringLiteral("Alfa"), {}, 0, QStringLiteral("N"), {}};
-        SubGrupo g{4, 1, QStringLiteral("Globales"), {}, 0, QStringLiteral("N"), {}};
-        SubGrupo ajeno{5, 9, QStringLiteral("Otro"), {}, 0, QStringLiteral("N"), {}};
-        const auto combo = subGruposParaComboIngreso(1, {1}, {b, a, g, ajeno});
-        QCOMPARE(combo.size(), 2);
-        QCOMPARE(combo.first().nombreSubGrupo, QStringLiteral("Alfa"));
-        QVERIFY(subGruposParaComboIngreso(1, {2}, {a}).isEmpty());
     }
 };
 

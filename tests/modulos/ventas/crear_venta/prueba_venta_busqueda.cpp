@@ -4,6 +4,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
+#include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
@@ -393,6 +394,34 @@ private Q_SLOTS:
         QCOMPARE(c_->catalogo.value().size(), 5);
         QCOMPARE(c_->busquedaController().texto(), QString());
         QCOMPARE(textoBannerEditor(), QStringLiteral("Taladro agregado a la venta"));
+    }
+
+    // Con el motor de verdad: agregar una cámara cuyo catálogo tiene otra de la misma marca
+    // e interfaz en su departamento ofrece compatibles; ya en los renglones, no.
+    void compatiblesConElMotor() {
+        const auto conEtiquetas = [](Json a, qint64 depto, std::initializer_list<std::pair<const char*, int>> tags) {
+            a["idDepartamento"] = depto;
+            Json lista = Json::array();
+            for (const auto& [grupo, id] : tags)
+                lista.push_back(Json{{"idEtiqueta", id}, {"idGrupoEtiqueta", id * 10}, {"nombreGrupo", grupo}});
+            a["etiquetas"] = lista;
+            return a;
+        };
+        backend_->responder(
+            "GET", "/articulos", 200,
+            Json::array({conEtiquetas(articuloVenta(1, "Camara domo", "CAM-1", 600), 3, {{"Marca", 1}, {"Interfaz", 2}}),
+                         conEtiquetas(articuloVenta(2, "Camara bala", "CAM-2", 700), 3, {{"Marca", 1}, {"Interfaz", 2}}),
+                         conEtiquetas(articuloVenta(3, "Foco LED", "F-1", 25), 4, {{"Marca", 1}, {"Interfaz", 2}})}));
+        backend_->responder("GET", "/articulos/1/relacionados", 200, Json{{"idsRelacionados", Json::array()}});
+        esperar(c_->cargarCatalogo());
+        QCOMPARE(c_->catalogo.value().size(), 3);
+        QVERIFY(!c_->tieneCompatiblesPostAdd());
+        instalarMotorCompatibles();
+        c_->agregarArticulo(c_->catalogo.value().first());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/articulos/1/relacionados") == 1; }));
+        QVERIFY(c_->tieneCompatiblesPostAdd());
+        c_->agregarArticuloConCantidad(c_->catalogo.value().at(1), 1, {.sugerirCompatibles = false});
+        QVERIFY(!c_->tieneCompatiblesPostAdd());
     }
 
     // La hoja mide el 55 % del alto, entre 240 y 480; un kit elegido se aplica; sin kits o

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modulos/articulos/compartido/grupo_etiqueta_util.h"
 #include "modulos/articulos/listar_articulos/models/arbol_etiquetas_filtro.h"
 
 #include <QList>
@@ -10,9 +11,8 @@ namespace nuvra {
 // algunas o todas.
 enum class EstadoSeleccionEtiquetasFiltro { ninguno, parcial, todos };
 
-// Los conjuntos de ids de etiqueta del filtro son listas sin repetidos en el orden en que
-// se eligieron: ese es el orden en que van en la petición de la página.
-using ConjuntoIdsEtiquetas = QList<qint64>;
+// Los conjuntos de ids de etiqueta del filtro son los de la clasificación de artículos:
+// listas sin repetidos en el orden en que se eligieron, el orden de la petición de la página.
 
 // Los ids de las etiquetas que se ven bajo cada nivel, tal como la vista lo muestra (ya
 // acotado por la búsqueda); las etiquetas sin id no cuentan.

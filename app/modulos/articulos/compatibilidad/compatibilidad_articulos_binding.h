@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class CompatibilidadArticulosBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,207 @@
+#include "modulos/articulos/compatibilidad/compatibilidad_articulos_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/mayusculas_text_input_formatter.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "services/api_grupo_compatibilidad_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenCompatibilidad = QStringLiteral("CompatibilidadArticulosController");
+
+void avisarError(const ErrorHttp& e) {
+    AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));
+}
+
+// La tarjeta del nombre de un grupo. Solo el botón de confirmar da el texto: Enter no envía.
+class DialogoNombreGrupo : public DialogoTarjeta {
+public:
+    DialogoNombreGrupo(QWidget* ventana, const QString& titulo, const QString& textoInicial,
+                       const QString& textoConfirmar)
+        : DialogoTarjeta(ventana, 400) {
+        setObjectName(QStringLiteral("dialogoNombreGrupoCompatibilidad"));
+        setAccessibleName(titulo);
+        auto* encabezado = new QLabel(titulo, tarjeta());
+        encabezado->setObjectName(QStringLiteral("tituloNombreGrupoCompatibilidad"));
+        encabezado->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
+        encabezado->setWordWrap(true);
+        columna()->addWidget(encabezado);
+        auto* etiqueta = new QLabel(QStringLiteral("Nombre"), tarjeta());
+        etiqueta->setProperty("estiloTexto", QStringLiteral("etiquetaMediana"));
+        columna()->addWidget(etiqueta);
+        campo_ = new QLineEdit(textoInicial, tarjeta());
+        campo_->setObjectName(QStringLiteral("nombreGrupoCompatibilidad"));
+        campo_->setPlaceholderText(QStringLiteral("Ej. ALMACENAMIENTO"));
+        campo_->setValidator(new MayusculasTextInputFormatter(campo_));
+        etiqueta->setBuddy(campo_);
+        columna()->addWidget(campo_);
+        auto* fila = new QHBoxLayout;
+        fila->addStretch();
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), tarjeta());
+        cancelar->setObjectName(QStringLiteral("cancelarNombreGrupoCompatibilidad"));
+        cancelar->setProperty("tipo", QStringLiteral("texto"));
+        cancelar->setAutoDefault(false);
+        auto* confirmar = new QPushButton(textoConfirmar, tarjeta());
+        confirmar->setObjectName(QStringLiteral("confirmarNombreGrupoCompatibilidad"));
+        confirmar->setProperty("tipo", QStringLiteral("lleno"));
+        confirmar->setAutoDefault(false);
+        fila->addWidget(cancelar);
+        fila->addWidget(confirmar);
+        columna()->addLayout(fila);
+        connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon(std::any()); });
+        connect(confirmar, &QPushButton::clicked, this, [this] { cerrarCon(std::any(campo_->text())); });
+        QTimer::singleShot(0, campo_, [c = campo_] { c->setFocus(); });
+    }
+
+private:
+    QLineEdit* campo_ = nullptr;
+};
+
+} // namespace
+
+void CompatibilidadArticulosController::onInit() {
+    lanzar(cargarGrupos(), kOrigenCompatibilidad);
+}
+
+bool CompatibilidadArticulosController::estaOculto(const GrupoCompatibilidad& grupo) {
+    return grupo.eliminado.toUpper() == u"S";
+}
+
+QString CompatibilidadArticulosController::nombreNormalizado(const QString& texto) {
+    return texto.trimmed().toUpper();
+}
+
+QCoro::Task<> CompatibilidadArticulosController::cargarGrupos() {
+    QPointer<CompatibilidadArticulosController> yo(this);
+    cargando = true;
+    try {
+        auto lectura = buscar<ApiGrupoCompatibilidadService>().obtener(mostrarOcultos.value());
+        QList<GrupoCompatibilidad> lista = co_await std::move(lectura);
+        if (yo && !yo->cerrado()) yo->grupos = std::move(lista);
+    } catch (const ErrorHttp& e) {
+        avisarError(e);
+    } catch (...) {
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar los grupos"));
+    }
+    if (yo) yo->cargando = false;
+}
+
+QCoro::Task<> CompatibilidadArticulosController::cambiarFiltroOcultos(bool valor) {
+    mostrarOcultos = valor;
+    co_await cargarGrupos();
+}
+
+QCoro::Task<std::optional<QString>> CompatibilidadArticulosController::pedirNombre_(QString titulo,
+                                                                                    QString textoInicial,
+                                                                                    QString textoConfirmar) {
+    if (pedirNombre) co_return co_await pedirNombre(titulo, textoInicial, textoConfirmar);
+    co_return co_await mostrarDialogoNombre(titulo, textoInicial, textoConfirmar,
+                                            contextoDialogos ? contextoDialogos() : nullptr);
+}
+
+QCoro::Task<> CompatibilidadArticulosController::abrirDialogoCrear() {
+    QPointer<CompatibilidadArticulosController> yo(this);
+    auto dialogo =
+        pedirNombre_(QStringLiteral("Nuevo grupo de compatibilidad"), QString(), QStringLiteral("Guardar"));
+    const std::optional<QString> texto = co_await std::move(dialogo);
+    if (!yo || yo->cerrado() || !texto) co_return;
+    co_await yo->crearDesdeTexto(*texto);
+}
+
+QCoro::Task<> CompatibilidadArticulosController::crearDesdeTexto(QString texto) {
+    const QString nombre = nombreNormalizado(texto);
+    if (nombre.isEmpty() || guardando.value()) co_return;
+    QPointer<CompatibilidadArticulosController> yo(this);
+    guardando = true;
+    const auto limpiar = qScopeGuard([yo] {
+        if (yo) yo->guardando = false;
+    });
+    try {
+        auto alta = buscar<ApiGrupoCompatibilidadService>().crear(nombre);
+        co_await std::move(alta);
+        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad creado"));
+        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+    } catch (const ErrorHttp& e) {
+        avisarError(e);
+    }
+}
+
+QCoro::Task<> CompatibilidadArticulosController::abrirDialogoEditar(GrupoCompatibilidad grupo) {
+    QPointer<CompatibilidadArticulosController> yo(this);
+    auto dialogo = pedirNombre_(QStringLiteral("Editar grupo de compatibilidad"),
+                                grupo.nombreGrupoCompatibilidad, QStringLiteral("Actualizar"));
+    const std::optional<QString> texto = co_await std::move(dialogo);
+    if (!yo || yo->cerrado() || !texto || !grupo.idGrupoCompatibilidad) co_return;
+    co_await yo->actualizar(*grupo.idGrupoCompatibilidad, *texto);
+}
+
+QCoro::Task<> CompatibilidadArticulosController::actualizar(qint64 idGrupoCompatibilidad, QString texto) {
+    const QString nombre = nombreNormalizado(texto);
+    if (nombre.isEmpty()) co_return;
+    QPointer<CompatibilidadArticulosController> yo(this);
+    guardando = true;
+    const auto limpiar = qScopeGuard([yo] {
+        if (yo) yo->guardando = false;
+    });
+    try {
+        auto cambio = buscar<ApiGrupoCompatibilidadService>().actualizar(idGrupoCompatibilidad, nombre);
+        co_await std::move(cambio);
+        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad actualizado"));
+        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+    } catch (const ErrorHttp& e) {
+        avisarError(e);
+    }
+}
+
+QCoro::Task<> CompatibilidadArticulosController::ocultar(qint64 idGrupoCompatibilidad) {
+    QPointer<CompatibilidadArticulosController> yo(this);
+    try {
+        auto peticion = buscar<ApiGrupoCompatibilidadService>().ocultar(idGrupoCompatibilidad);
+        co_await std::move(peticion);
+        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad ocultado"));
+        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+    } catch (const ErrorHttp& e) {
+        avisarError(e);
+    }
+}
+
+QCoro::Task<> CompatibilidadArticulosController::eliminarPermanente(qint64 idGrupoCompatibilidad) {
+    QPointer<CompatibilidadArticulosController> yo(this);
+    try {
+        auto peticion = buscar<ApiGrupoCompatibilidadService>().eliminarPermanente(idGrupoCompatibilidad);
+        co_await std::move(peticion);
+        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Grupo de compatibilidad eliminado"));
+        if (yo && !yo->cerrado()) co_await yo->cargarGrupos();
+    } catch (const ErrorHttp& e) {
+        avisarError(e);
+    }
+}
+
+QCoro::Task<std::optional<QString>>
+CompatibilidadArticulosController::mostrarDialogoNombre(QString titulo, QString textoInicial,
+                                                        QString textoConfirmar, QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return std::nullopt;
+    const std::any r = co_await DialogoKit::abrirYEsperar(
+        new DialogoNombreGrupo(ventana, titulo, textoInicial, textoConfirmar));
+    if (const auto* texto = std::any_cast<QString>(&r)) co_return *texto;
+    co_return std::nullopt;
+}
+
+} // namespace nuvra
