@@ -144,4 +144,13 @@ QString mensajeUsuarioFacturaPdf(std::exception_ptr error) {
     return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
 }
 
+QString textoCuerpoODescripcion(const ErrorHttp& error, const QString& sinTexto) {
+    if (const RespuestaHttp* r = error.respuesta()) {
+        const QString cuerpo = QString::fromUtf8(r->bytes());
+        if (!cuerpo.isEmpty()) return cuerpo;
+    }
+    if (!error.mensaje().isEmpty()) return error.mensaje();
+    return sinTexto;
+}
+
 } // namespace nuvra

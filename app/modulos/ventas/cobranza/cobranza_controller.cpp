@@ -160,12 +160,7 @@ QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
 }
 
 QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
-    if (const RespuestaHttp* r = e.respuesta()) {
-        const QString cuerpo = QString::fromUtf8(r->bytes());
-        if (!cuerpo.isEmpty()) return cuerpo;
-    }
-    if (!e.mensaje().isEmpty()) return e.mensaje();
-    return QStringLiteral("Error de red");
+    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
 }
 
 QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {

@@ -3,6 +3,7 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
@@ -25,12 +26,7 @@ namespace {
 const QString kOrigenHistorialCortes = QStringLiteral("HistorialCortesController");
 
 QString textoFalloCargaCortes(const ErrorHttp& e) {
-    if (const RespuestaHttp* r = e.respuesta()) {
-        const QString cuerpo = QString::fromUtf8(r->bytes());
-        if (!cuerpo.isEmpty()) return cuerpo;
-    }
-    if (!e.mensaje().isEmpty()) return e.mensaje();
-    return QStringLiteral("Error de red");
+    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
 }
 
 } // namespace
