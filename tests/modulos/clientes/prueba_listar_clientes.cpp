@@ -370,7 +370,7 @@ private Q_SLOTS:
             abierta = r;
             co_return;
         };
-        const QRect editar = DelegadoClienteListTile::rectBoton(fila, 3, 4);
+        const QRect editar = DelegadoClienteListTile::rectBoton(fila, 5, 6);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, editar.center());
         QVERIFY(hastaQue([&] { return abierta == u"/actualizar-cliente"; }));
     }

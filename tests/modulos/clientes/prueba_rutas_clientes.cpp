@@ -135,7 +135,7 @@ private Q_SLOTS:
         backend_->olvidarPeticiones();
         // Sin teléfono ni deuda: expediente y actualizar; el segundo edita.
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
-                          DelegadoClienteListTile::rectBoton(r, 1, 2).center());
+                          DelegadoClienteListTile::rectBoton(r, 3, 4).center());
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/actualizar-cliente"; }));
         auto& c = buscar<AgregarClienteController>();
         QVERIFY(c.esActualizar());

@@ -2,12 +2,19 @@
 
 #include "core/contact/abrir_llamada.h"
 #include "core/contact/abrir_whatsapp.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
+#include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
+#include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
 #include "services/api_ventas_service.h"
@@ -38,6 +45,8 @@ ListarClientesController::ListarClientesController(OpcionesListarClientes opcion
     , abrirRuta([](QString ruta, QVariant argumentos) {
         if (auto* nav = Navegador::actual()) nav->irA(ruta, argumentos);
     })
+    , pedirPeriodo(mostrarDialogoRangoFechasReporte)
+    , contextoDialogos([] { return ventanaParaOverlay(); })
     , api_(buscar<ApiClienteService>())
     , apiCrm_(buscarSiExiste<ApiCrmService>())
     , apiVentas_(buscarSiExiste<ApiVentasService>())
@@ -202,6 +211,92 @@ void ListarClientesController::irACobranzaAbonos(const Cliente& cliente) {
     }
     abrirRuta(QStringLiteral("/cobranza/abonar"),
               QVariantMap{{QStringLiteral("idCliente"), *cliente.idCliente}});
+}
+
+QWidget* ListarClientesController::iniciarDocumento_(const Cliente& cliente, const QString& titulo,
+                                                     bool hayServicio) {
+    if (!cliente.idCliente || *cliente.idCliente < 1) {
+        AppSnackbar::banner(titulo, QStringLiteral("Cliente sin id"));
+        return nullptr;
+    }
+    if (generandoPdf.value()) return nullptr;
+    if (!hayServicio) {
+        AppSnackbar::banner(titulo, QStringLiteral("Servicio de PDF no disponible"));
+        return nullptr;
+    }
+    return contextoDialogos ? contextoDialogos() : nullptr;
+}
+
+QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) {
+    const QString titulo = QStringLiteral("Estado de cuenta");
+    QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
+    if (!contexto) co_return;
+    QPointer<ListarClientesController> yo(this);
+    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    if (!rango || !yo || yo->cerrado()) co_return;
+    generandoPdf = true;
+    try {
+        const RangoFechasReporte r = *rango;
+        auto generacion = generarEstadoCuentaConProgreso(buscar<PdfEstadoCuentaClienteService>(), cliente,
+                                                         r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
+        co_await std::move(generacion);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) generandoPdf = false;
+}
+
+QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cliente) {
+    const QString titulo = QStringLiteral("Historial pagos");
+    QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
+    if (!contexto) co_return;
+    QPointer<ListarClientesController> yo(this);
+    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    if (!rango || !yo || yo->cerrado()) co_return;
+    generandoPdf = true;
+    const qint64 id = *cliente.idCliente;
+    try {
+        auto tarea = [api = &api_, cliente, id, r = *rango]() -> QCoro::Task<> {
+            // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
+            try {
+                auto archivo = api->archivarSaldadosCintaCxc(
+                    id, crearIdempotencyKeySeguro(QStringLiteral("archivar-lista"), QString::number(id)));
+                co_await std::move(archivo);
+            } catch (const ErrorHttp& e) {
+                if (e.estadoHttp() != 400) throw;
+            }
+            auto lecturaArchivados = api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso());
+            const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
+            auto lecturaAbonos = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
+                .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
+            const QList<VentaAbonoHistorial> abonos = co_await std::move(lecturaAbonos);
+            // Los pagos que siguen en la cinta, página tras página: una sola página de 300
+            // dejaría incompleto un periodo largo.
+            auto lecturaPagos = pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso());
+            const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
+            const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
+            if (lineas.isEmpty() && abonos.isEmpty()) {
+                AppSnackbar::banner(QStringLiteral("Historial pagos"),
+                                    QStringLiteral("Sin movimientos ni abonos en ese periodo"));
+                co_return;
+            }
+            OpcionesHistorialCintaPdf op;
+            op.abonosVentas = abonos;
+            op.fechaDesde = r.desde();
+            op.fechaHasta = r.hasta();
+            co_await buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+                id, lineas, cliente.nombreParaIdentificar(), op);
+        };
+        auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
+        co_await std::move(conOverlay);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) generandoPdf = false;
 }
 
 } // namespace nuvra

@@ -3,15 +3,18 @@
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
+#include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 
 #include <QList>
 #include <QProperty>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QTimer;
+class QWidget;
 
 namespace nuvra {
 
@@ -62,6 +65,8 @@ public:
     QCoro::Task<> abrirWhatsAppCliente(Cliente cliente);
     QCoro::Task<> abrirLlamadaCliente(Cliente cliente);
     void irACobranzaAbonos(const Cliente& cliente);
+    QCoro::Task<> generarEstadoCuentaPdf(Cliente cliente);
+    QCoro::Task<> generarHistorialPagosCintaPdf(Cliente cliente);
 
     // Si hay una búsqueda esperando su turno.
     bool busquedaPendiente() const;
@@ -69,11 +74,17 @@ public:
     // Lo que abre otras pantallas; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<>(QString ruta, QVariant argumentos)> abrirRutaYEsperar;
     std::function<void(QString ruta, QVariant argumentos)> abrirRuta;
+    std::function<QCoro::Task<std::optional<RangoFechasReporte>>(QWidget* contexto, QString titulo)>
+        pedirPeriodo;
+    // Dónde se abren los diálogos; sin ventana no se pregunta nada.
+    std::function<QWidget*()> contextoDialogos;
 
 private:
     void alCambiarTextoBusqueda_();
     // Lanza la carga sin esperarla.
     void recargar_();
+    // Las revisiones de arranque de un documento: el contexto de los diálogos, o nada si no sigue.
+    QWidget* iniciarDocumento_(const Cliente& cliente, const QString& titulo, bool hayServicio);
 
     ApiClienteService& api_;
     ApiCrmService* apiCrm_ = nullptr;

@@ -92,6 +92,12 @@ ListarClientesPantalla::ListarClientesPantalla(QWidget* parent)
         lanzar(c_.abrirLlamadaCliente(cl), kOrigenPantallaClientes);
     };
     acciones.cobranza = [this](const Cliente& cl) { c_.irACobranzaAbonos(cl); };
+    acciones.estadoCuenta = [this](const Cliente& cl) {
+        lanzar(c_.generarEstadoCuentaPdf(cl), kOrigenPantallaClientes);
+    };
+    acciones.historialCinta = [this](const Cliente& cl) {
+        lanzar(c_.generarHistorialPagosCintaPdf(cl), kOrigenPantallaClientes);
+    };
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("listaClientes"));
     lista_->setModel(modelo_);
