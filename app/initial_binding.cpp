@@ -31,6 +31,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -149,7 +150,9 @@ void InitialBinding::dependencies() {
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
-    // 20 PdfHistorialHojasClienteService 21 PdfEstadoCuentaClienteService
+    // 20 PdfHistorialHojasClienteService
+    // 21 PdfEstadoCuentaClienteService
+    r.crear<PdfEstadoCuentaClienteService>();
     // 22 PdfHistorialCintaArchivadaService
     r.crear<PdfHistorialCintaArchivadaService>();
     // 23 PdfFlotaHojaService

@@ -1,6 +1,5 @@
 #include "core/network/mensajes_error_http.h"
 
-#include "core/network/texto_falla_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "marco/errores_globales.h"
 #include "marco/http/error_http.h"
@@ -94,15 +93,6 @@ QString mensajeUsuarioDesdeDio(const ErrorHttp& error) {
     }
 }
 
-QString textoFallaCrudaHttp(const ErrorHttp& error) {
-    if (const RespuestaHttp* r = error.respuesta()) {
-        const QString cuerpo = QString::fromUtf8(r->bytes());
-        if (!cuerpo.isEmpty()) return cuerpo;
-    }
-    if (!error.mensaje().isEmpty()) return error.mensaje();
-    return QStringLiteral("Error de red");
-}
-
 QString mensajeDesdeDio(const ErrorHttp& error) {
     if (auto m = mensajeOffline(error)) return *m;
     const QString url = error.peticion().urlTexto();
@@ -152,6 +142,15 @@ QString mensajeUsuarioFacturaPdf(std::exception_ptr error) {
     } catch (...) {
     }
     return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
+}
+
+QString textoCuerpoODescripcion(const ErrorHttp& error, const QString& sinTexto) {
+    if (const RespuestaHttp* r = error.respuesta()) {
+        const QString cuerpo = QString::fromUtf8(r->bytes());
+        if (!cuerpo.isEmpty()) return cuerpo;
+    }
+    if (!error.mensaje().isEmpty()) return error.mensaje();
+    return sinTexto;
 }
 
 } // namespace nuvra

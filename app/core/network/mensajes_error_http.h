@@ -14,5 +14,8 @@ QString mensajeDesdeDio(const ErrorHttp& error);
 // La frase para el usuario cuando falla el documento de una factura; acepta cualquier error.
 QString mensajeUsuarioFacturaPdf(std::exception_ptr error);
 QString mensajeUsuarioFacturaPdf(const std::exception& error);
+// Lo que contestó el servidor tal cual (el cuerpo como texto), o la descripción del cliente
+// HTTP, o `sinTexto` cuando no hay ninguna de las dos.
+QString textoCuerpoODescripcion(const ErrorHttp& error, const QString& sinTexto);
 
 } // namespace nuvra

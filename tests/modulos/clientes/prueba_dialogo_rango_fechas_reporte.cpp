@@ -73,14 +73,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("desde");
         QTest::addColumn<QString>("hasta");
         QTest::newRow("al abrir") << QByteArray("America/Mexico_City") << QDate(2025, 5, 15) << QString()
-                                  << "01/01/2025" << "15/05/2025";
+                                  << "01/01/2025"
+                                  << "15/05/2025";
         QTest::newRow("1 de enero: un solo día")
-            << QByteArray("America/Mexico_City") << QDate(2026, 1, 1) << QString() << "01/01/2026" << "01/01/2026";
+            << QByteArray("America/Mexico_City") << QDate(2026, 1, 1) << QString() << "01/01/2026"
+            << "01/01/2026";
         // El periodo cruza el cambio de horario de marzo.
-        QTest::newRow("90 días con cambio de horario") << QByteArray("America/Tijuana") << QDate(2025, 5, 15)
-                                                       << "chipUltimos90Dias" << "14/02/2025" << "15/05/2025";
-        QTest::newRow("todo el historial") << QByteArray("America/Mexico_City") << QDate(2025, 5, 15)
-                                           << "chipTodoHistorial" << "01/01/2000" << "15/05/2025";
+        QTest::newRow("90 días con cambio de horario")
+            << QByteArray("America/Tijuana") << QDate(2025, 5, 15) << "chipUltimos90Dias"
+            << "14/02/2025"
+            << "15/05/2025";
+        QTest::newRow("todo el historial")
+            << QByteArray("America/Mexico_City") << QDate(2025, 5, 15) << "chipTodoHistorial"
+            << "01/01/2000"
+            << "15/05/2025";
     }
     void atajos() {
         QFETCH(QByteArray, zona);
@@ -91,7 +97,8 @@ private Q_SLOTS:
         ZonaHorariaPrueba tz(zona);
         instalarRelojFalso(QDateTime(hoy, QTime(10, 0)));
         auto v = abrirVentanaPrueba();
-        auto tarea = mostrarDialogoRangoFechasReporte(v->centralWidget(), QStringLiteral(u"Estado de cuenta · periodo"));
+        auto tarea = mostrarDialogoRangoFechasReporte(v->centralWidget(),
+                                                      QStringLiteral(u"Estado de cuenta · periodo"));
         auto* d = dialogoRango(v.get());
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("tituloRangoFechas"))->text(),
@@ -121,7 +128,8 @@ private Q_SLOTS:
         QVERIFY(d);
         pulsar(d, "filaDesde");
         DialogoTarjeta* cal = nullptr;
-        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioDesde"))) && cal->isVisible());
+        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioDesde"))) &&
+                    cal->isVisible());
         auto* calendario = cal->findChild<QCalendarWidget*>();
         QCOMPARE(calendario->minimumDate(), QDate(2000, 1, 1));
         QCOMPARE(calendario->maximumDate(), QDate(2100, 1, 1));
@@ -132,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(textoFila(d, "filaHasta"), QStringLiteral("20/06/2025"));
 
         pulsar(d, "filaHasta");
-        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioHasta"))) && cal->isVisible());
+        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioHasta"))) &&
+                    cal->isVisible());
         calendario = cal->findChild<QCalendarWidget*>();
         QCOMPARE(calendario->minimumDate(), QDate(2025, 6, 20));
         calendario->setSelectedDate(QDate(2025, 7, 3));
@@ -141,7 +150,8 @@ private Q_SLOTS:
 
         // Un calendario cancelado no cambia nada.
         pulsar(d, "filaDesde");
-        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioDesde"))) && cal->isVisible());
+        QTRY_VERIFY((cal = d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioDesde"))) &&
+                    cal->isVisible());
         cal->findChild<QPushButton*>(QStringLiteral("btnCancelar"))->click();
         QTRY_VERIFY(!d->findChild<DialogoTarjeta*>(QStringLiteral("calendarioDesde")));
         pulsar(d, "btnGenerarPdf");

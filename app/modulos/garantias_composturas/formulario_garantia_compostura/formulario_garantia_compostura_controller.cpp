@@ -1,6 +1,6 @@
 #include "modulos/garantias_composturas/formulario_garantia_compostura/formulario_garantia_compostura_controller.h"
 
-#include "core/network/texto_falla_http.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_calendario.h"
@@ -21,6 +21,8 @@
 namespace nuvra {
 
 namespace {
+
+const QString kSinTextoFalla = QStringLiteral("Error de red");
 
 const QString kOrigenFormularioGarantia = QStringLiteral(u"Formulario garantía/compostura");
 
@@ -108,7 +110,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
         auto peticion = api_.obtenerPorId(idEnvio);
         leido = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        falla = textoFallaCrudaHttp(e);
+        falla = textoCuerpoODescripcion(e, kSinTextoFalla);
     } catch (...) {
         if (yo) yo->cargando = false;
         throw;
@@ -217,7 +219,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
         if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
             guardadaOffline = guardada->mensaje();
         else
-            falla = textoFallaCrudaHttp(e);
+            falla = textoCuerpoODescripcion(e, kSinTextoFalla);
     } catch (const std::exception& e) {
         falla = QString::fromStdString(e.what());
     }

@@ -1,6 +1,6 @@
 #include "modulos/garantias_composturas/listar_garantias_composturas/listar_garantias_composturas_controller.h"
 
-#include "core/network/texto_falla_http.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
@@ -16,6 +16,8 @@
 namespace nuvra {
 
 namespace {
+
+const QString kSinTextoFalla = QStringLiteral("Error de red");
 
 const QString kOrigenListaGarantias = QStringLiteral(u"Garantías Composturas");
 const QString kRutaFormularioGarantia = QStringLiteral("/formulario-garantia-compostura");
@@ -73,7 +75,7 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
                         tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo), soloVencidas.value());
         leidos = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        falla = textoFallaCrudaHttp(e);
+        falla = textoCuerpoODescripcion(e, kSinTextoFalla);
     } catch (...) {
         falla = QStringLiteral(u"No se pudo cargar garantías/composturas");
     }
@@ -98,7 +100,7 @@ QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura r
         if (auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
             AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
         } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoFallaCrudaHttp(e));
+            AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(e, kSinTextoFalla));
         }
         co_return;
     }

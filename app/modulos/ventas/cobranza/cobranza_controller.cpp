@@ -3,7 +3,6 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
-#include "core/network/texto_falla_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -161,7 +160,7 @@ QCoro::Task<> CobranzaController::cargarDisponibilidadTerminalMp_() {
 }
 
 QString CobranzaController::textoFallaCruda(const ErrorHttp& e) {
-    return textoFallaCrudaHttp(e);
+    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
 }
 
 QString CobranzaController::nombreVisible(const ClienteCxcResumen& c) {

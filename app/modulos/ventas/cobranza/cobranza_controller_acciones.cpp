@@ -9,7 +9,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "modulos/clientes/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "services/api_ventas_service.h"

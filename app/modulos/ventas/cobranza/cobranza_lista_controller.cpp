@@ -10,7 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/clientes/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 #include "modulos/ventas/cobranza/cobranza_lista_pdf_relacion_deudas.h"
 #include "services/api_cliente_service.h"

@@ -1,7 +1,7 @@
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
 
 #include "core/ui/control_dialogo_progreso.h"
-#include "modulos/clientes/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 
 namespace nuvra {

@@ -3,7 +3,7 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/texto_falla_http.h"
+#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
@@ -24,6 +24,10 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenHistorialCortes = QStringLiteral("HistorialCortesController");
+
+QString textoFalloCargaCortes(const ErrorHttp& e) {
+    return textoCuerpoODescripcion(e, QStringLiteral("Error de red"));
+}
 
 } // namespace
 
@@ -53,8 +57,7 @@ void HistorialCortesController::onInit() {
 void HistorialCortesController::onClose() {
     debounce_->stop();
     buscarCtrl_->disconnect(this);
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
-        empresa->quitarPaso(PasoEmpresa::historialCortes);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::historialCortes);
 }
 
 void HistorialCortesController::alAvisarBusqueda() {
@@ -67,8 +70,7 @@ QCoro::Task<> HistorialCortesController::cargar() {
     const quint64 vuelta = ++vuelta_;
     cargando = true;
     try {
-        auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(),
-                                                                        porPagina.value());
+        auto tarea = nuvra::buscar<ApiVentasService>().listarCortesCaja(buscar.value(), pagina.value(), porPagina.value());
         const ListaCortesCaja lista = co_await std::move(tarea);
         if (!yo) co_return;
         if (vuelta == vuelta_) {
@@ -78,12 +80,11 @@ QCoro::Task<> HistorialCortesController::cargar() {
         }
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
-        if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFallaCrudaHttp(e));
+        if (vuelta == vuelta_) AppSnackbar::banner(QStringLiteral("Error"), textoFalloCargaCortes(e));
     } catch (...) {
         if (!yo) co_return;
         if (vuelta == vuelta_)
-            AppSnackbar::banner(QStringLiteral("Error"),
-                                QStringLiteral("No se pudo cargar el historial de cortes"));
+            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar el historial de cortes"));
     }
     if (vuelta == vuelta_) cargando = false;
 }
@@ -124,8 +125,7 @@ QCoro::Task<> HistorialCortesController::abrirPdf(CorteCaja corte) {
         auto tarea = conOverlayCargaSimple(pasos, QStringLiteral(u"Generando PDF del corte…"));
         co_await std::move(tarea);
     } catch (const std::exception& e) {
-        AppSnackbar::banner(QStringLiteral("PDF"),
-                            QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
+        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo abrir el PDF: ") + QString::fromUtf8(e.what()));
     }
     if (yo) cargando = false;
 }
@@ -145,8 +145,7 @@ QString HistorialCortesController::etiquetaCerrado(const CorteCaja& c) {
 }
 
 QString HistorialCortesController::tituloCorte(const CorteCaja& c) {
-    return QStringLiteral("Corte #") + QString::number(c.folio) + QStringLiteral(u" · ") +
-           formatoMoneda(c.cobrado);
+    return QStringLiteral("Corte #") + QString::number(c.folio) + QStringLiteral(u" · ") + formatoMoneda(c.cobrado);
 }
 
 QString HistorialCortesController::subtituloCorte(const CorteCaja& c) {

@@ -7,7 +7,7 @@
 #include "core/ui/texto_lineas.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "modulos/clientes/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_fila.h"

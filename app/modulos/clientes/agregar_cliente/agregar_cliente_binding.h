@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class AgregarClienteBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,550 @@
+#include "modulos/clientes/agregar_cliente/agregar_cliente_controller.h"
+
+#include "core/contact/abrir_whatsapp.h"
+#include "core/formato/formato_moneda.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/sat/validar_datos_fiscales_receptor.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/nomenclatura_nombre.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_cliente_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+#include <chrono>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenAgregarCliente = QStringLiteral("AgregarCliente");
+constexpr double kToleranciaCredito = 0.009;
+
+std::optional<Cliente> clienteDeArgumento(const QVariant& v) {
+    if (v.canConvert<Cliente>() && v.metaType() == QMetaType::fromType<Cliente>()) return v.value<Cliente>();
+    return std::nullopt;
+}
+
+AppSnackbar::OpcionesBanner abajoAgregarCliente(std::optional<int> segundos = std::nullopt) {
+    AppSnackbar::OpcionesBanner op;
+    op.snackPosition = SnackPosition::bottom;
+    if (segundos) op.duration = std::chrono::seconds(*segundos);
+    return op;
+}
+
+} // namespace
+
+AgregarClienteController::AgregarClienteController(OpcionesAgregarCliente opciones)
+    : salir([](AppNav::OpcionesFallback op) { AppNav::popRouteOrFallback(op); })
+    , irARaiz([] {
+        if (auto* nav = Navegador::actual()) nav->reemplazarTodoCon(QStringLiteral("/"));
+    })
+    , api_(buscar<ApiClienteService>())
+    , opciones_(std::move(opciones)) {}
+
+AgregarClienteController::~AgregarClienteController() = default;
+
+void AgregarClienteController::onInit() {
+    Controlador::onInit();
+    connect(&rfcCtrl, &TextoEditable::textoCambiado, this, [this] { sincronizarRfcPublicoGeneral_(); });
+    QVariant argumentos;
+    QString ruta;
+    auto* nav = Navegador::actual();
+    if (opciones_.argumentos)
+        argumentos = *opciones_.argumentos;
+    else if (nav)
+        argumentos = nav->argumentos();
+    if (opciones_.rutaActual)
+        ruta = *opciones_.rutaActual;
+    else if (nav)
+        ruta = nav->nombreActual();
+    aplicarArgumentos_(argumentos);
+    sincronizarRfcPublicoGeneral_();
+    if (!esActualizar() && ruta == u"/actualizar-cliente") {
+        // Justo después del arranque: la ruta todavía se está armando.
+        QPointer<AgregarClienteController> yo(this);
+        QTimer::singleShot(0, this, [yo] {
+            if (!yo || yo->cerrado()) return;
+            AppSnackbar::banner(QStringLiteral("Ruta"),
+                                QStringLiteral("Elige un cliente en el listado o consulta para actualizar."));
+            yo->salir(AppNav::OpcionesFallback{});
+        });
+    }
+}
+
+void AgregarClienteController::onClose() {
+    for (TextoEditable* t :
+         {&nombreCtrl, &aliasCtrl, &direccionCtrl, &telefonoCtrl, &notasActivasCtrl, &deudaCtrl, &creditoCtrl,
+          &nombreFacturacionCtrl, &rfcCtrl, &codigoPostalCtrl, &emailCtrl})
+        t->disconnect();
+}
+
+// --- Modo ---
+
+bool AgregarClienteController::esActualizar() const {
+    const auto id = idClienteEdicion.value();
+    return id && *id >= 1;
+}
+
+QString AgregarClienteController::tituloAppBar() const {
+    return esActualizar() ? QStringLiteral("Actualizar cliente") : QStringLiteral("Agregar cliente");
+}
+
+QString AgregarClienteController::tituloIntro() const {
+    return esActualizar() ? QStringLiteral("Actualizar cliente") : QStringLiteral("Nuevo cliente");
+}
+
+QString AgregarClienteController::descripcionIntro() const {
+    return esActualizar()
+               ? QStringLiteral("Edita los datos y guarda los cambios con PUT /clientes/:id.")
+               : QStringLiteral("Captura los datos del cliente o carga el PDF de la constancia fiscal SAT.");
+}
+
+QString AgregarClienteController::etiquetaBotonGuardar() const {
+    return esActualizar() ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar en servidor");
+}
+
+// --- Carga ---
+
+void AgregarClienteController::aplicarArgumentos_(const QVariant& argumentos) {
+    if (auto c = clienteDeArgumento(argumentos)) {
+        if (c->idCliente && *c->idCliente >= 1) cargarClienteParaActualizar_(*c);
+        return;
+    }
+    if (argumentos.metaType() != QMetaType::fromType<QVariantMap>()) return;
+    const QVariantMap mapa = argumentos.toMap();
+    const QVariant retornar = mapa.value(QStringLiteral("retornarCliente"));
+    retornarCliente = retornar.metaType() == QMetaType::fromType<bool>() && retornar.toBool();
+    if (auto c = clienteDeArgumento(mapa.value(QStringLiteral("cliente"))))
+        if (c->idCliente && *c->idCliente > 0) cargarClienteParaActualizar_(*c);
+}
+
+void AgregarClienteController::cargarClienteParaActualizar_(const Cliente& c) {
+    clienteOriginal = c;
+    idClienteEdicion = c.idCliente;
+    const NombreConTitulo partes = NomenclaturaNombre::separar(c.nombreCliente);
+    nomenclatura = partes.titulo;
+    nombreCtrl.ponerTexto(partes.nombre.toUpper());
+    aliasCtrl.ponerTexto(c.aliasCliente.toUpper());
+    nombreFacturacionCtrl.ponerTexto(c.nombreFacturacion.toUpper());
+    direccionCtrl.ponerTexto(c.direccionCliente.toUpper());
+    paisTelefono = TelefonoInternacional::detectarPaisAlmacenado(c.telefonoCliente);
+    telefonoCtrl.ponerTexto(TelefonoInternacional::digitosLocalesDesdeAlmacenado(c.telefonoCliente));
+    notasActivasCtrl.ponerTexto(QString::number(c.notasActivasCliente));
+    deudaCtrl.ponerTexto(json::numeroComoTexto(c.deudaCliente));
+    creditoOriginal = c.creditoCliente;
+    creditoAutorizado.reset();
+    creditoCtrl.ponerTexto(json::numeroComoTexto(c.creditoCliente));
+    rfcCtrl.ponerTexto(c.rfcCliente.toUpper());
+    regimenSeleccionado = c.regimenFiscalCliente.trimmed();
+    codigoPostalCtrl.ponerTexto(c.codigoPostalFiscal);
+    usoCfdiSeleccionado = c.usoCfdiCliente.trimmed().toUpper();
+    emailCtrl.ponerTexto(c.emailCliente.trimmed().toLower());
+    enviarFactura = c.enviarFacturaEmail;
+    enviarVenta = c.enviarVentaEmail;
+    enviarCotizacion = false;
+    Q_EMIT modoCambiado();
+    lanzar(verificarDatosFacturacionSat(), kOrigenAgregarCliente);
+}
+
+// --- Registro ---
+
+Cliente AgregarClienteController::armarClienteDesdeFormulario(const QString& telefono, double credito) const {
+    Cliente c;
+    c.idCliente = idClienteEdicion.value();
+    const QString nombre = nombreCtrl.texto().trimmed();
+    c.nombreCliente = nombre.isEmpty()
+                          ? QString()
+                          : NomenclaturaNombre::componer(nombre, nomenclatura.value()).trimmed().toUpper();
+    c.aliasCliente = aliasCtrl.texto().trimmed().toUpper();
+    c.nombreFacturacion = nombreFacturacionCtrl.texto().trimmed().toUpper();
+    c.direccionCliente = direccionCtrl.texto().trimmed().toUpper();
+    c.telefonoCliente = telefono;
+    bool ok = false;
+    const qint64 notas = notasActivasCtrl.texto().trimmed().toLongLong(&ok);
+    c.notasActivasCliente = ok ? notas : 0;
+    c.eliminadoCliente = clienteOriginal ? clienteOriginal->eliminadoCliente : QStringLiteral("N");
+    const double deuda = QString(deudaCtrl.texto().trimmed()).replace(u',', u'.').toDouble(&ok);
+    c.deudaCliente = ok ? deuda : 0;
+    c.creditoCliente = credito;
+    c.rfcCliente = rfcCtrl.texto().trimmed().toUpper();
+    c.regimenFiscalCliente = regimenSeleccionado.value().trimmed();
+    c.codigoPostalFiscal = codigoPostalCtrl.texto().trimmed();
+    c.usoCfdiCliente = usoCfdiSeleccionado.value().trimmed().toUpper();
+    c.emailCliente = emailCtrl.texto().trimmed().toLower();
+    c.enviarFacturaEmail = enviarFactura.value();
+    c.enviarCotizacionEmail = enviarCotizacion.value();
+    c.enviarVentaEmail = enviarVenta.value();
+    const auto& sat = resultadoSat.value();
+    c.severidadListaSat =
+        sat ? sat->severidad
+            : (clienteOriginal ? clienteOriginal->severidadListaSat : QStringLiteral("limpio"));
+    c.tipoListaSat = sat ? sat->tipoLista : (clienteOriginal ? clienteOriginal->tipoListaSat : QString());
+    c.mensajeListaSat = sat ? sat->mensaje : (clienteOriginal ? clienteOriginal->mensajeListaSat : QString());
+    c.fechaChequeoListaSat.reset();
+    c.lastUpdate = clienteOriginal ? clienteOriginal->lastUpdate : std::nullopt;
+    return c;
+}
+
+QString AgregarClienteController::crearIdempotencyKey(const Cliente& c, qint64 milisegundos) {
+    return QStringLiteral("cliente-") + c.nombreCliente + u'|' + c.aliasCliente + u'|' + c.telefonoCliente +
+           u'|' + c.rfcCliente + u'|' + json::numeroComoTexto(c.creditoCliente) + u'-' +
+           QString::number(milisegundos);
+}
+
+std::optional<QString> AgregarClienteController::validarDatosFiscales() const {
+    DatosFiscalesReceptor d;
+    d.codigoPostalFiscal = codigoPostalCtrl.texto();
+    d.email = emailCtrl.texto();
+    d.enviarCotizacionEmail = enviarCotizacion.value();
+    d.enviarFacturaEmail = enviarFactura.value();
+    d.enviarVentaEmail = enviarVenta.value();
+    d.nombreFacturacion = nombreFacturacionCtrl.texto();
+    d.regimenFiscal = regimenSeleccionado.value();
+    d.rfc = rfcCtrl.texto();
+    d.usoCfdi = usoCfdiSeleccionado.value();
+    const auto r = validarDatosFiscalesReceptor(d);
+    if (r.errores.isEmpty()) return std::nullopt;
+    return r.errores.first();
+}
+
+// --- Guardado ---
+
+QCoro::Task<> AgregarClienteController::guardarCliente() {
+    QPointer<AgregarClienteController> yo(this);
+    const auto telefono =
+        TelefonoInternacional::paraGuardarEnClienteOpcional(paisTelefono.value(), telefonoCtrl.texto());
+    if (!telefono) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral(u"Si capturas teléfono, debe tener 10 dígitos"));
+        co_return;
+    }
+    const double credito = co_await creditoParaGuardar_();
+    if (!yo || yo->cerrado()) co_return;
+    Cliente registro = armarClienteDesdeFormulario(*telefono, credito);
+    if (registro.nombreCliente.trimmed().isEmpty() && registro.aliasCliente.trimmed().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral("Captura al menos el alias del cliente"));
+        co_return;
+    }
+    if (const auto error = validarDatosFiscales()) {
+        AppSnackbar::banner(QStringLiteral("Datos fiscales"), *error);
+        co_return;
+    }
+    if (esActualizar())
+        co_await actualizarEnServidor_(std::move(registro));
+    else
+        co_await crearEnServidor_(std::move(registro), *telefono);
+}
+
+void AgregarClienteController::avisarFallaGuardado_(const ErrorHttp& error) {
+    AppSnackbar::banner(QStringLiteral("Error"),
+                        textoCuerpoODescripcion(error, QStringLiteral("Error de red")));
+}
+
+QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QString telefono) {
+    QPointer<AgregarClienteController> yo(this);
+    guardando = true;
+    try {
+        const QString clave = crearIdempotencyKey(registro, ahora().toMSecsSinceEpoch());
+        auto peticion = api_.crearCliente(registro, clave);
+        Cliente creado = co_await std::move(peticion);
+        if (yo && retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
+            // El servidor no dijo el id: se busca por nombre y teléfono.
+            auto lectura = api_.obtenerClientes(false);
+            const QList<Cliente> todos = co_await std::move(lectura);
+            for (const Cliente& c : todos) {
+                if (c.nombreCliente.trimmed().toUpper() == registro.nombreCliente &&
+                    c.telefonoCliente.trimmed() == telefono) {
+                    creado = c;
+                    break;
+                }
+            }
+        }
+        if (!yo || yo->cerrado()) co_return;
+        limpiarFormulario();
+        AppSnackbar::banner(QStringLiteral("OK"),
+                            QStringLiteral("Cliente creado por id: ") +
+                                (creado.idCliente ? QString::number(*creado.idCliente) : QString()));
+        if (retornarCliente)
+            salir(AppNav::OpcionesFallback{QVariant::fromValue(creado), QStringLiteral("/"), true});
+        else
+            irARaiz();
+    } catch (const ErrorHttp& e) {
+        if (yo) avisarFallaGuardado_(e);
+    } catch (const std::exception& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+    if (yo) guardando = false;
+}
+
+QCoro::Task<> AgregarClienteController::actualizarEnServidor_(Cliente registro) {
+    QPointer<AgregarClienteController> yo(this);
+    guardando = true;
+    try {
+        auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
+        co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        clienteOriginal = registro;
+        creditoOriginal = registro.creditoCliente;
+        creditoAutorizado = registro.creditoCliente;
+        AppSnackbar::banner(QStringLiteral("Listo"), QStringLiteral("Cliente actualizado correctamente"));
+        salir(AppNav::OpcionesFallback{QVariant(true), QString(), false});
+    } catch (const ErrorHttp& e) {
+        if (yo) avisarFallaGuardado_(e);
+    } catch (const std::exception& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+    if (yo) guardando = false;
+}
+
+void AgregarClienteController::limpiarFormulario() {
+    for (TextoEditable* t : {&nombreCtrl, &aliasCtrl, &nombreFacturacionCtrl, &direccionCtrl, &telefonoCtrl,
+                             &rfcCtrl, &codigoPostalCtrl, &emailCtrl})
+        t->ponerTexto(QString());
+    nomenclatura = QString();
+    regimenSeleccionado = QString();
+    usoCfdiSeleccionado = QString();
+    notasActivasCtrl.ponerTexto(QStringLiteral("0"));
+    deudaCtrl.ponerTexto(QStringLiteral("0"));
+    creditoCtrl.ponerTexto(QStringLiteral("0"));
+    creditoOriginal = 0;
+    creditoAutorizado.reset();
+    resultadoSat = std::nullopt;
+    enviarFactura = false;
+    enviarCotizacion = false;
+    enviarVenta = false;
+}
+
+QCoro::Task<> AgregarClienteController::abrirWhatsAppCliente() {
+    co_await abrirWhatsAppConTelefonoPais(paisTelefono.value(), telefonoCtrl.texto());
+}
+
+// --- Datos fiscales ---
+
+void AgregarClienteController::sincronizarRfcPublicoGeneral_() {
+    const bool publico = rfcCtrl.texto().trimmed().toUpper() == kRfcPublicoGeneral;
+    if (publico) {
+        if (regimenSeleccionado.value() != kRegimenPublicoGeneral)
+            regimenSeleccionado = kRegimenPublicoGeneral;
+        if (usoCfdiSeleccionado.value() != kUsoPublicoGeneral) usoCfdiSeleccionado = kUsoPublicoGeneral;
+    }
+    if (esPublicoGeneral.value() != publico) esPublicoGeneral = publico;
+}
+
+void AgregarClienteController::precargarPublicoGeneral() {
+    nombreFacturacionCtrl.ponerTexto(QStringLiteral("PUBLICO EN GENERAL"));
+    if (aliasCtrl.texto().trimmed().isEmpty()) aliasCtrl.ponerTexto(QStringLiteral("PUBLICO GENERAL"));
+    rfcCtrl.ponerTexto(kRfcPublicoGeneral);
+    regimenSeleccionado = kRegimenPublicoGeneral;
+    usoCfdiSeleccionado = kUsoPublicoGeneral;
+    AppSnackbar::banner(
+        QStringLiteral(u"Público en general"),
+        QStringLiteral(u"Régimen 616 y uso S01 quedan fijos; al facturar se usa el C.P. del lugar "
+                       u"de expedición de la empresa."));
+    lanzar(verificarDatosFacturacionSat(), kOrigenAgregarCliente);
+}
+
+QCoro::Task<> AgregarClienteController::verificarDatosFacturacionSat() {
+    QPointer<AgregarClienteController> yo(this);
+    const QString rfc = rfcCtrl.texto().trimmed().toUpper();
+    if (rfc.isEmpty() && nombreFacturacionCtrl.texto().trimmed().isEmpty() &&
+        regimenSeleccionado.value().trimmed().isEmpty() && codigoPostalCtrl.texto().trimmed().isEmpty() &&
+        usoCfdiSeleccionado.value().trimmed().isEmpty()) {
+        resultadoSat = std::nullopt;
+        co_return;
+    }
+    verificandoSat = true;
+    DatosChequeoRfc d;
+    d.codigoPostalFiscal = codigoPostalCtrl.texto();
+    d.emailCliente = emailCtrl.texto();
+    d.enviarCotizacionEmail = enviarCotizacion.value();
+    d.enviarFacturaEmail = enviarFactura.value();
+    d.enviarVentaEmail = enviarVenta.value();
+    d.idCliente = idClienteEdicion.value();
+    d.nombreFacturacion = nombreFacturacionCtrl.texto();
+    d.regimenFiscalCliente = regimenSeleccionado.value();
+    if (!rfc.isEmpty()) d.rfc = rfc;
+    d.usoCfdiCliente = usoCfdiSeleccionado.value();
+    try {
+        auto peticion = api_.verificarRfcCompliance(std::move(d));
+        const ResultadoChequeoRfcCliente r = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) {
+            resultadoSat = r;
+            if (clienteOriginal && !r.rfc.isEmpty())
+                clienteOriginal = clienteOriginal->copyWith(Cliente::Cambios{.severidadListaSat = r.severidad,
+                                                                             .tipoListaSat = r.tipoLista,
+                                                                             .mensajeListaSat = r.mensaje});
+        }
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) {
+            resultadoSat = std::nullopt;
+            AppSnackbar::banner(QStringLiteral(u"Validación SAT"), mensajeUsuarioDesdeDio(e),
+                                abajoAgregarCliente());
+        }
+    } catch (...) {
+        if (yo && !yo->cerrado()) resultadoSat = std::nullopt;
+    }
+    if (yo) verificandoSat = false;
+}
+
+void AgregarClienteController::aplicarDatosConstancia_(const DatosConstanciaFiscal& d) {
+    nombreFacturacionCtrl.ponerTexto(d.nombre);
+    rfcCtrl.ponerTexto(d.rfc);
+    if (!d.codigoPostalFiscal.trimmed().isEmpty()) codigoPostalCtrl.ponerTexto(d.codigoPostalFiscal);
+    if (!d.regimenFiscal.trimmed().isEmpty()) regimenSeleccionado = d.regimenFiscal;
+    if (!d.email.trimmed().isEmpty()) emailCtrl.ponerTexto(d.email);
+    if (usoCfdiSeleccionado.value().trimmed().isEmpty() && !d.usoCfdiSugerido.trimmed().isEmpty())
+        usoCfdiSeleccionado = d.usoCfdiSugerido;
+}
+
+QCoro::Task<> AgregarClienteController::importarDesdeConstanciaFiscal() {
+    QPointer<AgregarClienteController> yo(this);
+    const QString titulo = QStringLiteral("Constancia fiscal");
+    QStringList rutas;
+    try {
+        auto eleccion = PlataformaArchivos::actual().elegirArchivos({QStringLiteral("pdf")}, false);
+        rutas = co_await std::move(eleccion);
+    } catch (...) {
+        co_return;
+    }
+    if (!yo || yo->cerrado() || rutas.isEmpty() || rutas.first().isEmpty()) co_return;
+    QFile archivo(rutas.first());
+    QByteArray bytes;
+    if (archivo.open(QIODevice::ReadOnly)) bytes = archivo.readAll();
+    if (bytes.isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo leer el archivo PDF"), abajoAgregarCliente());
+        co_return;
+    }
+    importandoConstancia = true;
+    try {
+        auto peticion = api_.parsearConstanciaFiscal(bytes, QFileInfo(rutas.first()).fileName());
+        const DatosConstanciaFiscal datos = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) {
+            aplicarDatosConstancia_(datos);
+            co_await verificarDatosFacturacionSat();
+        }
+        if (yo && !yo->cerrado()) {
+            QString sufijo;
+            if (const auto& r = resultadoSat.value()) {
+                if (r->bloqueaEfos())
+                    sufijo = QStringLiteral(u" · EFOS: bloqueado");
+                else if (!r->faltantes.isEmpty())
+                    sufijo = QStringLiteral(u" · Revisar datos CFDI");
+                else
+                    sufijo = QStringLiteral(u" · SAT OK");
+            }
+            AppSnackbar::banner(titulo, QStringLiteral("Datos cargados: ") + datos.rfc + sufijo,
+                                abajoAgregarCliente(4));
+        }
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoAgregarCliente(4));
+    } catch (...) {
+        if (yo)
+            AppSnackbar::banner(titulo, QStringLiteral("No se pudo procesar el PDF"), abajoAgregarCliente());
+    }
+    if (yo) importandoConstancia = false;
+}
+
+// --- Crédito ---
+
+double AgregarClienteController::parseCredito() const {
+    // Con el lector de montos: "1,500" es mil quinientos y "1,5" uno y medio.
+    return parsearMontoCapturado(creditoCtrl.texto().trimmed()).value_or(0);
+}
+
+bool AgregarClienteController::creditoCambia(double a, double b) {
+    return std::abs(a - b) > kToleranciaCredito;
+}
+
+bool AgregarClienteController::creditoQuedaAutorizado(double valor) const {
+    return creditoAutorizado && !creditoCambia(*creditoAutorizado, valor);
+}
+
+QCoro::Task<double> AgregarClienteController::creditoParaGuardar_() {
+    QPointer<AgregarClienteController> yo(this);
+    const double valor = parseCredito();
+    if (!creditoCambia(valor, creditoOriginal)) co_return valor;
+    const bool admin = co_await usuarioActualEsAdministrador();
+    if (admin || !yo) co_return valor;
+    if (creditoQuedaAutorizado(valor)) co_return valor;
+    AppSnackbar::banner(
+        QStringLiteral(u"Crédito"),
+        QStringLiteral(u"El cambio de crédito requiere autorización WhatsApp. Usa el icono de llave "
+                       u"junto al campo; el resto de datos sí se guardará."));
+    creditoCtrl.ponerTexto(json::numeroComoTexto(creditoOriginal));
+    co_return creditoOriginal;
+}
+
+QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
+    QPointer<AgregarClienteController> yo(this);
+    const double valor = parseCredito();
+    if (!creditoCambia(valor, creditoOriginal) && esActualizar()) {
+        AppSnackbar::banner(QStringLiteral(u"Crédito"),
+                            QStringLiteral(u"No hay cambio respecto al crédito actual"));
+        co_return;
+    }
+    QString nombre = aliasCtrl.texto().trimmed();
+    if (nombre.isEmpty()) nombre = nombreCtrl.texto().trimmed();
+    if (nombre.isEmpty()) nombre = QStringLiteral("cliente");
+    const QString referencia =
+        esActualizar() ? QStringLiteral("#%1").arg(*idClienteEdicion.value()) : QStringLiteral("nuevo");
+    const QString detalle = referencia + u' ' + nombre + QStringLiteral(": ") +
+                            formatoMoneda(creditoOriginal) + QStringLiteral(u" → ") + formatoMoneda(valor);
+    const QString explicacion =
+        QStringLiteral(
+            u"Solo el administrador puede cambiar el crédito sin PIN. Como usuario normal necesitas un PIN "
+            u"que se envía por WhatsApp al admin (") +
+        ServicioAutorizacionPin::digitosAdministrador() +
+        QStringLiteral(
+            u"); él te lo compartirá. Si el PIN es válido, el crédito se actualiza automáticamente.");
+    const QStringList parametros{QStringLiteral(u"Cambio de crédito cliente"), detalle};
+    const bool autorizado = co_await autorizarConPinSiNoEsAdmin(
+        parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);
+    if (!autorizado || !yo || yo->cerrado()) co_return;
+    creditoAutorizado = valor;
+    if (!esActualizar()) {
+        AppSnackbar::banner(QStringLiteral(u"Crédito autorizado"),
+                            QStringLiteral(u"Al guardar el cliente se aplicará el crédito ") +
+                                formatoMoneda(valor));
+        co_return;
+    }
+    co_await actualizarCreditoEnServidor_(valor);
+}
+
+QCoro::Task<> AgregarClienteController::actualizarCreditoEnServidor_(double credito) {
+    QPointer<AgregarClienteController> yo(this);
+    guardando = true;
+    try {
+        const Cliente registro = (clienteOriginal ? *clienteOriginal : Cliente{})
+                                     .copyWith(Cliente::Cambios{.creditoCliente = credito});
+        auto peticion = api_.actualizarCliente(*idClienteEdicion.value(), registro);
+        co_await std::move(peticion);
+        if (yo && !yo->cerrado()) {
+            clienteOriginal = registro;
+            creditoOriginal = credito;
+            creditoAutorizado = credito;
+            creditoCtrl.ponerTexto(json::numeroComoTexto(credito));
+            AppSnackbar::banner(QStringLiteral("Listo"),
+                                QStringLiteral(u"Crédito actualizado a ") + formatoMoneda(credito));
+        }
+    } catch (const ErrorHttp& e) {
+        if (yo) avisarFallaGuardado_(e);
+    } catch (const std::exception& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+    if (yo) guardando = false;
+}
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class EliminarClienteBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ListarClientesBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,302 @@
+#include "modulos/clientes/listar_clientes/listar_clientes_controller.h"
+
+#include "core/contact/abrir_llamada.h"
+#include "core/contact/abrir_whatsapp.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
+#include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
+#include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
+#include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
+#include "services/api_ventas_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenListarClientes = QStringLiteral("ListarClientes");
+const QString kTituloErrorListarClientes = QStringLiteral("Error");
+
+QCoro::Task<> abrirYEsperarListaClientes(QString ruta, QVariant argumentos) {
+    if (auto* nav = Navegador::actual()) {
+        auto espera = nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+        co_await std::move(espera);
+    }
+}
+
+} // namespace
+
+ListarClientesController::ListarClientesController(OpcionesListarClientes opciones)
+    : abrirRutaYEsperar(abrirYEsperarListaClientes)
+    , abrirRuta([](QString ruta, QVariant argumentos) {
+        if (auto* nav = Navegador::actual()) nav->irA(ruta, argumentos);
+    })
+    , pedirPeriodo(mostrarDialogoRangoFechasReporte)
+    , contextoDialogos([] { return ventanaParaOverlay(); })
+    , api_(buscar<ApiClienteService>())
+    , apiCrm_(buscarSiExiste<ApiCrmService>())
+    , apiVentas_(buscarSiExiste<ApiVentasService>())
+    , opciones_(opciones)
+    , temporizadorBusqueda_(new QTimer(this)) {
+    temporizadorBusqueda_->setSingleShot(true);
+    temporizadorBusqueda_->setInterval(kEsperaBusquedaMs);
+    connect(temporizadorBusqueda_, &QTimer::timeout, this, [this] {
+        pagina = 1;
+        recargar_();
+    });
+}
+
+ListarClientesController::~ListarClientesController() = default;
+
+void ListarClientesController::onInit() {
+    Controlador::onInit();
+    connect(&busquedaController, &TextoEditable::textoCambiado, this, [this] { alCambiarTextoBusqueda_(); });
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListarClientesController> yo(this);
+        // La página, el tamaño y la búsqueda se quedan: solo cambia de quién son los clientes.
+        empresa->ponerPaso(PasoEmpresa::listarClientes, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->listarClientes();
+        });
+    }
+    if (opciones_.cargarAlIniciar) recargar_();
+}
+
+void ListarClientesController::onClose() {
+    temporizadorBusqueda_->stop();
+    busquedaController.disconnect(this);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::listarClientes);
+}
+
+bool ListarClientesController::busquedaPendiente() const {
+    return temporizadorBusqueda_->isActive();
+}
+
+void ListarClientesController::recargar_() {
+    lanzar(listarClientes(), kOrigenListarClientes);
+}
+
+QCoro::Task<> ListarClientesController::listarClientes() {
+    QPointer<ListarClientesController> yo(this);
+    const quint64 carga = ++cargaVigente_;
+    ++ocupados_;
+    cargando = true;
+    std::optional<ClientesListadoPaginado> leido;
+    std::optional<QString> falla;
+    try {
+        auto peticion = api_.obtenerClientesPaginado(ConsultaClientesPaginado{
+            .pagina = pagina.value(), .limite = porPagina.value(), .q = busqueda.value()});
+        leido = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        falla = textoCuerpoODescripcion(e, QStringLiteral("Error de Red"));
+    } catch (...) {
+        falla = QStringLiteral("No se pudo cargar la lista de clientes");
+    }
+    if (!yo || yo->cerrado()) co_return;
+    cargando = --ocupados_ > 0;
+    // Las cargas pueden cruzarse (una búsqueda que dispara mientras corre un refresco): la
+    // respuesta de una carga ya superada no pisa lo que pidió la más nueva.
+    if (carga != cargaVigente_) co_return;
+    if (!leido) {
+        if (falla) AppSnackbar::banner(kTituloErrorListarClientes, *falla);
+        co_return;
+    }
+    clientes = std::move(leido->items);
+    total = leido->total;
+    totalPaginas = leido->totalPaginas;
+    if (pagina.value() > leido->totalPaginas) pagina = int(std::max<qint64>(1, leido->totalPaginas));
+}
+
+void ListarClientesController::alCambiarTextoBusqueda_() {
+    const QString texto = busquedaController.texto();
+    if (texto == busqueda.value()) return;
+    busqueda = texto;
+    temporizadorBusqueda_->start();
+}
+
+void ListarClientesController::limpiarBusqueda() {
+    temporizadorBusqueda_->stop();
+    // Vaciar el campo no debe programar otra búsqueda: el texto ya coincide.
+    busqueda = QString();
+    busquedaController.ponerTexto(QString());
+    pagina = 1;
+    recargar_();
+}
+
+void ListarClientesController::cambiarPorPagina(int n) {
+    if (n == porPagina.value()) return;
+    porPagina = n;
+    pagina = 1;
+    recargar_();
+}
+
+void ListarClientesController::paginaSiguiente() {
+    if (pagina.value() >= totalPaginas.value()) return;
+    pagina = pagina.value() + 1;
+    recargar_();
+}
+
+void ListarClientesController::paginaAnterior() {
+    if (pagina.value() <= 1) return;
+    pagina = pagina.value() - 1;
+    recargar_();
+}
+
+QCoro::Task<> ListarClientesController::irAAgregarCliente() {
+    QPointer<ListarClientesController> yo(this);
+    co_await abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
+    if (yo && !yo->cerrado()) co_await listarClientes();
+}
+
+void ListarClientesController::irAExpedienteCrm(const Cliente& cliente) {
+    if (!cliente.idCliente || *cliente.idCliente < 1) {
+        AppSnackbar::banner(QStringLiteral("CRM"), QStringLiteral("Cliente sin id"));
+        return;
+    }
+    abrirRuta(QStringLiteral("/crm-expediente"),
+              QVariantMap{{QStringLiteral("idCliente"), *cliente.idCliente}});
+}
+
+QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente) {
+    if (!cliente.idCliente) {
+        AppSnackbar::banner(QStringLiteral("Cliente"), QStringLiteral("Este registro no tiene un id"));
+        co_return;
+    }
+    QPointer<ListarClientesController> yo(this);
+    std::optional<Cliente> fresco;
+    try {
+        auto peticion = api_.obtenerClientePorId(*cliente.idCliente);
+        fresco = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(kTituloErrorListarClientes,
+                            textoCuerpoODescripcion(e, QStringLiteral("Error de RED")));
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(kTituloErrorListarClientes, QString::fromUtf8(e.what()));
+    }
+    if (!fresco || !yo || yo->cerrado()) co_return;
+    co_await abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
+    if (yo && !yo->cerrado()) co_await listarClientes();
+}
+
+QCoro::Task<> ListarClientesController::abrirWhatsAppCliente(Cliente cliente) {
+    co_await abrirWhatsAppConTelefono(cliente.telefonoCliente);
+}
+
+QCoro::Task<> ListarClientesController::abrirLlamadaCliente(Cliente cliente) {
+    co_await abrirLlamadaConTelefono(cliente.telefonoCliente);
+}
+
+void ListarClientesController::irACobranzaAbonos(const Cliente& cliente) {
+    if (!cliente.idCliente || *cliente.idCliente < 1) {
+        AppSnackbar::banner(QStringLiteral("Cobranza"), QStringLiteral("Cliente sin id"));
+        return;
+    }
+    if (cliente.deudaCliente <= 0) {
+        AppSnackbar::banner(QStringLiteral("Cobranza"), QStringLiteral("Este cliente no tiene deuda"));
+        return;
+    }
+    abrirRuta(QStringLiteral("/cobranza/abonar"),
+              QVariantMap{{QStringLiteral("idCliente"), *cliente.idCliente}});
+}
+
+QWidget* ListarClientesController::iniciarDocumento_(const Cliente& cliente, const QString& titulo,
+                                                     bool hayServicio) {
+    if (!cliente.idCliente || *cliente.idCliente < 1) {
+        AppSnackbar::banner(titulo, QStringLiteral("Cliente sin id"));
+        return nullptr;
+    }
+    if (generandoPdf.value()) return nullptr;
+    if (!hayServicio) {
+        AppSnackbar::banner(titulo, QStringLiteral("Servicio de PDF no disponible"));
+        return nullptr;
+    }
+    return contextoDialogos ? contextoDialogos() : nullptr;
+}
+
+QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) {
+    const QString titulo = QStringLiteral("Estado de cuenta");
+    QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
+    if (!contexto) co_return;
+    QPointer<ListarClientesController> yo(this);
+    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    if (!rango || !yo || yo->cerrado()) co_return;
+    generandoPdf = true;
+    try {
+        const RangoFechasReporte r = *rango;
+        auto generacion = generarEstadoCuentaConProgreso(buscar<PdfEstadoCuentaClienteService>(), cliente,
+                                                         r.desdeIso(), r.desde(), r.hasta(), r.hastaIso());
+        co_await std::move(generacion);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) generandoPdf = false;
+}
+
+QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cliente) {
+    const QString titulo = QStringLiteral("Historial pagos");
+    QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
+    if (!contexto) co_return;
+    QPointer<ListarClientesController> yo(this);
+    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    if (!rango || !yo || yo->cerrado()) co_return;
+    generandoPdf = true;
+    const qint64 id = *cliente.idCliente;
+    try {
+        auto tarea = [api = &api_, cliente, id, r = *rango]() -> QCoro::Task<> {
+            // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
+            try {
+                auto archivo = api->archivarSaldadosCintaCxc(
+                    id, crearIdempotencyKeySeguro(QStringLiteral("archivar-lista"), QString::number(id)));
+                co_await std::move(archivo);
+            } catch (const ErrorHttp& e) {
+                if (e.estadoHttp() != 400) throw;
+            }
+            auto lecturaArchivados = api->listarArchivadosCintaCxc(id, r.desdeIso(), r.hastaIso());
+            const QList<MovimientoCintaArchivado> archivados = co_await std::move(lecturaArchivados);
+            auto lecturaAbonos = buscar<ApiVentasService>().listarAbonosPeriodo(FiltrosAbonosPeriodo{
+                .fechaInicio = r.desdeIso(), .fechaFin = r.hastaIso(), .idCliente = id, .soloActivos = true});
+            const QList<VentaAbonoHistorial> abonos = co_await std::move(lecturaAbonos);
+            // Los pagos que siguen en la cinta, página tras página: una sola página de 300
+            // dejaría incompleto un periodo largo.
+            auto lecturaPagos = pagosCintaDelPeriodo(*api, id, r.desdeIso(), r.hastaIso());
+            const QList<MovimientoCintaHistorial> pagos = co_await std::move(lecturaPagos);
+            const QList<MovimientoCintaArchivado> lineas = unirArchivadosYPagosCinta(archivados, pagos);
+            if (lineas.isEmpty() && abonos.isEmpty()) {
+                AppSnackbar::banner(QStringLiteral("Historial pagos"),
+                                    QStringLiteral("Sin movimientos ni abonos en ese periodo"));
+                co_return;
+            }
+            OpcionesHistorialCintaPdf op;
+            op.abonosVentas = abonos;
+            op.fechaDesde = r.desde();
+            op.fechaHasta = r.hasta();
+            co_await buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+                id, lineas, cliente.nombreParaIdentificar(), op);
+        };
+        auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
+        co_await std::move(conOverlay);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) generandoPdf = false;
+}
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class MenuPrincipalClientesBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
