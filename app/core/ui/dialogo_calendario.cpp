@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -13,12 +14,19 @@
 namespace nuvra {
 
 QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate minimo, QDate maximo,
-                                                     QDate inicial, QString nombre) {
+                                                     QDate inicial, QString nombre, QString ayuda) {
     QWidget* ventana = contexto ? contexto->window() : nullptr;
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTarjeta(ventana, 360);
     d->setObjectName(nombre);
     QPointer<DialogoTarjeta> dp = d;
+    if (!ayuda.isEmpty()) {
+        auto* texto = new QLabel(ayuda);
+        texto->setObjectName(QStringLiteral("ayudaCalendario"));
+        texto->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
+        texto->setWordWrap(true);
+        d->columna()->addWidget(texto);
+    }
     auto* calendario = new QCalendarWidget;
     calendario->setObjectName(QStringLiteral("calendarioReporte"));
     calendario->setLocale(QLocale(QStringLiteral("es_MX")));

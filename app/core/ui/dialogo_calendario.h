@@ -10,8 +10,9 @@ class QWidget;
 namespace nuvra {
 
 // El calendario para elegir un día entre `minimo` y `maximo`, abierto en `inicial`, sobre la
-// ventana de `contexto`. Da el día elegido, o nada si se cancela o se toca fuera.
+// ventana de `contexto`. Da el día elegido, o nada si se cancela o se toca fuera. `ayuda`,
+// si no está vacía, va arriba del calendario.
 QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate minimo, QDate maximo,
-                                                     QDate inicial, QString nombre);
+                                                     QDate inicial, QString nombre, QString ayuda = {});
 
 } // namespace nuvra
