@@ -48,7 +48,8 @@ public:
 
     // Muestra el diálogo y espera su resultado.
     template <class T> static QCoro::Task<std::optional<T>> esperar(DialogoAdaptableAhorro* dialogo) {
-        const std::any r = co_await DialogoKit::abrirYEsperar(dialogo);
+        auto espera = DialogoKit::abrirYEsperar(dialogo);
+        const std::any r = co_await std::move(espera);
         co_return leer<T>(r);
     }
     template <class T> static std::optional<T> leer(const std::any& r) {

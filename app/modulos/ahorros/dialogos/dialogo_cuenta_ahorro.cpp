@@ -285,7 +285,8 @@ QCoro::Task<std::optional<Json>> DialogoCuentaAhorro::mostrar(QWidget* contexto,
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoCuentaAhorro(ventana, anchoParaDialogoAhorro(ventana), cuenta ? &*cuenta : nullptr);
-    const auto r = co_await esperar<DatosCuentaAhorro>(d);
+    auto espera = esperar<DatosCuentaAhorro>(d);
+    const auto r = co_await std::move(espera);
     if (!r) co_return std::nullopt;
     co_return r->mapa;
 }

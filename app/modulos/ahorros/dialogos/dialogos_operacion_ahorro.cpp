@@ -182,8 +182,9 @@ QCoro::Task<std::optional<DatosOperacionAhorro>> DialogoOperacionAhorro::mostrar
                                                                                  Datos datos) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    co_return co_await esperar<DatosOperacionAhorro>(
-        new DialogoOperacionAhorro(ventana, anchoParaDialogoAhorro(ventana), std::move(datos)));
+    auto* dialogo = new DialogoOperacionAhorro(ventana, anchoParaDialogoAhorro(ventana), std::move(datos));
+    auto espera = esperar<DatosOperacionAhorro>(dialogo);
+    co_return co_await std::move(espera);
 }
 
 // --- Pagar una deuda ---
@@ -227,8 +228,10 @@ QCoro::Task<std::optional<DatosPagoDeudaAhorro>>
 DialogoPagarDeudaAhorro::mostrar(QWidget* contexto, QString nombre, TitularCxp titular, double saldo) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    co_return co_await esperar<DatosPagoDeudaAhorro>(
-        new DialogoPagarDeudaAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre, titular, saldo));
+    auto* dialogo =
+        new DialogoPagarDeudaAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre, titular, saldo);
+    auto espera = esperar<DatosPagoDeudaAhorro>(dialogo);
+    co_return co_await std::move(espera);
 }
 
 // --- Rendimiento ---
@@ -260,8 +263,9 @@ QCoro::Task<std::optional<DatosRendimientoAhorro>> DialogoRendimientoAhorro::mos
                                                                                      QString nombre) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    co_return co_await esperar<DatosRendimientoAhorro>(
-        new DialogoRendimientoAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre));
+    auto* dialogo = new DialogoRendimientoAhorro(ventana, anchoParaDialogoAhorro(ventana), nombre);
+    auto espera = esperar<DatosRendimientoAhorro>(dialogo);
+    co_return co_await std::move(espera);
 }
 
 // --- Transferencia ---
@@ -313,8 +317,10 @@ DialogoTransferirAhorro::mostrar(QWidget* contexto, QList<QPair<qint64, QString>
                                  double saldo) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    co_return co_await esperar<DatosTransferenciaAhorro>(
-        new DialogoTransferirAhorro(ventana, anchoParaDialogoAhorro(ventana), destinos, nombre, saldo));
+    auto* dialogo =
+        new DialogoTransferirAhorro(ventana, anchoParaDialogoAhorro(ventana), destinos, nombre, saldo);
+    auto espera = esperar<DatosTransferenciaAhorro>(dialogo);
+    co_return co_await std::move(espera);
 }
 
 } // namespace nuvra

@@ -107,8 +107,10 @@ QCoro::Task<std::optional<DatosAbonoDeuda>> DialogoAbonarDeuda::mostrar(QWidget*
                                                                         std::optional<QString> grupoInicial) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    co_return co_await esperar<DatosAbonoDeuda>(new DialogoAbonarDeuda(
-        ventana, anchoParaDialogoAhorro(ventana), nombreTitular, saldo, grupos, grupoInicial));
+    auto* dialogo = new DialogoAbonarDeuda(ventana, anchoParaDialogoAhorro(ventana), nombreTitular, saldo,
+                                           grupos, grupoInicial);
+    auto espera = esperar<DatosAbonoDeuda>(dialogo);
+    co_return co_await std::move(espera);
 }
 
 } // namespace nuvra

@@ -1,5 +1,6 @@
 #include "modulos/deudas/dialogos/dialogo_elegir_titular.h"
 
+#include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/ventana_overlay.h"
@@ -9,16 +10,58 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace nuvra {
 
 namespace {
+
 constexpr int kLadoSelectorTitular = 420;
-}
+
+// Cada opción: el nombre como título y, debajo, el texto secundario en gris.
+class DelegadoOpcionTitular : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        const bool dos = !i.data(ModeloOpcionesTitular::rolSecundario).toString().trimmed().isEmpty();
+        const int linea = op.fontMetrics.height();
+        return {op.rect.width(), 16 + linea + (dos ? linea + 2 : 0)};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        const auto& c = AppTheme::actual().colores;
+        p->save();
+        if (op.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+            p->fillRect(op.rect,
+                        op.state & QStyle::State_Selected ? c.primaryContainer : c.surfaceContainerHigh);
+        const QRect r = op.rect.adjusted(12, 8, -12, -8);
+        QFont titulo = op.font;
+        titulo.setWeight(QFont::DemiBold);
+        p->setFont(titulo);
+        p->setPen(c.onSurface);
+        const QFontMetrics mt(titulo);
+        const QString nombre = i.data(Qt::ToolTipRole).toString();
+        p->drawText(QRect(r.left(), r.top(), r.width(), mt.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mt.elidedText(nombre, Qt::ElideRight, r.width()));
+        const QString segundo = i.data(ModeloOpcionesTitular::rolSecundario).toString();
+        if (!segundo.trimmed().isEmpty()) {
+            p->setFont(op.font);
+            p->setPen(c.onSurfaceVariant);
+            p->drawText(QRect(r.left(), r.top() + mt.height() + 2, r.width(), op.fontMetrics.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        op.fontMetrics.elidedText(segundo, Qt::ElideRight, r.width()));
+        }
+        p->restore();
+    }
+};
+
+} // namespace
 
 QVariant ModeloOpcionesTitular::dato(const OpcionTitular& o, int rol) const {
     switch (rol) {
@@ -90,7 +133,8 @@ DialogoElegirTitular::DialogoElegirTitular(QWidget* ventana, const QString& titu
         auto* filaNuevo = new QHBoxLayout;
         filaNuevo->setSpacing(4);
         filaNuevo->addWidget(icono);
-        filaNuevo->addWidget(nuevo_, 1);
+        filaNuevo->addWidget(nuevo_);
+        filaNuevo->addStretch(1);
         col->addLayout(filaNuevo);
         connect(nuevo_, &QPushButton::clicked, this, [this] { cerrarCon(qint64(-1)); });
     }
@@ -104,6 +148,8 @@ DialogoElegirTitular::DialogoElegirTitular(QWidget* ventana, const QString& titu
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("opciones"));
     lista_->setModel(filtro_);
+    lista_->setItemDelegate(new DelegadoOpcionTitular(lista_));
+    lista_->setMouseTracking(true);
     lista_->setUniformItemSizes(false);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -170,8 +216,9 @@ QCoro::Task<std::optional<qint64>> DialogoElegirTitular::mostrar(QWidget* contex
                                                                  std::optional<QString> textoNuevo) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    const std::any r = co_await DialogoKit::abrirYEsperar(
-        new DialogoElegirTitular(ventana, titulo, std::move(opciones), std::move(textoNuevo)));
+    auto* dialogo = new DialogoElegirTitular(ventana, titulo, std::move(opciones), std::move(textoNuevo));
+    auto espera = DialogoKit::abrirYEsperar(dialogo);
+    const std::any r = co_await std::move(espera);
     if (const auto* id = std::any_cast<qint64>(&r)) co_return *id;
     co_return std::nullopt;
 }
