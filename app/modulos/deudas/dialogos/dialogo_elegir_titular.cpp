@@ -31,7 +31,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const bool dos = !i.data(ModeloOpcionesTitular::rolSecundario).toString().trimmed().isEmpty();
         const int linea = op.fontMetrics.height();
-        return {op.rect.width(), 16 + linea + (dos ? linea + 2 : 0)};
+        return {0, 16 + linea + (dos ? linea + 2 : 0)};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
@@ -150,6 +150,7 @@ DialogoElegirTitular::DialogoElegirTitular(QWidget* ventana, const QString& titu
     lista_->setModel(filtro_);
     lista_->setItemDelegate(new DelegadoOpcionTitular(lista_));
     lista_->setMouseTracking(true);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setUniformItemSizes(false);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);

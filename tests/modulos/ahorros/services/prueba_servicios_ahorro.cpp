@@ -1,3 +1,4 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
@@ -32,22 +33,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-// Anota lo abierto (la copia que hace el visor) sin abrir nada.
-class ArchivosPdfAhorro : public PlataformaArchivos {
-public:
-    QStringList abiertos;
-    QCoro::Task<> compartir(QList<ArchivoCompartir>, QString, QString) override { co_return; }
-    QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString) override {
-        abiertos << ruta;
-        co_return ResultadoAbrirArchivo{};
-    }
-    bool abrirUrl(const QUrl&) override { return false; }
-    QCoro::Task<QStringList> elegirArchivos(QStringList, bool) override { co_return QStringList{}; }
-    QCoro::Task<std::optional<QString>> guardarArchivo(QString, QString, QStringList, QByteArray) override {
-        co_return std::nullopt;
-    }
-};
 
 // La bandeja de la prueba: anota lo que se mostró y puede «tocarlo».
 class NotificadorPrueba : public NotificadorLocal {
@@ -88,7 +73,7 @@ class PruebaServiciosAhorro : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     std::shared_ptr<RelojFalso> reloj_;
-    std::shared_ptr<ArchivosPdfAhorro> archivos_;
+    std::shared_ptr<PlataformaArchivosFalsa> archivos_;
     std::shared_ptr<NotificadorPrueba> notificador_;
     std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
 
@@ -106,7 +91,7 @@ private Q_SLOTS:
     void init() {
         prefs_ = montarBackend();
         reloj_ = instalarRelojFalso(QDateTime(QDate(2026, 3, 5), QTime(8, 2)));
-        archivos_ = std::make_shared<ArchivosPdfAhorro>();
+        archivos_ = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(archivos_);
         notificador_ = std::make_shared<NotificadorPrueba>();
         servicio<ApiAhorrosService>();
