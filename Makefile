@@ -16,7 +16,8 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_busqueda_venta bench_historial bench_impresion bench_factura bench_cinta_pantalla bench_reporte_conciliacion bench_sugerencias bench_cobranza_salidas \
          bench_compatibles \
          bench_arbol_etiquetas \
-         bench_clientes
+         bench_clientes \
+         bench_ahorros_pdf
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/platform/notificador_local.h"
 #include "core/impresion/bluetooth_ticket_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
@@ -31,11 +32,13 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/almacen_seguro.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/services/ahorros_notificaciones_service.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/deudas/services/deudas_notificaciones_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 #include "modulos/ventas/pdf/share_ticket_service.h"
@@ -207,12 +210,14 @@ void InitialBinding::dependencies() {
     r.crear<ApiCuentasCxpService>();
     // 45 ApiArticuloLinkService
     r.crear<ApiArticuloLinkService>();
-    // 46 DeudasNotificacionesService
+    // 46 DeudasNotificacionesService: con el notificador local que comparten todos los avisos.
+    r.crear<DeudasNotificacionesService>(NotificadorLocal::actual()).iniciar();
     // 47 ApiAhorrosService
     r.crear<ApiAhorrosService>();
     // 48 ApiEtiquetasCableService
     r.crear<ApiEtiquetasCableService>();
     // 49 AhorrosNotificacionesService
+    r.crear<AhorrosNotificacionesService>(NotificadorLocal::actual()).iniciar();
     // 50 ApiLicenciaService             51 ApiGarantiaComposturaService
     r.crear<ApiLicenciaService>();
     r.crear<ApiGarantiaComposturaService>();

@@ -68,9 +68,9 @@ struct RenglonMovimiento {
 
 // El archivo de comprobante que se sube con una operación.
 struct ComprobanteArchivo {
-    QByteArray datos;
+    QByteArray bytes;
     QString nombre;
-    QString tipoMime;
+    QString mimeType;
 };
 
 struct CuentaAhorro {

@@ -15,13 +15,13 @@ void agregarComprobante(FormularioMultiparte& f, const ComprobanteArchivo& c) {
     static const QRegularExpression tipoValido(QStringLiteral(
         R"(^[a-z0-9!#$&^_.+-]+/[a-z0-9!#$&^_.+-]+(\s*;\s*[a-z0-9!#$&^_.+-]+=("[^"]*"|[^;\s"]+))*$)"));
     const QString nombre = c.nombre.trimmed().isEmpty() ? QStringLiteral("comprobante") : c.nombre;
-    QString tipo = c.tipoMime.trimmed().toLower();
+    QString tipo = c.mimeType.trimmed().toLower();
     if (tipo.contains(QLatin1Char('/'))) {
         if (!tipoValido.match(tipo).hasMatch()) throw ErrorFormato("Tipo de archivo no válido");
     } else {
         tipo.clear();
     }
-    f.bytes(QStringLiteral("comprobante"), c.datos, nombre, tipo);
+    f.bytes(QStringLiteral("comprobante"), c.bytes, nombre, tipo);
 }
 } // namespace api
 

@@ -29,6 +29,15 @@ std::shared_ptr<NotificadorLocal> NotificadorLocal::actual() {
     return n;
 }
 
+QCoro::Task<> NotificadorLocal::mostrarAhora(qint64 id, QString titulo, QString cuerpo, QString payload,
+                                             QString) {
+    co_await programar(id, ahora(), std::move(titulo), std::move(cuerpo), std::move(payload));
+}
+
+void NotificadorLocal::tocada(const QString& payload) {
+    if (!payload.isEmpty()) lanzar(PushRouter::abrirDesdePayloadLocal(payload), QStringLiteral("Avisos"));
+}
+
 void NotificadorLocal::reemplazar(std::shared_ptr<NotificadorLocal> notificador) {
     notificadorProceso() = std::move(notificador);
 }
@@ -49,10 +58,8 @@ QCoro::Task<bool> NotificadorBandejaSistema::preparar() {
     }
     bandeja_ = new QSystemTrayIcon(QApplication::windowIcon());
     bandeja_->setToolTip(QStringLiteral("Nuvra"));
-    connect(bandeja_, &QSystemTrayIcon::messageClicked, this, [this] {
-        const QString payload = payloadMostrado_;
-        if (!payload.isEmpty()) lanzar(PushRouter::abrirDesdePayloadLocal(payload), QStringLiteral("Avisos"));
-    });
+    connect(bandeja_, &QSystemTrayIcon::messageClicked, this,
+            [this] { NotificadorLocal::tocada(payloadMostrado_); });
     bandeja_->show();
     co_return true;
 }

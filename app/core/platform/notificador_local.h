@@ -26,6 +26,13 @@ public:
     virtual QCoro::Task<> programar(qint64 id, QDateTime cuando, QString titulo, QString cuerpo,
                                     QString payload) = 0;
     virtual QCoro::Task<> cancelar(qint64 id) = 0;
+    // Una notificación ya. Por omisión, la programada para este momento. El canal es el de
+    // los teléfonos; la bandeja del escritorio no lo usa.
+    virtual QCoro::Task<> mostrarAhora(qint64 id, QString titulo, QString cuerpo, QString payload,
+                                       QString canal = {});
+
+    // Lo que pasa al tocar una notificación: su texto va al enrutador de avisos.
+    static void tocada(const QString& payload);
 
     static std::shared_ptr<NotificadorLocal> actual();
     // Con nullptr vuelve al del sistema.

@@ -37,22 +37,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("termino");
         QTest::addColumn<QString>("sinonimo");
         QTest::addColumn<Sinonimos>("esperado");
-        QTest::newRow("camara/camra: distancia 1") << "camara" << "camra" << Sinonimos{{"camara", {"camra"}}};
-        QTest::newRow("camara/domo: otra palabra") << "camara" << "domo" << Sinonimos{};
-        QTest::newRow("cctv/cctvs: una empieza con la otra") << "cctv" << "cctvs" << Sinonimos{{"cctv", {"cctvs"}}};
-        QTest::newRow("tv/tx: corta, distancia 1") << "tv" << "tx" << Sinonimos{{"tv", {"tx"}}};
-        QTest::newRow("tv/xy: distancia 2") << "tv" << "xy" << Sinonimos{};
-        QTest::newRow("1080/1080: iguales tras la p") << "1080" << "1080" << Sinonimos{};
-        QTest::newRow("720/720p: iguales tras la p") << "720" << "720p" << Sinonimos{};
-        QTest::newRow("Cámara con acento y mayúsculas") << " Cámara " << "CAMARAS"
-                                                        << Sinonimos{{"camara", {"camaras"}}};
+        QTest::newRow("camara/camra: distancia 1") << "camara"
+                                                   << "camra" << Sinonimos{{"camara", {"camra"}}};
+        QTest::newRow("camara/domo: otra palabra") << "camara"
+                                                   << "domo" << Sinonimos{};
+        QTest::newRow("cctv/cctvs: una empieza con la otra") << "cctv"
+                                                             << "cctvs" << Sinonimos{{"cctv", {"cctvs"}}};
+        QTest::newRow("tv/tx: corta, distancia 1") << "tv"
+                                                   << "tx" << Sinonimos{{"tv", {"tx"}}};
+        QTest::newRow("tv/xy: distancia 2") << "tv"
+                                            << "xy" << Sinonimos{};
+        QTest::newRow("1080/1080: iguales tras la p") << "1080"
+                                                      << "1080" << Sinonimos{};
+        QTest::newRow("720/720p: iguales tras la p") << "720"
+                                                     << "720p" << Sinonimos{};
+        QTest::newRow("Cámara con acento y mayúsculas") << " Cámara "
+                                                        << "CAMARAS" << Sinonimos{{"camara", {"camaras"}}};
     }
     void filtroDePares() {
         QFETCH(QString, termino);
         QFETCH(QString, sinonimo);
         QFETCH(Sinonimos, esperado);
-        QCOMPARE(BusquedaArticulosService::filtrarSinonimosAprendidosValidos_(Sinonimos{{termino, {sinonimo}}}),
-                 esperado);
+        QCOMPARE(
+            BusquedaArticulosService::filtrarSinonimosAprendidosValidos_(Sinonimos{{termino, {sinonimo}}}),
+            esperado);
     }
 
     void lineasImprimibles() {
@@ -62,10 +70,9 @@ private Q_SLOTS:
     }
 
     void recargaFiltraYFusionaYSuFalloVacia() {
-        backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200,
-                            aprendizaje(Json{{"1080", {"1080i", "1080"}},
-                                             {"camara", {"camra", "domo"}},
-                                             {"tv", {"xy"}}}));
+        backend_->responder(
+            "GET", "/articulos/aprendizaje-busqueda", 200,
+            aprendizaje(Json{{"1080", {"1080i", "1080"}}, {"camara", {"camra", "domo"}}, {"tv", {"xy"}}}));
         BusquedaArticulosService s;
         pruebas::esperar(s.refrescarResumenAprendizajeLegacy());
         QCOMPARE(s.sinonimosAprendidosPorTermino(), (Sinonimos{{"1080p", {"1080i"}}, {"camara", {"camra"}}}));

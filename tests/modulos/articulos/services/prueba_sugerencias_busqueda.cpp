@@ -51,7 +51,8 @@ private Q_SLOTS:
     void codigoDeBarrasDaSoloElProducto() {
         const QList<ArticuloListaItem> catalogo{
             articuloSugerible(1, QStringLiteral("Camara 7501234567890 bala")),
-            articuloSugerible(2, QStringLiteral("Cable"), QStringLiteral("CB-1"), QStringLiteral("7501234567890"))};
+            articuloSugerible(2, QStringLiteral("Cable"), QStringLiteral("CB-1"),
+                              QStringLiteral("7501234567890"))};
         const auto r = sugerir(catalogo, QStringLiteral(" 7501234567890 "));
         QVERIFY(r.productoSugerido);
         QCOMPARE(r.productoSugerido->idArticulo, 2);
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(r.frases.count(QStringLiteral("cam hikvision")), 1);
         QVERIFY(r.frases.size() <= 6);
         for (const QString& f : r.frases)
-            QVERIFY2(BusquedaArticulosService::normalizarTexto(f).startsWith(QStringLiteral("cam hik")), qPrintable(f));
+            QVERIFY2(BusquedaArticulosService::normalizarTexto(f).startsWith(QStringLiteral("cam hik")),
+                     qPrintable(f));
     }
 
     void nombreLargoCortadoConSuArticulo() {
@@ -103,9 +105,9 @@ private Q_SLOTS:
 
     void recientes() {
         const QList<ArticuloListaItem> catalogo{articuloSugerible(1, QStringLiteral("Cable UTP cat6"))};
-        const auto r = sugerir(catalogo, QStringLiteral("cable"),
-                               {QStringLiteral("cable"), QStringLiteral("cable coaxial rg59"),
-                                QStringLiteral(" cable utp ")});
+        const auto r = sugerir(
+            catalogo, QStringLiteral("cable"),
+            {QStringLiteral("cable"), QStringLiteral("cable coaxial rg59"), QStringLiteral(" cable utp ")});
         // Va primero lo ya buscado que aún halla algo; ni lo igual a lo escrito ni lo que ya no halla nada.
         QCOMPARE(r.frases.first(), QStringLiteral("cable utp"));
         QVERIFY(!r.frases.contains(QStringLiteral("cable")));

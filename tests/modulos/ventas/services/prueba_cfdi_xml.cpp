@@ -28,42 +28,68 @@ private Q_SLOTS:
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("esperado");
         const QString completo = QString::fromUtf8(pruebas::xmlCompletoCfdi);
-        QTest::newRow("emisor decodificado") << completo << "emisorNombre" << "A & B";
-        QTest::newRow("descripción una vez") << completo << "descripcion0" << "A & B &lt;x>";
-        QTest::newRow("subtotal con comas") << completo << "subTotal" << "1000";
-        QTest::newRow("impuestos del documento") << completo << "totalImpuestosTrasladados" << "160";
-        QTest::newRow("conceptos en orden") << completo << "conceptos" << "01010101,01010102";
-        QTest::newRow("concepto vacío") << completo << "descripcion1" << "Vacío";
-        QTest::newRow("timbre") << completo << "uuid" << "U-1";
-        QTest::newRow("timbre versión por omisión") << completo << "versionTimbre" << "1.1";
-        QTest::newRow("folio completo") << completo << "folioCompleto" << "A-15";
+        QTest::newRow("emisor decodificado") << completo << "emisorNombre"
+                                             << "A & B";
+        QTest::newRow("descripción una vez") << completo << "descripcion0"
+                                             << "A & B &lt;x>";
+        QTest::newRow("subtotal con comas") << completo << "subTotal"
+                                            << "1000";
+        QTest::newRow("impuestos del documento") << completo << "totalImpuestosTrasladados"
+                                                 << "160";
+        QTest::newRow("conceptos en orden") << completo << "conceptos"
+                                            << "01010101,01010102";
+        QTest::newRow("concepto vacío") << completo << "descripcion1"
+                                        << "Vacío";
+        QTest::newRow("timbre") << completo << "uuid"
+                                << "U-1";
+        QTest::newRow("timbre versión por omisión") << completo << "versionTimbre"
+                                                    << "1.1";
+        QTest::newRow("folio completo") << completo << "folioCompleto"
+                                        << "A-15";
         const QString solo = QStringLiteral("<cfdi:Comprobante xmlns:cfdi=\"x\"/>");
-        QTest::newRow("solo comprobante: emisor") << solo << "emisorRfc" << "";
-        QTest::newRow("solo comprobante: omisiones") << solo << "omisiones" << "4.0|MXN|I|01|0|sin timbre";
+        QTest::newRow("solo comprobante: emisor") << solo << "emisorRfc"
+                                                  << "";
+        QTest::newRow("solo comprobante: omisiones") << solo << "omisiones"
+                                                     << "4.0|MXN|I|01|0|sin timbre";
         QTest::newRow("prefijo sin declarar")
-            << "<c:Comprobante Total=\"5\"><c:Emisor Rfc=\"E1\"/></c:Comprobante>" << "emisorRfc" << "E1";
+            << "<c:Comprobante Total=\"5\"><c:Emisor Rfc=\"E1\"/></c:Comprobante>"
+            << "emisorRfc"
+            << "E1";
         QTest::newRow("atributo en minúsculas")
-            << "<Comprobante><Emisor rfc = 'E2' nombre='N'/></Comprobante>" << "emisorRfc" << "E2";
-        QTest::newRow("apóstrofos y espacios")
-            << "<Comprobante Total = '12.5' SubTotal='abc'/>" << "total" << "12.5";
-        QTest::newRow("número ilegible") << "<Comprobante SubTotal='abc'/>" << "subTotal" << "0";
-        QTest::newRow("Total no es SubTotal") << "<Comprobante SubTotal='7'/>" << "total" << "0";
+            << "<Comprobante><Emisor rfc = 'E2' nombre='N'/></Comprobante>"
+            << "emisorRfc"
+            << "E2";
+        QTest::newRow("apóstrofos y espacios") << "<Comprobante Total = '12.5' SubTotal='abc'/>"
+                                               << "total"
+                                               << "12.5";
+        QTest::newRow("número ilegible") << "<Comprobante SubTotal='abc'/>"
+                                         << "subTotal"
+                                         << "0";
+        QTest::newRow("Total no es SubTotal") << "<Comprobante SubTotal='7'/>"
+                                              << "total"
+                                              << "0";
         QTest::newRow("impuestos por concepto primero")
             << "<Comprobante><Conceptos><Concepto><Impuestos/></Concepto></Conceptos>"
                "<Impuestos TotalImpuestosTrasladados='16.5'/></Comprobante>"
-            << "totalImpuestosTrasladados" << "16.5";
+            << "totalImpuestosTrasladados"
+            << "16.5";
         QTest::newRow("impuestos sin total: el primero")
-            << "<Comprobante><Impuestos TotalImpuestosRetenidos='3'/></Comprobante>" << "totalImpuestosTrasladados"
+            << "<Comprobante><Impuestos TotalImpuestosRetenidos='3'/></Comprobante>"
+            << "totalImpuestosTrasladados"
             << "0";
         QTest::newRow("conceptos de otro bloque no cuentan")
             << "<Comprobante><Conceptos><Concepto ClaveProdServ='1'/></Conceptos>"
                "<Otro><Concepto ClaveProdServ='2'/></Otro></Comprobante>"
-            << "conceptos" << "1";
+            << "conceptos"
+            << "1";
         QTest::newRow("XML cortado conserva lo leído")
             << "<Comprobante Folio='9'><Emisor Rfc='E3'/><Conceptos><Concepto ClaveProdServ='1'/><Concepto"
-            << "conceptos" << "1";
+            << "conceptos"
+            << "1";
         QTest::newRow("XML mal formado conserva el emisor")
-            << "<Comprobante Folio='9'><Emisor Rfc='E4'/><Receptor Rfc=X/></Comprobante>" << "emisorRfc" << "E4";
+            << "<Comprobante Folio='9'><Emisor Rfc='E4'/><Receptor Rfc=X/></Comprobante>"
+            << "emisorRfc"
+            << "E4";
     }
     void leer() {
         QFETCH(QString, xml);
@@ -71,22 +97,36 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
         const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
         QString valor;
-        if (campo == u"emisorNombre") valor = r.emisorNombre;
-        else if (campo == u"emisorRfc") valor = r.emisorRfc;
-        else if (campo == u"descripcion0") valor = r.conceptos.value(0).descripcion;
-        else if (campo == u"descripcion1") valor = r.conceptos.value(1).descripcion;
-        else if (campo == u"subTotal") valor = QString::number(r.subTotal);
-        else if (campo == u"total") valor = QString::number(r.total);
-        else if (campo == u"totalImpuestosTrasladados") valor = QString::number(r.totalImpuestosTrasladados);
-        else if (campo == u"uuid") valor = r.timbre ? r.timbre->uuid : QStringLiteral("sin timbre");
-        else if (campo == u"versionTimbre") valor = r.timbre ? r.timbre->version : QStringLiteral("sin timbre");
-        else if (campo == u"folioCompleto") valor = r.folioCompleto();
+        if (campo == u"emisorNombre")
+            valor = r.emisorNombre;
+        else if (campo == u"emisorRfc")
+            valor = r.emisorRfc;
+        else if (campo == u"descripcion0")
+            valor = r.conceptos.value(0).descripcion;
+        else if (campo == u"descripcion1")
+            valor = r.conceptos.value(1).descripcion;
+        else if (campo == u"subTotal")
+            valor = QString::number(r.subTotal);
+        else if (campo == u"total")
+            valor = QString::number(r.total);
+        else if (campo == u"totalImpuestosTrasladados")
+            valor = QString::number(r.totalImpuestosTrasladados);
+        else if (campo == u"uuid")
+            valor = r.timbre ? r.timbre->uuid : QStringLiteral("sin timbre");
+        else if (campo == u"versionTimbre")
+            valor = r.timbre ? r.timbre->version : QStringLiteral("sin timbre");
+        else if (campo == u"folioCompleto")
+            valor = r.folioCompleto();
         else if (campo == u"conceptos") {
             QStringList claves;
-            for (const auto& c : r.conceptos) claves << c.claveProdServ;
+            for (const auto& c : r.conceptos)
+                claves << c.claveProdServ;
             valor = claves.join(u',');
         } else if (campo == u"omisiones")
-            valor = QStringList{r.version, r.moneda, r.tipoComprobante, r.exportacion,
+            valor = QStringList{r.version,
+                                r.moneda,
+                                r.tipoComprobante,
+                                r.exportacion,
                                 QString::number(r.conceptos.size()),
                                 r.timbre ? QStringLiteral("con timbre") : QStringLiteral("sin timbre")}
                         .join(u'|');
@@ -112,7 +152,8 @@ private Q_SLOTS:
 
     void urlVerificacion() {
         const QString xml = QStringLiteral(
-            "<cfdi:Comprobante Total='1160'><cfdi:Emisor Rfc=' Ñ&amp;A 010101 '/><cfdi:Receptor Rfc='XAXX010101000'/>"
+            "<cfdi:Comprobante Total='1160'><cfdi:Emisor Rfc=' Ñ&amp;A 010101 '/><cfdi:Receptor "
+            "Rfc='XAXX010101000'/>"
             "<tfd:TimbreFiscalDigital UUID=' ABC-1 ' SelloCFD='xxxxxxxxxxab+/=XY= '/></cfdi:Comprobante>");
         const CfdiRepresentacion r = CfdiXmlParser::parsear(xml);
         QCOMPARE(r.urlVerificacionSat(),
@@ -143,9 +184,10 @@ private Q_SLOTS:
 
     void previa() {
         Reloj::reemplazar(std::make_shared<RelojFijoCfdi>());
-        const Json emisor = *json::parsear(
-            QStringLiteral(R"({"rfc":"aaa010101aaa","nombre":"Emisora","direccion":"Calle 5 No. 123456, C.P. 44100"})"));
-        const Json cuerpo = *json::parsear(QStringLiteral(R"({"serie":null,"formaPago":"01","metodoPago":"PUE",
+        const Json emisor = *json::parsear(QStringLiteral(
+            R"({"rfc":"aaa010101aaa","nombre":"Emisora","direccion":"Calle 5 No. 123456, C.P. 44100"})"));
+        const Json cuerpo =
+            *json::parsear(QStringLiteral(R"({"serie":null,"formaPago":"01","metodoPago":"PUE",
             "receptor":{"rfc":"xaxx010101000","razonSocial":"Cliente","codigoPostal":"44200","usoCfdi":"s01"},
             "lines":[{"cantidad":0.5,"valorUnitario":3.25,"tasaIva":0.16,"descripcion":" Tornillo "},
                      {"cantidad":1,"valorUnitario":10,"tasaIva":null,"claveUnidad":""}, 7]})"));
@@ -169,7 +211,8 @@ private Q_SLOTS:
 
         const Json sinLugar = *json::parsear(QStringLiteral(R"({"direccion":"Sin número"})"));
         const Json cuerpoCp = *json::parsear(QStringLiteral(R"({"receptor":{"codigoPostal":"06000"}})"));
-        QCOMPARE(cfdiPreviaDesdeStamp(sinLugar, QStringLiteral("7"), QStringLiteral(" B "), cuerpoCp).lugarExpedicion,
+        QCOMPARE(cfdiPreviaDesdeStamp(sinLugar, QStringLiteral("7"), QStringLiteral(" B "), cuerpoCp)
+                     .lugarExpedicion,
                  QStringLiteral("06000"));
 
         const Json malo = *json::parsear(QStringLiteral(R"({"lines":[{"cantidad":"2"}]})"));
@@ -179,9 +222,12 @@ private Q_SLOTS:
     void codigoPostal_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("cp");
-        QTest::newRow("con C.P.") << "Calle 5 No. 123, C.P. 44100" << "44100";
-        QTest::newRow("seis cifras") << "Lote 123456" << "";
-        QTest::newRow("vacío") << "" << "";
+        QTest::newRow("con C.P.") << "Calle 5 No. 123, C.P. 44100"
+                                  << "44100";
+        QTest::newRow("seis cifras") << "Lote 123456"
+                                     << "";
+        QTest::newRow("vacío") << ""
+                               << "";
     }
     void codigoPostal() {
         QFETCH(QString, texto);
@@ -194,34 +240,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("ppd") << etiquetaMetodoPagoCfdi(QStringLiteral("ppd"))
                              << QStringLiteral("Pago en parcialidades o diferido (PPD)");
-        QTest::newRow("mxn") << etiquetaMonedaCfdi(QStringLiteral("mxn")) << QStringLiteral("Peso Mexicano (MXN)");
-        QTest::newRow("i") << etiquetaTipoComprobanteCfdi(QStringLiteral("i")) << QStringLiteral("Ingreso (I)");
-        QTest::newRow("forma 01 con espacios") << etiquetaFormaPagoCfdi(QStringLiteral(" 01 "))
-                                               << QStringLiteral("Efectivo");
+        QTest::newRow("mxn") << etiquetaMonedaCfdi(QStringLiteral("mxn"))
+                             << QStringLiteral("Peso Mexicano (MXN)");
+        QTest::newRow("i") << etiquetaTipoComprobanteCfdi(QStringLiteral("i"))
+                           << QStringLiteral("Ingreso (I)");
+        QTest::newRow("forma 01 con espacios")
+            << etiquetaFormaPagoCfdi(QStringLiteral(" 01 ")) << QStringLiteral("Efectivo");
         QTest::newRow("forma 05") << etiquetaFormaPagoCfdi(QStringLiteral(" 05")) << QStringLiteral("05");
-        QTest::newRow("exportación exacta") << etiquetaExportacionCfdi(QStringLiteral("02"))
-                                            << QStringLiteral("02 - Definitiva");
+        QTest::newRow("exportación exacta")
+            << etiquetaExportacionCfdi(QStringLiteral("02")) << QStringLiteral("02 - Definitiva");
         QTest::newRow("vacío") << etiquetaMonedaCfdi(QString()) << QString();
         QTest::newRow("folio en blanco") << folioCfdiVisible(QStringLiteral("   ")) << QStringLiteral(u"—");
         QTest::newRow("fecha sola") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01"))
                                     << QStringLiteral("01/05/2024");
-        QTest::newRow("16 caracteres") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T14:05"))
-                                       << QStringLiteral("01/05/2024");
+        QTest::newRow("16 caracteres")
+            << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T14:05")) << QStringLiteral("01/05/2024");
         QTest::newRow("con hora") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T14:05:09"))
                                   << QStringLiteral("01/05/2024 2:05:09 p. m.");
         QTest::newRow("medianoche") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01 00:00:00"))
                                     << QStringLiteral("01/05/2024 12:00:00 a. m.");
         QTest::newRow("hora no numérica") << formatoFechaCfdiMexicana(QStringLiteral("2024-05-01T1x:05:09"))
                                           << QStringLiteral("01/05/2024 1x:05:09");
-        QTest::newRow("corta") << formatoFechaCfdiMexicana(QStringLiteral(" 2024-05 ")) << QStringLiteral("2024-05");
+        QTest::newRow("corta") << formatoFechaCfdiMexicana(QStringLiteral(" 2024-05 "))
+                               << QStringLiteral("2024-05");
         QTest::newRow("certificación de previa")
             << lineasCertificacionSatPdf({}, {}, QStringLiteral(" "), QStringLiteral("4.0")).join(u'|')
             << QStringLiteral(u"Versión CFDI: 4.0");
         QTest::newRow("líneas de folio")
-            << lineasFolioComprobantePdf(QStringLiteral(" 44100 "), QStringLiteral("F"), QStringLiteral("T")).join(u'|')
+            << lineasFolioComprobantePdf(QStringLiteral(" 44100 "), QStringLiteral("F"), QStringLiteral("T"))
+                   .join(u'|')
             << QStringLiteral("Fecha: F|Tipo: T|C.P.: 44100");
-        QTest::newRow("timbre compacto sin uuid") << lineasTimbreFiscalCompactas(QStringLiteral(" ")).join(u'|')
-                                                  << QString();
+        QTest::newRow("timbre compacto sin uuid")
+            << lineasTimbreFiscalCompactas(QStringLiteral(" ")).join(u'|') << QString();
     }
     void etiquetas() {
         QFETCH(QString, obtenido);

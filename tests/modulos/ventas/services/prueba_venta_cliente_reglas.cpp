@@ -23,9 +23,9 @@ const QString kBloqueaFacturar = QStringLiteral(
     u"cancelan solas. Revise el caso.");
 const QString kBloqueaCredito =
     QStringLiteral(u"No venda a crédito: el RFC está en lista EFOS/EDOS (Art. 69-B). Revise el caso.");
-const QString kBloqueaContado = QStringLiteral(
-    u"RFC en lista EFOS/EDOS (Art. 69-B). No emita CFDI ni venda a crédito. Puede cobrar de contado. Revise el "
-    u"caso.");
+const QString kBloqueaContado = QStringLiteral(u"RFC en lista EFOS/EDOS (Art. 69-B). No emita CFDI ni venda "
+                                               u"a crédito. Puede cobrar de contado. Revise el "
+                                               u"caso.");
 const QString kAdvertencia = QStringLiteral(u"Advertencia SAT (Art. 69). Revise el RFC antes de operar.");
 
 Json clientePrueba(qint64 id, const std::string& nombre, const std::string& alias = "") {
@@ -64,14 +64,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("aviso");
         QTest::addColumn<QString>("mensaje");
         const QString bloquea = QStringLiteral(" BLOQUEA ");
-        QTest::newRow("bloquea facturar") << AccionListaSat::facturar << bloquea << true << true << kBloqueaFacturar;
-        QTest::newRow("bloquea credito") << AccionListaSat::ventaCredito << bloquea << true << true << kBloqueaCredito;
-        QTest::newRow("bloquea contado") << AccionListaSat::ventaContado << bloquea << false << true << kBloqueaContado;
-        for (const auto accion : {AccionListaSat::facturar, AccionListaSat::ventaCredito, AccionListaSat::ventaContado}) {
+        QTest::newRow("bloquea facturar")
+            << AccionListaSat::facturar << bloquea << true << true << kBloqueaFacturar;
+        QTest::newRow("bloquea credito")
+            << AccionListaSat::ventaCredito << bloquea << true << true << kBloqueaCredito;
+        QTest::newRow("bloquea contado")
+            << AccionListaSat::ventaContado << bloquea << false << true << kBloqueaContado;
+        for (const auto accion :
+             {AccionListaSat::facturar, AccionListaSat::ventaCredito, AccionListaSat::ventaContado}) {
             const QByteArray nombre = textoAccionListaSat(accion).toUtf8();
             QTest::newRow(("advertencia " + nombre).constData())
                 << accion << QStringLiteral("advertencia") << false << true << kAdvertencia;
-            QTest::newRow(("vacia " + nombre).constData()) << accion << QString() << false << false << QString();
+            QTest::newRow(("vacia " + nombre).constData())
+                << accion << QString() << false << false << QString();
             QTest::newRow(("limpio " + nombre).constData())
                 << accion << QStringLiteral("limpio") << false << false << QString();
         }
@@ -101,19 +106,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("faltantes");
         QTest::addColumn<bool>("bloquea");
         QTest::addColumn<bool>("advierte");
-        QTest::newRow("sin severidad: limpio") << QStringLiteral(R"({"chequeo":{"mensaje":"x"}})")
-                                               << QStringLiteral("limpio") << true << QStringList{} << false << false;
+        QTest::newRow("sin severidad: limpio")
+            << QStringLiteral(R"({"chequeo":{"mensaje":"x"}})") << QStringLiteral("limpio") << true
+            << QStringList{} << false << false;
         QTest::newRow("disponible false")
             << QStringLiteral(R"({"chequeo":{"severidad":" Bloquea ","disponible":false}})")
             << QStringLiteral(" Bloquea ") << false << QStringList{} << true << false;
-        QTest::newRow("disponible como texto") << QStringLiteral(R"({"chequeo":{"severidad":"advertencia","disponible":"false"}})")
-                                               << QStringLiteral("advertencia") << true << QStringList{} << false << true;
+        QTest::newRow("disponible como texto")
+            << QStringLiteral(R"({"chequeo":{"severidad":"advertencia","disponible":"false"}})")
+            << QStringLiteral("advertencia") << true << QStringList{} << false << true;
         QTest::newRow("faltantes: mensaje, texto o el elemento")
             << QStringLiteral(R"({"chequeo":[],"validacionLocal":{"faltantes":[{"texto":"Falta CP"},)"
                               R"({"mensaje":"Falta RFC","texto":"no"},"Falta uso",7]}})")
             << QStringLiteral("limpio") << true
-            << QStringList{QStringLiteral("Falta CP"), QStringLiteral("Falta RFC"), QStringLiteral("Falta uso"),
-                           QStringLiteral("7")}
+            << QStringList{QStringLiteral("Falta CP"), QStringLiteral("Falta RFC"),
+                           QStringLiteral("Falta uso"), QStringLiteral("7")}
             << false << false;
     }
     void lectorChequeoRfc() {
@@ -137,9 +144,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tipoCobro");
         QTest::addColumn<QString>("id");
         QTest::newRow("03 es transferencia") << QStringLiteral("03") << QString() << QStringLiteral("03");
-        QTest::newRow("03 con deposito") << QStringLiteral(" 03 ") << QStringLiteral("deposito") << QStringLiteral("03D");
+        QTest::newRow("03 con deposito")
+            << QStringLiteral(" 03 ") << QStringLiteral("deposito") << QStringLiteral("03D");
         QTest::newRow("99 es efectivo") << QStringLiteral("99") << QString() << QStringLiteral("01");
-        QTest::newRow("28 es debito") << QStringLiteral("28") << QStringLiteral("TARJETA_DEBITO") << QStringLiteral("28");
+        QTest::newRow("28 es debito")
+            << QStringLiteral("28") << QStringLiteral("TARJETA_DEBITO") << QStringLiteral("28");
     }
     void opcionesFormaPago() {
         QFETCH(QString, forma);
@@ -161,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(!validarTerminacionTarjetaBaucher(QStringLiteral("12-34")));
         for (const char* malo : {"123", "12345", ""})
             QCOMPARE(validarTerminacionTarjetaBaucher(QString::fromLatin1(malo)),
-                     std::optional<QString>(QStringLiteral(u"Indica los 4 dígitos de la terminación del voucher")));
+                     std::optional<QString>(
+                         QStringLiteral(u"Indica los 4 dígitos de la terminación del voucher")));
         QCOMPARE(normalizarFolioPago(QStringLiteral("  ") + QString(45, u'A')), QString(40, u'A'));
         QCOMPARE(normalizarFolioPago(QString(40, u'B')), QString(40, u'B'));
     }
@@ -191,9 +201,10 @@ private Q_SLOTS:
 
     void sugerenciasPorIdAliasYSinId() {
         Json sinId = Json{{"idCliente", nullptr}, {"nombreCliente", "SIN ID"}};
-        backend_->responder("GET", "/clientes", 200,
-                            Json::array({clientePrueba(120, "CIENTO VEINTE"), clientePrueba(5, "CINCO", "Local 12b"),
-                                         clientePrueba(7, "SIETE"), sinId}));
+        backend_->responder(
+            "GET", "/clientes", 200,
+            Json::array({clientePrueba(120, "CIENTO VEINTE"), clientePrueba(5, "CINCO", "Local 12b"),
+                         clientePrueba(7, "SIETE"), sinId}));
         esperar(busqueda_->buscarClientes(QStringLiteral("12")));
         QCOMPARE(nombres(busqueda_->sugerenciasClientes.value()),
                  (QStringList{QStringLiteral("CIENTO VEINTE"), QStringLiteral("CINCO")}));
@@ -203,9 +214,10 @@ private Q_SLOTS:
     }
 
     void laBusquedaLentaNoPisaALaNueva() {
-        backend_->responder("GET", "/clientes",
-                            RespuestaFalsa::json(200, Json::array({clientePrueba(1, "ANA"), clientePrueba(2, "BETO")}))
-                                .conRetraso(300));
+        backend_->responder(
+            "GET", "/clientes",
+            RespuestaFalsa::json(200, Json::array({clientePrueba(1, "ANA"), clientePrueba(2, "BETO")}))
+                .conRetraso(300));
         auto vieja = busqueda_->buscarClientes(QStringLiteral("ana"));
         QTRY_VERIFY(busqueda_->cargandoClientesBusqueda.value());
         auto nueva = busqueda_->buscarClientes(QStringLiteral("beto"));
@@ -240,9 +252,11 @@ private Q_SLOTS:
     void lecturaSilenciosaYResolverId() {
         backend_->responder("GET", "/clientes/9", 500);
         QVERIFY(!esperar(busqueda_->obtenerClientePorIdSilencioso(9)));
-        backend_->responder("GET", "/clientes", 200,
-                            Json::array({Json{{"idCliente", 3}, {"nombreCliente", "ANA"}, {"telefonoCliente", "5512345678"}},
-                                         Json{{"idCliente", 4}, {"nombreCliente", " ana "}, {"telefonoCliente", "55-1234-5678"}}}));
+        backend_->responder(
+            "GET", "/clientes", 200,
+            Json::array(
+                {Json{{"idCliente", 3}, {"nombreCliente", "ANA"}, {"telefonoCliente", "5512345678"}},
+                 Json{{"idCliente", 4}, {"nombreCliente", " ana "}, {"telefonoCliente", "55-1234-5678"}}}));
         Cliente sinId;
         sinId.nombreCliente = QStringLiteral("Ana");
         sinId.telefonoCliente = QStringLiteral("(55) 1234 5678");

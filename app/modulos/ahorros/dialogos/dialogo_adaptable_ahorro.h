@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/ui/dialogo_kit.h"
+
+#include <QString>
+#include <QVariant>
+#include <any>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace nuvra {
+
+class AppTextfieldRedondeado;
+
+// Desde este ancho de ventana los diálogos de ahorros y deudas son una tarjeta centrada;
+// más angosta, una página que cubre la ventana.
+inline constexpr int kAnchoDialogoCentradoAhorro = 600;
+
+// El marco de todos los diálogos de ahorros y deudas. En una ventana ancha: tarjeta
+// centrada sobre un velo, con el título, el contenido con desplazamiento y los botones
+// (cancelar y aceptar, en ese orden). En una angosta: página entera sin animación, barra
+// con el título y un botón para volver (que cierra sin valor), el contenido con márgenes
+// de 20 a los lados y 16 arriba y abajo, y una barra inferior con los botones a la
+// derecha, cancelar primero, a 8 uno del otro.
+class DialogoAdaptableAhorro : public DialogoKit {
+    Q_OBJECT
+public:
+    // `anchoVentana`: el ancho que decide el marco (el de la ventana al abrir).
+    // `tooltipCerrar`: vacío pone la flecha «Volver»; con texto, una cruz con ese texto.
+    DialogoAdaptableAhorro(QWidget* ventana, int anchoVentana, const QString& titulo,
+                           const QString& tooltipCerrar = {});
+
+    static bool esPantallaCompleta(int anchoVentana) { return anchoVentana < kAnchoDialogoCentradoAhorro; }
+    bool pantallaCompleta() const { return pantallaCompleta_; }
+
+    // Pone el contenido (pasa a ser del marco, dentro del área con desplazamiento) y los
+    // dos botones. Se llama una vez, al terminar de armar el diálogo.
+    void armar(QWidget* contenido, QPushButton* cancelar, QPushButton* aceptar);
+
+    QLabel* etiquetaTitulo() const { return titulo_; }
+
+    // Cierra el diálogo: con AppNav::cerrarTope cuando es el de arriba (como lo hacen los
+    // botones de todos los diálogos), o directo si no lo es. Sin valor: cancelado.
+    void cerrar(const QVariant& resultado = {});
+
+    // Muestra el diálogo y espera su resultado.
+    template <class T> static QCoro::Task<std::optional<T>> esperar(DialogoAdaptableAhorro* dialogo) {
+        auto espera = DialogoKit::abrirYEsperar(dialogo);
+        const std::any r = co_await std::move(espera);
+        co_return leer<T>(r);
+    }
+    template <class T> static std::optional<T> leer(const std::any& r) {
+        if (const auto* v = std::any_cast<QVariant>(&r); v && v->canConvert<T>()) return v->value<T>();
+        if (const auto* t = std::any_cast<T>(&r)) return *t;
+        return std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    bool pantallaCompleta_ = false;
+    QString tooltipCerrar_;
+    QWidget* tarjeta_ = nullptr;
+    QLabel* titulo_ = nullptr;
+};
+
+// El ancho que decide el marco de un diálogo abierto sobre `ventana`.
+int anchoParaDialogoAhorro(const QWidget* ventana);
+
+// Lee un monto tecleado: sin comas (separan miles), sin blancos en los extremos y como
+// número decimal; lo que no se lee es 0. "1,250.50" da 1250.5; "12,5", 125; "1.2.3", 0.
+double montoDesdeTexto(const QString& texto);
+// Al centavo, los medios lejos del cero.
+double centavosAhorro(double monto);
+
+// El campo de monto de los diálogos: prefijo "$ ", solo 0-9, "." y "," (lo demás se
+// descarta al teclear o pegar) y teclado numérico.
+struct OpcionesCampoMontoAhorro {
+    QString nombre;
+    QString etiqueta = QStringLiteral("Monto");
+    QWidget* controlFinal = nullptr;
+    std::function<void(const QString&)> alCambiar;
+    std::function<void()> alEnviar;
+};
+AppTextfieldRedondeado* campoMontoAhorro(const OpcionesCampoMontoAhorro& opciones);
+
+// "Nota (opcional)": a lo más 120 caracteres, con el contador debajo.
+AppTextfieldRedondeado* campoNotaAhorro(QWidget* padre = nullptr);
+
+// Texto de los diálogos con un rol del tema.
+QLabel* textoDialogoAhorro(const QString& texto, const QString& estilo, const QString& nombre = {});
+// Un texto de aviso en el color de advertencia del tema en curso.
+QLabel* avisoDialogoAhorro(const QString& nombre);
+
+// Botones "Cancelar" y el de aceptar, con sus nombres de objeto.
+QPushButton* botonCancelarAhorro();
+QPushButton* botonAceptarAhorro(const QString& texto);
+
+} // namespace nuvra
