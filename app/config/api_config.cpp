@@ -113,6 +113,32 @@ QString ApiConfig::urlVerificacionCfdiSat() {
     return QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx");
 }
 
+QString ApiConfig::origenServicioFacturacion() {
+    for (QString v : valoresInstalacion("NUVRA_FACTURACION_ORIGEN", QStringLiteral("facturacion/origen"))) {
+        const QUrl url(v.trimmed());
+        if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || !url.userInfo().isEmpty())
+            continue;
+        return url.scheme() + QStringLiteral("://") + url.authority();
+    }
+    return {};
+}
+
+namespace {
+QString ajusteFacturacion(const char* variable, const QString& clave) {
+    for (QString v : ApiConfig::valoresInstalacion(variable, QStringLiteral("facturacion/") + clave))
+        if (!(v = v.trimmed()).isEmpty()) return v;
+    return {};
+}
+} // namespace
+
+QString ApiConfig::prefijoApiKeyFacturacion() {
+    return ajusteFacturacion("NUVRA_FACTURACION_PREFIJO_API_KEY", QStringLiteral("prefijo_api_key"));
+}
+
+QString ApiConfig::prefijoSigningSecretFacturacion() {
+    return ajusteFacturacion("NUVRA_FACTURACION_PREFIJO_SECRET", QStringLiteral("prefijo_secret"));
+}
+
 QString ApiConfig::hostVerificacionCfdiSat() { return QUrl(urlVerificacionCfdiSat()).host(); }
 
 QString ApiConfig::baseUrlPorOmision() { return QStringLiteral("https://api.nuvra.mx"); }

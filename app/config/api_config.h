@@ -52,6 +52,15 @@ public:
     // El nombre de host de esa página (se imprime bajo el QR).
     static QString hostVerificacionCfdiSat();
 
+    // El servicio de timbrado de la instalación (sección [facturacion]). Su origen, esquema y
+    // host (NUVRA_FACTURACION_ORIGEN u origen; solo https), sin ruta; vacío si falta. Los
+    // prefijos de su llave de API y de su secreto de firma que se muestran en las pistas
+    // (NUVRA_FACTURACION_PREFIJO_API_KEY o prefijo_api_key; NUVRA_FACTURACION_PREFIJO_SECRET
+    // o prefijo_secret).
+    static QString origenServicioFacturacion();
+    static QString prefijoApiKeyFacturacion();
+    static QString prefijoSigningSecretFacturacion();
+
     static QString baseUrlPorOmision();
     static QString updateUrlPorOmision();
 };

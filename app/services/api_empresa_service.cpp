@@ -114,20 +114,22 @@ QCoro::Task<Empresa> ApiEmpresaService::crearEmpresa(QString nombreEmpresa) {
     co_return empresaDe(co_await dio().post(QStringLiteral("/empresas"), cuerpo));
 }
 
-QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString baseUrl,
-                                                       QString signingSecret) {
+QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString baseUrl, QString signingSecret,
+                                                       std::optional<qint64> idEmpresa) {
     Json cuerpo = Json::object();
     ponerSiHay(cuerpo, "facturacionApiKey", apiKey);
     ponerSiHay(cuerpo, "facturacionSigningSecret", signingSecret);
     ponerSiHay(cuerpo, "facturacionBaseUrl", baseUrl);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/empresa/facturacion/probar"), std::move(cuerpo));
     // Lleva credenciales: nunca espera en la cola sin conexión.
-    ZonaSinColaHttp::activa().marcar(p);
+    OpcionesEnvio{.zona = ZonaSinColaHttp::activa(), .idEmpresa = idEmpresa}.aplicar(p);
     co_return api::objetoDe(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<Empresa> ApiEmpresaService::borrarCredencialesFacturacion() {
-    co_return empresaDe(co_await dio().eliminar(QStringLiteral("/empresa/facturacion/credenciales")));
+QCoro::Task<Empresa> ApiEmpresaService::borrarCredencialesFacturacion(std::optional<qint64> idEmpresa) {
+    PeticionHttp p = PeticionHttp::eliminar(QStringLiteral("/empresa/facturacion/credenciales"));
+    OpcionesEnvio{.idEmpresa = idEmpresa}.aplicar(p);
+    co_return empresaDe(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::subirLogoEmpresa(QString rutaLocal) {

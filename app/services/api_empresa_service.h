@@ -32,8 +32,10 @@ public:
     QCoro::Task<Empresa> actualizarEmpresaPorId(qint64 idEmpresa, Empresa datos,
                                                 CredencialesFacturacion credenciales = {});
     QCoro::Task<Empresa> crearEmpresa(QString nombreEmpresa);
-    QCoro::Task<Json> probarFacturacion(QString apiKey, QString baseUrl, QString signingSecret);
-    QCoro::Task<Empresa> borrarCredencialesFacturacion();
+    // Con `idEmpresa`, para esa empresa ("X-Id-Empresa") en lugar de la activa.
+    QCoro::Task<Json> probarFacturacion(QString apiKey, QString baseUrl, QString signingSecret,
+                                        std::optional<qint64> idEmpresa = std::nullopt);
+    QCoro::Task<Empresa> borrarCredencialesFacturacion(std::optional<qint64> idEmpresa = std::nullopt);
     QCoro::Task<Empresa> subirLogoEmpresa(QString rutaLocal);
     QCoro::Task<Empresa> subirLogoEmpresaPorId(qint64 idEmpresa, QString rutaLocal);
 
