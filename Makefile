@@ -13,7 +13,8 @@ FLAGS_PRUEBAS ?= -DCMAKE_BUILD_TYPE=Pruebas
 FLAGS_PROGRAMA ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_PRUEBAS=OFF
 BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_push bench_sync_catalogo \
          bench_inventario_local bench_borrador_venta bench_cinta_sintaxis bench_pdf_ventas \
-         bench_busqueda_venta bench_historial bench_impresion bench_factura bench_cinta_pantalla bench_reporte_conciliacion bench_sugerencias bench_cobranza_salidas
+         bench_busqueda_venta bench_historial bench_impresion bench_factura bench_cinta_pantalla bench_reporte_conciliacion bench_sugerencias bench_cobranza_salidas \
+         bench_etiquetas_pdf
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir
