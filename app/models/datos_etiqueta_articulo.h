@@ -13,6 +13,13 @@ struct DatosEtiquetaArticulo {
     std::optional<double> precio{};
     int copias = 1;
     std::optional<qint64> idArticulo{};
+
+    // La misma línea con otro número de etiquetas.
+    DatosEtiquetaArticulo conCopias(int n) const {
+        DatosEtiquetaArticulo copia = *this;
+        copia.copias = n;
+        return copia;
+    }
 };
 
 } // namespace nuvra

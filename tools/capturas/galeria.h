@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class QMainWindow;
 class QWidget;
@@ -22,6 +25,12 @@ struct PaginaGaleria {
 };
 
 int registrarPagina(PaginaGaleria pagina);
+
+// Los PDF de muestra: esperar el que se arma (vacío si falla), su primera página a un ancho
+// en pixeles y una página de galería con su título y esa página.
+QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar);
+QImage paginaPdfImpresion(const QByteArray& bytes, int ancho);
+QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
 
 } // namespace nuvra::capturas
 

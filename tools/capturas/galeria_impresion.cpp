@@ -23,7 +23,7 @@
 using namespace nuvra;
 using namespace nuvra::capturas;
 
-namespace {
+namespace nuvra::capturas {
 
 QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar) {
     std::optional<QByteArray> r;
@@ -72,6 +72,10 @@ QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf) {
     return w;
 }
 
+} // namespace nuvra::capturas
+
+namespace {
+
 // Un canal que nunca termina de abrir: el trabajo se queda imprimiéndose.
 class CanalDetenidoCaptura : public CanalImpresion {
 public:
@@ -108,18 +112,23 @@ void formatoCaptura(QMainWindow& ventana) {
 
 NUVRA_CAPTURA(impresionAvisoCola, {"impresion-aviso-cola", [] { return new QWidget; }, avisoColaCaptura, 360})
 NUVRA_CAPTURA(impresionFormato, {"impresion-formato", [] { return new QWidget; }, formatoCaptura, 480})
-NUVRA_CAPTURA(impresionTicketPrueba, {"impresion-ticket-prueba", [] {
-                                          return galeriaPdfImpresion(
-                                              QStringLiteral("Ticket de prueba 58 mm"),
-                                              esperarPdfImpresion([] {
-                                                  return pdfPrueba(58, QStringLiteral("Red 192.168.1.50:9100"),
-                                                                   QStringLiteral("EPSON_TM_P20"));
-                                              }));
-                                      }, {}, 0})
-NUVRA_CAPTURA(impresionTiraModelo, {"impresion-tira-modelo", [] {
+NUVRA_CAPTURA(impresionTicketPrueba,
+              {"impresion-ticket-prueba",
+               [] {
+                   return galeriaPdfImpresion(
+                       QStringLiteral("Ticket de prueba 58 mm"), esperarPdfImpresion([] {
+                           return pdfPrueba(58, QStringLiteral("Red 192.168.1.50:9100"),
+                                            QStringLiteral("EPSON_TM_P20"));
+                       }));
+               },
+               {},
+               0})
+NUVRA_CAPTURA(impresionTiraModelo, {"impresion-tira-modelo",
+                                    [] {
                                         return galeriaPdfImpresion(
-                                            QStringLiteral("Tira de familia 80 mm"),
-                                            esperarPdfImpresion([] {
+                                            QStringLiteral("Tira de familia 80 mm"), esperarPdfImpresion([] {
                                                 return pdfTiraModelo(80, QStringLiteral("2. Epson"));
                                             }));
-                                    }, {}, 0})
+                                    },
+                                    {},
+                                    0})

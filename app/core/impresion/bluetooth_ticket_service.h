@@ -3,6 +3,7 @@
 #include "marco/controlador.h"
 
 #include <QByteArray>
+#include <QString>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 
@@ -11,6 +12,13 @@ namespace nuvra {
 class AppSettingsService;
 
 enum class ConnectionStatus { disconnected, connecting, connected };
+
+// Un equipo Bluetooth: su nombre, su dirección y si ya está emparejado.
+struct DispositivoBluetooth {
+    QString nombre;
+    QString direccion;
+    bool emparejado = false;
+};
 
 // La operación no existe en esta versión del programa.
 class ErrorOperacionNoSoportada : public std::runtime_error {
@@ -29,6 +37,11 @@ public:
 
     ConnectionStatus estadoConexion() const { return ConnectionStatus::disconnected; }
     QCoro::Task<> imprimirBytesEscPos(QByteArray bytes);
+    // Dejar lista la conexión con la impresora de tickets, conectar con otro equipo y
+    // soltar esa conexión: en el escritorio no hacen nada.
+    QCoro::Task<> asegurarConexion() { co_return; }
+    QCoro::Task<> conectar(DispositivoBluetooth) { co_return; }
+    QCoro::Task<> desconectar() { co_return; }
 
 private:
     [[maybe_unused]] AppSettingsService& ajustes_;

@@ -78,6 +78,10 @@ public:
 
     static constexpr const char* mensajeIpInvalida = "Configura la IP de la impresora en Impresoras.";
 
+    // La cola compartida con el aviso de fallos puesto (si nadie lo puso antes). La usan
+    // también las etiquetas, para que un fallo se avise igual venga de donde venga.
+    static ColaImpresionService& colaConAvisoDeFallos() { return cola_(); }
+
 private:
     const AppSettingsService& ajustes() const;
     AjustesRasterTicket ajustesActuales_() const;

@@ -1,7 +1,6 @@
 #include "core/pdf/bloque_pdf.h"
 
-#include "marco/plataforma/funcion_de_biblioteca.h"
-#include "nuvra/zint_biblioteca.h"
+#include "core/pdf/funciones_zint.h"
 
 #include <QDebug>
 #include <QFontMetricsF>
@@ -14,35 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <zint.h>
 
 namespace nuvra {
 
 namespace {
-
-// zint se abre con el primer código QR, no al arrancar.
-struct FuncionesZint {
-    decltype(&ZBarcode_Create) crear = nullptr;
-    decltype(&ZBarcode_Encode_and_Buffer_Vector) codificarVector = nullptr;
-    decltype(&ZBarcode_Delete) borrar = nullptr;
-};
-
-const FuncionesZint& funcionesZint() {
-    static const FuncionesZint f = [] {
-        FuncionesZint r;
-        static QLibrary biblioteca(QStringLiteral(NUVRA_ZINT_BIBLIOTECA));
-        const bool completas = biblioteca.load() && resolverFuncion(biblioteca, r.crear, "ZBarcode_Create") &&
-                               resolverFuncion(biblioteca, r.codificarVector, "ZBarcode_Encode_and_Buffer_Vector") &&
-                               resolverFuncion(biblioteca, r.borrar, "ZBarcode_Delete");
-        if (!completas) {
-            qWarning().noquote() << QStringLiteral("No se pudo cargar la biblioteca de códigos QR:")
-                                 << biblioteca.errorString();
-            r = {};
-        }
-        return r;
-    }();
-    return f;
-}
 
 // Un dispositivo sin pintor que solo da métricas de 7200 ppp, para medir fuera de un PDF.
 class DispositivoMedidaPdf : public QPaintDevice {
@@ -76,7 +50,9 @@ protected:
     }
 };
 
-bool finito(qreal v) { return std::isfinite(v); }
+bool finito(qreal v) {
+    return std::isfinite(v);
+}
 
 // --- Texto ---
 
@@ -99,8 +75,8 @@ public:
 class NodoTextoPdf : public NodoPdf {
 public:
     NodoTextoPdf(QList<TramoPdf> tramos, ParrafoPdf parrafo)
-        : tramos_(std::move(tramos)),
-          parrafo_(parrafo) {}
+        : tramos_(std::move(tramos))
+        , parrafo_(parrafo) {}
 
     void juntarTextos(QStringList& salida) const override {
         QString t;
@@ -159,8 +135,10 @@ public:
         for (auto& l : lineas) {
             const qreal libre = ancho * s - l.naturalTextWidth();
             qreal x = 0;
-            if (parrafo_.alineacion & Qt::AlignRight) x = libre;
-            else if (parrafo_.alineacion & Qt::AlignHCenter) x = libre / 2;
+            if (parrafo_.alineacion & Qt::AlignRight)
+                x = libre;
+            else if (parrafo_.alineacion & Qt::AlignHCenter)
+                x = libre / 2;
             l.setPosition(QPointF(std::max<qreal>(0, x), y));
             y += l.height();
         }
@@ -205,7 +183,8 @@ private:
     }
 
     static QFont fuenteDe(const ContextoPdf& ctx, const EstiloTramoPdf& e, qreal s) {
-        QFont f = e.mono ? ctx.tema.fuenteMono(e.tamano, e.negrita) : ctx.tema.fuente(e.negrita, e.cursiva, e.tamano);
+        QFont f = e.mono ? ctx.tema.fuenteMono(e.tamano, e.negrita)
+                         : ctx.tema.fuente(e.negrita, e.cursiva, e.tamano);
         f.setHintingPreference(QFont::PreferNoHinting);
         // Qt toma el espaciado absoluto en píxeles lógicos de 96 ppp y lo lleva él mismo a la
         // resolución del dispositivo.
@@ -240,8 +219,8 @@ public:
 class NodoFlexiblePdf : public NodoPdf {
 public:
     NodoFlexiblePdf(BloquePdf hijo, int flex)
-        : hijo_(std::move(hijo)),
-          flex_(std::max(1, flex)) {}
+        : hijo_(std::move(hijo))
+        , flex_(std::max(1, flex)) {}
     int flex() const override { return flex_; }
     void juntarTextos(QStringList& salida) const override {
         if (hijo_.nodo()) hijo_.nodo()->juntarTextos(salida);
@@ -259,10 +238,10 @@ private:
 class NodoLineaPdf : public NodoPdf {
 public:
     NodoLineaPdf(QList<BloquePdf> hijos, bool horizontal, CrucePdf cruce, EjePdf eje, bool minima)
-        : horizontal_(horizontal),
-          cruce_(cruce),
-          eje_(eje),
-          minima_(minima) {
+        : horizontal_(horizontal)
+        , cruce_(cruce)
+        , eje_(eje)
+        , minima_(minima) {
         for (auto& h : hijos)
             if (!h.vacio()) hijos_ << h;
     }
@@ -281,8 +260,10 @@ public:
             LimitesPdf l;
             const qreal minC = cruceFijo ? *cruceFijo : (cruceEstirado ? maxCruce : 0);
             const qreal maxC = cruceFijo ? *cruceFijo : maxCruce;
-            if (horizontal_) l = {minP, maxP, minC, maxC};
-            else l = {minC, maxC, minP, maxP};
+            if (horizontal_)
+                l = {minP, maxP, minC, maxC};
+            else
+                l = {minC, maxC, minP, maxP};
             return l;
         };
         auto principal = [&](const QSizeF& t) { return horizontal_ ? t.width() : t.height(); };
@@ -351,8 +332,10 @@ public:
         for (int i = 0; i < n; ++i) {
             const qreal c = cruce(disenos[i]->tamano);
             qreal offC = 0;
-            if (cruce_ == CrucePdf::centro) offC = (tamCruce - c) / 2;
-            else if (cruce_ == CrucePdf::fin) offC = tamCruce - c;
+            if (cruce_ == CrucePdf::centro)
+                offC = (tamCruce - c) / 2;
+            else if (cruce_ == CrucePdf::fin)
+                offC = tamCruce - c;
             d->hijos.push_back({disenos[i], horizontal_ ? QPointF(pos, offC) : QPointF(offC, pos)});
             pos += principal(disenos[i]->tamano) + entre;
         }
@@ -386,8 +369,10 @@ public:
             painter.save();
             painter.setPen(Qt::NoPen);
             painter.setBrush(*op.fondo);
-            if (op.radio > 0) painter.drawRoundedRect(r, op.radio, op.radio);
-            else painter.fillRect(r, *op.fondo);
+            if (op.radio > 0)
+                painter.drawRoundedRect(r, op.radio, op.radio);
+            else
+                painter.fillRect(r, *op.fondo);
             painter.restore();
         }
         if (hijo) hijo->pintar(painter, origen + posHijo, ctx);
@@ -399,8 +384,10 @@ public:
             painter.setPen(pen);
             const qreal m = b.arriba.ancho / 2;
             const QRectF dentro = r.adjusted(m, m, -m, -m);
-            if (op.radio > 0) painter.drawRoundedRect(dentro, op.radio, op.radio);
-            else painter.drawRect(dentro);
+            if (op.radio > 0)
+                painter.drawRoundedRect(dentro, op.radio, op.radio);
+            else
+                painter.drawRect(dentro);
         } else {
             auto linea = [&](const BordePdf& borde, QPointF a, QPointF z) {
                 if (!borde.visible()) return;
@@ -423,8 +410,8 @@ public:
 class NodoCajaPdf : public NodoPdf {
 public:
     NodoCajaPdf(BloquePdf hijo, OpcionesCajaPdf op)
-        : hijo_(std::move(hijo)),
-          op_(std::move(op)) {}
+        : hijo_(std::move(hijo))
+        , op_(std::move(op)) {}
 
     void juntarTextos(QStringList& salida) const override {
         if (hijo_.nodo()) hijo_.nodo()->juntarTextos(salida);
@@ -444,8 +431,9 @@ public:
         const LimitesPdf caja{ancho ? *ancho : lim.minAncho, ancho ? *ancho : lim.maxAncho,
                               alto ? *alto : lim.minAlto, alto ? *alto : lim.maxAlto};
 
-        LimitesPdf interior{std::max<qreal>(0, caja.minAncho - padH), std::max<qreal>(0, caja.maxAncho - padH),
-                            std::max<qreal>(0, caja.minAlto - padV), std::max<qreal>(0, caja.maxAlto - padV)};
+        LimitesPdf interior{std::max<qreal>(0, caja.minAncho - padH),
+                            std::max<qreal>(0, caja.maxAncho - padH), std::max<qreal>(0, caja.minAlto - padV),
+                            std::max<qreal>(0, caja.maxAlto - padV)};
         if (op_.alinear) {
             interior.minAncho = 0;
             interior.minAlto = 0;
@@ -463,10 +451,14 @@ public:
             const qreal libreH = tam.width() - padH - hijo.width();
             const qreal libreV = tam.height() - padV - hijo.height();
             const Qt::Alignment a = *op_.alinear;
-            if (a & Qt::AlignRight) pos.rx() += libreH;
-            else if (a & Qt::AlignHCenter) pos.rx() += libreH / 2;
-            if (a & Qt::AlignBottom) pos.ry() += libreV;
-            else if (a & Qt::AlignVCenter) pos.ry() += libreV / 2;
+            if (a & Qt::AlignRight)
+                pos.rx() += libreH;
+            else if (a & Qt::AlignHCenter)
+                pos.rx() += libreH / 2;
+            if (a & Qt::AlignBottom)
+                pos.ry() += libreV;
+            else if (a & Qt::AlignVCenter)
+                pos.ry() += libreV / 2;
         }
         d->posHijo = pos;
         d->tamano = tam;
@@ -500,15 +492,18 @@ public:
 class NodoImagenPdf : public NodoPdf {
 public:
     NodoImagenPdf(QImage imagen, OpcionesImagenPdf op)
-        : imagen_(std::move(imagen)),
-          op_(op) {}
+        : imagen_(std::move(imagen))
+        , op_(op) {}
 
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
         const QSizeF natural = imagen_.isNull() ? QSizeF(0, 0) : QSizeF(imagen_.size());
         QSizeF t = natural;
-        if (op_.ancho && op_.alto) t = QSizeF(*op_.ancho, *op_.alto);
-        else if (op_.ancho && natural.width() > 0) t = QSizeF(*op_.ancho, *op_.ancho * natural.height() / natural.width());
-        else if (op_.alto && natural.height() > 0) t = QSizeF(*op_.alto * natural.width() / natural.height(), *op_.alto);
+        if (op_.ancho && op_.alto)
+            t = QSizeF(*op_.ancho, *op_.alto);
+        else if (op_.ancho && natural.width() > 0)
+            t = QSizeF(*op_.ancho, *op_.ancho * natural.height() / natural.width());
+        else if (op_.alto && natural.height() > 0)
+            t = QSizeF(*op_.alto * natural.width() / natural.height(), *op_.alto);
         else if (!natural.isEmpty() && (finito(lim.maxAncho) || finito(lim.maxAlto))) {
             // Sin medida propia llena el lugar que le dan, sin deformarse.
             const qreal fw = finito(lim.maxAncho) ? lim.maxAncho / natural.width() : infinitoPdf;
@@ -539,7 +534,8 @@ public:
         const QPointF o = origen + QPointF((tamano.width() - lado) / 2, (tamano.height() - lado) / 2);
         QPainterPath camino;
         for (const auto& m : *modulos)
-            camino.addRect(QRectF(o.x() + m.x() * lado, o.y() + m.y() * lado, m.width() * lado, m.height() * lado));
+            camino.addRect(
+                QRectF(o.x() + m.x() * lado, o.y() + m.y() * lado, m.width() * lado, m.height() * lado));
         painter.fillPath(camino, color);
     }
 };
@@ -547,8 +543,8 @@ public:
 class NodoQrPdf : public NodoPdf {
 public:
     NodoQrPdf(const QString& datos, qreal lado, QColor color)
-        : lado_(lado),
-          color_(color) {
+        : lado_(lado)
+        , color_(color) {
         auto modulos = std::make_shared<std::vector<QRectF>>();
         const FuncionesZint& zint = funcionesZint();
         if (zint_symbol* s = zint.crear ? zint.crear() : nullptr) {
@@ -594,8 +590,8 @@ public:
 class NodoEspacioPdf : public NodoPdf {
 public:
     NodoEspacioPdf(qreal ancho, qreal alto)
-        : ancho_(ancho),
-          alto_(alto) {}
+        : ancho_(ancho)
+        , alto_(alto) {}
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
         auto d = std::make_shared<DisenoVacioPdf>();
         d->tamano = QSizeF(lim.ajustarAncho(ancho_), lim.ajustarAlto(alto_));
@@ -610,8 +606,8 @@ private:
 class NodoSeparadorPdf : public NodoEspacioPdf {
 public:
     explicit NodoSeparadorPdf(int flex)
-        : NodoEspacioPdf(0, 0),
-          flex_(std::max(1, flex)) {}
+        : NodoEspacioPdf(0, 0)
+        , flex_(std::max(1, flex)) {}
     int flex() const override { return flex_; }
 
 private:
@@ -624,17 +620,17 @@ public:
     QColor color;
     void pintar(QPainter& painter, QPointF origen, const ContextoPdf&) const override {
         if (grosor <= 0 || tamano.width() <= 0) return;
-        painter.fillRect(QRectF(origen.x(), origen.y() + (tamano.height() - grosor) / 2, tamano.width(), grosor),
-                         color);
+        painter.fillRect(
+            QRectF(origen.x(), origen.y() + (tamano.height() - grosor) / 2, tamano.width(), grosor), color);
     }
 };
 
 class NodoReglaPdf : public NodoPdf {
 public:
     NodoReglaPdf(qreal grosor, QColor color, qreal banda)
-        : grosor_(grosor),
-          color_(color),
-          banda_(banda) {}
+        : grosor_(grosor)
+        , color_(color)
+        , banda_(banda) {}
     std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
         auto d = std::make_shared<DisenoReglaPdf>();
         d->grosor = grosor_;

@@ -17,6 +17,7 @@
 #include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
+#include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
 #include "services/api_articulo_service.h"
 
 #include <QApplication>
@@ -603,6 +604,8 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     campos_.insert(int(CampoIngreso::ubicacion), ubicacion);
     connect(ubicacion, &QLineEdit::textEdited, this, [ctrl](const QString& t) { ctrl->ubicacionEditada(t); });
     ci->addWidget(conEtiqueta_(QStringLiteral(u"Ubicación en almacén"), ubicacion));
+    if (ctrl->puedeImprimirEtiquetas())
+        ci->addWidget(new TarjetaImprimirEtiquetas([ctrl] { return ctrl->datosEtiqueta(); }));
     proveedorBloque_ = new QWidget;
     proveedorBloque_->setObjectName(QStringLiteral("selectorProveedor"));
     ci->addWidget(proveedorBloque_);

@@ -1,0 +1,170 @@
+#include "modulos/etiquetas/pdf_etiqueta_articulo_service.h"
+
+#include "core/impresion/tspl_etiqueta.h"
+#include "core/pdf/bloque_pdf.h"
+#include "core/pdf/codigo_zint.h"
+#include "core/pdf/documento_pdf.h"
+#include "core/pdf/tema_pdf.h"
+#include "marco/segundo_plano.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+constexpr double puntosPorMm = 72.0 / 25.4;
+
+// Una imagen estirada a la medida dada, sin guardar su proporción ni suavizarla: las barras
+// del código siguen siendo barras a cualquier ancho.
+class DisenoImagenEstirada : public DisenoPdf {
+public:
+    QImage imagen;
+    void pintar(QPainter& painter, QPointF origen, const ContextoPdf&) const override {
+        if (!imagen.isNull() && !tamano.isEmpty()) painter.drawImage(QRectF(origen, tamano), imagen);
+    }
+};
+
+class NodoImagenEstirada : public NodoPdf {
+public:
+    NodoImagenEstirada(QImage imagen, QSizeF tamano)
+        : imagen_(std::move(imagen))
+        , tamano_(tamano) {}
+    std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf&, const LimitesPdf& lim) const override {
+        auto d = std::make_shared<DisenoImagenEstirada>();
+        d->imagen = imagen_;
+        d->tamano = QSizeF(lim.ajustarAncho(tamano_.width()), lim.ajustarAlto(tamano_.height()));
+        return d;
+    }
+
+private:
+    QImage imagen_;
+    QSizeF tamano_;
+};
+
+BloquePdf imagenEstirada(QImage imagen, QSizeF tamano) {
+    return BloquePdf(std::make_shared<NodoImagenEstirada>(std::move(imagen), tamano));
+}
+
+OpcionesCajaPdf caja(qreal ancho, std::optional<qreal> alto = std::nullopt,
+                     std::optional<Qt::Alignment> alinear = std::nullopt) {
+    OpcionesCajaPdf o;
+    o.ancho = ancho;
+    o.alto = alto;
+    o.alinear = alinear;
+    return o;
+}
+
+// El escritor de PDF deja la página en puntos enteros ("/MediaBox [0 0 142.000000
+// 71.000000]"), y una etiqueta de 50 x 25 mm mide 141.73 x 70.87: se pone la medida exacta
+// con el mismo largo de texto, para que los desplazamientos del archivo sigan valiendo. El
+// contenido se mueve menos de medio punto.
+void fijarMedidaExacta(QByteArray& pdf, QSizeF pagina) {
+    const auto numero = [](double x) { return QByteArray::number(x, 'f', 6); };
+    const QByteArray w = numero(std::round(pagina.width())), h = numero(std::round(pagina.height()));
+    const QByteArray redondeada = "/MediaBox [0 0 " + w + ' ' + h + ']';
+    const auto exacta = [&numero](double x, qsizetype largo) {
+        return numero(x).rightJustified(largo, '0', true);
+    };
+    const QByteArray fija =
+        "/MediaBox [0 0 " + exacta(pagina.width(), w.size()) + ' ' + exacta(pagina.height(), h.size()) + ']';
+    if (fija.size() == redondeada.size()) pdf.replace(redondeada, fija);
+}
+
+BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresoraEtiquetas& config,
+                            const MedidasEtiquetaPdf& m) {
+    const double f = m.fuente;
+    const double anchoColumna = std::max(0.0, m.ancho - 3 * m.margen - m.ladoQr);
+    const QString barras = e.codigoBarras.trimmed();
+    const bool conBarras = config.incluirCodigoBarras && !barras.isEmpty();
+
+    EstiloTramoPdf nombre;
+    nombre.tamano = f;
+    nombre.negrita = true;
+    QList<BloquePdf> columna{textoPdf(e.nombre.toUpper(), nombre, {Qt::AlignLeft, conBarras ? 4 : 6})};
+    const QString sku = e.sku.trimmed();
+    if (!sku.isEmpty()) {
+        EstiloTramoPdf estilo;
+        estilo.tamano = 0.85 * f;
+        columna << textoPdf(sku, estilo, {Qt::AlignLeft, 1});
+    }
+    if (config.incluirPrecio && e.precio)
+        columna << textoPdf(TsplEtiqueta::precio(*e.precio), nombre, {Qt::AlignLeft, 1});
+    if (conBarras) {
+        EstiloTramoPdf estilo;
+        estilo.tamano = 0.7 * f;
+        columna << espacioVerticalPdf(2)
+                << imagenEstirada(imagenCode128Zint(barras), QSizeF(anchoColumna, 0.28 * m.ladoQr))
+                << cajaPdf(textoPdf(barras, estilo, {Qt::AlignHCenter, 1}), caja(anchoColumna));
+    }
+    const QImage qr = imagenQrZint(TsplEtiqueta::contenidoQr(e),
+                                   config.nivelEccQr.isEmpty() ? u'M' : config.nivelEccQr.at(0));
+    return filaPdf({imagenEstirada(qr, QSizeF(m.ladoQr, m.ladoQr)), espacioHorizontalPdf(m.margen),
+                    cajaPdf(columnaPdf(columna, {CrucePdf::inicio, EjePdf::centro, false}),
+                            caja(anchoColumna, std::nullopt, Qt::AlignLeft | Qt::AlignVCenter))},
+                   {CrucePdf::centro, EjePdf::inicio, false});
+}
+
+} // namespace
+
+MedidasEtiquetaPdf MedidasEtiquetaPdf::de(const ConfigImpresoraEtiquetas& config) {
+    MedidasEtiquetaPdf m;
+    m.ancho = config.anchoMm * puntosPorMm;
+    m.alto = config.altoMm * puntosPorMm;
+    m.margen = std::clamp(m.alto * 0.06, 2.0, 12.0);
+    m.fuente = std::clamp(m.alto / 9, 5.0, 11.0);
+    m.ladoQr = std::max(0.0, m.alto - 2 * m.margen);
+    return m;
+}
+
+FormatoPaginaImpresion PdfEtiquetaArticuloService::formato(const ConfigImpresoraEtiquetas& config) {
+    const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
+    FormatoPaginaImpresion f;
+    f.ancho = m.ancho;
+    f.alto = m.alto;
+    return f;
+}
+
+QCoro::Task<QByteArray> PdfEtiquetaArticuloService::generar(QList<DatosEtiquetaArticulo> etiquetas,
+                                                            ConfigImpresoraEtiquetas config) {
+    auto cargaTema = temaPdf();
+    const TemaPdf tema = co_await std::move(cargaTema);
+    auto armar = [etiquetas = std::move(etiquetas), config = std::move(config), tema]() -> QByteArray {
+        const MedidasEtiquetaPdf m = MedidasEtiquetaPdf::de(config);
+        const QSizeF pagina(m.ancho, m.alto);
+        const QSizeF area(std::max(0.0, m.ancho - 2 * m.margen), std::max(0.0, m.alto - 2 * m.margen));
+        EscritorPdf escritor(QStringLiteral("Etiquetas"));
+        ContextoPdf ctx{tema, &escritor.writer()};
+        int paginas = 0;
+        for (const auto& e : etiquetas) {
+            const int copias = std::clamp(e.copias, 0, maximoCopiasLinea);
+            if (copias == 0 || paginas >= maximoPaginas) continue;
+            // Una sola medición y un solo QR y código de barras por línea: sus copias pintan
+            // lo mismo, y el PDF guarda cada imagen una vez.
+            const auto diseno = contenidoEtiqueta(e, config, m).disenar(ctx, LimitesPdf::exactos(area));
+            for (int i = 0; i < copias && paginas < maximoPaginas; ++i, ++paginas) {
+                QPainter& p = escritor.nuevaPagina(pagina);
+                diseno->pintar(p, QPointF(m.margen, m.margen), ctx);
+            }
+        }
+        if (paginas == 0) {
+            EstiloTramoPdf estilo;
+            estilo.tamano = m.fuente;
+            const auto aviso =
+                cajaPdf(textoPdf(QStringLiteral("Sin etiquetas"), estilo, {Qt::AlignHCenter, 0}),
+                        caja(m.ancho, m.alto, Qt::AlignCenter))
+                    .disenar(ctx, LimitesPdf::exactos(pagina));
+            aviso->pintar(escritor.nuevaPagina(pagina), QPointF(0, 0), ctx);
+        }
+        QByteArray pdf = escritor.terminar();
+        fijarMedidaExacta(pdf, pagina);
+        return pdf;
+    };
+    auto trabajo = enSegundoPlano(std::move(armar));
+    co_return co_await std::move(trabajo);
+}
+
+} // namespace nuvra
