@@ -423,6 +423,18 @@ struct IndiceBusquedaArticulos::Datos {
         return *destino;
     }
 
+    // Si cada artículo tiene existencias, en un arreglo contiguo (lo lee el puntaje).
+    std::optional<std::vector<char>> conExistencias;
+    const std::vector<char>& existencias() {
+        if (!conExistencias) {
+            conExistencias.emplace();
+            conExistencias->reserve(size_t(campos.size()));
+            for (const CamposBusquedaArticulo& a : campos)
+                conExistencias->push_back(a.stock > 0 ? 1 : 0);
+        }
+        return *conExistencias;
+    }
+
     const std::vector<BusquedaArticulosService::CodigosPreparados>& codigosPreparados() {
         if (!codigos) {
             codigos.emplace();
@@ -437,6 +449,75 @@ struct IndiceBusquedaArticulos::Datos {
 qsizetype IndiceBusquedaArticulos::size() const {
     return d_ ? d_->campos.size() : 0;
 }
+
+namespace {
+bool soloLetrasYDigitos(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
+}
+
+// El valor guardado, o el calculado ahora (y guardado).
+template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
+    signed char& v = tabla[size_t(id)];
+    if (v < 0) v = calcular() ? 1 : 0;
+    return v == 1;
+}
+} // namespace
+
+// Las pruebas de una palabra de la consulta sobre los tramos y palabras de un artículo tal
+// como están en el arreglo contiguo del índice (campo t: 0 nombre, 1 clave, 2 clave del
+// proveedor, 3 descripción, 4 lo de «unido» que no está en el nombre). Dan lo mismo que las
+// pruebas con memoria sobre el texto preparado, para una palabra «directa»: de solo letras y
+// dígitos, sin megapíxeles, sin marca estricta y sin variantes con otros signos.
+struct BusquedaArticulosService::PruebasContiguas {
+    const IndiceBusquedaArticulos::Datos::Compacto& c;
+    const quint32* corte = nullptr;
+    const quint8* vacio = nullptr;
+
+    void en(qsizetype i) {
+        corte = c.cortes.data() + size_t(i) * 10;
+        vacio = c.vacios.data() + size_t(i) * 5;
+    }
+    bool vacioEn(int t) const { return vacio[t] != 0; }
+
+    template <class D>
+    bool alguno(int tramo, std::vector<signed char>& tabla, const TokenPreparado& a, const MemoToken& m,
+                D decide) const {
+        for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
+            const int id = c.ids[j];
+            if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
+        }
+        return false;
+    }
+    // pruebaPalabraMemo_ sobre el campo t.
+    bool palabra(int t, const TokenPreparado& a, MemoToken& m) const {
+        return !vacio[t] && (alguno(2 * t, m.tramoPalabra, a, m, decideTramoPalabra_) ||
+                             alguno(2 * t + 1, m.palabra, a, m, decidePalabra_));
+    }
+    // pruebaCampoCodigoMemo_ sobre el campo t.
+    bool codigo(int t, const TokenPreparado& a, MemoToken& m) const {
+        return !vacio[t] && (alguno(2 * t, m.tramoCodigo, a, m, decideTramoCodigo_) ||
+                             alguno(2 * t + 1, m.codigo, a, m, decideCodigo_));
+    }
+    // Con una palabra `q` de solo letras y dígitos: si alguno de los tramos del campo t cumple
+    // `cumple` (recordado en `tabla` por número de palabra). Que un texto contenga q es que
+    // alguno de sus tramos la contenga: q no puede cruzar un signo.
+    template <class F> bool algunTramo(int t, std::vector<signed char>& tabla, F cumple) const {
+        if (vacio[t]) return false;
+        for (quint32 j = corte[2 * t]; j < corte[2 * t + 1]; ++j) {
+            const int id = c.ids[j];
+            if (memorizado(tabla, id, [&] { return cumple(id); })) return true;
+        }
+        return false;
+    }
+    // Los números de las palabras del campo t.
+    std::pair<const int*, const int*> palabras(int t) const {
+        return {c.ids.data() + corte[2 * t + 1], c.ids.data() + corte[2 * t + 2]};
+    }
+
+    static bool directa(const TokenPreparado& a, const MemoToken& m) {
+        return m.usable && !a.megapixel && !a.estricta && m.largasOtras.isEmpty();
+    }
+};
 
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
@@ -932,19 +1013,6 @@ bool BusquedaArticulosService::pruebaCampoCodigo_(const TokenPreparado& a, const
     return false;
 }
 
-namespace {
-bool soloLetrasYDigitos(const QString& t) {
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), esAlfanumerico);
-}
-
-// El valor guardado, o el calculado ahora (y guardado).
-template <class F> bool memorizado(std::vector<signed char>& tabla, int id, F calcular) {
-    signed char& v = tabla[size_t(id)];
-    if (v < 0) v = calcular() ? 1 : 0;
-    return v == 1;
-}
-} // namespace
-
 BusquedaArticulosService::MemoToken BusquedaArticulosService::prepararMemo_(const TokenPreparado& a,
                                                                             const QStringList* palabras) {
     MemoToken m;
@@ -1305,14 +1373,28 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<Campo
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusquedaArticulos& indice,
                                                                const QString& consulta,
                                                                bool incluirDescripcion) const {
+    return indicesCoincidentes_(indice, consulta, incluirDescripcion, -1);
+}
+
+bool BusquedaArticulosService::hayCoincidencia(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                               bool incluirDescripcion) const {
+    return !indicesCoincidentes_(indice, consulta, incluirDescripcion, 1).isEmpty();
+}
+
+QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusquedaArticulos& indice,
+                                                                const QString& consulta,
+                                                                bool incluirDescripcion,
+                                                                qsizetype limite) const {
     QList<qsizetype> salida;
-    if (!indice.d_) return salida;
+    if (!indice.d_ || limite == 0) return salida;
     IndiceBusquedaArticulos::Datos& d = *indice.d_;
     const qsizetype n = d.campos.size();
+    const auto lleno = [&] { return limite >= 0 && salida.size() >= limite; };
     const QString q = normalizarTexto(consulta);
     if (q.isEmpty()) {
-        salida.reserve(n);
-        for (qsizetype i = 0; i < n; ++i)
+        const qsizetype hasta = limite >= 0 ? std::min(n, limite) : n;
+        salida.reserve(hasta);
+        for (qsizetype i = 0; i < hasta; ++i)
             salida.append(i);
         return salida;
     }
@@ -1323,7 +1405,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
             if (!c.isSpace()) qSinBlancos.append(c);
         const bool modelo = esCodigoModeloArticulo(q);
         const auto& codigos = d.codigosPreparados();
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n && !lleno(); ++i)
             if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
                 salida.append(i);
         return salida;
@@ -1335,7 +1417,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
         preparados.append(prepararToken_(t, tokens));
     const auto& textos = d.textos(incluirDescripcion);
     if (!d.conVocabulario) {
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n && !lleno(); ++i)
             if (coincideTexto_(textos[size_t(i)], q, tokens, preparados, grupos, incluirDescripcion))
                 salida.append(i);
         return salida;
@@ -1351,51 +1433,50 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const IndiceBusqu
     // palabra de la consulta se reducen a lo memorizado por palabra del catálogo: se leen
     // del arreglo contiguo. Lo demás va por las pruebas completas del artículo.
     std::vector<char> directo;
-    for (size_t k = 0; k < memos.size(); ++k) {
-        const TokenPreparado& a = preparados.at(qsizetype(k));
-        directo.push_back(memos[k].usable && !a.megapixel && !a.estricta && memos[k].largasOtras.isEmpty());
-    }
+    for (size_t k = 0; k < memos.size(); ++k)
+        directo.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
     std::vector<std::vector<signed char>> memoFlexible(
         size_t(grupos.size()), std::vector<signed char>(size_t(d.palabras.size()), -1));
     std::vector<char> conClave(size_t(n), 0);
     if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd())
         for (qsizetype i : *it)
             conClave[size_t(i)] = 1;
-    for (qsizetype i = 0; i < n; ++i) {
+    // Una consulta de solo letras y dígitos está en un campo si está en uno de sus tramos: lo
+    // primero de la prueba final se decide por palabra del catálogo, sin leer el artículo.
+    const bool qEnTramos = soloLetrasYDigitos(q);
+    const quint64 mq = mascaraLetras(q);
+    std::vector<signed char> tramoConQ(qEnTramos ? size_t(d.palabras.size()) : 0, -1);
+    const auto tramoContieneQ = [&](int id) {
+        const QString& r = d.palabras.at(id);
+        return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
+    };
+    PruebasContiguas pc{c};
+    for (qsizetype i = 0; i < n && !lleno(); ++i) {
         if (conClave[size_t(i)]) {
             salida.append(i); // la clave SAT igual a la consulta basta
             continue;
         }
-        const quint32* corte = c.cortes.data() + size_t(i) * 10;
-        const quint8* vacio = c.vacios.data() + size_t(i) * 5;
+        pc.en(i);
         bool todos = true;
         for (size_t k = 0; k < memos.size() && todos; ++k) {
             const TokenPreparado& a = preparados.at(qsizetype(k));
             if (a.a.isEmpty()) continue;
-            if (!directo[k]) {
-                todos = tokenHallado_(textos[size_t(i)], a, &memos[k]);
-                continue;
-            }
             MemoToken& m = memos[k];
-            const auto alguno = [&](int tramo, std::vector<signed char>& tabla, auto decide) {
-                for (quint32 j = corte[tramo]; j < corte[tramo + 1]; ++j) {
-                    const int id = c.ids[j];
-                    if (memorizado(tabla, id, [&] { return decide(a, m, id); })) return true;
-                }
-                return false;
-            };
-            const auto palabra = [&](int t) {
-                return !vacio[t] && (alguno(2 * t, m.tramoPalabra, decideTramoPalabra_) ||
-                                     alguno(2 * t + 1, m.palabra, decidePalabra_));
-            };
-            const auto codigo = [&](int t) {
-                return !vacio[t] && (alguno(2 * t, m.tramoCodigo, decideTramoCodigo_) ||
-                                     alguno(2 * t + 1, m.codigo, decideCodigo_));
-            };
-            todos = palabra(0) || codigo(1) || codigo(2) || palabra(3) || palabra(4);
+            if (!directo[k])
+                todos = tokenHallado_(textos[size_t(i)], a, &m);
+            else
+                todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
+                        pc.palabra(3, a, m) || pc.palabra(4, a, m);
         }
-        if (todos &&
-            coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
+        if (!todos) continue;
+        if (qEnTramos &&
+            (pc.algunTramo(0, tramoConQ, tramoContieneQ) || pc.algunTramo(1, tramoConQ, tramoContieneQ) ||
+             pc.algunTramo(2, tramoConQ, tramoContieneQ) ||
+             (incluirDescripcion && pc.algunTramo(3, tramoConQ, tramoContieneQ)))) {
+            salida.append(i);
+            continue;
+        }
+        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
             salida.append(i);
     }
     return salida;
@@ -1447,10 +1528,98 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
     std::vector<std::vector<int>> memoGrupos(size_t(c.d->grupos.size()),
                                              std::vector<int>(size_t(indice.d_->palabras.size()), -1));
     salida.reserve(posiciones.size());
+    if (indice.d_->conVocabulario && c.d->preparados.size() == 1 && c.d->preparados.first().a == c.d->q &&
+        soloLetrasYDigitos(c.d->q) && PruebasContiguas::directa(c.d->preparados.first(), memos.front())) {
+        puntajesUnaPalabra_(*indice.d_, posiciones, c, memos.front(), memoGrupos, salida);
+        return salida;
+    }
     for (qsizetype i : posiciones)
         salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
                                                 &memoGrupos));
     return salida;
+}
+
+// puntajeArticuloPreparado_ para una consulta de una sola palabra directa `q` (de solo letras
+// y dígitos), leído del arreglo contiguo: cada parte del puntaje se decide por palabra del
+// catálogo y el artículo solo se lee si uno de sus tramos es q entera (su texto puede ser q).
+void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d,
+                                                   const QList<qsizetype>& posiciones,
+                                                   const ConsultaRelevancia& consulta, MemoToken& m,
+                                                   std::vector<std::vector<int>>& memoGrupos,
+                                                   QList<int>& salida) const {
+    const QString& q = consulta.d->q;
+    const TokenPreparado& a = consulta.d->preparados.first();
+    const QList<QStringList>& grupos = consulta.d->grupos;
+    const auto& textos = d.textos(false);
+    const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(false);
+    const std::vector<char>& existencias = d.existencias();
+    const quint64 mq = mascaraLetras(q);
+    const size_t vocabulario = size_t(d.palabras.size());
+    std::vector<signed char> conQ(vocabulario, -1), esQ(vocabulario, -1);
+    const auto contieneQ = [&](int id) {
+        const QString& r = d.palabras.at(id);
+        return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
+    };
+    const auto igualQ = [&](int id) { return mismoTexto(d.palabras.at(id), q); };
+    std::vector<char> conClave;
+    if (const auto it = c.porClaveSat.constFind(q); it != c.porClaveSat.constEnd()) {
+        conClave.assign(size_t(d.campos.size()), 0);
+        for (qsizetype i : *it)
+            conClave[size_t(i)] = 1;
+    }
+    const qsizetype pares = std::min<qsizetype>(1, grupos.size());
+    const bool largo = consulta.d->largos.at(0) >= 4;
+    PruebasContiguas pc{c};
+    for (qsizetype i : posiciones) {
+        pc.en(i);
+        const ArticuloPreparado& p = textos[size_t(i)];
+        int puntaje = 0;
+        if (pc.algunTramo(0, esQ, igualQ) && p.nombre.texto == q)
+            puntaje += 600;
+        else if (pc.algunTramo(0, conQ, contieneQ))
+            puntaje += 480;
+        if ((pc.algunTramo(1, esQ, igualQ) && p.sku.texto == q) ||
+            (pc.algunTramo(2, esQ, igualQ) && p.skuProveedor.texto == q))
+            puntaje += 380;
+        if (!conClave.empty() && conClave[size_t(i)]) puntaje += 360;
+        if (pc.palabra(0, a, m))
+            puntaje += 130 + 250;
+        else if (pc.palabra(1, a, m) || pc.palabra(2, a, m))
+            puntaje += 75;
+        else if (pc.palabra(4, a, m))
+            puntaje += 35;
+        if (pares == 1) {
+            std::vector<int>& tabla = memoGrupos[0];
+            int mejor = 0;
+            const auto [desde, hasta] = pc.palabras(0);
+            for (const int* id = desde; id != hasta; ++id) {
+                int& v = tabla[size_t(*id)];
+                if (v < 0) v = valorPalabraGrupo_(d.palabras.at(*id), grupos.at(0));
+                mejor = std::max(mejor, v);
+            }
+            if (largo && mejor >= 55) mejor += 8;
+            puntaje += mejor;
+        }
+        puntaje += existencias[size_t(i)] ? 50 : -30;
+        salida.append(puntaje);
+    }
+}
+
+// El mejor valor de una palabra del nombre frente a un grupo de la consulta: depende solo de
+// los dos.
+int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QStringList& grupo) {
+    int mejor = 0;
+    for (const QString& v : grupo) {
+        int valor = 0;
+        if (mismoTexto(x, v))
+            valor = 80;
+        else if (empiezaCon(x, v) || empiezaCon(v, x))
+            valor = 55;
+        else if (coincideTokenFuzzy_(v, x))
+            valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);
+        mejor = std::max(mejor, valor);
+    }
+    return mejor;
 }
 
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
@@ -1497,20 +1666,7 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
     const qsizetype pares = std::min(tokens.size(), grupos.size());
     for (qsizetype i = 0; i < pares;
          ++i) { // El mejor valor de una palabra del nombre frente al grupo depende solo de los dos.
-        const auto valorPalabra = [&](const QString& x) {
-            int mejorPalabra = 0;
-            for (const QString& v : grupos.at(i)) {
-                int valor = 0;
-                if (mismoTexto(x, v))
-                    valor = 80;
-                else if (empiezaCon(x, v) || empiezaCon(v, x))
-                    valor = 55;
-                else if (coincideTokenFuzzy_(v, x))
-                    valor = std::clamp(35 - 6 * distanciaLevenshtein_(v, x), 8, 35);
-                mejorPalabra = std::max(mejorPalabra, valor);
-            }
-            return mejorPalabra;
-        };
+        const auto valorPalabra = [&](const QString& x) { return valorPalabraGrupo_(x, grupos.at(i)); };
         int mejor = 0;
         if (memoGrupos && nombre.conIds) {
             std::vector<int>& tabla = (*memoGrupos)[size_t(i)];
@@ -1552,21 +1708,38 @@ QList<qsizetype> BusquedaArticulosService::articulosCandidatosParaSugerencias_(
             memos.back().iniciales = &d.iniciales;
         }
     }
-    const auto enTexto = [&](qsizetype k, const TextoPreparado& t) {
-        return memos.empty() ? pruebaPalabra_(preparados.at(k), t) : pruebaPalabraMemo_(preparados.at(k), &memos[size_t(k)], t);
+    // Las palabras directas se prueban en el arreglo contiguo; las demás, en el artículo.
+    std::optional<PruebasContiguas> pc;
+    if (d.conVocabulario) pc.emplace(PruebasContiguas{d.compacto(false)});
+    std::vector<char> directa;
+    for (size_t k = 0; k < memos.size(); ++k)
+        directa.push_back(PruebasContiguas::directa(preparados.at(qsizetype(k)), memos[k]));
+    // Campo t (0 nombre, 1 clave, 2 clave del proveedor) del artículo i, ya puesto en `pc`.
+    const auto enCampo = [&](qsizetype k, qsizetype i, int t) {
+        const TokenPreparado& a = preparados.at(k);
+        if (memos.empty()) {
+            const ArticuloPreparado& p = textos[size_t(i)];
+            return pruebaPalabra_(a, t == 0 ? p.nombre : t == 1 ? p.sku : p.skuProveedor);
+        }
+        MemoToken& m = memos[size_t(k)];
+        if (directa[size_t(k)]) return pc->palabra(t, a, m);
+        const ArticuloPreparado& p = textos[size_t(i)];
+        return pruebaPalabraMemo_(a, &m, t == 0 ? p.nombre : t == 1 ? p.sku : p.skuProveedor);
     };
     const qsizetype n = qsizetype(textos.size());
     // Cada palabra en alguno de los tres campos (no hace falta que sea el mismo).
     for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
-        const ArticuloPreparado& p = textos[size_t(i)];
+        if (pc) pc->en(i);
         bool todas = true;
         for (qsizetype k = 0; k < preparados.size() && todas; ++k)
-            todas = enTexto(k, p.nombre) || enTexto(k, p.sku) || enTexto(k, p.skuProveedor);
+            todas = enCampo(k, i, 0) || enCampo(k, i, 1) || enCampo(k, i, 2);
         if (todas) salida.append(i);
     }
     if (!salida.isEmpty()) return salida;
-    for (qsizetype i = 0; i < n && salida.size() < limite; ++i)
-        if (enTexto(0, textos[size_t(i)].nombre)) salida.append(i);
+    for (qsizetype i = 0; i < n && salida.size() < limite; ++i) {
+        if (pc) pc->en(i);
+        if (enCampo(0, i, 0)) salida.append(i);
+    }
     return salida;
 }
 

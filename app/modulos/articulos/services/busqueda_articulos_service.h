@@ -194,6 +194,10 @@ public:
                                          const QString& consulta, bool incluirDescripcion = false) const;
     QList<qsizetype> indicesCoincidentes(const IndiceBusquedaArticulos& indice, const QString& consulta,
                                          bool incluirDescripcion = false) const;
+    // Si algún artículo coincide: lo mismo que !indicesCoincidentes(...).isEmpty(), sin
+    // recorrer el resto del catálogo después del primero.
+    bool hayCoincidencia(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                         bool incluirDescripcion = false) const;
     int puntajeRelevanciaCampos(const CamposBusquedaArticulo& articulo, const QString& consulta,
                                 const QStringList& tokens, const QList<QStringList>& grupos) const;
 
@@ -257,6 +261,8 @@ private:
     // con un texto que no viene del índice, las de arriba).
     struct MemoToken;
     static MemoToken prepararMemo_(const TokenPreparado& a, const QStringList* palabras);
+    // Las mismas pruebas leídas del arreglo contiguo del índice, sin tocar el artículo.
+    struct PruebasContiguas;
     // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
     static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
     static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
@@ -273,6 +279,9 @@ private:
     static bool pruebaCampoCodigoMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& s);
     static bool pruebaMegapixel_(const TokenPreparado& a, const TextoPreparado& t);
     static bool pruebaMegapixelMemo_(const TokenPreparado& a, MemoToken* m, const TextoPreparado& t);
+    // Los primeros `limite` de indicesCoincidentes (todos con un límite negativo).
+    QList<qsizetype> indicesCoincidentes_(const IndiceBusquedaArticulos& indice, const QString& consulta,
+                                          bool incluirDescripcion, qsizetype limite) const;
     bool coincideTexto_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                         const QList<TokenPreparado>& preparados, const QList<QStringList>& grupos,
                         bool incluirDescripcion, std::vector<MemoToken>* memos = nullptr) const;
@@ -285,6 +294,10 @@ private:
     int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
                                   std::vector<MemoToken>* memos = nullptr,
                                   std::vector<std::vector<int>>* memoGrupos = nullptr) const;
+    void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
+                             const ConsultaRelevancia& consulta, MemoToken& m,
+                             std::vector<std::vector<int>>& memoGrupos, QList<int>& salida) const;
+    static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
                                          const QString& qSinBlancos, bool consultaEsCodigoModelo);

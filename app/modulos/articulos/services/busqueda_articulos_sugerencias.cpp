@@ -116,7 +116,7 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::sugerirFrasesBusqueda_(
     for (const QString& r : recientes) {
         const QString nr = normalizarTexto(r);
         if (!nr.startsWith(q) || nr.size() <= q.size()) continue;
-        if (indicesCoincidentes(indice, r, false).isEmpty()) continue;
+        if (!hayCoincidencia(indice, r, false)) continue;
         tomadas.agregar(r.trimmed(), std::nullopt, 12);
     }
 

@@ -9,25 +9,45 @@ namespace nuvra {
 
 namespace {
 
+// Los kits visibles ya preparados para el buscador. El editor pasa la misma lista en cada
+// tecla: se rehace solo si cambia. Guardar una copia de la lista basta para saberlo: mientras
+// la copia comparte sus datos con la que llega, ninguna de las dos cambió.
+struct KitsPreparados {
+    QList<KitVenta> kits;
+    IndiceBusquedaArticulos indice;
+    QList<qint64> idsProyeccion;
+    QHash<qint64, qsizetype> porId;
+    bool listo = false;
+
+    void preparar(const QList<KitVenta>& nuevos) {
+        if (listo && nuevos.constData() == kits.constData() && nuevos.size() == kits.size()) return;
+        kits = nuevos;
+        idsProyeccion.clear();
+        porId.clear();
+        QList<CamposBusquedaArticulo> campos;
+        for (qsizetype i = 0; i < kits.size(); ++i) {
+            const KitVenta& k = kits.at(i);
+            if (k.eliminado.compare(u"S", Qt::CaseInsensitive) == 0) continue;
+            const ArticuloListaItem p = proyectarKitComoArticulo(k);
+            campos.push_back(busqueda_detalle::camposDe(p));
+            idsProyeccion.push_back(p.idArticulo);
+            porId.insert(p.idArticulo, i);
+        }
+        indice = BusquedaArticulosService::prepararIndiceCampos(campos);
+        listo = true;
+    }
+};
+
 // Las posiciones de los kits visibles que coinciden, también por su descripción.
 QList<qsizetype> posicionesKitsVenta(const BusquedaArticulosService& busqueda, const QString& texto,
                                      const QList<KitVenta>& kits) {
-    QList<CamposBusquedaArticulo> campos;
-    QList<qint64> idsProyeccion;
-    QHash<qint64, qsizetype> porId;
-    for (qsizetype i = 0; i < kits.size(); ++i) {
-        const KitVenta& k = kits.at(i);
-        if (k.eliminado.compare(u"S", Qt::CaseInsensitive) == 0) continue;
-        const ArticuloListaItem p = proyectarKitComoArticulo(k);
-        campos.push_back(busqueda_detalle::camposDe(p));
-        idsProyeccion.push_back(p.idArticulo);
-        porId.insert(p.idArticulo, i);
-    }
+    thread_local KitsPreparados preparados;
+    preparados.preparar(kits);
     QList<qsizetype> salida;
-    if (campos.isEmpty()) return salida;
-    for (qsizetype i : busqueda.indicesCoincidentes(campos, texto, true)) {
-        const auto it = porId.constFind(idsProyeccion.at(i));
-        if (it != porId.cend()) salida.push_back(*it);
+    if (preparados.idsProyeccion.isEmpty()) return salida;
+    for (qsizetype i : busqueda.indicesCoincidentes(preparados.indice, texto, true)) {
+        const auto it = preparados.porId.constFind(preparados.idsProyeccion.at(i));
+        if (it != preparados.porId.cend()) salida.push_back(*it);
     }
     return salida;
 }

@@ -71,6 +71,13 @@ private Q_SLOTS:
             {QStringLiteral("garantia"), true, "3a859b2eea8b03c4"},
             {QStringLiteral("marca dahua"), true, "247e8d84764c35f5"},
             {QStringLiteral("camara"), true, "d68aaa005515e42c"},
+            // Lo que se escribe tecla a tecla: muchos hallados con una o dos letras.
+            {QStringLiteral("c"), false, "77dcedd3cb88b159"},
+            {QStringLiteral("ca"), false, "bf0ca7ef850f6ea6"},
+            {QStringLiteral("cam"), false, "40e313b1d9e6f1d1"},
+            {QStringLiteral("d"), true, "1b56cb8c907e0e82"},
+            {QStringLiteral("camara do"), false, "ed3c0ff880b3c037"},
+            {QStringLiteral("cable u"), false, "25d4a52c5e1ecc24"},
         };
         for (const auto& [consulta, descripcion, esperada] : casos)
             QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))
@@ -99,6 +106,10 @@ private Q_SLOTS:
         const QList<ArticuloListaItem> rapidos =
             buscador.filtrarCatalogoPorTexto(catalogo(), indice, consulta, descripcion);
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(rapidos, q, tokens, grupos)), h);
+        // Los puntajes leídos del índice por posición, como ordena la lista del inventario.
+        const QList<qsizetype> posiciones = buscador.indicesCoincidentes(indice, consulta, descripcion);
+        QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)), h);
+        QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !posiciones.isEmpty());
         QCOMPARE(h, esperada);
     }
 };
