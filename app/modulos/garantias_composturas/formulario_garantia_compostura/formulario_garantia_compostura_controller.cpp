@@ -22,7 +22,7 @@ namespace nuvra {
 
 namespace {
 
-const QString kSinTextoFalla = QStringLiteral("Error de red");
+const QString kSinTextoFallaFormularioGarantia = QStringLiteral("Error de red");
 
 const QString kOrigenFormularioGarantia = QStringLiteral(u"Formulario garantía/compostura");
 
@@ -110,7 +110,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::cargarExistente_(qint64 id
         auto peticion = api_.obtenerPorId(idEnvio);
         leido = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, kSinTextoFalla);
+        falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
     } catch (...) {
         if (yo) yo->cargando = false;
         throw;
@@ -219,7 +219,7 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
         if (auto guardada = e.causaComo<OperacionGuardadaOffline>())
             guardadaOffline = guardada->mensaje();
         else
-            falla = textoCuerpoODescripcion(e, kSinTextoFalla);
+            falla = textoCuerpoODescripcion(e, kSinTextoFallaFormularioGarantia);
     } catch (const std::exception& e) {
         falla = QString::fromStdString(e.what());
     }
