@@ -1,6 +1,7 @@
 #include "core/ui/dialogo_calendario.h"
 
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/capa_dialogo.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ namespace nuvra {
 
 QCoro::Task<std::optional<QDate>> pedirDiaCalendario(QWidget* contexto, QDate minimo, QDate maximo,
                                                      QDate inicial, QString nombre, QString ayuda) {
-    QWidget* ventana = contexto ? contexto->window() : nullptr;
+    QWidget* ventana = ventanaDeCapa(contexto);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTarjeta(ventana, 360);
     d->setObjectName(nombre);

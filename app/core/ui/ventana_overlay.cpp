@@ -1,5 +1,7 @@
 #include "core/ui/ventana_overlay.h"
 
+#include "core/ui/capa_dialogo.h"
+#include "core/ui/dialogo_kit.h"
 #include "marco/aplicacion.h"
 
 #include <QApplication>
@@ -26,8 +28,16 @@ bool contextoMontado(const QWidget* contexto) {
     return contexto && contexto->isVisible() && contexto->window() && contexto->window()->isVisible();
 }
 
+QWidget* ventanaDeCapa(const QWidget* contexto) {
+    // Dentro de una capa de diálogo, la capa hace de ventana: lo que se abra encima la cubre
+    // entera y vive y muere con ella.
+    for (const QWidget* w = contexto; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const DialogoKit*>(w)) return const_cast<QWidget*>(w);
+    return contexto ? contexto->window() : nullptr;
+}
+
 QWidget* ventanaParaOverlay(const QWidget* contexto) {
-    if (contextoMontado(contexto)) return contexto->window();
+    if (contextoMontado(contexto)) return ventanaDeCapa(contexto);
     if (auto* activa = QApplication::activeWindow(); alojable(activa)) return activa;
     QWidget* otra = nullptr;
     for (auto* w : QApplication::topLevelWidgets()) {

@@ -5,6 +5,7 @@
 #include "core/ui/dialogo_calendario.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
+#include "core/ui/capa_dialogo.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
 
@@ -199,7 +200,7 @@ QDate rangoDefaultHasta() {
 
 QCoro::Task<std::optional<RangoFechasReporte>> mostrarDialogoRangoFechasReporte(QWidget* context,
                                                                                  QString titulo) {
-    QWidget* ventana = context ? context->window() : nullptr;
+    QWidget* ventana = ventanaDeCapa(context);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoRangoFechasReporte(ventana, titulo);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);

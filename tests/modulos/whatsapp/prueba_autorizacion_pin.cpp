@@ -23,6 +23,13 @@ using namespace nuvra::pruebas;
 
 namespace {
 
+// La página que contiene al widget: vive dentro de la ventana principal, no es su ventana.
+PaginaModal* capaDe(QWidget* w) {
+    while (w && !qobject_cast<PaginaModal*>(w))
+        w = w->parentWidget();
+    return qobject_cast<PaginaModal*>(w);
+}
+
 QStringList lineasConsolaPin;
 void guardarLineaPin(QtMsgType, const QMessageLogContext&, const QString& texto) { lineasConsolaPin.push_back(texto); }
 
@@ -189,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(hayEtiquetaVisible(QStringLiteral(
             "Puedes eliminar/ocultar sin PIN si te habilitan \"Eliminar / ocultar clientes\" en el panel de permisos. "
             "Si no, necesitas un PIN por WhatsApp al admin (5512345678).")));
-        qobject_cast<PaginaModal*>(cuerpoPinAbierto()->window())->reject();
+        capaDe(cuerpoPinAbierto())->reject();
         QVERIFY(!esperar(std::move(tarea)));
     }
 
@@ -291,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(cuerpo->enviando());
         QVERIFY(pasarela_->esperarPeticiones(1));
         const QString pin = pinRecibido();
-        qobject_cast<PaginaModal*>(cuerpo->window())->reject();
+        capaDe(cuerpo)->reject();
         QVERIFY(!esperar(std::move(tarea)));
         QTest::qWait(600);
         QVERIFY(!cuerpoPinAbierto());
@@ -309,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(cuerpo->mensaje()->contains(QStringLiteral("no está configurado")));
         QVERIFY(!cuerpo->enviado());
         QCOMPARE(pasarela_->cuantas(), 0);
-        qobject_cast<PaginaModal*>(cuerpo->window())->reject();
+        capaDe(cuerpo)->reject();
         QVERIFY(!esperar(std::move(tarea)));
     }
 

@@ -514,11 +514,16 @@ void ListarArticulosPantalla::reconstruirBarraFiltros_() {
     filaBarraFiltros_->addWidget(botonPrecio);
 
     const QString depto = c.filtroDepartamento.value();
+    int indiceDepto = 0;
     for (const QString& d : c.departamentosFiltroDisponibles()) {
         const QString texto = d == QStringLiteral("todos")              ? QStringLiteral("Deptos: Todos")
                               : d == QStringLiteral("sin_departamento") ? QStringLiteral("Sin depto")
                                                                         : d;
-        auto* b = chipListaArticulos(texto, QStringLiteral("chipDepto_") + d, d == depto, barraFiltros_);
+        // El nombre del departamento lo escribe el usuario: el objeto lleva una clave fija y el
+        // departamento va en una propiedad.
+        auto* b = chipListaArticulos(texto, QStringLiteral("chipDepto%1").arg(indiceDepto++), d == depto,
+                                     barraFiltros_);
+        b->setProperty("departamento", d);
         connect(b, &QPushButton::clicked, this, [this, d] {
             if (c_) c_->cambiarFiltroDepartamento(d);
         });

@@ -11,6 +11,7 @@
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/estilos_kit.h"
+#include "core/ui/capa_dialogo.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -405,7 +406,7 @@ DialogoTarjeta* ConfiguracionVentasPantalla::crearDialogoColor(QWidget* ventana,
 QCoro::Task<std::optional<quint32>> ConfiguracionVentasPantalla::abrirDialogoColorHistorial(QWidget* contexto,
                                                                                          QString titulo,
                                                                                          quint32 actual) {
-    QWidget* ventana = contexto ? contexto->window() : nullptr;
+    QWidget* ventana = ventanaDeCapa(contexto);
     if (!ventana) co_return std::nullopt;
     DialogoTarjeta* d = crearDialogoColor(ventana, titulo, actual);
     auto espera = DialogoKit::abrirYEsperar(d);

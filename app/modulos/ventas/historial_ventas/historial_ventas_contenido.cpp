@@ -4,6 +4,7 @@
 #include "core/settings/app_settings_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/app_barra_paginacion.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -64,20 +64,6 @@ const QHash<QString, AccionMenuHistorial>& accionesMenuHistorial() {
         {QStringLiteral("abonos_cobrar"), &C::abrirCobranza},
     };
     return acciones;
-}
-
-QScrollArea* filaDeslizableHistorial(QWidget* contenido) {
-    auto* area = new QScrollArea;
-    area->setWidget(contenido);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    area->setFixedHeight(contenido->sizeHint().height() + 2);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    contenido->setAutoFillBackground(false);
-    return area;
 }
 
 } // namespace
@@ -145,6 +131,10 @@ HistorialVentasContenido::HistorialVentasContenido(QMargins margen, bool modoAmp
     lista_->setModel(modelo_);
     lista_->setItemDelegate(delegado_);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Las tarjetas miden lo que la lista: al aparecer la barra vertical se vuelven a acomodar
+    // al nuevo ancho en lugar de quedar más anchas y cortarse a la derecha.
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setResizeMode(QListView::Adjust);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setMouseTracking(true);
@@ -224,7 +214,7 @@ QWidget* HistorialVentasContenido::construirBusqueda_() {
     return w;
 }
 
-QPushButton* HistorialVentasContenido::tag_(const QString& nombre, const QString& texto, QHBoxLayout* fila) {
+QPushButton* HistorialVentasContenido::tag_(const QString& nombre, const QString& texto, QLayout* fila) {
     auto* t = new QPushButton(texto);
     t->setObjectName(nombre);
     t->setCursor(Qt::PointingHandCursor);
@@ -254,17 +244,16 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
     col->setSpacing(4);
     auto* c = &c_;
 
+    // Los filtros bajan a otro renglón cuando no caben: en un teléfono se leen enteros en lugar
+    // de encogerse hasta cortar su texto.
     auto* primera = new QWidget;
-    auto* f1 = new QHBoxLayout(primera);
-    f1->setContentsMargins(0, 0, 0, 0);
-    f1->setSpacing(6);
+    auto* f1 = new FilaAjustable(primera, 6, Qt::AlignLeft);
     tagTodos_ = tag_(QStringLiteral("tagTodos"), QStringLiteral("Todos"), f1);
     tagVentas_ = tag_(QStringLiteral("tagVentas"), QStringLiteral("Ventas"), f1);
     tagCotizaciones_ = tag_(QStringLiteral("tagCotizaciones"), QStringLiteral("Cotizaciones"), f1);
     tagCredito_ = tag_(QStringLiteral("tagCreditoPendiente"), QStringLiteral(u"Crédito pendiente"), f1);
     tagFacturado_ = tag_(QStringLiteral("tagFacturado"), QStringLiteral("Facturado"), f1);
     tagCinta_ = tag_(QStringLiteral("tagCinta"), QStringLiteral("Cinta"), f1);
-    f1->addStretch();
     connect(tagTodos_, &QPushButton::clicked, this, [c] { c->limpiarFiltros(); });
     connect(tagVentas_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(QStringLiteral("VENTA")); });
     connect(tagCotizaciones_, &QPushButton::clicked, this, [c] { c->cambiarFiltroTipo(QStringLiteral("COTIZACION")); });
@@ -273,16 +262,14 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
     connect(tagCinta_, &QPushButton::clicked, this, [c] { c->activarVistaCinta(); });
     for (auto* t : {tagTodos_, tagVentas_, tagCotizaciones_, tagCredito_, tagFacturado_, tagCinta_})
         pintarTag_(t, false);
-    col->addWidget(filaDeslizableHistorial(primera));
+    col->addWidget(primera);
 
     filaEstados_ = new QWidget;
     auto* colEstados = new QVBoxLayout(filaEstados_);
     colEstados->setContentsMargins(0, 0, 0, 0);
     colEstados->setSpacing(2);
     auto* segunda = new QWidget;
-    auto* f2 = new QHBoxLayout(segunda);
-    f2->setContentsMargins(0, 0, 0, 0);
-    f2->setSpacing(6);
+    auto* f2 = new FilaAjustable(segunda, 6, Qt::AlignLeft);
     tagEstadoTodos_ = tag_(QStringLiteral("tagEstadoTodos"), QStringLiteral("Estado: Todos"), f2);
     tagAbiertas_ = tag_(QStringLiteral("tagAbiertas"), QStringLiteral("Abiertas"), f2);
     tagCerradas_ = tag_(QStringLiteral("tagCerradas"), QStringLiteral("Cerradas"), f2);
@@ -300,12 +287,11 @@ QWidget* HistorialVentasContenido::construirFiltros_() {
     chipUnir_->setIcon(iconoMaterial(QStringLiteral("merge_type"), AppTheme::actual().colores.onSurface, 16));
     chipLimpiar_ = tag_(QStringLiteral("chipLimpiarUnir"), QStringLiteral("Limpiar"), f2);
     chipLimpiar_->setIcon(iconoMaterial(QStringLiteral("close"), AppTheme::actual().colores.onSurface, 16));
-    f2->addStretch();
     pintarTag_(chipUnir_, false);
     pintarTag_(chipLimpiar_, false);
     connect(chipUnir_, &QPushButton::clicked, this, [this] { tocarChipUnir_(); });
     connect(chipLimpiar_, &QPushButton::clicked, this, [c] { c->limpiarSeleccionUnir(); });
-    colEstados->addWidget(filaDeslizableHistorial(segunda));
+    colEstados->addWidget(segunda);
     pista_ = new QLabel;
     pista_->setObjectName(QStringLiteral("pistaUnir"));
     pista_->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));

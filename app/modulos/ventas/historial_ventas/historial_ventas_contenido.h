@@ -9,7 +9,7 @@ class QListView;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
-class QHBoxLayout;
+class QLayout;
 
 namespace nuvra {
 
@@ -47,7 +47,7 @@ protected:
 private:
     QWidget* construirBusqueda_();
     QWidget* construirFiltros_();
-    QPushButton* tag_(const QString& nombre, const QString& texto, QHBoxLayout* fila);
+    QPushButton* tag_(const QString& nombre, const QString& texto, QLayout* fila);
     void pintarTag_(QPushButton* tag, bool seleccionado);
     void refrescarFiltros_();
     void refrescarLista_();

@@ -218,6 +218,15 @@ void CargosAutoPantalla::redibujarChips_() {
         });
         chips_->insertWidget(pos++, chip);
     }
+    // El contenido nunca es más angosto que sus chips (ya con su estilo): en un teléfono la
+    // fila se desplaza en vez de apretarlos hasta cortar su texto.
+    int ancho = 0;
+    for (int i = 0; i < chips_->count(); ++i)
+        if (QWidget* w = chips_->itemAt(i)->widget()) {
+            w->ensurePolished();
+            ancho += w->sizeHint().width() + chips_->spacing();
+        }
+    chips_->parentWidget()->setMinimumWidth(ancho);
 }
 
 void CargosAutoPantalla::redibujarLista_() {

@@ -114,6 +114,8 @@ FranjaSatRenglon::FranjaSatRenglon(CobranzaCintaController& c, QWidget* parent)
     titulo_->setObjectName(QStringLiteral("tituloFranjaSat"));
     subtitulo_ = textoBarraCinta(11, false);
     subtitulo_->setObjectName(QStringLiteral("subtituloFranjaSat"));
+    // En un teléfono la explicación baja a otro renglón en lugar de cortarse junto al botón.
+    subtitulo_->setWordWrap(true);
     textos->addWidget(titulo_);
     textos->addWidget(subtitulo_);
     fila->addLayout(textos, 1);

@@ -53,7 +53,8 @@ BarraSeleccionCinta::BarraSeleccionCinta(CobranzaCintaController& c, Modo modo, 
     QFont f = texto_->font();
     f.setWeight(QFont::DemiBold);
     texto_->setFont(f);
-    texto_->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 2);
+    // Sin tope de renglones: en un teléfono el monto baja entero a su propio renglón en lugar
+    // de quedar cortado bajo el segundo.
     h->addWidget(texto_, 1);
 
     cancelar_ = new QPushButton(QStringLiteral("Cancelar"));
