@@ -3,9 +3,11 @@
 
 #include "core/auth/app_capacidades.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/app_banner.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
+#include "data/auth/auth_token_provider.h"
 #include "galeria.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -32,6 +34,7 @@ void serviciosDatosEmpresa(const QString& rol, const QStringList& codigos) {
     auto& r = Registro::instancia();
     if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
     if (!r.registrado<AuthSessionStore>()) r.crear<AuthSessionStore>();
+    if (!r.registrado<AuthTokenProvider>()) r.crear<AuthTokenProvider>();
     if (!r.registrado<AuthApiService>()) r.crear<AuthApiService>();
     if (!r.registrado<AuthRepository>()) r.crear<AuthRepository>();
     if (!r.registrado<CapacidadesService>()) r.crear<CapacidadesService>();
@@ -77,6 +80,8 @@ QWidget* pantallaDatosEmpresa(const QString& rol, const QStringList& codigos) {
 }
 
 void llenarDatosEmpresa(bool admin) {
+    // El aviso de la carga fallida (no hay servidor) no es parte de la pantalla.
+    AppBanner::cerrarActual();
     auto* c = buscarSiExiste<DatosEmpresaController>();
     if (!c) return;
     const QList<Empresa> lista{empresaMuestra(1, "Refacciones del Norte", true),
@@ -89,16 +94,14 @@ void llenarDatosEmpresa(bool admin) {
     c->cargando = false;
 }
 
+// La hoja se dibuja dentro de la página para que entre en la captura.
 QWidget* hojaCuentas() {
-    serviciosDatosEmpresa(QStringLiteral("ADMINISTRADOR"), {});
-    Registro::instancia().quitar<DatosEmpresaController>();
-    DatosEmpresaBinding().dependencies();
-    return new DatosEmpresaPantalla;
-}
-
-void abrirHojaCuentas(QMainWindow& ventana) {
-    llenarDatosEmpresa(true);
-    lanzar(DatosEmpresaPantalla::elegirCuentaFacturacion(ventana.centralWidget()));
+    auto* w = new QWidget;
+    auto* capa = new QVBoxLayout(w);
+    capa->setContentsMargins(0, 24, 0, 0);
+    capa->addStretch(1);
+    capa->addWidget(DatosEmpresaPantalla::contenidoHojaCuentas({}));
+    return w;
 }
 
 QImage paginaDatosBancarios() {
@@ -162,7 +165,6 @@ NUVRA_CAPTURA(datosEmpresaLectura, {QStringLiteral("datos-empresa-lectura"),
                                                                     {QStringLiteral("mod.empresa")});
                                     },
                                     [](QMainWindow&) { llenarDatosEmpresa(false); }, 2600})
-NUVRA_CAPTURA(datosEmpresaHojaCuentas,
-              {QStringLiteral("datos-empresa-hoja-cuentas"), hojaCuentas, abrirHojaCuentas, 760})
+NUVRA_CAPTURA(datosEmpresaHojaCuentas, {QStringLiteral("datos-empresa-hoja-cuentas"), hojaCuentas, {}, 320})
 NUVRA_CAPTURA(datosEmpresaPdf,
               {QStringLiteral("datos-empresa-pdf-bancario"), galeriaPdfDatosBancarios, {}, 660, {420}})

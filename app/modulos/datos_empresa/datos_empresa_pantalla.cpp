@@ -221,7 +221,9 @@ QWidget* DatosEmpresaPantalla::construirContenido_() {
     pv->setSpacing(12);
     v->addWidget(panel);
     QPointer<DatosEmpresaController> yo(c);
-    parteReactiva(panel, [c, pv, yo, colores] {
+    parteReactiva(panel, [c, vivo = QPointer<DatosEmpresaController>(c), pv, yo, colores] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         piezas_mp::vaciar(pv);
         if (!c->empresasNegocio.value().isEmpty()) {
             PanelEmpresasNegocio::Datos d;
@@ -266,7 +268,9 @@ QWidget* DatosEmpresaPantalla::construirContenido_() {
     cajaLogo->setFixedSize(112, 112);
     auto* cl = new QVBoxLayout(cajaLogo);
     cl->setContentsMargins(0, 0, 0, 0);
-    parteReactiva(cajaLogo, [c, cl, colores] {
+    parteReactiva(cajaLogo, [c, vivo = QPointer<DatosEmpresaController>(c), cl, colores] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         piezas_mp::vaciar(cl);
         const QString url = c->urlLogo.value();
         if (url.isEmpty()) {
@@ -289,7 +293,9 @@ QWidget* DatosEmpresaPantalla::construirContenido_() {
     connect(cargarLogo, &QPushButton::clicked, this, [yo] {
         if (yo) lanzar(yo->seleccionarLogoGaleria(), kOrigenPantalla);
     });
-    parteReactiva(cargarLogo, [c, cargarLogo] {
+    parteReactiva(cargarLogo, [c, vivo = QPointer<DatosEmpresaController>(c), cargarLogo] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         cargarLogo->setEnabled(c->puedeEditar.value() && !c->subiendoLogo.value());
     });
     filaLogo->addWidget(cargarLogo, 0, Qt::AlignHCenter);
@@ -384,7 +390,9 @@ QWidget* DatosEmpresaPantalla::construirContenido_() {
     });
     ah->addWidget(probar);
     ah->addWidget(guardar);
-    parteReactiva(acciones, [c, acciones, probar, guardar] {
+    parteReactiva(acciones, [c, vivo = QPointer<DatosEmpresaController>(c), acciones, probar, guardar] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         acciones->setVisible(c->puedeEditar.value());
         probar->setVisible(c->esAdministrador.value());
         const bool libre = !c->guardando.value() && !c->probandoConexion.value();
@@ -427,7 +435,10 @@ QWidget* DatosEmpresaPantalla::construirFacturacion_() {
     ev->addWidget(estadoTitulo);
     ev->addWidget(estadoServicio);
     ev->addWidget(estadoLlave);
-    parteReactiva(estado, [c, estado, estadoTitulo, estadoServicio, estadoLlave] {
+    parteReactiva(estado, [c, vivo = QPointer<DatosEmpresaController>(c), estado, estadoTitulo,
+                           estadoServicio, estadoLlave] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         const bool lista = c->facturacionConfigurada.value();
         estado->setStyleSheet(
             QStringLiteral("QFrame#estadoFacturacion { background: %1; border-radius: 12px; }")
@@ -450,7 +461,9 @@ QWidget* DatosEmpresaPantalla::construirFacturacion_() {
     ambiente->addItem(QStringLiteral("POS pruebas (TEST)"), DatosEmpresaController::ambienteSandbox);
     ambiente->addItem(QStringLiteral(u"POS producción"), DatosEmpresaController::ambienteProduccion);
     QPointer<DatosEmpresaController> yo(c);
-    parteReactiva(ambiente, [c, ambiente] {
+    parteReactiva(ambiente, [c, vivo = QPointer<DatosEmpresaController>(c), ambiente] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         const QSignalBlocker bloqueo(ambiente);
         ambiente->setCurrentIndex(qMax(0, ambiente->findData(c->ambienteFacturacion.value())));
         ambiente->setEnabled(c->esAdministrador.value());
@@ -467,7 +480,9 @@ QWidget* DatosEmpresaPantalla::construirFacturacion_() {
         etiquetaCombo(QStringLiteral("Forma de pago SAT por defecto"), QStringLiteral("etiquetaFormaPago")));
     auto* forma = new QComboBox;
     forma->setObjectName(QStringLiteral("cmbFormaPagoSat"));
-    parteReactiva(forma, [c, forma] {
+    parteReactiva(forma, [c, vivo = QPointer<DatosEmpresaController>(c), forma] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         const QSignalBlocker bloqueo(forma);
         forma->clear();
         for (const auto& f : DatosEmpresaController::formasPagoSat())
@@ -510,7 +525,9 @@ QWidget* DatosEmpresaPantalla::construirFacturacion_() {
     auto* secreto = campoSecreto(QStringLiteral("txtSigningSecretFacturacion"), c->secretNuevo);
     av->addWidget(llave);
     av->addWidget(secreto);
-    parteReactiva(admin, [c, llave, secreto] {
+    parteReactiva(admin, [c, vivo = QPointer<DatosEmpresaController>(c), llave, secreto] {
+        // El controlador se va con la ruta antes que la pantalla.
+        if (!vivo) return;
         const QString etiqueta = c->etiquetaPosAmbiente();
         const bool ocupado = c->guardando.value();
         const auto pista = [&etiqueta](const QString& actual, const QString& prefijo) {
@@ -551,22 +568,22 @@ QWidget* DatosEmpresaPantalla::construirFacturacion_() {
     lv->addWidget(lineaLlave);
     lv->addWidget(lineaSecreto);
     v->addWidget(lectura);
-    parteReactiva(lectura, [c, admin, lectura, lineaLlave, lineaSecreto] {
-        const bool esAdmin = c->esAdministrador.value();
-        admin->setVisible(esAdmin);
-        lectura->setVisible(!esAdmin);
-        lineaLlave->setText(c->prefijoApiKeyAmbiente());
-        lineaLlave->setVisible(!c->apiKeyActual.value().isEmpty());
-        lineaSecreto->setText(QStringLiteral("Secret: ") + c->secretActual.value());
-        lineaSecreto->setVisible(!c->secretActual.value().isEmpty());
-    });
+    parteReactiva(lectura,
+                  [c, vivo = QPointer<DatosEmpresaController>(c), admin, lectura, lineaLlave, lineaSecreto] {
+                      // El controlador se va con la ruta antes que la pantalla.
+                      if (!vivo) return;
+                      const bool esAdmin = c->esAdministrador.value();
+                      admin->setVisible(esAdmin);
+                      lectura->setVisible(!esAdmin);
+                      lineaLlave->setText(c->prefijoApiKeyAmbiente());
+                      lineaLlave->setVisible(!c->apiKeyActual.value().isEmpty());
+                      lineaSecreto->setText(QStringLiteral("Secret: ") + c->secretActual.value());
+                      lineaSecreto->setVisible(!c->secretActual.value().isEmpty());
+                  });
     return w;
 }
 
-QCoro::Task<std::optional<TipoCuentaFacturacion>>
-DatosEmpresaPantalla::elegirCuentaFacturacion(QWidget* contexto) {
-    QWidget* ventana = ventanaParaOverlay(contexto);
-    if (!ventana) co_return std::nullopt;
+QWidget* DatosEmpresaPantalla::contenidoHojaCuentas(std::function<void(TipoCuentaFacturacion)> elegir) {
     const auto& colores = AppTheme::actual().colores;
     auto* contenido = new QWidget;
     contenido->setObjectName(QStringLiteral("hojaCuentaFacturacion"));
@@ -577,22 +594,31 @@ DatosEmpresaPantalla::elegirCuentaFacturacion(QWidget* contexto) {
     v->addWidget(piezas_mp::etiqueta(QStringLiteral(u"Elige qué cuenta va en el PDF"),
                                      QStringLiteral("lineaHojaCuenta"), RolTexto::cuerpoMediano,
                                      colores.onSurfaceVariant));
-    HojaChipCinta* hoja = nullptr;
-    auto elegir = [&hoja](TipoCuentaFacturacion t) {
-        return [&hoja, t] {
-            if (hoja) hoja->cerrarCon(std::any(t));
+    auto opcion = [elegir](TipoCuentaFacturacion t) {
+        return [elegir, t] {
+            if (elegir) elegir(t);
         };
     };
     v->addWidget(new OpcionCuentaFacturacion(
         QStringLiteral("opcionCuentaPersonal"), QStringLiteral("account_balance_wallet"),
         QStringLiteral("Cuenta personal"), QStringLiteral("Transferencias sin factura fiscal"),
-        elegir(TipoCuentaFacturacion::personal)));
+        opcion(TipoCuentaFacturacion::personal)));
     v->addWidget(new OpcionCuentaFacturacion(
         QStringLiteral("opcionCuentaFiscal"), QStringLiteral("receipt_long"), QStringLiteral("Cuenta fiscal"),
-        QStringLiteral(u"Transferencias con factura / razón social"), elegir(TipoCuentaFacturacion::fiscal)));
-    hoja = new HojaChipCinta(ventana, contenido, 0.9);
-    const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
-    hoja = nullptr;
+        QStringLiteral(u"Transferencias con factura / razón social"), opcion(TipoCuentaFacturacion::fiscal)));
+    return contenido;
+}
+
+QCoro::Task<std::optional<TipoCuentaFacturacion>>
+DatosEmpresaPantalla::elegirCuentaFacturacion(QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return std::nullopt;
+    auto hoja = std::make_shared<QPointer<HojaChipCinta>>();
+    QWidget* contenido = contenidoHojaCuentas([hoja](TipoCuentaFacturacion t) {
+        if (*hoja) (*hoja)->cerrarCon(std::any(t));
+    });
+    *hoja = new HojaChipCinta(ventana, contenido, 0.9);
+    const std::any r = co_await DialogoKit::abrirYEsperar(hoja->data());
     if (const auto* t = std::any_cast<TipoCuentaFacturacion>(&r)) co_return *t;
     co_return std::nullopt;
 }

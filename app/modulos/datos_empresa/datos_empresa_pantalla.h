@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,8 @@ public:
 
     // La hoja "Enviar por WhatsApp": qué cuenta va en el PDF; nada al cerrarla.
     static QCoro::Task<std::optional<TipoCuentaFacturacion>> elegirCuentaFacturacion(QWidget* contexto);
+    // Lo que lleva esa hoja: el título y las dos cuentas, que llaman a `elegir`.
+    static QWidget* contenidoHojaCuentas(std::function<void(TipoCuentaFacturacion)> elegir);
 
 private:
     QWidget* construirContenido_();

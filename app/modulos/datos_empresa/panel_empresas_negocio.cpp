@@ -97,7 +97,7 @@ public:
         subtitulo->setObjectName(QStringLiteral("subtituloTarjetaEmpresa"));
         subtitulo->setLineasMaximas(1);
         QFont chica = font();
-        chica.setPointSizeF(chica.pointSizeF() * 0.9);
+        chica.setPixelSize(12);
         subtitulo->setEstilo(chica, c.onSurfaceVariant);
         textos->addWidget(subtitulo);
         h->addLayout(textos, 1);
