@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "core/ui/dialogo_kit.h"
 #include "apoyo_datos_empresa.h"
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
@@ -32,10 +33,9 @@ class PruebaDatosEmpresa : public QObject, protected MontajeDatosEmpresa {
     void responderConfirmacion(bool borrar) {
         QPushButton* b = nullptr;
         QVERIFY(hastaQue([&] {
-            for (auto* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-                    b = d->findChild<QPushButton*>(borrar ? QStringLiteral("confirmar")
-                                                          : QStringLiteral("cancelar"));
+            // Los diálogos son capas dentro de su ventana.
+            if (auto* d = DialogoKit::tope(); d && d->isVisible())
+                b = d->findChild<QPushButton*>(borrar ? QStringLiteral("confirmar") : QStringLiteral("cancelar"));
             return b != nullptr;
         }));
         QTest::mouseClick(b, Qt::LeftButton);

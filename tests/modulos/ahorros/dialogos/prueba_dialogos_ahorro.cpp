@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -88,8 +89,8 @@ template <class T> Abierto<T> abrirDialogo(QCoro::Task<std::optional<T>> tarea) 
 }
 
 QWidget* dialogoArriba() {
-    hastaQue([] { return QApplication::activeModalWidget() != nullptr; });
-    return QApplication::activeModalWidget();
+    hastaQue([] { return DialogoKit::tope() != nullptr; });
+    return DialogoKit::tope();
 }
 
 AppTextfieldRedondeado* campo(QWidget* d, const QString& nombre) {
@@ -140,7 +141,7 @@ private Q_SLOTS:
         abrirVentana(1000);
     }
     void cleanup() {
-        if (auto* d = QApplication::activeModalWidget()) d->close();
+        if (auto* d = DialogoKit::tope()) d->close();
         ventana_.reset();
         DelegadoCamara::poner(nullptr);
         PlataformaArchivos::reemplazar(nullptr);

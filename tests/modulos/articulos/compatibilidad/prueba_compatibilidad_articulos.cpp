@@ -35,11 +35,9 @@ Json grupo(std::optional<qint64> id, const char* nombre, const char* eliminado =
 }
 
 DialogoKit* dialogoNombre() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<DialogoKit*>(w);
-            d && d->isVisible() && d->objectName() == u"dialogoNombreGrupoCompatibilidad")
-            return d;
-    return nullptr;
+    // Los diálogos son capas dentro de su ventana.
+    auto* d = DialogoKit::tope();
+    return d && d->isVisible() && d->objectName() == u"dialogoNombreGrupoCompatibilidad" ? d : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/ui/dialogo_kit.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "marco/lanzar.h"
 #include "modulos/ahorros/dialogos/selector_comprobante_ahorro.h"
@@ -31,8 +32,8 @@ std::shared_ptr<std::optional<std::optional<T>>> abrir(QCoro::Task<std::optional
 }
 
 QWidget* dialogoArriba() {
-    hastaQue([] { return QApplication::activeModalWidget() != nullptr; });
-    return QApplication::activeModalWidget();
+    hastaQue([] { return DialogoKit::tope() != nullptr; });
+    return DialogoKit::tope();
 }
 
 AppTextfieldRedondeado* campo(QWidget* d, const QString& nombre) {
@@ -74,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
     }
     void cleanup() {
-        if (auto* d = QApplication::activeModalWidget()) d->close();
+        if (auto* d = DialogoKit::tope()) d->close();
         ventana_.reset();
     }
 

@@ -289,9 +289,7 @@ private Q_SLOTS:
         int llamadas = 0;
         backend_->responderIdempotente("POST", "/ventas/10/facturar", [&llamadas](const PeticionRecibida&) {
             ++llamadas;
-            // Lo bastante largo para que la segunda pregunte mientras la primera sigue en curso,
-            // aun en una máquina cargada.
-            return RespuestaFalsa::json(200, respuestaTimbrado()).conRetraso(3000);
+            return RespuestaFalsa::json(200, respuestaTimbrado()).conRetraso(600);
         });
         auto& c = embebido();
         Guion g;
