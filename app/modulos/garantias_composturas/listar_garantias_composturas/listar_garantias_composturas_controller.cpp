@@ -17,7 +17,7 @@ namespace nuvra {
 
 namespace {
 
-const QString kSinTextoFalla = QStringLiteral("Error de red");
+const QString kSinTextoFallaListaGarantias = QStringLiteral("Error de red");
 
 const QString kOrigenListaGarantias = QStringLiteral(u"Garantías Composturas");
 const QString kRutaFormularioGarantia = QStringLiteral("/formulario-garantia-compostura");
@@ -75,7 +75,7 @@ QCoro::Task<> ListarGarantiasComposturasController::cargar() {
                         tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo), soloVencidas.value());
         leidos = co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        falla = textoCuerpoODescripcion(e, kSinTextoFalla);
+        falla = textoCuerpoODescripcion(e, kSinTextoFallaListaGarantias);
     } catch (...) {
         falla = QStringLiteral(u"No se pudo cargar garantías/composturas");
     }
@@ -100,7 +100,8 @@ QCoro::Task<> ListarGarantiasComposturasController::ocultar(GarantiaCompostura r
         if (auto guardada = e.causaComo<OperacionGuardadaOffline>()) {
             AppSnackbar::banner(QStringLiteral("Offline"), guardada->mensaje());
         } else {
-            AppSnackbar::banner(QStringLiteral("Error"), textoCuerpoODescripcion(e, kSinTextoFalla));
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                textoCuerpoODescripcion(e, kSinTextoFallaListaGarantias));
         }
         co_return;
     }
