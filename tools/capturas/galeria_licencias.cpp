@@ -139,13 +139,14 @@ QWidget* formularioLicenciaGaleria(bool compartida) {
 
 } // namespace
 
-NUVRA_CAPTURA(licenciasMenu, {QStringLiteral("licencias-menu"), [] { return menuLicenciasGaleria(true); }})
+NUVRA_CAPTURA(licenciasMenu,
+              {QStringLiteral("licencias-menu"), [] { return menuLicenciasGaleria(true); }, {}})
 NUVRA_CAPTURA(licenciasMenuSinCrear,
-              {QStringLiteral("licencias-menu-sin-crear"), [] { return menuLicenciasGaleria(false); }})
+              {QStringLiteral("licencias-menu-sin-crear"), [] { return menuLicenciasGaleria(false); }, {}})
 NUVRA_CAPTURA(licenciasLista,
               {QStringLiteral("licencias-lista"), [] { return listaLicenciasGaleria(false); }, {}, 1000})
 NUVRA_CAPTURA(licenciasListaHoja,
-              {QStringLiteral("licencias-lista-hoja"), [] { return listaLicenciasGaleria(true); }})
+              {QStringLiteral("licencias-lista-hoja"), [] { return listaLicenciasGaleria(true); }, {}})
 NUVRA_CAPTURA(licenciasFormularioCompartida, {QStringLiteral("licencias-formulario-compartida"),
                                               [] { return formularioLicenciaGaleria(true); },
                                               {},
