@@ -7,6 +7,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "marco/lanzar.h"
@@ -28,7 +29,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -548,25 +548,16 @@ QWidget* ListarLicenciasPantalla::construirFiltros_() {
     filaBusqueda->addWidget(filtrar);
     columna->addLayout(filaBusqueda);
 
-    const auto filaDesplazable = [columna](const QString& nombre) {
-        auto* area = new QScrollArea;
-        area->setObjectName(nombre);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        auto* interior = new QWidget;
-        interior->setAutoFillBackground(false);
-        auto* fila = new QHBoxLayout(interior);
-        fila->setContentsMargins(0, 0, 0, 0);
-        fila->setSpacing(8);
-        area->setWidget(interior);
-        area->viewport()->setAutoFillBackground(false);
-        columna->addWidget(area);
-        return fila;
+    // Los atajos y los chips pasan a otro renglón cuando no caben: cada texto se ve entero.
+    const auto filaAjustable = [columna](const QString& nombre) {
+        auto* fila = new QWidget;
+        fila->setObjectName(nombre);
+        auto* distribucion = new FilaAjustable(fila, 8, Qt::AlignLeft);
+        columna->addWidget(fila);
+        return distribucion;
     };
 
-    auto* atajos = filaDesplazable(QStringLiteral("atajosLicencias"));
+    auto* atajos = filaAjustable(QStringLiteral("atajosLicencias"));
     libres_ = new BadgeRapidoLicencia(QStringLiteral("Libres"), [] { return kVerdeAzulado; });
     libres_->setObjectName(QStringLiteral("badgeLibres"));
     porVencer_ = new BadgeRapidoLicencia(QStringLiteral("Por vencer"), [] { return kNaranja800; });
@@ -580,9 +571,8 @@ QWidget* ListarLicenciasPantalla::construirFiltros_() {
     atajos->addWidget(libres_);
     atajos->addWidget(porVencer_);
     atajos->addWidget(vencidas_);
-    atajos->addStretch(1);
 
-    auto* filaChips = filaDesplazable(QStringLiteral("chipsLicencias"));
+    auto* filaChips = filaAjustable(QStringLiteral("chipsLicencias"));
     static const char* const kNombresChip[] = {"chipTipo", "chipEstado", "chipUso", "chipVence"};
     for (int i = 0; i < 4; ++i) {
         auto* chip = new QPushButton;
@@ -600,7 +590,6 @@ QWidget* ListarLicenciasPantalla::construirFiltros_() {
     limpiar->setFlat(true);
     connect(limpiar, &QPushButton::clicked, this, [this] { c_.limpiarFiltros(); });
     filaChips->addWidget(limpiar);
-    filaChips->addStretch(1);
     return barra;
 }
 
