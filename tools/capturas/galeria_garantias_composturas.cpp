@@ -100,13 +100,15 @@ QWidget* formularioGarantiaGaleria(bool editando) {
 } // namespace
 
 NUVRA_CAPTURA(garantiasLista,
-              {QStringLiteral("garantias-lista"), [] { return listaGarantiasGaleria(true, false); }})
+              {QStringLiteral("garantias-lista"), [] { return listaGarantiasGaleria(true, false); }, {}})
 NUVRA_CAPTURA(garantiasListaSinPermiso, {QStringLiteral("garantias-lista-sin-permiso"),
-                                         [] { return listaGarantiasGaleria(false, false); }})
+                                         [] { return listaGarantiasGaleria(false, false); },
+                                         {}})
 NUVRA_CAPTURA(garantiasListaVacia,
-              {QStringLiteral("garantias-lista-vacia"), [] { return listaGarantiasGaleria(true, true); }})
-NUVRA_CAPTURA(garantiasFormularioNuevo,
-              {QStringLiteral("garantias-formulario-nuevo"), [] { return formularioGarantiaGaleria(false); }})
+              {QStringLiteral("garantias-lista-vacia"), [] { return listaGarantiasGaleria(true, true); }, {}})
+NUVRA_CAPTURA(garantiasFormularioNuevo, {QStringLiteral("garantias-formulario-nuevo"),
+                                         [] { return formularioGarantiaGaleria(false); },
+                                         {}})
 NUVRA_CAPTURA(garantiasFormularioEditar, {QStringLiteral("garantias-formulario-editar"),
                                           [] { return formularioGarantiaGaleria(true); },
                                           {},
