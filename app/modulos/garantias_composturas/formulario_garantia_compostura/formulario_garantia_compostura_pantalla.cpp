@@ -5,6 +5,7 @@
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_fila.h"
+#include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -37,29 +38,13 @@ QLabel* etiquetaCampoGarantia(const QString& texto) {
     return l;
 }
 
-// Un campo de texto del controlador: lo que escribe el usuario va al controlador, y lo que el
-// controlador pone (al leer un envío) se ve en el campo.
-void enlazarLinea(QLineEdit* campo, TextoEditable& texto) {
-    campo->setText(texto.texto());
-    QObject::connect(campo, &QLineEdit::textEdited, &texto,
-                     [&texto](const QString& t) { texto.ponerTexto(t); });
-    QObject::connect(&texto, &TextoEditable::textoCambiado, campo, [campo](const QString& t) {
-        if (campo->text() != t) campo->setText(t);
-    });
-}
-
 QPlainTextEdit* areaGarantia(const QString& nombre, int renglones, TextoEditable& texto) {
     auto* area = new QPlainTextEdit;
     area->setObjectName(nombre);
     area->setTabChangesFocus(true);
     const int alto = QFontMetrics(area->font()).lineSpacing() * renglones + 20;
     area->setFixedHeight(alto);
-    area->setPlainText(texto.texto());
-    QObject::connect(area, &QPlainTextEdit::textChanged, &texto,
-                     [area, &texto] { texto.ponerTexto(area->toPlainText()); });
-    QObject::connect(&texto, &TextoEditable::textoCambiado, area, [area](const QString& t) {
-        if (area->toPlainText() != t) area->setPlainText(t);
-    });
+    enlazarArea(area, texto);
     return area;
 }
 
