@@ -99,7 +99,8 @@ private Q_SLOTS:
         reloj.start();
         c.busquedaController.ponerTexto(QStringLiteral("ana"));
         QVERIFY(backend_->esperarPeticiones(1));
-        QVERIFY2(reloj.elapsed() >= 390, qPrintable(QString::number(reloj.elapsed())));
+        // Un temporizador de Qt puede adelantarse hasta un 5 %: 400 ms llegan desde 380.
+        QVERIFY2(reloj.elapsed() >= 370, qPrintable(QString::number(reloj.elapsed())));
         QTest::qWait(150);
         QCOMPARE(backend_->cuantas(), 1);
         QCOMPARE(backend_->ultima().parametro(QStringLiteral("q")), QStringLiteral("ana"));
