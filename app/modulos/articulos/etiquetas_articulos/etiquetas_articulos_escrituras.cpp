@@ -1,0 +1,932 @@
+// Los diálogos del editor de etiquetas y las escrituras que hay detrás de ellos.
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "modulos/articulos/compartido/grupo_etiqueta_util.h"
+#include "modulos/articulos/etiquetas_articulos/dialogo_nodo_jerarquia.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
+#include "modulos/articulos/etiquetas_articulos/escritura_jerarquia.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
+
+namespace nuvra {
+
+using namespace std::chrono_literals;
+using namespace jerarquia;
+using namespace Qt::StringLiterals;
+
+struct EtiquetasArticulosController::Quitar {
+    bool valido = false;
+    QString titulo;
+    QString mensaje;
+    QString confirmar;
+    std::function<QCoro::Task<>()> peticion;
+    QString exito;
+    QList<Lista> recargas;
+    QString falla;
+};
+
+namespace {
+
+std::optional<qint64> soloPuesto(std::optional<qint64> id) {
+    return idPuesto(id) ? id : std::nullopt;
+}
+
+std::optional<qint64> comoId(qint64 id) {
+    return id >= 1 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<qint64> enteroDe(const QString& texto) {
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+template <class T, class Id, class Nombre>
+QList<OpcionComboJerarquia> opcionesDe(const QList<T>& lista, Id id, Nombre nombre) {
+    QList<OpcionComboJerarquia> r;
+    for (const T& x : lista)
+        if (const std::optional<qint64> i = id(x)) r.push_back({*i, nombre(x)});
+    return r;
+}
+
+QList<OpcionComboJerarquia> opcionesDepartamentos(const QList<Departamento>& lista) {
+    return opcionesDe(
+        lista, [](const Departamento& d) { return d.idDepartamento; },
+        [](const Departamento& d) { return d.nombreDepartamento; });
+}
+
+QList<OpcionComboJerarquia> opcionesCategorias(const QList<CategoriaArticulo>& lista) {
+    return opcionesDe(
+        lista, [](const CategoriaArticulo& c) { return c.idCategoriaArticulo; },
+        [](const CategoriaArticulo& c) { return c.nombreCategoria; });
+}
+
+QList<OpcionComboJerarquia> opcionesSubCategorias(const QList<SubCategoriaArticulo>& lista) {
+    return opcionesDe(
+        lista, [](const SubCategoriaArticulo& s) { return s.idSubCategoriaArticulo; },
+        [](const SubCategoriaArticulo& s) { return s.nombreSubCategoria; });
+}
+
+QList<OpcionComboJerarquia> opcionesGrupos(const QList<GrupoEtiqueta>& lista) {
+    return opcionesDe(
+        lista, [](const GrupoEtiqueta& g) { return g.idGrupoEtiqueta; },
+        [](const GrupoEtiqueta& g) { return g.nombreGrupo; });
+}
+
+QList<OpcionComboJerarquia> opcionesSubGrupos(const QList<SubGrupo>& lista) {
+    return opcionesDe(
+        lista, [](const SubGrupo& s) { return s.idSubGrupo; }, [](const SubGrupo& s) { return s.nombreSubGrupo; });
+}
+
+QList<OpcionComboJerarquia> conPrimera(const QString& texto, QList<OpcionComboJerarquia> resto) {
+    resto.prepend({std::nullopt, texto});
+    return resto;
+}
+
+struct ValoresGrupo {
+    QString nombre;
+    QString orden;
+    bool varias = true;
+    std::optional<qint64> idDepartamento;
+    std::optional<qint64> idCategoria;
+    std::optional<qint64> idSubCategoria;
+};
+
+struct ValoresEtiqueta {
+    QString nombre;
+    qint64 idGrupo = 0;
+    std::optional<qint64> idSubGrupo;
+};
+
+// Lo que se escribió en un diálogo de nodo: el nombre, el orden y los padres elegidos.
+struct ValoresNodo {
+    QString nombre;
+    QString orden;
+    std::optional<qint64> padre;
+    std::optional<qint64> segundoPadre;
+};
+
+// Abre el diálogo y espera el valor de su botón de guardar; nada si se cerró de otro modo.
+template <class T> QCoro::Task<std::optional<T>> esperarValor(DialogoNodoJerarquia* dialogo) {
+    const std::any r = co_await DialogoKit::abrirYEsperar(dialogo);
+    if (const T* v = std::any_cast<T>(&r)) co_return *v;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+// ---- Confirmación ----
+
+QCoro::Task<bool> EtiquetasArticulosController::confirmarAccion(QString textoConfirmar, QString mensaje,
+                                                                QString titulo) {
+    QPointer<QWidget> contexto = contexto_();
+    if (!contexto) co_return false;
+    co_await QCoro::sleepFor(50ms);
+    if (!contexto || !contextoMontado(contexto)) co_return false;
+    ConfirmacionDialogo::Opciones opciones;
+    opciones.context = contexto;
+    co_return co_await ConfirmacionDialogo::mostrar(mensaje, textoConfirmar, titulo, opciones);
+}
+
+// ---- Grupo ----
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<GrupoEtiqueta> grupoExistente,
+                                                              std::optional<qint64> idDepartamentoInicial,
+                                                              std::optional<qint64> idCategoriaArticuloInicial,
+                                                              std::optional<qint64> idSubCategoriaArticuloInicial) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    struct Estado {
+        std::optional<qint64> departamento, categoria, subCategoria;
+        QList<CategoriaArticulo> categorias;
+        QList<SubCategoriaArticulo> subCategorias;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->departamento = grupoExistente ? grupoExistente->idDepartamento : idDepartamentoInicial;
+    estado->categoria = grupoExistente ? grupoExistente->idCategoriaArticulo : idCategoriaArticuloInicial;
+    estado->subCategoria = grupoExistente ? grupoExistente->idSubCategoriaArticulo : idSubCategoriaArticuloInicial;
+    // Una copia propia del diálogo: las categorías del árbol no se tocan.
+    if (idPuesto(estado->departamento)) estado->categorias = co_await cargarCategorias(estado->departamento);
+    if (!yo || yo->cerrado()) co_return;
+    if (idPuesto(estado->categoria)) estado->subCategorias = subCategoriasDeCategoria(estado->categoria);
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+
+    auto* d = new DialogoNodoJerarquia(
+        ventana, grupoExistente ? QStringLiteral("Editar grupo") : QStringLiteral("Nuevo grupo de etiquetas"));
+    auto* nombre = d->agregarCampoTexto(QStringLiteral("nombreGrupo"), QStringLiteral("Nombre del grupo"),
+                                        QStringLiteral("Ej. Marca"),
+                                        grupoExistente ? grupoExistente->nombreGrupo : QString(), true);
+    auto* comboDepto = d->agregarCombo(QStringLiteral("comboDepartamento"), QStringLiteral("Departamento"),
+                                       QStringLiteral(u"Vacío = visible en todos; o elige uno (ej. SEGURIDAD)"));
+    auto* comboCat = d->agregarCombo(QStringLiteral("comboCategoria"), QStringLiteral("Categoria (opcional)"),
+                                     QStringLiteral(u"Vacío = globales de categorías (sin categoría concreta)"));
+    auto* comboSub =
+        d->agregarCombo(QStringLiteral("comboSubCategoria"), QStringLiteral("SubCategoria (opcional)"),
+                        QStringLiteral(u"Vacío = Globales de subcategorías dentro de la categoria"));
+    auto* orden = d->agregarCampoTexto(QStringLiteral("ordenGrupo"), QStringLiteral("Orden en filtros"), QString(),
+                                       QString::number(grupoExistente ? grupoExistente->orden : 0));
+    orden->setInputMethodHints(Qt::ImhDigitsOnly);
+    orden->setToolTip(QStringLiteral(u"Menor número = aparece primero"));
+    orden->setPlaceholderText(QStringLiteral(u"Menor número = aparece primero"));
+    auto* varias = d->agregarInterruptor(
+        QStringLiteral("variasEtiquetas"), QStringLiteral(u"¿Se pueden seleccionar varias?"),
+        QStringLiteral(u"Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: varias a la vez en el "
+                       u"mismo grupo."),
+        grupoExistente ? grupoExistente->permiteVariasEtiquetas() : true);
+
+    DialogoNodoJerarquia::llenarCombo(comboDepto,
+                                      conPrimera(QStringLiteral("Todos los departamentos"),
+                                                 opcionesDepartamentos(departamentos.value())),
+                                      estado->departamento);
+    QPointer<DialogoNodoJerarquia> vivo(d);
+    const auto refrescar = [estado, comboCat, comboSub] {
+        DialogoNodoJerarquia::llenarCombo(
+            comboCat, conPrimera(QStringLiteral(u"Globales de categorías"), opcionesCategorias(estado->categorias)),
+            estado->categoria);
+        DialogoNodoJerarquia::mostrarCombo(comboCat, idPuesto(estado->departamento) && !estado->categorias.isEmpty());
+        DialogoNodoJerarquia::llenarCombo(
+            comboSub,
+            conPrimera(QStringLiteral(u"Globales de subcategorías"), opcionesSubCategorias(estado->subCategorias)),
+            estado->subCategoria);
+        DialogoNodoJerarquia::mostrarCombo(comboSub, idPuesto(estado->categoria) && !estado->subCategorias.isEmpty());
+    };
+    refrescar();
+    connect(comboDepto, &QComboBox::currentIndexChanged, d, [=] {
+        estado->departamento = DialogoNodoJerarquia::idElegido(comboDepto);
+        estado->categoria.reset();
+        estado->subCategoria.reset();
+        if (!estado->departamento) {
+            estado->categorias.clear();
+            estado->subCategorias.clear();
+            refrescar();
+            return;
+        }
+        refrescar();
+        const std::optional<qint64> pedido = estado->departamento;
+        auto leer = [](QPointer<EtiquetasArticulosController> c, QPointer<DialogoNodoJerarquia> v,
+                       std::shared_ptr<Estado> e, std::optional<qint64> pedido,
+                       std::function<void()> refrescar) -> QCoro::Task<> {
+            if (!c) co_return;
+            QList<CategoriaArticulo> lista = co_await c->cargarCategorias(pedido);
+            // Una respuesta de un departamento que ya no está elegido no pisa la del nuevo.
+            if (!v || e->departamento != pedido) co_return;
+            e->categorias = std::move(lista);
+            e->subCategorias.clear();
+            refrescar();
+        };
+        lanzar(leer(yo, vivo, estado, pedido, refrescar), QStringLiteral("EtiquetasArticulosController"));
+    });
+    connect(comboCat, &QComboBox::currentIndexChanged, d, [=] {
+        estado->categoria = DialogoNodoJerarquia::idElegido(comboCat);
+        estado->subCategoria.reset();
+        estado->subCategorias = estado->categoria && yo ? yo->subCategoriasDeCategoria(estado->categoria)
+                                                        : QList<SubCategoriaArticulo>();
+        refrescar();
+    });
+    connect(comboSub, &QComboBox::currentIndexChanged, d,
+            [=] { estado->subCategoria = DialogoNodoJerarquia::idElegido(comboSub); });
+    d->agregarBotones(grupoExistente ? QStringLiteral("Actualizar") : QStringLiteral("Guardar"), [=] {
+        return std::any(ValoresGrupo{nombre->text(), orden->text(), varias->isChecked(), estado->departamento,
+                                     estado->categoria, estado->subCategoria});
+    });
+
+    const std::optional<ValoresGrupo> v = co_await esperarValor<ValoresGrupo>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    if (grupoExistente)
+        co_await yo->actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
+                                                    v->idSubCategoria, v->nombre, v->orden, v->varias);
+    else
+        co_await yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria, v->nombre,
+                                               v->orden, v->varias);
+}
+
+QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optional<qint64> idCategoria,
+                                                                      std::optional<qint64> idDepartamento,
+                                                                      std::optional<qint64> idSubCategoria,
+                                                                      QString nombre, QString orden, bool varias) {
+    const QString n = nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
+        co_return;
+    }
+    if (guardando.value()) co_return;
+    QPointer<EtiquetasArticulosController> yo(this);
+    Escritura escritura(this);
+    GrupoEtiqueta g;
+    g.nombreGrupo = n;
+    g.idDepartamento = soloPuesto(idDepartamento);
+    g.idCategoriaArticulo = soloPuesto(idCategoria);
+    g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
+    g.orden = enteroDe(orden).value_or(0);
+    g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
+    g.eliminado = QStringLiteral("N");
+    const bool ok = co_await intentar(
+        apiGrupos_.crearGrupoEtiqueta(g, crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), n)),
+        QStringLiteral("No se pudo crear el grupo"));
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, QStringLiteral("Grupo creado"));
+    co_await yo->cargarGrupos();
+}
+
+QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
+    GrupoEtiqueta grupo, std::optional<qint64> idCategoria, std::optional<qint64> idDepartamento,
+    std::optional<qint64> idSubCategoria, QString nombre, QString orden, bool varias) {
+    if (!grupo.idGrupoEtiqueta) co_return;
+    const QString n = nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
+        co_return;
+    }
+    if (guardando.value()) co_return;
+    QPointer<EtiquetasArticulosController> yo(this);
+    Escritura escritura(this);
+    GrupoEtiqueta g = grupo;
+    g.nombreGrupo = n;
+    g.idDepartamento = soloPuesto(idDepartamento);
+    g.idCategoriaArticulo = soloPuesto(idCategoria);
+    g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
+    g.nombreDepartamento.reset();
+    g.nombreCategoriaArticulo.reset();
+    g.nombreSubCategoriaArticulo.reset();
+    g.orden = enteroDe(orden).value_or(grupo.orden);
+    g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
+    const bool ok = co_await intentar(apiGrupos_.actualizarGrupoEtiqueta(*grupo.idGrupoEtiqueta, g),
+                                      QStringLiteral("No se pudo actualizar el grupo"));
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, QStringLiteral("Grupo actualizado"));
+    co_await yo->cargarGrupos();
+}
+
+// ---- Etiqueta ----
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoEtiqueta, QString nombreGrupo,
+                                                                 std::optional<Etiqueta> etiquetaExistente,
+                                                                 std::optional<qint64> idSubGrupoInicial) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+    struct Estado {
+        qint64 grupo = 0;
+        std::optional<qint64> subGrupo;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->grupo = idGrupoEtiqueta;
+    estado->subGrupo = etiquetaExistente ? etiquetaExistente->idSubGrupo : idSubGrupoInicial;
+
+    auto* d = new DialogoNodoJerarquia(ventana, etiquetaExistente ? QStringLiteral("Editar etiqueta")
+                                                                  : QStringLiteral("Nueva etiqueta en ") + nombreGrupo);
+    auto* nombre =
+        d->agregarCampoTexto(QStringLiteral("nombreEtiqueta"), QStringLiteral("Nombre de la etiqueta"),
+                             QStringLiteral("Ej. Hikvision"),
+                             etiquetaExistente ? etiquetaExistente->nombreEtiqueta : QString(), true);
+    QComboBox* comboGrupo = nullptr;
+    if (etiquetaExistente && !grupos.value().isEmpty()) {
+        comboGrupo = d->agregarCombo(QStringLiteral("comboGrupo"), QStringLiteral("Grupo"));
+        DialogoNodoJerarquia::llenarCombo(comboGrupo, opcionesGrupos(grupos.value()), estado->grupo);
+    }
+    auto* comboSub = d->agregarCombo(QStringLiteral("comboSubGrupo"), QStringLiteral("SubGrupo (opcional)"));
+    const auto refrescar = [=] {
+        const QList<SubGrupo> subs = yo ? yo->subGruposDeGrupo(comoId(estado->grupo)) : QList<SubGrupo>();
+        DialogoNodoJerarquia::llenarCombo(
+            comboSub, conPrimera(QStringLiteral(u"Globales de subgrupos"), opcionesSubGrupos(subs)),
+            estado->subGrupo);
+        DialogoNodoJerarquia::mostrarCombo(comboSub, !subs.isEmpty());
+    };
+    refrescar();
+    if (comboGrupo) {
+        connect(comboGrupo, &QComboBox::currentIndexChanged, d, [=] {
+            estado->grupo = DialogoNodoJerarquia::idElegido(comboGrupo).value_or(0);
+            estado->subGrupo.reset();
+            refrescar();
+        });
+    }
+    connect(comboSub, &QComboBox::currentIndexChanged, d,
+            [=] { estado->subGrupo = DialogoNodoJerarquia::idElegido(comboSub); });
+    d->agregarBotones(etiquetaExistente ? QStringLiteral("Actualizar") : QStringLiteral("Guardar"), [=] {
+        return std::any(ValoresEtiqueta{nombre->text(), estado->grupo, estado->subGrupo});
+    });
+
+    const std::optional<ValoresEtiqueta> v = co_await esperarValor<ValoresEtiqueta>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    if (etiquetaExistente)
+        co_await yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo, v->nombre);
+    else
+        co_await yo->crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
+}
+
+QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta,
+                                                                    std::optional<qint64> idSubGrupo,
+                                                                    QString nombre) {
+    const QString n = nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
+        co_return;
+    }
+    if (guardando.value()) co_return;
+    QPointer<EtiquetasArticulosController> yo(this);
+    Escritura escritura(this);
+    Etiqueta e;
+    e.nombreEtiqueta = n;
+    e.idGrupoEtiqueta = idGrupoEtiqueta;
+    e.idSubGrupo = soloPuesto(idSubGrupo);
+    e.eliminado = QStringLiteral("N");
+    const bool ok =
+        co_await intentar(apiGrupos_.crearEtiqueta(e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), n)),
+                          QStringLiteral("No se pudo crear la etiqueta"));
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, QStringLiteral("Etiqueta creada"));
+    co_await yo->cargarGrupos();
+}
+
+QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(Etiqueta etiqueta,
+                                                                              qint64 idGrupoEtiqueta,
+                                                                              std::optional<qint64> idSubGrupo,
+                                                                              QString nombre) {
+    if (!etiqueta.idEtiqueta) co_return;
+    const QString n = nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
+        co_return;
+    }
+    if (guardando.value()) co_return;
+    QPointer<EtiquetasArticulosController> yo(this);
+    Escritura escritura(this);
+    Etiqueta e;
+    e.idEtiqueta = etiqueta.idEtiqueta;
+    e.nombreEtiqueta = n;
+    e.idGrupoEtiqueta = idGrupoEtiqueta;
+    e.idSubGrupo = soloPuesto(idSubGrupo);
+    e.eliminado = etiqueta.eliminado;
+    const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+                                      QStringLiteral("No se pudo actualizar la etiqueta"));
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, QStringLiteral("Etiqueta actualizada"));
+    co_await yo->cargarGrupos();
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiqueta(GrupoEtiqueta grupo) {
+    if (!grupo.idGrupoEtiqueta) co_return;
+    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarEtiqueta(Etiqueta etiqueta) {
+    if (!etiqueta.idEtiqueta) co_return;
+    co_await abrirDialogoEtiqueta(etiqueta.idGrupoEtiqueta, etiqueta.nombreGrupo.value_or(QString()), etiqueta);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeCategorias(
+    std::optional<qint64> idDepartamento) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    const std::optional<GrupoEtiqueta> contenedor = co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
+    if (!contenedor || !yo || yo->cerrado()) co_return;
+    co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
+}
+
+// ---- Ocultar y borrar ----
+
+QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
+    if (!q.valido) co_return;
+    QPointer<EtiquetasArticulosController> yo(this);
+    const bool si = co_await confirmarAccion(q.confirmar, q.mensaje, q.titulo);
+    if (!si || !yo || yo->cerrado()) co_return;
+    const bool ok = co_await intentar(q.peticion(), q.falla);
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, q.exito);
+    co_await yo->recargar_(q.recargas);
+}
+
+namespace {
+QString mensajeOcultar(const QString& nombre, const QString& cola = {}) {
+    return QStringLiteral(u"¿Ocultar ") + entreComillas(nombre) + u'?' + cola;
+}
+QString mensajeEliminar(const QString& nombre, const QString& cola) {
+    return QStringLiteral(u"¿Eliminar permanentemente ") + entreComillas(nombre) + u'?' + cola;
+}
+const QString kNoDeshacer = QStringLiteral(u" Esta acción no se puede deshacer.");
+} // namespace
+
+QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
+    const std::optional<qint64> id = etiqueta.idEtiqueta;
+    Quitar q{id.has_value(), QStringLiteral("Ocultar etiqueta"),
+                          mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
+                          QStringLiteral("Ocultar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
+                          QStringLiteral("Etiqueta ocultada"), {Lista::grupos},
+                          QStringLiteral("No se pudo ocultar la etiqueta")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta etiqueta) {
+    const std::optional<qint64> id = etiqueta.idEtiqueta;
+    Quitar q
+        {id.has_value(), QStringLiteral("Eliminar etiqueta"),
+         mensajeEliminar(etiqueta.nombreEtiqueta,
+                         QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
+         QStringLiteral("Eliminar"),
+         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
+         QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados"), {Lista::grupos},
+         QStringLiteral("No se pudo eliminar la etiqueta")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento departamento) {
+    const std::optional<qint64> id = departamento.idDepartamento;
+    Quitar q{idPuesto(id), QStringLiteral("Ocultar departamento"),
+                          mensajeOcultar(departamento.nombreDepartamento), QStringLiteral("Ocultar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
+                          QStringLiteral("Departamento ocultado"),
+                          {Lista::departamentos, Lista::categorias, Lista::grupos},
+                          QStringLiteral("No se pudo ocultar el departamento")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Departamento departamento) {
+    const std::optional<qint64> id = departamento.idDepartamento;
+    Quitar q
+        {idPuesto(id), QStringLiteral("Eliminar departamento"),
+         mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer), QStringLiteral("Eliminar"),
+         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
+         QStringLiteral("Departamento eliminado"), {Lista::departamentos, Lista::categorias, Lista::grupos},
+         QStringLiteral("No se pudo eliminar el departamento")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo categoria) {
+    const std::optional<qint64> id = categoria.idCategoriaArticulo;
+    Quitar q{id.has_value(), QStringLiteral("Ocultar categoria"),
+                          mensajeOcultar(categoria.nombreCategoria), QStringLiteral("Ocultar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
+                          QStringLiteral("Categoria ocultada"), {Lista::categorias, Lista::grupos},
+                          QStringLiteral("No se pudo ocultar la categoria")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(CategoriaArticulo categoria) {
+    const std::optional<qint64> id = categoria.idCategoriaArticulo;
+    Quitar q{id.has_value(), QStringLiteral("Eliminar categoria"),
+                          mensajeEliminar(categoria.nombreCategoria, kNoDeshacer), QStringLiteral("Eliminar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
+                          QStringLiteral("Categoria eliminada"), {Lista::categorias, Lista::grupos},
+                          QStringLiteral("No se pudo eliminar la categoria")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArticulo subCategoria) {
+    const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
+    Quitar q
+        {id.has_value(), QStringLiteral("Ocultar subcategoria"),
+         mensajeOcultar(subCategoria.nombreSubCategoria, QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
+         QStringLiteral("Ocultar"),
+         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
+         QStringLiteral("Subcategoria ocultada y grupos reasignados"), {Lista::subCategorias, Lista::grupos},
+         QStringLiteral("No se pudo ocultar la subcategoria")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticulo subCategoria) {
+    const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
+    Quitar q
+        {id.has_value(), QStringLiteral("Eliminar subcategoria"),
+         mensajeEliminar(subCategoria.nombreSubCategoria,
+                         QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
+         QStringLiteral("Eliminar"),
+         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
+         QStringLiteral("Subcategoria eliminada y grupos reasignados"), {Lista::subCategorias, Lista::grupos},
+         QStringLiteral("No se pudo eliminar la subcategoria")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
+    const std::optional<qint64> id = grupo.idGrupoEtiqueta;
+    Quitar q{id.has_value(), QStringLiteral("Ocultar grupo"),
+                          mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
+                          QStringLiteral("Ocultar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
+                          QStringLiteral("Grupo ocultado"), {Lista::grupos},
+                          QStringLiteral("No se pudo ocultar el grupo")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiqueta grupo) {
+    const std::optional<qint64> id = grupo.idGrupoEtiqueta;
+    // Las etiquetas se cuentan en el árbol cargado, no en la copia que trae quien llama.
+    qsizetype n = 0;
+    for (const GrupoEtiqueta& g : grupos.value())
+        if (id && g.idGrupoEtiqueta == id) {
+            n = g.etiquetas.size();
+            break;
+        }
+    const QString mensaje =
+        n >= 1 ? QStringLiteral(u"¿Eliminar permanentemente ") + entreComillas(grupo.nombreGrupo) +
+                     QStringLiteral(u" y sus %1 etiqueta(s)? También se quitarán de los artículos donde estén "
+                                    u"asignadas.")
+                         .arg(n) +
+                     kNoDeshacer
+               : mensajeEliminar(grupo.nombreGrupo, kNoDeshacer);
+    Quitar q{id.has_value(), QStringLiteral("Eliminar grupo"), mensaje, QStringLiteral("Eliminar"),
+                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
+                          QStringLiteral("Grupo eliminado"), {Lista::grupos},
+                          QStringLiteral("No se pudo eliminar el grupo")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
+    const std::optional<qint64> id = subGrupo.idSubGrupo;
+    Quitar q
+        {id.has_value(), QStringLiteral("Ocultar subgrupo"),
+         mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
+         QStringLiteral("Ocultar"), [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
+         QStringLiteral("Subgrupo ocultado y etiquetas reasignadas"), {Lista::subGrupos, Lista::grupos},
+         QStringLiteral("No se pudo ocultar el subgrupo")};
+    co_await quitarNodo_(std::move(q));
+}
+
+QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo subGrupo) {
+    const std::optional<qint64> id = subGrupo.idSubGrupo;
+    Quitar q
+        {id.has_value(), QStringLiteral("Eliminar subgrupo"),
+         mensajeEliminar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
+         QStringLiteral("Eliminar"),
+         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
+         QStringLiteral("Subgrupo eliminado y etiquetas reasignadas"), {Lista::subGrupos, Lista::grupos},
+         QStringLiteral("No se pudo eliminar el subgrupo")};
+    co_await quitarNodo_(std::move(q));
+}
+
+// ---- Departamento, categoría, subcategoría y subgrupo ----
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearDepartamento() {
+    co_await abrirDialogoDepartamento_(std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarDepartamento(Departamento departamento) {
+    co_await abrirDialogoDepartamento_(departamento);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearCategoria() {
+    co_await abrirDialogoCategoria_(std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearCategoriaEnDepartamento(
+    std::optional<qint64> idDepartamento) {
+    co_await abrirDialogoCategoria_(std::nullopt, idDepartamento);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarCategoria(CategoriaArticulo categoria) {
+    co_await abrirDialogoCategoria_(categoria, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearSubCategoria(std::optional<CategoriaArticulo> categoria) {
+    if (categoria)
+        co_await abrirDialogoSubCategoria_(std::nullopt, comoId(categoria->idDepartamento),
+                                           categoria->idCategoriaArticulo);
+    else
+        co_await abrirDialogoSubCategoria_(std::nullopt, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarSubCategoria(SubCategoriaArticulo subCategoria) {
+    co_await abrirDialogoSubCategoria_(subCategoria, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearSubGrupo(std::optional<GrupoEtiqueta> grupo) {
+    if (grupo && !grupo->idGrupoEtiqueta) co_return;
+    co_await abrirDialogoSubGrupo_(std::nullopt, grupo ? grupo->idGrupoEtiqueta : std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarSubGrupo(SubGrupo subGrupo) {
+    co_await abrirDialogoSubGrupo_(subGrupo, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupo() {
+    co_await abrirDialogoGrupo();
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnGlobalesCatalogo() {
+    co_await abrirDialogoGrupo(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnCategoria(CategoriaArticulo categoria) {
+    co_await abrirDialogoGrupo(std::nullopt, comoId(categoria.idDepartamento), categoria.idCategoriaArticulo);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnSubCategoria(SubCategoriaArticulo subCategoria) {
+    co_await abrirDialogoGrupo(std::nullopt, comoId(subCategoria.idDepartamento),
+                               comoId(subCategoria.idCategoriaArticulo), subCategoria.idSubCategoriaArticulo);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarGrupo(GrupoEtiqueta grupo) {
+    co_await abrirDialogoGrupo(grupo);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnSubGrupo(GrupoEtiqueta grupo,
+                                                                                SubGrupo subGrupo) {
+    if (!grupo.idGrupoEtiqueta) co_return;
+    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo, std::nullopt, subGrupo.idSubGrupo);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optional<Departamento> existente) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar departamento"_s
+                                                          : u"Nuevo departamento"_s);
+    auto* nombre = d->agregarCampoTexto(u"nombreDepartamento"_s, u"Nombre del departamento"_s,
+                                        u"Ej. FERRETERIA, SEGURIDAD"_s,
+                                        existente ? existente->nombreDepartamento : QString(), true);
+    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s,
+                      [=] { return std::any(ValoresNodo{nombre->text(), {}, {}, {}}); });
+    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    const QString n = v->nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, u"nombreDepartamento es obligatorio"_s);
+        co_return;
+    }
+    Escritura escritura(yo);
+    Departamento dep;
+    dep.nombreDepartamento = n.toUpper();
+    bool ok = false;
+    if (existente) {
+        if (!existente->idDepartamento) {
+            AppSnackbar::banner(kError, u"Departamento sin identificador"_s);
+            co_return;
+        }
+        dep.idDepartamento = existente->idDepartamento;
+        dep.eliminado = existente->eliminado;
+        ok = co_await intentar(yo->apiDepartamentos_.actualizarDepartamento(*existente->idDepartamento, dep),
+                               u"No se pudo guardar el departamento"_s);
+    } else {
+        dep.eliminado = u"N"_s;
+        // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
+        ok = co_await intentar(
+            yo->apiDepartamentos_.crearDepartamento(dep, crearIdempotencyKeySeguro(u"departamento"_s, n)),
+            u"No se pudo guardar el departamento"_s);
+    }
+    if (!ok || !yo || yo->cerrado()) co_return;
+    const QString exito = existente ? QString(u"Departamento actualizado"_s) : QString(u"Departamento creado"_s);
+    AppSnackbar::banner(kListo, exito);
+    const QList<Lista> recargas{Lista::departamentos, Lista::categorias, Lista::grupos};
+    co_await yo->recargar_(recargas);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
+                                                                   std::optional<qint64> idDepartamentoInicial) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar categoria"_s
+                                                          : u"Nueva categoria"_s);
+    auto* nombre = d->agregarCampoTexto(u"nombreCategoria"_s, u"Nombre de la categoria"_s,
+                                        u"Ej. Cámaras, Grabadores"_s,
+                                        existente ? existente->nombreCategoria : QString(), true);
+    auto* depto = d->agregarCombo(u"comboDepartamento"_s, u"Departamento"_s);
+    DialogoNodoJerarquia::llenarCombo(depto, opcionesDepartamentos(departamentos.value()),
+                                      existente ? comoId(existente->idDepartamento) : idDepartamentoInicial);
+    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
+                                       QString::number(existente ? existente->orden : 0));
+    orden->setInputMethodHints(Qt::ImhDigitsOnly);
+    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(depto), {}});
+    });
+    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    if (!idPuesto(v->padre)) {
+        AppSnackbar::banner(kValidacion, u"Selecciona un departamento"_s);
+        co_return;
+    }
+    const QString n = v->nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, u"nombreCategoria es obligatorio"_s);
+        co_return;
+    }
+    Escritura escritura(yo);
+    CategoriaArticulo c;
+    c.idDepartamento = *v->padre;
+    c.nombreCategoria = n;
+    c.orden = enteroDe(v->orden).value_or(0);
+    bool ok = false;
+    if (existente) {
+        if (!existente->idCategoriaArticulo) {
+            AppSnackbar::banner(kError, u"Categoria sin identificador"_s);
+            co_return;
+        }
+        c.idCategoriaArticulo = existente->idCategoriaArticulo;
+        c.eliminado = existente->eliminado;
+        ok = co_await intentar(yo->apiCategorias_.actualizarCategoria(*existente->idCategoriaArticulo, c),
+                               u"No se pudo guardar la categoria"_s);
+    } else {
+        c.eliminado = u"N"_s;
+        ok = co_await intentar(
+            yo->apiCategorias_.crearCategoria(c, crearIdempotencyKeySeguro(u"categoria-articulo"_s, n)),
+            u"No se pudo guardar la categoria"_s);
+    }
+    if (!ok || !yo || yo->cerrado()) co_return;
+    const QString exito = existente ? QString(u"Categoria actualizada"_s) : QString(u"Categoria creada"_s);
+    AppSnackbar::banner(kListo, exito);
+    const QList<Lista> recargas{Lista::categorias, Lista::grupos};
+    co_await yo->recargar_(recargas);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategoriaArticulo> existente,
+                                                                      std::optional<qint64> idDepartamentoInicial,
+                                                                      std::optional<qint64> idCategoriaArticuloInicial) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    struct Estado {
+        std::optional<qint64> departamento, categoria;
+        QList<CategoriaArticulo> opciones;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->departamento = existente ? comoId(existente->idDepartamento) : idDepartamentoInicial;
+    estado->categoria = existente ? comoId(existente->idCategoriaArticulo) : idCategoriaArticuloInicial;
+    if (idPuesto(estado->departamento)) estado->opciones = co_await cargarCategorias(estado->departamento);
+    if (!yo || yo->cerrado()) co_return;
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar subcategoria"_s
+                                                          : u"Nueva subcategoria"_s);
+    auto* nombre = d->agregarCampoTexto(u"nombreSubCategoria"_s,
+                                        u"Nombre de la subcategoria"_s, QString(),
+                                        existente ? existente->nombreSubCategoria : QString(), true);
+    auto* depto = d->agregarCombo(u"comboDepartamento"_s, u"Departamento"_s);
+    DialogoNodoJerarquia::llenarCombo(depto, opcionesDepartamentos(departamentos.value()), estado->departamento);
+    auto* cat = d->agregarCombo(u"comboCategoria"_s, u"Categoría"_s);
+    DialogoNodoJerarquia::llenarCombo(cat, opcionesCategorias(estado->opciones), estado->categoria);
+    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
+                                       QString::number(existente ? existente->orden : 0));
+    orden->setInputMethodHints(Qt::ImhDigitsOnly);
+    QPointer<DialogoNodoJerarquia> vivo(d);
+    connect(depto, &QComboBox::currentIndexChanged, d, [=] {
+        estado->departamento = DialogoNodoJerarquia::idElegido(depto);
+        estado->categoria.reset();
+        if (!idPuesto(estado->departamento)) {
+            estado->opciones.clear();
+            DialogoNodoJerarquia::llenarCombo(cat, {}, std::nullopt);
+            return;
+        }
+        DialogoNodoJerarquia::llenarCombo(cat, opcionesCategorias(estado->opciones), std::nullopt);
+        auto leer = [](QPointer<EtiquetasArticulosController> c, QPointer<DialogoNodoJerarquia> v,
+                       std::shared_ptr<Estado> e, std::optional<qint64> pedido, QComboBox* combo) -> QCoro::Task<> {
+            if (!c) co_return;
+            QList<CategoriaArticulo> lista = co_await c->cargarCategorias(pedido);
+            if (!v || e->departamento != pedido) co_return;
+            e->opciones = std::move(lista);
+            DialogoNodoJerarquia::llenarCombo(combo, opcionesCategorias(e->opciones), e->categoria);
+        };
+        lanzar(leer(yo, vivo, estado, estado->departamento, cat), u"EtiquetasArticulosController"_s);
+    });
+    connect(cat, &QComboBox::currentIndexChanged, d,
+            [=] { estado->categoria = DialogoNodoJerarquia::idElegido(cat); });
+    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+        return std::any(ValoresNodo{nombre->text(), orden->text(), estado->departamento, estado->categoria});
+    });
+    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    if (!idPuesto(v->padre)) {
+        AppSnackbar::banner(kValidacion, u"Selecciona un departamento"_s);
+        co_return;
+    }
+    if (!idPuesto(v->segundoPadre)) {
+        AppSnackbar::banner(kValidacion, u"Selecciona una categoría"_s);
+        co_return;
+    }
+    const QString n = v->nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, u"nombreSubCategoria es obligatorio"_s);
+        co_return;
+    }
+    Escritura escritura(yo);
+    SubCategoriaArticulo s;
+    s.idDepartamento = *v->padre;
+    s.idCategoriaArticulo = *v->segundoPadre;
+    s.nombreSubCategoria = n;
+    s.orden = enteroDe(v->orden).value_or(0);
+    bool ok = false;
+    if (existente) {
+        if (!existente->idSubCategoriaArticulo) co_return;
+        s.idSubCategoriaArticulo = existente->idSubCategoriaArticulo;
+        s.eliminado = existente->eliminado;
+        ok = co_await intentar(yo->apiSubCategorias_.actualizarSubCategoria(*existente->idSubCategoriaArticulo, s),
+                               u"No se pudo guardar la subcategoria"_s);
+    } else {
+        s.eliminado = u"N"_s;
+        ok = co_await intentar(
+            yo->apiSubCategorias_.crearSubCategoria(s, crearIdempotencyKeySeguro(u"subcategoria"_s, n)),
+            u"No se pudo guardar la subcategoria"_s);
+    }
+    if (!ok || !yo || yo->cerrado()) co_return;
+    const QString exito = existente ? QString(u"Subcategoria actualizada"_s) : QString(u"Subcategoria creada"_s);
+    AppSnackbar::banner(kListo, exito);
+    const QList<Lista> recargas{Lista::subCategorias, Lista::grupos};
+    co_await yo->recargar_(recargas);
+}
+
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<SubGrupo> existente,
+                                                                  std::optional<qint64> idGrupoInicial) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    QWidget* ventana = ventanaParaOverlay(contexto_());
+    if (!ventana) co_return;
+    auto* d = new DialogoNodoJerarquia(ventana,
+                                       existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s);
+    auto* nombre = d->agregarCampoTexto(u"nombreSubGrupo"_s, u"Nombre del subgrupo"_s,
+                                        QString(), existente ? existente->nombreSubGrupo : QString(), true);
+    auto* grupo = d->agregarCombo(u"comboGrupo"_s, u"Grupo"_s);
+    DialogoNodoJerarquia::llenarCombo(grupo, opcionesGrupos(grupos.value()),
+                                      existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial);
+    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
+                                       QString::number(existente ? existente->orden : 0));
+    orden->setInputMethodHints(Qt::ImhDigitsOnly);
+    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(grupo), {}});
+    });
+    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    if (!v || !yo || yo->cerrado()) co_return;
+    if (!idPuesto(v->padre)) {
+        AppSnackbar::banner(kValidacion, u"Selecciona un grupo"_s);
+        co_return;
+    }
+    const QString n = v->nombre.trimmed();
+    if (n.isEmpty()) {
+        AppSnackbar::banner(kValidacion, u"nombreSubGrupo es obligatorio"_s);
+        co_return;
+    }
+    Escritura escritura(yo);
+    SubGrupo s;
+    s.idGrupoEtiqueta = *v->padre;
+    s.nombreSubGrupo = n;
+    s.orden = enteroDe(v->orden).value_or(0);
+    bool ok = false;
+    if (existente) {
+        if (!existente->idSubGrupo) co_return;
+        s.idSubGrupo = existente->idSubGrupo;
+        s.eliminado = existente->eliminado;
+        ok = co_await intentar(yo->apiSubGrupos_.actualizarSubGrupo(*existente->idSubGrupo, s),
+                               u"No se pudo guardar el subgrupo"_s);
+    } else {
+        s.eliminado = u"N"_s;
+        ok = co_await intentar(
+            yo->apiSubGrupos_.crearSubGrupo(s, crearIdempotencyKeySeguro(u"subgrupo"_s, n)),
+            u"No se pudo guardar el subgrupo"_s);
+    }
+    if (!ok || !yo || yo->cerrado()) co_return;
+    const QString exito = existente ? QString(u"Subgrupo actualizado"_s) : QString(u"Subgrupo creado"_s);
+    AppSnackbar::banner(kListo, exito);
+    const QList<Lista> recargas{Lista::subGrupos, Lista::grupos};
+    co_await yo->recargar_(recargas);
+}
+
+} // namespace nuvra
