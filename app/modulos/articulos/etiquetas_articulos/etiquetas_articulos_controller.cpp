@@ -638,9 +638,11 @@ void EtiquetasArticulosController::expandirTodo() {
     // Los nodos que aparecen dentro de los recién abiertos se abren en las pasadas de los
     // fotogramas siguientes: seis en total, una ya y una tras cada uno de los cinco siguientes.
     QPointer<EtiquetasArticulosController> yo(this);
+    const quint64 vuelta = ++vueltaExpansion_;
     auto cascada = std::make_shared<std::function<void(int)>>();
-    *cascada = [yo, propia = std::weak_ptr(cascada)](int restantes) {
-        if (!yo || yo->cerrado()) return;
+    *cascada = [yo, vuelta, propia = std::weak_ptr(cascada)](int restantes) {
+        // Cerrar todo (u otro abrir todo) en medio detiene las pasadas que faltan.
+        if (!yo || yo->cerrado() || yo->vueltaExpansion_ != vuelta) return;
         for (auto& par : yo->controladoresExpansion_)
             par.second->expandir();
         auto siguiente = propia.lock();
@@ -651,6 +653,7 @@ void EtiquetasArticulosController::expandirTodo() {
 }
 
 void EtiquetasArticulosController::contraerTodo() {
+    ++vueltaExpansion_;
     nodosExpandidos = QSet<QString>();
     for (auto& par : controladoresExpansion_)
         par.second->contraer();

@@ -271,9 +271,11 @@ private:
     };
     enum class Lista { departamentos, categorias, subCategorias, subGrupos, grupos };
     struct Quitar;
+    struct GuardarNodo;
 
     QCoro::Task<> recargar_(QList<Lista> listas);
     QCoro::Task<> quitarNodo_(Quitar q);
+    QCoro::Task<> guardarNodo_(GuardarNodo g);
     QCoro::Task<> abrirDialogoDepartamento_(std::optional<Departamento> existente);
     QCoro::Task<> abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
                                          std::optional<qint64> idDepartamentoInicial);
@@ -300,6 +302,7 @@ private:
     ApiSubGrupoService& apiSubGrupos_;
     std::map<QString, std::unique_ptr<ControladorExpansion>> controladoresExpansion_;
     int escrituras_ = 0;
+    quint64 vueltaExpansion_ = 0;
     // Las creaciones de contenedores en curso.
     QHash<QString, std::shared_ptr<EstadoDialogo>> creacionesGlobales_;
 

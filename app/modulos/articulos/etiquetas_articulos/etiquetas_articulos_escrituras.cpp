@@ -40,6 +40,16 @@ struct EtiquetasArticulosController::Quitar {
     QString falla;
 };
 
+struct EtiquetasArticulosController::GuardarNodo {
+    // Se edita un registro sin id: no se manda nada (con su aviso, si tiene).
+    bool sinId = false;
+    QString avisoSinId;
+    std::function<QCoro::Task<>()> peticion;
+    QString exito;
+    QList<Lista> recargas;
+    QString falla;
+};
+
 namespace {
 
 std::optional<qint64> soloPuesto(std::optional<qint64> id) {
@@ -610,6 +620,21 @@ QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo 
 
 // ---- Departamento, categoría, subcategoría y subgrupo ----
 
+// Lo que sigue a un diálogo de nodo ya validado. Cuenta como escritura sin consultar si hay
+// otra en curso: así lo hacen estos diálogos.
+QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
+    QPointer<EtiquetasArticulosController> yo(this);
+    Escritura escritura(this);
+    if (g.sinId) {
+        if (!g.avisoSinId.isEmpty()) AppSnackbar::banner(kError, g.avisoSinId);
+        co_return;
+    }
+    const bool ok = co_await intentar(g.peticion(), g.falla);
+    if (!ok || !yo || yo->cerrado()) co_return;
+    AppSnackbar::banner(kListo, g.exito);
+    co_await yo->recargar_(g.recargas);
+}
+
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearDepartamento() {
     co_await abrirDialogoDepartamento_(std::nullopt);
 }
@@ -697,31 +722,24 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
         AppSnackbar::banner(kValidacion, u"nombreDepartamento es obligatorio"_s);
         co_return;
     }
-    Escritura escritura(yo);
     Departamento dep;
     dep.nombreDepartamento = n.toUpper();
-    bool ok = false;
-    if (existente) {
-        if (!existente->idDepartamento) {
-            AppSnackbar::banner(kError, u"Departamento sin identificador"_s);
-            co_return;
-        }
-        dep.idDepartamento = existente->idDepartamento;
-        dep.eliminado = existente->eliminado;
-        ok = co_await intentar(yo->apiDepartamentos_.actualizarDepartamento(*existente->idDepartamento, dep),
-                               u"No se pudo guardar el departamento"_s);
-    } else {
-        dep.eliminado = u"N"_s;
-        // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
-        ok = co_await intentar(
-            yo->apiDepartamentos_.crearDepartamento(dep, crearIdempotencyKeySeguro(u"departamento"_s, n)),
-            u"No se pudo guardar el departamento"_s);
-    }
-    if (!ok || !yo || yo->cerrado()) co_return;
-    const QString exito = existente ? QString(u"Departamento actualizado"_s) : QString(u"Departamento creado"_s);
-    AppSnackbar::banner(kListo, exito);
-    const QList<Lista> recargas{Lista::departamentos, Lista::categorias, Lista::grupos};
-    co_await yo->recargar_(recargas);
+    dep.idDepartamento = existente ? existente->idDepartamento : std::nullopt;
+    dep.eliminado = existente ? existente->eliminado : u"N"_s;
+    GuardarNodo g;
+    g.sinId = existente && !existente->idDepartamento;
+    g.avisoSinId = u"Departamento sin identificador"_s;
+    // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
+    g.peticion = [c = yo, dep, n]() -> QCoro::Task<> {
+        if (dep.idDepartamento)
+            co_await c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
+        else
+            co_await c->apiDepartamentos_.crearDepartamento(dep, crearIdempotencyKeySeguro(u"departamento"_s, n));
+    };
+    g.exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s;
+    g.recargas = QList<Lista>{Lista::departamentos, Lista::categorias, Lista::grupos};
+    g.falla = u"No se pudo guardar el departamento"_s;
+    co_await yo->guardarNodo_(std::move(g));
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
@@ -754,32 +772,25 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional
         AppSnackbar::banner(kValidacion, u"nombreCategoria es obligatorio"_s);
         co_return;
     }
-    Escritura escritura(yo);
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
     c.nombreCategoria = n;
     c.orden = enteroDe(v->orden).value_or(0);
-    bool ok = false;
-    if (existente) {
-        if (!existente->idCategoriaArticulo) {
-            AppSnackbar::banner(kError, u"Categoria sin identificador"_s);
-            co_return;
-        }
-        c.idCategoriaArticulo = existente->idCategoriaArticulo;
-        c.eliminado = existente->eliminado;
-        ok = co_await intentar(yo->apiCategorias_.actualizarCategoria(*existente->idCategoriaArticulo, c),
-                               u"No se pudo guardar la categoria"_s);
-    } else {
-        c.eliminado = u"N"_s;
-        ok = co_await intentar(
-            yo->apiCategorias_.crearCategoria(c, crearIdempotencyKeySeguro(u"categoria-articulo"_s, n)),
-            u"No se pudo guardar la categoria"_s);
-    }
-    if (!ok || !yo || yo->cerrado()) co_return;
-    const QString exito = existente ? QString(u"Categoria actualizada"_s) : QString(u"Categoria creada"_s);
-    AppSnackbar::banner(kListo, exito);
-    const QList<Lista> recargas{Lista::categorias, Lista::grupos};
-    co_await yo->recargar_(recargas);
+    c.idCategoriaArticulo = existente ? existente->idCategoriaArticulo : std::nullopt;
+    c.eliminado = existente ? existente->eliminado : u"N"_s;
+    GuardarNodo g;
+    g.sinId = existente && !existente->idCategoriaArticulo;
+    g.avisoSinId = u"Categoria sin identificador"_s;
+    g.peticion = [yo, c, n]() -> QCoro::Task<> {
+        if (c.idCategoriaArticulo)
+            co_await yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
+        else
+            co_await yo->apiCategorias_.crearCategoria(c, crearIdempotencyKeySeguro(u"categoria-articulo"_s, n));
+    };
+    g.exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s;
+    g.recargas = QList<Lista>{Lista::categorias, Lista::grupos};
+    g.falla = u"No se pudo guardar la categoria"_s;
+    co_await yo->guardarNodo_(std::move(g));
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategoriaArticulo> existente,
@@ -849,30 +860,25 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optio
         AppSnackbar::banner(kValidacion, u"nombreSubCategoria es obligatorio"_s);
         co_return;
     }
-    Escritura escritura(yo);
     SubCategoriaArticulo s;
     s.idDepartamento = *v->padre;
     s.idCategoriaArticulo = *v->segundoPadre;
     s.nombreSubCategoria = n;
     s.orden = enteroDe(v->orden).value_or(0);
-    bool ok = false;
-    if (existente) {
-        if (!existente->idSubCategoriaArticulo) co_return;
-        s.idSubCategoriaArticulo = existente->idSubCategoriaArticulo;
-        s.eliminado = existente->eliminado;
-        ok = co_await intentar(yo->apiSubCategorias_.actualizarSubCategoria(*existente->idSubCategoriaArticulo, s),
-                               u"No se pudo guardar la subcategoria"_s);
-    } else {
-        s.eliminado = u"N"_s;
-        ok = co_await intentar(
-            yo->apiSubCategorias_.crearSubCategoria(s, crearIdempotencyKeySeguro(u"subcategoria"_s, n)),
-            u"No se pudo guardar la subcategoria"_s);
-    }
-    if (!ok || !yo || yo->cerrado()) co_return;
-    const QString exito = existente ? QString(u"Subcategoria actualizada"_s) : QString(u"Subcategoria creada"_s);
-    AppSnackbar::banner(kListo, exito);
-    const QList<Lista> recargas{Lista::subCategorias, Lista::grupos};
-    co_await yo->recargar_(recargas);
+    s.idSubCategoriaArticulo = existente ? existente->idSubCategoriaArticulo : std::nullopt;
+    s.eliminado = existente ? existente->eliminado : u"N"_s;
+    GuardarNodo g;
+    g.sinId = existente && !existente->idSubCategoriaArticulo;
+    g.peticion = [yo, s, n]() -> QCoro::Task<> {
+        if (s.idSubCategoriaArticulo)
+            co_await yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
+        else
+            co_await yo->apiSubCategorias_.crearSubCategoria(s, crearIdempotencyKeySeguro(u"subcategoria"_s, n));
+    };
+    g.exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s;
+    g.recargas = QList<Lista>{Lista::subCategorias, Lista::grupos};
+    g.falla = u"No se pudo guardar la subcategoria"_s;
+    co_await yo->guardarNodo_(std::move(g));
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<SubGrupo> existente,
@@ -904,29 +910,24 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
         AppSnackbar::banner(kValidacion, u"nombreSubGrupo es obligatorio"_s);
         co_return;
     }
-    Escritura escritura(yo);
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
     s.nombreSubGrupo = n;
     s.orden = enteroDe(v->orden).value_or(0);
-    bool ok = false;
-    if (existente) {
-        if (!existente->idSubGrupo) co_return;
-        s.idSubGrupo = existente->idSubGrupo;
-        s.eliminado = existente->eliminado;
-        ok = co_await intentar(yo->apiSubGrupos_.actualizarSubGrupo(*existente->idSubGrupo, s),
-                               u"No se pudo guardar el subgrupo"_s);
-    } else {
-        s.eliminado = u"N"_s;
-        ok = co_await intentar(
-            yo->apiSubGrupos_.crearSubGrupo(s, crearIdempotencyKeySeguro(u"subgrupo"_s, n)),
-            u"No se pudo guardar el subgrupo"_s);
-    }
-    if (!ok || !yo || yo->cerrado()) co_return;
-    const QString exito = existente ? QString(u"Subgrupo actualizado"_s) : QString(u"Subgrupo creado"_s);
-    AppSnackbar::banner(kListo, exito);
-    const QList<Lista> recargas{Lista::subGrupos, Lista::grupos};
-    co_await yo->recargar_(recargas);
+    s.idSubGrupo = existente ? existente->idSubGrupo : std::nullopt;
+    s.eliminado = existente ? existente->eliminado : u"N"_s;
+    GuardarNodo g;
+    g.sinId = existente && !existente->idSubGrupo;
+    g.peticion = [yo, s, n]() -> QCoro::Task<> {
+        if (s.idSubGrupo)
+            co_await yo->apiSubGrupos_.actualizarSubGrupo(*s.idSubGrupo, s);
+        else
+            co_await yo->apiSubGrupos_.crearSubGrupo(s, crearIdempotencyKeySeguro(u"subgrupo"_s, n));
+    };
+    g.exito = existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s;
+    g.recargas = QList<Lista>{Lista::subGrupos, Lista::grupos};
+    g.falla = u"No se pudo guardar el subgrupo"_s;
+    co_await yo->guardarNodo_(std::move(g));
 }
 
 } // namespace nuvra

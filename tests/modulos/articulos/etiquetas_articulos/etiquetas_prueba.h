@@ -1,6 +1,14 @@
 #pragma once
 
+#include "apoyo/backend_falso.h"
+#include "apoyo/esperar.h"
+#include "core/ui/dialogo_kit.h"
 #include "marco/json/json.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_binding.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <QList>
 #include <QStringList>
@@ -50,5 +58,29 @@ template <class T> QList<T> listaDe(const Json& arreglo) {
 
 inline const QStringList kRutasCargaJerarquia{"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
                                               "/subgrupos", "/grupos-etiquetas"};
+
+// Registra el editor como su ruta, con los diálogos sobre la ventana, y espera a que lleguen
+// sus cargas (las cinco y las dos que repite el árbol); nada si no llegaron a tiempo.
+inline EtiquetasArticulosController* abrirEditorEtiquetas(BackendFalso& backend, QWidget* ventana) {
+    EtiquetasArticulosBinding().dependencies();
+    auto& c = Registro::instancia().buscar<EtiquetasArticulosController>();
+    c.contextoDialogos = [ventana] { return ventana; };
+    if (!backend.esperarPeticiones(7) || !hastaQue([&] { return !c.cargando.value(); })) return nullptr;
+    QTest::qWait(10);
+    backend.olvidarPeticiones();
+    return &c;
+}
+
+// Contesta la confirmación abierta con su botón de confirmar o con "Cancelar".
+inline bool contestarConfirmacionEtiquetas(bool si) {
+    QPushButton* b = nullptr;
+    const bool hay = hastaQue([&] {
+        if (auto* d = DialogoKit::tope(); d && d->isVisible())
+            b = d->findChild<QPushButton*>(si ? QStringLiteral("confirmar") : QStringLiteral("cancelar"));
+        return b != nullptr;
+    });
+    if (hay) QTest::mouseClick(b, Qt::LeftButton);
+    return hay;
+}
 
 } // namespace nuvra::pruebas

@@ -25,7 +25,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 Q_DECLARE_METATYPE(nuvra::GrupoEtiqueta)
-Q_DECLARE_METATYPE(std::optional<nuvra::TipoCrearJerarquiaEtiquetas>)
 
 namespace {
 
@@ -66,24 +65,9 @@ class PruebaEtiquetasMovimientos : public QObject, protected MontajeCliente {
         backend_->responder("GET", "/departamentos", 200, departamentos);
         backend_->responder("GET", "/categorias-articulo", 200, categorias);
         backend_->responder("GET", "/subgrupos", 200, subGrupos);
-        EtiquetasArticulosBinding().dependencies();
-        auto& c = buscar<EtiquetasArticulosController>();
-        c.contextoDialogos = [w = ventana_.get()] { return w; };
-        [&] { QVERIFY(backend_->esperarPeticiones(7)); }();
-        QTRY_VERIFY(!c.cargando.value());
-        QTest::qWait(10);
-        backend_->olvidarPeticiones();
-        return c;
-    }
-
-    void contestarConfirmacion(bool si) {
-        QPushButton* b = nullptr;
-        QVERIFY(hastaQue([&] {
-            if (auto* d = DialogoKit::tope(); d && d->isVisible())
-                b = d->findChild<QPushButton*>(si ? QStringLiteral("confirmar") : QStringLiteral("cancelar"));
-            return b != nullptr;
-        }));
-        QTest::mouseClick(b, Qt::LeftButton);
+        auto* c = abrirEditorEtiquetas(*backend_, ventana_.get());
+        if (!c) qFatal("El editor no terminó de cargar");
+        return *c;
     }
 
 private Q_SLOTS:
@@ -265,7 +249,7 @@ private Q_SLOTS:
         auto* lista = d->findChild<QListView*>();
         QCOMPARE(lista->model()->rowCount(), 1);
         lista->clicked(lista->model()->index(0, 0));
-        contestarConfirmacion(true);
+        QVERIFY(contestarConfirmacionEtiquetas(true));
         QTRY_COMPARE(backend_->cuantas("POST", "/grupos-etiquetas/2/convertir-a-subgrupo"), 1);
         QCOMPARE(backend_->peticiones("POST", "/grupos-etiquetas/2/convertir-a-subgrupo").first().json(),
                  Json({{"idGrupoEtiquetaDestino", 1}}));
