@@ -4,6 +4,7 @@
 #include "apoyo/esperar.h"
 #include "core/ui/dialogo_kit.h"
 #include "marco/json/json.h"
+#include "marco/registro.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_binding.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 

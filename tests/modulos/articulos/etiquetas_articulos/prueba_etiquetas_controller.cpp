@@ -431,7 +431,7 @@ private Q_SLOTS:
             if (t) mensaje = t->texto();
             return t != nullptr;
         }));
-        QCOMPARE(mensaje, QStringLiteral(u"¿Eliminar permanentemente \"Color\" y sus 3 etiquetaJson(s)? También se "
+        QCOMPARE(mensaje, QStringLiteral(u"¿Eliminar permanentemente \"Color\" y sus 3 etiqueta(s)? También se "
                                          u"quitarán de los artículos donde estén asignadas. Esta acción no se puede "
                                          u"deshacer."));
         QVERIFY(contestarConfirmacionEtiquetas(false));

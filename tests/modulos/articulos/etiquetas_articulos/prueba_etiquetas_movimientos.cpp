@@ -105,7 +105,9 @@ private Q_SLOTS:
         QTest::newRow("global desde categoria") << grupoEn(5, 10, {}) << 0 << false << true;
         QTest::newRow("departamento ya ahi") << grupoEn(5, {}, {}) << 1 << true << false;
         QTest::newRow("departamento desde categoria") << grupoEn(5, 10, {}) << 1 << false << true;
-        QTest::newRow("departamento sin id") << grupoEn({}, {}, {}) << 2 << false << false;
+        // Sin departamento en ninguno de los dos, "exactamente igual" se cumple.
+        QTest::newRow("departamento sin id") << grupoEn({}, {}, {}) << 2 << true << false;
+        QTest::newRow("departamento sin id, grupo con departamento") << grupoEn(5, {}, {}) << 2 << false << false;
         QTest::newRow("categoria ya ahi") << grupoEn(5, 10, {}) << 3 << true << false;
         QTest::newRow("categoria con subcategoria 0") << grupoEn(5, 10, 0) << 3 << false << true;
         QTest::newRow("compartido categoria con subcategoria 0") << grupoEn(5, 10, 0) << 4 << true << false;
@@ -400,7 +402,10 @@ private Q_SLOTS:
     void selectorDeLista() {
         std::optional<std::optional<int>> r;
         auto abrir = [](QWidget* w, std::optional<std::optional<int>>* r) -> QCoro::Task<> {
-            *r = co_await mostrarSelectorListaJerarquia(w, QStringLiteral("Elige"), {"A", "B"}, {"uno", "dos"});
+            const QStringList etiquetas{QStringLiteral("A"), QStringLiteral("B")};
+            const QStringList detalles{QStringLiteral("uno"), QStringLiteral("dos")};
+            const QString titulo = QStringLiteral("Elige");
+            *r = co_await mostrarSelectorListaJerarquia(w, titulo, etiquetas, detalles);
         };
         lanzar(abrir(ventana_.get(), &r));
         QTRY_VERIFY(capaVisible("hojaSelectorJerarquia"));
@@ -449,7 +454,7 @@ private Q_SLOTS:
     void etiquetasPlanas() {
         auto grupos = listaDe<GrupoEtiqueta>(Json::array(
             {grupoJson(1, "Marca", std::nullopt, std::nullopt,
-                       Json::array({etiquetaJson(7, "Rojo", 1, 30), Json{{"nombreEtiqueta", "Sin id"}}}))),
+                       Json::array({etiquetaJson(7, "Rojo", 1, 30), Json{{"nombreEtiqueta", "Sin id"}}})),
              grupoJson(2, "Color", std::nullopt, std::nullopt, Json::array({etiquetaJson(8, "Azul", 2)}))}));
         grupos[1].etiquetas[0].nombreGrupo = QStringLiteral("Propio");
         const QList<Etiqueta> planas = etiquetasPlanasDeGrupos(grupos);
