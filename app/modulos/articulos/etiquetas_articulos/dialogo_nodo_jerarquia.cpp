@@ -48,7 +48,8 @@ DialogoNodoJerarquia::DialogoNodoJerarquia(QWidget* ventana, const QString& titu
 }
 
 QLineEdit* DialogoNodoJerarquia::agregarCampoTexto(const QString& nombreObjeto, const QString& etiqueta,
-                                                   const QString& pista, const QString& texto, bool enfocar) {
+                                                   const QString& pista, const QString& texto, bool enfocar,
+                                                   const QString& nota) {
     QWidget* bloque = nullptr;
     auto* caja = bloqueCampo(columna(), tarjeta(), bloque);
     auto* rotulo = new QLabel(etiqueta, bloque);
@@ -60,6 +61,7 @@ QLineEdit* DialogoNodoJerarquia::agregarCampoTexto(const QString& nombreObjeto, 
     rotulo->setBuddy(campo);
     caja->addWidget(rotulo);
     caja->addWidget(campo);
+    if (!nota.isEmpty()) caja->addWidget(notaCampo(nota, bloque));
     if (enfocar) QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
     return campo;
 }

@@ -30,7 +30,7 @@ public:
     DialogoNodoJerarquia(QWidget* ventana, const QString& titulo);
 
     QLineEdit* agregarCampoTexto(const QString& nombreObjeto, const QString& etiqueta, const QString& pista,
-                                 const QString& texto, bool enfocar = false);
+                                 const QString& texto, bool enfocar = false, const QString& nota = {});
     QComboBox* agregarCombo(const QString& nombreObjeto, const QString& etiqueta, const QString& nota = {});
     QCheckBox* agregarInterruptor(const QString& nombreObjeto, const QString& etiqueta, const QString& texto,
                                   bool valor);

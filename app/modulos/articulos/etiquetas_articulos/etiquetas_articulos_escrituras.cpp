@@ -189,10 +189,9 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<Grup
         d->agregarCombo(QStringLiteral("comboSubCategoria"), QStringLiteral("SubCategoria (opcional)"),
                         QStringLiteral(u"Vacío = Globales de subcategorías dentro de la categoria"));
     auto* orden = d->agregarCampoTexto(QStringLiteral("ordenGrupo"), QStringLiteral("Orden en filtros"), QString(),
-                                       QString::number(grupoExistente ? grupoExistente->orden : 0));
+                                       QString::number(grupoExistente ? grupoExistente->orden : 0), false,
+                                       QStringLiteral(u"Menor número = aparece primero"));
     orden->setInputMethodHints(Qt::ImhDigitsOnly);
-    orden->setToolTip(QStringLiteral(u"Menor número = aparece primero"));
-    orden->setPlaceholderText(QStringLiteral(u"Menor número = aparece primero"));
     auto* varias = d->agregarInterruptor(
         QStringLiteral("variasEtiquetas"), QStringLiteral(u"¿Se pueden seleccionar varias?"),
         QStringLiteral(u"Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: varias a la vez en el "
