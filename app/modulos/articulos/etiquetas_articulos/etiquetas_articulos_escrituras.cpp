@@ -138,6 +138,49 @@ template <class T> QCoro::Task<std::optional<T>> esperarValor(DialogoNodoJerarqu
     co_return std::nullopt;
 }
 
+// Un diálogo de nodo con un padre y su orden (categoría, subgrupo).
+struct DialogoUnPadre {
+    QString titulo;
+    QString nombreObjeto;
+    QString etiquetaNombre;
+    QString pista;
+    QString nombre;
+    QString nombreCombo;
+    QString etiquetaPadre;
+    QList<OpcionComboJerarquia> padres;
+    std::optional<qint64> padre;
+    qint64 orden = 0;
+    QString confirmar;
+    QString sinPadre;
+    QString sinNombre;
+};
+
+// Lo escrito, ya comprobado en orden (el padre, luego el nombre) y con el nombre recortado;
+// nada si se cerró sin guardar o una comprobación falló (y se avisó).
+QCoro::Task<std::optional<ValoresNodo>> pedirNodoUnPadre(QWidget* ventana, DialogoUnPadre c) {
+    auto* d = new DialogoNodoJerarquia(ventana, c.titulo);
+    auto* nombre = d->agregarCampoTexto(c.nombreObjeto, c.etiquetaNombre, c.pista, c.nombre, true);
+    auto* padre = d->agregarCombo(c.nombreCombo, c.etiquetaPadre);
+    DialogoNodoJerarquia::llenarCombo(padre, c.padres, c.padre);
+    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(), QString::number(c.orden));
+    orden->setInputMethodHints(Qt::ImhDigitsOnly);
+    d->agregarBotones(c.confirmar, [=] {
+        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(padre), {}});
+    });
+    std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    if (!v) co_return std::nullopt;
+    if (!idPuesto(v->padre)) {
+        AppSnackbar::banner(kValidacion, c.sinPadre);
+        co_return std::nullopt;
+    }
+    v->nombre = v->nombre.trimmed();
+    if (v->nombre.isEmpty()) {
+        AppSnackbar::banner(kValidacion, c.sinNombre);
+        co_return std::nullopt;
+    }
+    co_return v;
+}
+
 } // namespace
 
 // ---- Confirmación ----
@@ -746,31 +789,23 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar categoria"_s
-                                                          : u"Nueva categoria"_s);
-    auto* nombre = d->agregarCampoTexto(u"nombreCategoria"_s, u"Nombre de la categoria"_s,
-                                        u"Ej. Cámaras, Grabadores"_s,
-                                        existente ? existente->nombreCategoria : QString(), true);
-    auto* depto = d->agregarCombo(u"comboDepartamento"_s, u"Departamento"_s);
-    DialogoNodoJerarquia::llenarCombo(depto, opcionesDepartamentos(departamentos.value()),
-                                      existente ? comoId(existente->idDepartamento) : idDepartamentoInicial);
-    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
-                                       QString::number(existente ? existente->orden : 0));
-    orden->setInputMethodHints(Qt::ImhDigitsOnly);
-    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
-        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(depto), {}});
-    });
-    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    DialogoUnPadre dialogo;
+    dialogo.titulo = existente ? u"Editar categoria"_s : u"Nueva categoria"_s;
+    dialogo.nombreObjeto = u"nombreCategoria"_s;
+    dialogo.etiquetaNombre = u"Nombre de la categoria"_s;
+    dialogo.pista = u"Ej. Cámaras, Grabadores"_s;
+    dialogo.nombre = existente ? existente->nombreCategoria : QString();
+    dialogo.nombreCombo = u"comboDepartamento"_s;
+    dialogo.etiquetaPadre = u"Departamento"_s;
+    dialogo.padres = opcionesDepartamentos(departamentos.value());
+    dialogo.padre = existente ? comoId(existente->idDepartamento) : idDepartamentoInicial;
+    dialogo.orden = existente ? existente->orden : 0;
+    dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
+    dialogo.sinPadre = u"Selecciona un departamento"_s;
+    dialogo.sinNombre = u"nombreCategoria es obligatorio"_s;
+    const std::optional<ValoresNodo> v = co_await pedirNodoUnPadre(ventana, std::move(dialogo));
     if (!v || !yo || yo->cerrado()) co_return;
-    if (!idPuesto(v->padre)) {
-        AppSnackbar::banner(kValidacion, u"Selecciona un departamento"_s);
-        co_return;
-    }
-    const QString n = v->nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, u"nombreCategoria es obligatorio"_s);
-        co_return;
-    }
+    const QString n = v->nombre;
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
     c.nombreCategoria = n;
@@ -885,30 +920,22 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    auto* d = new DialogoNodoJerarquia(ventana,
-                                       existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s);
-    auto* nombre = d->agregarCampoTexto(u"nombreSubGrupo"_s, u"Nombre del subgrupo"_s,
-                                        QString(), existente ? existente->nombreSubGrupo : QString(), true);
-    auto* grupo = d->agregarCombo(u"comboGrupo"_s, u"Grupo"_s);
-    DialogoNodoJerarquia::llenarCombo(grupo, opcionesGrupos(grupos.value()),
-                                      existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial);
-    auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
-                                       QString::number(existente ? existente->orden : 0));
-    orden->setInputMethodHints(Qt::ImhDigitsOnly);
-    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
-        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(grupo), {}});
-    });
-    const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
+    DialogoUnPadre dialogo;
+    dialogo.titulo = existente ? u"Editar subgrupo"_s : u"Nuevo subgrupo"_s;
+    dialogo.nombreObjeto = u"nombreSubGrupo"_s;
+    dialogo.etiquetaNombre = u"Nombre del subgrupo"_s;
+    dialogo.nombre = existente ? existente->nombreSubGrupo : QString();
+    dialogo.nombreCombo = u"comboGrupo"_s;
+    dialogo.etiquetaPadre = u"Grupo"_s;
+    dialogo.padres = opcionesGrupos(grupos.value());
+    dialogo.padre = existente ? comoId(existente->idGrupoEtiqueta) : idGrupoInicial;
+    dialogo.orden = existente ? existente->orden : 0;
+    dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
+    dialogo.sinPadre = u"Selecciona un grupo"_s;
+    dialogo.sinNombre = u"nombreSubGrupo es obligatorio"_s;
+    const std::optional<ValoresNodo> v = co_await pedirNodoUnPadre(ventana, std::move(dialogo));
     if (!v || !yo || yo->cerrado()) co_return;
-    if (!idPuesto(v->padre)) {
-        AppSnackbar::banner(kValidacion, u"Selecciona un grupo"_s);
-        co_return;
-    }
-    const QString n = v->nombre.trimmed();
-    if (n.isEmpty()) {
-        AppSnackbar::banner(kValidacion, u"nombreSubGrupo es obligatorio"_s);
-        co_return;
-    }
+    const QString n = v->nombre;
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
     s.nombreSubGrupo = n;
