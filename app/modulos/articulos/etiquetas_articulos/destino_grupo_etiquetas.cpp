@@ -6,17 +6,20 @@
 namespace nuvra {
 
 DestinoGrupoEtiquetas DestinoGrupoEtiquetas::global() {
-    return DestinoGrupoEtiquetas(TipoDestinoGrupoEtiquetas::global, QStringLiteral("Globales de departamentos"));
+    return DestinoGrupoEtiquetas(TipoDestinoGrupoEtiquetas::global,
+                                 QStringLiteral("Globales de departamentos"));
 }
 
-DestinoGrupoEtiquetas DestinoGrupoEtiquetas::compartido(std::optional<qint64> idDepartamento, QString titulo) {
+DestinoGrupoEtiquetas DestinoGrupoEtiquetas::compartido(std::optional<qint64> idDepartamento,
+                                                        QString titulo) {
     DestinoGrupoEtiquetas d(TipoDestinoGrupoEtiquetas::compartidoDepartamento, std::move(titulo));
     d.idDepartamento_ = idDepartamento;
     return d;
 }
 
 DestinoGrupoEtiquetas DestinoGrupoEtiquetas::compartidoCategoria(std::optional<qint64> idCategoriaArticulo,
-                                                                 std::optional<qint64> idDepartamento, QString titulo) {
+                                                                 std::optional<qint64> idDepartamento,
+                                                                 QString titulo) {
     DestinoGrupoEtiquetas d(TipoDestinoGrupoEtiquetas::compartidoCategoria, std::move(titulo));
     d.idDepartamento_ = idDepartamento;
     d.idCategoriaArticulo_ = idCategoriaArticulo;
@@ -33,7 +36,8 @@ DestinoGrupoEtiquetas DestinoGrupoEtiquetas::categoria(std::optional<qint64> idC
 
 DestinoGrupoEtiquetas DestinoGrupoEtiquetas::subCategoria(std::optional<qint64> idCategoriaArticulo,
                                                           std::optional<qint64> idDepartamento,
-                                                          std::optional<qint64> idSubCategoriaArticulo, QString titulo) {
+                                                          std::optional<qint64> idSubCategoriaArticulo,
+                                                          QString titulo) {
     DestinoGrupoEtiquetas d(TipoDestinoGrupoEtiquetas::subCategoria, std::move(titulo));
     d.idDepartamento_ = idDepartamento;
     d.idCategoriaArticulo_ = idCategoriaArticulo;
@@ -47,7 +51,8 @@ bool DestinoGrupoEtiquetas::esMismaUbicacionQue(const GrupoEtiqueta& grupo) cons
     // El departamento ha de ser exactamente el mismo, sin igualar ausentes.
     if (grupo.idDepartamento != idDepartamento_) return false;
     switch (tipo_) {
-    case TipoDestinoGrupoEtiquetas::compartidoDepartamento: return !idPuesto(grupo.idCategoriaArticulo);
+    case TipoDestinoGrupoEtiquetas::compartidoDepartamento:
+        return !idPuesto(grupo.idCategoriaArticulo);
     case TipoDestinoGrupoEtiquetas::compartidoCategoria:
         return grupo.idCategoriaArticulo == idCategoriaArticulo_ && !idPuesto(grupo.idSubCategoriaArticulo);
     default:
@@ -62,7 +67,8 @@ bool puedeMoverGrupoADestino(const GrupoEtiqueta& grupo, const DestinoGrupoEtiqu
     if (!idPuesto(destino.idDepartamento())) return false;
     if (destino.tipo() == TipoDestinoGrupoEtiquetas::compartidoDepartamento) return true;
     if (!idPuesto(destino.idCategoriaArticulo())) return false;
-    if (destino.tipo() == TipoDestinoGrupoEtiquetas::subCategoria && !idPuesto(destino.idSubCategoriaArticulo()))
+    if (destino.tipo() == TipoDestinoGrupoEtiquetas::subCategoria &&
+        !idPuesto(destino.idSubCategoriaArticulo()))
         return false;
     return true;
 }

@@ -8,7 +8,13 @@ namespace nuvra {
 struct GrupoEtiqueta;
 
 // Las clases de lugar al que se puede mover un grupo de etiquetas, en su orden.
-enum class TipoDestinoGrupoEtiquetas { global, compartidoDepartamento, compartidoCategoria, categoria, subCategoria };
+enum class TipoDestinoGrupoEtiquetas {
+    global,
+    compartidoDepartamento,
+    compartidoCategoria,
+    categoria,
+    subCategoria
+};
 
 // Un lugar de la jerarquía al que se puede mover un grupo. Solo se arma con sus
 // constructores, y cada uno pone nada más los ids que su clase lleva.
@@ -36,7 +42,9 @@ public:
     bool operator==(const DestinoGrupoEtiquetas&) const = default;
 
 private:
-    DestinoGrupoEtiquetas(TipoDestinoGrupoEtiquetas tipo, QString titulo) : tipo_(tipo), titulo_(std::move(titulo)) {}
+    DestinoGrupoEtiquetas(TipoDestinoGrupoEtiquetas tipo, QString titulo)
+        : tipo_(tipo)
+        , titulo_(std::move(titulo)) {}
 
     TipoDestinoGrupoEtiquetas tipo_;
     std::optional<qint64> idDepartamento_;

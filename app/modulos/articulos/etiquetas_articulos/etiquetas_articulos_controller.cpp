@@ -66,9 +66,7 @@ QString nombreNormalizado(const QString& nombre) {
 
 } // namespace
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void ControladorExpansion::poner(bool valor) {
     if (expandido_ == valor) return;
@@ -163,8 +161,9 @@ QCoro::Task<> EtiquetasArticulosController::cargarDepartamentos() {
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasCategorias() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), categorias,
-                              [this, ocultos] { return apiCategorias_.obtenerCategorias(std::nullopt, ocultos); });
+    co_await cargarSilencioso(QPointer(this), categorias, [this, ocultos] {
+        return apiCategorias_.obtenerCategorias(std::nullopt, ocultos);
+    });
 }
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasSubCategorias() {
@@ -176,8 +175,9 @@ QCoro::Task<> EtiquetasArticulosController::cargarTodasLasSubCategorias() {
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodosLosSubGrupos() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), subGrupos,
-                              [this, ocultos] { return apiSubGrupos_.obtenerSubGrupos(std::nullopt, ocultos); });
+    co_await cargarSilencioso(QPointer(this), subGrupos, [this, ocultos] {
+        return apiSubGrupos_.obtenerSubGrupos(std::nullopt, ocultos);
+    });
 }
 
 QCoro::Task<QList<CategoriaArticulo>>
@@ -221,11 +221,21 @@ QCoro::Task<> EtiquetasArticulosController::recargar_(QList<Lista> listas) {
     for (Lista l : listas) {
         if (!yo || yo->cerrado()) co_return;
         switch (l) {
-        case Lista::departamentos: co_await yo->cargarDepartamentos(); break;
-        case Lista::categorias: co_await yo->cargarTodasLasCategorias(); break;
-        case Lista::subCategorias: co_await yo->cargarTodasLasSubCategorias(); break;
-        case Lista::subGrupos: co_await yo->cargarTodosLosSubGrupos(); break;
-        case Lista::grupos: co_await yo->cargarGrupos(); break;
+        case Lista::departamentos:
+            co_await yo->cargarDepartamentos();
+            break;
+        case Lista::categorias:
+            co_await yo->cargarTodasLasCategorias();
+            break;
+        case Lista::subCategorias:
+            co_await yo->cargarTodasLasSubCategorias();
+            break;
+        case Lista::subGrupos:
+            co_await yo->cargarTodosLosSubGrupos();
+            break;
+        case Lista::grupos:
+            co_await yo->cargarGrupos();
+            break;
         }
     }
 }
@@ -264,8 +274,8 @@ EtiquetasArticulosController::categoriasAgrupadasPorDepartamento() const {
     QList<QPair<QString, QList<CategoriaArticulo>>> r;
     QHash<QString, qsizetype> indice;
     for (const CategoriaArticulo& c : categorias.value()) {
-        const QString nombre = c.nombreDepartamento ? c.nombreDepartamento->trimmed()
-                                                    : QStringLiteral("Sin departamento");
+        const QString nombre =
+            c.nombreDepartamento ? c.nombreDepartamento->trimmed() : QStringLiteral("Sin departamento");
         auto it = indice.find(nombre);
         if (it == indice.end()) {
             it = indice.insert(nombre, r.size());
@@ -273,13 +283,15 @@ EtiquetasArticulosController::categoriasAgrupadasPorDepartamento() const {
         }
         r[*it].second.push_back(c);
     }
-    std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return antesPorNombre(a.first, b.first); });
+    std::stable_sort(r.begin(), r.end(),
+                     [](const auto& a, const auto& b) { return antesPorNombre(a.first, b.first); });
     for (auto& par : r)
         ordenarPorOrden(par.second, [](const CategoriaArticulo& c) { return c.nombreCategoria; });
     return r;
 }
 
-QList<CategoriaArticulo> EtiquetasArticulosController::categoriasDeDepartamento(const QString& nombreDepartamento) const {
+QList<CategoriaArticulo>
+EtiquetasArticulosController::categoriasDeDepartamento(const QString& nombreDepartamento) const {
     for (const auto& par : categoriasAgrupadasPorDepartamento())
         if (par.first == nombreDepartamento) return par.second;
     return {};
@@ -297,7 +309,8 @@ std::optional<qint64> EtiquetasArticulosController::idDepartamentoPorNombre(cons
     for (const Departamento& d : departamentos.value())
         if (nombreNormalizado(d.nombreDepartamento) == buscado) return d.idDepartamento;
     for (const CategoriaArticulo& c : categorias.value())
-        if (c.nombreDepartamento && nombreNormalizado(*c.nombreDepartamento) == buscado) return c.idDepartamento;
+        if (c.nombreDepartamento && nombreNormalizado(*c.nombreDepartamento) == buscado)
+            return c.idDepartamento;
     return std::nullopt;
 }
 
@@ -377,7 +390,8 @@ EtiquetasArticulosController::etiquetasGlobalesDeDepartamento(std::optional<qint
     return r;
 }
 
-QList<GrupoEtiqueta> EtiquetasArticulosController::gruposDeCategoria(std::optional<qint64> idCategoria) const {
+QList<GrupoEtiqueta>
+EtiquetasArticulosController::gruposDeCategoria(std::optional<qint64> idCategoria) const {
     QList<GrupoEtiqueta> r;
     if (!idPuesto(idCategoria)) return r;
     for (const GrupoEtiqueta& g : grupos.value())
@@ -388,7 +402,8 @@ QList<GrupoEtiqueta> EtiquetasArticulosController::gruposDeCategoria(std::option
     return r;
 }
 
-QList<GrupoEtiqueta> EtiquetasArticulosController::gruposDeSubCategoria(std::optional<qint64> idSubCategoria) const {
+QList<GrupoEtiqueta>
+EtiquetasArticulosController::gruposDeSubCategoria(std::optional<qint64> idSubCategoria) const {
     QList<GrupoEtiqueta> r;
     if (!idPuesto(idSubCategoria)) return r;
     for (const GrupoEtiqueta& g : grupos.value())
@@ -398,7 +413,8 @@ QList<GrupoEtiqueta> EtiquetasArticulosController::gruposDeSubCategoria(std::opt
     return r;
 }
 
-QList<Etiqueta> EtiquetasArticulosController::etiquetasGlobalesDeSubGrupo(std::optional<qint64> idGrupo) const {
+QList<Etiqueta>
+EtiquetasArticulosController::etiquetasGlobalesDeSubGrupo(std::optional<qint64> idGrupo) const {
     QList<Etiqueta> r;
     for (const GrupoEtiqueta& g : grupos.value()) {
         if (!mismoId(g.idGrupoEtiqueta, idGrupo)) continue;
@@ -414,8 +430,9 @@ QList<Etiqueta> EtiquetasArticulosController::etiquetasDeSubGrupo(std::optional<
     QList<Etiqueta> r;
     if (!idPuesto(idSubGrupo)) return r;
     for (const GrupoEtiqueta& g : grupos.value()) {
-        const bool loTiene = std::any_of(g.etiquetas.cbegin(), g.etiquetas.cend(),
-                                         [&](const Etiqueta& e) { return mismoId(e.idSubGrupo, idSubGrupo); });
+        const bool loTiene = std::any_of(g.etiquetas.cbegin(), g.etiquetas.cend(), [&](const Etiqueta& e) {
+            return mismoId(e.idSubGrupo, idSubGrupo);
+        });
         if (!loTiene) continue;
         for (const Etiqueta& e : g.etiquetas)
             if (mismoId(e.idSubGrupo, idSubGrupo)) r.push_back(e);
@@ -452,9 +469,8 @@ EtiquetasArticulosController::grupoGlobalesDeCategoria(std::optional<qint64> idC
 
 // ---- Contenedores "Globales" ----
 
-QCoro::Task<std::optional<GrupoEtiqueta>>
-EtiquetasArticulosController::asegurarUnaVez_(QString clave,
-                                              std::function<QCoro::Task<std::optional<GrupoEtiqueta>>()> crear) {
+QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::asegurarUnaVez_(
+    QString clave, std::function<QCoro::Task<std::optional<GrupoEtiqueta>>()> crear) {
     if (auto it = creacionesGlobales_.constFind(clave); it != creacionesGlobales_.cend()) {
         std::shared_ptr<EstadoDialogo> enCurso = *it;
         if (!enCurso->terminado) co_await qCoro(enCurso.get(), &EstadoDialogo::listo);
@@ -491,10 +507,9 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeDepartamento(std::optional<
     });
 }
 
-QCoro::Task<std::optional<GrupoEtiqueta>>
-EtiquetasArticulosController::crearContenedorGlobales_(GrupoEtiqueta contenedor, QString operacion, qint64 semilla,
-                                                       QString falla,
-                                                       std::function<std::optional<GrupoEtiqueta>()> buscarDeNuevo) {
+QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearContenedorGlobales_(
+    GrupoEtiqueta contenedor, QString operacion, qint64 semilla, QString falla,
+    std::function<std::optional<GrupoEtiqueta>()> buscarDeNuevo) {
     QPointer<EtiquetasArticulosController> yo(this);
     contenedor.nombreGrupo = QStringLiteral("Globales");
     contenedor.orden = 9999;
@@ -503,8 +518,8 @@ EtiquetasArticulosController::crearContenedorGlobales_(GrupoEtiqueta contenedor,
     contenedor.etiquetas.clear();
     bool creado = false;
     try {
-        auto alta = apiGrupos_.crearGrupoEtiqueta(contenedor,
-                                                  crearIdempotencyKeySeguro(operacion, QString::number(semilla)));
+        auto alta = apiGrupos_.crearGrupoEtiqueta(
+            contenedor, crearIdempotencyKeySeguro(operacion, QString::number(semilla)));
         co_await std::move(alta);
         creado = true;
     } catch (const ErrorHttp& e) {
@@ -607,7 +622,8 @@ void EtiquetasArticulosController::cambiarExpansionNodo(const QString& clave, bo
 }
 
 ControladorExpansion* EtiquetasArticulosController::obtenerControladorExpansion(const QString& clave) {
-    if (auto it = controladoresExpansion_.find(clave); it != controladoresExpansion_.end()) return it->second.get();
+    if (auto it = controladoresExpansion_.find(clave); it != controladoresExpansion_.end())
+        return it->second.get();
     auto nuevo = std::make_unique<ControladorExpansion>();
     ControladorExpansion* c = nuevo.get();
     controladoresExpansion_.emplace(clave, std::move(nuevo));
@@ -626,7 +642,8 @@ ControladorExpansion* EtiquetasArticulosController::obtenerControladorExpansion(
 void EtiquetasArticulosController::expandirParaSoltar(const QString& clave) {
     if (estaExpandido(clave)) return;
     cambiarExpansionNodo(clave, true);
-    if (auto it = controladoresExpansion_.find(clave); it != controladoresExpansion_.end()) it->second->expandir();
+    if (auto it = controladoresExpansion_.find(clave); it != controladoresExpansion_.end())
+        it->second->expandir();
 }
 
 bool EtiquetasArticulosController::hayNodosExpandidos() const {

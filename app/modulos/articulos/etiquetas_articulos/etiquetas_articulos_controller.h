@@ -1,12 +1,12 @@
 #pragma once
 
 #include "marco/controlador.h"
-#include "modulos/articulos/etiquetas_articulos/destino_grupo_etiquetas.h"
 #include "models/categoria_articulo.h"
 #include "models/departamento.h"
 #include "models/grupo_etiqueta.h"
 #include "models/subcategoria_articulo.h"
 #include "models/subgrupo.h"
+#include "modulos/articulos/etiquetas_articulos/destino_grupo_etiquetas.h"
 
 #include <QHash>
 #include <QList>
@@ -38,7 +38,8 @@ class EstadoDialogo;
 class ControladorExpansion : public QObject {
     Q_OBJECT
 public:
-    explicit ControladorExpansion(QObject* padre = nullptr) : QObject(padre) {}
+    explicit ControladorExpansion(QObject* padre = nullptr)
+        : QObject(padre) {}
 
     bool expandido() const { return expandido_; }
     void expandir() { poner(true); }
@@ -115,7 +116,8 @@ public:
     QStringList nombresDepartamentoEnJerarquia() const;
     std::optional<qint64> idDepartamentoPorNombre(const QString& nombre) const;
     QList<GrupoEtiqueta> gruposGlobalesVisibles() const;
-    QList<QPair<Etiqueta, GrupoEtiqueta>> etiquetasGlobalesDeDepartamento(std::optional<qint64> idDepartamento) const;
+    QList<QPair<Etiqueta, GrupoEtiqueta>>
+    etiquetasGlobalesDeDepartamento(std::optional<qint64> idDepartamento) const;
     QList<GrupoEtiqueta> gruposDeCategoria(std::optional<qint64> idCategoria) const;
     QList<GrupoEtiqueta> gruposDeSubCategoria(std::optional<qint64> idSubCategoria) const;
     QList<Etiqueta> etiquetasGlobalesDeSubGrupo(std::optional<qint64> idGrupo) const;
@@ -124,7 +126,8 @@ public:
 
     // El contenedor "Globales" del departamento; se crea si falta. Varias llamadas
     // mientras se crea esperan la misma creación.
-    QCoro::Task<std::optional<GrupoEtiqueta>> asegurarGrupoGlobalesDeDepartamento(std::optional<qint64> idDepartamento);
+    QCoro::Task<std::optional<GrupoEtiqueta>>
+    asegurarGrupoGlobalesDeDepartamento(std::optional<qint64> idDepartamento);
 
     // Claves de los nodos.
     static QString claveDepartamento(const QString& nombre);
@@ -171,9 +174,10 @@ public:
                                     std::optional<qint64> idDepartamentoInicial = std::nullopt,
                                     std::optional<qint64> idCategoriaArticuloInicial = std::nullopt,
                                     std::optional<qint64> idSubCategoriaArticuloInicial = std::nullopt);
-    QCoro::Task<> crearGrupoDesdeFormulario(std::optional<qint64> idCategoria, std::optional<qint64> idDepartamento,
-                                            std::optional<qint64> idSubCategoria, QString nombre, QString orden,
-                                            bool varias);
+    QCoro::Task<> crearGrupoDesdeFormulario(std::optional<qint64> idCategoria,
+                                            std::optional<qint64> idDepartamento,
+                                            std::optional<qint64> idSubCategoria, QString nombre,
+                                            QString orden, bool varias);
     QCoro::Task<> actualizarGrupoDesdeFormulario(GrupoEtiqueta grupo, std::optional<qint64> idCategoria,
                                                  std::optional<qint64> idDepartamento,
                                                  std::optional<qint64> idSubCategoria, QString nombre,
@@ -181,7 +185,8 @@ public:
     QCoro::Task<> abrirDialogoEtiqueta(qint64 idGrupoEtiqueta, QString nombreGrupo,
                                        std::optional<Etiqueta> etiquetaExistente = std::nullopt,
                                        std::optional<qint64> idSubGrupoInicial = std::nullopt);
-    QCoro::Task<> crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo, QString nombre);
+    QCoro::Task<> crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo,
+                                          QString nombre);
     QCoro::Task<> actualizarEtiquetaDesdeFormulario(Etiqueta etiqueta, qint64 idGrupoEtiqueta,
                                                     std::optional<qint64> idSubGrupo, QString nombre);
     QCoro::Task<> abrirDialogoCrearEtiqueta(GrupoEtiqueta grupo);
@@ -227,15 +232,17 @@ public:
     QCoro::Task<> moverGrupoADestino(DestinoGrupoEtiquetas destino, GrupoEtiqueta grupo);
     QCoro::Task<> moverEtiquetaAGrupo(Etiqueta etiqueta, GrupoEtiqueta grupo);
     // Reescrituras del árbol local, solo tras el sí del servidor.
-    void aplicarMovimientoEtiquetaLocal(qint64 idEtiqueta, qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo,
-                                        std::optional<QString> nombreGrupo, std::optional<QString> nombreSubGrupo);
-    void aplicarMovimientoGrupoLocal(std::optional<qint64> idCategoriaArticulo, std::optional<qint64> idDepartamento,
-                                     qint64 idGrupoEtiqueta, std::optional<qint64> idSubCategoriaArticulo,
-                                     const QString& titulo);
+    void aplicarMovimientoEtiquetaLocal(qint64 idEtiqueta, qint64 idGrupoEtiqueta,
+                                        std::optional<qint64> idSubGrupo, std::optional<QString> nombreGrupo,
+                                        std::optional<QString> nombreSubGrupo);
+    void aplicarMovimientoGrupoLocal(std::optional<qint64> idCategoriaArticulo,
+                                     std::optional<qint64> idDepartamento, qint64 idGrupoEtiqueta,
+                                     std::optional<qint64> idSubCategoriaArticulo, const QString& titulo);
     QCoro::Task<> moverEtiquetaASubGrupo(Etiqueta etiqueta, SubGrupo subGrupo);
     QCoro::Task<> convertirSubGrupoAGrupo(SubGrupo subGrupo, bool pedirConfirmacion = true);
     bool puedeConvertirSubGrupoAGrupoEnPadre(const GrupoEtiqueta& grupo, const SubGrupo& subGrupo) const;
-    QCoro::Task<> convertirGrupoASubGrupo(GrupoEtiqueta grupo, std::optional<GrupoEtiqueta> destino = std::nullopt,
+    QCoro::Task<> convertirGrupoASubGrupo(GrupoEtiqueta grupo,
+                                          std::optional<GrupoEtiqueta> destino = std::nullopt,
                                           bool pedirConfirmacion = true);
     bool puedeConvertirGrupoASubGrupoDe(const GrupoEtiqueta& destino, const GrupoEtiqueta& grupo) const;
     bool grupoTieneSubGrupos(std::optional<qint64> idGrupoEtiqueta) const;
@@ -246,7 +253,8 @@ public:
                                               QString nombreDepartamento);
     std::optional<GrupoEtiqueta> grupoGlobalesDeSubCategoriaNodo(std::optional<qint64> idSubCategoria) const;
     QCoro::Task<std::optional<GrupoEtiqueta>> asegurarGrupoGlobalesDeCategoria(CategoriaArticulo categoria);
-    QCoro::Task<std::optional<GrupoEtiqueta>> asegurarGrupoGlobalesDeSubCategoria(SubCategoriaArticulo subCategoria);
+    QCoro::Task<std::optional<GrupoEtiqueta>>
+    asegurarGrupoGlobalesDeSubCategoria(SubCategoriaArticulo subCategoria);
     QCoro::Task<> abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria);
     QCoro::Task<> abrirDialogoCrearEtiquetaEnGlobalSubCategoria(SubCategoriaArticulo subCategoria);
 
@@ -254,7 +262,8 @@ private:
     // Cuenta una escritura mientras vive.
     class Escritura {
     public:
-        explicit Escritura(EtiquetasArticulosController* c) : c_(c) {
+        explicit Escritura(EtiquetasArticulosController* c)
+            : c_(c) {
             ++c->escrituras_;
             c->guardando = true;
         }
@@ -282,7 +291,8 @@ private:
     QCoro::Task<> abrirDialogoSubCategoria_(std::optional<SubCategoriaArticulo> existente,
                                             std::optional<qint64> idDepartamentoInicial,
                                             std::optional<qint64> idCategoriaArticuloInicial);
-    QCoro::Task<> abrirDialogoSubGrupo_(std::optional<SubGrupo> existente, std::optional<qint64> idGrupoInicial);
+    QCoro::Task<> abrirDialogoSubGrupo_(std::optional<SubGrupo> existente,
+                                        std::optional<qint64> idGrupoInicial);
     // Crea un contenedor "Globales" una sola vez por clave: quien llega mientras se crea
     // espera esa misma creación.
     QCoro::Task<std::optional<GrupoEtiqueta>>
@@ -292,7 +302,7 @@ private:
     crearContenedorGlobales_(GrupoEtiqueta contenedor, QString operacion, qint64 semilla, QString falla,
                              std::function<std::optional<GrupoEtiqueta>()> buscarDeNuevo);
     QCoro::Task<std::optional<GrupoEtiqueta>> elegirGrupoDestinoSubGrupo_(QList<GrupoEtiqueta> candidatos,
-                                                                         QString titulo);
+                                                                          QString titulo);
     QWidget* contexto_() const;
 
     ApiGrupoEtiquetaService& apiGrupos_;
@@ -305,7 +315,6 @@ private:
     quint64 vueltaExpansion_ = 0;
     // Las creaciones de contenedores en curso.
     QHash<QString, std::shared_ptr<EstadoDialogo>> creacionesGlobales_;
-
 };
 
 } // namespace nuvra

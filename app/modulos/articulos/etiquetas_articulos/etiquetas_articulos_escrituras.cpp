@@ -8,8 +8,8 @@
 #include "marco/lanzar.h"
 #include "modulos/articulos/compartido/grupo_etiqueta_util.h"
 #include "modulos/articulos/etiquetas_articulos/dialogo_nodo_jerarquia.h"
-#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 #include "modulos/articulos/etiquetas_articulos/escritura_jerarquia.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_grupo_etiqueta_service.h"
@@ -100,7 +100,8 @@ QList<OpcionComboJerarquia> opcionesGrupos(const QList<GrupoEtiqueta>& lista) {
 
 QList<OpcionComboJerarquia> opcionesSubGrupos(const QList<SubGrupo>& lista) {
     return opcionesDe(
-        lista, [](const SubGrupo& s) { return s.idSubGrupo; }, [](const SubGrupo& s) { return s.nombreSubGrupo; });
+        lista, [](const SubGrupo& s) { return s.idSubGrupo; },
+        [](const SubGrupo& s) { return s.nombreSubGrupo; });
 }
 
 QList<OpcionComboJerarquia> conPrimera(const QString& texto, QList<OpcionComboJerarquia> resto) {
@@ -165,7 +166,8 @@ QCoro::Task<std::optional<ValoresNodo>> pedirNodoUnPadre(QWidget* ventana, Dialo
     auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(), QString::number(c.orden));
     orden->setInputMethodHints(Qt::ImhDigitsOnly);
     d->agregarBotones(c.confirmar, [=] {
-        return std::any(ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(padre), {}});
+        return std::any(
+            ValoresNodo{nombre->text(), orden->text(), DialogoNodoJerarquia::idElegido(padre), {}});
     });
     std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
     if (!v) co_return std::nullopt;
@@ -198,10 +200,9 @@ QCoro::Task<bool> EtiquetasArticulosController::confirmarAccion(QString textoCon
 
 // ---- Grupo ----
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<GrupoEtiqueta> grupoExistente,
-                                                              std::optional<qint64> idDepartamentoInicial,
-                                                              std::optional<qint64> idCategoriaArticuloInicial,
-                                                              std::optional<qint64> idSubCategoriaArticuloInicial) {
+QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
+    std::optional<GrupoEtiqueta> grupoExistente, std::optional<qint64> idDepartamentoInicial,
+    std::optional<qint64> idCategoriaArticuloInicial, std::optional<qint64> idSubCategoriaArticuloInicial) {
     QPointer<EtiquetasArticulosController> yo(this);
     struct Estado {
         std::optional<qint64> departamento, categoria, subCategoria;
@@ -211,7 +212,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<Grup
     auto estado = std::make_shared<Estado>();
     estado->departamento = grupoExistente ? grupoExistente->idDepartamento : idDepartamentoInicial;
     estado->categoria = grupoExistente ? grupoExistente->idCategoriaArticulo : idCategoriaArticuloInicial;
-    estado->subCategoria = grupoExistente ? grupoExistente->idSubCategoriaArticulo : idSubCategoriaArticuloInicial;
+    estado->subCategoria =
+        grupoExistente ? grupoExistente->idSubCategoriaArticulo : idSubCategoriaArticuloInicial;
     // Una copia propia del diálogo: las categorías del árbol no se tocan.
     if (idPuesto(estado->departamento)) estado->categorias = co_await cargarCategorias(estado->departamento);
     if (!yo || yo->cerrado()) co_return;
@@ -219,43 +221,49 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<Grup
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
 
-    auto* d = new DialogoNodoJerarquia(
-        ventana, grupoExistente ? QStringLiteral("Editar grupo") : QStringLiteral("Nuevo grupo de etiquetas"));
+    auto* d = new DialogoNodoJerarquia(ventana, grupoExistente ? QStringLiteral("Editar grupo")
+                                                               : QStringLiteral("Nuevo grupo de etiquetas"));
     auto* nombre = d->agregarCampoTexto(QStringLiteral("nombreGrupo"), QStringLiteral("Nombre del grupo"),
                                         QStringLiteral("Ej. Marca"),
                                         grupoExistente ? grupoExistente->nombreGrupo : QString(), true);
-    auto* comboDepto = d->agregarCombo(QStringLiteral("comboDepartamento"), QStringLiteral("Departamento"),
-                                       QStringLiteral(u"Vacío = visible en todos; o elige uno (ej. SEGURIDAD)"));
-    auto* comboCat = d->agregarCombo(QStringLiteral("comboCategoria"), QStringLiteral("Categoria (opcional)"),
-                                     QStringLiteral(u"Vacío = globales de categorías (sin categoría concreta)"));
+    auto* comboDepto =
+        d->agregarCombo(QStringLiteral("comboDepartamento"), QStringLiteral("Departamento"),
+                        QStringLiteral(u"Vacío = visible en todos; o elige uno (ej. SEGURIDAD)"));
+    auto* comboCat =
+        d->agregarCombo(QStringLiteral("comboCategoria"), QStringLiteral("Categoria (opcional)"),
+                        QStringLiteral(u"Vacío = globales de categorías (sin categoría concreta)"));
     auto* comboSub =
         d->agregarCombo(QStringLiteral("comboSubCategoria"), QStringLiteral("SubCategoria (opcional)"),
                         QStringLiteral(u"Vacío = Globales de subcategorías dentro de la categoria"));
-    auto* orden = d->agregarCampoTexto(QStringLiteral("ordenGrupo"), QStringLiteral("Orden en filtros"), QString(),
-                                       QString::number(grupoExistente ? grupoExistente->orden : 0), false,
-                                       QStringLiteral(u"Menor número = aparece primero"));
+    auto* orden = d->agregarCampoTexto(QStringLiteral("ordenGrupo"), QStringLiteral("Orden en filtros"),
+                                       QString(), QString::number(grupoExistente ? grupoExistente->orden : 0),
+                                       false, QStringLiteral(u"Menor número = aparece primero"));
     orden->setInputMethodHints(Qt::ImhDigitsOnly);
     auto* varias = d->agregarInterruptor(
         QStringLiteral("variasEtiquetas"), QStringLiteral(u"¿Se pueden seleccionar varias?"),
-        QStringLiteral(u"Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: varias a la vez en el "
-                       u"mismo grupo."),
+        QStringLiteral(
+            u"Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: varias a la vez en el "
+            u"mismo grupo."),
         grupoExistente ? grupoExistente->permiteVariasEtiquetas() : true);
 
-    DialogoNodoJerarquia::llenarCombo(comboDepto,
-                                      conPrimera(QStringLiteral("Todos los departamentos"),
-                                                 opcionesDepartamentos(departamentos.value())),
-                                      estado->departamento);
+    DialogoNodoJerarquia::llenarCombo(
+        comboDepto,
+        conPrimera(QStringLiteral("Todos los departamentos"), opcionesDepartamentos(departamentos.value())),
+        estado->departamento);
     QPointer<DialogoNodoJerarquia> vivo(d);
     const auto refrescar = [estado, comboCat, comboSub] {
         DialogoNodoJerarquia::llenarCombo(
-            comboCat, conPrimera(QStringLiteral(u"Globales de categorías"), opcionesCategorias(estado->categorias)),
+            comboCat,
+            conPrimera(QStringLiteral(u"Globales de categorías"), opcionesCategorias(estado->categorias)),
             estado->categoria);
-        DialogoNodoJerarquia::mostrarCombo(comboCat, idPuesto(estado->departamento) && !estado->categorias.isEmpty());
-        DialogoNodoJerarquia::llenarCombo(
-            comboSub,
-            conPrimera(QStringLiteral(u"Globales de subcategorías"), opcionesSubCategorias(estado->subCategorias)),
-            estado->subCategoria);
-        DialogoNodoJerarquia::mostrarCombo(comboSub, idPuesto(estado->categoria) && !estado->subCategorias.isEmpty());
+        DialogoNodoJerarquia::mostrarCombo(comboCat,
+                                           idPuesto(estado->departamento) && !estado->categorias.isEmpty());
+        DialogoNodoJerarquia::llenarCombo(comboSub,
+                                          conPrimera(QStringLiteral(u"Globales de subcategorías"),
+                                                     opcionesSubCategorias(estado->subCategorias)),
+                                          estado->subCategoria);
+        DialogoNodoJerarquia::mostrarCombo(comboSub,
+                                           idPuesto(estado->categoria) && !estado->subCategorias.isEmpty());
     };
     refrescar();
     connect(comboDepto, &QComboBox::currentIndexChanged, d, [=] {
@@ -303,14 +311,15 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(std::optional<Grup
         co_await yo->actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
                                                     v->idSubCategoria, v->nombre, v->orden, v->varias);
     else
-        co_await yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria, v->nombre,
-                                               v->orden, v->varias);
+        co_await yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria,
+                                               v->nombre, v->orden, v->varias);
 }
 
 QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optional<qint64> idCategoria,
                                                                       std::optional<qint64> idDepartamento,
                                                                       std::optional<qint64> idSubCategoria,
-                                                                      QString nombre, QString orden, bool varias) {
+                                                                      QString nombre, QString orden,
+                                                                      bool varias) {
     const QString n = nombre.trimmed();
     if (n.isEmpty()) {
         AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
@@ -380,8 +389,9 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
     estado->grupo = idGrupoEtiqueta;
     estado->subGrupo = etiquetaExistente ? etiquetaExistente->idSubGrupo : idSubGrupoInicial;
 
-    auto* d = new DialogoNodoJerarquia(ventana, etiquetaExistente ? QStringLiteral("Editar etiqueta")
-                                                                  : QStringLiteral("Nueva etiqueta en ") + nombreGrupo);
+    auto* d = new DialogoNodoJerarquia(ventana, etiquetaExistente
+                                                    ? QStringLiteral("Editar etiqueta")
+                                                    : QStringLiteral("Nueva etiqueta en ") + nombreGrupo);
     auto* nombre =
         d->agregarCampoTexto(QStringLiteral("nombreEtiqueta"), QStringLiteral("Nombre de la etiqueta"),
                              QStringLiteral("Ej. Hikvision"),
@@ -416,7 +426,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
     const std::optional<ValoresEtiqueta> v = co_await esperarValor<ValoresEtiqueta>(d);
     if (!v || !yo || yo->cerrado()) co_return;
     if (etiquetaExistente)
-        co_await yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo, v->nombre);
+        co_await yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo,
+                                                       v->nombre);
     else
         co_await yo->crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
 }
@@ -437,18 +448,16 @@ QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGru
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
     e.eliminado = QStringLiteral("N");
-    const bool ok =
-        co_await intentar(apiGrupos_.crearEtiqueta(e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), n)),
-                          QStringLiteral("No se pudo crear la etiqueta"));
+    const bool ok = co_await intentar(
+        apiGrupos_.crearEtiqueta(e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), n)),
+        QStringLiteral("No se pudo crear la etiqueta"));
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Etiqueta creada"));
     co_await yo->cargarGrupos();
 }
 
-QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(Etiqueta etiqueta,
-                                                                              qint64 idGrupoEtiqueta,
-                                                                              std::optional<qint64> idSubGrupo,
-                                                                              QString nombre) {
+QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
+    Etiqueta etiqueta, qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo, QString nombre) {
     if (!etiqueta.idEtiqueta) co_return;
     const QString n = nombre.trimmed();
     if (n.isEmpty()) {
@@ -478,13 +487,15 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiqueta(GrupoEtiqu
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarEtiqueta(Etiqueta etiqueta) {
     if (!etiqueta.idEtiqueta) co_return;
-    co_await abrirDialogoEtiqueta(etiqueta.idGrupoEtiqueta, etiqueta.nombreGrupo.value_or(QString()), etiqueta);
+    co_await abrirDialogoEtiqueta(etiqueta.idGrupoEtiqueta, etiqueta.nombreGrupo.value_or(QString()),
+                                  etiqueta);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeCategorias(
     std::optional<qint64> idDepartamento) {
     QPointer<EtiquetasArticulosController> yo(this);
-    const std::optional<GrupoEtiqueta> contenedor = co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
+    const std::optional<GrupoEtiqueta> contenedor =
+        co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
     if (!contenedor || !yo || yo->cerrado()) co_return;
     co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
 }
@@ -514,103 +525,124 @@ const QString kNoDeshacer = QStringLiteral(u" Esta acción no se puede deshacer.
 
 QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
     const std::optional<qint64> id = etiqueta.idEtiqueta;
-    Quitar q{id.has_value(), QStringLiteral("Ocultar etiqueta"),
-                          mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
-                          QStringLiteral("Ocultar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
-                          QStringLiteral("Etiqueta ocultada"), {Lista::grupos},
-                          QStringLiteral("No se pudo ocultar la etiqueta")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Ocultar etiqueta"),
+             mensajeOcultar(etiqueta.nombreEtiqueta, QStringLiteral(u" Dejará de aparecer en filtros.")),
+             QStringLiteral("Ocultar"),
+             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarEtiqueta(*id); },
+             QStringLiteral("Etiqueta ocultada"),
+             {Lista::grupos},
+             QStringLiteral("No se pudo ocultar la etiqueta")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta etiqueta) {
     const std::optional<qint64> id = etiqueta.idEtiqueta;
-    Quitar q
-        {id.has_value(), QStringLiteral("Eliminar etiqueta"),
-         mensajeEliminar(etiqueta.nombreEtiqueta,
-                         QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
-         QStringLiteral("Eliminar"),
-         [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
-         QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados"), {Lista::grupos},
-         QStringLiteral("No se pudo eliminar la etiqueta")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Eliminar etiqueta"),
+             mensajeEliminar(etiqueta.nombreEtiqueta,
+                             QStringLiteral(u" Se quitará de todos los artículos que la tengan asignada.")),
+             QStringLiteral("Eliminar"),
+             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarEtiquetaPermanente(*id); },
+             QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados"),
+             {Lista::grupos},
+             QStringLiteral("No se pudo eliminar la etiqueta")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento departamento) {
     const std::optional<qint64> id = departamento.idDepartamento;
-    Quitar q{idPuesto(id), QStringLiteral("Ocultar departamento"),
-                          mensajeOcultar(departamento.nombreDepartamento), QStringLiteral("Ocultar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
-                          QStringLiteral("Departamento ocultado"),
-                          {Lista::departamentos, Lista::categorias, Lista::grupos},
-                          QStringLiteral("No se pudo ocultar el departamento")};
+    Quitar q{idPuesto(id),
+             QStringLiteral("Ocultar departamento"),
+             mensajeOcultar(departamento.nombreDepartamento),
+             QStringLiteral("Ocultar"),
+             [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.ocultarDepartamento(*id); },
+             QStringLiteral("Departamento ocultado"),
+             {Lista::departamentos, Lista::categorias, Lista::grupos},
+             QStringLiteral("No se pudo ocultar el departamento")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Departamento departamento) {
     const std::optional<qint64> id = departamento.idDepartamento;
-    Quitar q
-        {idPuesto(id), QStringLiteral("Eliminar departamento"),
-         mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer), QStringLiteral("Eliminar"),
-         [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
-         QStringLiteral("Departamento eliminado"), {Lista::departamentos, Lista::categorias, Lista::grupos},
-         QStringLiteral("No se pudo eliminar el departamento")};
+    Quitar q{
+        idPuesto(id),
+        QStringLiteral("Eliminar departamento"),
+        mensajeEliminar(departamento.nombreDepartamento, kNoDeshacer),
+        QStringLiteral("Eliminar"),
+        [this, id]() -> QCoro::Task<> { co_await apiDepartamentos_.eliminarDepartamentoPermanente(*id); },
+        QStringLiteral("Departamento eliminado"),
+        {Lista::departamentos, Lista::categorias, Lista::grupos},
+        QStringLiteral("No se pudo eliminar el departamento")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo categoria) {
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
-    Quitar q{id.has_value(), QStringLiteral("Ocultar categoria"),
-                          mensajeOcultar(categoria.nombreCategoria), QStringLiteral("Ocultar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
-                          QStringLiteral("Categoria ocultada"), {Lista::categorias, Lista::grupos},
-                          QStringLiteral("No se pudo ocultar la categoria")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Ocultar categoria"),
+             mensajeOcultar(categoria.nombreCategoria),
+             QStringLiteral("Ocultar"),
+             [this, id]() -> QCoro::Task<> { co_await apiCategorias_.ocultarCategoria(*id); },
+             QStringLiteral("Categoria ocultada"),
+             {Lista::categorias, Lista::grupos},
+             QStringLiteral("No se pudo ocultar la categoria")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(CategoriaArticulo categoria) {
     const std::optional<qint64> id = categoria.idCategoriaArticulo;
-    Quitar q{id.has_value(), QStringLiteral("Eliminar categoria"),
-                          mensajeEliminar(categoria.nombreCategoria, kNoDeshacer), QStringLiteral("Eliminar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
-                          QStringLiteral("Categoria eliminada"), {Lista::categorias, Lista::grupos},
-                          QStringLiteral("No se pudo eliminar la categoria")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Eliminar categoria"),
+             mensajeEliminar(categoria.nombreCategoria, kNoDeshacer),
+             QStringLiteral("Eliminar"),
+             [this, id]() -> QCoro::Task<> { co_await apiCategorias_.eliminarCategoriaPermanente(*id); },
+             QStringLiteral("Categoria eliminada"),
+             {Lista::categorias, Lista::grupos},
+             QStringLiteral("No se pudo eliminar la categoria")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArticulo subCategoria) {
     const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
-    Quitar q
-        {id.has_value(), QStringLiteral("Ocultar subcategoria"),
-         mensajeOcultar(subCategoria.nombreSubCategoria, QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
-         QStringLiteral("Ocultar"),
-         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
-         QStringLiteral("Subcategoria ocultada y grupos reasignados"), {Lista::subCategorias, Lista::grupos},
-         QStringLiteral("No se pudo ocultar la subcategoria")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Ocultar subcategoria"),
+             mensajeOcultar(subCategoria.nombreSubCategoria,
+                            QStringLiteral(u" Sus grupos subirán a la categoria padre.")),
+             QStringLiteral("Ocultar"),
+             [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.ocultarSubCategoria(*id); },
+             QStringLiteral("Subcategoria ocultada y grupos reasignados"),
+             {Lista::subCategorias, Lista::grupos},
+             QStringLiteral("No se pudo ocultar la subcategoria")};
     co_await quitarNodo_(std::move(q));
 }
 
-QCoro::Task<> EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticulo subCategoria) {
+QCoro::Task<>
+EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticulo subCategoria) {
     const std::optional<qint64> id = subCategoria.idSubCategoriaArticulo;
-    Quitar q
-        {id.has_value(), QStringLiteral("Eliminar subcategoria"),
-         mensajeEliminar(subCategoria.nombreSubCategoria,
-                         QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
-         QStringLiteral("Eliminar"),
-         [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
-         QStringLiteral("Subcategoria eliminada y grupos reasignados"), {Lista::subCategorias, Lista::grupos},
-         QStringLiteral("No se pudo eliminar la subcategoria")};
+    Quitar q{
+        id.has_value(),
+        QStringLiteral("Eliminar subcategoria"),
+        mensajeEliminar(subCategoria.nombreSubCategoria,
+                        QStringLiteral(u" Sus grupos se reasignarán a la categoria padre.")),
+        QStringLiteral("Eliminar"),
+        [this, id]() -> QCoro::Task<> { co_await apiSubCategorias_.eliminarSubCategoriaPermanente(*id); },
+        QStringLiteral("Subcategoria eliminada y grupos reasignados"),
+        {Lista::subCategorias, Lista::grupos},
+        QStringLiteral("No se pudo eliminar la subcategoria")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
     const std::optional<qint64> id = grupo.idGrupoEtiqueta;
-    Quitar q{id.has_value(), QStringLiteral("Ocultar grupo"),
-                          mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
-                          QStringLiteral("Ocultar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
-                          QStringLiteral("Grupo ocultado"), {Lista::grupos},
-                          QStringLiteral("No se pudo ocultar el grupo")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Ocultar grupo"),
+             mensajeOcultar(grupo.nombreGrupo, QStringLiteral(u" Dejará de aparecer en filtros.")),
+             QStringLiteral("Ocultar"),
+             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.ocultarGrupoEtiqueta(*id); },
+             QStringLiteral("Grupo ocultado"),
+             {Lista::grupos},
+             QStringLiteral("No se pudo ocultar el grupo")};
     co_await quitarNodo_(std::move(q));
 }
 
@@ -624,39 +656,49 @@ QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiquet
             break;
         }
     const QString mensaje =
-        n >= 1 ? QStringLiteral(u"¿Eliminar permanentemente ") + entreComillas(grupo.nombreGrupo) +
-                     QStringLiteral(u" y sus %1 etiqueta(s)? También se quitarán de los artículos donde estén "
-                                    u"asignadas.")
-                         .arg(n) +
-                     kNoDeshacer
-               : mensajeEliminar(grupo.nombreGrupo, kNoDeshacer);
-    Quitar q{id.has_value(), QStringLiteral("Eliminar grupo"), mensaje, QStringLiteral("Eliminar"),
-                          [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
-                          QStringLiteral("Grupo eliminado"), {Lista::grupos},
-                          QStringLiteral("No se pudo eliminar el grupo")};
+        n >= 1
+            ? QStringLiteral(u"¿Eliminar permanentemente ") + entreComillas(grupo.nombreGrupo) +
+                  QStringLiteral(u" y sus %1 etiqueta(s)? También se quitarán de los artículos donde estén "
+                                 u"asignadas.")
+                      .arg(n) +
+                  kNoDeshacer
+            : mensajeEliminar(grupo.nombreGrupo, kNoDeshacer);
+    Quitar q{id.has_value(),
+             QStringLiteral("Eliminar grupo"),
+             mensaje,
+             QStringLiteral("Eliminar"),
+             [this, id]() -> QCoro::Task<> { co_await apiGrupos_.eliminarGrupoEtiquetaPermanente(*id); },
+             QStringLiteral("Grupo eliminado"),
+             {Lista::grupos},
+             QStringLiteral("No se pudo eliminar el grupo")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
     const std::optional<qint64> id = subGrupo.idSubGrupo;
-    Quitar q
-        {id.has_value(), QStringLiteral("Ocultar subgrupo"),
-         mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
-         QStringLiteral("Ocultar"), [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
-         QStringLiteral("Subgrupo ocultado y etiquetas reasignadas"), {Lista::subGrupos, Lista::grupos},
-         QStringLiteral("No se pudo ocultar el subgrupo")};
+    Quitar q{
+        id.has_value(),
+        QStringLiteral("Ocultar subgrupo"),
+        mensajeOcultar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas subirán al grupo padre.")),
+        QStringLiteral("Ocultar"),
+        [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.ocultarSubGrupo(*id); },
+        QStringLiteral("Subgrupo ocultado y etiquetas reasignadas"),
+        {Lista::subGrupos, Lista::grupos},
+        QStringLiteral("No se pudo ocultar el subgrupo")};
     co_await quitarNodo_(std::move(q));
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo subGrupo) {
     const std::optional<qint64> id = subGrupo.idSubGrupo;
-    Quitar q
-        {id.has_value(), QStringLiteral("Eliminar subgrupo"),
-         mensajeEliminar(subGrupo.nombreSubGrupo, QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
-         QStringLiteral("Eliminar"),
-         [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
-         QStringLiteral("Subgrupo eliminado y etiquetas reasignadas"), {Lista::subGrupos, Lista::grupos},
-         QStringLiteral("No se pudo eliminar el subgrupo")};
+    Quitar q{id.has_value(),
+             QStringLiteral("Eliminar subgrupo"),
+             mensajeEliminar(subGrupo.nombreSubGrupo,
+                             QStringLiteral(u" Sus etiquetas se reasignarán al grupo padre.")),
+             QStringLiteral("Eliminar"),
+             [this, id]() -> QCoro::Task<> { co_await apiSubGrupos_.eliminarSubGrupoPermanente(*id); },
+             QStringLiteral("Subgrupo eliminado y etiquetas reasignadas"),
+             {Lista::subGrupos, Lista::grupos},
+             QStringLiteral("No se pudo eliminar el subgrupo")};
     co_await quitarNodo_(std::move(q));
 }
 
@@ -689,8 +731,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearCategoria() {
     co_await abrirDialogoCategoria_(std::nullopt, std::nullopt);
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearCategoriaEnDepartamento(
-    std::optional<qint64> idDepartamento) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoCrearCategoriaEnDepartamento(std::optional<qint64> idDepartamento) {
     co_await abrirDialogoCategoria_(std::nullopt, idDepartamento);
 }
 
@@ -698,7 +740,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarCategoria(Categori
     co_await abrirDialogoCategoria_(categoria, std::nullopt);
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearSubCategoria(std::optional<CategoriaArticulo> categoria) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoCrearSubCategoria(std::optional<CategoriaArticulo> categoria) {
     if (categoria)
         co_await abrirDialogoSubCategoria_(std::nullopt, comoId(categoria->idDepartamento),
                                            categoria->idCategoriaArticulo);
@@ -706,7 +749,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearSubCategoria(std::o
         co_await abrirDialogoSubCategoria_(std::nullopt, std::nullopt, std::nullopt);
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarSubCategoria(SubCategoriaArticulo subCategoria) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoEditarSubCategoria(SubCategoriaArticulo subCategoria) {
     co_await abrirDialogoSubCategoria_(subCategoria, std::nullopt, std::nullopt);
 }
 
@@ -731,7 +775,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnCategoria(Ca
     co_await abrirDialogoGrupo(std::nullopt, comoId(categoria.idDepartamento), categoria.idCategoriaArticulo);
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnSubCategoria(SubCategoriaArticulo subCategoria) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoCrearGrupoEnSubCategoria(SubCategoriaArticulo subCategoria) {
     co_await abrirDialogoGrupo(std::nullopt, comoId(subCategoria.idDepartamento),
                                comoId(subCategoria.idCategoriaArticulo), subCategoria.idSubCategoriaArticulo);
 }
@@ -743,20 +788,22 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarGrupo(GrupoEtiquet
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnSubGrupo(GrupoEtiqueta grupo,
                                                                                 SubGrupo subGrupo) {
     if (!grupo.idGrupoEtiqueta) co_return;
-    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo, std::nullopt, subGrupo.idSubGrupo);
+    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo, std::nullopt,
+                                  subGrupo.idSubGrupo);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optional<Departamento> existente) {
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar departamento"_s
-                                                          : u"Nuevo departamento"_s);
+    auto* d =
+        new DialogoNodoJerarquia(ventana, existente ? u"Editar departamento"_s : u"Nuevo departamento"_s);
     auto* nombre = d->agregarCampoTexto(u"nombreDepartamento"_s, u"Nombre del departamento"_s,
                                         u"Ej. FERRETERIA, SEGURIDAD"_s,
                                         existente ? existente->nombreDepartamento : QString(), true);
-    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s,
-                      [=] { return std::any(ValoresNodo{nombre->text(), {}, {}, {}}); });
+    d->agregarBotones(existente ? u"Actualizar"_s : u"Guardar"_s, [=] {
+        return std::any(ValoresNodo{nombre->text(), {}, {}, {}});
+    });
     const std::optional<ValoresNodo> v = co_await esperarValor<ValoresNodo>(d);
     if (!v || !yo || yo->cerrado()) co_return;
     const QString n = v->nombre.trimmed();
@@ -776,7 +823,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
         if (dep.idDepartamento)
             co_await c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
         else
-            co_await c->apiDepartamentos_.crearDepartamento(dep, crearIdempotencyKeySeguro(u"departamento"_s, n));
+            co_await c->apiDepartamentos_.crearDepartamento(dep,
+                                                            crearIdempotencyKeySeguro(u"departamento"_s, n));
     };
     g.exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s;
     g.recargas = QList<Lista>{Lista::departamentos, Lista::categorias, Lista::grupos};
@@ -784,8 +832,9 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     co_await yo->guardarNodo_(std::move(g));
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
-                                                                   std::optional<qint64> idDepartamentoInicial) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArticulo> existente,
+                                                     std::optional<qint64> idDepartamentoInicial) {
     QPointer<EtiquetasArticulosController> yo(this);
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
@@ -819,7 +868,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional
         if (c.idCategoriaArticulo)
             co_await yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
         else
-            co_await yo->apiCategorias_.crearCategoria(c, crearIdempotencyKeySeguro(u"categoria-articulo"_s, n));
+            co_await yo->apiCategorias_.crearCategoria(c,
+                                                       crearIdempotencyKeySeguro(u"categoria-articulo"_s, n));
     };
     g.exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s;
     g.recargas = QList<Lista>{Lista::categorias, Lista::grupos};
@@ -827,9 +877,10 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCategoria_(std::optional
     co_await yo->guardarNodo_(std::move(g));
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategoriaArticulo> existente,
-                                                                      std::optional<qint64> idDepartamentoInicial,
-                                                                      std::optional<qint64> idCategoriaArticuloInicial) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategoriaArticulo> existente,
+                                                        std::optional<qint64> idDepartamentoInicial,
+                                                        std::optional<qint64> idCategoriaArticuloInicial) {
     QPointer<EtiquetasArticulosController> yo(this);
     struct Estado {
         std::optional<qint64> departamento, categoria;
@@ -842,13 +893,13 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optio
     if (!yo || yo->cerrado()) co_return;
     QWidget* ventana = ventanaParaOverlay(contexto_());
     if (!ventana) co_return;
-    auto* d = new DialogoNodoJerarquia(ventana, existente ? u"Editar subcategoria"_s
-                                                          : u"Nueva subcategoria"_s);
-    auto* nombre = d->agregarCampoTexto(u"nombreSubCategoria"_s,
-                                        u"Nombre de la subcategoria"_s, QString(),
+    auto* d =
+        new DialogoNodoJerarquia(ventana, existente ? u"Editar subcategoria"_s : u"Nueva subcategoria"_s);
+    auto* nombre = d->agregarCampoTexto(u"nombreSubCategoria"_s, u"Nombre de la subcategoria"_s, QString(),
                                         existente ? existente->nombreSubCategoria : QString(), true);
     auto* depto = d->agregarCombo(u"comboDepartamento"_s, u"Departamento"_s);
-    DialogoNodoJerarquia::llenarCombo(depto, opcionesDepartamentos(departamentos.value()), estado->departamento);
+    DialogoNodoJerarquia::llenarCombo(depto, opcionesDepartamentos(departamentos.value()),
+                                      estado->departamento);
     auto* cat = d->agregarCombo(u"comboCategoria"_s, u"Categoría"_s);
     DialogoNodoJerarquia::llenarCombo(cat, opcionesCategorias(estado->opciones), estado->categoria);
     auto* orden = d->agregarCampoTexto(u"ordenNodo"_s, u"Orden"_s, QString(),
@@ -865,7 +916,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optio
         }
         DialogoNodoJerarquia::llenarCombo(cat, opcionesCategorias(estado->opciones), std::nullopt);
         auto leer = [](QPointer<EtiquetasArticulosController> c, QPointer<DialogoNodoJerarquia> v,
-                       std::shared_ptr<Estado> e, std::optional<qint64> pedido, QComboBox* combo) -> QCoro::Task<> {
+                       std::shared_ptr<Estado> e, std::optional<qint64> pedido,
+                       QComboBox* combo) -> QCoro::Task<> {
             if (!c) co_return;
             QList<CategoriaArticulo> lista = co_await c->cargarCategorias(pedido);
             if (!v || e->departamento != pedido) co_return;
@@ -907,7 +959,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optio
         if (s.idSubCategoriaArticulo)
             co_await yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
         else
-            co_await yo->apiSubCategorias_.crearSubCategoria(s, crearIdempotencyKeySeguro(u"subcategoria"_s, n));
+            co_await yo->apiSubCategorias_.crearSubCategoria(s,
+                                                             crearIdempotencyKeySeguro(u"subcategoria"_s, n));
     };
     g.exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s;
     g.recargas = QList<Lista>{Lista::subCategorias, Lista::grupos};

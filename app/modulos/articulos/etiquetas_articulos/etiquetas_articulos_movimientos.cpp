@@ -8,8 +8,8 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
 #include "modulos/articulos/compartido/grupo_etiqueta_util.h"
-#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 #include "modulos/articulos/etiquetas_articulos/escritura_jerarquia.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 #include "modulos/articulos/etiquetas_articulos/menu_crear_jerarquia_etiquetas.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_grupo_etiqueta_service.h"
@@ -31,13 +31,17 @@ EtiquetasArticulosController::destinoGlobalesDeDepartamento(const QString& nombr
     return DestinoGrupoEtiquetas::compartido(id, QStringLiteral(u"Globales de categorías · ") + nombre);
 }
 
-QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiquetas destino, GrupoEtiqueta grupo) {
+QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiquetas destino,
+                                                               GrupoEtiqueta grupo) {
     if (!puedeMoverGrupoADestino(grupo, destino) || !idPuesto(grupo.idGrupoEtiqueta) || guardando.value())
         co_return;
     std::optional<qint64> dep, cat, sub;
     switch (destino.tipo()) {
-    case TipoDestinoGrupoEtiquetas::global: break;
-    case TipoDestinoGrupoEtiquetas::compartidoDepartamento: dep = destino.idDepartamento(); break;
+    case TipoDestinoGrupoEtiquetas::global:
+        break;
+    case TipoDestinoGrupoEtiquetas::compartidoDepartamento:
+        dep = destino.idDepartamento();
+        break;
     case TipoDestinoGrupoEtiquetas::compartidoCategoria:
         dep = destino.idDepartamento();
         cat = destino.idCategoriaArticulo();
@@ -60,7 +64,7 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
     g.nombreSubCategoriaArticulo.reset();
     const qint64 id = *grupo.idGrupoEtiqueta;
     const bool ok = co_await intentar(apiGrupos_.actualizarGrupoEtiqueta(id, g),
-                                                QStringLiteral("No se pudo mover el grupo"));
+                                      QStringLiteral("No se pudo mover el grupo"));
     if (!ok || !yo || yo->cerrado()) co_return;
     yo->aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
     AppSnackbar::banner(kListo, u'«' + grupo.nombreGrupo + QStringLiteral(u"» movido a ") + destino.titulo());
@@ -73,8 +77,9 @@ void EtiquetasArticulosController::aplicarMovimientoGrupoLocal(std::optional<qin
                                                                std::optional<qint64> idSubCategoriaArticulo,
                                                                const QString& titulo) {
     QList<GrupoEtiqueta> lista = grupos.value();
-    const auto it = std::find_if(lista.begin(), lista.end(),
-                                 [&](const GrupoEtiqueta& g) { return g.idGrupoEtiqueta == idGrupoEtiqueta; });
+    const auto it = std::find_if(lista.begin(), lista.end(), [&](const GrupoEtiqueta& g) {
+        return g.idGrupoEtiqueta == idGrupoEtiqueta;
+    });
     if (it == lista.end()) {
         versionArbol = versionArbol.value() + 1;
         return;
@@ -138,11 +143,12 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     e.nombreGrupo = grupo.nombreGrupo;
     e.eliminado = etiqueta.eliminado;
     const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                                                QStringLiteral("No se pudo mover la etiqueta"));
+                                      QStringLiteral("No se pudo mover la etiqueta"));
     if (!ok || !yo || yo->cerrado()) co_return;
-    yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt, grupo.nombreGrupo,
-                                       std::nullopt);
-    AppSnackbar::banner(kListo, u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") + grupo.nombreGrupo);
+    yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt,
+                                       grupo.nombreGrupo, std::nullopt);
+    AppSnackbar::banner(kListo,
+                        u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") + grupo.nombreGrupo);
     co_await yo->recargarTrasMovimiento();
 }
 
@@ -180,7 +186,8 @@ void EtiquetasArticulosController::aplicarMovimientoEtiquetaLocal(qint64 idEtiqu
 
 QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiqueta, SubGrupo subGrupo) {
     if (!idPuesto(subGrupo.idSubGrupo) || !etiqueta.idEtiqueta) co_return;
-    if (etiqueta.idGrupoEtiqueta == subGrupo.idGrupoEtiqueta && etiqueta.idSubGrupo == subGrupo.idSubGrupo) co_return;
+    if (etiqueta.idGrupoEtiqueta == subGrupo.idGrupoEtiqueta && etiqueta.idSubGrupo == subGrupo.idSubGrupo)
+        co_return;
     if (guardando.value()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
@@ -193,16 +200,17 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     e.idSubGrupo = subGrupo.idSubGrupo;
     e.nombreSubGrupo = subGrupo.nombreSubGrupo;
     const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                                                QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
+                                      QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
     if (!ok || !yo || yo->cerrado()) co_return;
     yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, subGrupo.idGrupoEtiqueta, subGrupo.idSubGrupo,
                                        subGrupo.nombreGrupo, subGrupo.nombreSubGrupo);
-    AppSnackbar::banner(kListo,
-                        u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") + subGrupo.nombreSubGrupo);
+    AppSnackbar::banner(kListo, u'«' + etiqueta.nombreEtiqueta + QStringLiteral(u"» movida a ") +
+                                    subGrupo.nombreSubGrupo);
     co_await yo->recargarTrasMovimiento();
 }
 
-QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo subGrupo, bool pedirConfirmacion) {
+QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo subGrupo,
+                                                                    bool pedirConfirmacion) {
     if (!subGrupo.idSubGrupo) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     if (pedirConfirmacion) {
@@ -216,7 +224,7 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
     if (yo->guardando.value()) co_return;
     Escritura escritura(yo);
     const bool ok = co_await intentar(yo->apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
-                                                QStringLiteral("No se pudo convertir el subgrupo"));
+                                      QStringLiteral("No se pudo convertir el subgrupo"));
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Subgrupo convertido en grupo"));
     co_await yo->recargarTrasMovimiento();
@@ -224,8 +232,8 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
 
 bool EtiquetasArticulosController::puedeConvertirSubGrupoAGrupoEnPadre(const GrupoEtiqueta& grupo,
                                                                        const SubGrupo& subGrupo) const {
-    return idPuesto(subGrupo.idSubGrupo) && idPuesto(grupo.idGrupoEtiqueta) && !registroOculto(subGrupo.eliminado) &&
-           subGrupo.idGrupoEtiqueta == *grupo.idGrupoEtiqueta;
+    return idPuesto(subGrupo.idSubGrupo) && idPuesto(grupo.idGrupoEtiqueta) &&
+           !registroOculto(subGrupo.eliminado) && subGrupo.idGrupoEtiqueta == *grupo.idGrupoEtiqueta;
 }
 
 bool EtiquetasArticulosController::grupoTieneSubGrupos(std::optional<qint64> idGrupoEtiqueta) const {
@@ -258,29 +266,34 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
                                                                     bool pedirConfirmacion) {
     if (!grupo.idGrupoEtiqueta) co_return;
     if (grupoTieneSubGrupos(grupo.idGrupoEtiqueta)) {
-        AppSnackbar::banner(kValidacion, QStringLiteral("Primero convierte o elimina los subgrupos de este grupo"));
+        AppSnackbar::banner(kValidacion,
+                            QStringLiteral("Primero convierte o elimina los subgrupos de este grupo"));
         co_return;
     }
     QPointer<EtiquetasArticulosController> yo(this);
     if (!destino) {
         QList<GrupoEtiqueta> candidatos;
         for (const GrupoEtiqueta& g : grupos.value())
-            if (g.idGrupoEtiqueta && g.idGrupoEtiqueta != grupo.idGrupoEtiqueta && !registroOculto(g.eliminado))
+            if (g.idGrupoEtiqueta && g.idGrupoEtiqueta != grupo.idGrupoEtiqueta &&
+                !registroOculto(g.eliminado))
                 candidatos.push_back(g);
         if (candidatos.isEmpty()) {
-            AppSnackbar::banner(kValidacion, QStringLiteral("Necesitas otro grupo destino para convertirlo en subgrupo"));
+            AppSnackbar::banner(kValidacion,
+                                QStringLiteral("Necesitas otro grupo destino para convertirlo en subgrupo"));
             co_return;
         }
-        destino = co_await elegirGrupoDestinoSubGrupo_(
-            candidatos, QStringLiteral(u"Convertir «") + grupo.nombreGrupo + QStringLiteral(u"» en subgrupo de…"));
+        destino = co_await elegirGrupoDestinoSubGrupo_(candidatos, QStringLiteral(u"Convertir «") +
+                                                                       grupo.nombreGrupo +
+                                                                       QStringLiteral(u"» en subgrupo de…"));
         if (!destino || !yo || yo->cerrado()) co_return;
     }
     if (!destino->idGrupoEtiqueta || !yo->puedeConvertirGrupoASubGrupoDe(*destino, grupo)) co_return;
     if (pedirConfirmacion) {
         const bool si = co_await yo->confirmarAccion(
             QStringLiteral("Convertir"),
-            QStringLiteral(u"¿Convertir el grupo ") + entreComillas(grupo.nombreGrupo) + QStringLiteral(u" en subgrupo de ") +
-                entreComillas(destino->nombreGrupo) + QStringLiteral(u"? Sus etiquetas se moverán ahí."),
+            QStringLiteral(u"¿Convertir el grupo ") + entreComillas(grupo.nombreGrupo) +
+                QStringLiteral(u" en subgrupo de ") + entreComillas(destino->nombreGrupo) +
+                QStringLiteral(u"? Sus etiquetas se moverán ahí."),
             QStringLiteral("Convertir en subgrupo"));
         if (!si || !yo || yo->cerrado()) co_return;
     }
@@ -309,8 +322,8 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobalesDeCategoria(Grupo
                                                                            qint64 idCategoriaArticulo) {
     for (const CategoriaArticulo& c : categorias.value()) {
         if (c.idCategoriaArticulo != idCategoriaArticulo) continue;
-        const auto destino = DestinoGrupoEtiquetas::categoria(idCategoriaArticulo, c.idDepartamento,
-                                                              QStringLiteral(u"Categoria · ") + c.nombreCategoria);
+        const auto destino = DestinoGrupoEtiquetas::categoria(
+            idCategoriaArticulo, c.idDepartamento, QStringLiteral(u"Categoria · ") + c.nombreCategoria);
         co_await moverGrupoADestino(destino, std::move(grupo));
         co_return;
     }
@@ -319,7 +332,8 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobalesDeCategoria(Grupo
 QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(CategoriaArticulo categoria,
                                                                         qint64 idDepartamento,
                                                                         QString nombreDepartamento) {
-    if (!idPuesto(categoria.idCategoriaArticulo) || idDepartamento <= 0 || idDepartamento == categoria.idDepartamento)
+    if (!idPuesto(categoria.idCategoriaArticulo) || idDepartamento <= 0 ||
+        idDepartamento == categoria.idDepartamento)
         co_return;
     if (guardando.value()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
@@ -333,7 +347,7 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     if (!nombreDepartamento.trimmed().isEmpty()) c.nombreDepartamento = nombreDepartamento;
     const qint64 id = *categoria.idCategoriaArticulo;
     const bool ok = co_await intentar(apiCategorias_.actualizarCategoria(id, c),
-                                                QStringLiteral("No se pudo mover la categoria"));
+                                      QStringLiteral("No se pudo mover la categoria"));
     if (!ok || !yo || yo->cerrado()) co_return;
     // La categoría y todos sus grupos (los de sus subcategorías también) muestran ya el
     // departamento nuevo, antes de que vuelva la recarga.
@@ -353,8 +367,8 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     yo->grupos = std::move(gs);
     avisarSinCambiar(yo->departamentos);
     yo->notificarArbolLocal();
-    AppSnackbar::banner(kListo, u'«' + categoria.nombreCategoria + QStringLiteral(u"» movida a ") + nombreDepartamento +
-                                    QStringLiteral(" (con sus grupos y etiquetas)"));
+    AppSnackbar::banner(kListo, u'«' + categoria.nombreCategoria + QStringLiteral(u"» movida a ") +
+                                    nombreDepartamento + QStringLiteral(" (con sus grupos y etiquetas)"));
     co_await yo->recargarTrasMovimiento(true);
 }
 
@@ -383,7 +397,8 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeCategoria(CategoriaArticulo
 
 QCoro::Task<std::optional<GrupoEtiqueta>>
 EtiquetasArticulosController::asegurarGrupoGlobalesDeSubCategoria(SubCategoriaArticulo subCategoria) {
-    if (!idPuesto(subCategoria.idSubCategoriaArticulo) || subCategoria.idCategoriaArticulo < 1) co_return std::nullopt;
+    if (!idPuesto(subCategoria.idSubCategoriaArticulo) || subCategoria.idCategoriaArticulo < 1)
+        co_return std::nullopt;
     const qint64 id = *subCategoria.idSubCategoriaArticulo;
     if (auto g = grupoGlobalesDeSubCategoriaNodo(id)) co_return g;
     GrupoEtiqueta g;
@@ -397,7 +412,8 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeSubCategoria(SubCategoriaAr
     });
 }
 
-QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria) {
+QCoro::Task<>
+EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria) {
     QPointer<EtiquetasArticulosController> yo(this);
     const std::optional<GrupoEtiqueta> contenedor = co_await asegurarGrupoGlobalesDeCategoria(categoria);
     if (!contenedor || !yo || yo->cerrado()) co_return;
@@ -407,7 +423,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalSubCategoria(
     SubCategoriaArticulo subCategoria) {
     QPointer<EtiquetasArticulosController> yo(this);
-    const std::optional<GrupoEtiqueta> contenedor = co_await asegurarGrupoGlobalesDeSubCategoria(subCategoria);
+    const std::optional<GrupoEtiqueta> contenedor =
+        co_await asegurarGrupoGlobalesDeSubCategoria(subCategoria);
     if (!contenedor || !yo || yo->cerrado()) co_return;
     co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
 }

@@ -31,8 +31,8 @@ const QList<OpcionCrearJerarquia>& opcionesCrear() {
     static const QList<OpcionCrearJerarquia> opciones{
         {TipoCrearJerarquiaEtiquetas::departamento, NivelJerarquiaEtiquetas::departamento,
          QStringLiteral("Departamento"), QStringLiteral(u"Ej. SEGURIDAD, FERRETERÍA")},
-        {TipoCrearJerarquiaEtiquetas::categoria, NivelJerarquiaEtiquetas::categoria, QStringLiteral(u"Categoría"),
-         QStringLiteral("Dentro de un departamento")},
+        {TipoCrearJerarquiaEtiquetas::categoria, NivelJerarquiaEtiquetas::categoria,
+         QStringLiteral(u"Categoría"), QStringLiteral("Dentro de un departamento")},
         {TipoCrearJerarquiaEtiquetas::subCategoria, NivelJerarquiaEtiquetas::subCategoria,
          QStringLiteral(u"SubCategoría"), QStringLiteral(u"Opcional, dentro de una categoría")},
         {TipoCrearJerarquiaEtiquetas::grupo, NivelJerarquiaEtiquetas::grupo, QStringLiteral("Grupo"),
@@ -60,15 +60,17 @@ QLabel* textoHoja(const QString& texto, const char* rol, QWidget* padre) {
 // chevrón al final.
 QPushButton* renglonHoja(const QString& nombreObjeto, const QString& icono, const QColor& colorIcono,
                          const QString& titulo, const QColor& colorTitulo, const QString& subtitulo,
-                         const QColor& colorSubtitulo, std::optional<QColor> relleno, bool chevron, QWidget* padre) {
+                         const QColor& colorSubtitulo, std::optional<QColor> relleno, bool chevron,
+                         QWidget* padre) {
     auto* b = new QPushButton(padre);
     b->setObjectName(nombreObjeto);
     b->setAccessibleName(titulo);
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setMinimumHeight(56);
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;text-align:left;background:%1;}")
-                         .arg(relleno ? rgba(*relleno) : QStringLiteral("transparent")));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;border-radius:12px;text-align:left;background:%1;}")
+            .arg(relleno ? rgba(*relleno) : QStringLiteral("transparent")));
     auto* fila = new QHBoxLayout(b);
     fila->setContentsMargins(12, 8, 12, 8);
     fila->setSpacing(12);
@@ -119,8 +121,8 @@ struct HojaJerarquia {
     QVBoxLayout* filas = nullptr;
 };
 
-HojaJerarquia armarHoja(QWidget* ventana, const char* nombreObjeto, const QString& titulo, const QString& texto,
-                        double fraccion) {
+HojaJerarquia armarHoja(QWidget* ventana, const char* nombreObjeto, const QString& titulo,
+                        const QString& texto, double fraccion) {
     auto* contenido = new QWidget;
     auto* col = new QVBoxLayout(contenido);
     col->setContentsMargins(16, 0, 16, 16);
@@ -161,8 +163,9 @@ QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>> menuNiveles(QWidget* con
         const QColor color = JerarquiaEtiquetasEstilo::colorNivel(o.nivel);
         QColor tinte = color;
         tinte.setAlphaF(0.10);
-        auto* b = renglonHoja(QStringLiteral("opcionNivel%1").arg(int(o.tipo)), JerarquiaEtiquetasEstilo::iconoNivel(o.nivel),
-                              color, o.titulo, color, o.descripcion, secundario, tinte, true, h.hoja);
+        auto* b = renglonHoja(QStringLiteral("opcionNivel%1").arg(int(o.tipo)),
+                              JerarquiaEtiquetasEstilo::iconoNivel(o.nivel), color, o.titulo, color,
+                              o.descripcion, secundario, tinte, true, h.hoja);
         h.filas->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, h.hoja,
                          [hoja = h.hoja, tipo = o.tipo] { hoja->cerrarCon(std::any(tipo)); });
@@ -176,7 +179,8 @@ QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>> menuNiveles(QWidget* con
 // La lista de renglones elegibles: modelo y vista, que puede ser muy larga.
 class ListaEleccionJerarquia : public QListView {
 public:
-    explicit ListaEleccionJerarquia(QWidget* padre) : QListView(padre) {
+    explicit ListaEleccionJerarquia(QWidget* padre)
+        : QListView(padre) {
         setObjectName(QStringLiteral("listaEleccionJerarquia"));
         setFrameShape(QFrame::NoFrame);
         setUniformItemSizes(false);
@@ -189,29 +193,33 @@ public:
 
 } // namespace
 
-QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>> mostrarMenuCrearJerarquiaEtiquetas(QWidget* contexto) {
-    co_return co_await menuNiveles(contexto, QStringLiteral(u"Crear en el catálogo"),
-                                   QStringLiteral(u"Departamento → Categoría → SubCategoría? → Grupo → SubGrupo? → Etiqueta"));
+QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>>
+mostrarMenuCrearJerarquiaEtiquetas(QWidget* contexto) {
+    co_return co_await menuNiveles(
+        contexto, QStringLiteral(u"Crear en el catálogo"),
+        QStringLiteral(u"Departamento → Categoría → SubCategoría? → Grupo → SubGrupo? → Etiqueta"));
 }
 
-QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>> mostrarMenuQuitarJerarquiaEtiquetas(QWidget* contexto) {
+QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>>
+mostrarMenuQuitarJerarquiaEtiquetas(QWidget* contexto) {
     co_return co_await menuNiveles(contexto, QStringLiteral(u"Quitar del catálogo"),
                                    QStringLiteral("Ocultar o eliminar de forma permanente"));
 }
 
-std::optional<QString> avisoPrevioCrearJerarquia(qsizetype categorias, qsizetype departamentos, qsizetype grupos,
-                                                 TipoCrearJerarquiaEtiquetas tipo) {
+std::optional<QString> avisoPrevioCrearJerarquia(qsizetype categorias, qsizetype departamentos,
+                                                 qsizetype grupos, TipoCrearJerarquiaEtiquetas tipo) {
     if (tipo == TipoCrearJerarquiaEtiquetas::categoria && departamentos == 0)
         return QStringLiteral("Primero crea un departamento");
     if (tipo == TipoCrearJerarquiaEtiquetas::subCategoria && categorias == 0)
         return QStringLiteral(u"Primero crea una categoría");
-    if ((tipo == TipoCrearJerarquiaEtiquetas::subGrupo || tipo == TipoCrearJerarquiaEtiquetas::etiqueta) && grupos == 0)
+    if ((tipo == TipoCrearJerarquiaEtiquetas::subGrupo || tipo == TipoCrearJerarquiaEtiquetas::etiqueta) &&
+        grupos == 0)
         return QStringLiteral("Primero crea un grupo de etiquetas");
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<int>> mostrarSelectorListaJerarquia(QWidget* contexto, QString titulo, QStringList etiquetas,
-                                                              QStringList detalles) {
+QCoro::Task<std::optional<int>> mostrarSelectorListaJerarquia(QWidget* contexto, QString titulo,
+                                                              QStringList etiquetas, QStringList detalles) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     HojaJerarquia h = armarHoja(ventana, "hojaSelectorJerarquia", titulo, QString(), 0.70);
@@ -219,7 +227,8 @@ QCoro::Task<std::optional<int>> mostrarSelectorListaJerarquia(QWidget* contexto,
     auto* modelo = new QStandardItemModel(lista);
     for (int i = 0; i < etiquetas.size(); ++i) {
         const QString detalle = i < detalles.size() ? detalles.at(i) : QString();
-        auto* item = new QStandardItem(detalle.isEmpty() ? etiquetas.at(i) : etiquetas.at(i) + u'\n' + detalle);
+        auto* item =
+            new QStandardItem(detalle.isEmpty() ? etiquetas.at(i) : etiquetas.at(i) + u'\n' + detalle);
         item->setData(i, Qt::UserRole);
         modelo->appendRow(item);
     }
@@ -232,27 +241,30 @@ QCoro::Task<std::optional<int>> mostrarSelectorListaJerarquia(QWidget* contexto,
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<AccionQuitarJerarquia>> mostrarAccionQuitarJerarquia(QWidget* contexto, QString titulo,
-                                                                               bool yaOculto) {
+QCoro::Task<std::optional<AccionQuitarJerarquia>>
+mostrarAccionQuitarJerarquia(QWidget* contexto, QString titulo, bool yaOculto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    HojaJerarquia h = armarHoja(ventana, "hojaAccionQuitarJerarquia", titulo,
-                                yaOculto ? QStringLiteral(u"Ya está oculto. Puedes eliminarlo del todo.")
-                                         : QStringLiteral(u"Ocultar lo saca del catálogo. Eliminar lo borra para siempre."),
-                                0.85);
+    HojaJerarquia h =
+        armarHoja(ventana, "hojaAccionQuitarJerarquia", titulo,
+                  yaOculto ? QStringLiteral(u"Ya está oculto. Puedes eliminarlo del todo.")
+                           : QStringLiteral(u"Ocultar lo saca del catálogo. Eliminar lo borra para siempre."),
+                  0.85);
     const auto& c = AppTheme::actual().colores;
     if (!yaOculto) {
-        auto* ocultar = renglonHoja(QStringLiteral("accionOcultarJerarquia"), QStringLiteral("visibility_off"),
-                                    c.onSurfaceVariant, QStringLiteral("Ocultar"), c.onSurface,
-                                    QStringLiteral(u"Deja de verse; se puede mostrar después"), c.onSurfaceVariant,
-                                    std::nullopt, false, h.hoja);
+        auto* ocultar =
+            renglonHoja(QStringLiteral("accionOcultarJerarquia"), QStringLiteral("visibility_off"),
+                        c.onSurfaceVariant, QStringLiteral("Ocultar"), c.onSurface,
+                        QStringLiteral(u"Deja de verse; se puede mostrar después"), c.onSurfaceVariant,
+                        std::nullopt, false, h.hoja);
         h.filas->addWidget(ocultar);
         QObject::connect(ocultar, &QPushButton::clicked, h.hoja,
                          [hoja = h.hoja] { hoja->cerrarCon(std::any(AccionQuitarJerarquia::ocultar)); });
     }
-    auto* eliminar = renglonHoja(QStringLiteral("accionEliminarJerarquia"), QStringLiteral("delete"), c.error,
-                                 QStringLiteral("Eliminar permanente"), c.error, QStringLiteral("No se puede deshacer"),
-                                 c.onSurfaceVariant, std::nullopt, false, h.hoja);
+    auto* eliminar =
+        renglonHoja(QStringLiteral("accionEliminarJerarquia"), QStringLiteral("delete"), c.error,
+                    QStringLiteral("Eliminar permanente"), c.error, QStringLiteral("No se puede deshacer"),
+                    c.onSurfaceVariant, std::nullopt, false, h.hoja);
     h.filas->addWidget(eliminar);
     QObject::connect(eliminar, &QPushButton::clicked, h.hoja,
                      [hoja = h.hoja] { hoja->cerrarCon(std::any(AccionQuitarJerarquia::eliminar)); });
@@ -283,7 +295,8 @@ QCoro::Task<std::optional<int>> mostrarDialogoEleccionJerarquia(QWidget* context
     cancelar->setObjectName(QStringLiteral("cancelarEleccionJerarquia"));
     cancelar->setProperty("tipo", QStringLiteral("texto"));
     d->columna()->addWidget(cancelar, 0, Qt::AlignRight);
-    QObject::connect(lista, &QListView::clicked, d, [d](const QModelIndex& i) { d->cerrarCon(std::any(i.row())); });
+    QObject::connect(lista, &QListView::clicked, d,
+                     [d](const QModelIndex& i) { d->cerrarCon(std::any(i.row())); });
     QObject::connect(cancelar, &QPushButton::clicked, d, [d] { d->cerrarCon(std::any()); });
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* i = std::any_cast<int>(&r)) co_return *i;

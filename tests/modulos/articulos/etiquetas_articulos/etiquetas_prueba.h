@@ -8,11 +8,10 @@
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_binding.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
 
-#include <QPushButton>
-#include <QTest>
-
 #include <QList>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <optional>
 
 // Registros de la clasificación tal como los contesta el servidor, para las pruebas del
@@ -31,7 +30,8 @@ inline Json categoriaJson(std::optional<qint64> id, qint64 idDepto, const char* 
     return c;
 }
 
-inline Json etiquetaJson(qint64 id, const char* nombre, qint64 idGrupo, std::optional<qint64> idSubGrupo = std::nullopt) {
+inline Json etiquetaJson(qint64 id, const char* nombre, qint64 idGrupo,
+                         std::optional<qint64> idSubGrupo = std::nullopt) {
     Json e{{"idEtiqueta", id}, {"nombreEtiqueta", nombre}, {"idGrupoEtiqueta", idGrupo}, {"eliminado", "N"}};
     if (idSubGrupo) e["idSubGrupo"] = *idSubGrupo;
     return e;
@@ -39,15 +39,18 @@ inline Json etiquetaJson(qint64 id, const char* nombre, qint64 idGrupo, std::opt
 
 inline Json grupoJson(qint64 id, const char* nombre, std::optional<qint64> idDepto = std::nullopt,
                       std::optional<qint64> idCat = std::nullopt, Json etiquetas = Json::array()) {
-    Json g{{"idGrupoEtiqueta", id}, {"nombreGrupo", nombre}, {"orden", 0}, {"permiteMultiples", "N"},
-           {"eliminado", "N"}, {"etiquetas", std::move(etiquetas)}};
+    Json g{{"idGrupoEtiqueta", id},   {"nombreGrupo", nombre}, {"orden", 0},
+           {"permiteMultiples", "N"}, {"eliminado", "N"},      {"etiquetas", std::move(etiquetas)}};
     if (idDepto) g["idDepartamento"] = *idDepto;
     if (idCat) g["idCategoriaArticulo"] = *idCat;
     return g;
 }
 
 inline Json subGrupoJson(qint64 id, qint64 idGrupo, const char* nombre, const char* eliminado = "N") {
-    return Json{{"idSubGrupo", id}, {"idGrupoEtiqueta", idGrupo}, {"nombreSubGrupo", nombre}, {"eliminado", eliminado}};
+    return Json{{"idSubGrupo", id},
+                {"idGrupoEtiqueta", idGrupo},
+                {"nombreSubGrupo", nombre},
+                {"eliminado", eliminado}};
 }
 
 template <class T> QList<T> listaDe(const Json& arreglo) {
@@ -57,8 +60,8 @@ template <class T> QList<T> listaDe(const Json& arreglo) {
     return r;
 }
 
-inline const QStringList kRutasCargaJerarquia{"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
-                                              "/subgrupos", "/grupos-etiquetas"};
+inline const QStringList kRutasCargaJerarquia{"/departamentos", "/categorias-articulo",
+                                              "/subcategorias-articulo", "/subgrupos", "/grupos-etiquetas"};
 
 // Registra el editor como su ruta, con los diálogos sobre la ventana, y espera a que lleguen
 // sus cargas (las cinco y las dos que repite el árbol); nada si no llegaron a tiempo.

@@ -1,5 +1,4 @@
 #include "apoyo/avisos_prueba.h"
-#include "modulos/articulos/etiquetas_articulos/etiquetas_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/settings/app_settings_service.h"
@@ -9,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_binding.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_prueba.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
 #include "services/api_empresa_service.h"
@@ -162,10 +162,12 @@ private Q_SLOTS:
         QStringList orden;
         for (const auto& p : backend_->peticiones())
             if (kRutasCargaJerarquia.contains(p.ruta)) orden << p.ruta;
-        QCOMPARE(orden, QStringList({"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
-                                     "/subgrupos", "/grupos-etiquetas", "/subcategorias-articulo", "/subgrupos"}));
+        QCOMPARE(orden,
+                 QStringList({"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
+                              "/subgrupos", "/grupos-etiquetas", "/subcategorias-articulo", "/subgrupos"}));
         for (const auto& p : backend_->peticiones())
-            if (kRutasCargaJerarquia.contains(p.ruta)) QCOMPARE(p.cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("5"));
+            if (kRutasCargaJerarquia.contains(p.ruta))
+                QCOMPARE(p.cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("5"));
 
         r.quitar<EtiquetasArticulosController>(QString(), true);
         backend_->olvidarPeticiones();
@@ -193,7 +195,8 @@ private Q_SLOTS:
                             RespuestaFalsa::json(200, grupoJson(40, "Globales", 7)).conRetraso(150));
         backend_->responder("GET", "/grupos-etiquetas", 200, Json::array({grupoJson(40, "Globales", 7)}));
         std::optional<GrupoEtiqueta> primero, segundo;
-        auto pedir = [](EtiquetasArticulosController* c, std::optional<GrupoEtiqueta>* destino) -> QCoro::Task<> {
+        auto pedir = [](EtiquetasArticulosController* c,
+                        std::optional<GrupoEtiqueta>* destino) -> QCoro::Task<> {
             *destino = co_await c->asegurarGrupoGlobalesDeDepartamento(7);
         };
         lanzar(pedir(&c, &primero));
@@ -208,16 +211,19 @@ private Q_SLOTS:
         QCOMPARE(cuerpo.at("idDepartamento"), Json(7));
         QCOMPARE(cuerpo.at("orden"), Json(9999));
         QCOMPARE(cuerpo.at("permiteMultiples"), Json("S"));
-        QVERIFY(altas.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"grupo-globales-depto"));
+        QVERIFY(
+            altas.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"grupo-globales-depto"));
         // Ya creado, otra apertura lo encuentra sin pedir nada.
         backend_->olvidarPeticiones();
-        QCOMPARE(esperar(c.asegurarGrupoGlobalesDeDepartamento(7))->idGrupoEtiqueta, std::optional<qint64>(40));
+        QCOMPARE(esperar(c.asegurarGrupoGlobalesDeDepartamento(7))->idGrupoEtiqueta,
+                 std::optional<qint64>(40));
         QCOMPARE(backend_->cuantas(), 0);
     }
 
     // El diálogo de grupo trae sus propias categorías: las del árbol siguen enteras.
     void lasCategoriasDelArbolSobrevivenAlDialogoDeGrupo() {
-        backend_->responder("GET", "/departamentos", 200, Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "PAPELERIA")}));
+        backend_->responder("GET", "/departamentos", 200,
+                            Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "PAPELERIA")}));
         backend_->responder("GET", "/categorias-articulo", 200,
                             Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD"),
                                          categoriaJson(20, 6, "Cuadernos", "PAPELERIA")}));
@@ -225,16 +231,17 @@ private Q_SLOTS:
         QCOMPARE(c.categorias.value().size(), 2);
         backend_->responder("GET", "/categorias-articulo", 200,
                             Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")}));
-        lanzar(c.abrirDialogoCrearGrupoEnCategoria(listaDe<CategoriaArticulo>(
-                   Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")}))
-                                                       .first()));
+        lanzar(c.abrirDialogoCrearGrupoEnCategoria(
+            listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first()));
         QTRY_VERIFY(dialogoNodo());
         QCOMPARE(backend_->ultima().parametro(QStringLiteral("idDepartamento")), QStringLiteral("5"));
         auto* cat = dialogoNodo()->findChild<QComboBox*>(QStringLiteral("comboCategoria"));
         QVERIFY(cat->isVisibleTo(dialogoNodo()));
         QCOMPARE(cat->currentText(), QStringLiteral("Cámaras"));
         QCOMPARE(cat->itemText(0), QStringLiteral("Globales de categorías"));
-        QVERIFY(!dialogoNodo()->findChild<QComboBox*>(QStringLiteral("comboSubCategoria"))->isVisibleTo(dialogoNodo()));
+        QVERIFY(!dialogoNodo()
+                     ->findChild<QComboBox*>(QStringLiteral("comboSubCategoria"))
+                     ->isVisibleTo(dialogoNodo()));
         // Otro departamento limpia la categoría y trae las suyas.
         backend_->responder("GET", "/categorias-articulo", 200, Json::array());
         auto* dep = dialogoNodo()->findChild<QComboBox*>(QStringLiteral("comboDepartamento"));
@@ -261,15 +268,16 @@ private Q_SLOTS:
     // Editar un grupo: el orden que no es número se queda, los nombres del alcance no viajan
     // y las etiquetas van como se cargaron.
     void editarGrupoConservaOrdenYEtiquetas() {
-        backend_->responder("GET", "/grupos-etiquetas", 200,
-                            Json::array({grupoJson(8, "Color", 5, 10, Json::array({etiquetaJson(1, "Rojo", 8)}))}));
+        backend_->responder(
+            "GET", "/grupos-etiquetas", 200,
+            Json::array({grupoJson(8, "Color", 5, 10, Json::array({etiquetaJson(1, "Rojo", 8)}))}));
         auto& c = abrirCargado();
         GrupoEtiqueta g = c.grupos.value().first();
         g.orden = 4;
         g.nombreDepartamento = QStringLiteral("SEGURIDAD");
         backend_->responder("PUT", "/grupos-etiquetas/8", 200, grupoJson(8, "Color"));
-        esperar(c.actualizarGrupoDesdeFormulario(g, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Colores"),
-                                                 QStringLiteral("x"), false));
+        esperar(c.actualizarGrupoDesdeFormulario(g, std::nullopt, std::nullopt, std::nullopt,
+                                                 QStringLiteral("Colores"), QStringLiteral("x"), false));
         const Json cuerpo = backend_->peticiones("PUT", "/grupos-etiquetas/8").first().json();
         QCOMPARE(cuerpo.at("orden"), Json(4));
         QCOMPARE(cuerpo.at("nombreGrupo"), Json("Colores"));
@@ -284,10 +292,11 @@ private Q_SLOTS:
     void editarEtiquetaCambiaDeGrupoSinSubgrupo() {
         backend_->responder("GET", "/grupos-etiquetas", 200,
                             Json::array({grupoJson(1, "Marca", std::nullopt, std::nullopt,
-                                               Json::array({etiquetaJson(9, "Hikvision", 1, 30)})),
+                                                   Json::array({etiquetaJson(9, "Hikvision", 1, 30)})),
                                          grupoJson(2, "Color")}));
-        backend_->responder("GET", "/subgrupos", 200,
-                            Json::array({Json{{"idSubGrupo", 30}, {"idGrupoEtiqueta", 1}, {"nombreSubGrupo", "Asia"}}}));
+        backend_->responder(
+            "GET", "/subgrupos", 200,
+            Json::array({Json{{"idSubGrupo", 30}, {"idGrupoEtiqueta", 1}, {"nombreSubGrupo", "Asia"}}}));
         auto& c = abrirCargado();
         const Etiqueta e = c.grupos.value().first().etiquetas.first();
         lanzar(c.abrirDialogoEditarEtiqueta(e));
@@ -321,11 +330,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("dialogo");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("categoria sin departamento ni nombre") << 0 << QString() << QStringLiteral("Selecciona un departamento");
-        QTest::newRow("subcategoria sin departamento") << 1 << QStringLiteral("Domo") << QStringLiteral("Selecciona un departamento");
+        QTest::newRow("categoria sin departamento ni nombre")
+            << 0 << QString() << QStringLiteral("Selecciona un departamento");
+        QTest::newRow("subcategoria sin departamento")
+            << 1 << QStringLiteral("Domo") << QStringLiteral("Selecciona un departamento");
         QTest::newRow("subgrupo sin grupo") << 2 << QString() << QStringLiteral("Selecciona un grupo");
-        QTest::newRow("departamento en blanco") << 3 << QStringLiteral("   ") << QStringLiteral("nombreDepartamento es obligatorio");
-        QTest::newRow("grupo en blanco") << 4 << QStringLiteral("  ") << QStringLiteral("nombreGrupo es obligatorio");
+        QTest::newRow("departamento en blanco")
+            << 3 << QStringLiteral("   ") << QStringLiteral("nombreDepartamento es obligatorio");
+        QTest::newRow("grupo en blanco")
+            << 4 << QStringLiteral("  ") << QStringLiteral("nombreGrupo es obligatorio");
     }
     void primeraComprobacionQueFalla() {
         QFETCH(int, dialogo);
@@ -333,11 +346,21 @@ private Q_SLOTS:
         QFETCH(QString, aviso);
         auto& c = abrirCargado();
         switch (dialogo) {
-        case 0: lanzar(c.abrirDialogoCrearCategoria()); break;
-        case 1: lanzar(c.abrirDialogoCrearSubCategoria()); break;
-        case 2: lanzar(c.abrirDialogoCrearSubGrupo()); break;
-        case 3: lanzar(c.abrirDialogoCrearDepartamento()); break;
-        default: lanzar(c.abrirDialogoCrearGrupo()); break;
+        case 0:
+            lanzar(c.abrirDialogoCrearCategoria());
+            break;
+        case 1:
+            lanzar(c.abrirDialogoCrearSubCategoria());
+            break;
+        case 2:
+            lanzar(c.abrirDialogoCrearSubGrupo());
+            break;
+        case 3:
+            lanzar(c.abrirDialogoCrearDepartamento());
+            break;
+        default:
+            lanzar(c.abrirDialogoCrearGrupo());
+            break;
         }
         QTRY_VERIFY(dialogoNodo());
         if (!nombre.isEmpty()) {
@@ -372,7 +395,8 @@ private Q_SLOTS:
         backend_->responder("GET", "/categorias-articulo", 200,
                             Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")}));
         QTRY_VERIFY(!c.guardando.value());
-        const auto cat = listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first();
+        const auto cat =
+            listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first();
         lanzar(c.abrirDialogoCrearSubCategoria(cat));
         QTRY_VERIFY(dialogoNodo());
         QCOMPARE(dialogoNodo()->findChild<QComboBox*>(QStringLiteral("comboDepartamento"))->currentText(),
@@ -396,14 +420,16 @@ private Q_SLOTS:
     void ocupadoMientrasCorraCualquierEscritura() {
         backend_->responder("GET", "/departamentos", 200, Json::array({deptoJson(5, "SEGURIDAD")}));
         auto& c = abrirCargado();
-        backend_->responder("POST", "/departamentos", RespuestaFalsa::json(200, deptoJson(9, "A")).conRetraso(1500));
+        backend_->responder("POST", "/departamentos",
+                            RespuestaFalsa::json(200, deptoJson(9, "A")).conRetraso(1500));
         lanzar(c.abrirDialogoCrearDepartamento());
         escribir("nombreDepartamento", QStringLiteral("A"));
         pulsar("guardarNodoJerarquia");
         QTRY_VERIFY(c.guardando.value());
         lanzar(c.abrirDialogoCrearCategoriaEnDepartamento(5));
         escribir("nombreCategoria", QStringLiteral("Cámaras"));
-        backend_->responder("POST", "/categorias-articulo", 200, categoriaJson(11, 5, "Cámaras", "SEGURIDAD"));
+        backend_->responder("POST", "/categorias-articulo", 200,
+                            categoriaJson(11, 5, "Cámaras", "SEGURIDAD"));
         pulsar("guardarNodoJerarquia");
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Categoria creada"));
         QTest::qWait(30);
@@ -417,11 +443,12 @@ private Q_SLOTS:
 
     // Borrar un grupo pregunta con sus etiquetas contadas en el árbol; cancelar no manda nada.
     void borrarGrupoPreguntaConSusEtiquetas() {
-        backend_->responder("GET", "/grupos-etiquetas", 200,
-                            Json::array({grupoJson(8, "Color", std::nullopt, std::nullopt,
-                                               Json::array({etiquetaJson(1, "Rojo", 8), etiquetaJson(2, "Azul", 8),
-                                                            etiquetaJson(3, "Verde", 8)})),
-                                         grupoJson(9, "Talla")}));
+        backend_->responder(
+            "GET", "/grupos-etiquetas", 200,
+            Json::array({grupoJson(8, "Color", std::nullopt, std::nullopt,
+                                   Json::array({etiquetaJson(1, "Rojo", 8), etiquetaJson(2, "Azul", 8),
+                                                etiquetaJson(3, "Verde", 8)})),
+                         grupoJson(9, "Talla")}));
         auto& c = abrirCargado();
         lanzar(c.eliminarGrupoPermanente(c.grupos.value().first()));
         QString mensaje;
@@ -431,9 +458,10 @@ private Q_SLOTS:
             if (t) mensaje = t->texto();
             return t != nullptr;
         }));
-        QCOMPARE(mensaje, QStringLiteral(u"¿Eliminar permanentemente \"Color\" y sus 3 etiqueta(s)? También se "
-                                         u"quitarán de los artículos donde estén asignadas. Esta acción no se puede "
-                                         u"deshacer."));
+        QCOMPARE(mensaje,
+                 QStringLiteral(u"¿Eliminar permanentemente \"Color\" y sus 3 etiqueta(s)? También se "
+                                u"quitarán de los artículos donde estén asignadas. Esta acción no se puede "
+                                u"deshacer."));
         QVERIFY(contestarConfirmacionEtiquetas(false));
         QTRY_VERIFY(!DialogoKit::tope() || !DialogoKit::tope()->isVisible());
         QTest::qWait(20);
@@ -459,8 +487,10 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas(), 0);
         QVERIFY(!DialogoKit::tope() || !DialogoKit::tope()->isVisible());
 
-        const auto cat = listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first();
-        backend_->responder("PATCH", "/categorias-articulo/10/ocultar", 200, categoriaJson(10, 5, "Cámaras", "SEGURIDAD"));
+        const auto cat =
+            listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")})).first();
+        backend_->responder("PATCH", "/categorias-articulo/10/ocultar", 200,
+                            categoriaJson(10, 5, "Cámaras", "SEGURIDAD"));
         lanzar(c.ocultarCategoria(cat));
         QVERIFY(contestarConfirmacionEtiquetas(true));
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Categoria ocultada"));
@@ -468,8 +498,8 @@ private Q_SLOTS:
         QStringList orden;
         for (const auto& p : backend_->peticiones())
             orden << p.metodo + u' ' + p.ruta;
-        QCOMPARE(orden.mid(0, 3), QStringList({"PATCH /categorias-articulo/10/ocultar", "GET /categorias-articulo",
-                                               "GET /grupos-etiquetas"}));
+        QCOMPARE(orden.mid(0, 3), QStringList({"PATCH /categorias-articulo/10/ocultar",
+                                               "GET /categorias-articulo", "GET /grupos-etiquetas"}));
 
         // Un borrado que no contesta 204 se avisa como falla y no recarga.
         backend_->olvidarPeticiones();
@@ -499,7 +529,8 @@ private Q_SLOTS:
         c.departamentos = listaDe<Departamento>(Json::array({deptoJson(5, "SEGURIDAD")}));
         QCOMPARE(c.idDepartamentoPorNombre(QStringLiteral(" seguridad ")), std::optional<qint64>(5));
         QVERIFY(!c.idDepartamentoPorNombre(QStringLiteral("nada")));
-        QCOMPARE(c.departamentoPorNombre(QStringLiteral("Seguridad "))->idDepartamento, std::optional<qint64>(5));
+        QCOMPARE(c.departamentoPorNombre(QStringLiteral("Seguridad "))->idDepartamento,
+                 std::optional<qint64>(5));
     }
 
     void nombresDeDepartamento_data() {
@@ -515,8 +546,9 @@ private Q_SLOTS:
         QFETCH(QStringList, esperado);
         auto& c = abrirCargado();
         c.incluirOcultos = ocultos;
-        c.departamentos = listaDe<Departamento>(
-            Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "ALMACEN", "S"), deptoJson(7, "  "), deptoJson(8, "Papeleria")}));
+        c.departamentos =
+            listaDe<Departamento>(Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "ALMACEN", "S"),
+                                               deptoJson(7, "  "), deptoJson(8, "Papeleria")}));
         // "seguridad" en minúsculas es otro bloque: su departamento (5) está a la vista.
         c.categorias = listaDe<CategoriaArticulo>(
             Json::array({categoriaJson(1, 5, "a", "seguridad"), categoriaJson(2, 6, "b", "ALMACEN"),
@@ -536,11 +568,12 @@ private Q_SLOTS:
 
     void consultasDeGruposYEtiquetas() {
         auto& c = abrirCargado();
-        c.grupos = listaDe<GrupoEtiqueta>(Json::array(
-            {grupoJson(1, "zeta"), grupoJson(2, "Alfa"), grupoJson(3, " globales ", 5), grupoJson(4, "Marca", 5, 10),
-             grupoJson(5, "Globales", 5, 10), grupoJson(6, "Color", 5, std::nullopt,
-                                                Json::array({etiquetaJson(7, "rojo", 6), etiquetaJson(8, "Azul", 6, 0),
-                                                             etiquetaJson(9, "Verde", 6, 30)}))}));
+        c.grupos = listaDe<GrupoEtiqueta>(
+            Json::array({grupoJson(1, "zeta"), grupoJson(2, "Alfa"), grupoJson(3, " globales ", 5),
+                         grupoJson(4, "Marca", 5, 10), grupoJson(5, "Globales", 5, 10),
+                         grupoJson(6, "Color", 5, std::nullopt,
+                                   Json::array({etiquetaJson(7, "rojo", 6), etiquetaJson(8, "Azul", 6, 0),
+                                                etiquetaJson(9, "Verde", 6, 30)}))}));
         QList<GrupoEtiqueta> gs = c.grupos.value();
         gs[3].idSubCategoriaArticulo = 50;
         c.grupos = gs;
@@ -562,15 +595,16 @@ private Q_SLOTS:
     }
 
     void clavesDelArbol() {
-        const auto cats = listaDe<CategoriaArticulo>(
-            Json::array({categoriaJson(10, 5, "a", "SEGURIDAD"), categoriaJson(std::nullopt, 5, "b", "SEGURIDAD")}));
+        const auto cats = listaDe<CategoriaArticulo>(Json::array(
+            {categoriaJson(10, 5, "a", "SEGURIDAD"), categoriaJson(std::nullopt, 5, "b", "SEGURIDAD")}));
         const auto grupos = listaDe<GrupoEtiqueta>(Json::array({grupoJson(3, "Marca")}));
         const QSet<QString> claves =
             EtiquetasArticulosController::clavesNodosJerarquia(cats, grupos, {QStringLiteral(" Seguridad ")});
-        QCOMPARE(claves, QSet<QString>({"depto-todos los departamentos", "global-catalogo", "depto-seguridad",
-                                        "global-depto-seguridad", "categoria-10", "global-categoria-10",
-                                        "grupo-3"}));
-        QCOMPARE(EtiquetasArticulosController::claveCategoria(std::nullopt), QStringLiteral("categoria-sin-id"));
+        QCOMPARE(claves,
+                 QSet<QString>({"depto-todos los departamentos", "global-catalogo", "depto-seguridad",
+                                "global-depto-seguridad", "categoria-10", "global-categoria-10", "grupo-3"}));
+        QCOMPARE(EtiquetasArticulosController::claveCategoria(std::nullopt),
+                 QStringLiteral("categoria-sin-id"));
         QCOMPARE(EtiquetasArticulosController::claveGlobalesCategoria(std::nullopt),
                  QStringLiteral("global-categoria-sin-id"));
         QCOMPARE(EtiquetasArticulosController::claveGlobalesSubCategoriasDeCategoria(4),

@@ -60,7 +60,8 @@ class PruebaEtiquetasMovimientos : public QObject, protected MontajeCliente {
     std::unique_ptr<QMainWindow> ventana_;
 
     EtiquetasArticulosController& abrirCon(const Json& grupos, const Json& departamentos = Json::array(),
-                                           const Json& categorias = Json::array(), const Json& subGrupos = Json::array()) {
+                                           const Json& categorias = Json::array(),
+                                           const Json& subGrupos = Json::array()) {
         backend_->responder("GET", "/grupos-etiquetas", 200, grupos);
         backend_->responder("GET", "/departamentos", 200, departamentos);
         backend_->responder("GET", "/categorias-articulo", 200, categorias);
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mismo");
         QTest::addColumn<bool>("puede");
         // 0 global; 1 compartido(5); 2 compartido(sin depto); 3 categoria(10,5); 4 compartidoCategoria(10,5);
-        // 5 categoria(sin cat); 6 subCategoria(10,5,sin sub); 7 subCategoria(10,5,50); 8 compartidoCategoria(sin depto)
+        // 5 categoria(sin cat); 6 subCategoria(10,5,sin sub); 7 subCategoria(10,5,50); 8
+        // compartidoCategoria(sin depto)
         QTest::newRow("global ya global") << grupoEn({}, {}, {}) << 0 << true << false;
         QTest::newRow("global con id 0 cuenta ausente") << grupoEn(0, 0, {}) << 0 << true << false;
         QTest::newRow("global desde categoria") << grupoEn(5, 10, {}) << 0 << false << true;
@@ -107,7 +109,8 @@ private Q_SLOTS:
         QTest::newRow("departamento desde categoria") << grupoEn(5, 10, {}) << 1 << false << true;
         // Sin departamento en ninguno de los dos, "exactamente igual" se cumple.
         QTest::newRow("departamento sin id") << grupoEn({}, {}, {}) << 2 << true << false;
-        QTest::newRow("departamento sin id, grupo con departamento") << grupoEn(5, {}, {}) << 2 << false << false;
+        QTest::newRow("departamento sin id, grupo con departamento")
+            << grupoEn(5, {}, {}) << 2 << false << false;
         QTest::newRow("categoria ya ahi") << grupoEn(5, 10, {}) << 3 << true << false;
         QTest::newRow("categoria con subcategoria 0") << grupoEn(5, 10, 0) << 3 << false << true;
         QTest::newRow("compartido categoria con subcategoria 0") << grupoEn(5, 10, 0) << 4 << true << false;
@@ -149,19 +152,22 @@ private Q_SLOTS:
         QVERIFY(!c.idCategoriaArticulo());
         const auto s = DestinoGrupoEtiquetas::subCategoria(10, 5, 50, QStringLiteral("x"));
         QCOMPARE(s.idSubCategoriaArticulo(), std::optional<qint64>(50));
-        QCOMPARE(DestinoGrupoEtiquetas::categoria(10, 5, QStringLiteral("x")).idSubCategoriaArticulo(), std::nullopt);
+        QCOMPARE(DestinoGrupoEtiquetas::categoria(10, 5, QStringLiteral("x")).idSubCategoriaArticulo(),
+                 std::nullopt);
     }
 
     // Un grupo llevado a los globales de un departamento manda solo el departamento; sus
     // nombres nuevos se ven antes de que termine la recarga, que llega después.
     void grupoAGlobalesDeDepartamento() {
-        auto& c = abrirCon(Json::array({grupoJson(3, "Marca", 5, 10, Json::array({etiquetaJson(1, "Rojo", 3)}))}),
-                           Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "PAPELERIA")}));
+        auto& c =
+            abrirCon(Json::array({grupoJson(3, "Marca", 5, 10, Json::array({etiquetaJson(1, "Rojo", 3)}))}),
+                     Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "PAPELERIA")}));
         QList<GrupoEtiqueta> gs = c.grupos.value();
         gs[0].nombreCategoriaArticulo = QStringLiteral("Cámaras");
         c.grupos = gs;
         backend_->responder("PUT", "/grupos-etiquetas/3", 200, grupoJson(3, "Marca", 6));
-        backend_->responder("GET", "/grupos-etiquetas", RespuestaFalsa::json(200, Json::array()).conRetraso(300));
+        backend_->responder("GET", "/grupos-etiquetas",
+                            RespuestaFalsa::json(200, Json::array()).conRetraso(300));
         const qint64 version = c.versionArbol.value();
         lanzar(c.moverGrupoAGlobalesDeDepartamento(c.grupos.value().first(), QStringLiteral("papeleria")));
         QTRY_COMPARE(backend_->cuantas("PUT", "/grupos-etiquetas/3"), 1);
@@ -171,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(cuerpo.at("idSubCategoriaArticulo").is_null());
         QVERIFY(!cuerpo.contains("nombreDepartamento") && !cuerpo.contains("nombreCategoriaArticulo"));
         QCOMPARE(cuerpo.at("etiquetas").size(), 1u);
-        QTRY_COMPARE(c.grupos.value().first().nombreDepartamento, std::optional<QString>(QStringLiteral("PAPELERIA")));
+        QTRY_COMPARE(c.grupos.value().first().nombreDepartamento,
+                     std::optional<QString>(QStringLiteral("PAPELERIA")));
         QCOMPARE(c.grupos.value().first().nombreCategoriaArticulo, std::nullopt);
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"«Marca» movido a Globales de categorías · papeleria"));
         QVERIFY(c.guardando.value());
@@ -197,7 +204,8 @@ private Q_SLOTS:
         esperar(c.moverEtiquetaAGrupo(rojo, c.grupos.value().first()));
         QCOMPARE(backend_->cuantas(), 0);
         backend_->responder("PUT", "/etiquetas/7", 200, etiquetaJson(7, "Rojo", 2));
-        backend_->responder("GET", "/grupos-etiquetas", RespuestaFalsa::json(200, Json::array()).conRetraso(300));
+        backend_->responder("GET", "/grupos-etiquetas",
+                            RespuestaFalsa::json(200, Json::array()).conRetraso(300));
         lanzar(c.moverEtiquetaAGrupo(rojo, c.grupos.value().at(1)));
         QTRY_COMPARE(c.grupos.value().at(1).etiquetas.size(), 2);
         const Json cuerpo = backend_->peticiones("PUT", "/etiquetas/7").first().json();
@@ -213,7 +221,8 @@ private Q_SLOTS:
 
     // Un cambio que el servidor rechaza deja el árbol como estaba y avisa una sola vez.
     void rechazoDejaElArbol() {
-        auto& c = abrirCon(Json::array({grupoJson(3, "Marca", 5, 10)}), Json::array({deptoJson(5, "SEGURIDAD")}));
+        auto& c =
+            abrirCon(Json::array({grupoJson(3, "Marca", 5, 10)}), Json::array({deptoJson(5, "SEGURIDAD")}));
         const QList<GrupoEtiqueta> antes = c.grupos.value();
         backend_->responder("PUT", "/grupos-etiquetas/3", RespuestaFalsa::texto(409, QStringLiteral("No")));
         const int errores = erroresEnConsola();
@@ -227,14 +236,16 @@ private Q_SLOTS:
 
     // Un grupo con subgrupos no se convierte; un subgrupo sí, y un grupo se elige destino.
     void conversiones() {
-        auto& c = abrirCon(Json::array({grupoJson(1, "Marca"), grupoJson(2, "Color"), grupoJson(3, "Oculto")}),
-                           Json::array(), Json::array(),
-                           Json::array({subGrupoJson(30, 1, "Asia"), subGrupoJson(31, 2, " globales ")}));
+        auto& c =
+            abrirCon(Json::array({grupoJson(1, "Marca"), grupoJson(2, "Color"), grupoJson(3, "Oculto")}),
+                     Json::array(), Json::array(),
+                     Json::array({subGrupoJson(30, 1, "Asia"), subGrupoJson(31, 2, " globales ")}));
         QList<GrupoEtiqueta> gs = c.grupos.value();
         gs[2].eliminado = QStringLiteral("S");
         c.grupos = gs;
         esperar(c.convertirGrupoASubGrupo(gs[0]));
-        QCOMPARE(mensajeDelAviso(), QStringLiteral("Primero convierte o elimina los subgrupos de este grupo"));
+        QCOMPARE(mensajeDelAviso(),
+                 QStringLiteral("Primero convierte o elimina los subgrupos de este grupo"));
         QCOMPARE(tituloDelAviso(), QStringLiteral("Validación"));
         QVERIFY(!c.puedeConvertirGrupoASubGrupoDe(gs[1], gs[0]));
         QVERIFY(c.puedeConvertirGrupoASubGrupoDe(gs[0], gs[1]));
@@ -242,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas(), 0);
 
         // "Color" solo tiene un "Globales": se puede convertir; el oculto no se ofrece.
-        backend_->responder("POST", "/grupos-etiquetas/2/convertir-a-subgrupo", 200, subGrupoJson(40, 1, "Color"));
+        backend_->responder("POST", "/grupos-etiquetas/2/convertir-a-subgrupo", 200,
+                            subGrupoJson(40, 1, "Color"));
         lanzar(c.convertirGrupoASubGrupo(gs[1]));
         QTRY_VERIFY(capaVisible("dialogoEleccionJerarquia"));
         auto* d = capaVisible("dialogoEleccionJerarquia");
@@ -272,7 +284,8 @@ private Q_SLOTS:
     void sinOtroGrupoNoSeConvierte() {
         auto& c = abrirCon(Json::array({grupoJson(1, "Marca")}));
         esperar(c.convertirGrupoASubGrupo(c.grupos.value().first()));
-        QCOMPARE(mensajeDelAviso(), QStringLiteral("Necesitas otro grupo destino para convertirlo en subgrupo"));
+        QCOMPARE(mensajeDelAviso(),
+                 QStringLiteral("Necesitas otro grupo destino para convertirlo en subgrupo"));
         QCOMPARE(backend_->cuantas(), 0);
     }
 
@@ -284,28 +297,33 @@ private Q_SLOTS:
         const CategoriaArticulo cat = c.categorias.value().first();
         esperar(c.moverCategoriaADepartamento(cat, 5, QStringLiteral("SEGURIDAD")));
         QCOMPARE(backend_->cuantas(), 0);
-        backend_->responder("PUT", "/categorias-articulo/10", 200, categoriaJson(10, 6, "Cámaras", "PAPELERIA"));
-        backend_->responder("GET", "/categorias-articulo", RespuestaFalsa::json(200, Json::array()).conRetraso(300));
+        backend_->responder("PUT", "/categorias-articulo/10", 200,
+                            categoriaJson(10, 6, "Cámaras", "PAPELERIA"));
+        backend_->responder("GET", "/categorias-articulo",
+                            RespuestaFalsa::json(200, Json::array()).conRetraso(300));
         lanzar(c.moverCategoriaADepartamento(cat, 6, QStringLiteral("PAPELERIA")));
         QTRY_COMPARE(c.grupos.value().first().idDepartamento, std::optional<qint64>(6));
-        QCOMPARE(c.grupos.value().first().nombreDepartamento, std::optional<QString>(QStringLiteral("PAPELERIA")));
+        QCOMPARE(c.grupos.value().first().nombreDepartamento,
+                 std::optional<QString>(QStringLiteral("PAPELERIA")));
         QCOMPARE(c.grupos.value().at(1).idDepartamento, std::optional<qint64>(5));
         QCOMPARE(c.categorias.value().first().idDepartamento, 6);
         const Json cuerpo = backend_->peticiones("PUT", "/categorias-articulo/10").first().json();
         QCOMPARE(cuerpo.at("idDepartamento"), Json(6));
         QCOMPARE(cuerpo.at("nombreDepartamento"), Json("PAPELERIA"));
         QVERIFY(!cuerpo.contains("lastUpdate"));
-        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"«Cámaras» movida a PAPELERIA (con sus grupos y etiquetas)"));
+        QCOMPARE(mensajeDelAviso(),
+                 QStringLiteral(u"«Cámaras» movida a PAPELERIA (con sus grupos y etiquetas)"));
         QTRY_VERIFY(!c.guardando.value());
         QCOMPARE(backend_->cuantas("GET", "/categorias-articulo"), 1);
     }
 
     // Una etiqueta llevada a un subgrupo de otro grupo manda el grupo del subgrupo.
     void etiquetaASubGrupo() {
-        auto& c = abrirCon(
-            Json::array({grupoJson(1, "Marca", std::nullopt, std::nullopt, Json::array({etiquetaJson(7, "Rojo", 1, 30)})),
-                         grupoJson(2, "Color")}),
-            Json::array(), Json::array(), Json::array({subGrupoJson(30, 1, "Asia"), subGrupoJson(31, 2, "Claros")}));
+        auto& c = abrirCon(Json::array({grupoJson(1, "Marca", std::nullopt, std::nullopt,
+                                                  Json::array({etiquetaJson(7, "Rojo", 1, 30)})),
+                                        grupoJson(2, "Color")}),
+                           Json::array(), Json::array(),
+                           Json::array({subGrupoJson(30, 1, "Asia"), subGrupoJson(31, 2, "Claros")}));
         const Etiqueta rojo = c.grupos.value().first().etiquetas.first();
         esperar(c.moverEtiquetaASubGrupo(rojo, c.subGrupos.value().first()));
         QCOMPARE(backend_->cuantas(), 0);
@@ -323,9 +341,11 @@ private Q_SLOTS:
     // Dos aperturas del "Globales" de una categoría mientras se crea hacen uno solo.
     void globalesDeCategoriaUnaVez() {
         auto& c = abrirCon(Json::array());
-        const CategoriaArticulo cat = listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "a", "S")})).first();
+        const CategoriaArticulo cat =
+            listaDe<CategoriaArticulo>(Json::array({categoriaJson(10, 5, "a", "S")})).first();
         Json contenedor = grupoJson(40, "Globales", 5, 10);
-        backend_->responder("POST", "/grupos-etiquetas", RespuestaFalsa::json(200, contenedor).conRetraso(150));
+        backend_->responder("POST", "/grupos-etiquetas",
+                            RespuestaFalsa::json(200, contenedor).conRetraso(150));
         backend_->responder("GET", "/grupos-etiquetas", 200, Json::array({contenedor}));
         std::optional<GrupoEtiqueta> a, b;
         auto pedir = [](EtiquetasArticulosController* c, CategoriaArticulo cat,
@@ -339,13 +359,16 @@ private Q_SLOTS:
         QCOMPARE(altas.size(), 1);
         QCOMPARE(altas.first().json().at("idCategoriaArticulo"), Json(10));
         QCOMPARE(altas.first().json().at("orden"), Json(9999));
-        QVERIFY(altas.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"grupo-globales-categoria"));
+        QVERIFY(altas.first()
+                    .cabecera(QStringLiteral("Idempotency-Key"))
+                    .startsWith(u"grupo-globales-categoria"));
     }
 
     // Las hojas dan lo elegido y nada al cerrarse por fuera.
     void hojaDeNiveles() {
         std::optional<std::optional<TipoCrearJerarquiaEtiquetas>> r;
-        auto abrir = [](QWidget* w, std::optional<std::optional<TipoCrearJerarquiaEtiquetas>>* r) -> QCoro::Task<> {
+        auto abrir = [](QWidget* w,
+                        std::optional<std::optional<TipoCrearJerarquiaEtiquetas>>* r) -> QCoro::Task<> {
             *r = co_await mostrarMenuCrearJerarquiaEtiquetas(w);
         };
         lanzar(abrir(ventana_.get(), &r));
@@ -359,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(*r, std::optional(TipoCrearJerarquiaEtiquetas::subGrupo));
 
         r.reset();
-        auto quitar = [](QWidget* w, std::optional<std::optional<TipoCrearJerarquiaEtiquetas>>* r) -> QCoro::Task<> {
+        auto quitar = [](QWidget* w,
+                         std::optional<std::optional<TipoCrearJerarquiaEtiquetas>>* r) -> QCoro::Task<> {
             *r = co_await mostrarMenuQuitarJerarquiaEtiquetas(w);
         };
         lanzar(quitar(ventana_.get(), &r));
@@ -373,8 +397,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("oculto");
         QTest::addColumn<QStringList>("acciones");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("visible") << false << QStringList({"accionOcultarJerarquia", "accionEliminarJerarquia"})
-                                 << QStringLiteral(u"Ocultar lo saca del catálogo. Eliminar lo borra para siempre.");
+        QTest::newRow("visible") << false
+                                 << QStringList({"accionOcultarJerarquia", "accionEliminarJerarquia"})
+                                 << QStringLiteral(
+                                        u"Ocultar lo saca del catálogo. Eliminar lo borra para siempre.");
         QTest::newRow("oculto") << true << QStringList({"accionEliminarJerarquia"})
                                 << QStringLiteral(u"Ya está oculto. Puedes eliminarlo del todo.");
     }
@@ -383,7 +409,8 @@ private Q_SLOTS:
         QFETCH(QStringList, acciones);
         QFETCH(QString, texto);
         std::optional<std::optional<AccionQuitarJerarquia>> r;
-        auto abrir = [](QWidget* w, bool oculto, std::optional<std::optional<AccionQuitarJerarquia>>* r) -> QCoro::Task<> {
+        auto abrir = [](QWidget* w, bool oculto,
+                        std::optional<std::optional<AccionQuitarJerarquia>>* r) -> QCoro::Task<> {
             *r = co_await mostrarAccionQuitarJerarquia(w, QStringLiteral("Color"), oculto);
         };
         lanzar(abrir(ventana_.get(), oculto, &r));
@@ -430,14 +457,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("aviso");
         using T = TipoCrearJerarquiaEtiquetas;
-        QTest::newRow("categoria sin departamentos") << 0 << 0 << 0 << int(T::categoria) << "Primero crea un departamento";
+        QTest::newRow("categoria sin departamentos")
+            << 0 << 0 << 0 << int(T::categoria) << "Primero crea un departamento";
         QTest::newRow("grupo sin nada") << 0 << 0 << 0 << int(T::grupo) << QString();
         QTest::newRow("departamento sin nada") << 0 << 0 << 0 << int(T::departamento) << QString();
-        QTest::newRow("subcategoria sin categorias") << 0 << 2 << 0 << int(T::subCategoria)
-                                                     << QStringLiteral(u"Primero crea una categoría");
+        QTest::newRow("subcategoria sin categorias")
+            << 0 << 2 << 0 << int(T::subCategoria) << QStringLiteral(u"Primero crea una categoría");
         QTest::newRow("subcategoria con categorias") << 1 << 0 << 0 << int(T::subCategoria) << QString();
-        QTest::newRow("subgrupo sin grupos") << 3 << 3 << 0 << int(T::subGrupo) << "Primero crea un grupo de etiquetas";
-        QTest::newRow("etiqueta sin grupos") << 3 << 3 << 0 << int(T::etiqueta) << "Primero crea un grupo de etiquetas";
+        QTest::newRow("subgrupo sin grupos")
+            << 3 << 3 << 0 << int(T::subGrupo) << "Primero crea un grupo de etiquetas";
+        QTest::newRow("etiqueta sin grupos")
+            << 3 << 3 << 0 << int(T::etiqueta) << "Primero crea un grupo de etiquetas";
         QTest::newRow("etiqueta con grupos") << 0 << 0 << 1 << int(T::etiqueta) << QString();
     }
     void avisoPrevio() {
@@ -446,9 +476,10 @@ private Q_SLOTS:
         QFETCH(int, grupos);
         QFETCH(int, tipo);
         QFETCH(QString, aviso);
-        QCOMPARE(avisoPrevioCrearJerarquia(categorias, departamentos, grupos, TipoCrearJerarquiaEtiquetas(tipo))
-                     .value_or(QString()),
-                 aviso);
+        QCOMPARE(
+            avisoPrevioCrearJerarquia(categorias, departamentos, grupos, TipoCrearJerarquiaEtiquetas(tipo))
+                .value_or(QString()),
+            aviso);
     }
 
     void etiquetasPlanas() {
