@@ -136,17 +136,17 @@ private Q_SLOTS:
         auto conModelo =
             std::find_if(c.begin() + 40, c.end(), [](const auto& a) { return a.skuProveedor.contains(u'-'); });
         const QList<std::pair<QString, QByteArray>> casos{
-            {QStringLiteral("2mp"), "HUELLA"},
-            {QStringLiteral("720"), "HUELLA"},
-            {QStringLiteral("cat6"), "HUELLA"},
-            {QStringLiteral("h.265"), "HUELLA"},
-            {QStringLiteral("ca"), "HUELLA"},
-            {QStringLiteral("camara do"), "HUELLA"},
-            {c.at(122).sku, "HUELLA"},
-            {c.at(122).sku.toLower().remove(u'-'), "HUELLA"},
-            {conModelo->skuProveedor, "HUELLA"},
-            {QString(conModelo->skuProveedor).remove(u'-'), "HUELLA"},
-            {conBarras->codigoBarras, "HUELLA"},
+            {QStringLiteral("2mp"), "ac0176386712262d"},
+            {QStringLiteral("720"), "6991625e055d09c8"},
+            {QStringLiteral("cat6"), "5d61677ae4470afb"},
+            {QStringLiteral("h.265"), "6233f93f392413f8"},
+            {QStringLiteral("ca"), "d3fc89bb00e634ae"},
+            {QStringLiteral("camara do"), "acb079c95ce492ad"},
+            {c.at(122).sku, "10e26d4c69d80f12"},
+            {c.at(122).sku.toLower().remove(u'-'), "10e26d4c69d80f12"},
+            {conModelo->skuProveedor, "0ac58b39eda3df65"},
+            {QString(conModelo->skuProveedor).remove(u'-'), "0ac58b39eda3df65"},
+            {conBarras->codigoBarras, "f479afdc9e57c4ac"},
         };
         for (const auto& [consulta, esperada] : casos)
             QTest::newRow(qPrintable(consulta)) << consulta << esperada;
@@ -163,6 +163,28 @@ private Q_SLOTS:
                                                                          &indice)),
                  sinIndice);
         QCOMPARE(sinIndice, esperada);
+    }
+
+    // Un artículo con el código compactado antes de otro con el código tal cual: el producto
+    // sugerido es el primero del catálogo, con índice o sin él.
+    void codigoDelPrimeroDelCatalogo() {
+        QList<ArticuloListaItem> c(3);
+        c[0].idArticulo = 1;
+        c[0].nombre = QStringLiteral("Cable");
+        c[0].sku = QStringLiteral("X-1");
+        c[1].idArticulo = 2;
+        c[1].nombre = QStringLiteral("Domo");
+        c[1].skuProveedor = QStringLiteral("AB-12");
+        c[2].idArticulo = 3;
+        c[2].nombre = QStringLiteral("Bala");
+        c[2].sku = QStringLiteral("AB12");
+        BusquedaArticulosService buscador;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(c);
+        for (const IndiceBusquedaArticulos* i : {static_cast<const IndiceBusquedaArticulos*>(nullptr), &indice}) {
+            const auto r = buscador.calcularSugerenciasBusqueda({}, c, false, QStringLiteral("ab12"), i);
+            QVERIFY(r.productoSugerido.has_value());
+            QCOMPARE(r.productoSugerido->idArticulo, qint64(2));
+        }
     }
 };
 

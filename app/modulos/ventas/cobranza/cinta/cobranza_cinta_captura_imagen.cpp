@@ -432,13 +432,10 @@ QByteArray pngImagenCinta(const QList<PiezaImagenCinta>& piezas, const ColoresIm
     const DisposicionImagenCinta d = disponerImagenCinta(piezas, letras);
     const int ancho = static_cast<int>(std::ceil(d.tamano.width() * kDprImagenCinta));
     const int alto = static_cast<int>(std::ceil(d.tamano.height() * kDprImagenCinta));
-    // Opaca (el fondo es el del tema): el PNG lleva tres canales en lugar de cuatro.
-    QImage imagen(ancho, alto, QImage::Format_RGB32);
-    if (imagen.isNull()) return {};
-    uchar* base = imagen.bits();
-    const qsizetype bpl = imagen.bytesPerLine();
+    if (ancho <= 0 || alto <= 0) return {};
     // Franjas de 250 px, múltiplo de 2.5: cada una empieza en un px entero de la vista y se
-    // pinta con el mismo desplazamiento exacto que tendría en la imagen entera.
+    // pinta con el mismo desplazamiento exacto que tendría en la imagen entera. Ninguna
+    // franja necesita a otra, así que la imagen entera nunca existe en memoria.
     constexpr int kFilasFranja = 250;
     const int franjas = (alto + kFilasFranja - 1) / kFilasFranja;
     struct Franja {
@@ -452,7 +449,9 @@ QByteArray pngImagenCinta(const QList<PiezaImagenCinta>& piezas, const ColoresIm
         Franja& f = salida[size_t(k)];
         const int arriba = k * kFilasFranja;
         const int filas = std::min(kFilasFranja, alto - arriba);
-        QImage banda(base + arriba * bpl, ancho, filas, bpl, QImage::Format_RGB32);
+        // Opaca (el fondo es el del tema): el PNG lleva tres canales en lugar de cuatro.
+        QImage banda(ancho, filas, QImage::Format_RGB32);
+        if (banda.isNull()) return;
         banda.setDevicePixelRatio(kDprImagenCinta);
         banda.fill(colores.superficie);
         {
@@ -467,8 +466,8 @@ QByteArray pngImagenCinta(const QList<PiezaImagenCinta>& piezas, const ColoresIm
         QByteArray crudo(porFila * filas, Qt::Uninitialized);
         auto* o = reinterpret_cast<uchar*>(crudo.data());
         for (int y = 0; y < filas; ++y) {
-            const auto* fila = reinterpret_cast<const QRgb*>(base + (arriba + y) * bpl);
-            const auto* previa = y > 0 ? reinterpret_cast<const QRgb*>(base + (arriba + y - 1) * bpl) : nullptr;
+            const auto* fila = reinterpret_cast<const QRgb*>(banda.constScanLine(y));
+            const auto* previa = y > 0 ? reinterpret_cast<const QRgb*>(banda.constScanLine(y - 1)) : nullptr;
             *o++ = previa ? 2 : 0;
             for (int x = 0; x < ancho; ++x) {
                 const QRgb c = fila[x];
