@@ -2,7 +2,8 @@
 // - La imagen de la cinta del cliente en su resumen, con 300 renglones en 20 subgrupos (uno de
 //   descuentos) y tres ventas a crédito: se arma el contenido de la imagen, se dibuja a 2.5 px
 //   por px y se codifica en PNG, como al copiar la imagen. La meta es que la mediana no pase de
-//   400 ms.
+//   400 ms y que el hilo que la pide (el de la ventana) no trabaje más de 16 ms en ella: el
+//   contador «hilo_ventana_ms» es el tiempo de procesador de ese hilo.
 // - La relación de deudas de 1 000 deudores con saldos y nombres variados hasta los bytes del
 //   PDF carta. La meta es que la mediana no pase de 800 ms.
 #include "marco/plataforma/carpetas_app.h"
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 using namespace nuvra;
@@ -84,6 +86,13 @@ QList<VentaDocumentoResumen> ventasResumenBench() {
     return r;
 }
 
+// El tiempo de procesador que lleva gastado el hilo que llama (la espera no cuenta).
+double msProcesadorDelHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 std::optional<QByteArray> pngCintaBench(QWidget& contexto, const CobranzaCintaController& c) {
     std::optional<std::optional<QByteArray>> r;
     QEventLoop ciclo;
@@ -111,8 +120,11 @@ void BM_ImagenCintaResumen300(benchmark::State& estado) {
     c.grupoActivo = kChipResumenCinta;
     QWidget contexto;
     qint64 bytes = 0;
+    double hiloVentanaMs = 0;
     for (auto _ : estado) {
+        const double antes = msProcesadorDelHilo();
         const std::optional<QByteArray> png = pngCintaBench(contexto, c);
+        hiloVentanaMs += msProcesadorDelHilo() - antes;
         if (!png) {
             estado.SkipWithError("no se generó la imagen");
             break;
@@ -121,6 +133,7 @@ void BM_ImagenCintaResumen300(benchmark::State& estado) {
         benchmark::DoNotOptimize(bytes);
     }
     estado.counters["bytes"] = double(bytes);
+    estado.counters["hilo_ventana_ms"] = benchmark::Counter(hiloVentanaMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ImagenCintaResumen300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -44,6 +44,13 @@ const QStringList& textosEscritos() {
     return t;
 }
 
+// Consultas con forma de código o de megapíxeles, y una clave del catálogo tal cual.
+const QStringList& textosCodigo() {
+    static const QStringList t{QStringLiteral("2mp"), QStringLiteral("720"), QStringLiteral("cat6"),
+                               QStringLiteral("h.265"), entornoSugerencias().catalogo.at(4321).sku};
+    return t;
+}
+
 ResultadoSugerenciasBusqueda sugerir(const QString& texto) {
     EntornoSugerencias& e = entornoSugerencias();
     return e.buscador.calcularSugerenciasBusqueda(e.recientes, e.catalogo, false, texto, &e.indice);
@@ -58,6 +65,16 @@ void BM_Sugerencias(benchmark::State& estado) {
     }
 }
 BENCHMARK(BM_Sugerencias)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+
+void BM_SugerenciasCodigo(benchmark::State& estado) {
+    const QString texto = textosCodigo().at(estado.range(0));
+    estado.SetLabel(texto.toStdString());
+    for (auto _ : estado) {
+        const auto r = sugerir(texto);
+        benchmark::DoNotOptimize(r.frases.size());
+    }
+}
+BENCHMARK(BM_SugerenciasCodigo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Cada vuelta corre todos los textos; la meta es una mediana bajo 40 ms.
 void BM_MezclaSugerencias(benchmark::State& estado) {

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     // Lo que la primera pantalla no necesita arranca cuando la ventana ya se ve. El medidor
     // se instala después, así que ve el pintado antes e informa antes de que eso arranque.
     nuvra::AplicacionNuvra::vigilarPrimerFotograma(*ventana);
+    nuvra::AplicacionNuvra::trasPrimerFotograma(ventana.get(), [v = ventana.get()] { v->ponerIcono(); });
     MedidorPrimerFotograma medidor(reloj);
     if (qEnvironmentVariableIsSet("NUVRA_MEDIR_ARRANQUE")) ventana->installEventFilter(&medidor);
 

@@ -13,7 +13,6 @@ namespace nuvra::lanzador {
 
 VentanaPrincipal::VentanaPrincipal() {
     setWindowTitle(titulo());
-    setWindowIcon(QIcon(QStringLiteral(":/lanzador/nuvra.png")));
     // La ventana nativa existe desde ahora (oculta): se conocen los bordes de su marco, y en
     // Windows la barra de título toma el tema del sistema antes de verse.
     winId();
@@ -31,6 +30,10 @@ VentanaPrincipal::VentanaPrincipal() {
 
 QString VentanaPrincipal::titulo() {
     return QStringLiteral("Nuvra v%1-b%2").arg(QString::fromLatin1(version::kVersion)).arg(version::kBuild);
+}
+
+void VentanaPrincipal::ponerIcono() {
+    setWindowIcon(QIcon(QStringLiteral(":/lanzador/nuvra.png")));
 }
 
 void VentanaPrincipal::traerAlFrente() {

@@ -21,6 +21,11 @@ public:
     // "Nuvra v" + versión + "-b" + compilación.
     static QString titulo();
 
+    // El icono de la ventana. Leer cualquier imagen abre antes todos los complementos de
+    // imágenes de Qt (unos diez, con sus bibliotecas): el arranque lo pone tras el primer
+    // fotograma, que no lo necesita.
+    void ponerIcono();
+
     // Lo que pide un segundo arranque: la ventana vuelve a su tamaño normal (también si
     // estaba minimizada o maximizada) y pasa al frente hasta donde el sistema lo permite.
     void traerAlFrente();

@@ -36,7 +36,11 @@ AppBootstrapController::AppBootstrapController() {
 }
 
 void AppBootstrapController::onInit() {
-    QTimer::singleShot(0, this, [] { lanzar(resolverRutaInicial(), kOrigen); });
+    // Resolver la ruta lee el llavero con la sesión guardada: la pantalla de arranque se
+    // dibuja antes.
+    AplicacionNuvra::trasPrimerFotograma(this, [this] {
+        QTimer::singleShot(0, this, [] { lanzar(resolverRutaInicial(), kOrigen); });
+    });
 }
 
 QCoro::Task<> AppBootstrapController::irAlLogin_() {

@@ -444,6 +444,30 @@ struct IndiceBusquedaArticulos::Datos {
         }
         return *codigos;
     }
+
+    // El primer artículo (en el orden del catálogo) con cada código de barras, clave o clave
+    // del proveedor normalizados, y con cada clave compactada; los vacíos no cuentan.
+    struct PrimeroPorCodigo {
+        QHash<QString, qsizetype> exacto, compacto;
+    };
+    std::optional<PrimeroPorCodigo> porCodigo;
+    const PrimeroPorCodigo& primeroPorCodigo() {
+        if (!porCodigo) {
+            porCodigo.emplace();
+            const auto& cs = codigosPreparados();
+            const auto poner = [](QHash<QString, qsizetype>& h, const QString& k, qsizetype i) {
+                if (!k.isEmpty() && !h.contains(k)) h.insert(k, i);
+            };
+            for (size_t i = 0; i < cs.size(); ++i) {
+                const auto& c = cs[i];
+                for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
+                    poner(porCodigo->exacto, *k, qsizetype(i));
+                for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
+                    poner(porCodigo->compacto, *k, qsizetype(i));
+            }
+        }
+        return *porCodigo;
+    }
 };
 
 qsizetype IndiceBusquedaArticulos::size() const {
@@ -1356,8 +1380,20 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     // búsqueda sin descripción; de otro modo la primera búsqueda lo pagaría en la ventana.
     // Lo de la descripción se prepara cuando se busca en ella por primera vez.
     indice.d_->compacto(false);
-    indice.d_->codigosPreparados();
+    indice.d_->primeroPorCodigo();
     return indice;
+}
+
+std::optional<qsizetype> BusquedaArticulosService::buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
+                                                                           const QString& consultaNormalizada) {
+    if (!indice.d_ || consultaNormalizada.isEmpty()) return std::nullopt;
+    const IndiceBusquedaArticulos::Datos::PrimeroPorCodigo& p = indice.d_->primeroPorCodigo();
+    std::optional<qsizetype> r;
+    if (const auto it = p.exacto.constFind(consultaNormalizada); it != p.exacto.constEnd()) r = *it;
+    const QString compacta = compactarCodigoModeloArticulo(consultaNormalizada);
+    if (const auto it = p.compacto.constFind(compacta); !compacta.isEmpty() && it != p.compacto.constEnd())
+        r = r ? std::min(*r, *it) : *it;
+    return r;
 }
 
 QList<qsizetype> BusquedaArticulosService::indicesCoincidentes(const QList<CamposBusquedaArticulo>& articulos,

@@ -313,6 +313,9 @@ private:
     // Pasos de las sugerencias (posiciones en el catálogo).
     std::optional<qsizetype> buscarProductoPorCodigo_(const QList<ArticuloListaItem>& catalogo,
                                                       const QString& consultaNormalizada) const;
+    // Lo mismo sobre un índice de ese catálogo, sin recorrerlo.
+    static std::optional<qsizetype> buscarProductoPorCodigo_(const IndiceBusquedaArticulos& indice,
+                                                             const QString& consultaNormalizada);
     std::optional<qsizetype> sugerirProductoCasiExacto_(const QList<ArticuloListaItem>& catalogo,
                                                         const IndiceBusquedaArticulos& indice,
                                                         const QString& consulta,

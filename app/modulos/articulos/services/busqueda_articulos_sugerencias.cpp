@@ -194,8 +194,10 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::calcularSugerenciasBusque
     const QString q = normalizarTexto(texto);
     const QStringList tokens = tokenizarTexto(q);
     if (tokens.isEmpty()) return {};
+    const bool conIndice = indice && indice->size() == catalogo.size();
     if (esBusquedaPorCodigoUnico(texto)) {
-        if (const std::optional<qsizetype> i = buscarProductoPorCodigo_(catalogo, q)) {
+        if (const std::optional<qsizetype> i =
+                conIndice ? buscarProductoPorCodigo_(*indice, q) : buscarProductoPorCodigo_(catalogo, q)) {
             ResultadoSugerenciasBusqueda r;
             r.productoSugerido = catalogo.at(*i);
             return r;
@@ -203,7 +205,7 @@ ResultadoSugerenciasBusqueda BusquedaArticulosService::calcularSugerenciasBusque
     }
     // Sin un índice de este mismo catálogo (la página a la vista), uno de una sola vez.
     IndiceBusquedaArticulos propio;
-    if (!indice || indice->size() != catalogo.size()) {
+    if (!conIndice) {
         propio = prepararIndice(catalogo);
         indice = &propio;
     }

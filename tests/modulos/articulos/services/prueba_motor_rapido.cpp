@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "marco/registro.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/resultado_sugerencias_busqueda.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -23,6 +24,16 @@ QByteArray huella(const QList<ArticuloListaItem>& hallados, const QList<int>& pu
     for (qsizetype i = 0; i < hallados.size(); ++i)
         texto +=
             QByteArray::number(hallados.at(i).idArticulo) + ':' + QByteArray::number(puntajes.at(i)) + ';';
+    return QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+// La huella de unas sugerencias: las frases en orden, el artículo de cada frase que lo lleva
+// y el producto sugerido.
+QByteArray huellaSugerencias(const ResultadoSugerenciasBusqueda& r) {
+    QByteArray texto;
+    for (const QString& f : r.frases)
+        texto += f.toUtf8() + '=' + QByteArray::number(r.articulosPorFrase.value(f).idArticulo) + ';';
+    texto += "producto:" + QByteArray::number(r.productoSugerido ? r.productoSugerido->idArticulo : -1);
     return QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex().left(16);
 }
 
@@ -111,6 +122,69 @@ private Q_SLOTS:
         QCOMPARE(huella(rapidos, buscador.puntajesRelevancia(indice, posiciones, q, tokens, grupos)), h);
         QCOMPARE(buscador.hayCoincidencia(indice, consulta, descripcion), !posiciones.isEmpty());
         QCOMPARE(h, esperada);
+    }
+
+    // Las sugerencias con el índice del catálogo dan lo mismo que sin él (cada paso artículo
+    // por artículo), también para lo que parece un código o lleva megapíxeles; las huellas
+    // salieron del cálculo sin índice.
+    void mismasSugerencias_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QByteArray>("esperada");
+        const auto& c = catalogo();
+        auto conBarras =
+            std::find_if(c.begin() + 76, c.end(), [](const auto& a) { return !a.codigoBarras.isEmpty(); });
+        auto conModelo =
+            std::find_if(c.begin() + 40, c.end(), [](const auto& a) { return a.skuProveedor.contains(u'-'); });
+        const QList<std::pair<QString, QByteArray>> casos{
+            {QStringLiteral("2mp"), "ac0176386712262d"},
+            {QStringLiteral("720"), "6991625e055d09c8"},
+            {QStringLiteral("cat6"), "5d61677ae4470afb"},
+            {QStringLiteral("h.265"), "6233f93f392413f8"},
+            {QStringLiteral("ca"), "d3fc89bb00e634ae"},
+            {QStringLiteral("camara do"), "acb079c95ce492ad"},
+            {c.at(122).sku, "10e26d4c69d80f12"},
+            {c.at(122).sku.toLower().remove(u'-'), "10e26d4c69d80f12"},
+            {conModelo->skuProveedor, "0ac58b39eda3df65"},
+            {QString(conModelo->skuProveedor).remove(u'-'), "0ac58b39eda3df65"},
+            {conBarras->codigoBarras, "f479afdc9e57c4ac"},
+        };
+        for (const auto& [consulta, esperada] : casos)
+            QTest::newRow(qPrintable(consulta)) << consulta << esperada;
+    }
+    void mismasSugerencias() {
+        QFETCH(QString, consulta);
+        QFETCH(QByteArray, esperada);
+        BusquedaArticulosService buscador;
+        const QStringList recientes{QStringLiteral("camara domo"), QStringLiteral("cable utp cat6")};
+        static const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(catalogo());
+        const QByteArray sinIndice =
+            huellaSugerencias(buscador.calcularSugerenciasBusqueda(recientes, catalogo(), false, consulta));
+        QCOMPARE(huellaSugerencias(buscador.calcularSugerenciasBusqueda(recientes, catalogo(), false, consulta,
+                                                                         &indice)),
+                 sinIndice);
+        QCOMPARE(sinIndice, esperada);
+    }
+
+    // Un artículo con el código compactado antes de otro con el código tal cual: el producto
+    // sugerido es el primero del catálogo, con índice o sin él.
+    void codigoDelPrimeroDelCatalogo() {
+        QList<ArticuloListaItem> c(3);
+        c[0].idArticulo = 1;
+        c[0].nombre = QStringLiteral("Cable");
+        c[0].sku = QStringLiteral("X-1");
+        c[1].idArticulo = 2;
+        c[1].nombre = QStringLiteral("Domo");
+        c[1].skuProveedor = QStringLiteral("AB-12");
+        c[2].idArticulo = 3;
+        c[2].nombre = QStringLiteral("Bala");
+        c[2].sku = QStringLiteral("AB12");
+        BusquedaArticulosService buscador;
+        const IndiceBusquedaArticulos indice = BusquedaArticulosService::prepararIndice(c);
+        for (const IndiceBusquedaArticulos* i : {static_cast<const IndiceBusquedaArticulos*>(nullptr), &indice}) {
+            const auto r = buscador.calcularSugerenciasBusqueda({}, c, false, QStringLiteral("ab12"), i);
+            QVERIFY(r.productoSugerido.has_value());
+            QCOMPARE(r.productoSugerido->idArticulo, qint64(2));
+        }
     }
 };
 

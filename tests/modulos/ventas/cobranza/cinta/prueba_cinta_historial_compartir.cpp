@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -135,11 +137,36 @@ private Q_SLOTS:
     void imagenA2punto5YRehusoDelPortapapeles() {
         auto& c = abrir(cintaHistorialJson({500, -200}));
         CintaImagenContenido vista(c);
-        const auto png = esperar(capturarCintaPng(ventana_.get(), c));
+        // Se dibuja fuera del hilo de la ventana: la tarea no está lista al volver.
+        auto tarea = capturarCintaPng(ventana_.get(), c);
+        QVERIFY(!tarea.isReady());
+        const auto png = esperar(std::move(tarea));
         QVERIFY(png.has_value());
         const QImage imagen = QImage::fromData(*png, "PNG");
         QVERIFY(imagen.width() >= 800);
         QCOMPARE(imagen.width(), qCeil(vista.sizeHint().width() * 2.5));
+        // Los mismos puntos que la vista pintada en la ventana a 2.5 px por px.
+        vista.resize(vista.sizeHint());
+        QImage referencia(imagen.size(), QImage::Format_RGB32);
+        referencia.setDevicePixelRatio(2.5);
+        referencia.fill(Qt::white);
+        vista.render(&referencia);
+        QCOMPARE(imagen.size(), referencia.size());
+        const QImage hecha = imagen.convertToFormat(QImage::Format_RGB32);
+        int distintos = 0;
+        int peor = 0;
+        for (int y = 0; y < hecha.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(hecha.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(referencia.constScanLine(y));
+            for (int x = 0; x < hecha.width(); ++x) {
+                const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                if (d > 0) ++distintos;
+                peor = std::max(peor, d);
+            }
+        }
+        QVERIFY2(peor <= 8 && distintos <= hecha.width() * hecha.height() / 1000,
+                 qPrintable(QStringLiteral("%1 puntos distintos, el peor por %2").arg(distintos).arg(peor)));
 
         auto portapapeles = std::make_shared<PortapapelesImagenFalso>();
         auto archivos = std::make_shared<PlataformaArchivosFalsa>();
