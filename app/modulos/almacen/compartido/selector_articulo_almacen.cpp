@@ -114,7 +114,7 @@ public:
 
 class CuerpoSelectorArticuloAlmacen : public QWidget {
 public:
-    CuerpoSelectorArticuloAlmacen(DialogoTarjeta* dialogo, const QString& titulo)
+    CuerpoSelectorArticuloAlmacen(DialogoTarjeta* dialogo, const QString& titulo, bool buscarAlAbrir)
         : dialogo_(dialogo)
         , api_(buscar<ApiArticuloService>()) {
         setObjectName(QStringLiteral("selectorArticuloAlmacen"));
@@ -187,7 +187,8 @@ public:
         connect(&temporizador_, &QTimer::timeout, this, [this] { lanzar(buscar_(this, textoPendiente_), kOrigenSelectorAlmacen); });
         pintar_();
         // La primera búsqueda sale al abrir, sin esperar.
-        QTimer::singleShot(0, this, [this] { lanzar(buscar_(this, QString()), kOrigenSelectorAlmacen); });
+        if (buscarAlAbrir)
+            QTimer::singleShot(0, this, [this] { lanzar(buscar_(this, QString()), kOrigenSelectorAlmacen); });
     }
 
     // Tocar fuera o Esc cierran el diálogo por su cuenta: desde ahí nada se aplica.
@@ -339,10 +340,10 @@ private:
 
 } // namespace
 
-DialogoTarjeta* crearSelectorArticuloAlmacen(QWidget* ventana, const QString& titulo) {
+DialogoTarjeta* crearSelectorArticuloAlmacen(QWidget* ventana, const QString& titulo, bool buscarAlAbrir) {
     auto* d = new DialogoTarjeta(ventana, 520 + 48);
     d->setObjectName(QStringLiteral("dialogoSelectorArticuloAlmacen"));
-    auto* cuerpo = new CuerpoSelectorArticuloAlmacen(d, titulo);
+    auto* cuerpo = new CuerpoSelectorArticuloAlmacen(d, titulo, buscarAlAbrir);
     d->columna()->addWidget(cuerpo);
     QObject::connect(d, &QDialog::finished, cuerpo, [cuerpo] { cuerpo->marcarCerrado(); });
     return d;

@@ -17,8 +17,8 @@ class DialogoTarjeta;
 // Da el artículo elegido, o nada al cancelar o tocar fuera.
 QCoro::Task<std::optional<ArticuloListaItem>> elegirArticuloAlmacen(QWidget* context, QString titulo);
 
-// El diálogo ya armado, sin abrir (las pruebas y la galería lo abren por su cuenta). La
-// primera búsqueda sale al mostrarlo.
-DialogoTarjeta* crearSelectorArticuloAlmacen(QWidget* ventana, const QString& titulo);
+// El diálogo ya armado, sin abrir. La primera búsqueda sale al mostrarlo; la galería de
+// pantallas lo arma sin ella y le pone renglones de muestra.
+DialogoTarjeta* crearSelectorArticuloAlmacen(QWidget* ventana, const QString& titulo, bool buscarAlAbrir = true);
 
 } // namespace nuvra
