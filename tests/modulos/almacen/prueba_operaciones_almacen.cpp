@@ -15,6 +15,8 @@
 #include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
 #include "modulos/almacen/ajuste_stock/ajuste_stock_pantalla.h"
 #include "modulos/almacen/compartido/selector_articulo_almacen.h"
+#include "modulos/almacen/conteos/conteos_controller.h"
+#include "modulos/almacen/conteos/conteos_pantalla.h"
 #include "modulos/almacen/kardex/kardex_controller.h"
 #include "modulos/almacen/kardex/kardex_pantalla.h"
 #include "modulos/almacen/series/series_controller.h"
@@ -23,9 +25,11 @@
 #include "routes/app_pages.h"
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
+#include "services/api_departamento_service.h"
 #include "services/capacidades_service.h"
 #include "services/operaciones/apoyo_operaciones.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -127,6 +131,7 @@ private Q_SLOTS:
         reloj_ = instalarRelojFalso(QDateTime(QDate(2025, 3, 15), QTime(10, 0)));
         servicio<ApiArticuloService>();
         servicio<ApiAlmacenService>();
+        servicio<ApiDepartamentoService>();
         backend_->responder("GET", kArticulos, 200,
                             pagina(Json::array({articuloJson(1, "Cable"), articuloJson(2, "Instalación", true),
                                                 articuloJson(3, "Tornillo")})));
@@ -142,6 +147,7 @@ private Q_SLOTS:
         Registro::instancia().quitar<AjusteStockController>(QString(), true);
         Registro::instancia().quitar<KardexController>(QString(), true);
         Registro::instancia().quitar<SeriesController>(QString(), true);
+        Registro::instancia().quitar<ConteosController>(QString(), true);
         desmontarBackend();
     }
 
@@ -527,6 +533,83 @@ private Q_SLOTS:
         QVERIFY(lineasTarjetaSerie(s).endsWith(QStringLiteral("Garantía hasta 01/02/2026 · VIGENTE\ncaja abierta")));
     }
 
+    void conteosTarjetas() {
+        ConteoResumen c;
+        c.idConteo = 12;
+        c.estado = QStringLiteral("ABIERTO");
+        c.creadoEn = QDateTime(QDate(2025, 3, 7), QTime(9, 30));
+        QCOMPARE(tituloTarjetaConteo(c), QStringLiteral("Conteo #12 · Todo el almacén"));
+        QCOMPARE(lineasTarjetaConteo(c), (QStringList{QStringLiteral("07/03/2025 09:30"),
+                                                      QStringLiteral("Contados 0 de 0 · 0 con diferencia"),
+                                                      QStringLiteral("Sin artículos en este alcance")}));
+        c.estado = QStringLiteral("CERRADO");
+        c.nombreDepartamento = QStringLiteral("Redes");
+        c.nombreUsuario = QStringLiteral("Ana");
+        c.renglones = 8;
+        c.contados = 8;
+        c.conDiferencia = 2;
+        QCOMPARE(tituloTarjetaConteo(c), QStringLiteral("Conteo #12 · Redes"));
+        // Cerrado sin fecha de cierre: no hay renglón "Cerrado …".
+        QCOMPARE(lineasTarjetaConteo(c), (QStringList{QStringLiteral("07/03/2025 09:30 · Ana"),
+                                                      QStringLiteral("Contados 8 de 8 · 2 con diferencia")}));
+        c.cerradoEn = QDateTime(QDate(2025, 3, 8), QTime(18, 0));
+        QCOMPARE(lineasTarjetaConteo(c).last(), QStringLiteral("Cerrado 08/03/2025 18:00"));
+    }
+
+    // Cancelar no manda nada; crear manda el alcance y una clave nueva, recarga, abre el
+    // detalle del nuevo y al volver recarga otra vez.
+    void conteosNuevo() {
+        const auto conteo = [](qint64 id) { return Json{{"idConteo", id}, {"estado", "ABIERTO"}, {"renglones", 3}}; };
+        backend_->responder("GET", QStringLiteral("/inventario/conteos"), 200,
+                            Json{{"conteos", Json::array({conteo(12)})}});
+        ConteosController::Opciones o;
+        o.cargarAlIniciar = false;
+        auto& c = Registro::instancia().poner(std::make_unique<ConteosController>(o));
+        std::optional<EleccionConteoNuevo> respuesta;
+        c.preguntar = [&respuesta](QWidget*, QList<Departamento>) -> QCoro::Task<std::optional<EleccionConteoNuevo>> {
+            co_return respuesta;
+        };
+        QList<qint64> abiertos;
+        bool creandoAlAbrir = false;
+        c.abrirDetalle = [&](qint64 id) -> QCoro::Task<> {
+            abiertos << id;
+            creandoAlAbrir = c.creando.value();
+            co_return;
+        };
+        esperar(c.nuevoConteo(ventana_.get()));
+        QCOMPARE(backend_->cuantas(), 0);
+        QVERIFY(!c.creando.value());
+
+        backend_->responder("POST", QStringLiteral("/inventario/conteos"), 200, Json{{"idConteo", 13}});
+        respuesta = EleccionConteoNuevo{4, QStringLiteral("Pasillo 2")};
+        esperar(c.nuevoConteo(ventana_.get()));
+        const PeticionRecibida alta = backend_->peticiones("POST", QStringLiteral("/inventario/conteos")).first();
+        QVERIFY(alta.json() == (Json{{"idDepartamento", 4}, {"observaciones", "Pasillo 2"}}));
+        QVERIFY(alta.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("conteo-nuevo-")));
+        QCOMPARE(abiertos, QList<qint64>{13});
+        QVERIFY(creandoAlAbrir);
+        QVERIFY(!c.creando.value());
+        QCOMPARE(backend_->cuantas("GET", QStringLiteral("/inventario/conteos")), 2);
+        QCOMPARE(c.conteos.value().size(), 1);
+
+        // Sin departamentos cargados el diálogo solo ofrece todo el almacén.
+        DialogoTarjeta* d = crearDialogoConteoNuevo(ventana_.get(), {});
+        auto* alcance = d->findChild<QComboBox*>(QStringLiteral("cmbAlcanceConteo"));
+        QCOMPARE(alcance->count(), 1);
+        QCOMPARE(alcance->currentText(), QStringLiteral("Todo el almacén"));
+        auto espera = DialogoKit::abrirYEsperar(d);
+        QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("campoObservacionesConteo")), QStringLiteral("  cierre  "));
+        d->findChild<QPushButton*>(QStringLiteral("btnCrearConteo"))->click();
+        const std::any r = esperar(std::move(espera));
+        const auto* eleccion = std::any_cast<EleccionConteoNuevo>(&r);
+        QVERIFY(eleccion);
+        QVERIFY(!eleccion->idDepartamento);
+        QCOMPARE(eleccion->observaciones, QStringLiteral("cierre"));
+
+        ConteosPantalla p;
+        QCOMPARE(p.lista()->model()->index(0, 0).data().toString(), QStringLiteral("Conteo #12 · Todo el almacén"));
+    }
+
     // Las tres rutas abren su pantalla; "Ver kardex" abre el kardex ya cargado.
     void rutasDelAlmacenAbrenSuPantalla() {
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
@@ -541,11 +624,14 @@ private Q_SLOTS:
         Navegador nav(*pila, AppPages::paginas());
         QStringList avisos;
         nav.ponerAviso([&avisos](const QString& m) { avisos << m; });
-        for (const QString& ruta : {QStringLiteral("/almacen/series"), QStringLiteral("/almacen/ajuste-stock")}) {
+        backend_->responder("GET", QStringLiteral("/inventario/conteos"), 200, Json{{"conteos", Json::array()}});
+        for (const QString& ruta : {QStringLiteral("/almacen/conteos"), QStringLiteral("/almacen/series"),
+                                    QStringLiteral("/almacen/ajuste-stock")}) {
             QVERIFY(nav.irA(ruta));
             QTRY_COMPARE(nav.nombreActual(), ruta);
         }
         QVERIFY(pila->findChild<SeriesPantalla*>());
+        QVERIFY(pila->findChild<ConteosPantalla*>());
         auto* ajuste = qobject_cast<AjusteStockPantalla*>(nav.pantallaActual());
         QVERIFY(ajuste);
         auto& c = buscar<AjusteStockController>();

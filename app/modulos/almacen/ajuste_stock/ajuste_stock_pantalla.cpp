@@ -35,8 +35,7 @@ AjusteStockPantalla::AjusteStockPantalla(QWidget* parent)
     , c_(&buscar<AjusteStockController>()) {
     setObjectName(QStringLiteral("ajusteStockPantalla"));
     QPointer<AjusteStockController> c = c_;
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
-    connect(volver, &QToolButton::clicked, this, [c] {
+    auto* volver = piezas_almacen::botonVolver(this, [c] {
         if (c) c->regresar();
     });
 

@@ -4,12 +4,14 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/boton_icono.h"
 #include "marco/http/error_http.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -88,6 +90,26 @@ void vaciar(QLayout* layout) {
         if (QLayout* l = item->layout()) vaciar(l);
         delete item;
     }
+}
+
+QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado) {
+    auto* lista = new QListView;
+    lista->setObjectName(nombre);
+    lista->setModel(modelo);
+    delegado->setParent(lista);
+    lista->setItemDelegate(delegado);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    return lista;
+}
+
+QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar) {
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
+    QObject::connect(volver, &QToolButton::clicked, dueno, std::move(regresar));
+    return volver;
 }
 
 } // namespace piezas_almacen

@@ -3,11 +3,17 @@
 #include <QColor>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QFrame;
+class QObject;
 class QLabel;
+class QAbstractItemModel;
+class QAbstractItemDelegate;
 class QLayout;
+class QListView;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace nuvra {
@@ -27,6 +33,11 @@ QFrame* tarjeta(const QString& nombre);
 QPushButton* tarjetaArticulo(const QString& nombre);
 void ponerTextosTarjetaArticulo(QPushButton* tarjeta, const QString& titulo, const QString& detalle);
 void vaciar(QLayout* layout);
+// La lista de tarjetas pintadas por su delegado: sin marco ni fondo, desplazamiento suave y
+// sin barra horizontal; el delegado pasa a ser de la lista.
+QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado);
+// La flecha de volver de las pantallas del almacén.
+QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar);
 
 } // namespace piezas_almacen
 

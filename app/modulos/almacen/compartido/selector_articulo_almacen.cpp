@@ -154,17 +154,9 @@ public:
 
         pila_ = new QStackedWidget;
         modelo_ = new ModeloArticulosAlmacen(this);
-        lista_ = new QListView;
-        lista_->setObjectName(QStringLiteral("listaSelectorAlmacen"));
-        lista_->setModel(modelo_);
-        lista_->setItemDelegate(new DelegadoArticuloAlmacen(lista_));
+        lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaSelectorAlmacen"), modelo_, new DelegadoArticuloAlmacen());
         lista_->setUniformItemSizes(true);
-        lista_->setFrameShape(QFrame::NoFrame);
         lista_->setMouseTracking(true);
-        lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
         lista_->installEventFilter(this);
         connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) { elegir_(i.row()); });
         pila_->addWidget(lista_);

@@ -133,8 +133,7 @@ KardexPantalla::KardexPantalla(QWidget* parent)
     , c_(&buscar<KardexController>()) {
     setObjectName(QStringLiteral("kardexPantalla"));
     QPointer<KardexController> c = c_;
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
-    connect(volver, &QToolButton::clicked, this, [c] {
+    auto* volver = piezas_almacen::botonVolver(this, [c] {
         if (c) c->regresar();
     });
 
@@ -203,16 +202,8 @@ KardexPantalla::KardexPantalla(QWidget* parent)
     auto* totales = piezas_almacen::etiqueta({}, QStringLiteral("totalesKardex"), "cuerpoPequeno");
     lv->addWidget(totales);
     auto* modelo = new ModeloMovimientosKardex(this);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaKardex"));
-    lista_->setModel(modelo);
-    lista_->setItemDelegate(new DelegadoMovimientoKardex(lista_));
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaKardex"), modelo, new DelegadoMovimientoKardex());
     lista_->setUniformItemSizes(true);
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     lista_->setMinimumHeight(320);
     lv->addWidget(lista_, 1);
     cuerpo->addWidget(conLista);

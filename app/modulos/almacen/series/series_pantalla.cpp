@@ -138,8 +138,7 @@ SeriesPantalla::SeriesPantalla(QWidget* parent)
     , c_(&buscar<SeriesController>()) {
     setObjectName(QStringLiteral("seriesPantalla"));
     QPointer<SeriesController> c = c_;
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
-    connect(volver, &QToolButton::clicked, this, [c] {
+    auto* volver = piezas_almacen::botonVolver(this, [c] {
         if (c) c->regresar();
     });
 
@@ -227,16 +226,8 @@ QWidget* SeriesPantalla::panelBuscar_() {
                                              QStringLiteral("sinSeries"), "cuerpoMediano");
     v->addWidget(ninguna);
     auto* modelo = new ModeloSeries(this);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaSeries"));
-    lista_->setModel(modelo);
-    lista_->setItemDelegate(new DelegadoSerie(lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaSeries"), modelo, new DelegadoSerie());
     lista_->setResizeMode(QListView::Adjust);
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     lista_->setMinimumHeight(280);
     lista_->viewport()->installEventFilter(this);
     v->addWidget(lista_, 1);
