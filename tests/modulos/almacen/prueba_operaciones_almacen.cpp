@@ -26,7 +26,10 @@
 #include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_departamento_service.h"
+#include "core/settings/app_settings_service.h"
+#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 #include "services/operaciones/apoyo_operaciones.h"
 
 #include <QComboBox>
@@ -608,6 +611,34 @@ private Q_SLOTS:
 
         ConteosPantalla p;
         QCOMPARE(p.lista()->model()->index(0, 0).data().toString(), QStringLiteral("Conteo #12 · Todo el almacén"));
+    }
+
+    // Con el kardex y la lista de conteos abiertos, otra empresa recarga los dos; el kardex
+    // conserva su artículo y su periodo.
+    void cambioDeEmpresaRecargaKardexYConteos() {
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<CapacidadesService>();
+        r.crear<ApiEmpresaService>();
+        auto& empresa = r.crear<EmpresaContextoService>();
+        backend_->responder("GET", kMovimientos, 200, Json{{"movimientos", Json::array()}});
+        backend_->responder("GET", QStringLiteral("/inventario/conteos"), 200, Json{{"conteos", Json::array()}});
+        auto& kardex = r.poner(std::make_unique<KardexController>());
+        kardex.articulo = articulo(9, QStringLiteral("Cable"), 7);
+        const QDateTime desde = kardex.desde.value();
+        ConteosController::Opciones o;
+        o.cargarAlIniciar = false;
+        r.poner(std::make_unique<ConteosController>(o));
+        Empresa otra;
+        otra.idEmpresa = 6;
+        otra.nombreEmpresa = QStringLiteral("Sucursal");
+        esperar(empresa.cambiarEmpresa(otra));
+        QTRY_COMPARE(backend_->cuantas("GET", kMovimientos), 1);
+        QTRY_COMPARE(backend_->cuantas("GET", QStringLiteral("/inventario/conteos")), 1);
+        QCOMPARE(backend_->peticiones("GET", kMovimientos).first().cabecera(QStringLiteral("X-Id-Empresa")),
+                 QStringLiteral("6"));
+        QCOMPARE(kardex.articulo.value()->idArticulo, qint64(9));
+        QCOMPARE(kardex.desde.value(), desde);
     }
 
     // Las tres rutas abren su pantalla; "Ver kardex" abre el kardex ya cargado.
