@@ -1,8 +1,11 @@
-// Rendimiento del reporte de la conciliación de la terminal: 2 000 cobros hasta el reporte y
-// de ahí a los bytes del PDF carta (meta: mediana de 1.5 s o menos) y al texto del CSV (meta:
-// 100 ms o menos).
+// Rendimiento de los reportes tabulares. La conciliación de la terminal: 2 000 cobros hasta
+// el reporte y de ahí a los bytes del PDF carta (meta: mediana de 1.5 s o menos) y al texto del
+// CSV (meta: 100 ms o menos). El kardex con 5 000 movimientos (el tope que pide el cliente):
+// ordenarlos y dejarlos del más nuevo al más viejo para la lista (meta: 10 ms), el reporte y
+// su CSV (meta: 50 ms) y los bytes del PDF (meta: 2.5 s).
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "modulos/almacen/kardex/kardex_controller.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_controller.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -84,6 +88,76 @@ void BM_ConciliacionACsv(benchmark::State& estado) {
     estado.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_ConciliacionACsv)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+QList<MovimientoInventario> movimientosBench() {
+    static const char* tipos[] = {"SALIDA_VENTA", "INGRESO_COMPRA", "AJUSTE_MENOS", "AJUSTE_MAS",
+                                  "CANCELACION_VENTA", "DEVOLUCION_PROVEEDOR"};
+    QList<MovimientoInventario> r;
+    double saldo = 0;
+    for (int i = 0; i < 5000; ++i) {
+        MovimientoInventario m;
+        m.idMovimiento = 1 + i;
+        m.tipo = QString::fromLatin1(tipos[i % 6]);
+        m.motivo = i % 6 >= 2 && i % 6 <= 3 ? QStringLiteral("MERMA") : QString();
+        m.cantidad = i % 2 ? -1.0 - i % 3 : 2.0 + i % 4;
+        m.stockAntes = saldo;
+        saldo += m.cantidad;
+        m.stockDespues = saldo;
+        m.nota = i % 5 == 0 ? QStringLiteral("Caja %1, pasillo 3").arg(i) : QString();
+        m.nombreUsuario = QStringLiteral("Almacenista %1").arg(i % 4);
+        m.creadoEn = QDateTime(QDate(2026, 1, 1).addDays(i / 60), QTime(8 + i % 10, i % 60));
+        r << m;
+    }
+    // El servidor no promete orden.
+    std::reverse(r.begin(), r.begin() + 2500);
+    std::rotate(r.begin(), r.begin() + 1234, r.end());
+    return r;
+}
+
+ArticuloListaItem articuloBench() {
+    ArticuloListaItem a;
+    a.idArticulo = 57;
+    a.nombre = QStringLiteral("Cable UTP categoría 6, caja de 305 m");
+    a.sku = QStringLiteral("UTP-C6/305");
+    a.stock = 120;
+    return a;
+}
+
+void BM_KardexOrdenYLista(benchmark::State& estado) {
+    const QList<MovimientoInventario> llegados = movimientosBench();
+    for (auto _ : estado) {
+        const QList<MovimientoInventario> ordenados = ordenarMovimientosKardex(llegados);
+        QList<MovimientoInventario> nuevosPrimero(ordenados.crbegin(), ordenados.crend());
+        benchmark::DoNotOptimize(nuevosPrimero.size());
+    }
+}
+BENCHMARK(BM_KardexOrdenYLista)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_KardexReporteYCsv(benchmark::State& estado) {
+    const QList<MovimientoInventario> ordenados = ordenarMovimientosKardex(movimientosBench());
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        const ReporteTabular r = reporteKardex(articuloBench(), QDateTime(QDate(2026, 1, 1), QTime()),
+                                               QDateTime(QDate(2026, 3, 31), QTime()), ordenados);
+        bytes = construirCsvReporte(r).toUtf8().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_KardexReporteYCsv)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_KardexAPdf(benchmark::State& estado) {
+    const QList<MovimientoInventario> ordenados = ordenarMovimientosKardex(movimientosBench());
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        const ReporteTabular r = reporteKardex(articuloBench(), QDateTime(QDate(2026, 1, 1), QTime()),
+                                               QDateTime(QDate(2026, 3, 31), QTime()), ordenados);
+        bytes = pdfBench(r).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_KardexAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -127,7 +127,7 @@ QString MovimientoInventario::tipoLegible() const {
     return leyenda(tabla, tipo);
 }
 
-QString MovimientoInventario::motivoLegible() const {
+QString etiquetaMotivoInventario(const QString& codigo) {
     static const QHash<QString, QString> tabla{
         {QStringLiteral("ROBO_HORMIGA"), QStringLiteral("Robo hormiga")},
         {QStringLiteral("MERMA"), QStringLiteral("Merma")},
@@ -138,8 +138,12 @@ QString MovimientoInventario::motivoLegible() const {
         {QStringLiteral("CONTEO"), QStringLiteral("Conteo físico")},
         {QStringLiteral("OTRO"), QStringLiteral("Otro")},
     };
+    return leyenda(tabla, codigo);
+}
+
+QString MovimientoInventario::motivoLegible() const {
     if (motivo.isEmpty()) return {};
-    return leyenda(tabla, motivo);
+    return etiquetaMotivoInventario(motivo);
 }
 
 MovimientoInventario MovimientoInventario::fromJson(const Json& j) {

@@ -18,6 +18,10 @@ std::optional<QDateTime> fechaAlmacen(const Json& valor);
 // 3.0 → "3"; 2.5 → "2.5"; 1.23456 → "1.235"; 0.0004 → "0".
 QString cantidadAlmacen(double cantidad);
 
+// La etiqueta de un motivo de ajuste, conteo o movimiento ("MERMA" → "Merma"); un código
+// sin etiqueta se muestra tal cual. Una sola tabla para el ajuste, los conteos y el kardex.
+QString etiquetaMotivoInventario(const QString& codigo);
+
 struct ConteoResumen {
     qint64 idConteo = 0;
     QString estado;

@@ -8,6 +8,7 @@
 #include "core/ui/capa_dialogo.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
+#include "modulos/ahorros/historial/ahorros_historial_fecha.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,8 +174,7 @@ private:
 } // namespace
 
 QString formatearFechaIsoReporte(QDate fecha) {
-    return QString::number(fecha.year()) + QLatin1Char('-') + dosCifrasFechaReporte(fecha.month()) +
-           QLatin1Char('-') + dosCifrasFechaReporte(fecha.day());
+    return ymdHistorialAhorro(fecha);
 }
 
 QString formatearFechaUiReporte(QDate fecha) {

@@ -5,6 +5,7 @@
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/dialogo_rango_fechas.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
@@ -273,52 +274,9 @@ void MercadoPagoConciliacionPantalla::elegirRango_() {
 
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
 MercadoPagoConciliacionPantalla::pedirRango(QWidget* contexto, QDate desde, QDate hasta) {
-    QWidget* ventana = ventanaParaOverlay(contexto);
-    if (!ventana) co_return std::nullopt;
     const QDate hoy = ahora().toLocalTime().date();
-    const QDate primero(hoy.year() - 2, 1, 1);
-    auto* d = new DialogoTarjeta(ventana, 380);
-    d->setObjectName(QStringLiteral("dialogoRangoMp"));
-    QPointer<DialogoTarjeta> dp = d;
-    d->columna()->addWidget(piezas_mp::etiqueta(QStringLiteral("Periodo"), QStringLiteral("tituloDialogo"),
-                                                RolTexto::titularPequeno));
-    auto fecha = [&](const QString& nombre, const QString& etiqueta, QDate valor) {
-        auto* fila = new QHBoxLayout;
-        fila->addWidget(piezas_mp::etiqueta(etiqueta), 1);
-        auto* e = new QDateEdit;
-        e->setObjectName(nombre);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        e->setDateRange(primero, hoy);
-        e->setDate(valor.isValid() ? valor : hoy);
-        fila->addWidget(e);
-        d->columna()->addLayout(fila);
-        return e;
-    };
-    auto* inicio = fecha(QStringLiteral("fechaDesdeMp"), QStringLiteral("Desde"), desde);
-    auto* fin = fecha(QStringLiteral("fechaHastaMp"), QStringLiteral("Hasta"), hasta);
-    // El fin nunca queda antes del inicio.
-    fin->setMinimumDate(inicio->date());
-    QObject::connect(inicio, &QDateEdit::dateChanged, fin,
-                     [fin](QDate nueva) { fin->setMinimumDate(nueva); });
-    auto* cancelar =
-        piezas_mp::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), QStringLiteral("texto"));
-    QObject::connect(cancelar, &QPushButton::clicked, d, [dp] {
-        if (dp) dp->cerrarCon({});
-    });
-    auto* aceptar =
-        piezas_mp::boton(QStringLiteral("Aceptar"), QStringLiteral("btnAceptar"), QStringLiteral("lleno"));
-    QObject::connect(aceptar, &QPushButton::clicked, d, [dp, inicio, fin] {
-        if (dp) dp->cerrarCon(std::make_pair(inicio->date(), fin->date()));
-    });
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    pie->addWidget(cancelar);
-    pie->addWidget(aceptar);
-    d->columna()->addLayout(pie);
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
-    if (const auto* par = std::any_cast<std::pair<QDate, QDate>>(&r)) co_return *par;
-    co_return std::nullopt;
+    auto pregunta = pedirRangoFechas(contexto, desde, hasta, {QDate(hoy.year() - 2, 1, 1), QStringLiteral("yyyy-MM-dd")});
+    co_return co_await std::move(pregunta);
 }
 
 bool MercadoPagoConciliacionPantalla::eventFilter(QObject* objeto, QEvent* evento) {

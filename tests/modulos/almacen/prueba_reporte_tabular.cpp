@@ -166,6 +166,60 @@ private Q_SLOTS:
         QVERIFY(csv.endsWith(QStringLiteral("\r\n") + escrita + QStringLiteral(",x\r\n")));
     }
 
+    // Lo que llega de fuera no debe correr como fórmula en la hoja de cálculo; los números
+    // y lo que arma el programa quedan como estaban.
+    void csvTextoQueEmpiezaComoFormula_data() {
+        QTest::addColumn<QString>("celda");
+        QTest::addColumn<QString>("escrita");
+        QTest::newRow("igual") << "=1+1" << "'=1+1";
+        QTest::newRow("número negativo") << "-5" << "-5";
+        QTest::newRow("decimal negativo") << "-3.5" << "-3.5";
+        QTest::newRow("decimal con signo más") << "+2.25" << "+2.25";
+        QTest::newRow("guion con texto") << "-x" << "'-x";
+        QTest::newRow("arroba") << "@a" << "'@a";
+        QTest::newRow("más con texto") << "+A1" << "'+A1";
+        QTest::newRow("tabulador") << "\tx" << "'\tx";
+        QTest::newRow("retorno, entre comillas") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("con coma, entre comillas") << "=SUMA(A1,B1)" << "\"'=SUMA(A1,B1)\"";
+        QTest::newRow("igual en medio") << "a=b" << "a=b";
+    }
+    void csvTextoQueEmpiezaComoFormula() {
+        QFETCH(QString, celda);
+        QFETCH(QString, escrita);
+        ReporteTabular r;
+        r.titulo = QStringLiteral("T");
+        TablaReporte t;
+        t.columnas = {{QStringLiteral("A"), QStringLiteral("a"), FormatoColumna::texto, 1},
+                      {QStringLiteral("B"), QStringLiteral("b"), FormatoColumna::texto, 1}};
+        t.filas << FilaReporte{{QStringLiteral("a"), celda}, {QStringLiteral("b"), QStringLiteral("x")}};
+        t.totales = FilaReporte{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("b"), celda}};
+        r.tablas << t;
+        QCOMPARE(lineasCsv(r).mid(3), (QStringList{escrita + QStringLiteral(",x"), QStringLiteral("x,") + escrita}));
+    }
+
+    void csvLineasDeTextoProtegidasYNumerosIntactos() {
+        ReporteTabular r;
+        r.titulo = QStringLiteral("=TITULO");
+        r.subtitulo = QStringLiteral("#1");
+        r.filtros << QStringLiteral("@filtro") << QStringLiteral("Del 01/03/2025 al 31/03/2025");
+        TablaReporte t;
+        t.titulo = QStringLiteral("-tabla");
+        t.columnas = {{QStringLiteral("-Costo"), QStringLiteral("costo"), FormatoColumna::moneda, 1},
+                      {QStringLiteral("Cant."), QStringLiteral("cant"), FormatoColumna::cantidad, 1},
+                      {QStringLiteral("Pct"), QStringLiteral("pct"), FormatoColumna::porcentaje, 1}};
+        t.filas << FilaReporte{{QStringLiteral("costo"), -15.2},
+                               {QStringLiteral("cant"), -2},
+                               {QStringLiteral("pct"), -0.5}};
+        r.tablas << t;
+        r.resumen << EntradaResumenReporte{QStringLiteral("Valor"), QStringLiteral("-$20")};
+        // Los títulos de columna y el resumen los pone el programa: van tal cual.
+        QCOMPARE(lineasCsv(r),
+                 (QStringList{QStringLiteral("'=TITULO #1"), QStringLiteral("'@filtro"),
+                              QStringLiteral("Del 01/03/2025 al 31/03/2025"), QString(),
+                              QStringLiteral("'-tabla"), QStringLiteral("-Costo,Cant.,Pct"),
+                              QStringLiteral("-15.20,-2,-0.5"), QString(), QStringLiteral("Valor,-$20")}));
+    }
+
     void csvDeTablasBlancosTotalesYResumen() {
         ReporteTabular r;
         r.titulo = QStringLiteral("HOJA DE CONTEO");

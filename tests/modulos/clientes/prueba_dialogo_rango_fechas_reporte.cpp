@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
+#include "modulos/ahorros/historial/ahorros_historial_fecha.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 
 #include <QCalendarWidget>
@@ -64,6 +65,22 @@ private Q_SLOTS:
         const RangoFechasReporte r(QDate(2000, 1, 1), QDate(2025, 12, 31));
         QCOMPARE(r.desdeIso(), QStringLiteral("2000-01-01"));
         QCOMPARE(r.hastaIso(), QStringLiteral("2025-12-31"));
+    }
+
+    // Los días de las consultas: el mismo texto bajo los dos nombres.
+    void diaDeConsulta_data() {
+        QTest::addColumn<QDate>("fecha");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("mes y dia de una cifra") << QDate(2026, 3, 6) << QStringLiteral("2026-03-06");
+        QTest::newRow("fin de año") << QDate(2024, 12, 31) << QStringLiteral("2024-12-31");
+        QTest::newRow("año de tres cifras") << QDate(987, 1, 2) << QStringLiteral("987-01-02");
+    }
+    void diaDeConsulta() {
+        QFETCH(QDate, fecha);
+        QFETCH(QString, texto);
+        QCOMPARE(ymdHistorialAhorro(fecha), texto);
+        QCOMPARE(formatearFechaIsoReporte(fecha), texto);
+        QCOMPARE(ymdHistorialAhorro(QDate()), QString());
     }
 
     void atajos_data() {

@@ -3,6 +3,7 @@
 #include "marco/segundo_plano.h"
 #include "modulos/almacen/services/guardar_csv_io.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace nuvra {
@@ -26,11 +27,26 @@ QString lineaCsvReporte(const QStringList& celdas) {
     return linea;
 }
 
+// La hoja de cálculo corre como fórmula una celda que empieza con "=", "+", "-", "@", un
+// tabulador o un retorno de carro, y los nombres, notas y usuarios llegan de fuera. Un
+// apóstrofo delante la deja como texto; un número simple ("-3.5") sigue siendo número.
+QString textoSeguroCsvReporte(const QString& texto) {
+    if (texto.isEmpty()) return texto;
+    const QChar c = texto.front();
+    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r') return texto;
+    static const QRegularExpression numero(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    if (numero.match(texto).hasMatch()) return texto;
+    return u'\'' + texto;
+}
+
 QString lineaFilaCsvReporte(const QList<ColumnaReporte>& columnas, const FilaReporte& fila) {
     QStringList celdas;
     celdas.reserve(columnas.size());
-    for (const ColumnaReporte& c : columnas)
-        if (c.formato != FormatoColumna::enBlanco) celdas << valorCsvReporte(fila.value(c.clave), c.formato);
+    for (const ColumnaReporte& c : columnas) {
+        if (c.formato == FormatoColumna::enBlanco) continue;
+        const QString valor = valorCsvReporte(fila.value(c.clave), c.formato);
+        celdas << (c.formato == FormatoColumna::texto ? textoSeguroCsvReporte(valor) : valor);
+    }
     return lineaCsvReporte(celdas);
 }
 
@@ -39,12 +55,12 @@ QString lineaFilaCsvReporte(const QList<ColumnaReporte>& columnas, const FilaRep
 QString construirCsvReporte(const ReporteTabular& reporte) {
     QStringList lineas;
     lineas.reserve(reporte.totalFilas() + 16);
-    lineas << lineaCsvReporte({(reporte.titulo + u' ' + reporte.subtitulo).trimmed()});
+    lineas << lineaCsvReporte({textoSeguroCsvReporte((reporte.titulo + u' ' + reporte.subtitulo).trimmed())});
     for (const QString& f : reporte.filtros)
-        lineas << lineaCsvReporte({f});
+        lineas << lineaCsvReporte({textoSeguroCsvReporte(f)});
     for (const TablaReporte& t : reporte.tablas) {
         lineas << QString();
-        if (!t.titulo.isEmpty()) lineas << lineaCsvReporte({t.titulo});
+        if (!t.titulo.isEmpty()) lineas << lineaCsvReporte({textoSeguroCsvReporte(t.titulo)});
         QStringList titulos;
         for (const ColumnaReporte& c : t.columnas)
             if (c.formato != FormatoColumna::enBlanco) titulos << c.titulo;

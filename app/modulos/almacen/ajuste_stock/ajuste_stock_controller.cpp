@@ -1,0 +1,146 @@
+#include "modulos/almacen/ajuste_stock/ajuste_stock_controller.h"
+
+#include "core/formato/formato_cantidad.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/json/json.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "models/almacen_models.h"
+#include "modulos/almacen/compartido/piezas_almacen.h"
+#include "modulos/almacen/compartido/selector_articulo_almacen.h"
+#include "services/api_almacen_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kRutaKardex = QStringLiteral("/almacen/kardex");
+const QString kMenuAlmacen = QStringLiteral("/menu-almacen");
+
+// Un artículo sin decimales solo acepta un entero escrito tal cual: 2.5 no.
+std::optional<double> cantidadAjuste(const QString& texto, bool decimales) {
+    if (decimales) return parsearCantidad(texto, true);
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return double(n);
+}
+
+} // namespace
+
+AjusteStockController::AjusteStockController()
+    : elegir(elegirArticuloAlmacen)
+    , api_(buscar<ApiAlmacenService>()) {}
+
+AjusteStockController::~AjusteStockController() = default;
+
+QStringList AjusteStockController::motivosSalida() {
+    return {QStringLiteral("MERMA"),    QStringLiteral("ROBO_HORMIGA"), QStringLiteral("DESECHO"),
+            QStringLiteral("NO_SIRVE"), QStringLiteral("CORRECCION"),   QStringLiteral("OTRO")};
+}
+
+QStringList AjusteStockController::motivosEntrada() {
+    return {QStringLiteral("HALLAZGO"), QStringLiteral("CORRECCION"), QStringLiteral("OTRO")};
+}
+
+QStringList AjusteStockController::motivos() const {
+    return esSalida.value() ? motivosSalida() : motivosEntrada();
+}
+
+QCoro::Task<> AjusteStockController::elegirArticulo(QWidget* context) {
+    QPointer<AjusteStockController> yo(this);
+    auto pregunta = elegir(context, QStringLiteral("Artículo a ajustar"));
+    const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !elegido) co_return;
+    yo->ponerArticulo(*elegido);
+}
+
+void AjusteStockController::ponerArticulo(const ArticuloListaItem& elegido) {
+    articulo = elegido;
+    stockActual = elegido.stock;
+}
+
+void AjusteStockController::cambiarSentido(bool salida) {
+    esSalida = salida;
+    const QStringList lista = motivos();
+    if (!lista.contains(motivo.value())) motivo = lista.first();
+}
+
+QCoro::Task<> AjusteStockController::guardar() {
+    const std::optional<ArticuloListaItem> a = articulo.value();
+    if (!a) {
+        AppSnackbar::validacion(QStringLiteral("Elige el artículo."));
+        co_return;
+    }
+    const bool decimales = a->permiteDecimales;
+    const std::optional<double> leida = cantidadAjuste(cantidad.value(), decimales);
+    if (!leida || *leida <= 0) {
+        AppSnackbar::validacion(decimales ? QStringLiteral("Escribe una cantidad mayor a cero.")
+                                          : QStringLiteral("Escribe una cantidad entera mayor a cero."));
+        co_return;
+    }
+    const double delta = esSalida.value() ? -*leida : *leida;
+    // El servidor recibe un entero para un artículo por piezas y un decimal para el que no.
+    const Json deltaJson = decimales ? Json(delta) : Json(qint64(delta));
+    const QString deltaTexto = decimales ? json::numeroComoTexto(delta) : QString::number(qint64(delta));
+    const QString descripcion =
+        a->nombre + QStringLiteral(" (") + (delta > 0 ? QStringLiteral("+") : QString()) + deltaTexto + u')';
+    const QString motivoElegido = motivo.value();
+    guardando = true;
+    QPointer<AjusteStockController> yo(this);
+    std::optional<ResultadoAjusteStock> resultado;
+    std::optional<QString> pendiente;
+    std::exception_ptr falla;
+    try {
+        auto envio = api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido, nota.value(), descripcion,
+                                       crearIdempotencyKeySeguro(QStringLiteral("ajuste-stock"),
+                                                                 QString::number(a->idArticulo)));
+        resultado = co_await std::move(envio);
+    } catch (const OperacionGuardadaOffline& e) {
+        pendiente = e.mensaje();
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (resultado) {
+        stockActual = resultado->stockDespues;
+        ajustesSesion = QStringList{a->nombre + QStringLiteral(": ") + cantidadAlmacen(resultado->stockAntes) +
+                                    QStringLiteral(" → ") + cantidadAlmacen(resultado->stockDespues) +
+                                    QStringLiteral(" (") + etiquetaMotivoInventario(motivoElegido) + u')'} +
+                        ajustesSesion.value();
+        nota = QString();
+        cantidad = QStringLiteral("1");
+        AppSnackbar::exito(QStringLiteral("Stock de ") + a->nombre + QStringLiteral(": ") +
+                               cantidadAlmacen(resultado->stockDespues),
+                           QStringLiteral("Ajuste guardado"));
+    } else if (pendiente) {
+        const double base = stockActual.value().value_or(a->stock);
+        stockActual = base + delta;
+        ajustesSesion = QStringList{a->nombre + QStringLiteral(": ") + cantidadAlmacen(base) + QStringLiteral(" → ") +
+                                    cantidadAlmacen(base + delta) + QStringLiteral(" (pendiente de subir)")} +
+                        ajustesSesion.value();
+        nota = QString();
+        cantidad = QStringLiteral("1");
+        AppSnackbar::banner(QStringLiteral("Ajuste pendiente"), *pendiente);
+    } else {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudo ajustar: "));
+    }
+    guardando = false;
+}
+
+void AjusteStockController::verKardex() {
+    const std::optional<ArticuloListaItem> a = articulo.value();
+    if (!a) return;
+    if (auto* nav = Navegador::actual()) nav->irA(kRutaKardex, QVariant::fromValue(*a));
+}
+
+void AjusteStockController::regresar() {
+    AppNav::popRouteOrFallback({QVariant(), kMenuAlmacen, false});
+}
+
+} // namespace nuvra

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "models/articulo_lista_item.h"
+
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+class ApiAlmacenService;
+
+// Sube o baja la existencia de un artículo con un motivo. El guardado pasa por la cola sin
+// conexión: sin red queda pendiente y cuenta como hecho. La lista de esta visita se olvida
+// al salir de la pantalla.
+class AjusteStockController : public Controlador {
+    Q_OBJECT
+public:
+    AjusteStockController();
+    ~AjusteStockController() override;
+
+    QProperty<std::optional<ArticuloListaItem>> articulo;
+    QProperty<std::optional<double>> stockActual;
+    QProperty<bool> esSalida{true};
+    QProperty<QString> motivo{QStringLiteral("MERMA")};
+    QProperty<QString> cantidad{QStringLiteral("1")};
+    QProperty<QString> nota;
+    QProperty<bool> guardando{false};
+    // La más nueva primero.
+    QProperty<QStringList> ajustesSesion;
+
+    static QStringList motivosSalida();
+    static QStringList motivosEntrada();
+    // Los del sentido actual.
+    QStringList motivos() const;
+
+    QCoro::Task<> elegirArticulo(QWidget* context);
+    void ponerArticulo(const ArticuloListaItem& elegido);
+    void cambiarSentido(bool salida);
+    QCoro::Task<> guardar();
+    void verKardex();
+    void regresar();
+
+    // El selector de artículo; las pruebas lo cambian.
+    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(QWidget*, QString)> elegir;
+
+private:
+    ApiAlmacenService& api_;
+};
+
+} // namespace nuvra

@@ -1,0 +1,140 @@
+#include "modulos/almacen/compartido/piezas_almacen.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/boton_icono.h"
+#include "marco/http/error_http.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace piezas_almacen {
+
+QLabel* etiqueta(const QString& texto, const QString& nombre, const char* rol, bool ajustar) {
+    auto* l = new QLabel(texto);
+    l->setObjectName(nombre);
+    l->setProperty("estiloTexto", QString::fromLatin1(rol));
+    l->setWordWrap(ajustar);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo, const QString& icono) {
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nombre);
+    b->setProperty("tipo", tipo);
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icono.isEmpty()) {
+        const auto& c = AppTheme::actual().colores;
+        b->setIcon(iconoMaterial(icono, tipo == u"lleno" ? c.onPrimary : c.primary, 18));
+    }
+    return b;
+}
+
+QFrame* tarjeta(const QString& nombre) {
+    auto* f = new QFrame;
+    f->setObjectName(nombre);
+    f->setProperty("tarjeta", true);
+    return f;
+}
+
+QPushButton* tarjetaArticulo(const QString& nombre) {
+    // Un botón plano que contiene la tarjeta: se enfoca y se pulsa con el teclado.
+    auto* b = new QPushButton;
+    b->setObjectName(nombre);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
+    auto* fondo = tarjeta(nombre + QStringLiteral("Fondo"));
+    fondo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* h = new QHBoxLayout(fondo);
+    h->setContentsMargins(16, 12, 12, 12);
+    h->setSpacing(12);
+    auto* v = new QVBoxLayout;
+    v->setSpacing(2);
+    v->addWidget(etiqueta({}, nombre + QStringLiteral("Titulo"), "tituloMediano"));
+    v->addWidget(etiqueta({}, nombre + QStringLiteral("Detalle"), "cuerpoPequeno"));
+    h->addLayout(v, 1);
+    auto* lupa = new QLabel;
+    lupa->setPixmap(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 22)
+                        .pixmap(22, 22));
+    h->addWidget(lupa, 0, Qt::AlignVCenter);
+    auto* dentro = new QVBoxLayout(b);
+    dentro->setContentsMargins(0, 0, 0, 0);
+    dentro->addWidget(fondo);
+    return b;
+}
+
+void ponerTextosTarjetaArticulo(QPushButton* tarjeta, const QString& titulo, const QString& detalle) {
+    if (auto* t = tarjeta->findChild<QLabel*>(tarjeta->objectName() + QStringLiteral("Titulo"))) t->setText(titulo);
+    if (auto* d = tarjeta->findChild<QLabel*>(tarjeta->objectName() + QStringLiteral("Detalle")))
+        d->setText(detalle);
+    tarjeta->setAccessibleName(titulo);
+    // El botón mide lo que pide su tarjeta, que cambia con los textos.
+    tarjeta->setMinimumHeight(tarjeta->layout()->sizeHint().height());
+}
+
+void vaciar(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QLayout* l = item->layout()) vaciar(l);
+        delete item;
+    }
+}
+
+QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado) {
+    auto* lista = new QListView;
+    lista->setObjectName(nombre);
+    lista->setModel(modelo);
+    delegado->setParent(lista);
+    lista->setItemDelegate(delegado);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    return lista;
+}
+
+QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar) {
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
+    QObject::connect(volver, &QToolButton::clicked, dueno, std::move(regresar));
+    return volver;
+}
+
+} // namespace piezas_almacen
+
+QString textoFallaAlmacen(std::exception_ptr falla) {
+    try {
+        std::rethrow_exception(falla);
+    } catch (const ErrorHttp& e) {
+        return mensajeUsuarioDesdeDio(e);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
+void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo) {
+    try {
+        std::rethrow_exception(falla);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::error(mensajeUsuarioDesdeDio(e));
+        return;
+    } catch (...) {
+    }
+    AppSnackbar::error(prefijo + textoFallaAlmacen(falla));
+}
+
+} // namespace nuvra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QFrame;
+class QObject;
+class QLabel;
+class QAbstractItemModel;
+class QAbstractItemDelegate;
+class QLayout;
+class QListView;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace nuvra {
+
+// Piezas comunes de las pantallas del almacén.
+namespace piezas_almacen {
+
+// Un QLabel con el rol de texto de la hoja de estilo ("tituloMediano", "cuerpoPequeno"…).
+QLabel* etiqueta(const QString& texto, const QString& nombre, const char* rol = "cuerpoMediano",
+                 bool ajustar = true);
+// Botón del kit: `tipo` "lleno", "contorno" o "texto"; sin icono si `icono` va vacío.
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& tipo,
+                   const QString& icono = {});
+QFrame* tarjeta(const QString& nombre);
+// La tarjeta del artículo elegido de las pantallas de una sola pieza: título y segundo
+// renglón, con una lupa al final; entera es un botón.
+QPushButton* tarjetaArticulo(const QString& nombre);
+void ponerTextosTarjetaArticulo(QPushButton* tarjeta, const QString& titulo, const QString& detalle);
+void vaciar(QLayout* layout);
+// La lista de tarjetas pintadas por su delegado: sin marco ni fondo, desplazamiento suave y
+// sin barra horizontal; el delegado pasa a ser de la lista.
+QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado);
+// La flecha de volver de las pantallas del almacén.
+QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar);
+
+} // namespace piezas_almacen
+
+// El texto de una falla para seguir a "No se pudo …: ": la frase para el usuario de una
+// petición fallida, o el texto de la excepción.
+QString textoFallaAlmacen(std::exception_ptr falla);
+// El aviso de error de una falla del almacén: una petición fallida con su frase; cualquier
+// otra con `prefijo` y su texto.
+void avisarFallaAlmacen(std::exception_ptr falla, const QString& prefijo);
+
+} // namespace nuvra

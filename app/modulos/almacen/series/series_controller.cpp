@@ -1,0 +1,227 @@
+#include "modulos/almacen/series/series_controller.h"
+
+#include "core/escaner/lector_codigo_service.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/almacen/compartido/piezas_almacen.h"
+#include "modulos/almacen/compartido/selector_articulo_almacen.h"
+#include "modulos/almacen/models/reporte_tabular.h"
+#include "services/api_almacen_service.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace nuvra {
+
+QStringList partirSeries(const QString& texto) {
+    static const QRegularExpression separadores(QStringLiteral("[\\n,;]+"));
+    static const QRegularExpression blancos(QStringLiteral("\\s"));
+    QStringList salida;
+    QSet<QString> vistas;
+    for (const QString& pieza : texto.split(separadores)) {
+        QString s = pieza.trimmed().toUpper();
+        s.remove(blancos);
+        if (s.isEmpty() || vistas.contains(s)) continue;
+        vistas.insert(s);
+        salida << s;
+    }
+    return salida;
+}
+
+QStringList estadosSerie() {
+    return {QStringLiteral("EN_STOCK"), QStringLiteral("VENDIDA"), QStringLiteral("DEVUELTA_PROVEEDOR"),
+            QStringLiteral("BAJA")};
+}
+
+QString lineasTarjetaSerie(const SerieArticulo& s) {
+    QStringList lineas{(s.sku + u' ' + s.nombreArticulo).trimmed()};
+    if (!s.folioVenta.isEmpty()) {
+        QString venta = QStringLiteral("Venta ") + s.folioVenta;
+        if (!s.nombreCliente.isEmpty()) venta += QStringLiteral(" · ") + s.nombreCliente;
+        if (s.fechaVenta) venta += QStringLiteral(" · ") + fechaCortaAlmacen(s.fechaVenta);
+        lineas << venta;
+    }
+    if (s.idDevolucion) lineas << QStringLiteral("Devolución a proveedor #") + QString::number(*s.idDevolucion);
+    if (s.mesesGarantia > 0) {
+        if (!s.garantiaVence.isEmpty())
+            lineas << QStringLiteral("Garantía hasta ") + fechaCortaAlmacen(fechaAlmacen(Json(s.garantiaVence.toStdString()))) +
+                          QStringLiteral(" · ") + (s.garantiaVigente ? QStringLiteral("VIGENTE") : QStringLiteral("VENCIDA"));
+        else
+            lineas << QStringLiteral("Garantía ") + QString::number(s.mesesGarantia) +
+                          QStringLiteral(" meses (desde la venta)");
+    }
+    if (!s.nota.isEmpty()) lineas << s.nota;
+    return lineas.join(u'\n');
+}
+
+SeriesController::SeriesController()
+    : elegir(elegirArticuloAlmacen)
+    , leerCodigo([](QWidget* c, QString t) { return LectorCodigoService::leer(c, std::move(t)); })
+    , api_(nuvra::buscar<ApiAlmacenService>()) {}
+
+SeriesController::~SeriesController() = default;
+
+void SeriesController::cambiarModo(ModoSeries nuevo) {
+    modo = nuevo;
+    mensaje = QString();
+}
+
+qint64 SeriesController::meses_() const {
+    bool ok = false;
+    const qint64 n = meses.value().trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QCoro::Task<> SeriesController::buscar() {
+    const QString texto = busqueda.value().trimmed();
+    if (texto.isEmpty()) {
+        AppSnackbar::validacion(QStringLiteral("Escribe o escanea la serie."));
+        co_return;
+    }
+    QPointer<SeriesController> yo(this);
+    cargando = true;
+    std::optional<QList<SerieArticulo>> halladas;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.buscarSeries(texto);
+        halladas = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (halladas) {
+        resultados = std::move(*halladas);
+        buscado = true;
+    } else {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudo buscar: "));
+    }
+    cargando = false;
+}
+
+QCoro::Task<> SeriesController::escanearBusqueda(QWidget* context) {
+    QPointer<SeriesController> yo(this);
+    auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
+    const std::optional<QString> codigo = co_await std::move(lectura);
+    if (!codigo || !yo || yo->cerrado()) co_return;
+    yo->busqueda = codigo->trimmed().toUpper();
+    co_await yo->buscar();
+}
+
+QCoro::Task<> SeriesController::cambiarEstado(SerieArticulo serie, QString estado) {
+    QPointer<SeriesController> yo(this);
+    std::optional<SerieArticulo> nueva;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.actualizarSerie(serie.idSerie, estado);
+        nueva = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (!nueva) {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudo actualizar: "));
+        co_return;
+    }
+    QList<SerieArticulo> lista = resultados.value();
+    for (SerieArticulo& s : lista) {
+        if (s.idSerie == serie.idSerie) {
+            s = *nueva;
+            break;
+        }
+    }
+    resultados = std::move(lista);
+}
+
+QCoro::Task<> SeriesController::elegirArticulo(QWidget* context) {
+    QPointer<SeriesController> yo(this);
+    auto pregunta = elegir(context, QStringLiteral("Artículo con serie"));
+    const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !elegido) co_return;
+    yo->articulo = *elegido;
+}
+
+QCoro::Task<> SeriesController::escanearASerie(QWidget* context) {
+    QPointer<SeriesController> yo(this);
+    auto lectura = leerCodigo(context, QStringLiteral("Escanear serie"));
+    const std::optional<QString> codigo = co_await std::move(lectura);
+    if (!codigo || !yo || yo->cerrado()) co_return;
+    const QString nuevo = codigo->trimmed().toUpper();
+    const QString previo = yo->series.value().trimmed();
+    yo->series = previo.isEmpty() ? nuevo : previo + u'\n' + nuevo;
+}
+
+QCoro::Task<> SeriesController::registrar() {
+    const std::optional<ArticuloListaItem> a = articulo.value();
+    const QStringList lista = partirSeries(series.value());
+    if (!a || lista.isEmpty()) {
+        AppSnackbar::validacion(QStringLiteral("Elige el artículo y captura al menos una serie."));
+        co_return;
+    }
+    QPointer<SeriesController> yo(this);
+    cargando = true;
+    bool ok = false;
+    const qint64 numeroIngreso = ingreso.value().trimmed().toLongLong(&ok);
+    const std::optional<qint64> idIngreso = ok ? std::optional<qint64>(numeroIngreso) : std::nullopt;
+    std::optional<ResultadoRegistroSeries> hecho;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.registrarSeries(a->idArticulo, lista, idIngreso, meses_(), nota.value().trimmed(),
+                                             crearIdempotencyKeySeguro(QStringLiteral("series-alta"),
+                                                                       QString::number(a->idArticulo)));
+        hecho = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (hecho) {
+        QString m = QStringLiteral("Registradas ") + QString::number(hecho->agregadas.size());
+        if (!hecho->repetidas.isEmpty()) m += QStringLiteral("; ya existían: ") + hecho->repetidas.join(QStringLiteral(", "));
+        mensaje = m;
+        series = QString();
+        AppSnackbar::exito(m, QStringLiteral("Series"));
+    } else {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron registrar: "));
+    }
+    cargando = false;
+}
+
+QCoro::Task<> SeriesController::vender() {
+    const std::optional<ArticuloListaItem> a = articulo.value();
+    const QStringList lista = partirSeries(series.value());
+    const QString f = folio.value().trimmed();
+    if (!a || lista.isEmpty() || f.isEmpty()) {
+        AppSnackbar::validacion(QStringLiteral("Elige artículo, escribe el folio y las series."));
+        co_return;
+    }
+    QPointer<SeriesController> yo(this);
+    cargando = true;
+    bool hecho = false;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.venderSeries(a->idArticulo, f, lista, meses_());
+        co_await std::move(peticion);
+        hecho = true;
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (hecho) {
+        const QString m = QString::number(lista.size()) + QStringLiteral(" serie(s) ligadas a la venta ") + f;
+        mensaje = m;
+        series = QString();
+        AppSnackbar::exito(m, QStringLiteral("Series"));
+    } else {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron ligar: "));
+    }
+    cargando = false;
+}
+
+void SeriesController::regresar() {
+    AppNav::popRouteOrFallback({QVariant(), QStringLiteral("/menu-almacen"), false});
+}
+
+} // namespace nuvra
