@@ -80,7 +80,7 @@ QList<ImpresoraSistema> impresorasQt() {
     QList<ImpresoraSistema> lista;
     for (const QPrinterInfo& i : QPrinterInfo::availablePrinters()) {
         const QString nombre = i.description().trimmed().isEmpty() ? i.printerName() : i.description();
-        lista << ImpresoraSistema{i.printerName(), nombre};
+        lista << ImpresoraSistema{i.printerName(), nombre, i.isDefault(), i.state() != QPrinter::Error};
     }
     return lista;
 }

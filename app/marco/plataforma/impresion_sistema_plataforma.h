@@ -23,10 +23,13 @@ struct FormatoPaginaImpresion {
     bool operator==(const FormatoPaginaImpresion&) const = default;
 };
 
-// Una impresora del sistema: su identificador (la "URL" que se guarda) y su nombre visible.
+// Una impresora del sistema: su identificador (la "URL" que se guarda), su nombre visible,
+// si es la predeterminada y si está disponible.
 struct ImpresoraSistema {
     QString url;
     QString nombre;
+    bool predeterminada = false;
+    bool disponible = true;
     bool operator==(const ImpresoraSistema&) const = default;
 };
 

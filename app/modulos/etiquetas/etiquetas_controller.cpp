@@ -90,7 +90,7 @@ void EtiquetasController::olvidarCatalogoEnMemoria() {
 
 // --- Catálogo ---
 
-void EtiquetasController::asignarCatalogo_(QList<ArticuloListaItem> lista) {
+void EtiquetasController::asignarCatalogo(QList<ArticuloListaItem> lista) {
     lista.removeIf([](const ArticuloListaItem& a) { return a.esServicio; });
     articuloPorId_.clear();
     textoBusquedaPorId_.clear();
@@ -108,7 +108,7 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
     const auto& m = memoria();
     if (!forzar && m && m->usuario == usuario && m->empresa == empresa &&
         m->cargado.msecsTo(ahora()) < 300 * 1000) {
-        asignarCatalogo_(m->articulos);
+        asignarCatalogo(m->articulos);
         reconciliarArgumentos_();
         co_return;
     }
@@ -126,7 +126,7 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
                 for (const Json& j : guardados)
                     filas << ArticuloListaItem::fromJson(j);
                 if (!filas.isEmpty() && catalogo.value().isEmpty()) {
-                    asignarCatalogo_(std::move(filas));
+                    asignarCatalogo(std::move(filas));
                     hayDatos = true;
                 }
             } catch (const std::exception& e) {
@@ -142,7 +142,7 @@ QCoro::Task<> EtiquetasController::cargarCatalogo(bool forzar) {
         auto lectura = buscar<ApiArticuloService>().obtenerArticulos();
         QList<ArticuloListaItem> lista = co_await std::move(lectura);
         if (!*vivo) co_return;
-        asignarCatalogo_(std::move(lista));
+        asignarCatalogo(std::move(lista));
         memoria() = CatalogoEnMemoria{usuario, empresa, catalogo.value(), ahora()};
     } catch (const std::exception& e) {
         if (!*vivo) co_return;

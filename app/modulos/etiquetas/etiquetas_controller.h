@@ -55,6 +55,8 @@ public:
     // --- Catálogo y argumentos ---
     QCoro::Task<> cargarCatalogo(bool forzar = false);
     void aplicarArgumentos(const QVariant& argumentos);
+    // El catálogo que se muestra, sin servicios, con su índice de búsqueda.
+    void asignarCatalogo(QList<ArticuloListaItem> lista);
     const ArticuloListaItem* articulo(qint64 id) const;
 
     // --- Lectura ---
@@ -112,7 +114,6 @@ Q_SIGNALS:
     void busquedaReemplazada(const QString& texto);
 
 private:
-    void asignarCatalogo_(QList<ArticuloListaItem> lista);
     void reconciliarArgumentos_();
     void sumarEscaneado_(const ArticuloListaItem& articulo);
     QCoro::Task<> imprimir_(QList<DatosEtiquetaArticulo> etiquetas, QString titulo);

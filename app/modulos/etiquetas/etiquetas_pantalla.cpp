@@ -2,6 +2,8 @@
 
 #include "core/impresion/cola_impresion_service.h"
 #include "core/settings/app_settings_service.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
@@ -42,6 +44,19 @@ QLabel* texto(const QString& t, const QString& nombre, const char* estilo = "cue
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
+}
+
+// Un aviso: su icono y su texto.
+QWidget* filaAviso(const QString& icono, QLabel* etiqueta) {
+    auto* w = new QWidget;
+    auto* f = new QHBoxLayout(w);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setSpacing(8);
+    auto* i = new QLabel;
+    i->setPixmap(iconoMaterial(icono, AppTheme::actual().colores.onSurfaceVariant, 18).pixmap(18, 18));
+    f->addWidget(i, 0, Qt::AlignTop);
+    f->addWidget(etiqueta, 1);
+    return w;
 }
 
 QPushButton* boton(const QString& t, const QString& nombre, const char* tipo) {
@@ -149,13 +164,12 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
     fa->addWidget(texto(QStringLiteral(u"Actualizando catálogo…"), QStringLiteral("textoActualizando")), 1);
     col->addWidget(avisoActualizando_);
     avisoSinConexion_ = texto(QString(), QStringLiteral("avisoSinConexion"));
-    col->addWidget(avisoSinConexion_);
-    avisoExtras_ = new QWidget;
-    avisoExtras_->setObjectName(QStringLiteral("avisoExtras"));
-    auto* fe = new QHBoxLayout(avisoExtras_);
-    fe->setContentsMargins(0, 0, 0, 0);
+    filaSinConexion_ = filaAviso(QStringLiteral("cloud_off"), avisoSinConexion_);
+    col->addWidget(filaSinConexion_);
     textoExtras_ = texto(QString(), QStringLiteral("textoExtras"));
-    fe->addWidget(textoExtras_, 1);
+    avisoExtras_ = filaAviso(QStringLiteral("checklist"), textoExtras_);
+    avisoExtras_->setObjectName(QStringLiteral("avisoExtras"));
+    auto* fe = static_cast<QHBoxLayout*>(avisoExtras_->layout());
     auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarExtras"), "texto");
     connect(quitar, &QPushButton::clicked, this, [this] {
         if (c_) c_->quitarExtras();
@@ -284,7 +298,7 @@ void EtiquetasPantalla::redibujar_() {
     marcadas_->setChecked(c.soloMarcadas.value());
 
     avisoActualizando_->setVisible(c.actualizando.value());
-    avisoSinConexion_->setVisible(c.avisoSinConexion.value().has_value());
+    filaSinConexion_->setVisible(c.avisoSinConexion.value().has_value());
     avisoSinConexion_->setText(c.avisoSinConexion.value().value_or(QString()));
     const auto& extras = c.extras.value();
     int copiasExtras = 0;
@@ -377,8 +391,10 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
         auto apertura = RasterizadorPdf::abrir(std::move(pdf));
         auto pdfAbierto = co_await std::move(apertura);
         const int n = pdfAbierto->paginas();
+        // 400 px de ancho: la resolución que da ese ancho a la etiqueta, para que el alto la siga.
+        const double ppp = 400.0 * 25.4 / std::max(1.0, config.anchoMm);
         for (int i = 0; i < n && d; ++i) {
-            auto dibujo = pdfAbierto->pagina(i, 0, 400);
+            auto dibujo = pdfAbierto->pagina(i, ppp, 400);
             const PaginaRgba p = co_await std::move(dibujo);
             if (!d) break;
             QImage img(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto, p.ancho * 4,

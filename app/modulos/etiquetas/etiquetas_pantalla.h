@@ -44,6 +44,7 @@ private:
     QToolButton* recargar_ = nullptr;
     QWidget* avisoActualizando_ = nullptr;
     QLabel* avisoSinConexion_ = nullptr;
+    QWidget* filaSinConexion_ = nullptr;
     QWidget* avisoExtras_ = nullptr;
     QLabel* textoExtras_ = nullptr;
     QStackedWidget* cuerpo_ = nullptr;

@@ -1,9 +1,12 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/impresora_loopback.h"
 #include "apoyo/impresoras_falsas.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/offline/contexto_offline.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/dialogo_kit.h"
+#include "marco/lanzar.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/registro.h"
 #include "modulos/etiquetas/etiquetas_controller.h"
@@ -155,6 +158,64 @@ private Q_SLOTS:
             QCOMPARE(c.marcadas(), 0);
             QCOMPARE(c.filtro.value(), texto.trimmed().toLower());
         }
+    }
+
+    // Lo que no coincide en la tabla lo resuelve el servidor: uno exacto suma, un servicio
+    // avisa, varios se eligen (o no), nada o una falla avisan; `buscando` siempre se apaga.
+    void buscarYSumarPorElResolvedor_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QList<qint64>>("hallados");
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("eleccion");
+        QTest::addColumn<qint64>("sumado");
+        QTest::addColumn<QString>("aviso");
+        using L = QList<qint64>;
+        QTest::newRow("exacto único") << 200 << L{2} << "clave" << -1 << qint64(2) << QString();
+        QTest::newRow("un servicio") << 200 << L{3} << "clave" << -1 << qint64(0)
+                                     << QStringLiteral("Instalación es un servicio");
+        QTest::newRow("nada") << 200 << L{} << "" << -1 << qint64(0) << QStringLiteral("No se encontró \"zz-9\"");
+        QTest::newRow("uno por nombre se elige") << 200 << L{4} << "nombre" << 0 << qint64(4) << QString();
+        QTest::newRow("varios, el segundo") << 200 << L{1, 2} << "barras" << 1 << qint64(2) << QString();
+        QTest::newRow("varios, cancelado") << 200 << L{1, 2} << "barras" << -2 << qint64(0) << QString();
+        QTest::newRow("sin permiso") << 403 << L{} << "" << -1 << qint64(0) << QStringLiteral("No se pudo buscar: ");
+    }
+    void buscarYSumarPorElResolvedor() {
+        QFETCH(int, estado);
+        QFETCH(QList<qint64>, hallados);
+        QFETCH(QString, via);
+        QFETCH(int, eleccion);
+        QFETCH(qint64, sumado);
+        QFETCH(QString, aviso);
+        Json articulos = Json::array();
+        for (qint64 id : hallados)
+            articulos.push_back(catalogoJson()[int(id - 1)]);
+        backend_->responder("GET", "/articulos/resolver-escaneo", estado,
+                            estado == 200 ? Json{{"articulos", articulos}, {"via", via.toStdString()}}
+                                          : Json{{"mensaje", "sin permiso"}});
+        auto& c = abrir();
+        AppBanner::cerrarActual();
+        bool listo = false;
+        auto correr = [&]() -> QCoro::Task<> {
+            co_await c.buscarYSumar(QStringLiteral("zz-9"));
+            listo = true;
+        };
+        lanzar(correr());
+        QVERIFY(c.buscando.value() || listo);
+        if (eleccion != -1) {
+            QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
+            DialogoKit::tope()->cerrarCon(eleccion >= 0 ? std::any(eleccion) : std::any());
+        }
+        QVERIFY(hastaQue([&] { return listo; }));
+        QVERIFY(!c.buscando.value());
+        QCOMPARE(c.marcadas(), sumado ? 1 : 0);
+        if (sumado) {
+            QCOMPARE(c.copiasDe(sumado), 1);
+            QCOMPARE(c.seleccionado.value(), std::optional<qint64>(sumado));
+        }
+        if (aviso.isEmpty())
+            QVERIFY(!AppBanner::actual());
+        else
+            QVERIFY2(mensajeDelAviso().startsWith(aviso), qPrintable(mensajeDelAviso()));
     }
 
     void elFiltroEsperaAlUltimoCambio() {

@@ -1,7 +1,12 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/impresion/canal_impresion.h"
+#include "core/offline/offline_cache_repository.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/dialogo_kit.h"
+#include "core/ui/zebra_tabla.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/ventana_prueba.h"
 #include "data/auth/auth_token_provider.h"
@@ -18,6 +23,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -31,9 +37,9 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-Json catalogoPantallaJson() {
+Json catalogoPantallaJson(int n = 3) {
     Json lista = Json::array();
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= n; ++i)
         lista.push_back(Json{{"idArticulo", i},
                              {"nombreArticulo", QStringLiteral("Artículo %1").arg(i).toStdString()},
                              {"sku", QStringLiteral("A-%1").arg(i).toStdString()},
@@ -151,6 +157,208 @@ private Q_SLOTS:
         QTRY_VERIFY(w<QPushButton>(p, "imprimirTabla")->isEnabled());
         w<QPushButton>(p, "imprimirTabla")->click();
         QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Configura la impresora de etiquetas para imprimir"));
+    }
+
+    // Sin servidor: la caché del equipo se muestra con su aviso; sin nada que mostrar, el
+    // error y "Reintentar".
+    void servidorCaido_data() {
+        QTest::addColumn<bool>("conCache");
+        QTest::newRow("con caché") << true;
+        QTest::newRow("sin caché") << false;
+    }
+    void servidorCaido() {
+        QFETCH(bool, conCache);
+        abrirBaseOffline();
+        registrarRepositoriosOffline();
+        if (conCache) {
+            QList<Json> guardados;
+            for (const auto& j : catalogoPantallaJson(2))
+                guardados << j;
+            esperar(buscar<OfflineCacheRepository>().upsertArticulosServidor(guardados));
+        }
+        backend_->responder("GET", "/articulos", 500, Json{{"mensaje", "caído"}});
+        QVERIFY(nav_->irA(QStringLiteral("/etiquetas")));
+        auto* p = qobject_cast<EtiquetasPantalla*>(nav_->pantallaActual());
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        QVERIFY(hastaQue([&] { return !c.cargando.value() && !c.actualizando.value(); }));
+        QCoreApplication::processEvents();
+        auto* aviso = w<QLabel>(p, "avisoSinConexion");
+        auto* reintentar = w<QPushButton>(p, "reintentarCatalogo");
+        QVERIFY(aviso && reintentar);
+        QCOMPARE(aviso->isVisible(), conCache);
+        QCOMPARE(reintentar->isVisible(), !conCache);
+        QCOMPARE(p->tabla()->isVisible(), conCache);
+        if (conCache) {
+            QCOMPARE(aviso->text(), QStringLiteral("Sin conexión: se muestra el catálogo guardado"));
+            QCOMPARE(p->tabla()->filtro()->rowCount(), 2);
+        } else {
+            QCOMPARE(w<QLabel>(p, "textoErrorCarga")->text(), QStringLiteral("No se pudo cargar el catálogo"));
+            backend_->responder("GET", "/articulos", 200, catalogoPantallaJson());
+            reintentar->click();
+            QTRY_COMPARE(p->tabla()->filtro()->rowCount(), 3);
+            QTRY_VERIFY(p->tabla()->isVisible());
+        }
+    }
+
+    // La vista previa de 25 marcadas muestra solo las primeras 20, una página cada una.
+    void vistaPreviaDeVeinte() {
+        backend_->responder("GET", "/articulos", 200, catalogoPantallaJson(25));
+        auto* p = abrir();
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        for (qint64 id = 1; id <= 25; ++id)
+            c.fijarCopias(id, 2);
+        QTRY_VERIFY(w<QToolButton>(p, "vistaPrevia")->isEnabled());
+        w<QToolButton>(p, "vistaPrevia")->click();
+        QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
+        auto* d = DialogoKit::tope();
+        QCOMPARE(d->objectName(), QStringLiteral("vistaPreviaEtiquetas"));
+        QVERIFY(hastaQue([d] { return d->findChildren<QLabel*>(QStringLiteral("paginaVistaPrevia")).size() == 20; },
+                         20000));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("tituloVistaPrevia"))->text(), QStringLiteral("Vista previa"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("subtituloVistaPrevia"))->text(), QStringLiteral("50 x 25 mm"));
+        // Nada se imprime ni se encola.
+        QVERIFY(!c.trabajo.value());
+        d->cerrarCon({});
+    }
+
+    // 767 es teléfono y 768 escritorio, cada uno con su alto de fila.
+    void anchoDelTelefono_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("movil");
+        QTest::newRow("767") << 767 << true;
+        QTest::newRow("768") << 768 << false;
+    }
+    void anchoDelTelefono() {
+        QFETCH(int, ancho);
+        QFETCH(bool, movil);
+        QVERIFY(abrir());
+        EtiquetasTabla tabla(buscar<EtiquetasController>());
+        tabla.resize(ancho, 500);
+        tabla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabla));
+        QCOMPARE(tabla.esMovil(), movil);
+        QCOMPARE(tabla.lista()->isVisible(), movil);
+        QCOMPARE(tabla.vista()->isVisible(), !movil);
+        const QModelIndex i = tabla.filtro()->index(0, 0);
+        QCOMPARE(movil ? tabla.lista()->visualRect(i).height() : tabla.vista()->rowHeight(0),
+                 movil ? EtiquetasTabla::altoFilaMovil : EtiquetasTabla::altoFilaEscritorio);
+    }
+
+    // La celda de copias del escritorio: lo tecleado se guarda entre 0 y 500, Enter pasa a la
+    // fila siguiente (en la última se queda) y una lectura no pisa lo que se escribe.
+    void celdaDeCopias() {
+        auto* p = abrir();
+        QVERIFY(p);
+        auto& c = buscar<EtiquetasController>();
+        auto* vista = p->tabla()->vista();
+        QVERIFY(vista->isVisible());
+        ventana_->activateWindow();
+        auto editor = [&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+        p->tabla()->editarCopias(0);
+        QTRY_VERIFY(editor() && editor()->objectName() == QLatin1String("editorCopias"));
+        QCOMPARE(c.seleccionado.value(), std::optional<qint64>(1));
+        QTest::keyClicks(editor(), QStringLiteral("999"));
+        QCOMPARE(editor()->text(), QStringLiteral("999"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(c.copiasDe(1), 500);
+        QCOMPARE(vista->model()->index(0, EtiquetasModelo::etiquetas).data().toString(), QStringLiteral("500"));
+        // Ya en la segunda fila.
+        QTRY_COMPARE(vista->currentIndex().row(), 1);
+        QTRY_VERIFY(editor() && editor()->objectName() == QLatin1String("editorCopias"));
+        QCOMPARE(c.seleccionado.value(), std::optional<qint64>(2));
+        QTest::keyClicks(editor(), QStringLiteral("7"));
+        // Una lectura del mismo artículo mientras se escribe.
+        c.sumar(2, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), QStringLiteral("7"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(c.copiasDe(2), 7);
+        QTRY_COMPARE(vista->currentIndex().row(), 2);
+        // En la última fila Enter guarda y el foco se queda.
+        QTRY_VERIFY(editor() && editor()->objectName() == QLatin1String("editorCopias"));
+        QLineEdit* ultimo = editor();
+        QTest::keyClicks(ultimo, QStringLiteral("3"));
+        QTest::keyClick(ultimo, Qt::Key_Return);
+        QCOMPARE(c.copiasDe(3), 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor(), ultimo);
+        QCOMPARE(vista->currentIndex().row(), 2);
+        // "0" o dejarla vacía quitan la cuenta y la celda queda vacía.
+        ultimo->setText(QStringLiteral("0"));
+        QTest::keyClick(ultimo, Qt::Key_Return);
+        QCOMPARE(c.copiasDe(3), 0);
+        QCOMPARE(ultimo->text(), QString());
+        p->tabla()->editarCopias(0);
+        QTRY_VERIFY(editor() && editor() != ultimo);
+        editor()->clear();
+        // Salir de la celda también guarda.
+        p->tabla()->editarCopias(1);
+        QCOMPARE(c.copiasDe(1), 0);
+        QCOMPARE(vista->model()->index(0, EtiquetasModelo::etiquetas).data().toString(), QString());
+    }
+
+    // En el teléfono: menos apagado en 0, más en 500, y la cuenta abre el diálogo "Etiquetas".
+    void filaDelTelefono() {
+        QVERIFY(abrir());
+        auto& c = buscar<EtiquetasController>();
+        EtiquetasTabla tabla(c);
+        tabla.resize(420, 500);
+        tabla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabla));
+        auto* lista = tabla.lista();
+        const QRect fila(0, 0, lista->viewport()->width(), EtiquetasTabla::altoFilaMovil);
+        const QRect control(fila.right() - 8 - 108 + 1, fila.top() + 28, 108, 32);
+        const QPoint menos(control.left() + 16, control.center().y());
+        const QPoint mas(control.right() - 16, control.center().y());
+        // Entre dos toques la lista rehace su disposición, como entre dos toques de verdad.
+        auto tocar = [lista](QPoint punto) {
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+            QTest::qWait(20);
+        };
+        tocar(menos);
+        QCOMPARE(c.copiasDe(1), 0);
+        tocar(mas);
+        QCOMPARE(c.copiasDe(1), 1);
+        tocar(menos);
+        QCOMPARE(c.copiasDe(1), 0);
+        c.fijarCopias(1, 500);
+        tocar(mas);
+        QCOMPARE(c.copiasDe(1), 500);
+        tocar(menos);
+        QCOMPARE(c.copiasDe(1), 499);
+        // La fila tocada fuera del control se selecciona.
+        tocar(QPoint(20, EtiquetasTabla::altoFilaMovil + 10));
+        QCOMPARE(c.seleccionado.value(), std::optional<qint64>(2));
+        // La cuenta: el diálogo empieza con lo que hay; Enter guarda lo tecleado.
+        tocar(control.center());
+        QVERIFY(hastaQue([] { return DialogoKit::tope() != nullptr; }));
+        auto* campo = DialogoKit::tope()->findChild<QLineEdit*>(QStringLiteral("campoCopiasEtiquetas"));
+        QVERIFY(campo);
+        QCOMPARE(campo->text(), QStringLiteral("499"));
+        QCOMPARE(c.seleccionado.value(), std::optional<qint64>(1));
+        campo->setText(QStringLiteral("12"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTRY_COMPARE(c.copiasDe(1), 12);
+        QVERIFY(hastaQue([] { return DialogoKit::tope() == nullptr; }));
+    }
+
+    // La fila seleccionada con el contenedor primario; las demás alternan desde el contenedor
+    // bajo en la fila 0.
+    void coloresDeFila() {
+        QVERIFY(abrir());
+        auto& c = buscar<EtiquetasController>();
+        EtiquetasTabla tabla(c);
+        const auto& colores = AppTheme::actual().colores;
+        c.seleccionar(2);
+        QCOMPARE(tabla.colorFila(0), colores.surfaceContainerLow);
+        QCOMPARE(tabla.colorFila(1), colores.primaryContainer);
+        QCOMPARE(tabla.colorFila(2), colores.surfaceContainerLow);
+        c.seleccionar(1);
+        QCOMPARE(tabla.colorFila(0), colores.primaryContainer);
+        QCOMPARE(tabla.colorFila(1), colores.surface);
+        QCOMPARE(colorZebraTabla(colores, 1), colores.surface);
     }
 
     void elAvanceSigueAlTrabajo() {
