@@ -1,12 +1,16 @@
 // Rendimiento de la depuración de clientes con 5 000 clientes: cambiar la lista entera (como
 // al recargar) y pintar la primera pantalla fuera de línea. La meta es un cuadro (16 ms).
+// Y el estado de cuenta de un cliente con 300 ventas, 600 abonos y 1 000 renglones de cinta
+// hasta los bytes del PDF; la meta es 1.5 s.
 #include "core/theme/aplicador_tema.h"
 #include "marco/registro.h"
 #include "modulos/clientes/eliminar_cliente/eliminar_cliente_controller.h"
 #include "modulos/clientes/eliminar_cliente/eliminar_cliente_pantalla.h"
+#include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "services/api_cliente_service.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -53,6 +57,66 @@ void BM_ReemplazarYPintarDepuracion(benchmark::State& estado) {
     reg.quitar<EliminarClienteController>(QString(), true);
 }
 BENCHMARK(BM_ReemplazarYPintarDepuracion)->Unit(benchmark::kMillisecond);
+
+QByteArray esperarPdfClientes(QCoro::Task<QByteArray> tarea) {
+    std::optional<QByteArray> r;
+    QEventLoop ciclo;
+    auto correr = [&](QCoro::Task<QByteArray> t) -> QCoro::Task<> {
+        r = co_await std::move(t);
+        ciclo.quit();
+    };
+    auto envoltura = correr(std::move(tarea));
+    if (!r) ciclo.exec();
+    return r.value_or(QByteArray());
+}
+
+void BM_EstadoCuentaPdf(benchmark::State& estado) {
+    const QDateTime inicio(QDate(2025, 1, 1), QTime(9, 0));
+    QList<VentaDocumentoResumen> ventas;
+    for (int i = 0; i < 300; ++i) {
+        VentaDocumentoResumen v;
+        v.folio = QStringLiteral("V-%1").arg(1000 + i);
+        v.tipoDocumento = QStringLiteral("VENTA");
+        v.formaPago = QStringLiteral("CREDITO");
+        v.estadoCobro = i % 3 ? QStringLiteral("PENDIENTE") : QStringLiteral("PAGADA");
+        v.total = 150 + i;
+        v.saldoPendiente = i % 3 ? 50 : 0;
+        v.fechaDocumento = inicio.addSecs(3600LL * i);
+        ventas << v;
+    }
+    QList<VentaAbonoHistorial> abonos;
+    for (int i = 0; i < 600; ++i) {
+        VentaAbonoHistorial a;
+        a.folio = QStringLiteral("V-%1").arg(1000 + i / 2);
+        a.abono.idVenta = 1 + i / 2;
+        a.abono.montoAbono = 25;
+        a.abono.metodoPago = QStringLiteral("EFECTIVO");
+        a.abono.fechaAbono = inicio.addSecs(1800LL * i);
+        abonos << a;
+    }
+    EstadoCuentaCinta cinta;
+    for (int i = 0; i < 1000; ++i) {
+        MovimientoCintaHistorial m;
+        m.idMovimiento = i + 1;
+        m.nombreGrupo = QStringLiteral("Grupo %1").arg(i % 12);
+        m.concepto = QStringLiteral("Servicio de mantenimiento %1").arg(i);
+        m.monto = i % 4 == 0 ? -80 : 40;
+        m.fecha = inicio.addSecs(900LL * i);
+        cinta.movimientos << m;
+    }
+    cinta.saldoActual = 1234;
+    Cliente c;
+    c.idCliente = 7;
+    c.nombreCliente = QStringLiteral("TALLER NORTE");
+    c.deudaCliente = 5000;
+    PdfEstadoCuentaClienteService servicio;
+    for (auto _ : estado) {
+        const QByteArray pdf = esperarPdfClientes(
+            servicio.generarPdfBytes(abonos, cinta, c, ventas, QDate(2025, 1, 1), QDate(2025, 12, 31)));
+        benchmark::DoNotOptimize(pdf.size());
+    }
+}
+BENCHMARK(BM_EstadoCuentaPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
