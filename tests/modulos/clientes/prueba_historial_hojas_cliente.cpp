@@ -215,7 +215,7 @@ private Q_SLOTS:
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString t = textoDePagina(pdf).simplified();
         QVERIFY(t.contains(QStringLiteral("HISTORIAL HOJAS")));
-        QVERIFY(t.contains(QStringLiteral("Hojas 0")));
+        QVERIFY2(t.contains(QStringLiteral("Hojas 0")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("CLIENTE")));
         QVERIFY(t.contains(QStringLiteral("No hay hojas de trabajo para este resumen.")));
         QVERIFY(t.contains(QStringLiteral(u"Periodo: 01/01/2025 — …")));
