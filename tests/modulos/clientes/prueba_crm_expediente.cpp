@@ -94,8 +94,8 @@ class PruebaCrmExpediente : public QObject, protected MontajeCliente {
         backend_->responder("GET", "/crm/servicios", 200, Json::array());
         backend_->responder(
             "GET", "/ventas/abonos", 200,
-            Json::array({Json{{"folio", "V-1"}, {"abono", Json{{"idVenta", 1}, {"montoAbono", 50}}}},
-                         Json{{"folio", "S/V"}, {"abono", Json{{"idVenta", 0}, {"montoAbono", 70}}}}}));
+            Json::array({Json{{"folio", "V-1"}, {"idVenta", 1}, {"montoAbono", 50}},
+                         Json{{"folio", "S/V"}, {"idVenta", 0}, {"montoAbono", 70}}}));
         backend_->responder("GET", "/clientes/15/cuentas-cxc", 200, Json{{"idCliente", 15}, {"totalCliente", 0}});
     }
 
@@ -338,7 +338,10 @@ private Q_SLOTS:
         QVERIFY(visible("accionServicio"));
         p.pestanas()->setCurrentIndex(5);
         QVERIFY(!visible("accionServicio"));
-        QVERIFY(!p.findChild<QWidget*>(QStringLiteral("tarjetaCinta"))->isHidden());
+        // Saldo de cinta 0: la tarjeta está, con "$0".
+        auto* linea = p.findChild<QLabel*>(QStringLiteral("tarjetaCintaLinea"));
+        QVERIFY(linea);
+        QVERIFY2(linea->text().startsWith(QStringLiteral("Saldo Cinta $0")), qPrintable(linea->text()));
     }
 
     // Con el expediente abierto, cambiar de empresa lo recarga para el mismo cliente; cerrado, no.

@@ -215,7 +215,7 @@ private Q_SLOTS:
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString t = textoDePagina(pdf).simplified();
         QVERIFY(t.contains(QStringLiteral("HISTORIAL HOJAS")));
-        QVERIFY2(t.contains(QStringLiteral("Hojas 0")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("Hojas: 0")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("CLIENTE")));
         QVERIFY(t.contains(QStringLiteral("No hay hojas de trabajo para este resumen.")));
         QVERIFY(t.contains(QStringLiteral(u"Periodo: 01/01/2025 — …")));
@@ -321,8 +321,8 @@ private Q_SLOTS:
         servicio<ApiCrmService>();
         Registro::instancia().crear<PdfHistorialHojasClienteService>();
         auto v = abrirVentanaPrueba();
-        backend_->retrasar("GET", "/clientes/15/sucursales", 300);
         backend_->responderTexto("GET", "/clientes/15/sucursales", 500, QStringLiteral("caido"));
+        backend_->retrasar("GET", "/clientes/15/sucursales", 300);
         auto& lista = Registro::instancia().poner(
             std::make_unique<ListarClientesController>(OpcionesListarClientes{.cargarAlIniciar = false}));
         QWidget* contexto = v->centralWidget();
