@@ -339,8 +339,8 @@ private Q_SLOTS:
         p.pestanas()->setCurrentIndex(5);
         QVERIFY(!visible("accionServicio"));
         // Saldo de cinta 0: la tarjeta está, con "$0".
-        auto* linea = p.findChild<QLabel*>(QStringLiteral("tarjetaCintaLinea"));
-        QVERIFY(linea);
+        QLabel* linea = nullptr;
+        QTRY_VERIFY((linea = p.findChild<QLabel*>(QStringLiteral("tarjetaCintaLinea"))));
         QVERIFY2(linea->text().startsWith(QStringLiteral("Saldo Cinta $0")), qPrintable(linea->text()));
     }
 

@@ -386,21 +386,16 @@ CrmExpedientePantalla::CrmExpedientePantalla(QWidget* parent)
         paginas_->setCurrentIndex(i);
         redibujarAccion_();
     });
-    alCambiar(this, c_.cliente, [this](const auto&) {
-        redibujarResumen_();
-        redibujarCarga_();
-    });
-    alCambiar(this, c_.saldoCinta, [this](const auto&) { redibujarResumen_(); });
+    // Una recarga cambia varias listas seguidas: se redibuja una vez, en la siguiente vuelta.
+    const auto programar = [this](const auto&) { programarRedibujo_(); };
+    alCambiar(this, c_.cliente, programar);
+    alCambiar(this, c_.saldoCinta, programar);
     alCambiar(this, c_.cargando, [this](bool) { redibujarCarga_(); });
-    const auto listas = [this](const auto&) {
-        redibujarResumen_();
-        redibujarListas_();
-    };
-    alCambiar(this, c_.ventas, listas);
-    alCambiar(this, c_.actividades, listas);
-    alCambiar(this, c_.agenda, listas);
-    alCambiar(this, c_.servicios, listas);
-    alCambiar(this, c_.abonos, listas);
+    alCambiar(this, c_.ventas, programar);
+    alCambiar(this, c_.actividades, programar);
+    alCambiar(this, c_.agenda, programar);
+    alCambiar(this, c_.servicios, programar);
+    alCambiar(this, c_.abonos, programar);
     // Ctrl+Tab y Ctrl+Mayús+Tab pasan de pestaña, como deslizar en el teléfono.
     const auto pasar = [this](int paso) {
         c_.pestana = (c_.pestana.value() + paso + CrmExpedienteController::kPestanas) %
@@ -493,6 +488,20 @@ void CrmExpedientePantalla::alTocarFila_(int pestana, int fila, bool enMenu, QPo
     default:
         break;
     }
+}
+
+void CrmExpedientePantalla::programarRedibujo_() {
+    if (redibujoPendiente_) return;
+    redibujoPendiente_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            redibujoPendiente_ = false;
+            redibujarResumen_();
+            redibujarListas_();
+            redibujarCarga_();
+        },
+        Qt::QueuedConnection);
 }
 
 void CrmExpedientePantalla::redibujarListas_() {

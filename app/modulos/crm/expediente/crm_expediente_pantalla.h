@@ -30,6 +30,7 @@ private:
     void redibujarListas_();
     void redibujarAccion_();
     void redibujarCarga_();
+    void programarRedibujo_();
     void alTocarFila_(int pestana, int fila, bool enMenu, QPoint global);
 
     CrmExpedienteController& c_;
@@ -42,6 +43,7 @@ private:
     // Por pestaña con lista: su modelo y el texto del vacío.
     QList<ModeloFilasExpediente*> modelos_;
     QList<QStackedWidget*> pilasListas_;
+    bool redibujoPendiente_ = false;
 };
 
 } // namespace nuvra
