@@ -34,6 +34,7 @@
 #include "marco/registro.h"
 #include "modulos/ahorros/services/ahorros_notificaciones_service.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -154,6 +155,7 @@ void InitialBinding::dependencies() {
     // 17 CrmAgendaCalendarioDispositivoService
     // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
     // 20 PdfHistorialHojasClienteService
+    r.crear<PdfHistorialHojasClienteService>();
     // 21 PdfEstadoCuentaClienteService
     r.crear<PdfEstadoCuentaClienteService>();
     // 22 PdfHistorialCintaArchivadaService

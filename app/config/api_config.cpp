@@ -113,6 +113,16 @@ QString ApiConfig::urlVerificacionCfdiSat() {
     return QStringLiteral("https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx");
 }
 
+QString ApiConfig::origenMapas() {
+    for (QString v : valoresInstalacion("NUVRA_MAPAS_ORIGEN", QStringLiteral("mapas/origen"))) {
+        const QUrl url(v.trimmed());
+        if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || !url.userInfo().isEmpty())
+            continue;
+        return url.scheme() + QStringLiteral("://") + url.authority();
+    }
+    return QStringLiteral("https://www.google.com");
+}
+
 QString ApiConfig::origenServicioFacturacion() {
     for (QString v : valoresInstalacion("NUVRA_FACTURACION_ORIGEN", QStringLiteral("facturacion/origen"))) {
         const QUrl url(v.trimmed());

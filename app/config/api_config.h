@@ -52,6 +52,10 @@ public:
     // El nombre de host de esa página (se imprime bajo el QR).
     static QString hostVerificacionCfdiSat();
 
+    // El servicio de mapas al que van los enlaces "Cómo llegar" (NUVRA_MAPAS_ORIGEN o
+    // mapas/origen; solo https), sin ruta; sin ajuste, el público.
+    static QString origenMapas();
+
     // El servicio de timbrado de la instalación (sección [facturacion]). Su origen, esquema y
     // host (NUVRA_FACTURACION_ORIGEN u origen; solo https), sin ruta; vacío si falta. Los
     // prefijos de su llave de API y de su secreto de firma que se muestran en las pistas

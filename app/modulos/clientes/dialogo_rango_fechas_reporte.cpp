@@ -9,6 +9,7 @@
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
 #include "modulos/ahorros/historial/ahorros_historial_fecha.h"
+#include "modulos/clientes/fila_fecha_reporte.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,47 +22,9 @@ namespace nuvra {
 
 namespace {
 
-const QDate primerDiaHistorialReporte(2000, 1, 1);
-const QDate ultimoDiaCalendarioReporte(2100, 1, 1);
-
 QString dosCifrasFechaReporte(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
-
-// Un renglón "Desde"/"Hasta": el título, la fecha debajo y el icono del calendario al final.
-class FilaFechaRangoReporte : public QPushButton {
-public:
-    FilaFechaRangoReporte(const QString& titulo, const QString& nombre) {
-        setObjectName(nombre);
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
-        auto* fila = new QHBoxLayout(this);
-        fila->setContentsMargins(8, 4, 8, 4);
-        auto* textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        auto* etiqueta = new QLabel(titulo);
-        etiqueta->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
-        fecha_ = new QLabel;
-        fecha_->setObjectName(nombre + QStringLiteral("Texto"));
-        fecha_->setProperty("estiloTexto", QStringLiteral("cuerpoMediano"));
-        textos->addWidget(etiqueta);
-        textos->addWidget(fecha_);
-        fila->addLayout(textos, 1);
-        auto* icono = new QLabel;
-        icono->setPixmap(iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.onSurfaceVariant, 22)
-                             .pixmap(22, 22));
-        fila->addWidget(icono);
-        for (auto* w : {static_cast<QWidget*>(etiqueta), static_cast<QWidget*>(fecha_), static_cast<QWidget*>(icono)})
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void ponerFecha(QDate dia) { fecha_->setText(formatearFechaUiReporte(dia)); }
-    QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(0, 56)); }
-
-private:
-    QLabel* fecha_ = nullptr;
-};
 
 class DialogoRangoFechasReporte : public DialogoTarjeta {
 public:
@@ -93,20 +56,18 @@ public:
             hasta_ = rangoDefaultHasta();
         });
         chip(QStringLiteral(u"Últimos 90 días"), QStringLiteral("chipUltimos90Dias"), [this] {
-            // Noventa días de calendario: restar 90 × 24 horas caería en el día anterior
-            // cuando el periodo cruza un cambio de horario.
             const QDate hoy = rangoDefaultHasta();
             hasta_ = hoy;
-            desde_ = hoy.addDays(-90);
+            desde_ = desdeUltimos90DiasReporte(hoy);
         });
         chip(QStringLiteral("Todo el historial"), QStringLiteral("chipTodoHistorial"), [this] {
-            desde_ = primerDiaHistorialReporte;
+            desde_ = primerDiaHistorialReporte();
             hasta_ = rangoDefaultHasta();
         });
         columna()->addLayout(atajos);
 
-        filaDesde_ = new FilaFechaRangoReporte(QStringLiteral("Desde"), QStringLiteral("filaDesde"));
-        filaHasta_ = new FilaFechaRangoReporte(QStringLiteral("Hasta"), QStringLiteral("filaHasta"));
+        filaDesde_ = new FilaFechaReporte(QStringLiteral("Desde"), QStringLiteral("filaDesde"));
+        filaHasta_ = new FilaFechaReporte(QStringLiteral("Hasta"), QStringLiteral("filaHasta"));
         columna()->addWidget(filaDesde_);
         columna()->addWidget(filaHasta_);
         QObject::connect(filaDesde_, &QPushButton::clicked, this, [this] { elegirDesde(); });
@@ -142,7 +103,7 @@ private:
 
     QCoro::Task<> pedirDesde() {
         QPointer<DialogoRangoFechasReporte> yo(this);
-        auto pregunta = pedirDiaCalendario(this, primerDiaHistorialReporte, ultimoDiaCalendarioReporte, desde_,
+        auto pregunta = pedirDiaCalendario(this, primerDiaHistorialReporte(), ultimoDiaCalendarioReporte(), desde_,
                                            QStringLiteral("calendarioDesde"));
         const auto dia = co_await std::move(pregunta);
         if (!dia || !sigueAbierto(yo)) co_return;
@@ -154,7 +115,7 @@ private:
     QCoro::Task<> pedirHasta() {
         QPointer<DialogoRangoFechasReporte> yo(this);
         const QDate inicial = hasta_ < desde_ ? desde_ : hasta_;
-        auto pregunta = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte, inicial,
+        auto pregunta = pedirDiaCalendario(this, desde_, ultimoDiaCalendarioReporte(), inicial,
                                            QStringLiteral("calendarioHasta"));
         const auto dia = co_await std::move(pregunta);
         if (!dia || !sigueAbierto(yo)) co_return;
@@ -167,11 +128,50 @@ private:
 
     QDate desde_;
     QDate hasta_;
-    FilaFechaRangoReporte* filaDesde_ = nullptr;
-    FilaFechaRangoReporte* filaHasta_ = nullptr;
+    FilaFechaReporte* filaDesde_ = nullptr;
+    FilaFechaReporte* filaHasta_ = nullptr;
 };
 
 } // namespace
+
+FilaFechaReporte::FilaFechaReporte(const QString& titulo, const QString& nombre) {
+    setObjectName(nombre);
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(56);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(8, 4, 8, 4);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto* etiqueta = new QLabel(titulo);
+    etiqueta->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
+    fecha_ = new QLabel;
+    fecha_->setObjectName(nombre + QStringLiteral("Texto"));
+    fecha_->setProperty("estiloTexto", QStringLiteral("cuerpoMediano"));
+    textos->addWidget(etiqueta);
+    textos->addWidget(fecha_);
+    fila->addLayout(textos, 1);
+    auto* icono = new QLabel;
+    icono->setPixmap(iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.onSurfaceVariant, 22)
+                         .pixmap(22, 22));
+    fila->addWidget(icono);
+    for (auto* w : {static_cast<QWidget*>(etiqueta), static_cast<QWidget*>(fecha_), static_cast<QWidget*>(icono)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FilaFechaReporte::ponerFecha(QDate dia) {
+    fecha_->setText(formatearFechaUiReporte(dia));
+}
+
+QSize FilaFechaReporte::sizeHint() const {
+    return layout()->sizeHint().expandedTo(QSize(0, 56));
+}
+
+QDate desdeUltimos90DiasReporte(QDate hoy) {
+    // Noventa días de calendario: restar 90 × 24 horas caería en el día anterior cuando el
+    // periodo cruza un cambio de horario.
+    return hoy.addDays(-90);
+}
 
 QString formatearFechaIsoReporte(QDate fecha) {
     return ymdHistorialAhorro(fecha);

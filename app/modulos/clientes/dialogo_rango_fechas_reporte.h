@@ -39,6 +39,12 @@ QDate rangoDefaultDesde();
 // Hoy, en la fecha local.
 QDate rangoDefaultHasta();
 
+// Los límites de los calendarios de los reportes.
+inline QDate primerDiaHistorialReporte() { return QDate(2000, 1, 1); }
+inline QDate ultimoDiaCalendarioReporte() { return QDate(2100, 1, 1); }
+// El primer día del atajo "Últimos 90 días" que termina `hoy`.
+QDate desdeUltimos90DiasReporte(QDate hoy);
+
 // Pregunta el periodo con atajos y las dos fechas; da el rango al pulsar "Generar PDF", o
 // nada al cancelar o tocar fuera del diálogo. Cada vez empieza del 1 de enero a hoy.
 QCoro::Task<std::optional<RangoFechasReporte>> mostrarDialogoRangoFechasReporte(QWidget* context,

@@ -6,6 +6,8 @@
 #include "modulos/clientes/listar_clientes/listar_clientes_controller.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
+#include "modulos/ventas/cobranza/cobranza_abonar_pantalla.h"
+#include "modulos/ventas/cobranza/cobranza_controller.h"
 #include "modulos/ventas/cobranza/cobranza_lista_controller.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QToolButton>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -265,6 +268,42 @@ private Q_SLOTS:
         QCOMPARE(paginas.at(1).parametro(QStringLiteral("antesDe")), QStringLiteral("700"));
         QCOMPARE(archivos->abiertos.size(), 2);
         QVERIFY(!lista.generandoPdf.value());
+    }
+
+    // La caja de "/cobranza/abonar": su botón de imprimir da el estado de cuenta del cliente
+    // elegido con el servicio registrado.
+    void desdeElBotonDeLaCaja() {
+        servicio<ApiVentasService>();
+        servicio<ApiClienteService>();
+        Registro::instancia().crear<PdfEstadoCuentaClienteService>();
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        PlataformaArchivos::reemplazar(archivos);
+        backend_->responder("GET", "/clientes/cxc/resumen", 200,
+                            Json::array({Json{{"idCliente", 15}, {"nombreCliente", "TALLER NORTE"},
+                                              {"deudaCliente", 300}, {"saldoPendienteTotal", 300}}}));
+        backend_->responder("GET", "/ventas", 200, Json::array());
+        backend_->responder("GET", "/ventas/abonos", 200, Json::array());
+        backend_->responder("GET", "/cuentas-cxc/movimientos", 200, Json{{"items", Json::array()}});
+        backend_->responder("GET", "/clientes/15/cuentas-cxc", 200,
+                            Json{{"idCliente", 15}, {"totalCliente", 0}, {"grupos", Json::array()}});
+        auto& caja = Registro::instancia().poner(std::make_unique<CobranzaController>(
+            OpcionesCobranza{.argumentos = QVariant(QVariantMap{{QStringLiteral("idCliente"), 15}})}));
+        CobranzaAbonarPantalla pantalla;
+        pantalla.resize(1280, 800);
+        pantalla.show();
+        QVERIFY(
+            hastaQue([&] { return !caja.cargando.value() && caja.clienteSeleccionado.value().has_value(); }));
+        QTest::qWait(20);
+        QVERIFY(hastaQue([&] { return !caja.cargando.value(); }));
+        auto* boton = pantalla.findChild<QToolButton*>(QStringLiteral("estadoCuenta"));
+        QVERIFY(boton);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return archivos->abiertos.size() == 1; }));
+        QCOMPARE(QFileInfo(archivos->abiertos.first()).fileName(), QStringLiteral("estado_cuenta_cliente_15.pdf"));
+        QFile f(archivos->abiertos.first());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(sinEspacios(textoDePagina(f.readAll())).contains(QStringLiteral("ESTADO DE CUENTA")));
+        Registro::instancia().quitar<CobranzaController>();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
 #include "modulos/ventas/cobranza/cobranza_lista_deudor.h"
@@ -46,6 +47,7 @@ ListarClientesController::ListarClientesController(OpcionesListarClientes opcion
         if (auto* nav = Navegador::actual()) nav->irA(ruta, argumentos);
     })
     , pedirPeriodo(mostrarDialogoRangoFechasReporte)
+    , pedirFiltroHojas(mostrarDialogoHistorialHojasCliente)
     , contextoDialogos([] { return ventanaParaOverlay(); })
     , api_(buscar<ApiClienteService>())
     , apiCrm_(buscarSiExiste<ApiCrmService>())
@@ -295,6 +297,69 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el PDF"));
+    }
+    if (yo) generandoPdf = false;
+}
+
+QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente) {
+    const QString titulo = QStringLiteral("Historial hojas");
+    QPointer<QWidget> contexto =
+        iniciarDocumento_(cliente, titulo, registrado<PdfHistorialHojasClienteService>());
+    if (!contexto) co_return;
+    QPointer<ListarClientesController> yo(this);
+    const qint64 id = *cliente.idCliente;
+    // Mientras se leen las sucursales no hay capa de progreso: el aviso es el propio
+    // generandoPdf, que detiene cualquier otro documento.
+    generandoPdf = true;
+    try {
+        auto lecturaSucursales = api_.listarSucursales(id);
+        const QList<ClienteSucursal> sucursales = co_await std::move(lecturaSucursales);
+        if (!yo || yo->cerrado()) co_return;
+        if (!contexto || !contexto->isVisible()) {
+            generandoPdf = false;
+            co_return;
+        }
+        generandoPdf = false;
+        auto pregunta = pedirFiltroHojas(contexto, sucursales,
+                                         QStringLiteral(u"Historial de hojas · ") + cliente.nombreParaIdentificar());
+        const auto filtro = co_await std::move(pregunta);
+        if (!filtro || !yo || yo->cerrado()) co_return;
+        generandoPdf = true;
+        auto tarea = [crm = apiCrm_, cliente, id, f = *filtro]() -> QCoro::Task<> {
+            ApiCrmService& api = crm ? *crm : buscar<ApiCrmService>();
+            FiltrosServiciosCrm filtros;
+            filtros.idCliente = id;
+            filtros.estado = QStringLiteral("TODAS");
+            filtros.fechaDesde = f.desde.startOfDay();
+            filtros.fechaHasta = f.hasta.startOfDay();
+            filtros.todos = true;
+            auto lectura = api.listarServicios(filtros);
+            const QList<CrmServicio> listadas = co_await std::move(lectura);
+            QList<CrmServicio> hojas;
+            // Releer cada hoja trae sus fichas; si una no se deja leer, va como vino en la lista.
+            for (const CrmServicio& h : filtrarHojasPorSucursales(listadas, f.idsSucursales, f.todasLasSucursales)) {
+                if (h.idServicio.value_or(0) < 1) {
+                    hojas << h;
+                    continue;
+                }
+                std::optional<CrmServicio> completa;
+                try {
+                    auto relectura = api.obtenerServicio(*h.idServicio);
+                    completa = co_await std::move(relectura);
+                } catch (...) {
+                }
+                hojas << completa.value_or(h);
+            }
+            co_await buscar<PdfHistorialHojasClienteService>().generarYAbrir(
+                f.desde.startOfDay(), f.hasta.startOfDay(), hojas, cliente.nombreParaIdentificar(),
+                f.etiquetaSucursales);
+        };
+        auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
+        co_await std::move(conOverlay);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(titulo, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
     }
     if (yo) generandoPdf = false;
 }

@@ -3,6 +3,7 @@
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
+#include "modulos/clientes/dialogo_historial_hojas_cliente.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 
 #include <QList>
@@ -67,6 +68,7 @@ public:
     void irACobranzaAbonos(const Cliente& cliente);
     QCoro::Task<> generarEstadoCuentaPdf(Cliente cliente);
     QCoro::Task<> generarHistorialPagosCintaPdf(Cliente cliente);
+    QCoro::Task<> generarHistorialHojasPdf(Cliente cliente);
 
     // Si hay una búsqueda esperando su turno.
     bool busquedaPendiente() const;
@@ -76,6 +78,9 @@ public:
     std::function<void(QString ruta, QVariant argumentos)> abrirRuta;
     std::function<QCoro::Task<std::optional<RangoFechasReporte>>(QWidget* contexto, QString titulo)>
         pedirPeriodo;
+    std::function<QCoro::Task<std::optional<FiltroHistorialHojasCliente>>(
+        QWidget* contexto, QList<ClienteSucursal> sucursales, QString titulo)>
+        pedirFiltroHojas;
     // Dónde se abren los diálogos; sin ventana no se pregunta nada.
     std::function<QWidget*()> contextoDialogos;
 

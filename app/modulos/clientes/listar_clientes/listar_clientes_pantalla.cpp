@@ -98,6 +98,9 @@ ListarClientesPantalla::ListarClientesPantalla(QWidget* parent)
     acciones.historialCinta = [this](const Cliente& cl) {
         lanzar(c_.generarHistorialPagosCintaPdf(cl), kOrigenPantallaClientes);
     };
+    acciones.historialHojas = [this](const Cliente& cl) {
+        lanzar(c_.generarHistorialHojasPdf(cl), kOrigenPantallaClientes);
+    };
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("listaClientes"));
     lista_->setModel(modelo_);

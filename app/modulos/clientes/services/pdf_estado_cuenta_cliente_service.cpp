@@ -10,6 +10,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/segundo_plano.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -336,7 +337,11 @@ QCoro::Task<QByteArray> PdfEstadoCuentaClienteService::generarPdfBytes(QList<Ven
 
     DocumentoPdf documento(tema);
     documento.agregarSeccion(std::move(s));
-    co_return documento.generar(QStringLiteral(u"Estado de cuenta · ") + nombre, empresa.nombre);
+    // Acomodar y pintar cientos de renglones lleva su rato: fuera del hilo de la ventana.
+    auto pintar = [documento = std::move(documento), titulo = QStringLiteral(u"Estado de cuenta · ") + nombre,
+                   autor = empresa.nombre] { return documento.generar(titulo, autor); };
+    auto trabajo = enSegundoPlano(std::move(pintar));
+    co_return co_await std::move(trabajo);
 }
 
 } // namespace nuvra

@@ -22,7 +22,7 @@ const QString kSinTextoFallaListaGarantias = QStringLiteral("Error de red");
 const QString kOrigenListaGarantias = QStringLiteral(u"Garantías Composturas");
 const QString kRutaFormularioGarantia = QStringLiteral("/formulario-garantia-compostura");
 
-QCoro::Task<QVariant> abrirFormularioConNavegador(QVariant argumentos) {
+QCoro::Task<QVariant> abrirFormularioGarantiaConNavegador(QVariant argumentos) {
     if (auto* nav = Navegador::actual()) {
         auto espera = nav->irAYEsperar(kRutaFormularioGarantia, std::move(argumentos));
         co_return co_await std::move(espera);
@@ -36,7 +36,7 @@ ListarGarantiasComposturasController::ListarGarantiasComposturasController()
     : ListarGarantiasComposturasController(Opciones{}) {}
 
 ListarGarantiasComposturasController::ListarGarantiasComposturasController(Opciones opciones)
-    : abrirFormulario(abrirFormularioConNavegador)
+    : abrirFormulario(abrirFormularioGarantiaConNavegador)
     , api_(buscar<ApiGarantiaComposturaService>())
     , opciones_(opciones) {}
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "models/crm_models.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+struct OpcionesFormularioCitaCrm {
+    bool clienteRequerido = true;
+    std::optional<CrmAgendaItem> editar{};
+    std::optional<qint64> idClienteFijo{};
+    std::optional<QString> nombreClienteFijo{};
+};
+
+// Lo que da el formulario de una cita: la cita y si cambió su fecha u hora.
+struct ResultadoFormularioCitaCrm {
+    CrmAgendaItem cita;
+    bool cambioFechaHora = false;
+};
+
+struct OpcionesNuevaHojaTrabajo {
+    std::optional<qint64> idClienteFijo{};
+    std::optional<QString> nombreClienteFijo{};
+    QString tipoInicial;
+};
+
+// Los formularios de la agenda y de las hojas de trabajo, y lo que se hace con los avisos y el
+// calendario después de guardar una cita. Los módulos de la agenda y de las hojas registran su
+// implementación; mientras no haya ninguna, los formularios no dan nada y lo demás no hace nada.
+class FormulariosCrm : public Servicio {
+    Q_OBJECT
+public:
+    virtual QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> formularioCita(QWidget* contexto,
+                                                                                 OpcionesFormularioCitaCrm opciones) = 0;
+    virtual QCoro::Task<std::optional<CrmServicio>> formularioNuevaHoja(QWidget* contexto,
+                                                                      OpcionesNuevaHojaTrabajo opciones) = 0;
+    virtual QCoro::Task<> trasGuardar(CrmAgendaItem cita) = 0;
+    virtual QCoro::Task<> trasCompletarOCancelar(CrmAgendaItem cita) = 0;
+};
+
+QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(QWidget* contexto,
+                                                                               OpcionesFormularioCitaCrm opciones);
+QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidget* contexto,
+                                                                        OpcionesNuevaHojaTrabajo opciones);
+QCoro::Task<> agendaTrasGuardar(CrmAgendaItem cita);
+QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita);
+
+} // namespace nuvra
