@@ -20,6 +20,8 @@ class QVBoxLayout;
 namespace nuvra {
 
 class CampoCodigoBarras;
+class ClasificacionIngresoArticulo;
+struct EntradasClasificacionIngreso;
 class ChipIvaPrecio;
 class CmbBusquedaClaveSat;
 class ArticuloValidacionSkuMensajes;
@@ -53,6 +55,7 @@ private:
     void refrescar_();
     void refrescarFotos_();
     void refrescarClasificacion_();
+    EntradasClasificacionIngreso entradasClasificacion_() const;
     void refrescarRelacionados_();
     void refrescarInventario_();
     void construirCamposSat_();
@@ -74,6 +77,10 @@ private:
     QWidget* bloqueUrl_ = nullptr;
     QWidget* barraGrupos_ = nullptr;
     QWidget* clasificacion_ = nullptr;
+    QString firmaCascada_;
+    QPointer<QWidget> cascadaClasificacion_;
+    QPointer<ClasificacionIngresoArticulo> arbolClasificacion_;
+    ClasificacionIngresoArticulo* asignacionClasificacion_ = nullptr;
     QWidget* relacionados_ = nullptr;
     QLineEdit* busquedaRelacionados_ = nullptr;
     QList<ArticuloListaItem> resultadosRelacionados_;
