@@ -119,15 +119,29 @@ ClasificacionIngresoArticulo::ClasificacionIngresoArticulo(EntradasClasificacion
     actualizar(std::move(entradas));
 }
 
+ComboJerarquia* ClasificacionIngresoArticulo::comboSubCategoria() const {
+    return comboSubCategoria_;
+}
+ComboJerarquia* ClasificacionIngresoArticulo::comboGrupo() const {
+    return comboGrupo_;
+}
+ComboJerarquia* ClasificacionIngresoArticulo::comboSubGrupo() const {
+    return comboSubGrupo_;
+}
+
 void ClasificacionIngresoArticulo::actualizar(EntradasClasificacionIngreso entradas) {
     entradas_ = std::move(entradas);
     construirCascada_();
     construirAsignacion_();
-    const bool conCascada = cascada_ && !cascada_->isHidden();
-    const bool conAsignacion = asignacion_ && !asignacion_->isHidden();
+    const bool conCascada = bool(cascada_);
+    const bool conAsignacion = asignacion_ && entradas_.mostrarAsignacion;
     if (separacion_) separacion_->setVisible(conCascada && conAsignacion);
-    // Sin nada que dibujar no ocupa lugar.
-    setVisible(conCascada || conAsignacion);
+    // Sin nada que dibujar no ocupa lugar. Sin padre no se muestra: lo hará su contenedor.
+    if (!(conCascada || conAsignacion)) {
+        hide();
+    } else if (parentWidget()) {
+        show();
+    }
 }
 
 void ClasificacionIngresoArticulo::construirCascada_() {

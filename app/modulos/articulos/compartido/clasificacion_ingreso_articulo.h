@@ -78,12 +78,10 @@ public:
     void actualizar(EntradasClasificacionIngreso entradas);
     const EntradasClasificacionIngreso& entradas() const { return entradas_; }
 
-    ComboJerarquia* comboSubCategoria() const { return comboSubCategoria_; }
-    ComboJerarquia* comboGrupo() const { return comboGrupo_; }
-    ComboJerarquia* comboSubGrupo() const { return comboSubGrupo_; }
+    ComboJerarquia* comboSubCategoria() const;
+    ComboJerarquia* comboGrupo() const;
+    ComboJerarquia* comboSubGrupo() const;
     SelectorEtiquetasArticulo* selector() const { return selector_; }
-    QWidget* cascada() const { return cascada_; }
-    QWidget* asignacion() const { return asignacion_; }
 
 private:
     void construirCascada_();
