@@ -19,6 +19,7 @@
 #include "modulos/articulos/compartido/campos_sat_facturacion.h"
 #include "modulos/articulos/compartido/clasificacion_ingreso_articulo.h"
 #include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
+#include "modulos/articulos/compartido/selector_productos_relacionados.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
@@ -305,22 +306,7 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     c->addWidget(clasificacion_);
 
     c->addWidget(titulo(QStringLiteral("Productos relacionados (opcional)")));
-    busquedaRelacionados_ = new QLineEdit;
-    busquedaRelacionados_->setObjectName(QStringLiteral("buscarRelacionados"));
-    busquedaRelacionados_->setPlaceholderText(QStringLiteral("Buscar producto para relacionar"));
-    connect(busquedaRelacionados_, &QLineEdit::returnPressed, this, [this] {
-        QPointer<IngresoStockRapidoPantalla> yo(this);
-        auto buscar = [](QPointer<IngresoStockRapidoPantalla> p, QString t) -> QCoro::Task<> {
-            auto lista = co_await p->controlador_->buscarParaRelacionados(t);
-            if (!p) co_return;
-            p->resultadosRelacionados_ = lista;
-            p->refrescarRelacionados_();
-        };
-        lanzar(buscar(yo, busquedaRelacionados_->text()), QStringLiteral("Relacionados"));
-    });
-    c->addWidget(busquedaRelacionados_);
-    relacionados_ = new QWidget;
-    relacionados_->setObjectName(QStringLiteral("relacionadosIngreso"));
+    relacionados_ = new SelectorProductosRelacionados(EntradasProductosRelacionados{}, f);
     c->addWidget(relacionados_);
 
     sugerirSat_ = boton(QStringLiteral("Sugerir"), QStringLiteral("btnSugerirClaveSatEdicion"));
@@ -799,53 +785,32 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
 
 void IngresoStockRapidoPantalla::refrescarRelacionados_() {
     auto* c = controlador_.get();
-    auto* l = vaciar(relacionados_);
     QPointer<IngresoStockRapidoController> ctrl(c);
-    const auto nombreDe = [c](qint64 id) {
-        for (const auto& a : c->catalogoRelacionados())
-            if (a.idArticulo == id) return a.nombre.isEmpty() ? a.sku : a.nombre;
-        return QStringLiteral("#%1").arg(id);
+    EntradasProductosRelacionados e;
+    e.catalogo = c->catalogoRelacionados();
+    e.idArticuloActual = c->item().idArticulo;
+    e.idsSeleccionados = c->idsRelacionados();
+    e.alAgregar = [ctrl](const ArticuloListaItem& a) {
+        if (ctrl) ctrl->agregarRelacionado(a);
     };
-    QList<std::pair<qint64, QString>> grupos;
-    for (const auto& g : c->gruposCompatibilidad())
-        if (g.idGrupoCompatibilidad)
-            grupos.push_back({*g.idGrupoCompatibilidad, g.nombreGrupoCompatibilidad});
-    for (qint64 id : c->idsRelacionados()) {
-        auto* fila = new QHBoxLayout;
-        fila->addWidget(texto(nombreDe(id), "cuerpoMediano"), 1);
-        if (!grupos.isEmpty()) {
-            auto* cb = combo(QStringLiteral("grupoRelacionado%1").arg(id), grupos,
-                             c->grupoPorRelacionado().value(id), QStringLiteral("Sin grupo"));
-            connect(cb, &QComboBox::activated, this, [ctrl, cb, id](int) {
-                if (ctrl) ctrl->asignarGrupoRelacionado(id, idDeCombo(cb));
-            });
-            fila->addWidget(cb);
-            // El grupo visto desde el otro artículo.
-            auto* inverso =
-                combo(QStringLiteral("grupoInversoRelacionado%1").arg(id), grupos,
-                      c->grupoInversoPorRelacionado().value(id), QStringLiteral("Sin grupo inverso"));
-            connect(inverso, &QComboBox::activated, this, [ctrl, inverso, id](int) {
-                if (ctrl) ctrl->asignarGrupoInversoRelacionado(id, idDeCombo(inverso));
-            });
-            fila->addWidget(inverso);
-        }
-        auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarRelacionado%1").arg(id));
-        connect(quitar, &QPushButton::clicked, this, [ctrl, id] {
-            if (ctrl) ctrl->quitarRelacionado(id);
-        });
-        fila->addWidget(quitar);
-        l->addLayout(fila);
-    }
-    for (const auto& a : resultadosRelacionados_) {
-        if (a.idArticulo == c->item().idArticulo || c->idsRelacionados().contains(a.idArticulo)) continue;
-        auto* agregar = boton(QStringLiteral("+ ") + (a.nombre.isEmpty() ? a.sku : a.nombre),
-                              QStringLiteral("agregarRelacionado%1").arg(a.idArticulo));
-        agregar->setFlat(true);
-        connect(agregar, &QPushButton::clicked, this, [ctrl, a] {
-            if (ctrl) ctrl->agregarRelacionado(a);
-        });
-        l->addWidget(agregar);
-    }
+    e.alQuitar = [ctrl](qint64 id) {
+        if (ctrl) ctrl->quitarRelacionado(id);
+    };
+    e.idDepartamento = c->idDepartamento();
+    e.buscar = [ctrl](QString texto) -> QCoro::Task<QList<ArticuloListaItem>> {
+        if (!ctrl) co_return QList<ArticuloListaItem>{};
+        co_return co_await ctrl->buscarParaRelacionados(texto);
+    };
+    e.grupos = c->gruposCompatibilidad();
+    e.grupoPorRelacionado = c->grupoPorRelacionado();
+    e.grupoInversoPorRelacionado = c->grupoInversoPorRelacionado();
+    e.alAsignarGrupo = [ctrl](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (ctrl) ctrl->asignarGrupoRelacionado(a.idArticulo, g);
+    };
+    e.alAsignarGrupoInverso = [ctrl](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (ctrl) ctrl->asignarGrupoInversoRelacionado(a.idArticulo, g);
+    };
+    relacionados_->actualizar(std::move(e));
 }
 
 void IngresoStockRapidoPantalla::refrescarInventario_() {

@@ -26,6 +26,7 @@ class ChipIvaPrecio;
 class CmbBusquedaClaveSat;
 class ArticuloValidacionSkuMensajes;
 class DescripcionArticuloEditor;
+class SelectorProductosRelacionados;
 
 // La página de entrada rápida de un artículo: recibir mercancía, dejar la existencia en un
 // total contado o corregir los datos del producto, todo en un formulario. Dibuja el estado
@@ -81,9 +82,7 @@ private:
     QPointer<QWidget> cascadaClasificacion_;
     QPointer<ClasificacionIngresoArticulo> arbolClasificacion_;
     ClasificacionIngresoArticulo* asignacionClasificacion_ = nullptr;
-    QWidget* relacionados_ = nullptr;
-    QLineEdit* busquedaRelacionados_ = nullptr;
-    QList<ArticuloListaItem> resultadosRelacionados_;
+    SelectorProductosRelacionados* relacionados_ = nullptr;
     QWidget* camposSat_ = nullptr;
     QPointer<CmbBusquedaClaveSat> claveProdServ_;
     QPointer<CmbBusquedaClaveSat> claveUnidad_;

@@ -128,7 +128,8 @@ private Q_SLOTS:
         auto e = base();
         e.hayCategoria = false;
         e.mostrarAsignacion = false;
-        ClasificacionIngresoArticulo v(e);
+        QWidget padre;
+        ClasificacionIngresoArticulo v(e, &padre);
         QVERIFY(v.isHidden());
         e.mostrarAsignacion = true;
         v.actualizar(e);
