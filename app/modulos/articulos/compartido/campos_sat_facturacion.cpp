@@ -80,6 +80,16 @@ CamposSatFacturacion::CamposSatFacturacion(Valores v, QWidget* parent)
     alCambiarAnchoVentana(this, [this](int ancho) { acomodar_(ancho); });
 }
 
+CmbBusquedaClaveSat* CamposSatFacturacion::claveProdServ() const {
+    return claveProdServ_;
+}
+CmbBusquedaClaveSat* CamposSatFacturacion::claveUnidad() const {
+    return claveUnidad_;
+}
+QComboBox* CamposSatFacturacion::objetoImp() const {
+    return objetoImp_;
+}
+
 bool CamposSatFacturacion::enFila() const {
     return caja_->direction() == QBoxLayout::LeftToRight;
 }

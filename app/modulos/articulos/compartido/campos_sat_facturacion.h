@@ -36,9 +36,9 @@ public:
 
     explicit CamposSatFacturacion(Valores valores, QWidget* parent = nullptr);
 
-    CmbBusquedaClaveSat* claveProdServ() const { return claveProdServ_; }
-    CmbBusquedaClaveSat* claveUnidad() const { return claveUnidad_; }
-    QComboBox* objetoImp() const { return objetoImp_; }
+    CmbBusquedaClaveSat* claveProdServ() const;
+    CmbBusquedaClaveSat* claveUnidad() const;
+    QComboBox* objetoImp() const;
     // Una fila con los tres campos (2 : 2 : 3) o, en ventanas de 767 o menos, una columna.
     bool enFila() const;
 

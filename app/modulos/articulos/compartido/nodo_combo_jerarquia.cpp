@@ -42,6 +42,52 @@ private:
     NivelJerarquiaEtiquetas nivel_;
 };
 
+// El encabezado en una línea: la palabra del nivel en su color, " · " y el título; lo que no
+// cabe se corta con "…".
+class EncabezadoNivelJerarquia : public QWidget {
+public:
+    EncabezadoNivelJerarquia(NivelJerarquiaEtiquetas nivel, QString titulo, QWidget* parent)
+        : QWidget(parent), nivel_(nivel), titulo_(std::move(titulo)) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setToolTip(JerarquiaEtiquetasEstilo::palabraNivel(nivel_) + QStringLiteral(" · ") + titulo_);
+    }
+    QSize sizeHint() const override {
+        return {QFontMetrics(fuenteTitulo()).horizontalAdvance(titulo_) + 120, QFontMetrics(fuenteTitulo()).height() + 4};
+    }
+    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QFont palabra = font();
+        palabra.setBold(true);
+        palabra.setPointSizeF(palabra.pointSizeF() * 0.8);
+        const QString textoPalabra = JerarquiaEtiquetasEstilo::palabraNivel(nivel_) + QStringLiteral(" · ");
+        const QFontMetrics fmPalabra(palabra);
+        const QFontMetrics fmTitulo(fuenteTitulo());
+        const int anchoPalabra = std::min(width(), fmPalabra.horizontalAdvance(textoPalabra));
+        p.setFont(palabra);
+        p.setPen(JerarquiaEtiquetasEstilo::colorIcono(nivel_));
+        p.drawText(QRect(0, 0, anchoPalabra, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   fmPalabra.elidedText(textoPalabra, Qt::ElideRight, anchoPalabra));
+        p.setFont(fuenteTitulo());
+        p.setPen(palette().color(QPalette::WindowText));
+        const int resto = width() - anchoPalabra;
+        if (resto > 8)
+            p.drawText(QRect(anchoPalabra, 0, resto, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       fmTitulo.elidedText(titulo_, Qt::ElideRight, resto));
+    }
+
+private:
+    QFont fuenteTitulo() const {
+        QFont f = font();
+        f.setBold(true);
+        return f;
+    }
+    NivelJerarquiaEtiquetas nivel_;
+    QString titulo_;
+};
+
 } // namespace
 
 void soltarFocoAlAbrirCombo() {
@@ -114,16 +160,8 @@ NodoComboJerarquia::NodoComboJerarquia(NivelJerarquiaEtiquetas nivel, const QStr
     derecha->setSpacing(6);
     auto* encabezado = new QHBoxLayout;
     encabezado->setSpacing(6);
-    const QColor color = JerarquiaEtiquetasEstilo::colorIcono(nivel);
-    auto* texto = new QLabel(this);
+    auto* texto = new EncabezadoNivelJerarquia(nivel, titulo + (opcional ? QStringLiteral(" (opcional)") : QString()), this);
     texto->setObjectName(QStringLiteral("encabezadoNivel"));
-    texto->setTextFormat(Qt::RichText);
-    texto->setText(QStringLiteral("<span style=\"color:%1;font-size:small;font-weight:700\">%2</span> · <b>%3</b>")
-                       .arg(color.name(), JerarquiaEtiquetasEstilo::palabraNivel(nivel).toHtmlEscaped(),
-                            (titulo + (opcional ? QStringLiteral(" (opcional)") : QString())).toHtmlEscaped()));
-    texto->setToolTip(textoEncabezado());
-    texto->setMinimumWidth(40);
-    texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     encabezado->addWidget(texto, 1);
     if (accion) encabezado->addWidget(accion);
     derecha->addLayout(encabezado);
