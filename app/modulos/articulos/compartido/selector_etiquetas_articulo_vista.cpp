@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -400,12 +401,16 @@ namespace {
 class ArbolSelectorEtiquetas : public QTreeView {
 public:
     using QTreeView::QTreeView;
+    std::function<void()> alCambiarAncho;
 
 protected:
     void resizeEvent(QResizeEvent* evento) override {
         const int antes = viewport()->width();
         QTreeView::resizeEvent(evento);
-        if (viewport()->width() != antes) doItemsLayout();
+        if (viewport()->width() == antes) return;
+        doItemsLayout();
+        // Con otro ancho los renglones de chips cambian de alto: el árbol también.
+        if (alCambiarAncho) QTimer::singleShot(0, this, alCambiarAncho);
     }
 };
 
@@ -445,7 +450,9 @@ SelectorEtiquetasArticulo::SelectorEtiquetasArticulo(EntradasSelectorEtiquetas e
     filaBarra_ = new FilaAjustable(barra_, 4, Qt::AlignLeft);
     filaBarra_->setContentsMargins(0, 0, 0, 0);
     columna->addWidget(barra_);
-    arbol_ = new ArbolSelectorEtiquetas(this);
+    auto* arbol = new ArbolSelectorEtiquetas(this);
+    arbol->alCambiarAncho = [this] { ajustarAltura_(); };
+    arbol_ = arbol;
     arbol_->setObjectName(QStringLiteral("arbolSelectorEtiquetas"));
     arbol_->setHeaderHidden(true);
     arbol_->setRootIsDecorated(false);

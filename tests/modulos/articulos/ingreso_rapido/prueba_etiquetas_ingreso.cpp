@@ -9,6 +9,7 @@
 #include "modulos/articulos/compartido/campos_sat_facturacion.h"
 #include "modulos/articulos/compartido/clasificacion_ingreso_articulo.h"
 #include "modulos/articulos/compartido/selector_etiquetas_articulo_vista.h"
+#include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
 #include "services/api_articulo_service.h"
@@ -167,7 +168,13 @@ private Q_SLOTS:
             QVERIFY(hastaQue([&] { return p->controlador().etiquetasSeleccionadasIds().contains(id); }));
             QCoreApplication::processEvents();
         }
+        // Con la comprobación del SKU en curso no se guarda: se espera a que termine.
+        QVERIFY(hastaQue([&] {
+            auto& v = p->controlador().validacionSku();
+            return v.skuDisponible().has_value() && !v.validandoSku();
+        }));
         p->findChild<QPushButton*>(QStringLiteral("guardarIngresoRapido"))->click();
+        QVERIFY(hastaQue([&] { return p->controlador().cerrado(); }, 10000));
         const auto r = esperar(std::move(*dialogo_));
         dialogo_.reset();
         QVERIFY(r);
