@@ -71,7 +71,7 @@ public:
         setObjectName(QStringLiteral("palabraGlobales"));
         QFont f = font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 0.85);
+        escalarFuente(f, 0.85);
         setFont(f);
         setCursor(Qt::PointingHandCursor);
     }

@@ -14,6 +14,15 @@ namespace nuvra {
 namespace {
 
 constexpr int kRielJerarquia = 28;
+
+// Las fuentes del tema pueden venir en pixeles: se escala la unidad que traigan.
+void escalarFuenteJerarquia(QFont& f, double factor) {
+    if (f.pixelSize() > 0) {
+        f.setPixelSize(std::max(8, qRound(f.pixelSize() * factor)));
+    } else if (f.pointSizeF() > 0) {
+        f.setPointSizeF(f.pointSizeF() * factor);
+    }
+}
 constexpr int kCirculoJerarquia = 24;
 
 // El círculo tintado con el icono del nivel.
@@ -61,7 +70,7 @@ protected:
         QPainter p(this);
         QFont palabra = font();
         palabra.setBold(true);
-        palabra.setPointSizeF(palabra.pointSizeF() * 0.8);
+        escalarFuenteJerarquia(palabra, 0.8);
         const QString textoPalabra = JerarquiaEtiquetasEstilo::palabraNivel(nivel_) + QStringLiteral(" · ");
         const QFontMetrics fmPalabra(palabra);
         const QFontMetrics fmTitulo(fuenteTitulo());
@@ -89,6 +98,10 @@ private:
 };
 
 } // namespace
+
+void escalarFuente(QFont& fuente, double factor) {
+    escalarFuenteJerarquia(fuente, factor);
+}
 
 void soltarFocoAlAbrirCombo() {
     if (QWidget* w = QApplication::focusWidget()) w->clearFocus();

@@ -13,6 +13,8 @@ namespace nuvra {
 // Suelta el foco del teclado (el campo de texto que lo tenga lo pierde), para que el teclado
 // en pantalla no tape la lista que se abre.
 void soltarFocoAlAbrirCombo();
+// La letra más chica o más grande en la unidad que traiga (pixeles o puntos).
+void escalarFuente(QFont& fuente, double factor);
 
 // El combo de un nivel de la clasificación: al abrirse suelta el foco y su borde lleva el
 // color del nivel, tenue en reposo y entero y más grueso con el foco.

@@ -404,10 +404,12 @@ public:
     std::function<void()> alCambiarAncho;
 
 protected:
+    int ultimoAncho_ = -1;
+
     void resizeEvent(QResizeEvent* evento) override {
-        const int antes = viewport()->width();
         QTreeView::resizeEvent(evento);
-        if (viewport()->width() == antes) return;
+        if (viewport()->width() == ultimoAncho_) return;
+        ultimoAncho_ = viewport()->width();
         doItemsLayout();
         // Con otro ancho los renglones de chips cambian de alto: el árbol también.
         if (alCambiarAncho) QTimer::singleShot(0, this, alCambiarAncho);
