@@ -4,6 +4,10 @@
 #include "core/ui/texto_lineas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +30,23 @@ template <class T> T* primeroVisible() {
             if (t->isVisible()) return t;
     }
     return nullptr;
+}
+
+// Cuando se vea el primer T (un diálogo que una corrutina está por abrir), le hace `f` una
+// vez. Pasado el límite deja de buscar.
+template <class T> void alAparecer(std::function<void(T*)> f, int limiteMs = 5000) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    auto inicio = std::make_shared<QElapsedTimer>();
+    inicio->start();
+    QObject::connect(t, &QTimer::timeout, t, [t, f, inicio, limiteMs] {
+        T* w = primeroVisible<T>();
+        if (!w && inicio->elapsed() < limiteMs) return;
+        t->stop();
+        t->deleteLater();
+        if (w) f(w);
+    });
+    t->start();
 }
 
 } // namespace nuvra::pruebas

@@ -1,16 +1,41 @@
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/ventana_overlay.h"
+#include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 #include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "services/api_grupo_etiqueta_service.h"
+#include "services/api_sub_grupo_service.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
-#include <exception>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace nuvra {
+
+namespace {
+
+bool idRapidoValido(const std::optional<qint64>& id) {
+    return id && *id >= 1;
+}
+
+} // namespace
+
+QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre) {
+    return crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), nombre);
+}
+
+QString idempotencyKeySubGrupoRapido(const QString& nombre) {
+    return crearIdempotencyKeySeguro(QStringLiteral("subgrupo"), nombre);
+}
 
 QString idempotencyKeyEtiquetaRapida(const QString& nombre) {
     return crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), nombre);
@@ -20,7 +45,7 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
                                                                    GrupoEtiqueta grupo,
                                                                    std::optional<qint64> idSubGrupo,
                                                                    OpcionesEtiquetaRapida opciones) {
-    if (!grupo.idGrupoEtiqueta || *grupo.idGrupoEtiqueta < 1) co_return std::nullopt;
+    if (!idRapidoValido(grupo.idGrupoEtiqueta)) co_return std::nullopt;
     const auto avisar = [&opciones](const QString& titulo, const QString& mensaje) {
         if (opciones.avisar) {
             opciones.avisar(titulo, mensaje);
@@ -41,23 +66,182 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
     Etiqueta nueva;
     nueva.nombreEtiqueta = *nombre;
     nueva.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
-    if (idSubGrupo && *idSubGrupo >= 1) nueva.idSubGrupo = idSubGrupo;
+    if (idRapidoValido(idSubGrupo)) nueva.idSubGrupo = idSubGrupo;
     nueva.eliminado = QStringLiteral("N");
     std::optional<Etiqueta> creada;
-    QString fallo;
+    std::exception_ptr error;
     try {
         creada = co_await cliente->crearEtiqueta(nueva, idempotencyKeyEtiquetaRapida(*nombre));
-    } catch (const ErrorHttp& e) {
-        fallo = mensajeDesdeDio(e);
     } catch (...) {
-        fallo = QStringLiteral("No se pudo crear la etiqueta");
+        error = std::current_exception();
     }
     if (!creada) {
-        avisar(QStringLiteral("Error"), fallo);
+        avisar(QStringLiteral("Error"),
+               detalle::mensajeFalloCreacion(error, QStringLiteral("No se pudo crear la etiqueta")));
         co_return std::nullopt;
     }
     avisar(QStringLiteral("Listo"), QStringLiteral(u"Etiqueta «") + *nombre + QStringLiteral(u"» agregada"));
     co_return creada;
+}
+
+QCoro::Task<std::optional<GrupoEtiqueta>>
+solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<qint64> idDepartamento,
+                                   std::optional<qint64> idCategoriaArticulo,
+                                   std::optional<qint64> idSubCategoriaArticulo, QWidget* context) {
+    QPointer<ApiGrupoEtiquetaService> cliente(&api);
+    const auto r = co_await mostrarDialogoCrearGrupoEtiquetaRapida(context);
+    if (!r || !cliente) co_return std::nullopt;
+    GrupoEtiqueta g;
+    g.nombreGrupo = r->nombre;
+    g.idDepartamento = idDepartamento;
+    g.idCategoriaArticulo = idCategoriaArticulo;
+    g.idSubCategoriaArticulo = idSubCategoriaArticulo;
+    g.orden = 0;
+    g.permiteMultiples = r->permiteMultiples ? QStringLiteral("S") : QStringLiteral("N");
+    g.eliminado = QStringLiteral("N");
+    g.etiquetas.clear();
+    co_return co_await detalle::crearYAvisar<GrupoEtiqueta>(
+        [&] { return cliente->crearGrupoEtiqueta(g, idempotencyKeyGrupoEtiquetaRapida(r->nombre)); },
+        QStringLiteral(u"Grupo «") + r->nombre + QStringLiteral(u"» creado"),
+        QStringLiteral("No se pudo crear el grupo de etiquetas"));
+}
+
+QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoService& api, GrupoEtiqueta grupo,
+                                                                   QWidget* context) {
+    if (!idRapidoValido(grupo.idGrupoEtiqueta)) co_return std::nullopt;
+    QPointer<ApiSubGrupoService> cliente(&api);
+    const auto nombre = co_await mostrarDialogoNombreRapido(
+        QStringLiteral("Nombre del subgrupo"), QStringLiteral("Ej. MARCA, TIPO, MEMORIA"),
+        QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, CapitalizacionTexto::oraciones, context);
+    if (!nombre || !cliente) co_return std::nullopt;
+    SubGrupo s;
+    s.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
+    s.nombreSubGrupo = *nombre;
+    s.orden = 0;
+    s.eliminado = QStringLiteral("N");
+    co_return co_await detalle::crearYAvisar<SubGrupo>(
+        [&] { return cliente->crearSubGrupo(s, idempotencyKeySubGrupoRapido(*nombre)); },
+        QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
+        QStringLiteral("No se pudo crear el subgrupo"));
+}
+
+QString DestinoEtiquetaRapida::ruta() const {
+    QStringList partes;
+    const QString depto = grupo.nombreDepartamento.value_or(QString()).trimmed();
+    partes << (depto.isEmpty() ? QStringLiteral("Globales") : depto);
+    for (const auto& parte : {grupo.nombreCategoriaArticulo, grupo.nombreSubCategoriaArticulo}) {
+        const QString t = parte.value_or(QString()).trimmed();
+        if (!t.isEmpty()) partes << t;
+    }
+    partes << grupo.nombreGrupo;
+    if (subGrupo) partes << subGrupo->nombreSubGrupo;
+    return partes.join(QStringLiteral(u" › "));
+}
+
+QList<DestinoEtiquetaRapida> destinosEtiquetaRapida(const QList<GrupoEtiqueta>& grupos,
+                                                    const QList<SubGrupo>& subGrupos) {
+    QList<DestinoEtiquetaRapida> destinos;
+    for (const auto& g : grupos) {
+        if (!idRapidoValido(g.idGrupoEtiqueta)) continue;
+        destinos.push_back({g, std::nullopt});
+        for (const auto& s : subGrupos)
+            if (idRapidoValido(s.idSubGrupo) && s.idGrupoEtiqueta == *g.idGrupoEtiqueta) destinos.push_back({g, s});
+    }
+    return destinos;
+}
+
+QCoro::Task<std::optional<DestinoEtiquetaRapida>>
+mostrarSelectorDestinoEtiquetaRapida(QList<DestinoEtiquetaRapida> destinos, QWidget* context) {
+    QWidget* ventana = ventanaParaOverlay(context);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new DialogoTarjeta(ventana, 640);
+    d->setObjectName(QStringLiteral("selectorDestinoEtiqueta"));
+    auto* titulo = new QLabel(QStringLiteral(u"¿Dónde guardar la etiqueta?"));
+    titulo->setProperty("estiloTexto", QStringLiteral("titularPequeno"));
+    titulo->setWordWrap(true);
+    auto* buscar = new QLineEdit;
+    buscar->setObjectName(QStringLiteral("buscarDirectorioEtiquetas"));
+    buscar->setPlaceholderText(QStringLiteral("Buscar en todo el directorio"));
+    buscar->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    auto* lista = new QListWidget;
+    lista->setObjectName(QStringLiteral("destinosEtiqueta"));
+    lista->setMinimumHeight(qMax(160, int(ventana->height() * 0.65) - 140));
+    const auto llenar = [lista, destinos](const QString& texto) {
+        lista->clear();
+        const QString q = texto.trimmed().toLower();
+        for (int i = 0; i < destinos.size(); ++i) {
+            const QString ruta = destinos[i].ruta();
+            if (!q.isEmpty() && !ruta.toLower().contains(q)) continue;
+            const bool enGrupo = !destinos[i].subGrupo;
+            auto* item = new QListWidgetItem(
+                QIcon::fromTheme(enGrupo ? QStringLiteral("folder") : QStringLiteral("view-list-tree")),
+                ruta + QLatin1Char('\n') +
+                    (enGrupo ? QStringLiteral("Directamente en el grupo") : QStringLiteral("Dentro del subgrupo")),
+                lista);
+            item->setData(Qt::UserRole, i);
+        }
+    };
+    llenar(QString());
+    QObject::connect(buscar, &QLineEdit::textChanged, lista, llenar);
+    QPointer<DialogoTarjeta> p(d);
+    QObject::connect(lista, &QListWidget::itemClicked, lista, [p](QListWidgetItem* item) {
+        if (p) p->cerrarCon(std::any(item->data(Qt::UserRole).toInt()));
+    });
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    cancelar->setObjectName(QStringLiteral("cancelarDirectorioEtiquetas"));
+    cancelar->setAutoDefault(false);
+    QObject::connect(cancelar, &QPushButton::clicked, d, [p] {
+        if (p) p->cerrarCon(std::any());
+    });
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    pie->addWidget(cancelar);
+    d->columna()->addWidget(titulo);
+    d->columna()->addWidget(buscar);
+    d->columna()->addSpacing(8);
+    d->columna()->addWidget(lista, 1);
+    d->columna()->addLayout(pie);
+    QTimer::singleShot(0, buscar, [buscar] { buscar->setFocus(); });
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const int* i = std::any_cast<int>(&r); i && *i >= 0 && *i < destinos.size()) co_return destinos[*i];
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaEnDirectorioRapida(ApiGrupoEtiquetaService& api,
+                                                                              ApiSubGrupoService& apiSubGrupos,
+                                                                              QWidget* context) {
+    QPointer<ApiGrupoEtiquetaService> cliente(&api);
+    QPointer<QWidget> pantalla(context);
+    std::optional<QList<GrupoEtiqueta>> grupos;
+    std::optional<QList<SubGrupo>> subGrupos;
+    std::exception_ptr error;
+    try {
+        // Las dos lecturas salen juntas y se esperan juntas.
+        auto tareaGrupos = api.obtenerArbolGruposEtiquetas();
+        auto tareaSubGrupos = apiSubGrupos.obtenerSubGrupos();
+        grupos = co_await std::move(tareaGrupos);
+        subGrupos = co_await std::move(tareaSubGrupos);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (context && (!pantalla || !pantalla->isVisible())) co_return std::nullopt;
+    if (error) {
+        detalle::avisarCreacion(
+            QStringLiteral("Error"),
+            detalle::mensajeFalloCreacion(error, QStringLiteral("No se pudo cargar el directorio de etiquetas")));
+        co_return std::nullopt;
+    }
+    const auto destinos = destinosEtiquetaRapida(*grupos, *subGrupos);
+    if (destinos.isEmpty()) {
+        detalle::avisarCreacion(QStringLiteral(u"Catálogo"), QStringLiteral("Primero crea un grupo de etiquetas"));
+        co_return std::nullopt;
+    }
+    const auto destino = co_await mostrarSelectorDestinoEtiquetaRapida(destinos, pantalla.data());
+    if (!destino || !cliente) co_return std::nullopt;
+    OpcionesEtiquetaRapida opciones;
+    opciones.context = pantalla.data();
+    co_return co_await solicitarYCrearEtiquetaRapida(
+        *cliente, destino->grupo, destino->subGrupo ? destino->subGrupo->idSubGrupo : std::nullopt, opciones);
 }
 
 } // namespace nuvra

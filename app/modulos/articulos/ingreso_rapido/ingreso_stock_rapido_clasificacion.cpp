@@ -1,11 +1,8 @@
 // La clasificación del artículo dentro de la entrada rápida: departamento, categoría,
 // subcategoría, grupo y subgrupo en cascada, las etiquetas elegidas y la creación al vuelo
 // de cada nivel.
-#include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
-#include "marco/http/error_http.h"
-#include "marco/json/json.h"
 #include "modulos/articulos/compartido/subgrupo_util.h"
+#include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
 #include "services/api_categoria_articulo_service.h"
@@ -14,8 +11,8 @@
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
 
-#include <QDateTime>
 #include <QPointer>
+#include <QWidget>
 
 namespace nuvra {
 
@@ -23,21 +20,6 @@ namespace {
 
 bool idElegido(const std::optional<qint64>& id) {
     return id && *id > 0;
-}
-
-QString msAhoraTexto() {
-    return QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-// El aviso de una creación fallida: la frase del servidor cuando contestó, si no la propia.
-QString mensajeCreacionFallida(std::exception_ptr error, const QString& porOmision) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeUsuarioDesdeDio(e);
-    } catch (...) {
-    }
-    return porOmision;
 }
 
 } // namespace
@@ -308,32 +290,15 @@ void IngresoStockRapidoController::alternarGrupoAsignacion(const GrupoEtiqueta& 
 
 // --- Creación al vuelo ---
 
+void IngresoStockRapidoController::fijarContextoDialogos(QWidget* contexto) {
+    contextoDialogos_ = contexto;
+}
+
 QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
-    if (!dialogos_.pedirNombre || !apiDepartamento_) co_return;
+    if (!apiDepartamento_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo departamento"),
-                                                       QStringLiteral("Nombre del departamento"),
-                                                       QStringLiteral(u"Ej. SEGURIDAD, FERRETERÍA"));
-    if (!nombre || !yo || !vivo_()) co_return;
-    std::optional<Departamento> creado;
-    std::exception_ptr error;
-    try {
-        Departamento d;
-        d.nombreDepartamento = *nombre;
-        const QString clave =
-            QStringLiteral("departamento-") + nombre->trimmed().toUpper() + QLatin1Char('-') + msAhoraTexto();
-        creado = co_await apiDepartamento_->crearDepartamento(d, crearIdempotencyKeySeguro(clave));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (!creado) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el departamento")),
-                      QStringLiteral("Error"));
-        co_return;
-    }
-    mostrarAviso_(QStringLiteral(u"Departamento «") + *nombre + QStringLiteral(u"» creado"),
-                  QStringLiteral("Listo"));
+    const auto creado = co_await solicitarYCrearDepartamentoRapido(*apiDepartamento_, contextoDialogos_.data());
+    if (!creado || !yo || !vivo_()) co_return;
     std::optional<QList<Departamento>> lista;
     try {
         lista = co_await apiDepartamento_->obtenerDepartamentos(false);
@@ -359,38 +324,11 @@ QCoro::Task<> IngresoStockRapidoController::agregarDepartamentoRapido() {
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarCategoriaRapida() {
-    if (!idElegido(idDepartamento_)) {
-        mostrarAviso_(QStringLiteral(u"Elige o crea un departamento antes de crear una categoría"),
-                      QStringLiteral("Departamento"));
-        co_return;
-    }
-    if (!dialogos_.pedirNombre || !apiCategorias_) co_return;
-    const qint64 depto = *idDepartamento_;
+    if (!apiCategorias_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nueva categoria"),
-                                                       QStringLiteral("Nombre de la categoria"),
-                                                       QStringLiteral(u"Ej. Cámaras, Grabadores"));
-    if (!nombre || !yo || !vivo_()) co_return;
-    std::optional<CategoriaArticulo> creada;
-    std::exception_ptr error;
-    try {
-        CategoriaArticulo c;
-        c.idDepartamento = depto;
-        c.nombreCategoria = *nombre;
-        const QString clave = QStringLiteral("categoria-%1-").arg(depto) + nombre->trimmed().toUpper() +
-                              QLatin1Char('-') + msAhoraTexto();
-        creada = co_await apiCategorias_->crearCategoria(c, crearIdempotencyKeySeguro(clave));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (!creada) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear la categoria")),
-                      QStringLiteral("Error"));
-        co_return;
-    }
-    mostrarAviso_(QStringLiteral(u"Categoria «") + *nombre + QStringLiteral(u"» creada"),
-                  QStringLiteral("Listo"));
+    const auto creada = co_await solicitarYCrearCategoriaRapida(*apiCategorias_, idDepartamento_.value_or(0),
+                                                                contextoDialogos_.data());
+    if (!creada || !yo || !vivo_()) co_return;
     co_await cargarCategoriasArticulo_();
     if (!yo || !vivo_()) co_return;
     if (idElegido(creada->idCategoriaArticulo)) {
@@ -410,34 +348,11 @@ QCoro::Task<> IngresoStockRapidoController::agregarSubCategoriaRapida() {
                       QStringLiteral(u"Categoría"));
         co_return;
     }
-    if (!dialogos_.pedirNombre || !apiSubCategorias_) co_return;
-    const qint64 depto = *idDepartamento_;
-    const qint64 categoria = *idCategoriaArticulo_;
+    if (!apiSubCategorias_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre = co_await dialogos_.pedirNombre(QStringLiteral(u"Nueva subcategoría"),
-                                                       QStringLiteral(u"Nombre de la subcategoría"),
-                                                       QStringLiteral("Ej. Accesorios, Herramientas"));
-    if (!nombre || !yo || !vivo_()) co_return;
-    std::optional<SubCategoriaArticulo> creada;
-    std::exception_ptr error;
-    try {
-        SubCategoriaArticulo s;
-        s.idCategoriaArticulo = categoria;
-        s.idDepartamento = depto;
-        s.nombreSubCategoria = *nombre;
-        const QString clave = QStringLiteral("subcategoria-%1-").arg(categoria) + msAhoraTexto();
-        creada = co_await apiSubCategorias_->crearSubCategoria(s, clave);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (!creada) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral(u"No se pudo crear la subcategoría")),
-                      QStringLiteral("Error"));
-        co_return;
-    }
-    mostrarAviso_(QStringLiteral(u"Subcategoría «") + *nombre + QStringLiteral(u"» creada"),
-                  QStringLiteral("Listo"));
+    const auto creada = co_await solicitarYCrearSubCategoriaRapida(*apiSubCategorias_, *idCategoriaArticulo_,
+                                                                   *idDepartamento_, contextoDialogos_.data());
+    if (!creada || !yo || !vivo_()) co_return;
     co_await cargarSubCategoriasArticulo_();
     if (!yo || !vivo_()) co_return;
     if (idElegido(creada->idSubCategoriaArticulo)) {
@@ -455,108 +370,33 @@ QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
                       QStringLiteral("Departamento"));
         co_return;
     }
-    if ((!dialogos_.pedirGrupo && !dialogos_.pedirNombre) || !apiGruposEtiquetas_) co_return;
-    GrupoEtiqueta g;
-    g.idDepartamento = idDepartamento_;
-    g.idCategoriaArticulo = idCategoriaArticulo_;
-    g.idSubCategoriaArticulo = idSubCategoriaArticulo_;
+    if (!apiGruposEtiquetas_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QString> nombre;
-    // Varias por grupo salvo que el usuario apague el interruptor del diálogo.
-    bool variasPorGrupo = true;
-    if (dialogos_.pedirGrupo) {
-        const auto pedido = co_await dialogos_.pedirGrupo();
-        if (pedido) {
-            nombre = pedido->first;
-            variasPorGrupo = pedido->second;
-        }
-    } else {
-        nombre = co_await dialogos_.pedirNombre(QStringLiteral("Nuevo grupo de etiquetas"),
-                                                QStringLiteral("Nombre del grupo"),
-                                                QStringLiteral("Ej. Color, Material, Marca"));
-    }
-    if (!nombre || !yo || !vivo_()) co_return;
-    g.permiteMultiples = QString::fromLatin1(json::banderaSN(variasPorGrupo));
-    bool creado = false;
-    std::exception_ptr error;
-    try {
-        g.nombreGrupo = *nombre;
-        co_await apiGruposEtiquetas_->crearGrupoEtiqueta(
-            g, crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), *nombre));
-        creado = true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (!creado) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el grupo de etiquetas")),
-                      QStringLiteral("Error"));
-        co_return;
-    }
-    mostrarAviso_(QStringLiteral(u"Grupo «") + *nombre + QStringLiteral(u"» creado"),
-                  QStringLiteral("Listo"));
+    const auto creado = co_await solicitarYCrearGrupoEtiquetaRapida(
+        *apiGruposEtiquetas_, idDepartamento_, idCategoriaArticulo_, idSubCategoriaArticulo_,
+        contextoDialogos_.data());
+    if (!creado || !yo || !vivo_()) co_return;
     co_await cargarGruposEtiquetas_();
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo) {
-    if (!idElegido(grupo.idGrupoEtiqueta) || !dialogos_.pedirNombre || !apiSubGrupos_) co_return;
+    if (!apiSubGrupos_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto nombre = co_await dialogos_.pedirNombre(
-        QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, QStringLiteral("Nombre del subgrupo"),
-        QStringLiteral("Ej. MARCA, TIPO, MEMORIA"));
-    if (!nombre || !yo || !vivo_()) co_return;
-    std::optional<SubGrupo> creado;
-    std::exception_ptr error;
-    try {
-        SubGrupo s;
-        s.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
-        s.nombreSubGrupo = *nombre;
-        creado = co_await apiSubGrupos_->crearSubGrupo(
-            s, crearIdempotencyKeySeguro(QStringLiteral("subgrupo"), *nombre));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (!creado) {
-        mostrarAviso_(mensajeCreacionFallida(error, QStringLiteral("No se pudo crear el subgrupo")),
-                      QStringLiteral("Error"));
-        co_return;
-    }
-    mostrarAviso_(QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
-                  QStringLiteral("Listo"));
+    const auto creado = co_await solicitarYCrearSubGrupoRapido(*apiSubGrupos_, grupo, contextoDialogos_.data());
+    if (!creado || !yo || !vivo_()) co_return;
     idGrupoFiltro_ = grupo.idGrupoEtiqueta;
     if (idElegido(creado->idSubGrupo)) idSubGrupoFiltro_ = creado->idSubGrupo;
     redibujar_();
     co_await cargarSubGruposArticulo_();
 }
 
-QCoro::Task<std::optional<Etiqueta>>
-IngresoStockRapidoController::crearEtiquetaRapida_(GrupoEtiqueta grupo, std::optional<qint64> idSubGrupo) {
-    if (!apiGruposEtiquetas_ || (!dialogos_.pedirNombreEtiqueta && !dialogos_.pedirNombre))
-        co_return std::nullopt;
-    QPointer<IngresoStockRapidoController> yo(this);
-    OpcionesEtiquetaRapida opciones;
-    if (dialogos_.pedirNombreEtiqueta) {
-        opciones.pedirNombre = dialogos_.pedirNombreEtiqueta;
-    } else {
-        opciones.pedirNombre = [pedir = dialogos_.pedirNombre](QString nombreGrupo) {
-            return pedir(QStringLiteral("Nueva etiqueta en ") + nombreGrupo, QStringLiteral("Nombre"),
-                         QStringLiteral("Ej. Hikvision"));
-        };
-    }
-    opciones.avisar = [yo](QString titulo, QString mensaje) {
-        if (yo) yo->mostrarAviso_(mensaje, titulo);
-    };
-    std::optional<Etiqueta> creada =
-        co_await solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, std::move(grupo), idSubGrupo, opciones);
-    if (!yo || !vivo_()) co_return std::nullopt;
-    co_return creada;
-}
-
 QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqueta grupo,
                                                                          std::optional<qint64> idSubGrupo) {
+    if (!apiGruposEtiquetas_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto creada = co_await crearEtiquetaRapida_(grupo, idSubGrupo);
+    OpcionesEtiquetaRapida opciones;
+    opciones.context = contextoDialogos_.data();
+    const auto creada = co_await solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, grupo, idSubGrupo, opciones);
     if (!creada || !yo || !vivo_()) co_return;
     co_await cargarGruposEtiquetas_();
     if (!yo || !vivo_() || !idElegido(creada->idEtiqueta)) co_return;
@@ -571,53 +411,10 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEt
 }
 
 QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnDirectorio() {
-    if (!apiGruposEtiquetas_ || !apiSubGrupos_ || !dialogos_.elegirDestinoEtiqueta) co_return;
+    if (!apiGruposEtiquetas_ || !apiSubGrupos_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    std::optional<QList<GrupoEtiqueta>> grupos;
-    std::optional<QList<SubGrupo>> subGrupos;
-    std::exception_ptr error;
-    try {
-        auto tareaGrupos = apiGruposEtiquetas_->obtenerArbolGruposEtiquetas();
-        auto tareaSubGrupos = apiSubGrupos_->obtenerSubGrupos();
-        grupos = co_await std::move(tareaGrupos);
-        subGrupos = co_await std::move(tareaSubGrupos);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!yo || !vivo_()) co_return;
-    if (error) {
-        mostrarAviso_(
-            mensajeCreacionFallida(error, QStringLiteral("No se pudo cargar el directorio de etiquetas")),
-            QStringLiteral("Error"));
-        co_return;
-    }
-    QList<DestinoEtiqueta> destinos;
-    for (const auto& g : *grupos) {
-        if (!idElegido(g.idGrupoEtiqueta)) continue;
-        QStringList ruta;
-        ruta << (g.nombreDepartamento.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("Globales")
-                                                                              : *g.nombreDepartamento);
-        for (const auto& parte : {g.nombreCategoriaArticulo, g.nombreSubCategoriaArticulo})
-            if (!parte.value_or(QString()).trimmed().isEmpty()) ruta << *parte;
-        ruta << g.nombreGrupo;
-        const QString separador = QStringLiteral(u" › ");
-        destinos.push_back(
-            {g, std::nullopt, ruta.join(separador), QStringLiteral("Directamente en el grupo")});
-        for (const auto& s : *subGrupos) {
-            if (!idElegido(s.idSubGrupo) || s.idGrupoEtiqueta != *g.idGrupoEtiqueta) continue;
-            destinos.push_back({g, s.idSubGrupo, ruta.join(separador) + separador + s.nombreSubGrupo,
-                                QStringLiteral("Dentro del subgrupo")});
-        }
-    }
-    if (destinos.isEmpty()) {
-        mostrarAviso_(QStringLiteral("Primero crea un grupo de etiquetas"), QStringLiteral(u"Catálogo"));
-        co_return;
-    }
-    const auto elegidoIndice = co_await dialogos_.elegirDestinoEtiqueta(destinos);
-    if (!elegidoIndice || *elegidoIndice < 0 || *elegidoIndice >= destinos.size() || !yo || !vivo_())
-        co_return;
-    const DestinoEtiqueta destino = destinos[*elegidoIndice];
-    const auto creada = co_await crearEtiquetaRapida_(destino.grupo, destino.idSubGrupo);
+    const auto creada = co_await solicitarYCrearEtiquetaEnDirectorioRapida(*apiGruposEtiquetas_, *apiSubGrupos_,
+                                                                          contextoDialogos_.data());
     if (!creada || !yo || !vivo_()) co_return;
     // Creada desde el directorio no se elige: puede no pertenecer a esta clasificación.
     co_await cargarGruposEtiquetas_();

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <array>
@@ -26,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QWidget;
 
 namespace nuvra {
 
@@ -67,14 +70,6 @@ struct FotoIngreso {
     std::optional<QString> mime{};
 };
 
-// Un lugar donde puede guardarse una etiqueta nueva: un grupo o uno de sus subgrupos.
-struct DestinoEtiqueta {
-    GrupoEtiqueta grupo;
-    std::optional<qint64> idSubGrupo{};
-    QString ruta;
-    QString subtitulo;
-};
-
 // El estado y la lógica de la página de entrada rápida de un artículo: lo que carga, lo que
 // el usuario escribe y elige, cómo se valida y lo que devuelve al guardar. No guarda nada
 // salvo las fotos nuevas; quien la abrió guarda el resto con el resultado. La vista lee de
@@ -89,15 +84,6 @@ public:
     struct Dialogos {
         std::function<QCoro::Task<bool>(QString texto)> confirmarSugerenciaSat;
         std::function<QCoro::Task<bool>()> permisoGaleria;
-        // Pide un nombre (título, etiqueta del campo, pista); nada si se cancela.
-        std::function<QCoro::Task<std::optional<QString>>(QString titulo, QString etiqueta, QString pista)>
-            pedirNombre;
-        // El nombre de una etiqueta nueva del grupo (su nombre); sin él, pedirNombre.
-        std::function<QCoro::Task<std::optional<QString>>(QString nombreGrupo)> pedirNombreEtiqueta;
-        // El nombre de un grupo nuevo y si admite varias etiquetas por artículo; nada si se cancela.
-        std::function<QCoro::Task<std::optional<std::pair<QString, bool>>>()> pedirGrupo;
-        // Elige dónde guardar una etiqueta nueva; el índice del destino o nada.
-        std::function<QCoro::Task<std::optional<int>>(QList<DestinoEtiqueta>)> elegirDestinoEtiqueta;
     };
 
     explicit IngresoStockRapidoController(ArticuloListaItem fila, QObject* parent = nullptr);
@@ -106,6 +92,8 @@ public:
     // Arranca la carga inicial y las comprobaciones de SKU (la vista lo llama una vez mostrada).
     void iniciar();
     void fijarDialogos(Dialogos dialogos);
+    // Sobre qué pantalla se abren las páginas de creación al vuelo.
+    void fijarContextoDialogos(QWidget* contexto);
     // Lo leído al abrir pasa a la página; falso si falta lo indispensable (se muestra el
     // error). Con datos ya puestos, iniciar() no vuelve a leerlos.
     bool mostrarDatosCargados(const IngresoStockRapidoDatosDialogo& datos);
@@ -285,8 +273,6 @@ private:
     QCoro::Task<> cargarSubGruposArticulo_();
     void limpiarFiltrosJerarquia_();
     void aplicarSubCategoriaDesdeEtiquetasSeleccionadas_();
-    QCoro::Task<std::optional<Etiqueta>> crearEtiquetaRapida_(GrupoEtiqueta grupo,
-                                                              std::optional<qint64> idSubGrupo);
 
     ArticuloListaItem fila_;
     std::array<QString, kCamposIngreso> textos_{};
@@ -350,6 +336,7 @@ private:
     ApiGrupoCompatibilidadService* apiGruposCompatibilidad_ = nullptr;
     SelectorImagenes* selectorImagenes_ = nullptr;
     Dialogos dialogos_;
+    QPointer<QWidget> contextoDialogos_;
     std::unique_ptr<ArticuloValidacionSkuHelper> validacionSku_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_info_card.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -14,7 +16,10 @@
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
+#include "modulos/articulos/compartido/campos_sat_facturacion.h"
+#include "modulos/articulos/compartido/clasificacion_ingreso_articulo.h"
+#include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
+#include "modulos/articulos/compartido/selector_productos_relacionados.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
@@ -108,128 +113,6 @@ QComboBox* combo(const QString& nombre, const QList<std::pair<qint64, QString>>&
     return c;
 }
 
-// El diálogo de nombre de la creación al vuelo: "Cancelar" no da nada; "Crear" da el
-// nombre recortado si no está en blanco.
-QCoro::Task<std::optional<QString>> pedirNombre(QPointer<QWidget> context, QString tituloDialogo,
-                                                QString etiqueta, QString pista) {
-    auto campo = std::make_shared<QPointer<QLineEdit>>();
-    ConstructorContenidoModal contenido = [campo, etiqueta, pista](PaginaModal&) -> QWidget* {
-        auto* w = new QWidget;
-        auto* c = new QVBoxLayout(w);
-        c->addWidget(texto(etiqueta, "etiquetaGrande"));
-        auto* e = new QLineEdit(w);
-        e->setObjectName(QStringLiteral("nombreRapido"));
-        e->setPlaceholderText(pista);
-        c->addWidget(e);
-        *campo = e;
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
-        return w;
-    };
-    ConstructorAccionesModal acciones = [campo](PaginaModal& pagina) -> QList<QWidget*> {
-        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarNombreRapido"));
-        auto* crear = boton(QStringLiteral("Crear"), QStringLiteral("crearNombreRapido"));
-        QPointer<PaginaModal> p(&pagina);
-        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
-            if (p) p->cerrarCon(std::any());
-        });
-        QObject::connect(crear, &QPushButton::clicked, crear, [p, campo] {
-            if (!p || !*campo) return;
-            const QString nombre = (*campo)->text().trimmed();
-            p->cerrarCon(nombre.isEmpty() ? std::any() : std::any(nombre));
-        });
-        return {cancelar, crear};
-    };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<QString>(acciones, contenido,
-                                                                             tituloDialogo, context.data());
-}
-
-// El grupo nuevo: su nombre y si un artículo puede llevar varias de sus etiquetas.
-QCoro::Task<std::optional<std::pair<QString, bool>>> pedirGrupo(QPointer<QWidget> context) {
-    using Pedido = std::pair<QString, bool>;
-    auto campo = std::make_shared<QPointer<QLineEdit>>();
-    auto varias = std::make_shared<QPointer<QCheckBox>>();
-    ConstructorContenidoModal contenido = [campo, varias](PaginaModal&) -> QWidget* {
-        auto* w = new QWidget;
-        auto* c = new QVBoxLayout(w);
-        c->addWidget(texto(QStringLiteral("Nombre del grupo"), "etiquetaGrande"));
-        auto* e = new QLineEdit(w);
-        e->setObjectName(QStringLiteral("nombreGrupoRapido"));
-        e->setPlaceholderText(QStringLiteral("Ej. Color, Material, Marca"));
-        c->addWidget(e);
-        auto* v = new QCheckBox(QStringLiteral(u"¿Se pueden seleccionar varias?"), w);
-        v->setObjectName(QStringLiteral("variasPorGrupo"));
-        v->setChecked(true);
-        c->addWidget(v);
-        c->addWidget(
-            texto(QStringLiteral("Apagado: solo una por grupo o subgrupo (ej. una marca). Encendido: "
-                                 "varias a la vez en el mismo grupo."),
-                  "cuerpoPequeno"));
-        *campo = e;
-        *varias = v;
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
-        return w;
-    };
-    ConstructorAccionesModal acciones = [campo, varias](PaginaModal& pagina) -> QList<QWidget*> {
-        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarGrupoRapido"));
-        auto* crear = boton(QStringLiteral("Crear"), QStringLiteral("crearGrupoRapido"));
-        QPointer<PaginaModal> p(&pagina);
-        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
-            if (p) p->cerrarCon(std::any());
-        });
-        QObject::connect(crear, &QPushButton::clicked, crear, [p, campo, varias] {
-            if (!p || !*campo) return;
-            const QString nombre = (*campo)->text().trimmed();
-            if (nombre.isEmpty()) return;
-            p->cerrarCon(std::any(Pedido{nombre, !*varias || (*varias)->isChecked()}));
-        });
-        return {cancelar, crear};
-    };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<Pedido>(
-        acciones, contenido, QStringLiteral("Nuevo grupo de etiquetas"), context.data());
-}
-
-// El directorio de etiquetas: cada grupo y subgrupo por su ruta, con un buscador.
-QCoro::Task<std::optional<int>> elegirDestinoEtiqueta(QPointer<QWidget> context,
-                                                      QList<DestinoEtiqueta> destinos) {
-    ConstructorContenidoModal contenido = [destinos](PaginaModal& pagina) -> QWidget* {
-        auto* w = new QWidget;
-        auto* c = new QVBoxLayout(w);
-        auto* buscar = new QLineEdit(w);
-        buscar->setObjectName(QStringLiteral("buscarDirectorioEtiquetas"));
-        buscar->setPlaceholderText(QStringLiteral("Buscar en todo el directorio"));
-        auto* lista = new QListWidget(w);
-        lista->setObjectName(QStringLiteral("destinosEtiqueta"));
-        for (int i = 0; i < destinos.size(); ++i) {
-            auto* item =
-                new QListWidgetItem(destinos[i].ruta + QLatin1Char('\n') + destinos[i].subtitulo, lista);
-            item->setData(Qt::UserRole, i);
-        }
-        QObject::connect(buscar, &QLineEdit::textChanged, lista, [lista, destinos](const QString& t) {
-            for (int i = 0; i < lista->count(); ++i) {
-                const int indice = lista->item(i)->data(Qt::UserRole).toInt();
-                lista->item(i)->setHidden(!destinos[indice].ruta.contains(t.trimmed(), Qt::CaseInsensitive));
-            }
-        });
-        QPointer<PaginaModal> p(&pagina);
-        QObject::connect(lista, &QListWidget::itemClicked, lista, [p](QListWidgetItem* item) {
-            if (p) p->cerrarCon(std::any(item->data(Qt::UserRole).toInt()));
-        });
-        c->addWidget(buscar);
-        c->addWidget(lista, 1);
-        return w;
-    };
-    ConstructorAccionesModal acciones = [](PaginaModal& pagina) -> QList<QWidget*> {
-        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarDirectorioEtiquetas"));
-        QPointer<PaginaModal> p(&pagina);
-        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [p] {
-            if (p) p->cerrarCon(std::any());
-        });
-        return {cancelar};
-    };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<int>(
-        acciones, contenido, QStringLiteral(u"¿Dónde guardar la etiqueta?"), context.data());
-}
-
 } // namespace
 
 IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, QWidget* parent)
@@ -237,17 +120,7 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     , controlador_(std::make_unique<IngresoStockRapidoController>(std::move(fila))) {
     setObjectName(QStringLiteral("ingresoStockRapidoPantalla"));
     auto* c = controlador_.get();
-    QPointer<IngresoStockRapidoPantalla> yo(this);
-    IngresoStockRapidoController::Dialogos d;
-    d.pedirNombre = [yo](QString t, QString e, QString p) { return pedirNombre(yo.data(), t, e, p); };
-    d.pedirNombreEtiqueta = [yo](QString grupo) {
-        return mostrarDialogoCrearEtiquetaRapida(grupo, yo.data());
-    };
-    d.pedirGrupo = [yo] { return pedirGrupo(yo.data()); };
-    d.elegirDestinoEtiqueta = [yo](QList<DestinoEtiqueta> destinos) {
-        return elegirDestinoEtiqueta(yo.data(), std::move(destinos));
-    };
-    c->fijarDialogos(d);
+    c->fijarContextoDialogos(this);
 
     refresco_ = new QTimer(this);
     refresco_->setSingleShot(true);
@@ -425,25 +298,15 @@ QWidget* IngresoStockRapidoPantalla::construirFormulario_() {
     c->addWidget(barraGrupos_);
     clasificacion_ = new QWidget;
     clasificacion_->setObjectName(QStringLiteral("clasificacionIngreso"));
+    auto* columnaClasificacion = new QVBoxLayout(clasificacion_);
+    columnaClasificacion->setContentsMargins(0, 0, 0, 0);
+    columnaClasificacion->setSpacing(12);
+    asignacionClasificacion_ = new ClasificacionIngresoArticulo(EntradasClasificacionIngreso{}, clasificacion_);
+    columnaClasificacion->addWidget(asignacionClasificacion_);
     c->addWidget(clasificacion_);
 
     c->addWidget(titulo(QStringLiteral("Productos relacionados (opcional)")));
-    busquedaRelacionados_ = new QLineEdit;
-    busquedaRelacionados_->setObjectName(QStringLiteral("buscarRelacionados"));
-    busquedaRelacionados_->setPlaceholderText(QStringLiteral("Buscar producto para relacionar"));
-    connect(busquedaRelacionados_, &QLineEdit::returnPressed, this, [this] {
-        QPointer<IngresoStockRapidoPantalla> yo(this);
-        auto buscar = [](QPointer<IngresoStockRapidoPantalla> p, QString t) -> QCoro::Task<> {
-            auto lista = co_await p->controlador_->buscarParaRelacionados(t);
-            if (!p) co_return;
-            p->resultadosRelacionados_ = lista;
-            p->refrescarRelacionados_();
-        };
-        lanzar(buscar(yo, busquedaRelacionados_->text()), QStringLiteral("Relacionados"));
-    });
-    c->addWidget(busquedaRelacionados_);
-    relacionados_ = new QWidget;
-    relacionados_->setObjectName(QStringLiteral("relacionadosIngreso"));
+    relacionados_ = new SelectorProductosRelacionados(EntradasProductosRelacionados{}, f);
     c->addWidget(relacionados_);
 
     sugerirSat_ = boton(QStringLiteral("Sugerir"), QStringLiteral("btnSugerirClaveSatEdicion"));
@@ -677,7 +540,8 @@ void IngresoStockRapidoPantalla::refrescar_() {
 
     // Una sugerencia aplicada cambia las claves de golpe: los campos se crean de nuevo con ellas.
     if (versionSatVista_ != c->versionCamposSat()) construirCamposSat_();
-    if (objetoImp_) objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
+    if (objetoImp_ && objetoImp_->findData(c->objetoImp()) >= 0)
+        objetoImp_->setCurrentIndex(objetoImp_->findData(c->objetoImp()));
     // El editor solo toma su texto al crearse: cuando llega el artículo completo se crea de
     // nuevo con la descripción guardada.
     if (!descripcionDelArticulo_) {
@@ -767,273 +631,186 @@ void IngresoStockRapidoPantalla::refrescarFotos_() {
     fila->addStretch(1);
 }
 
+EntradasClasificacionIngreso IngresoStockRapidoPantalla::entradasClasificacion_() const {
+    auto* c = controlador_.get();
+    QPointer<IngresoStockRapidoController> ctrl(c);
+    const auto tarea = [ctrl](auto f) {
+        return [ctrl, f](auto&&... args) {
+            if (ctrl) lanzar(f(*ctrl, args...), QStringLiteral(u"Clasificación"));
+        };
+    };
+    EntradasClasificacionIngreso e;
+    e.hayCategoria = c->categoriaElegida();
+    e.subCategorias = c->subCategorias();
+    e.idSubCategoria = c->idSubCategoriaArticulo();
+    e.onSubCategoria = tarea([](IngresoStockRapidoController& x, std::optional<qint64> id) { return x.elegirSubCategoria(id); });
+    e.gruposFiltro = c->gruposFiltroOpcional();
+    e.idGrupoFiltro = c->idGrupoFiltro();
+    e.onGrupoFiltro = tarea([](IngresoStockRapidoController& x, std::optional<qint64> id) { return x.elegirGrupo(id); });
+    e.subGrupos = c->subGrupos();
+    e.idSubGrupoFiltro = c->idSubGrupoFiltro();
+    e.onSubGrupoFiltro = [ctrl](std::optional<qint64> id) {
+        if (ctrl) ctrl->elegirSubGrupo(id);
+    };
+    e.nivelAsignacion = c->nivelAsignacion();
+    e.onNivelAsignacion = [ctrl](NivelAsignacionArticulo n) {
+        if (ctrl) ctrl->ponerNivelAsignacion(n);
+    };
+    e.gruposVisibles = c->gruposEtiquetasVisibles();
+    e.estaSeleccionada = [ctrl](qint64 id) { return ctrl && ctrl->etiquetasSeleccionadasIds().contains(id); };
+    e.onAlternarEtiqueta = [ctrl](const GrupoEtiqueta& g, qint64 id) {
+        if (ctrl) ctrl->alternarEtiqueta(g, id);
+    };
+    e.onAlternarGrupo = [ctrl](const GrupoEtiqueta& g) {
+        if (ctrl) ctrl->alternarGrupoAsignacion(g);
+    };
+    e.onAgregarEtiquetaEnGrupo = tarea([](IngresoStockRapidoController& x, const GrupoEtiqueta& g,
+                                          std::optional<qint64> sub) { return x.agregarEtiquetaRapidaEnGrupo(g, sub); });
+    e.onAgregarEtiquetaEnDirectorio =
+        tarea([](IngresoStockRapidoController& x) { return x.agregarEtiquetaRapidaEnDirectorio(); });
+    e.onAgregarSubCategoria = tarea([](IngresoStockRapidoController& x) { return x.agregarSubCategoriaRapida(); });
+    e.onAgregarGrupo = tarea([](IngresoStockRapidoController& x) { return x.agregarGrupoEtiquetaRapido(); });
+    e.onAgregarSubGrupo = tarea(
+        [](IngresoStockRapidoController& x, const GrupoEtiqueta& g) { return x.agregarSubGrupoRapidoEnGrupo(g); });
+    e.incluirChipsGlobalesSerie = c->incluirChipsGlobalesSerie();
+    e.onIncluirChipsGlobalesSerie = [ctrl](bool v) {
+        if (ctrl) ctrl->ponerIncluirChipsGlobalesSerie(v);
+    };
+    e.incluirChipsGlobalesSubGrupo = c->incluirChipsGlobalesSubGrupo();
+    e.onIncluirChipsGlobalesSubGrupo = [ctrl](bool v) {
+        if (ctrl) ctrl->ponerIncluirChipsGlobalesSubGrupo(v);
+    };
+    return e;
+}
+
 void IngresoStockRapidoPantalla::refrescarClasificacion_() {
     auto* c = controlador_.get();
-    auto* l = vaciar(clasificacion_);
     QPointer<IngresoStockRapidoController> ctrl(c);
-    const auto nodo = [&l](const QString& encabezado, QWidget* accion, QWidget* contenido) {
-        auto* fila = new QHBoxLayout;
-        fila->addWidget(texto(encabezado, "etiquetaGrande"), 1);
-        if (accion) fila->addWidget(accion);
-        l->addLayout(fila);
-        if (contenido) l->addWidget(contenido);
-    };
-    const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
-        auto* b = boton(t, nombre);
-        b->setFlat(true);
-        connect(b, &QPushButton::clicked, this, f);
-        return b;
-    };
+    EntradasClasificacionIngreso arbol = entradasClasificacion_();
+    EntradasClasificacionIngreso asignacion = arbol;
+    arbol.mostrarAsignacion = false;
+    asignacion.mostrarArbol = false;
 
     QList<std::pair<qint64, QString>> deptos;
     for (const auto& d : c->departamentos())
         if (d.idDepartamento) deptos.push_back({*d.idDepartamento, d.nombreDepartamento});
-    QWidget* comboDepto = nullptr;
-    if (deptos.isEmpty()) {
-        comboDepto =
-            texto(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."), "cuerpoPequeno");
-    } else {
-        auto* cb = combo(QStringLiteral("comboDepartamento"), deptos, c->idDepartamento());
-        connect(cb, &QComboBox::activated, this, [ctrl, cb](int) {
-            if (ctrl) lanzar(ctrl->elegirDepartamento(idDeCombo(cb)), QStringLiteral("Clasificación"));
-        });
-        comboDepto = cb;
-    }
-    nodo(QStringLiteral(u"Departamento · Dónde vive el artículo"),
-         accion(QStringLiteral("+ Nuevo"), QStringLiteral("nuevoDepartamento"),
-                [ctrl] {
-                    if (ctrl) lanzar(ctrl->agregarDepartamentoRapido(), QStringLiteral("Clasificación"));
-                }),
-         comboDepto);
-
     bool deptoOfrecido = false;
     for (const auto& [id, n] : deptos)
         deptoOfrecido = deptoOfrecido || c->idDepartamento() == id;
-    QWidget* comboCategoria = nullptr;
-    if (!deptoOfrecido) {
-        comboCategoria =
-            texto(QStringLiteral("Elige o crea un departamento para agregar categorias."), "cuerpoPequeno");
-    } else if (c->cargandoCategorias()) {
-        auto* barra = new QProgressBar;
-        barra->setRange(0, 0);
-        barra->setMaximumHeight(3);
-        comboCategoria = barra;
+    QList<std::pair<qint64, QString>> cats;
+    for (const auto& k : c->categorias())
+        if (k.idCategoriaArticulo) cats.push_back({*k.idCategoriaArticulo, k.nombreCategoria});
+    // Los combos de departamento y categoría se crean de nuevo solo cuando cambia su identidad.
+    QStringList firma{QStringLiteral("depto-%1-%2").arg(c->idDepartamento().value_or(0)).arg(deptos.size()),
+                      QStringLiteral("categoria-%1-%2").arg(c->idCategoriaArticulo().value_or(0)).arg(cats.size()),
+                      QString::number(deptoOfrecido), QString::number(c->cargandoCategorias())};
+    for (const auto& [id, n] : deptos + cats)
+        firma << n;
+    const QString nueva = firma.join(QChar(0x1f));
+    if (nueva != firmaCascada_ || !arbolClasificacion_) {
+        firmaCascada_ = nueva;
+        if (cascadaClasificacion_) {
+            cascadaClasificacion_->hide();
+            cascadaClasificacion_->setParent(nullptr);
+            cascadaClasificacion_->deleteLater();
+        }
+        const auto comboNivel = [](NivelJerarquiaEtiquetas nivel, const QString& nombre,
+                                   const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
+                                   std::function<void(std::optional<qint64>)> alElegir) {
+            auto* cb = new ComboJerarquia;
+            cb->setObjectName(nombre);
+            decoracionComboJerarquia(cb, JerarquiaEtiquetasEstilo::colorIcono(nivel));
+            int indice = -1;
+            for (const auto& [id, etiqueta] : opciones) {
+                cb->addItem(etiqueta, QVariant::fromValue(id));
+                if (elegido && *elegido == id) indice = cb->count() - 1;
+            }
+            cb->setCurrentIndex(indice);
+            QObject::connect(cb, &QComboBox::activated, cb, [cb, alElegir](int) { alElegir(cb->idElegido()); });
+            return cb;
+        };
+        const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
+            auto* b = boton(t, nombre);
+            b->setProperty("tipo", QStringLiteral("texto"));
+            b->setIcon(iconoMaterial(QStringLiteral("add"), AppTheme::actual().colores.primary, 16));
+            connect(b, &QPushButton::clicked, this, f);
+            return b;
+        };
+        QWidget* comboDepto = nullptr;
+        if (deptos.isEmpty()) {
+            comboDepto = texto(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."), "cuerpoPequeno");
+        } else {
+            comboDepto = comboNivel(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamento"), deptos,
+                                    c->idDepartamento(), [ctrl](std::optional<qint64> id) {
+                                        if (ctrl) lanzar(ctrl->elegirDepartamento(id), QStringLiteral(u"Clasificación"));
+                                    });
+        }
+        QWidget* comboCategoria = nullptr;
+        if (!deptoOfrecido) {
+            comboCategoria =
+                texto(QStringLiteral("Elige o crea un departamento para agregar categorias."), "cuerpoPequeno");
+        } else if (c->cargandoCategorias()) {
+            auto* barra = new QProgressBar;
+            barra->setRange(0, 0);
+            barra->setMaximumHeight(3);
+            barra->setTextVisible(false);
+            comboCategoria = barra;
+        } else {
+            comboCategoria = comboNivel(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoria"), cats,
+                                        c->idCategoriaArticulo(), [ctrl](std::optional<qint64> id) {
+                                            if (ctrl) lanzar(ctrl->elegirCategoria(id), QStringLiteral(u"Clasificación"));
+                                        });
+        }
+        arbolClasificacion_ = new ClasificacionIngresoArticulo(arbol);
+        auto* categoria = new NodoComboJerarquia(
+            NivelJerarquiaEtiquetas::categoria, QStringLiteral("Rama dentro del departamento"), comboCategoria,
+            accion(QStringLiteral("Nueva"), QStringLiteral("nuevaCategoria"),
+                   [ctrl] {
+                       if (ctrl) lanzar(ctrl->agregarCategoriaRapida(), QStringLiteral(u"Clasificación"));
+                   }),
+            arbolClasificacion_);
+        cascadaClasificacion_ = new NodoComboJerarquia(
+            NivelJerarquiaEtiquetas::departamento, QStringLiteral(u"Dónde vive el artículo"), comboDepto,
+            accion(QStringLiteral("Nuevo"), QStringLiteral("nuevoDepartamento"),
+                   [ctrl] {
+                       if (ctrl) lanzar(ctrl->agregarDepartamentoRapido(), QStringLiteral(u"Clasificación"));
+                   }),
+            categoria);
+        static_cast<QVBoxLayout*>(clasificacion_->layout())->insertWidget(0, cascadaClasificacion_);
     } else {
-        QList<std::pair<qint64, QString>> cats;
-        for (const auto& k : c->categorias())
-            if (k.idCategoriaArticulo) cats.push_back({*k.idCategoriaArticulo, k.nombreCategoria});
-        auto* cb = combo(QStringLiteral("comboCategoria"), cats, c->idCategoriaArticulo());
-        connect(cb, &QComboBox::activated, this, [ctrl, cb](int) {
-            if (ctrl) lanzar(ctrl->elegirCategoria(idDeCombo(cb)), QStringLiteral("Clasificación"));
-        });
-        comboCategoria = cb;
+        arbolClasificacion_->actualizar(arbol);
     }
-    nodo(QStringLiteral(u"Categoría · Rama dentro del departamento"),
-         accion(QStringLiteral("+ Nueva"), QStringLiteral("nuevaCategoria"),
-                [ctrl] {
-                    if (ctrl) lanzar(ctrl->agregarCategoriaRapida(), QStringLiteral("Clasificación"));
-                }),
-         comboCategoria);
-
-    if (c->categoriaElegida()) {
-        QList<std::pair<qint64, QString>> subs;
-        for (const auto& s : c->subCategorias())
-            if (s.idSubCategoriaArticulo) subs.push_back({*s.idSubCategoriaArticulo, s.nombreSubCategoria});
-        auto* cbSub = combo(QStringLiteral("comboSubCategoria"), subs, c->idSubCategoriaArticulo(),
-                            QStringLiteral("Todas / sin filtrar"));
-        connect(cbSub, &QComboBox::activated, this, [ctrl, cbSub](int) {
-            if (ctrl) lanzar(ctrl->elegirSubCategoria(idDeCombo(cbSub)), QStringLiteral("Clasificación"));
-        });
-        nodo(subs.isEmpty()
-                 ? QStringLiteral(u"SubCategoría · Esta categoria no tiene subcategorias (opcional)")
-                 : QStringLiteral(u"SubCategoría · Elige una rama o deja todas (opcional)"),
-             accion(QStringLiteral("+"), QStringLiteral("nuevaSubCategoria"),
-                    [ctrl] {
-                        if (ctrl) lanzar(ctrl->agregarSubCategoriaRapida(), QStringLiteral("Clasificación"));
-                    }),
-             subs.isEmpty() ? nullptr : cbSub);
-        if (subs.isEmpty()) cbSub->deleteLater();
-
-        QList<std::pair<qint64, QString>> grupos;
-        for (const auto& g : c->gruposFiltroOpcional())
-            grupos.push_back({*g.idGrupoEtiqueta, g.nombreGrupo});
-        auto* cbGrupo = combo(QStringLiteral("comboGrupo"), grupos, c->idGrupoFiltro(),
-                              QStringLiteral("Todos en esta serie"));
-        connect(cbGrupo, &QComboBox::activated, this, [ctrl, cbGrupo](int) {
-            if (ctrl) lanzar(ctrl->elegirGrupo(idDeCombo(cbGrupo)), QStringLiteral("Clasificación"));
-        });
-        nodo(QStringLiteral(u"Grupo · Elige un grupo de esta serie o déjalos todos (opcional)"),
-             accion(QStringLiteral("Nuevo grupo"), QStringLiteral("nuevoGrupo"),
-                    [ctrl] {
-                        if (ctrl) lanzar(ctrl->agregarGrupoEtiquetaRapido(), QStringLiteral("Clasificación"));
-                    }),
-             cbGrupo);
-        auto* globales = new QCheckBox(QStringLiteral("Globales"));
-        globales->setObjectName(QStringLiteral("globalesSerie"));
-        globales->setToolTip(
-            QStringLiteral(u"Globales de la categoría: chips como MARCA junto al grupo elegido"));
-        globales->setChecked(c->incluirChipsGlobalesSerie());
-        connect(globales, &QCheckBox::toggled, this, [ctrl](bool v) {
-            if (ctrl) ctrl->ponerIncluirChipsGlobalesSerie(v);
-        });
-        l->addWidget(globales);
-        if (c->idGrupoFiltro()) {
-            QList<std::pair<qint64, QString>> subGrupos;
-            for (const auto& s : c->subGrupos())
-                if (s.idSubGrupo) subGrupos.push_back({*s.idSubGrupo, s.nombreSubGrupo});
-            auto* cbSg = combo(QStringLiteral("comboSubGrupo"), subGrupos, c->idSubGrupoFiltro(),
-                               QStringLiteral("Todos en este grupo"));
-            connect(cbSg, &QComboBox::activated, this, [ctrl, cbSg](int) {
-                if (ctrl) ctrl->elegirSubGrupo(idDeCombo(cbSg));
-            });
-            nodo(QStringLiteral(u"SubGrupo · Elige un subgrupo de este grupo o déjalos todos (opcional)"),
-                 nullptr, cbSg);
-        }
-    }
-
-    // Asignación: etiquetas sueltas o grupos enteros.
-    auto* filaNivel = new QHBoxLayout;
-    filaNivel->addWidget(texto(QStringLiteral("Asignar desde"), "tituloPequeno"), 1);
-    for (const auto& [nivel, nombre] :
-         {std::pair{NivelAsignacionArticulo::grupo, QStringLiteral("Grupo")},
-          std::pair{NivelAsignacionArticulo::etiqueta, QStringLiteral("Etiqueta")}}) {
-        auto* b = boton(nombre, QStringLiteral("nivel") + nombre);
-        b->setCheckable(true);
-        b->setChecked(c->nivelAsignacion() == nivel);
-        connect(b, &QPushButton::clicked, this, [ctrl, nivel] {
-            if (ctrl) ctrl->ponerNivelAsignacion(nivel);
-        });
-        filaNivel->addWidget(b);
-    }
-    l->addLayout(filaNivel);
-    const bool porEtiqueta = c->nivelAsignacion() == NivelAsignacionArticulo::etiqueta;
-    l->addWidget(texto(porEtiqueta
-                           ? QStringLiteral("La serie se acota al bajar. Usa Globales junto a Grupo "
-                                            "(bloque/unidad del padre) o junto a SubGrupo (globales del "
-                                            "grupo sin subgrupo).")
-                           : QStringLiteral("El artículo se marca a nivel de grupo (todas las etiquetas de "
-                                            "ese grupo)."),
-                       "cuerpoPequeno"));
-    auto* filaTitulo = new QHBoxLayout;
-    filaTitulo->addWidget(
-        texto(porEtiqueta ? QStringLiteral("Etiquetas") : QStringLiteral("Grupos"), "tituloPequeno"), 1);
-    if (porEtiqueta) {
-        filaTitulo->addWidget(
-            accion(QStringLiteral("Nueva etiqueta"), QStringLiteral("nuevaEtiquetaDirectorio"), [ctrl] {
-                if (ctrl) lanzar(ctrl->agregarEtiquetaRapidaEnDirectorio(), QStringLiteral("Clasificación"));
-            }));
-    }
-    l->addLayout(filaTitulo);
-    const auto visibles = c->gruposEtiquetasVisibles();
-    if (!c->categoriaElegida()) {
-        l->addWidget(
-            texto(QStringLiteral("Elige una categoría para ver sus grupos y los globales (ej. 110v / 220v)."),
-                  "cuerpoPequeno"));
-        return;
-    }
-    int mostrados = 0;
-    for (const auto& g : visibles) {
-        if (!porEtiqueta) {
-            if (!g.idGrupoEtiqueta || *g.idGrupoEtiqueta <= 0 || esGrupoContenedorGlobalesCategoria(g))
-                continue;
-            auto* chip = boton(g.nombreGrupo, QStringLiteral("chipGrupo%1").arg(*g.idGrupoEtiqueta));
-            chip->setCheckable(true);
-            bool todas = !g.etiquetas.isEmpty();
-            for (const auto& e : g.etiquetas)
-                todas = todas && e.idEtiqueta && c->etiquetasSeleccionadasIds().contains(*e.idEtiqueta);
-            chip->setChecked(todas);
-            connect(chip, &QPushButton::clicked, this, [ctrl, g] {
-                if (ctrl) ctrl->alternarGrupoAsignacion(g);
-            });
-            l->addWidget(chip);
-            ++mostrados;
-            continue;
-        }
-        auto* fila = new QHBoxLayout;
-        fila->addWidget(texto(g.nombreGrupo, "etiquetaMediana"));
-        for (const auto& e : g.etiquetas) {
-            if (!e.idEtiqueta) continue;
-            auto* chip = boton(e.nombreEtiqueta, QStringLiteral("chipEtiqueta%1").arg(*e.idEtiqueta));
-            chip->setCheckable(true);
-            chip->setChecked(c->etiquetasSeleccionadasIds().contains(*e.idEtiqueta));
-            const qint64 id = *e.idEtiqueta;
-            connect(chip, &QPushButton::clicked, this, [ctrl, g, id] {
-                if (ctrl) ctrl->alternarEtiqueta(g, id);
-            });
-            fila->addWidget(chip);
-        }
-        const auto subGrupo = c->idSubGrupoFiltro();
-        fila->addWidget(accion(
-            QStringLiteral("Agregar etiqueta"),
-            QStringLiteral("agregarEtiqueta%1").arg(g.idGrupoEtiqueta.value_or(0)), [ctrl, g, subGrupo] {
-                if (ctrl)
-                    lanzar(ctrl->agregarEtiquetaRapidaEnGrupo(g, subGrupo), QStringLiteral("Clasificación"));
-            }));
-        fila->addWidget(
-            accion(QStringLiteral("Nuevo subgrupo (ramificar)"),
-                   QStringLiteral("nuevoSubGrupo%1").arg(g.idGrupoEtiqueta.value_or(0)), [ctrl, g] {
-                       if (ctrl)
-                           lanzar(ctrl->agregarSubGrupoRapidoEnGrupo(g), QStringLiteral("Clasificación"));
-                   }));
-        fila->addStretch(1);
-        l->addLayout(fila);
-        ++mostrados;
-    }
-    if (mostrados == 0)
-        l->addWidget(
-            texto(QStringLiteral("No hay grupos/etiquetas con este filtro. Crea un grupo o una etiqueta."),
-                  "cuerpoPequeno"));
+    asignacionClasificacion_->actualizar(asignacion);
 }
 
 void IngresoStockRapidoPantalla::refrescarRelacionados_() {
     auto* c = controlador_.get();
-    auto* l = vaciar(relacionados_);
     QPointer<IngresoStockRapidoController> ctrl(c);
-    const auto nombreDe = [c](qint64 id) {
-        for (const auto& a : c->catalogoRelacionados())
-            if (a.idArticulo == id) return a.nombre.isEmpty() ? a.sku : a.nombre;
-        return QStringLiteral("#%1").arg(id);
+    EntradasProductosRelacionados e;
+    e.catalogo = c->catalogoRelacionados();
+    e.idArticuloActual = c->item().idArticulo;
+    e.idsSeleccionados = c->idsRelacionados();
+    e.alAgregar = [ctrl](const ArticuloListaItem& a) {
+        if (ctrl) ctrl->agregarRelacionado(a);
     };
-    QList<std::pair<qint64, QString>> grupos;
-    for (const auto& g : c->gruposCompatibilidad())
-        if (g.idGrupoCompatibilidad)
-            grupos.push_back({*g.idGrupoCompatibilidad, g.nombreGrupoCompatibilidad});
-    for (qint64 id : c->idsRelacionados()) {
-        auto* fila = new QHBoxLayout;
-        fila->addWidget(texto(nombreDe(id), "cuerpoMediano"), 1);
-        if (!grupos.isEmpty()) {
-            auto* cb = combo(QStringLiteral("grupoRelacionado%1").arg(id), grupos,
-                             c->grupoPorRelacionado().value(id), QStringLiteral("Sin grupo"));
-            connect(cb, &QComboBox::activated, this, [ctrl, cb, id](int) {
-                if (ctrl) ctrl->asignarGrupoRelacionado(id, idDeCombo(cb));
-            });
-            fila->addWidget(cb);
-            // El grupo visto desde el otro artículo.
-            auto* inverso =
-                combo(QStringLiteral("grupoInversoRelacionado%1").arg(id), grupos,
-                      c->grupoInversoPorRelacionado().value(id), QStringLiteral("Sin grupo inverso"));
-            connect(inverso, &QComboBox::activated, this, [ctrl, inverso, id](int) {
-                if (ctrl) ctrl->asignarGrupoInversoRelacionado(id, idDeCombo(inverso));
-            });
-            fila->addWidget(inverso);
-        }
-        auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarRelacionado%1").arg(id));
-        connect(quitar, &QPushButton::clicked, this, [ctrl, id] {
-            if (ctrl) ctrl->quitarRelacionado(id);
-        });
-        fila->addWidget(quitar);
-        l->addLayout(fila);
-    }
-    for (const auto& a : resultadosRelacionados_) {
-        if (a.idArticulo == c->item().idArticulo || c->idsRelacionados().contains(a.idArticulo)) continue;
-        auto* agregar = boton(QStringLiteral("+ ") + (a.nombre.isEmpty() ? a.sku : a.nombre),
-                              QStringLiteral("agregarRelacionado%1").arg(a.idArticulo));
-        agregar->setFlat(true);
-        connect(agregar, &QPushButton::clicked, this, [ctrl, a] {
-            if (ctrl) ctrl->agregarRelacionado(a);
-        });
-        l->addWidget(agregar);
-    }
+    e.alQuitar = [ctrl](qint64 id) {
+        if (ctrl) ctrl->quitarRelacionado(id);
+    };
+    e.idDepartamento = c->idDepartamento();
+    e.buscar = [ctrl](QString texto) -> QCoro::Task<QList<ArticuloListaItem>> {
+        if (!ctrl) co_return QList<ArticuloListaItem>{};
+        co_return co_await ctrl->buscarParaRelacionados(texto);
+    };
+    e.grupos = c->gruposCompatibilidad();
+    e.grupoPorRelacionado = c->grupoPorRelacionado();
+    e.grupoInversoPorRelacionado = c->grupoInversoPorRelacionado();
+    e.alAsignarGrupo = [ctrl](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (ctrl) ctrl->asignarGrupoRelacionado(a.idArticulo, g);
+    };
+    e.alAsignarGrupoInverso = [ctrl](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (ctrl) ctrl->asignarGrupoInversoRelacionado(a.idArticulo, g);
+    };
+    relacionados_->actualizar(std::move(e));
 }
 
 void IngresoStockRapidoPantalla::refrescarInventario_() {
@@ -1081,46 +858,25 @@ void IngresoStockRapidoPantalla::construirCamposSat_() {
     versionSatVista_ = ctrl->versionCamposSat();
     auto* l = vaciar(camposSat_);
     QPointer<IngresoStockRapidoController> vivo(ctrl);
-    claveProdServ_ = new CmbBusquedaClaveSat(
-        TipoBusquedaClaveSat::prodServ, ctrl->texto(CampoIngreso::claveProdServ),
-        QStringLiteral(u"ClaveProdServ (8 dígitos)"), QStringLiteral(u"Buscar 8 dígitos o descripción…"),
-        [vivo](const QString& clave) {
-            if (vivo) vivo->ponerTexto(CampoIngreso::claveProdServ, clave);
-        });
-    claveProdServ_->setObjectName(QStringLiteral("campoClaveProdServ"));
-    claveUnidad_ = new CmbBusquedaClaveSat(
-        TipoBusquedaClaveSat::unidad, ctrl->texto(CampoIngreso::claveUnidad), QStringLiteral("ClaveUnidad"),
-        QStringLiteral("Ej. H87 - Pieza"), [vivo](const QString& clave) {
-            if (vivo) vivo->ponerTexto(CampoIngreso::claveUnidad, clave);
-        });
-    claveUnidad_->setObjectName(QStringLiteral("campoClaveUnidad"));
-    auto* cbObjeto = new QComboBox;
-    cbObjeto->setObjectName(QStringLiteral("comboObjetoImp"));
-    // Los textos largos de la lista no ensanchan la fila en ventanas angostas.
-    cbObjeto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbObjeto->setMinimumContentsLength(6);
-    for (const auto& [codigo, nombre] :
-         {std::pair{"01", u"01 No objeto de impuesto"}, std::pair{"02", u"02 Sí objeto de impuesto"},
-          std::pair{"03", u"03 Sí objeto, no obligado"}, std::pair{"04", u"04 Sí objeto no causa impuesto"}})
-        cbObjeto->addItem(QString::fromUtf16(nombre), QString::fromLatin1(codigo));
-    cbObjeto->setCurrentIndex(cbObjeto->findData(ctrl->objetoImp()));
-    connect(cbObjeto, &QComboBox::activated, this, [vivo, cbObjeto](int i) {
-        const QString codigo = cbObjeto->itemData(i).toString();
-        if (vivo && !codigo.isEmpty()) vivo->ponerObjetoImp(codigo);
-    });
-    objetoImp_ = cbObjeto;
-    auto* objeto = new QWidget;
-    auto* co = new QVBoxLayout(objeto);
-    co->setContentsMargins(0, 0, 0, 0);
-    co->setSpacing(4);
-    co->addWidget(texto(QStringLiteral("ObjetoImp"), "etiquetaGrande"));
-    co->addWidget(cbObjeto);
-    co->addStretch(1);
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(claveProdServ_, 2, Qt::AlignTop);
-    fila->addWidget(claveUnidad_, 1, Qt::AlignTop);
-    fila->addWidget(objeto, 1, Qt::AlignTop);
-    l->addLayout(fila);
+    CamposSatFacturacion::Valores v;
+    v.claveProdServ = ctrl->texto(CampoIngreso::claveProdServ);
+    v.alCambiarClaveProdServ = [vivo](const QString& clave) {
+        if (vivo) vivo->ponerTexto(CampoIngreso::claveProdServ, clave);
+    };
+    v.claveUnidad = ctrl->texto(CampoIngreso::claveUnidad);
+    v.alCambiarClaveUnidad = [vivo](const QString& clave) {
+        if (vivo) vivo->ponerTexto(CampoIngreso::claveUnidad, clave);
+    };
+    v.objetoImp = ctrl->objetoImp();
+    v.alCambiarObjetoImp = [vivo](const QString& codigo) {
+        if (vivo) vivo->ponerObjetoImp(codigo);
+    };
+    v.etiquetaClaveProdServ = QStringLiteral(u"ClaveProdServ (8 dígitos)");
+    auto* campos = new CamposSatFacturacion(v);
+    claveProdServ_ = campos->claveProdServ();
+    claveUnidad_ = campos->claveUnidad();
+    objetoImp_ = campos->objetoImp();
+    l->addWidget(campos);
 }
 
 QCoro::Task<std::optional<IngresoStockRapidoConfirmacion>>

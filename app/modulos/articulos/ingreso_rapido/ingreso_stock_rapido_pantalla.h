@@ -20,10 +20,13 @@ class QVBoxLayout;
 namespace nuvra {
 
 class CampoCodigoBarras;
+class ClasificacionIngresoArticulo;
+struct EntradasClasificacionIngreso;
 class ChipIvaPrecio;
 class CmbBusquedaClaveSat;
 class ArticuloValidacionSkuMensajes;
 class DescripcionArticuloEditor;
+class SelectorProductosRelacionados;
 
 // La página de entrada rápida de un artículo: recibir mercancía, dejar la existencia en un
 // total contado o corregir los datos del producto, todo en un formulario. Dibuja el estado
@@ -53,6 +56,7 @@ private:
     void refrescar_();
     void refrescarFotos_();
     void refrescarClasificacion_();
+    EntradasClasificacionIngreso entradasClasificacion_() const;
     void refrescarRelacionados_();
     void refrescarInventario_();
     void construirCamposSat_();
@@ -74,9 +78,11 @@ private:
     QWidget* bloqueUrl_ = nullptr;
     QWidget* barraGrupos_ = nullptr;
     QWidget* clasificacion_ = nullptr;
-    QWidget* relacionados_ = nullptr;
-    QLineEdit* busquedaRelacionados_ = nullptr;
-    QList<ArticuloListaItem> resultadosRelacionados_;
+    QString firmaCascada_;
+    QPointer<QWidget> cascadaClasificacion_;
+    QPointer<ClasificacionIngresoArticulo> arbolClasificacion_;
+    ClasificacionIngresoArticulo* asignacionClasificacion_ = nullptr;
+    SelectorProductosRelacionados* relacionados_ = nullptr;
     QWidget* camposSat_ = nullptr;
     QPointer<CmbBusquedaClaveSat> claveProdServ_;
     QPointer<CmbBusquedaClaveSat> claveUnidad_;

@@ -1,6 +1,9 @@
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "marco/registro.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_controller.h"
@@ -14,6 +17,10 @@
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -45,6 +52,15 @@ Q_DECLARE_METATYPE(Ajuste)
 
 class PruebaDialogoIngreso : public QObject, protected MontajeCliente {
     Q_OBJECT
+
+    // La próxima página de nombre recibe `nombre` y se envía.
+    static void responderNombre(const QString& nombre, bool varias = true) {
+        alAparecer<PaginaModal>([nombre, varias](PaginaModal* p) {
+            p->findChild<QLineEdit*>(QStringLiteral("nombreCreacionRapida"))->setText(nombre);
+            if (!varias) p->findChild<QCheckBox*>(QStringLiteral("variasPorGrupo"))->setChecked(false);
+            p->findChild<QPushButton*>(QStringLiteral("crearCreacionRapida"))->click();
+        });
+    }
 
     std::unique_ptr<IngresoStockRapidoController> c_;
     QStringList avisos_;
@@ -410,11 +426,11 @@ private Q_SLOTS:
         c_->alternarEtiqueta(c_->gruposEtiquetas().value(0), 11);
         QCOMPARE(c_->etiquetasSeleccionadasIds(), ConjuntoIdsEtiquetas{11});
 
-        IngresoStockRapidoController::Dialogos d;
-        d.pedirNombre = [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
-            co_return QStringLiteral("Cables");
-        };
-        c_->fijarDialogos(d);
+        QWidget ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        c_->fijarContextoDialogos(&ventana);
+        responderNombre(QStringLiteral("Cables"));
         backend_->responder(
             "POST", "/categorias-articulo", 200,
             Json{{"idCategoriaArticulo", 9}, {"idDepartamento", 3}, {"nombreCategoria", "Cables"}});
@@ -424,16 +440,13 @@ private Q_SLOTS:
         esperar(c_->agregarCategoriaRapida());
         QCOMPARE(c_->idCategoriaArticulo(), std::optional<qint64>(9));
         QVERIFY(c_->etiquetasSeleccionadasIds().isEmpty());
-        QVERIFY(avisos_.contains(QStringLiteral(u"Listo: Categoria «Cables» creada")));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Categoria «Cables» creada"));
         const auto alta = backend_->peticiones("POST", "/categorias-articulo").first();
         QCOMPARE(alta.json()["idDepartamento"], Json(3));
         QVERIFY(alta.tieneCabecera("Idempotency-Key"));
 
         // El grupo se crea donde está el usuario, con "una por grupo" si apagó el interruptor.
-        d.pedirGrupo = []() -> QCoro::Task<std::optional<std::pair<QString, bool>>> {
-            co_return std::pair<QString, bool>{QStringLiteral("Marca"), false};
-        };
-        c_->fijarDialogos(d);
+        responderNombre(QStringLiteral("Marca"), false);
         backend_->responder("POST", "/grupos-etiquetas", 200, Json{{"idGrupoEtiqueta", 30}});
         esperar(c_->agregarGrupoEtiquetaRapido());
         const auto grupo = backend_->peticiones("POST", "/grupos-etiquetas").first().json();
@@ -455,18 +468,18 @@ private Q_SLOTS:
             "GET", "/subgrupos", 200,
             Json::array({Json{{"idSubGrupo", 5}, {"idGrupoEtiqueta", 1}, {"nombreSubGrupo", "IP"}}}));
         backend_->responder("POST", "/etiquetas", 200, Json{{"idEtiqueta", 40}, {"idGrupoEtiqueta", 1}});
+        QWidget ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        c_->fijarContextoDialogos(&ventana);
         QStringList rutas;
-        IngresoStockRapidoController::Dialogos d;
-        d.elegirDestinoEtiqueta =
-            [&rutas](QList<DestinoEtiqueta> destinos) -> QCoro::Task<std::optional<int>> {
-            for (const auto& x : destinos)
-                rutas << x.ruta + QStringLiteral(" | ") + x.subtitulo;
-            co_return 1;
-        };
-        d.pedirNombre = [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
-            co_return QStringLiteral("Hikvision");
-        };
-        c_->fijarDialogos(d);
+        alAparecer<DialogoTarjeta>([&rutas](DialogoTarjeta* d) {
+            auto* lista = d->findChild<QListWidget*>(QStringLiteral("destinosEtiqueta"));
+            for (int i = 0; i < lista->count(); ++i)
+                rutas << lista->item(i)->text().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+            responderNombre(QStringLiteral("Hikvision"));
+            Q_EMIT lista->itemClicked(lista->item(1));
+        });
         esperar(c_->agregarEtiquetaRapidaEnDirectorio());
         QCOMPARE(rutas,
                  (QStringList{QStringLiteral(u"SEGURIDAD › Cámaras › Marca | Directamente en el grupo"),

@@ -6,6 +6,10 @@
 #include "core/settings/app_settings_service.h"
 #include "core/ui/ventana_prueba.h"
 #include "marco/registro.h"
+#include "modulos/articulos/compartido/campos_sat_facturacion.h"
+#include "modulos/articulos/compartido/clasificacion_ingreso_articulo.h"
+#include "modulos/articulos/compartido/selector_etiquetas_articulo_vista.h"
+#include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
 #include "services/api_articulo_service.h"
@@ -123,6 +127,58 @@ private Q_SLOTS:
         QCOMPARE(impresora.recibido(),
                  TsplEtiqueta::bloquesLote({esperada}, ajustes.configEtiquetas.value()).first());
         cerrar(p);
+    }
+
+    // Los bloques de clasificación y SAT son los compartidos de los formularios de artículo, y
+    // las etiquetas se guardan en el orden en que se marcaron.
+    void bloquesCompartidosYEtiquetasEnOrden() {
+        capacidades(QStringLiteral("ADMINISTRADOR"), {});
+        buscar<ArticuloIngresoRapidoService>().fijarCargadorProveedores([]() -> QCoro::Task<QList<ProveedorIngreso>> {
+            co_return QList<ProveedorIngreso>{{4, QStringLiteral("Syscom")}};
+        });
+        Json articulo = articuloEtiquetaJson();
+        articulo["idCategoriaArticulo"] = 4;
+        backend_->responder("GET", "/articulos/7", 200, articulo);
+        backend_->responder("GET", "/categorias-articulo", 200,
+                            Json::array({Json{{"idCategoriaArticulo", 4}, {"idDepartamento", 3},
+                                              {"nombreCategoria", "Cámaras"}}}));
+        Json etiquetas = Json::array();
+        for (int id : {3, 7, 9})
+            etiquetas.push_back(Json{{"idEtiqueta", id}, {"idGrupoEtiqueta", 1},
+                                     {"nombreEtiqueta", QStringLiteral("Marca %1").arg(id).toStdString()}});
+        backend_->responder("GET", "/grupos-etiquetas", 200,
+                            Json::array({Json{{"idGrupoEtiqueta", 1}, {"nombreGrupo", "Marca"}, {"idDepartamento", 3},
+                                              {"idCategoriaArticulo", 4}, {"etiquetas", etiquetas}}}));
+        auto* p = abrir();
+        QVERIFY(p);
+        QVERIFY(p->findChild<CamposSatFacturacion*>());
+        QCOMPARE(p->controlador().errorCarga().value_or(QString()), QString());
+        hastaQue([&] { return p->findChildren<ClasificacionIngresoArticulo*>().size() == 2; });
+        QCOMPARE(p->findChildren<ClasificacionIngresoArticulo*>().size(), 2);
+        SelectorEtiquetasArticulo* selector = nullptr;
+        QVERIFY(hastaQue([&] {
+            selector = p->findChild<SelectorEtiquetasArticulo*>();
+            return selector && selector->isVisible() && selector->rectChipEtiqueta(9).isValid();
+        }));
+        for (qint64 id : {9, 3, 7}) {
+            QVERIFY(hastaQue([&] { return selector->rectChipEtiqueta(id).isValid(); }));
+            const QRect chip = selector->rectChipEtiqueta(id);
+            selector->arbol()->scrollTo(selector->arbol()->indexAt(chip.center()));
+            QTest::mouseClick(selector->arbol()->viewport(), Qt::LeftButton, {}, selector->rectChipEtiqueta(id).center());
+            QVERIFY(hastaQue([&] { return p->controlador().etiquetasSeleccionadasIds().contains(id); }));
+            QCoreApplication::processEvents();
+        }
+        // Con la comprobación del SKU en curso no se guarda: se espera a que termine.
+        QVERIFY(hastaQue([&] {
+            auto& v = p->controlador().validacionSku();
+            return v.skuDisponible().has_value() && !v.validandoSku();
+        }));
+        p->findChild<QPushButton*>(QStringLiteral("guardarIngresoRapido"))->click();
+        QVERIFY(hastaQue([&] { return p->controlador().cerrado(); }, 10000));
+        const auto r = esperar(std::move(*dialogo_));
+        dialogo_.reset();
+        QVERIFY(r);
+        QCOMPARE(r->formulario.idsEtiquetas, (QList<qint64>{9, 3, 7}));
     }
 
     void sinLosCodigosNoHayTarjeta() {

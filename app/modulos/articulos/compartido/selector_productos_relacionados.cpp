@@ -1,0 +1,511 @@
+#include "modulos/articulos/compartido/selector_productos_relacionados.h"
+
+#include "core/ui/app_snackbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/fila_ajustable.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "services/api_articulo_service.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace nuvra {
+
+namespace {
+
+QString nombreVisibleRelacionado(const ArticuloListaItem& a) {
+    return a.nombre;
+}
+
+QLabel* textoRelacionados(const QString& t, const char* estilo, QWidget* padre) {
+    auto* l = new QLabel(t, padre);
+    l->setProperty("estiloTexto", QString::fromLatin1(estilo));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    return l;
+}
+
+void vaciarFilaRelacionados(QLayout* l) {
+    while (auto* item = l->takeAt(0)) {
+        if (auto* w = item->widget()) {
+            // Puede ser el botón que se acaba de tocar: se va después, sin su nombre.
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+QString normalizarRelacionado(const QString& texto) {
+    return BusquedaArticulosService::normalizarTexto(texto);
+}
+
+SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRelacionados entradas, QWidget* parent)
+    : QWidget(parent), e_(std::move(entradas)) {
+    setObjectName(QStringLiteral("selectorProductosRelacionados"));
+    auto* c = new QVBoxLayout(this);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(8);
+    c->addWidget(textoRelacionados(
+        QStringLiteral("Para pares específicos. La compatibilidad masiva se configura con etiquetas."), "cuerpoPequeno",
+        this));
+    auto* etiqueta = textoRelacionados(QStringLiteral("Buscar producto relacionado"), "etiquetaGrande", this);
+    c->addWidget(etiqueta);
+    auto* fila = new QHBoxLayout;
+    busqueda_ = new QLineEdit(this);
+    busqueda_->setObjectName(QStringLiteral("buscarRelacionados"));
+    busqueda_->setPlaceholderText(QStringLiteral(u"Nombre o SKU (mín. 2 caracteres)"));
+    fila->addWidget(busqueda_, 1);
+    girando_ = textoRelacionados(QStringLiteral(u"…"), "cuerpoPequeno", this);
+    girando_->setObjectName(QStringLiteral("buscandoRelacionados"));
+    fila->addWidget(girando_);
+    limpiar_ = new QPushButton(QStringLiteral(u"✕"), this);
+    limpiar_->setObjectName(QStringLiteral("limpiarRelacionados"));
+    limpiar_->setToolTip(QStringLiteral("Limpiar"));
+    limpiar_->setFlat(true);
+    limpiar_->setAutoDefault(false);
+    fila->addWidget(limpiar_);
+    c->addLayout(fila);
+    lista_ = new QListWidget(this);
+    lista_->setObjectName(QStringLiteral("resultadosRelacionados"));
+    lista_->setWordWrap(true);
+    c->addWidget(lista_);
+    sinCoincidencias_ = textoRelacionados(QString(), "cuerpoPequeno", this);
+    sinCoincidencias_->setObjectName(QStringLiteral("sinCoincidenciasRelacionados"));
+    c->addWidget(sinCoincidencias_);
+    copiar_ = new QPushButton(QStringLiteral("Copiar a productos"), this);
+    copiar_->setObjectName(QStringLiteral("copiarRelaciones"));
+    copiar_->setProperty("tipo", QStringLiteral("texto"));
+    copiar_->setAutoDefault(false);
+    c->addWidget(copiar_, 0, Qt::AlignRight);
+    elegidos_ = new QWidget(this);
+    elegidos_->setObjectName(QStringLiteral("relacionadosElegidos"));
+    new QVBoxLayout(elegidos_);
+    elegidos_->layout()->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(elegidos_);
+
+    espera_ = new QTimer(this);
+    espera_->setSingleShot(true);
+    espera_->setInterval(kEsperaMs);
+    connect(busqueda_, &QLineEdit::textChanged, this, [this] { alCambiarBusqueda_(); });
+    connect(limpiar_, &QPushButton::clicked, this, [this] {
+        busqueda_->clear();
+        alCambiarBusqueda_();
+    });
+    connect(espera_, &QTimer::timeout, this, [this] { buscarRemoto_(busqueda_->text().trimmed(), secuencia_); });
+    connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int i = item->data(Qt::UserRole).toInt();
+        if (i >= 0 && i < resultados_.size()) lanzar(seleccionarRelacionado(resultados_[i]), QStringLiteral("Relacionados"));
+    });
+    connect(copiar_, &QPushButton::clicked, this, [this] { lanzar(copiarRelaciones(), QStringLiteral("Relacionados")); });
+    redibujar_();
+}
+
+SelectorProductosRelacionados::~SelectorProductosRelacionados() {
+    espera_->stop();
+}
+
+void SelectorProductosRelacionados::actualizar(EntradasProductosRelacionados entradas) {
+    e_ = std::move(entradas);
+    redibujar_();
+}
+
+QList<ArticuloListaItem> SelectorProductosRelacionados::filtrarCandidatos(const QList<ArticuloListaItem>& lista) const {
+    const QString q = normalizarRelacionado(busqueda_->text());
+    QList<ArticuloListaItem> r;
+    for (const auto& a : lista) {
+        if (e_.idArticuloActual && a.idArticulo == *e_.idArticuloActual) continue;
+        if (e_.idsSeleccionados.contains(a.idArticulo)) continue;
+        if (e_.idDepartamento && a.idDepartamento && *a.idDepartamento != *e_.idDepartamento) continue;
+        if (!q.isEmpty() && !normalizarRelacionado(a.nombre).contains(q) && !normalizarRelacionado(a.sku).contains(q))
+            continue;
+        r.push_back(a);
+        if (r.size() >= kMaxResultados) break;
+    }
+    return r;
+}
+
+void SelectorProductosRelacionados::alCambiarBusqueda_() {
+    espera_->stop();
+    const QString texto = busqueda_->text().trimmed();
+    if (texto.size() < 2) {
+        buscando_ = false;
+        resultados_.clear();
+        ++secuencia_;
+        redibujar_();
+        return;
+    }
+    // Lo del catálogo se ve al momento, mientras espera la búsqueda en el servidor.
+    resultados_ = filtrarCandidatos(e_.catalogo);
+    buscando_ = true;
+    ++secuencia_;
+    espera_->start();
+    redibujar_();
+}
+
+void SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) {
+    auto tarea = [](QPointer<SelectorProductosRelacionados> yo, QString texto, int secuencia) -> QCoro::Task<> {
+        std::optional<QList<ArticuloListaItem>> respuesta;
+        try {
+            if (yo && yo->e_.buscar) respuesta = co_await yo->e_.buscar(texto);
+        } catch (...) {
+        }
+        // Solo cuenta la respuesta de la búsqueda más nueva.
+        if (!yo || yo->secuencia_ != secuencia) co_return;
+        if (respuesta) {
+            yo->resultados_ = yo->filtrarCandidatos(*respuesta);
+        } else if (yo->resultados_.isEmpty()) {
+            yo->resultados_ = yo->filtrarCandidatos(yo->e_.catalogo);
+        }
+        yo->buscando_ = false;
+        yo->redibujar_();
+    };
+    lanzar(tarea(QPointer<SelectorProductosRelacionados>(this), std::move(texto), secuencia),
+           QStringLiteral("Relacionados"));
+}
+
+QList<ArticuloListaItem> SelectorProductosRelacionados::seleccionados() const {
+    QList<ArticuloListaItem> r;
+    for (qint64 id : e_.idsSeleccionados) {
+        if (cache_.contains(id)) {
+            r.push_back(cache_.value(id));
+            continue;
+        }
+        const auto buscarEn = [id](const QList<ArticuloListaItem>& l) -> const ArticuloListaItem* {
+            for (const auto& a : l)
+                if (a.idArticulo == id) return &a;
+            return nullptr;
+        };
+        if (const auto* a = buscarEn(e_.catalogo)) {
+            r.push_back(*a);
+        } else if (const auto* b = buscarEn(resultados_)) {
+            r.push_back(*b);
+        }
+    }
+    std::stable_sort(r.begin(), r.end(),
+                     [](const ArticuloListaItem& a, const ArticuloListaItem& b) { return a.nombre < b.nombre; });
+    return r;
+}
+
+QString SelectorProductosRelacionados::nombreGrupo(std::optional<qint64> id) const {
+    if (!id) return QStringLiteral(u"Sin relación");
+    for (const auto& g : e_.grupos)
+        if (g.idGrupoCompatibilidad == id) return g.nombreGrupoCompatibilidad;
+    return QStringLiteral(u"Relación ") + QString::number(*id);
+}
+
+void SelectorProductosRelacionados::redibujar_() {
+    const QString texto = busqueda_->text().trimmed();
+    girando_->setVisible(buscando_);
+    limpiar_->setVisible(!buscando_ && !busqueda_->text().isEmpty());
+    lista_->clear();
+    for (int i = 0; i < resultados_.size(); ++i) {
+        const auto& a = resultados_[i];
+        auto* item = new QListWidgetItem(nombreVisibleRelacionado(a) + QStringLiteral("\nSKU: ") + a.sku, lista_);
+        item->setData(Qt::UserRole, i);
+        item->setToolTip(QStringLiteral("Agregar"));
+    }
+    const bool conTexto = texto.size() >= 2;
+    lista_->setVisible(conTexto && !resultados_.isEmpty());
+    if (lista_->isVisibleTo(this)) lista_->setFixedHeight(std::min(8, int(resultados_.size())) * 44 + 6);
+    sinCoincidencias_->setVisible(conTexto && resultados_.isEmpty() && !buscando_);
+    sinCoincidencias_->setText(QStringLiteral(u"Sin coincidencias para «") + texto + QStringLiteral(u"»") +
+                               (e_.idDepartamento ? QStringLiteral(" en este departamento") : QString()) +
+                               QStringLiteral("."));
+
+    const auto elegidos = seleccionados();
+    copiar_->setVisible(!elegidos.isEmpty());
+    copiar_->setEnabled(!copiando_);
+    copiar_->setText(copiando_ ? QStringLiteral(u"Copiando…") : QStringLiteral("Copiar a productos"));
+    vaciarFilaRelacionados(elegidos_->layout());
+    // Un bloque por grupo, ordenados por el nombre del grupo.
+    QMap<QString, QList<ArticuloListaItem>> porGrupo;
+    for (const auto& a : elegidos)
+        porGrupo[nombreGrupo(e_.grupoPorRelacionado.value(a.idArticulo))].push_back(a);
+    for (auto it = porGrupo.cbegin(); it != porGrupo.cend(); ++it) {
+        auto* bloque = new QWidget;
+        auto* cb = new QVBoxLayout(bloque);
+        cb->setContentsMargins(0, 0, 0, 0);
+        cb->setSpacing(6);
+        auto* titulo = textoRelacionados(it.key(), "etiquetaGrande", bloque);
+        QFont f = titulo->font();
+        f.setBold(true);
+        titulo->setFont(f);
+        cb->addWidget(titulo);
+        auto* chips = new QWidget(bloque);
+        auto* fila = new FilaAjustable(chips, 6, Qt::AlignLeft);
+        fila->setContentsMargins(0, 0, 0, 0);
+        for (const auto& a : it.value()) {
+            auto* chip = new QWidget(chips);
+            chip->setObjectName(QStringLiteral("chipRelacionado%1").arg(a.idArticulo));
+            chip->setProperty("chipRelacionado", true);
+            auto* fc = new QHBoxLayout(chip);
+            fc->setContentsMargins(8, 2, 2, 2);
+            fc->setSpacing(2);
+            auto* nombre = new QLabel(chip);
+            const QString completo = a.sku + QStringLiteral(" · ") + a.nombre;
+            nombre->setText(nombre->fontMetrics().elidedText(completo, Qt::ElideRight, 260));
+            nombre->setToolTip(completo);
+            fc->addWidget(nombre);
+            auto* quitar = new BotonIcono(QStringLiteral("close"), QStringLiteral("Quitar"),
+                                          QStringLiteral("quitarRelacionado%1").arg(a.idArticulo), chip, 16);
+            const qint64 id = a.idArticulo;
+            connect(quitar, &QToolButton::clicked, this, [this, id] {
+                cache_.remove(id);
+                if (e_.alQuitar) e_.alQuitar(id);
+                redibujar_();
+            });
+            fc->addWidget(quitar);
+            fila->addWidget(chip);
+        }
+        cb->addWidget(chips);
+        elegidos_->layout()->addWidget(bloque);
+    }
+}
+
+QCoro::Task<std::optional<std::optional<qint64>>>
+SelectorProductosRelacionados::elegirCategoriasRelacion(ArticuloListaItem articulo) {
+    QWidget* ventana = ventanaParaOverlay(this);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new DialogoTarjeta(ventana, std::min(520, ventana->width() - 32));
+    d->setObjectName(QStringLiteral("dialogoConfigurarRelacion"));
+    auto* titulo = textoRelacionados(QStringLiteral(u"Configurar relación"), "titularPequeno", d);
+    auto* texto = textoRelacionados(QStringLiteral(u"Cómo aparece ") + articulo.nombre + QStringLiteral(" en este producto"),
+                                    "cuerpoMediano", d);
+    auto* etiqueta = textoRelacionados(QStringLiteral(u"Pestaña en este producto"), "etiquetaGrande", d);
+    auto* combo = new ComboJerarquia(d);
+    combo->setObjectName(QStringLiteral("pestanaRelacion"));
+    combo->addItem(QStringLiteral(u"Sin relación"), QVariant());
+    for (const auto& g : e_.grupos)
+        if (g.idGrupoCompatibilidad && g.eliminado.toUpper() != QStringLiteral("S"))
+            combo->addItem(g.nombreGrupoCompatibilidad, QVariant::fromValue(*g.idGrupoCompatibilidad));
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    cancelar->setObjectName(QStringLiteral("cancelarRelacion"));
+    cancelar->setProperty("tipo", QStringLiteral("texto"));
+    auto* agregar = new QPushButton(QStringLiteral("Agregar"), d);
+    agregar->setObjectName(QStringLiteral("agregarRelacion"));
+    agregar->setProperty("tipo", QStringLiteral("lleno"));
+    QPointer<DialogoTarjeta> p(d);
+    connect(cancelar, &QPushButton::clicked, d, [p] {
+        if (p) p->cerrarCon(std::any());
+    });
+    connect(agregar, &QPushButton::clicked, d, [p, combo] {
+        const QVariant v = combo->currentData();
+        if (p) p->cerrarCon(std::any(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::optional<qint64>()));
+    });
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    pie->addWidget(cancelar);
+    pie->addWidget(agregar);
+    d->columna()->addWidget(titulo);
+    d->columna()->addWidget(texto);
+    d->columna()->addWidget(etiqueta);
+    d->columna()->addWidget(combo);
+    d->columna()->addLayout(pie);
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const auto* g = std::any_cast<std::optional<qint64>>(&r)) co_return *g;
+    co_return std::nullopt;
+}
+
+QCoro::Task<> SelectorProductosRelacionados::seleccionarRelacionado(ArticuloListaItem articulo) {
+    QPointer<SelectorProductosRelacionados> yo(this);
+    const auto grupo = co_await elegirCategoriasRelacion(articulo);
+    if (!grupo || !yo) co_return;
+    cache_.insert(articulo.idArticulo, articulo);
+    if (e_.alAgregar) e_.alAgregar(articulo);
+    if (yo && e_.alAsignarGrupo) e_.alAsignarGrupo(articulo, *grupo);
+    if (yo && e_.alAsignarGrupoInverso) e_.alAsignarGrupoInverso(articulo, std::nullopt);
+    if (!yo) co_return;
+    busqueda_->clear();
+    alCambiarBusqueda_();
+}
+
+QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
+    if (copiando_ || e_.idsSeleccionados.isEmpty()) co_return;
+    auto* api = buscarSiExiste<ApiArticuloService>();
+    if (!api) co_return;
+    QPointer<ApiArticuloService> cliente(api);
+    QPointer<SelectorProductosRelacionados> yo(this);
+    const auto destinos =
+        co_await mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados, e_.buscar,
+                                               window() && window()->width() < 600, this);
+    if (!destinos || destinos->isEmpty() || !yo) co_return;
+    copiando_ = true;
+    redibujar_();
+    QList<ArticuloRelacionAgrupada> copiar;
+    for (qint64 id : e_.idsSeleccionados) {
+        ArticuloRelacionAgrupada r;
+        r.idArticulo = id;
+        r.idGrupoCompatibilidad = e_.grupoPorRelacionado.value(id);
+        r.idGrupoCompatibilidadInverso = e_.grupoInversoPorRelacionado.value(id);
+        copiar.push_back(r);
+    }
+    int copiados = 0;
+    int fallidos = 0;
+    // Un destino tras otro; una relación que el destino ya tiene conserva sus grupos.
+    for (qint64 destino : *destinos) {
+        bool ok = false;
+        try {
+            if (cliente) {
+                QList<ArticuloRelacionAgrupada> actuales = co_await cliente->obtenerRelacionesAgrupadas(destino);
+                QSet<qint64> yaEstan;
+                for (const auto& r : actuales)
+                    yaEstan.insert(r.idArticulo);
+                for (const auto& r : copiar)
+                    if (r.idArticulo != destino && !yaEstan.contains(r.idArticulo)) actuales.push_back(r);
+                if (cliente) {
+                    co_await cliente->guardarRelacionesAgrupadas(destino, actuales);
+                    ok = true;
+                }
+            }
+        } catch (...) {
+        }
+        ++(ok ? copiados : fallidos);
+    }
+    if (!yo) co_return;
+    copiando_ = false;
+    redibujar_();
+    AppSnackbar::desdeContexto(this,
+                               fallidos == 0 ? QStringLiteral("Relaciones copiadas a %1 producto(s)").arg(copiados)
+                                             : QStringLiteral("Copiados: %1. No se pudieron copiar: %2")
+                                                   .arg(copiados)
+                                                   .arg(fallidos),
+                               QString());
+}
+
+QCoro::Task<std::optional<QList<qint64>>>
+mostrarCopiarRelacionesDialog(QList<ArticuloListaItem> catalogo, std::optional<qint64> idArticuloActual,
+                              QList<qint64> idsSeleccionados,
+                              std::function<QCoro::Task<QList<ArticuloListaItem>>(QString)> buscar,
+                              bool pantallaCompleta, QWidget* context) {
+    QWidget* ventana = ventanaParaOverlay(context);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new DialogoTarjeta(ventana, pantallaCompleta ? ventana->width() : 620);
+    d->setObjectName(QStringLiteral("dialogoCopiarRelaciones"));
+    auto* titulo = textoRelacionados(pantallaCompleta ? QStringLiteral("Copiar relaciones")
+                                                      : QStringLiteral("Copiar relaciones a productos"),
+                                     "titularPequeno", d);
+    auto* buscarCampo = new QLineEdit(d);
+    buscarCampo->setObjectName(QStringLiteral("buscarDestinoRelaciones"));
+    buscarCampo->setPlaceholderText(QStringLiteral("Nombre o SKU"));
+    buscarCampo->setAccessibleName(QStringLiteral("Buscar producto destino"));
+    auto* lista = new QListWidget(d);
+    lista->setObjectName(QStringLiteral("destinosRelaciones"));
+    lista->setFixedHeight(pantallaCompleta ? std::max(320, ventana->height() - 190) : 480 - 140);
+    auto* vacio = textoRelacionados(QStringLiteral("No hay productos disponibles"), "cuerpoMediano", d);
+    vacio->setAlignment(Qt::AlignCenter);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    cancelar->setObjectName(QStringLiteral("cancelarCopiaRelaciones"));
+    cancelar->setProperty("tipo", QStringLiteral("texto"));
+    auto* aceptar = new QPushButton(d);
+    aceptar->setObjectName(QStringLiteral("aceptarCopiaRelaciones"));
+    aceptar->setProperty("tipo", QStringLiteral("lleno"));
+
+    struct Estado {
+        QList<ArticuloListaItem> visibles;
+        QList<qint64> elegidos;
+        int secuencia = 0;
+        QTimer espera;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->espera.setSingleShot(true);
+    estado->espera.setInterval(SelectorProductosRelacionados::kEsperaMs);
+    const auto filtrar = [idArticuloActual, idsSeleccionados](const QList<ArticuloListaItem>& l, const QString& texto) {
+        const QString q = normalizarRelacionado(texto);
+        QList<ArticuloListaItem> r;
+        for (const auto& a : l) {
+            if (idArticuloActual && a.idArticulo == *idArticuloActual) continue;
+            if (idsSeleccionados.contains(a.idArticulo)) continue;
+            if (!q.isEmpty() && !normalizarRelacionado(a.sku + QLatin1Char(' ') + a.nombre).contains(q)) continue;
+            r.push_back(a);
+            if (r.size() >= SelectorProductosRelacionados::kMaxCopia) break;
+        }
+        return r;
+    };
+    const auto pintar = [estado, lista, vacio, aceptar] {
+        lista->clear();
+        for (const auto& a : estado->visibles) {
+            auto* item = new QListWidgetItem(a.nombre + QStringLiteral("\nSKU: ") + a.sku, lista);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(estado->elegidos.contains(a.idArticulo) ? Qt::Checked : Qt::Unchecked);
+            item->setData(Qt::UserRole, a.idArticulo);
+        }
+        lista->setVisible(!estado->visibles.isEmpty());
+        vacio->setVisible(estado->visibles.isEmpty());
+        aceptar->setText(QStringLiteral("Copiar (%1)").arg(estado->elegidos.size()));
+        aceptar->setEnabled(!estado->elegidos.isEmpty());
+    };
+    estado->visibles = filtrar(catalogo, QString());
+    pintar();
+    QPointer<DialogoTarjeta> p(d);
+    QObject::connect(lista, &QListWidget::itemClicked, d, [estado, pintar](QListWidgetItem* item) {
+        const qint64 id = item->data(Qt::UserRole).toLongLong();
+        if (estado->elegidos.contains(id)) {
+            estado->elegidos.removeAll(id);
+        } else {
+            estado->elegidos.push_back(id);
+        }
+        pintar();
+    });
+    QObject::connect(buscarCampo, &QLineEdit::textChanged, d, [estado, filtrar, pintar, catalogo](const QString& t) {
+        estado->espera.stop();
+        ++estado->secuencia;
+        estado->visibles = filtrar(catalogo, t);
+        pintar();
+        if (t.trimmed().size() >= 2) estado->espera.start();
+    });
+    QObject::connect(&estado->espera, &QTimer::timeout, d, [estado, filtrar, pintar, buscar, buscarCampo, p] {
+        const QString texto = buscarCampo->text();
+        const int secuencia = estado->secuencia;
+        auto tarea = [](std::shared_ptr<Estado> estado, decltype(filtrar) filtrar, decltype(pintar) pintar,
+                        decltype(buscar) buscar, QString texto, int secuencia, QPointer<DialogoTarjeta> p) -> QCoro::Task<> {
+            std::optional<QList<ArticuloListaItem>> r;
+            try {
+                if (buscar) r = co_await buscar(texto.trimmed());
+            } catch (...) {
+            }
+            // Una respuesta vieja ya no pisa la lista de un texto más nuevo.
+            if (!p || !r || estado->secuencia != secuencia) co_return;
+            estado->visibles = filtrar(*r, texto);
+            pintar();
+        };
+        lanzar(tarea(estado, filtrar, pintar, buscar, texto, secuencia, p), QStringLiteral("Relacionados"));
+    });
+    QObject::connect(cancelar, &QPushButton::clicked, d, [p] {
+        if (p) p->cerrarCon(std::any());
+    });
+    QObject::connect(aceptar, &QPushButton::clicked, d, [p, estado] {
+        if (p && !estado->elegidos.isEmpty()) p->cerrarCon(std::any(estado->elegidos));
+    });
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    pie->addWidget(cancelar);
+    pie->addWidget(aceptar);
+    d->columna()->addWidget(titulo);
+    d->columna()->addWidget(buscarCampo);
+    d->columna()->addWidget(lista);
+    d->columna()->addWidget(vacio);
+    d->columna()->addLayout(pie);
+    QTimer::singleShot(0, buscarCampo, [buscarCampo] { buscarCampo->setFocus(); });
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const auto* ids = std::any_cast<QList<qint64>>(&r)) co_return *ids;
+    co_return std::nullopt;
+}
+
+} // namespace nuvra
