@@ -216,14 +216,24 @@ int altoPiezaImagenCinta(const PiezaImagenCinta& p) {
     return p.tipo == TipoPiezaImagenCinta::titulo ? base + 6 : base;
 }
 
-int anchoPiezaImagenCinta(const PiezaImagenCinta& p) {
+// Como en la pantalla de la cinta, la columna de montos toma el ancho del más ancho: un
+// millón no se recorta y los puntos decimales siguen uno bajo otro.
+int anchoMontosImagenCinta(const QList<PiezaImagenCinta>& piezas) {
+    int ancho = MontoCintaAlineado::ancho;
+    for (const auto& p : piezas)
+        if (p.tipo == TipoPiezaImagenCinta::monto)
+            ancho = std::max(ancho, anchoCeldaMontoCinta(partesMontoCinta(p.monto), estiloMontoImagenCinta(p.negrita, {})));
+    return ancho;
+}
+
+int anchoPiezaImagenCinta(const PiezaImagenCinta& p, int anchoMonto) {
     const QFontMetricsF fm(fuentePiezaImagenCinta(p));
     const auto ancho = [&fm](const QString& t) { return static_cast<int>(std::ceil(fm.horizontalAdvance(t))); };
     switch (p.tipo) {
     case TipoPiezaImagenCinta::encabezado:
         return ancho(p.texto) + 16 + ancho(p.textoDerecho);
     case TipoPiezaImagenCinta::monto:
-        return kSangriaImagenCinta + MontoCintaAlineado::ancho + 8 + ancho(p.texto);
+        return kSangriaImagenCinta + anchoMonto + 8 + ancho(p.texto);
     case TipoPiezaImagenCinta::nota:
         return kSangriaImagenCinta + 4 + ancho(p.texto);
     case TipoPiezaImagenCinta::espacio:
@@ -237,7 +247,8 @@ int anchoPiezaImagenCinta(const PiezaImagenCinta& p) {
 
 CintaImagenContenido::CintaImagenContenido(const CobranzaCintaController& c, QWidget* parent)
     : QWidget(parent)
-    , piezas_(piezasImagenCinta(c)) {
+    , piezas_(piezasImagenCinta(c))
+    , anchoMonto_(anchoMontosImagenCinta(piezas_)) {
     setObjectName(QStringLiteral("cintaImagenContenido"));
     resize(sizeHint());
 }
@@ -253,7 +264,7 @@ QSize CintaImagenContenido::sizeHint() const {
     int ancho = 0;
     int alto = 0;
     for (const auto& p : piezas_) {
-        ancho = std::max(ancho, anchoPiezaImagenCinta(p));
+        ancho = std::max(ancho, anchoPiezaImagenCinta(p, anchoMonto_));
         alto += altoPiezaImagenCinta(p);
     }
     return {std::max(anchoMinimo, ancho + 2 * kMargenImagenCinta), alto + 2 * kMargenImagenCinta};
@@ -302,7 +313,7 @@ void CintaImagenContenido::paintEvent(QPaintEvent*) {
             break;
         case Pieza::Tipo::monto: {
             const QColor color = pieza.color.value_or(colores.onSurface);
-            const QRectF celda(izquierda + kSangriaImagenCinta, y + 1, MontoCintaAlineado::ancho, alto - 2);
+            const QRectF celda(izquierda + kSangriaImagenCinta, y + 1, anchoMonto_, alto - 2);
             pintarMontoCinta(p, celda, partesMontoCinta(pieza.monto), estiloMontoImagenCinta(pieza.negrita, color),
                              {.subrayar = pieza.subrayar, .lineaSuperior = pieza.lineaSuperior, .color = color});
             p.setFont(fuenteEtiquetaImagenCinta(pieza.negrita));
