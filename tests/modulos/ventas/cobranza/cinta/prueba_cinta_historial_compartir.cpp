@@ -153,14 +153,14 @@ private Q_SLOTS:
     }
 
     // La columna de montos de la imagen crece con el monto más ancho, como en la pantalla: el
-    // total, en la letra más gruesa de la imagen, cabe entero; los montos chicos dejan el ancho
-    // de siempre.
+    // total (en la letra más gruesa de la imagen) y cada renglón caben enteros; los montos
+    // chicos dejan el ancho de siempre.
     void imagenAnchoDeMontos_data() {
         QTest::addColumn<QList<double>>("montos");
         QTest::addColumn<double>("total");
         QTest::newRow("chicos") << QList<double>{500, -200} << 300.0;
-        QTest::newRow("un millón") << QList<double>{1234567.89, -0.89} << 1234567.0;
-        QTest::newRow("renglón de un millón") << QList<double>{-1234567.89, 1234567.89} << 0.0;
+        QTest::newRow("total de un millón") << QList<double>{1234567.89, -0.89} << 1234567.0;
+        QTest::newRow("renglones de un millón") << QList<double>{-1234567.89, 1234567.89} << 0.0;
     }
     void imagenAnchoDeMontos() {
         QFETCH(QList<double>, montos);
@@ -170,9 +170,12 @@ private Q_SLOTS:
         EstiloTexto grueso;
         grueso.tamano = 13.0;
         grueso.peso = 900;
+        EstiloTexto renglon;
+        renglon.tamano = 12.0;
+        renglon.peso = 700;
         int necesario = anchoCeldaMontoCinta(partesMontoCinta(total), grueso);
         for (double m : montos)
-            necesario = qMax(necesario, anchoCeldaMontoCinta(partesMontoCinta(m), grueso));
+            necesario = qMax(necesario, anchoCeldaMontoCinta(partesMontoCinta(m), renglon));
         QVERIFY2(vista.anchoMonto() >= necesario,
                  qPrintable(QStringLiteral("%1 < %2").arg(vista.anchoMonto()).arg(necesario)));
         if (necesario <= MontoCintaAlineado::ancho) QCOMPARE(vista.anchoMonto(), MontoCintaAlineado::ancho);
