@@ -233,8 +233,14 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
         const Licencia& l = m->en(indice.row());
         if (!lineaCuentaLicencia(l).isEmpty()) alto += QFontMetrics(fs).height() + 2;
         if (conEtiquetasUso_(l)) {
-            const int ancho = std::max(120, opcion.rect.width() - 2 * kMargenTarjetaLicencia - kMarcaUso -
-                                                36 - kBotonMenuLicencia);
+            // La lista no siempre da aquí el ancho de la fila (pide la medida con un rectángulo
+            // vacío): las etiquetas se reparten en el ancho de la vista, que es el que pintan;
+            // con otro ancho salían renglones de más y un hueco bajo la tarjeta.
+            int anchoFila = opcion.rect.width();
+            if (const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget))
+                anchoFila = vista->viewport()->width();
+            const int ancho = std::max(120, anchoFila - 2 * kMargenTarjetaLicencia - kMarcaUso - 36 -
+                                                kBotonMenuLicencia);
             const auto renglones = renglonesEtiquetasUso(etiquetasUsoLicencia(l), fs, ancho);
             alto += renglones.size() * (kAltoBadgeUso + 4) + (renglones.isEmpty() ? 0 : 4);
         }
@@ -495,6 +501,10 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setResizeMode(QListView::Adjust);
+    // El alto de una tarjeta depende del ancho (las etiquetas de uso bajan de renglón). En modo
+    // lista la vista solo vuelve a medir las filas al cambiar de alto; con el ajuste de texto
+    // puesto también lo hace al cambiar de ancho, y no quedan huecos ni tarjetas encimadas.
+    lista_->setWordWrap(true);
     lista_->setUniformItemSizes(false);
     lista_->setSpacing(0);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaLicencias); });
