@@ -71,6 +71,8 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
         if (!e.habilitada) apagado.setAlpha(97);
         auto* subtitulo = etiquetaHojaCinta(e.subtitulo, 12, false, apagado);
         subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Una explicación larga (la de un renglón reservado) baja de renglón en teléfono.
+        subtitulo->setWordWrap(true);
         textos->addWidget(subtitulo);
     }
     fila->addLayout(textos, 1);
