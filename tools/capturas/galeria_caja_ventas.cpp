@@ -106,14 +106,7 @@ QWidget* resumenCaptura(bool administrador) {
     auto* pagina = new PaginaModal(
         nullptr, QStringLiteral(u"Ventas del último corte"),
         [&c](PaginaModal&) -> QWidget* { return new ResumenVentasHoyCuerpo(c); },
-        [acciones](PaginaModal&) {
-            QList<QWidget*> botones;
-            if (acciones.corte) botones << new QPushButton(QStringLiteral("Realizar corte"));
-            if (acciones.entrega) botones << new QPushButton(QStringLiteral("Entregar dinero"));
-            for (QWidget* b : botones)
-                b->setProperty("tipo", QStringLiteral("texto"));
-            return botones;
-        },
+        [acciones, &c](PaginaModal& p) { return accionesBarraResumenHoy(acciones, &c, &p); },
         {});
     pagina->setWindowFlags(Qt::Widget);
     return pagina;

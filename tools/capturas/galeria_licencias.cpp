@@ -150,7 +150,7 @@ NUVRA_CAPTURA(licenciasListaHoja,
 NUVRA_CAPTURA(licenciasFormularioCompartida, {QStringLiteral("licencias-formulario-compartida"),
                                               [] { return formularioLicenciaGaleria(true); },
                                               {},
-                                              1300})
+                                              1800})
 NUVRA_CAPTURA(licenciasFormularioSimple, {QStringLiteral("licencias-formulario-simple"),
                                           [] { return formularioLicenciaGaleria(false); },
                                           {},

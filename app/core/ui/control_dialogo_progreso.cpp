@@ -4,6 +4,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
 
 #include <QCloseEvent>
@@ -64,7 +65,7 @@ CapaProgreso::CapaProgreso(bool conCancelar, QWidget* parent)
     auto* centro = new QVBoxLayout(this);
     centro->setContentsMargins(24, 24, 24, 24);
     centro->addStretch(1);
-    centro->addWidget(tarjeta, 0, Qt::AlignHCenter);
+    centrarTarjetaEnCapa(centro, tarjeta);
     centro->addStretch(1);
     ponerValor(0);
 }

@@ -2,10 +2,20 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace nuvra {
+
+void centrarTarjetaEnCapa(QVBoxLayout* columnaCapa, QWidget* tarjeta) {
+    auto* fila = new QHBoxLayout;
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addStretch(1);
+    fila->addWidget(tarjeta);
+    fila->addStretch(1);
+    columnaCapa->addLayout(fila);
+}
 
 DialogoTarjeta::DialogoTarjeta(QWidget* ventana, int ancho)
     : DialogoKit(ventana, true) {
@@ -21,7 +31,7 @@ DialogoTarjeta::DialogoTarjeta(QWidget* ventana, int ancho)
     auto* centro = new QVBoxLayout(this);
     centro->setContentsMargins(24, 24, 24, 24);
     centro->addStretch(1);
-    centro->addWidget(tarjeta_, 0, Qt::AlignHCenter);
+    centrarTarjetaEnCapa(centro, tarjeta_);
     centro->addStretch(1);
 }
 

@@ -8,6 +8,12 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+// Pone la tarjeta de un diálogo centrada a lo ancho en la columna de su capa, entre dos
+// resortes y no con una alineación: con alineación, la columna mide el alto de los textos
+// partidos para todo el ancho de la ventana y no para el de la tarjeta, y en una ventana ancha
+// los renglones de más quedaban cortados.
+void centrarTarjetaEnCapa(QVBoxLayout* columnaCapa, QWidget* tarjeta);
+
 // Diálogo de tarjeta centrada sobre un velo oscuro. Un toque en el velo, fuera de la
 // tarjeta, lo cierra sin valor, igual que Esc.
 class DialogoTarjeta : public DialogoKit {

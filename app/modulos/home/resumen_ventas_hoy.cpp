@@ -3,6 +3,7 @@
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
+#include "core/ui/app_bar_accion_principal.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
@@ -43,6 +44,8 @@ namespace {
 
 constexpr double kPresenteResumenHoy = 0.009;
 const QString kOrigenResumenHoy = QStringLiteral("ResumenVentasHoy");
+// Desde este ancho de ventana las acciones de la barra llevan su texto.
+constexpr int kAnchoEtiquetasAccionesResumen = 640;
 
 QString horaCortaResumen(const std::optional<QDateTime>& momento) {
     if (!momento || !momento->isValid()) return {};
@@ -355,37 +358,37 @@ FilaCompactaHoy filaEntregaCajaHoy(const Json& m) {
 
 // --- Apertura ---
 
+QList<QWidget*> accionesBarraResumenHoy(const AccionesResumenHoy& acciones, QPointer<HomeController> c,
+                                        QPointer<QWidget> pagina) {
+    // En ventanas angostas las dos acciones quedan en icono (su texto como ayuda) para que el
+    // título se lea entero.
+    QList<QWidget*> botones;
+    if (acciones.corte)
+        botones << new AppBarAccionPrincipal(
+            QStringLiteral("point_of_sale"), QStringLiteral("Realizar corte"),
+            [c, pagina] {
+                if (c) lanzar(mostrarDialogRealizarCorte(pagina, *c), kOrigenResumenHoy);
+            },
+            QStringLiteral("accionRealizarCorte"), kAnchoEtiquetasAccionesResumen);
+    if (acciones.entrega)
+        botones << new AppBarAccionPrincipal(
+            QStringLiteral("payments"), QStringLiteral("Entregar dinero"),
+            [c, pagina] {
+                if (c) lanzar(mostrarDialogEntregarDinero(pagina, *c), kOrigenResumenHoy);
+            },
+            QStringLiteral("accionEntregarDinero"), kAnchoEtiquetasAccionesResumen);
+    return botones;
+}
+
+
 QCoro::Task<> mostrarResumenVentasHoy(QWidget* contexto, HomeController& controller) {
     QPointer<HomeController> c(&controller);
     lanzar(controller.cargarDetalleVentasHoy(), kOrigenResumenHoy);
     const AccionesResumenHoy acciones = AccionesResumenHoy::de(controller.capacidades.value());
     AppModalPantallaCompleta::Opciones<bool> op;
     op.context = contexto;
-    if (acciones.corte || acciones.entrega) {
-        op.accionesBarra = [c, acciones](PaginaModal& pagina) {
-            QList<QWidget*> botones;
-            QPointer<PaginaModal> pp(&pagina);
-            if (acciones.corte) {
-                auto* b = new QPushButton(QStringLiteral("Realizar corte"));
-                b->setObjectName(QStringLiteral("accionRealizarCorte"));
-                b->setProperty("tipo", QStringLiteral("texto"));
-                QObject::connect(b, &QPushButton::clicked, b, [c, pp] {
-                    if (c) lanzar(mostrarDialogRealizarCorte(pp, *c), kOrigenResumenHoy);
-                });
-                botones << b;
-            }
-            if (acciones.entrega) {
-                auto* b = new QPushButton(QStringLiteral("Entregar dinero"));
-                b->setObjectName(QStringLiteral("accionEntregarDinero"));
-                b->setProperty("tipo", QStringLiteral("texto"));
-                QObject::connect(b, &QPushButton::clicked, b, [c, pp] {
-                    if (c) lanzar(mostrarDialogEntregarDinero(pp, *c), kOrigenResumenHoy);
-                });
-                botones << b;
-            }
-            return botones;
-        };
-    }
+    if (acciones.corte || acciones.entrega)
+        op.accionesBarra = [c, acciones](PaginaModal& pagina) { return accionesBarraResumenHoy(acciones, c, &pagina); };
     auto contenido = [c](PaginaModal&) -> QWidget* {
         if (!c) return new QWidget;
         return new ResumenVentasHoyCuerpo(*c);

@@ -49,6 +49,11 @@ FilaCompactaHoy filaAbonoHoy(const VentaAbonoHistorial& abono);
 // "Ent. $x · Res. $y" y la segunda línea de una entrega de caja.
 FilaCompactaHoy filaEntregaCajaHoy(const Json& movimiento);
 
+// "Realizar corte" y "Entregar dinero" de la barra del resumen, según las acciones; sus
+// diálogos se abren sobre `pagina`.
+QList<QWidget*> accionesBarraResumenHoy(const AccionesResumenHoy& acciones, QPointer<HomeController> c,
+                                        QPointer<QWidget> pagina);
+
 // El resumen a pantalla completa "Ventas del último corte"; termina al cerrarlo.
 QCoro::Task<> mostrarResumenVentasHoy(QWidget* contexto, HomeController& controller);
 

@@ -136,8 +136,6 @@ private Q_SLOTS:
 
     // La hoja de cuentas se abre con el botón y elige la cuenta que se toca.
     void hojaDeCuentas() {
-        QSKIP("Desde que los diálogos son capas de la ventana, tras elegir la cuenta en la hoja el PDF no "
-              "llega a compartirse en la plataforma sin pantalla; pendiente de revisar");
         auto& c = abrirCon(empresaJson(
             2, "Sur",
             {{"bancoFiscal", "HSBC"}, {"titularFiscal", "Sur SA"}, {"clabeFiscal", "002180000000000001"}}));

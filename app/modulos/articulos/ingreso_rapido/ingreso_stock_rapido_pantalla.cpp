@@ -157,7 +157,6 @@ IngresoStockRapidoPantalla::IngresoStockRapidoPantalla(ArticuloListaItem fila, Q
     cerrar->setFlat(true);
     connect(cerrar, &QPushButton::clicked, this, [this] { controlador_->cancelar(); });
     titulo_ = texto(QString(), "tituloGrande", barra, QStringLiteral("tituloIngresoRapido"));
-    titulo_->setMaximumHeight(titulo_->fontMetrics().lineSpacing() * 2 + 4);
     filaBarra->addWidget(cerrar);
     filaBarra->addWidget(titulo_, 1);
     columna->addWidget(barra);

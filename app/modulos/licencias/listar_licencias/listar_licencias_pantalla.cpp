@@ -1,6 +1,7 @@
 #include "modulos/licencias/listar_licencias/listar_licencias_pantalla.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/fuentes.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_bar_accion_principal.h"
 #include "core/ui/app_responsive_page_body.h"
@@ -17,7 +18,6 @@
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,10 +54,17 @@ QFont fuenteLicencia(const QFont& base, int px, QFont::Weight peso = QFont::Norm
     return f;
 }
 
+// La letra de ancho fijo que trae el programa, la misma en cualquier equipo; se arma una vez
+// porque la lista la pide para cada tarjeta al medirlas.
 QFont fuenteClave(const QFont& base) {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(13);
-    f.setStyleHint(QFont::Monospace);
+    static const QFont f = [] {
+        QFont r;
+        r.setFamilies({familiaMonoespaciada()});
+        r.setPixelSize(13);
+        r.setStyleHint(QFont::Monospace);
+        r.setFixedPitch(true);
+        return r;
+    }();
     Q_UNUSED(base);
     return f;
 }
@@ -225,16 +232,31 @@ bool DelegadoLicencia::conEtiquetasUso_(const Licencia& l) const {
 
 QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloLicencias*>(indice.model());
-    const QFont ft = fuenteLicencia(opcion.font, 15, QFont::DemiBold);
-    const QFont fs = fuenteLicencia(opcion.font, 12);
-    int alto = 12 + QFontMetrics(ft).height() + 4 + QFontMetrics(fuenteClave(opcion.font)).height() + 4 +
-               QFontMetrics(fs).height() + 12;
+    // La lista mide todas sus filas en cada recarga: las letras y sus altos se arman una vez
+    // por letra base y no una vez por tarjeta.
+    if (!medidas_ || medidas_->base != opcion.font) {
+        Medidas md;
+        md.base = opcion.font;
+        md.pequena = fuenteLicencia(opcion.font, 12);
+        md.altoPequena = QFontMetrics(md.pequena).height();
+        md.altoFijo = 12 + QFontMetrics(fuenteLicencia(opcion.font, 15, QFont::DemiBold)).height() + 4 +
+                      QFontMetrics(fuenteClave(opcion.font)).height() + 4 + md.altoPequena + 12;
+        medidas_ = md;
+    }
+    const QFont& fs = medidas_->pequena;
+    int alto = medidas_->altoFijo;
     if (m && indice.row() >= 0 && indice.row() < m->rowCount()) {
         const Licencia& l = m->en(indice.row());
-        if (!lineaCuentaLicencia(l).isEmpty()) alto += QFontMetrics(fs).height() + 2;
+        if (!lineaCuentaLicencia(l).isEmpty()) alto += medidas_->altoPequena + 2;
         if (conEtiquetasUso_(l)) {
-            const int ancho = std::max(120, opcion.rect.width() - 2 * kMargenTarjetaLicencia - kMarcaUso -
-                                                36 - kBotonMenuLicencia);
+            // La lista no siempre da aquí el ancho de la fila (pide la medida con un rectángulo
+            // vacío): las etiquetas se reparten en el ancho de la vista, que es el que pintan;
+            // con otro ancho salían renglones de más y un hueco bajo la tarjeta.
+            int anchoFila = opcion.rect.width();
+            if (const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget))
+                anchoFila = vista->viewport()->width();
+            const int ancho = std::max(120, anchoFila - 2 * kMargenTarjetaLicencia - kMarcaUso - 36 -
+                                                kBotonMenuLicencia);
             const auto renglones = renglonesEtiquetasUso(etiquetasUsoLicencia(l), fs, ancho);
             alto += renglones.size() * (kAltoBadgeUso + 4) + (renglones.isEmpty() ? 0 : 4);
         }
@@ -495,6 +517,10 @@ ListarLicenciasPantalla::ListarLicenciasPantalla(QWidget* parent)
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setResizeMode(QListView::Adjust);
+    // El alto de una tarjeta depende del ancho (las etiquetas de uso bajan de renglón). En modo
+    // lista la vista solo vuelve a medir las filas al cambiar de alto; con el ajuste de texto
+    // puesto también lo hace al cambiar de ancho, y no quedan huecos ni tarjetas encimadas.
+    lista_->setWordWrap(true);
     lista_->setUniformItemSizes(false);
     lista_->setSpacing(0);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaLicencias); });

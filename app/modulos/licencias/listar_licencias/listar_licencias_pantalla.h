@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
@@ -87,6 +88,14 @@ public:
 private:
     bool conEtiquetasUso_(const Licencia& l) const;
     Acciones acciones_;
+    struct Medidas {
+        QFont base;
+        QFont pequena;
+        int altoPequena = 0;
+        // El alto de una tarjeta sin cuenta ni etiquetas de uso.
+        int altoFijo = 0;
+    };
+    mutable std::optional<Medidas> medidas_;
 };
 
 // Un atajo: el círculo con la cuenta y la etiqueta; tocarlo aplica siempre su filtro.

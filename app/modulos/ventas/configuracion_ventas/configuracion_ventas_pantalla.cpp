@@ -11,6 +11,7 @@
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/estilos_kit.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/capa_dialogo.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -245,15 +246,17 @@ QWidget* ConfiguracionVentasPantalla::tarjetaPie_() {
             lineas_->addWidget(fila);
         }
     });
-    auto* botones = new QHBoxLayout;
+    // En teléfono los dos no caben lado a lado: el de guardar baja a su propio renglón entero.
+    auto* zonaBotones = new QWidget;
+    auto* botones = new FilaAjustable(zonaBotones, 8, Qt::AlignRight);
     auto* restaurar = new QPushButton(QStringLiteral(u"Restaurar de fábrica"));
     restaurar->setObjectName(QStringLiteral("restaurarPie"));
     auto* guardar = new QPushButton(QStringLiteral("Guardar como predeterminado"));
     guardar->setObjectName(QStringLiteral("guardarPie"));
     guardar->setProperty("tipo", QStringLiteral("lleno"));
-    botones->addWidget(restaurar, 1);
-    botones->addWidget(guardar, 1);
-    col->addLayout(botones);
+    botones->addWidget(restaurar);
+    botones->addWidget(guardar);
+    col->addWidget(zonaBotones);
     QPointer<ConfiguracionVentasPantalla> yo(this);
     connect(guardar, &QPushButton::clicked, this, [c, yo] {
         lanzar(

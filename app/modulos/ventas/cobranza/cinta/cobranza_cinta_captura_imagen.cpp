@@ -277,14 +277,24 @@ private:
     std::array<QFont, 2> montos_;
 };
 
-int anchoPiezaImagenCinta(const PiezaImagenCinta& p, const LetrasImagenCinta& letras) {
+// Como en la pantalla de la cinta, la columna de montos toma el ancho del más ancho: un
+// millón no se recorta y los puntos decimales siguen uno bajo otro.
+int anchoMontosImagenCinta(const QList<PiezaImagenCinta>& piezas) {
+    int ancho = MontoCintaAlineado::ancho;
+    for (const auto& p : piezas)
+        if (p.tipo == TipoPiezaImagenCinta::monto)
+            ancho = std::max(ancho, anchoCeldaMontoCinta(partesMontoCinta(p.monto), estiloMontoImagenCinta(p.negrita, {})));
+    return ancho;
+}
+
+int anchoPiezaImagenCinta(const PiezaImagenCinta& p, const LetrasImagenCinta& letras, int anchoMonto) {
     const QFontMetricsF& fm = letras.metricas(p);
     const auto ancho = [&fm](const QString& t) { return static_cast<int>(std::ceil(fm.horizontalAdvance(t))); };
     switch (p.tipo) {
     case TipoPiezaImagenCinta::encabezado:
         return ancho(p.texto) + 16 + ancho(p.textoDerecho);
     case TipoPiezaImagenCinta::monto:
-        return kSangriaImagenCinta + MontoCintaAlineado::ancho + 8 + ancho(p.texto);
+        return kSangriaImagenCinta + anchoMonto + 8 + ancho(p.texto);
     case TipoPiezaImagenCinta::nota:
         return kSangriaImagenCinta + 4 + ancho(p.texto);
     case TipoPiezaImagenCinta::espacio:
@@ -298,15 +308,17 @@ int anchoPiezaImagenCinta(const PiezaImagenCinta& p, const LetrasImagenCinta& le
 struct DisposicionImagenCinta {
     QSize tamano;
     std::vector<int> altos;
+    int anchoMonto = 0;
 };
 
 DisposicionImagenCinta disponerImagenCinta(const QList<PiezaImagenCinta>& piezas, const LetrasImagenCinta& letras) {
     DisposicionImagenCinta d;
+    d.anchoMonto = anchoMontosImagenCinta(piezas);
     d.altos.reserve(size_t(piezas.size()));
     int ancho = 0;
     int alto = 0;
     for (const auto& p : piezas) {
-        ancho = std::max(ancho, anchoPiezaImagenCinta(p, letras));
+        ancho = std::max(ancho, anchoPiezaImagenCinta(p, letras, d.anchoMonto));
         d.altos.push_back(letras.alto(p));
         alto += d.altos.back();
     }
@@ -367,7 +379,7 @@ void pintarImagenCinta(QPainter& p, const QList<PiezaImagenCinta>& piezas, const
             break;
         case TipoPiezaImagenCinta::monto: {
             const QColor color = pieza.color.value_or(colores.texto);
-            const QRectF celda(izquierda + kSangriaImagenCinta, y + 1, MontoCintaAlineado::ancho, alto - 2);
+            const QRectF celda(izquierda + kSangriaImagenCinta, y + 1, d.anchoMonto, alto - 2);
             pintarMontoCinta(p, celda, partesMontoCinta(pieza.monto), estiloMontoImagenCinta(pieza.negrita, color),
                              {.subrayar = pieza.subrayar, .lineaSuperior = pieza.lineaSuperior, .color = color});
             p.setFont(letras.fuente(pieza));
@@ -516,7 +528,8 @@ QByteArray pngImagenCinta(const QList<PiezaImagenCinta>& piezas, const ColoresIm
 
 CintaImagenContenido::CintaImagenContenido(const CobranzaCintaController& c, QWidget* parent)
     : QWidget(parent)
-    , piezas_(piezasImagenCinta(c)) {
+    , piezas_(piezasImagenCinta(c))
+    , anchoMonto_(anchoMontosImagenCinta(piezas_)) {
     setObjectName(QStringLiteral("cintaImagenContenido"));
     resize(sizeHint());
 }

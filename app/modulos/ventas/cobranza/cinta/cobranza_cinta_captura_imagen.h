@@ -26,6 +26,8 @@ public:
 
     // Los textos de los renglones, de arriba abajo (los ven las pruebas).
     QStringList textos() const;
+    // La columna de montos, igual en todos los renglones: la del monto más ancho.
+    int anchoMonto() const { return anchoMonto_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -49,6 +51,7 @@ protected:
 
 private:
     QList<Pieza> piezas_;
+    int anchoMonto_ = 0;
 };
 
 // La imagen en PNG a 2.5 px por px de la vista; nada sin un contexto a la vista o si no se

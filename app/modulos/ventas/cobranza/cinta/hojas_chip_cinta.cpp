@@ -71,6 +71,8 @@ QWidget* filaHojaCinta(const EntradaHojaCinta& e, std::function<void()> alElegir
         if (!e.habilitada) apagado.setAlpha(97);
         auto* subtitulo = etiquetaHojaCinta(e.subtitulo, 12, false, apagado);
         subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Una explicación larga (la de un renglón reservado) baja de renglón en teléfono.
+        subtitulo->setWordWrap(true);
         textos->addWidget(subtitulo);
     }
     fila->addLayout(textos, 1);
@@ -207,9 +209,17 @@ void HojaChipCinta::armarPanel_(QWidget* contenido) {
 }
 
 void HojaChipCinta::resizeEvent(QResizeEvent* evento) {
-    // La hoja cubre la ventana: su alto es el de la ventana, y el panel sigue a la fracción.
-    if (fraccionAltoMaximo_ > 0) panel_->setMaximumHeight(qRound(evento->size().height() * fraccionAltoMaximo_));
     DialogoKit::resizeEvent(evento);
+    // La hoja cubre la ventana: su alto es el de la ventana, y el panel sigue a la fracción.
+    if (fraccionAltoMaximo_ <= 0) return;
+    const int tope = qRound(evento->size().height() * fraccionAltoMaximo_);
+    if (panel_->maximumHeight() == tope) return;
+    panel_->setMaximumHeight(tope);
+    // El acomodo de este tamaño ya se hizo con el tope anterior, y al mostrarse la hoja ese tope
+    // sale del tamaño provisional de antes de cubrir la ventana (unos 30 px): se acomoda otra vez
+    // ya, no en una vuelta posterior, para que el primer cuadro y el primer toque vean la hoja
+    // entera y no una franja que cierra la hoja al tocar lo que parece una opción.
+    if (layout()) layout()->activate();
 }
 
 void HojaChipCinta::paintEvent(QPaintEvent*) {

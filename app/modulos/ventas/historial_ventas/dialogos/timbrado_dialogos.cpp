@@ -6,6 +6,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/ancho_ventana.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/facturacion/revision_previa_factura_dialogo.h"
@@ -386,7 +387,7 @@ BloqueoEfosDialogo::BloqueoEfosDialogo(QWidget* ventana, const DatosBloqueoEfos&
     connect(boton, &QPushButton::clicked, this, [this] { cerrarCon({}); });
     v->addWidget(boton, 0, Qt::AlignRight);
     centro->addStretch(1);
-    centro->addWidget(tarjeta, 0, Qt::AlignHCenter);
+    centrarTarjetaEnCapa(centro, tarjeta);
     centro->addStretch(1);
 }
 
@@ -527,7 +528,7 @@ public:
         auto* centro = new QVBoxLayout(this);
         centro->setContentsMargins(24, 24, 24, 24);
         centro->addStretch(1);
-        centro->addWidget(tarjeta_, 0, Qt::AlignHCenter);
+        centrarTarjetaEnCapa(centro, tarjeta_);
         centro->addStretch(1);
     }
     QFrame* tarjeta_ = nullptr;

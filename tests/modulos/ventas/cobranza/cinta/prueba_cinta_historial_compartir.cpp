@@ -9,6 +9,7 @@
 #include "modulos/ventas/cobranza/cinta/cinta_historial_archivado.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_captura_imagen.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
+#include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
@@ -176,6 +177,35 @@ private Q_SLOTS:
         QCOMPARE(portapapeles->ofrecidas.size(), 1);
         QCOMPARE(archivos->compartidos.size() >= 1, true);
         QVERIFY(archivos->compartidos.first().contains(QRegularExpression(QStringLiteral("cinta_15_\\d+\\.png$"))));
+    }
+
+    // La columna de montos de la imagen crece con el monto más ancho, como en la pantalla: el
+    // total (en la letra más gruesa de la imagen) y cada renglón caben enteros; los montos
+    // chicos dejan el ancho de siempre.
+    void imagenAnchoDeMontos_data() {
+        QTest::addColumn<QList<double>>("montos");
+        QTest::addColumn<double>("total");
+        QTest::newRow("chicos") << QList<double>{500, -200} << 300.0;
+        QTest::newRow("total de un millón") << QList<double>{1234567.89, -0.89} << 1234567.0;
+        QTest::newRow("renglones de un millón") << QList<double>{-1234567.89, 1234567.89} << 0.0;
+    }
+    void imagenAnchoDeMontos() {
+        QFETCH(QList<double>, montos);
+        QFETCH(double, total);
+        auto& c = abrir(cintaHistorialJson(montos));
+        CintaImagenContenido vista(c);
+        EstiloTexto grueso;
+        grueso.tamano = 13.0;
+        grueso.peso = 900;
+        EstiloTexto renglon;
+        renglon.tamano = 12.0;
+        renglon.peso = 700;
+        int necesario = anchoCeldaMontoCinta(partesMontoCinta(total), grueso);
+        for (double m : montos)
+            necesario = qMax(necesario, anchoCeldaMontoCinta(partesMontoCinta(m), renglon));
+        QVERIFY2(vista.anchoMonto() >= necesario,
+                 qPrintable(QStringLiteral("%1 < %2").arg(vista.anchoMonto()).arg(necesario)));
+        if (necesario <= MontoCintaAlineado::ancho) QCOMPARE(vista.anchoMonto(), MontoCintaAlineado::ancho);
     }
 
     void cuentaLosSaldados() {
