@@ -7,6 +7,7 @@
 #include "modulos/ahorros/dialogos/selector_comprobante_ahorro.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
