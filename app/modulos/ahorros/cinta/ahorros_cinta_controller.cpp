@@ -86,7 +86,10 @@ void AhorrosCintaController::onInit() {
     connect(&campoCaptura, &TextoEditable::textoCambiado, this, [this](const QString& t) { textoCapturaActual = t; });
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         empresa->ponerPaso(PasoEmpresa::ahorrosCinta, [](qint64) -> QCoro::Task<> {
-            if (auto* c = buscarSiExiste<AhorrosCintaController>()) co_await c->cargar();
+            auto* c = buscarSiExiste<AhorrosCintaController>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
         });
     }
     if (opciones_.cargarAlIniciar && idAhorro > 0) lanzar(cargar(), kTituloAhorros);
@@ -154,7 +157,8 @@ QCoro::Task<> AhorrosCintaController::cargar() {
     QPointer<AhorrosCintaController> yo(this);
     cargando = true;
     try {
-        const CintaAhorro nueva = co_await api_.cinta(idAhorro);
+        auto espera1 = api_.cinta(idAhorro);
+        const CintaAhorro nueva = co_await std::move(espera1);
         if (!yo || !vivo_()) co_return;
         aplicar_(nueva);
         cargando = false;
@@ -189,9 +193,10 @@ QCoro::Task<> AhorrosCintaController::agregarRenglon() {
     const QString destino = grupoDestinoCapturaAhorro(grupoSeleccionado.value(), gruposCaptura());
     const QString fuente = fuenteCaptura.value();
     QPointer<AhorrosCintaController> yo(this);
-    const bool hecho = co_await ejecutar_([this, r = *r, destino, fuente] {
-        return api_.agregarRenglon(idAhorro, destino, r.texto, r.concepto, r.monto, fuente);
+    auto espera2 = ejecutar_([this, d = *r, destino, fuente] {
+        return api_.agregarRenglon(idAhorro, destino, d.texto, d.concepto, d.monto, fuente);
     });
+    const bool hecho = co_await std::move(espera2);
     if (!hecho || !yo || !vivo_()) co_return;
     campoCaptura.ponerTexto(QString());
     Q_EMIT focoCapturaPedido();
@@ -206,24 +211,29 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
     }
     QPointer<AhorrosCintaController> yo(this);
     DialogoOperacionAhorro::Datos datos;
-    if (!retiro) datos.disponiblePersonal = co_await api_.bolsaPersonal();
+    if (!retiro) {
+        auto bolsa = api_.bolsaPersonal();
+        datos.disponiblePersonal = co_await std::move(bolsa);
+    }
     if (!yo || !vivo_()) co_return;
     datos.retiro = retiro;
     datos.nombre = c->cuenta.nombre;
     datos.saldo = c->cuenta.saldo;
     datos.grupos = gruposCaptura();
     datos.grupoInicial = grupoSeleccionadoCaptura();
-    const std::optional<DatosOperacionAhorro> r = co_await dialogos.operacion(std::move(datos));
+    auto espera3 = dialogos.operacion(std::move(datos));
+    const std::optional<DatosOperacionAhorro> r = co_await std::move(espera3);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     const QString llave = crearIdempotencyKeySeguro(retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep"),
                                                     QString::number(id));
-    co_await ejecutar_(
-        [this, id, retiro, r = *r, llave] {
-            return api_.operacion(id, retiro, r.monto, r.metodoPago, r.fuente, r.nota, r.nombreGrupo, r.comprobante,
+    auto espera4 = ejecutar_(
+        [this, id, retiro, d = *r, llave] {
+            return api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante,
                                   llave);
         },
         retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
+    co_await std::move(espera4);
 }
 
 QCoro::Task<> AhorrosCintaController::pagarDeuda() {
@@ -235,7 +245,8 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     QPointer<AhorrosCintaController> yo(this);
     QList<TitularCxp> titulares;
     try {
-        const ResumenCxp resumen = co_await buscar<ApiCuentasCxpService>().resumen();
+        auto espera5 = buscar<ApiCuentasCxpService>().resumen();
+        const ResumenCxp resumen = co_await std::move(espera5);
         for (const TitularCxp& t : resumen.titulares)
             if (t.saldo > kUmbralSaldoCinta) titulares << t;
     } catch (const ErrorHttp& e) {
@@ -255,33 +266,36 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
                                                                        : QStringLiteral("Otro")) +
                                       QStringLiteral(u" · debes ") + formatoMoneda(t.saldo)};
     }
-    const std::optional<qint64> elegido =
-        co_await dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
+    auto espera6 = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
+    const std::optional<qint64> elegido = co_await std::move(espera6);
     if (!elegido || *elegido < 0 || *elegido >= titulares.size() || !yo || !vivo_()) co_return;
     const TitularCxp titular = titulares[int(*elegido)];
-    const std::optional<DatosPagoDeudaAhorro> r =
-        co_await dialogos.pagarDeuda(c->cuenta.nombre, titular, c->cuenta.saldo);
+    auto espera7 = dialogos.pagarDeuda(c->cuenta.nombre, titular, c->cuenta.saldo);
+    const std::optional<DatosPagoDeudaAhorro> r = co_await std::move(espera7);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave());
-    co_await ejecutar_(
-        [this, id, titular, r = *r, llave] {
-            return api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo), titular.idTitular, r.monto, r.nota,
+    auto espera8 = ejecutar_(
+        [this, id, titular, d = *r, llave] {
+            return api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo), titular.idTitular, d.monto, d.nota,
                                    llave);
         },
         QStringLiteral("Pago registrado en Deudas"));
+    co_await std::move(espera8);
 }
 
 QCoro::Task<> AhorrosCintaController::rendimiento() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     QPointer<AhorrosCintaController> yo(this);
-    const std::optional<DatosRendimientoAhorro> r = co_await dialogos.rendimiento(c->cuenta.nombre);
+    auto espera9 = dialogos.rendimiento(c->cuenta.nombre);
+    const std::optional<DatosRendimientoAhorro> r = co_await std::move(espera9);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-rend"), QString::number(id));
-    co_await ejecutar_([this, id, r = *r, llave] { return api_.rendimiento(id, r.monto, r.nota, r.comprobante, llave); },
+    auto espera10 = ejecutar_([this, id, d = *r, llave] { return api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave); },
                        QStringLiteral("Rendimiento registrado"));
+    co_await std::move(espera10);
 }
 
 QCoro::Task<> AhorrosCintaController::transferir() {
@@ -293,7 +307,8 @@ QCoro::Task<> AhorrosCintaController::transferir() {
     QPointer<AhorrosCintaController> yo(this);
     QList<QPair<qint64, QString>> destinos;
     try {
-        const ResumenAhorro resumen = co_await api_.resumen();
+        auto espera11 = api_.resumen();
+        const ResumenAhorro resumen = co_await std::move(espera11);
         for (const CuentaAhorro& cuenta : resumen.cuentas)
             if (cuenta.idAhorro != c->cuenta.idAhorro) destinos.append({cuenta.idAhorro, cuenta.nombre});
     } catch (const ErrorHttp& e) {
@@ -305,14 +320,15 @@ QCoro::Task<> AhorrosCintaController::transferir() {
         AppSnackbar::banner(kTituloAhorros, QStringLiteral("Crea otro ahorro para poder transferir"));
         co_return;
     }
-    const std::optional<DatosTransferenciaAhorro> r =
-        co_await dialogos.transferir(std::move(destinos), c->cuenta.nombre, c->cuenta.saldo);
+    auto espera12 = dialogos.transferir(std::move(destinos), c->cuenta.nombre, c->cuenta.saldo);
+    const std::optional<DatosTransferenciaAhorro> r = co_await std::move(espera12);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-trf"), QString::number(id));
-    co_await ejecutar_(
-        [this, id, r = *r, llave] { return api_.transferir(id, r.idAhorroDestino, r.monto, r.nota, llave); },
+    auto espera13 = ejecutar_(
+        [this, id, d = *r, llave] { return api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave); },
         QStringLiteral("Transferencia registrada"));
+    co_await std::move(espera13);
 }
 
 QCoro::Task<> AhorrosCintaController::nuevoSubgrupo() {
@@ -321,11 +337,13 @@ QCoro::Task<> AhorrosCintaController::nuevoSubgrupo() {
     p.titulo = QStringLiteral("Nuevo subgrupo");
     p.pista = QStringLiteral("Ej. Quincenas, Tandas, Aguinaldo");
     p.aceptar = QStringLiteral("Crear");
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera14 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera14);
     if (!r || !yo || !vivo_()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty()) co_return;
-    const bool hecho = co_await ejecutar_([this, nombre] { return api_.crearGrupo(idAhorro, nombre); });
+    auto espera15 = ejecutar_([this, nombre] { return api_.crearGrupo(idAhorro, nombre); });
+    const bool hecho = co_await std::move(espera15);
     if (!hecho || !yo || !vivo_()) co_return;
     for (const GrupoAhorro& g : grupos()) {
         if (g.nombreGrupo.compare(nombre, Qt::CaseInsensitive) == 0) {
@@ -341,14 +359,18 @@ QCoro::Task<> AhorrosCintaController::renombrarGrupo(GrupoAhorro grupo) {
     p.titulo = QStringLiteral("Renombrar subgrupo");
     p.inicial = grupo.nombreGrupo;
     p.aceptar = QStringLiteral("Guardar");
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera16 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera16);
     if (!r || !yo || !vivo_()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
+    // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
+    const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
     const qint64 idGrupo = grupo.idGrupo;
-    const bool hecho = co_await ejecutar_([this, idGrupo, nombre] { return api_.renombrarGrupo(idGrupo, nombre); });
+    auto espera17 = ejecutar_([this, idGrupo, nombre] { return api_.renombrarGrupo(idGrupo, nombre); });
+    const bool hecho = co_await std::move(espera17);
     if (!hecho || !yo || !vivo_()) co_return;
-    if (grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo)) grupoSeleccionado = nombre;
+    if (eraElegido) grupoSeleccionado = nombre;
 }
 
 QCoro::Task<> AhorrosCintaController::editarRenglon(RenglonAhorro renglon) {
@@ -359,7 +381,8 @@ QCoro::Task<> AhorrosCintaController::editarRenglon(RenglonAhorro renglon) {
     p.aceptar = QStringLiteral("Guardar");
     p.ayuda = QStringLiteral("Monto primero, luego la nota");
     p.fuente = renglon.fuente.value_or(QStringLiteral("CAJA"));
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera18 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera18);
     if (!r || !yo || !vivo_()) co_return;
     const auto leido = parsearRenglonCinta(r->texto);
     if (!leido || leido->monto == 0) {
@@ -368,19 +391,22 @@ QCoro::Task<> AhorrosCintaController::editarRenglon(RenglonAhorro renglon) {
     }
     const qint64 idMov = renglon.idMovimiento;
     const QString fuente = r->fuente;
-    co_await ejecutar_([this, idMov, l = *leido, fuente] {
+    auto espera19 = ejecutar_([this, idMov, l = *leido, fuente] {
         return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto, fuente);
     });
+    co_await std::move(espera19);
 }
 
 QCoro::Task<> AhorrosCintaController::quitarRenglon(RenglonAhorro renglon) {
     QPointer<AhorrosCintaController> yo(this);
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    const bool si = co_await preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
+    auto espera20 = preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
                                                  QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
+    const bool si = co_await std::move(espera20);
     if (!si || !yo || !vivo_()) co_return;
     const qint64 idMov = renglon.idMovimiento;
-    co_await ejecutar_([this, idMov] { return api_.quitarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    auto espera21 = ejecutar_([this, idMov] { return api_.quitarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    co_await std::move(espera21);
 }
 
 QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
@@ -391,13 +417,15 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
     else if (renglon.origen == QStringLiteral("PAGO_DEUDA"))
         extra = QStringLiteral(u" El abono en Deudas también se anula.");
     QPointer<AhorrosCintaController> yo(this);
-    const bool si = co_await preguntas.confirmar(
+    auto espera22 = preguntas.confirmar(
         QStringLiteral("Anular ") + renglon.etiquetaOrigen().toLower(),
         QStringLiteral("El movimiento de ") + formatoMoneda(std::fabs(renglon.monto)) + QStringLiteral(" se revierte.") +
             extra + QStringLiteral(u" ¿Continuar?"));
+    const bool si = co_await std::move(espera22);
     if (!si || !yo || !vivo_()) co_return;
     const qint64 idOp = *renglon.idOperacion;
-    co_await ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
+    auto espera23 = ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
+    co_await std::move(espera23);
 }
 
 void AhorrosCintaController::abrirComprobante(const ComprobanteCxp& comprobante) {
@@ -408,11 +436,13 @@ QCoro::Task<> AhorrosCintaController::editarCuenta() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     QPointer<AhorrosCintaController> yo(this);
-    const std::optional<Json> datos = co_await dialogos.cuenta(c->cuenta);
+    auto espera24 = dialogos.cuenta(c->cuenta);
+    const std::optional<Json> datos = co_await std::move(espera24);
     if (!datos || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    co_await ejecutar_([this, id, d = *datos] { return api_.actualizarCuenta(id, d); },
+    auto espera25 = ejecutar_([this, id, d = *datos] { return api_.actualizarCuenta(id, d); },
                        QStringLiteral("Ahorro actualizado"));
+    co_await std::move(espera25);
 }
 
 QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
@@ -423,12 +453,14 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
         co_return;
     }
     QPointer<AhorrosCintaController> yo(this);
-    const bool si = co_await preguntas.confirmar(
+    auto espera26 = preguntas.confirmar(
         QStringLiteral("Eliminar ahorro"),
         QStringLiteral(u"¿Eliminar «") + c->cuenta.nombre + QStringLiteral(u"»? El historial se conserva."));
+    const bool si = co_await std::move(espera26);
     if (!si || !yo || !vivo_()) co_return;
     try {
-        co_await api_.ocultarCuenta(idAhorro);
+        auto espera27 = api_.ocultarCuenta(idAhorro);
+        co_await std::move(espera27);
     } catch (const ErrorHttp& e) {
         if (yo && vivo_()) AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
         co_return;
@@ -447,14 +479,16 @@ void AhorrosCintaController::copiar() {
 QCoro::Task<> AhorrosCintaController::compartirWhatsApp() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
-    co_await dialogos.whatsApp(c->comoTexto());
+    auto espera28 = dialogos.whatsApp(c->comoTexto());
+    co_await std::move(espera28);
 }
 
 QCoro::Task<> AhorrosCintaController::pdfEstado() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     try {
-        co_await dialogos.pdf(*c);
+        auto espera29 = dialogos.pdf(*c);
+        co_await std::move(espera29);
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral(u"ahorros: pdf estado falló: ") + texto;

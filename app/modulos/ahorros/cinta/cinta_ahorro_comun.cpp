@@ -140,8 +140,9 @@ PreguntasCinta PreguntasCinta::reales() {
     p.confirmar = [](QString titulo, QString mensaje) -> QCoro::Task<bool> {
         ConfirmacionDialogo::Opciones op;
         op.textoCancelar = QStringLiteral("No");
-        co_return co_await ConfirmacionDialogo::mostrar(std::move(mensaje), QStringLiteral(u"Sí"),
+        auto espera1 = ConfirmacionDialogo::mostrar(std::move(mensaje), QStringLiteral(u"Sí"),
                                                         std::move(titulo), op);
+        co_return co_await std::move(espera1);
     };
     return p;
 }

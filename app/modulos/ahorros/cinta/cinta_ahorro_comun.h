@@ -103,7 +103,8 @@ QCoro::Task<bool> ejecutarCambioCinta(CambioCinta<Cinta> c, std::function<QCoro:
     *c.ocupado = true;
     auto vivo = [&c] { return c.dueno && !c.dueno->cerrado(); };
     try {
-        const Cinta nueva = co_await cambio();
+        auto espera1 = cambio();
+        const Cinta nueva = co_await std::move(espera1);
         if (!vivo()) co_return false;
         c.aplicar(nueva);
         std::optional<QString> texto = c.aviso ? c.aviso(nueva) : std::nullopt;

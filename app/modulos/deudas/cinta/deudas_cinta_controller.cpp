@@ -83,7 +83,10 @@ void DeudasCintaController::onInit() {
     idTitular = enteroArgumentoCinta(m.value(QStringLiteral("idTitular")));
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         empresa->ponerPaso(PasoEmpresa::deudasCinta, [](qint64) -> QCoro::Task<> {
-            if (auto* c = buscarSiExiste<DeudasCintaController>()) co_await c->cargar();
+            auto* c = buscarSiExiste<DeudasCintaController>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
         });
     }
     if (opciones_.cargarAlIniciar && idTitular > 0) lanzar(cargar(), kTituloDeudas);
@@ -144,7 +147,8 @@ QCoro::Task<> DeudasCintaController::cargar() {
     QPointer<DeudasCintaController> yo(this);
     cargando = true;
     try {
-        const CintaCxp nueva = co_await api_.cinta(tipo, idTitular);
+        auto espera1 = api_.cinta(tipo, idTitular);
+        const CintaCxp nueva = co_await std::move(espera1);
         if (!yo || cerrado()) co_return;
         aplicar_(nueva);
         cargando = false;
@@ -174,13 +178,15 @@ QCoro::Task<> DeudasCintaController::nuevoSubgrupo() {
     p.titulo = QStringLiteral("Nuevo subgrupo");
     p.pista = QStringLiteral(u"Ej. Préstamo marzo, Renta local");
     p.aceptar = QStringLiteral("Crear");
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera2 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera2);
     if (!r || !yo || cerrado()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty()) co_return;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
-    const bool hecho = co_await ejecutar_([this, t, id, nombre] { return api_.crearGrupo(t, id, nombre); });
+    auto espera3 = ejecutar_([this, t, id, nombre] { return api_.crearGrupo(t, id, nombre); });
+    const bool hecho = co_await std::move(espera3);
     if (!hecho || !yo || cerrado()) co_return;
     const QString buscado = nombre.toLower();
     for (const GrupoCxp& g : grupos()) {
@@ -197,15 +203,18 @@ QCoro::Task<> DeudasCintaController::renombrarGrupo(GrupoCxp grupo) {
     p.titulo = QStringLiteral("Renombrar subgrupo");
     p.inicial = grupo.nombreGrupo;
     p.aceptar = QStringLiteral("Guardar");
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera4 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera4);
     if (!r || !yo || cerrado()) co_return;
     const QString nombre = r->texto.trimmed();
     if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
+    // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
+    const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
     const qint64 idCuenta = grupo.idCuentaCxp;
-    const bool hecho =
-        co_await ejecutar_([this, idCuenta, nombre] { return api_.actualizarGrupo(idCuenta, nombre); });
+    auto espera5 = ejecutar_([this, idCuenta, nombre] { return api_.actualizarGrupo(idCuenta, nombre); });
+    const bool hecho = co_await std::move(espera5);
     if (!hecho || !yo || cerrado()) co_return;
-    if (grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo)) grupoSeleccionado = nombre;
+    if (eraElegido) grupoSeleccionado = nombre;
 }
 
 QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* contexto) {
@@ -217,20 +226,23 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
     QDate inicial = diaDeTexto(grupo.fechaVencimiento).value_or(ahora.addSecs(604800).toLocalTime().date());
     // El calendario no abre fuera de su rango: una fecha guardada muy vieja o lejana empieza en la orilla.
     inicial = std::clamp(inicial, minimo, maximo);
-    const std::optional<QDate> dia = co_await dialogos.fecha(
+    auto espera6 = dialogos.fecha(
         contexto, minimo, maximo, inicial, QStringLiteral(u"Fecha de pago de «") + grupo.nombreGrupo + QStringLiteral(u"»"));
+    const std::optional<QDate> dia = co_await std::move(espera6);
     if (!dia || !yo || cerrado()) co_return;
     const qint64 idCuenta = grupo.idCuentaCxp;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
-    co_await ejecutar_([this, idCuenta, texto] { return api_.actualizarGrupo(idCuenta, std::nullopt, texto); },
+    auto espera7 = ejecutar_([this, idCuenta, texto] { return api_.actualizarGrupo(idCuenta, std::nullopt, texto); },
                        QStringLiteral("Te recordaremos en Tareas"));
+    co_await std::move(espera7);
 }
 
 QCoro::Task<> DeudasCintaController::quitarVencimiento(GrupoCxp grupo) {
     const qint64 idCuenta = grupo.idCuentaCxp;
-    co_await ejecutar_(
+    auto espera8 = ejecutar_(
         [this, idCuenta] { return api_.actualizarGrupo(idCuenta, std::nullopt, std::nullopt, true); },
         QStringLiteral("Fecha quitada"));
+    co_await std::move(espera8);
 }
 
 QCoro::Task<> DeudasCintaController::agregarRenglon() {
@@ -244,9 +256,10 @@ QCoro::Task<> DeudasCintaController::agregarRenglon() {
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
     QPointer<DeudasCintaController> yo(this);
-    const bool hecho = co_await ejecutar_([this, t, id, destino, r = *r] {
-        return api_.agregarRenglon(t, id, destino, r.texto, r.concepto, r.monto);
+    auto espera9 = ejecutar_([this, t, id, destino, d = *r] {
+        return api_.agregarRenglon(t, id, destino, d.texto, d.concepto, d.monto);
     });
+    const bool hecho = co_await std::move(espera9);
     if (!hecho || !yo || cerrado()) co_return;
     campoCaptura.ponerTexto(QString());
     Q_EMIT focoCapturaPedido();
@@ -259,7 +272,8 @@ QCoro::Task<> DeudasCintaController::editarRenglon(RenglonCxp renglon) {
     p.inicial = textoInicialEdicionCinta(renglon.textoCaptura, renglon.monto);
     p.aceptar = QStringLiteral("Guardar");
     p.ayuda = QStringLiteral("Monto primero, luego la nota");
-    const std::optional<RespuestaTextoCinta> r = co_await preguntas.texto(std::move(p));
+    auto espera10 = preguntas.texto(std::move(p));
+    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera10);
     if (!r || !yo || cerrado()) co_return;
     const auto leido = parsearRenglonCinta(r->texto);
     if (!leido || leido->monto == 0) {
@@ -267,18 +281,21 @@ QCoro::Task<> DeudasCintaController::editarRenglon(RenglonCxp renglon) {
         co_return;
     }
     const qint64 idMov = renglon.idMovimiento;
-    co_await ejecutar_(
+    auto espera11 = ejecutar_(
         [this, idMov, l = *leido] { return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto); });
+    co_await std::move(espera11);
 }
 
 QCoro::Task<> DeudasCintaController::ocultarRenglon(RenglonCxp renglon) {
     QPointer<DeudasCintaController> yo(this);
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    const bool si = co_await preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
+    auto espera12 = preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
                                                  QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
+    const bool si = co_await std::move(espera12);
     if (!si || !yo || cerrado()) co_return;
     const qint64 idMov = renglon.idMovimiento;
-    co_await ejecutar_([this, idMov] { return api_.ocultarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    auto espera13 = ejecutar_([this, idMov] { return api_.ocultarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    co_await std::move(espera13);
 }
 
 QCoro::Task<> DeudasCintaController::abonar() {
@@ -291,28 +308,32 @@ QCoro::Task<> DeudasCintaController::abonar() {
     std::optional<QString> inicial = grupoSeleccionado.value();
     if (inicial && !captura.contains(*inicial)) inicial.reset();
     QPointer<DeudasCintaController> yo(this);
-    const std::optional<DatosAbonoDeuda> r = co_await dialogos.abonar(c->nombre, c->saldo, captura, inicial);
+    auto espera14 = dialogos.abonar(c->nombre, c->saldo, captura, inicial);
+    const std::optional<DatosAbonoDeuda> r = co_await std::move(espera14);
     if (!r || !yo || cerrado()) co_return;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
     const QString llave =
         crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"), TipoTitularCxpApi::ruta(t) + QString::number(id));
-    co_await ejecutar_(
-        [this, t, id, r = *r, llave] {
-            return api_.abonar(t, id, r.monto, r.metodoPago, r.fuente, r.nota, r.nombreGrupo, r.comprobante, llave);
+    auto espera15 = ejecutar_(
+        [this, t, id, d = *r, llave] {
+            return api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante, llave);
         },
         QStringLiteral("Abono registrado"));
+    co_await std::move(espera15);
 }
 
 QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {
     if (!renglon.idPago) co_return;
     QPointer<DeudasCintaController> yo(this);
-    const bool si = co_await preguntas.confirmar(
+    auto espera16 = preguntas.confirmar(
         QStringLiteral("Anular abono"), QStringLiteral("El abono de ") + formatoMoneda(std::fabs(renglon.monto)) +
                                             QStringLiteral(u" se revierte y la deuda vuelve a subir. ¿Continuar?"));
+    const bool si = co_await std::move(espera16);
     if (!si || !yo || cerrado()) co_return;
     const qint64 idPago = *renglon.idPago;
-    co_await ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));
+    auto espera17 = ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));
+    co_await std::move(espera17);
 }
 
 void DeudasCintaController::abrirComprobante(const ComprobanteCxp& comprobante) {
@@ -323,10 +344,9 @@ QCoro::Task<> DeudasCintaController::compartirWhatsApp() {
     const std::optional<CintaCxp> c = cinta.value();
     if (!c) co_return;
     const QString telefono = c->telefono.trimmed();
-    if (!telefono.isEmpty())
-        co_await dialogos.whatsAppTelefono(telefono, c->comoTexto());
-    else
-        co_await dialogos.whatsApp(c->comoTexto());
+    const QString texto = c->comoTexto();
+    auto espera = telefono.isEmpty() ? dialogos.whatsApp(texto) : dialogos.whatsAppTelefono(telefono, texto);
+    co_await std::move(espera);
 }
 
 void DeudasCintaController::copiar() {
@@ -340,7 +360,8 @@ QCoro::Task<> DeudasCintaController::pdfEstadoCuenta() {
     const std::optional<CintaCxp> c = cinta.value();
     if (!c) co_return;
     try {
-        co_await dialogos.pdf(*c);
+        auto espera20 = dialogos.pdf(*c);
+        co_await std::move(espera20);
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
         qDebug().noquote() << QStringLiteral(u"deudas: pdf estado de cuenta falló: ") + texto;

@@ -25,7 +25,7 @@ const QString kOrigenListaLicencias = QStringLiteral("Licencias");
 const QString kRutaAgregarLicencia = QStringLiteral("/agregar-licencia");
 const QString kDisponible = QStringLiteral("DISPONIBLE");
 
-QCoro::Task<QVariant> abrirFormularioConNavegador(QVariant argumentos) {
+QCoro::Task<QVariant> abrirFormularioLicenciaConNavegador(QVariant argumentos) {
     if (auto* nav = Navegador::actual()) {
         auto espera = nav->irAYEsperar(kRutaAgregarLicencia, std::move(argumentos));
         co_return co_await std::move(espera);
@@ -74,7 +74,7 @@ ListarLicenciasController::ListarLicenciasController()
     : ListarLicenciasController(Opciones{}) {}
 
 ListarLicenciasController::ListarLicenciasController(Opciones opciones)
-    : abrirFormulario(abrirFormularioConNavegador)
+    : abrirFormulario(abrirFormularioLicenciaConNavegador)
     , confirmar(confirmarConDialogo)
     , api_(buscar<ApiLicenciaService>())
     , opciones_(opciones) {}

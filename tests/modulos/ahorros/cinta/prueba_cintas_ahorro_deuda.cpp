@@ -4,6 +4,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/ventana_prueba.h"
 #include "marco/lanzar.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_controller.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_pantalla.h"
@@ -56,6 +57,10 @@ template <class T> QCoro::Task<std::optional<T>> listo(T valor) {
     co_return valor;
 }
 
+template <class T> QCoro::Task<std::optional<T>> nada() {
+    co_return std::nullopt;
+}
+
 } // namespace
 
 // Las dos cintas contra el servidor falso: qué manda cada acción, el paso de los cambios de
@@ -64,6 +69,7 @@ class PruebaCintasAhorroDeuda : public QObject, protected MontajeCliente {
     Q_OBJECT
 
     std::shared_ptr<PlataformaArchivosFalsa> archivos_;
+    std::unique_ptr<QMainWindow> ventana_;
     QList<QPair<QString, QString>> confirmaciones_;
     bool respuestaConfirmar_ = true;
     std::optional<RespuestaTextoCinta> respuestaTexto_;
@@ -116,8 +122,10 @@ private Q_SLOTS:
         pedidosTexto_.clear();
         respuestaConfirmar_ = true;
         respuestaTexto_.reset();
+        ventana_ = abrirVentanaPrueba(900, 700);
     }
     void cleanup() {
+        ventana_.reset();
         AppBanner::cerrarActual();
         desmontarBackend();
         PlataformaArchivos::reemplazar(nullptr);
@@ -410,9 +418,10 @@ private Q_SLOTS:
         auto& c = deuda(cintaCxpJson(100, Json::array({grupoCxpJson(1, "Pagos"), grupoCxpJson(2, "Renta")})));
         if (!seleccionado.isNull()) c.grupoSeleccionado = seleccionado;
         QCOMPARE(c.grupoDestinoCaptura(), destino);
-        auto& otra = c;
-        otra.cinta = CintaCxp::fromJson(cintaCxpJson(100, Json::array({grupoCxpJson(1, "COMPRAS")})));
-        QCOMPARE(otra.grupoDestinoCaptura(), QStringLiteral("General"));
+        // Solo subgrupos reservados: "General".
+        c.grupoSeleccionado = std::nullopt;
+        c.cinta = CintaCxp::fromJson(cintaCxpJson(100, Json::array({grupoCxpJson(1, "COMPRAS")})));
+        QCOMPARE(c.grupoDestinoCaptura(), QStringLiteral("General"));
     }
 
     void etiquetaDeFuente_data() {
@@ -481,11 +490,11 @@ private Q_SLOTS:
         int dialogos = 0;
         c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos) {
             ++dialogos;
-            return listo(std::optional<DatosOperacionAhorro>());
+            return nada<DatosOperacionAhorro>();
         };
         c.dialogos.rendimiento = [&](QString) {
             ++dialogos;
-            return listo(std::optional<DatosRendimientoAhorro>());
+            return nada<DatosRendimientoAhorro>();
         };
         esperar(c.retirar());
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No hay saldo para retirar"));
@@ -721,7 +730,8 @@ private Q_SLOTS:
         QCOMPARE(etiqueta->text(), QStringLiteral(u"Salió de"));
         QTest::keyClicks(campo, QStringLiteral("-50 gasolina"));
         QVERIFY(hastaQue([&] { return etiqueta->text() == QStringLiteral("Va a"); }));
-        campo->clear();
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(campo, Qt::Key_Backspace);
         QVERIFY(hastaQue([&] { return etiqueta->text() == QStringLiteral(u"Salió de"); }));
         QCOMPARE(p.findChild<QLabel*>(QStringLiteral("destinoCaptura"))->text(), QStringLiteral(u"Se anota en «Enero»"));
 

@@ -96,9 +96,11 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/cuentas-cxp/acreedor/7"), 1);
         QCOMPARE(backend_->peticiones("GET", "/ahorros/12").first().cabecera(QStringLiteral("X-Id-Empresa")),
                  QStringLiteral("5"));
+        QPointer<AhorrosCintaController> ahorro(&c);
+        QPointer<DeudasCintaController> deuda(&buscar<DeudasCintaController>());
         nav_->volver();
         nav_->volver();
-        QVERIFY(hastaQue([&] { return !registrado<AhorrosCintaController>() && !registrado<DeudasCintaController>(); }));
+        QVERIFY(hastaQue([&] { return ahorro.isNull() && deuda.isNull(); }));
         backend_->olvidarPeticiones();
         e.idEmpresa = 6;
         esperar(buscar<EmpresaContextoService>().cambiarEmpresa(e));
