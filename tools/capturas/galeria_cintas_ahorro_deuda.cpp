@@ -18,9 +18,10 @@ namespace {
 
 Json renglonMuestraCinta(qint64 id, double monto, const char* captura, const char* origen = "MANUAL",
                          const char* fuente = "CAJA") {
-    Json r{{"idMovimiento", id},  {"monto", monto},   {"textoCaptura", captura},
-           {"concepto", ""},      {"origen", origen}, {"editable", std::string(origen) == "MANUAL"},
-           {"fuente", fuente},    {"creadoEn", "2026-03-06T18:20:00Z"},
+    Json r{{"idMovimiento", id},      {"monto", monto},
+           {"textoCaptura", captura}, {"concepto", ""},
+           {"origen", origen},        {"editable", std::string(origen) == "MANUAL"},
+           {"fuente", fuente},        {"creadoEn", "2026-03-06T18:20:00Z"},
            {"nombreUsuario", "Lucía"}};
     return r;
 }
@@ -34,10 +35,15 @@ CintaAhorro cintaAhorroMuestra(bool vacia) {
         Json deps = Json::array({renglonMuestraCinta(4, 5000, "", "DEPOSITO", "BANCO")});
         deps[0]["idOperacion"] = 41;
         deps[0]["concepto"] = "Aguinaldo";
-        deps[0]["comprobante"] = {{"accessUrl", "https://archivos.example.com/c/41.jpg"}, {"mimeType", "image/jpeg"}};
-        grupos = Json::array({Json{{"idGrupo", 1}, {"nombreGrupo", "Quincenas"}, {"total", 2650}, {"renglones", quincenas}},
-                              Json{{"idGrupo", 2}, {"nombreGrupo", "Depósitos"}, {"total", 5000}, {"sistema", true},
-                                   {"renglones", deps}}});
+        deps[0]["comprobante"] = {{"accessUrl", "https://archivos.example.com/c/41.jpg"},
+                                  {"mimeType", "image/jpeg"}};
+        grupos = Json::array(
+            {Json{{"idGrupo", 1}, {"nombreGrupo", "Quincenas"}, {"total", 2650}, {"renglones", quincenas}},
+             Json{{"idGrupo", 2},
+                  {"nombreGrupo", "Depósitos"},
+                  {"total", 5000},
+                  {"sistema", true},
+                  {"renglones", deps}}});
     }
     return CintaAhorro::fromJson(Json{{"idAhorro", 4},
                                       {"nombre", "Camioneta"},
@@ -62,15 +68,22 @@ CintaCxp cintaDeudaMuestra(bool vacia) {
         Json pagos = Json::array({renglonMuestraCinta(3, -1500, "", "ABONO", "AHORRO")});
         pagos[0]["idPago"] = 9;
         pagos[0]["concepto"] = "Abono en efectivo";
-        pagos[0]["comprobante"] = {{"accessUrl", "https://archivos.example.com/c/9.pdf"}, {"mimeType", "application/pdf"}};
-        grupos = Json::array({Json{{"idCuentaCxp", 1}, {"nombreGrupo", "Obra Juárez"}, {"total", 4226},
-                                   {"fechaVencimiento", "2026-03-01"}, {"estadoVencimiento", "VENCIDA"},
-                                   {"renglones", compras}},
-                              Json{{"idCuentaCxp", 2}, {"nombreGrupo", "Renta"}, {"total", 0},
-                                   {"fechaVencimiento", "2026-12-20"}, {"estadoVencimiento", "PRONTO"},
-                                   {"renglones", Json::array()}},
-                              Json{{"idCuentaCxp", 3}, {"nombreGrupo", "Pagos"}, {"total", -1500},
-                                   {"renglones", pagos}}});
+        pagos[0]["comprobante"] = {{"accessUrl", "https://archivos.example.com/c/9.pdf"},
+                                   {"mimeType", "application/pdf"}};
+        grupos = Json::array(
+            {Json{{"idCuentaCxp", 1},
+                  {"nombreGrupo", "Obra Juárez"},
+                  {"total", 4226},
+                  {"fechaVencimiento", "2026-03-01"},
+                  {"estadoVencimiento", "VENCIDA"},
+                  {"renglones", compras}},
+             Json{{"idCuentaCxp", 2},
+                  {"nombreGrupo", "Renta"},
+                  {"total", 0},
+                  {"fechaVencimiento", "2026-12-20"},
+                  {"estadoVencimiento", "PRONTO"},
+                  {"renglones", Json::array()}},
+             Json{{"idCuentaCxp", 3}, {"nombreGrupo", "Pagos"}, {"total", -1500}, {"renglones", pagos}}});
     }
     return CintaCxp::fromJson(Json{{"tipo", "PROVEEDOR"},
                                    {"idTitular", 12},
@@ -96,7 +109,8 @@ void soloLecturaMientrasViva(QWidget* pagina) {
     d.rol = QStringLiteral("VENDEDOR");
     d.permisos = {QStringLiteral("mod.ahorros"), QStringLiteral("mod.deudas")};
     r.crear<CapacidadesService>().capacidades = AppCapacidades(d);
-    QObject::connect(pagina, &QObject::destroyed, [] { Registro::instancia().quitar<CapacidadesService>(QString(), true); });
+    QObject::connect(pagina, &QObject::destroyed,
+                     [] { Registro::instancia().quitar<CapacidadesService>(QString(), true); });
 }
 
 QWidget* paginaAhorro(bool vacia, std::optional<QString> grupo, bool soloLectura) {
@@ -123,13 +137,21 @@ QWidget* paginaDeuda(bool vacia, std::optional<QString> grupo, bool soloLectura)
 
 } // namespace
 
-NUVRA_CAPTURA(cintaAhorroResumen, {"cinta-ahorro-resumen", [] { return paginaAhorro(false, {}, false); }, {}, 820})
-NUVRA_CAPTURA(cintaAhorroSubgrupo,
-              {"cinta-ahorro-subgrupo", [] { return paginaAhorro(false, QStringLiteral("Quincenas"), false); }, {}, 820})
+NUVRA_CAPTURA(cintaAhorroResumen,
+              {"cinta-ahorro-resumen", [] { return paginaAhorro(false, {}, false); }, {}, 820})
+NUVRA_CAPTURA(cintaAhorroSubgrupo, {"cinta-ahorro-subgrupo",
+                                    [] { return paginaAhorro(false, QStringLiteral("Quincenas"), false); },
+                                    {},
+                                    820})
 NUVRA_CAPTURA(cintaAhorroVacia, {"cinta-ahorro-vacia", [] { return paginaAhorro(true, {}, false); }, {}, 700})
-NUVRA_CAPTURA(cintaAhorroLectura, {"cinta-ahorro-solo-lectura", [] { return paginaAhorro(false, {}, true); }, {}, 760})
-NUVRA_CAPTURA(cintaDeudaResumen, {"cinta-deuda-resumen", [] { return paginaDeuda(false, {}, false); }, {}, 820})
-NUVRA_CAPTURA(cintaDeudaSubgrupo,
-              {"cinta-deuda-subgrupo", [] { return paginaDeuda(false, QStringLiteral("Obra Juárez"), false); }, {}, 760})
+NUVRA_CAPTURA(cintaAhorroLectura,
+              {"cinta-ahorro-solo-lectura", [] { return paginaAhorro(false, {}, true); }, {}, 760})
+NUVRA_CAPTURA(cintaDeudaResumen,
+              {"cinta-deuda-resumen", [] { return paginaDeuda(false, {}, false); }, {}, 820})
+NUVRA_CAPTURA(cintaDeudaSubgrupo, {"cinta-deuda-subgrupo",
+                                   [] { return paginaDeuda(false, QStringLiteral("Obra Juárez"), false); },
+                                   {},
+                                   760})
 NUVRA_CAPTURA(cintaDeudaVacia, {"cinta-deuda-vacia", [] { return paginaDeuda(true, {}, false); }, {}, 700})
-NUVRA_CAPTURA(cintaDeudaLectura, {"cinta-deuda-solo-lectura", [] { return paginaDeuda(false, {}, true); }, {}, 760})
+NUVRA_CAPTURA(cintaDeudaLectura,
+              {"cinta-deuda-solo-lectura", [] { return paginaDeuda(false, {}, true); }, {}, 760})

@@ -8,8 +8,8 @@
 namespace nuvra {
 
 void AhorrosCintaBinding::dependencies() {
-    Registro::instancia().perezoso<AhorrosCintaController>([] { return std::make_unique<AhorrosCintaController>(); },
-                                                           true);
+    Registro::instancia().perezoso<AhorrosCintaController>(
+        [] { return std::make_unique<AhorrosCintaController>(); }, true);
 }
 
 } // namespace nuvra

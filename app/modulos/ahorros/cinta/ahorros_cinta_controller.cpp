@@ -34,7 +34,8 @@ bool tieneCapacidad(const QString& codigo) {
 
 } // namespace
 
-QString grupoDestinoCapturaAhorro(const std::optional<QString>& seleccionado, const QStringList& gruposCaptura) {
+QString grupoDestinoCapturaAhorro(const std::optional<QString>& seleccionado,
+                                  const QStringList& gruposCaptura) {
     if (seleccionado && gruposCaptura.contains(*seleccionado)) return *seleccionado;
     if (!gruposCaptura.isEmpty()) return gruposCaptura.first();
     return QStringLiteral("General");
@@ -56,7 +57,9 @@ DialogosAhorrosCinta DialogosAhorrosCinta::reales() {
     d.pagarDeuda = [](QString nombre, TitularCxp titular, double saldo) {
         return DialogoPagarDeudaAhorro::mostrar(nullptr, std::move(nombre), std::move(titular), saldo);
     };
-    d.rendimiento = [](QString nombre) { return DialogoRendimientoAhorro::mostrar(nullptr, std::move(nombre)); };
+    d.rendimiento = [](QString nombre) {
+        return DialogoRendimientoAhorro::mostrar(nullptr, std::move(nombre));
+    };
     d.transferir = [](QList<QPair<qint64, QString>> destinos, QString nombre, double saldo) {
         return DialogoTransferirAhorro::mostrar(nullptr, std::move(destinos), std::move(nombre), saldo);
     };
@@ -83,7 +86,8 @@ void AhorrosCintaController::onInit() {
         argumentos = nav->argumentos();
     }
     idAhorro = enteroArgumentoCinta(mapaArgumentosCinta(argumentos).value(QStringLiteral("idAhorro")));
-    connect(&campoCaptura, &TextoEditable::textoCambiado, this, [this](const QString& t) { textoCapturaActual = t; });
+    connect(&campoCaptura, &TextoEditable::textoCambiado, this,
+            [this](const QString& t) { textoCapturaActual = t; });
     if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
         empresa->ponerPaso(PasoEmpresa::ahorrosCinta, [](qint64) -> QCoro::Task<> {
             auto* c = buscarSiExiste<AhorrosCintaController>();
@@ -98,7 +102,8 @@ void AhorrosCintaController::onInit() {
 void AhorrosCintaController::onClose() {
     campoCaptura.disconnect(this);
     campoCaptura.ponerTexto(QString());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::ahorrosCinta);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::ahorrosCinta);
 }
 
 bool AhorrosCintaController::vivo_() const {
@@ -186,8 +191,9 @@ QCoro::Task<bool> AhorrosCintaController::ejecutar_(std::function<QCoro::Task<Ci
 QCoro::Task<> AhorrosCintaController::agregarRenglon() {
     const auto r = parsearRenglonCinta(campoCaptura.texto());
     if (!r || r->monto == 0) {
-        AppSnackbar::banner(kTituloCinta,
-                            QStringLiteral("Escribe un monto al inicio, por ejemplo: 500 quincena  o  -200 gasolina"));
+        AppSnackbar::banner(
+            kTituloCinta,
+            QStringLiteral("Escribe un monto al inicio, por ejemplo: 500 quincena  o  -200 gasolina"));
         co_return;
     }
     const QString destino = grupoDestinoCapturaAhorro(grupoSeleccionado.value(), gruposCaptura());
@@ -225,12 +231,12 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
     const std::optional<DatosOperacionAhorro> r = co_await std::move(espera3);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave = crearIdempotencyKeySeguro(retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep"),
-                                                    QString::number(id));
+    const QString llave = crearIdempotencyKeySeguro(
+        retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep"), QString::number(id));
     auto espera4 = ejecutar_(
         [this, id, retiro, d = *r, llave] {
-            return api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante,
-                                  llave);
+            return api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo,
+                                  d.comprobante, llave);
         },
         retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
     co_await std::move(espera4);
@@ -261,10 +267,10 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     QList<OpcionTitular> opciones;
     for (int i = 0; i < titulares.size(); ++i) {
         const TitularCxp& t = titulares[i];
-        opciones << OpcionTitular{i, t.nombre,
-                                  (t.tipo == TipoTitularCxp::proveedor ? QStringLiteral("Proveedor")
-                                                                       : QStringLiteral("Otro")) +
-                                      QStringLiteral(u" · debes ") + formatoMoneda(t.saldo)};
+        opciones << OpcionTitular{
+            i, t.nombre,
+            (t.tipo == TipoTitularCxp::proveedor ? QStringLiteral("Proveedor") : QStringLiteral("Otro")) +
+                QStringLiteral(u" · debes ") + formatoMoneda(t.saldo)};
     }
     auto espera6 = dialogos.elegirTitular(QStringLiteral(u"¿Qué deuda pagas?"), std::move(opciones));
     const std::optional<qint64> elegido = co_await std::move(espera6);
@@ -274,11 +280,12 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     const std::optional<DatosPagoDeudaAhorro> r = co_await std::move(espera7);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave());
+    const QString llave =
+        crearIdempotencyKeySeguro(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave());
     auto espera8 = ejecutar_(
         [this, id, titular, d = *r, llave] {
-            return api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo), titular.idTitular, d.monto, d.nota,
-                                   llave);
+            return api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo), titular.idTitular, d.monto,
+                                   d.nota, llave);
         },
         QStringLiteral("Pago registrado en Deudas"));
     co_await std::move(espera8);
@@ -293,8 +300,9 @@ QCoro::Task<> AhorrosCintaController::rendimiento() {
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-rend"), QString::number(id));
-    auto espera10 = ejecutar_([this, id, d = *r, llave] { return api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave); },
-                       QStringLiteral("Rendimiento registrado"));
+    auto espera10 = ejecutar_(
+        [this, id, d = *r, llave] { return api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave); },
+        QStringLiteral("Rendimiento registrado"));
     co_await std::move(espera10);
 }
 
@@ -400,12 +408,14 @@ QCoro::Task<> AhorrosCintaController::editarRenglon(RenglonAhorro renglon) {
 QCoro::Task<> AhorrosCintaController::quitarRenglon(RenglonAhorro renglon) {
     QPointer<AhorrosCintaController> yo(this);
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    auto espera20 = preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
-                                                 QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
+    auto espera20 =
+        preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
+                            QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
     const bool si = co_await std::move(espera20);
     if (!si || !yo || !vivo_()) co_return;
     const qint64 idMov = renglon.idMovimiento;
-    auto espera21 = ejecutar_([this, idMov] { return api_.quitarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    auto espera21 =
+        ejecutar_([this, idMov] { return api_.quitarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
     co_await std::move(espera21);
 }
 
@@ -417,14 +427,15 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
     else if (renglon.origen == QStringLiteral("PAGO_DEUDA"))
         extra = QStringLiteral(u" El abono en Deudas también se anula.");
     QPointer<AhorrosCintaController> yo(this);
-    auto espera22 = preguntas.confirmar(
-        QStringLiteral("Anular ") + renglon.etiquetaOrigen().toLower(),
-        QStringLiteral("El movimiento de ") + formatoMoneda(std::fabs(renglon.monto)) + QStringLiteral(" se revierte.") +
-            extra + QStringLiteral(u" ¿Continuar?"));
+    auto espera22 =
+        preguntas.confirmar(QStringLiteral("Anular ") + renglon.etiquetaOrigen().toLower(),
+                            QStringLiteral("El movimiento de ") + formatoMoneda(std::fabs(renglon.monto)) +
+                                QStringLiteral(" se revierte.") + extra + QStringLiteral(u" ¿Continuar?"));
     const bool si = co_await std::move(espera22);
     if (!si || !yo || !vivo_()) co_return;
     const qint64 idOp = *renglon.idOperacion;
-    auto espera23 = ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
+    auto espera23 =
+        ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
     co_await std::move(espera23);
 }
 
@@ -441,7 +452,7 @@ QCoro::Task<> AhorrosCintaController::editarCuenta() {
     if (!datos || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
     auto espera25 = ejecutar_([this, id, d = *datos] { return api_.actualizarCuenta(id, d); },
-                       QStringLiteral("Ahorro actualizado"));
+                              QStringLiteral("Ahorro actualizado"));
     co_await std::move(espera25);
 }
 
@@ -449,13 +460,14 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     if (std::fabs(c->cuenta.saldo) > kUmbralSaldoCinta) {
-        AppSnackbar::banner(kTituloAhorros, QStringLiteral("Retira o transfiere el saldo antes de eliminar el ahorro"));
+        AppSnackbar::banner(kTituloAhorros,
+                            QStringLiteral("Retira o transfiere el saldo antes de eliminar el ahorro"));
         co_return;
     }
     QPointer<AhorrosCintaController> yo(this);
-    auto espera26 = preguntas.confirmar(
-        QStringLiteral("Eliminar ahorro"),
-        QStringLiteral(u"¿Eliminar «") + c->cuenta.nombre + QStringLiteral(u"»? El historial se conserva."));
+    auto espera26 = preguntas.confirmar(QStringLiteral("Eliminar ahorro"),
+                                        QStringLiteral(u"¿Eliminar «") + c->cuenta.nombre +
+                                            QStringLiteral(u"»? El historial se conserva."));
     const bool si = co_await std::move(espera26);
     if (!si || !yo || !vivo_()) co_return;
     try {

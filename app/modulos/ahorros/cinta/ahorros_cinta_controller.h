@@ -24,7 +24,8 @@ class ApiAhorrosService;
 
 // El subgrupo que recibe un renglón capturado: el elegido si es de captura; si no, el
 // primero de captura; sin ninguno, "General".
-QString grupoDestinoCapturaAhorro(const std::optional<QString>& seleccionado, const QStringList& gruposCaptura);
+QString grupoDestinoCapturaAhorro(const std::optional<QString>& seleccionado,
+                                  const QStringList& gruposCaptura);
 // "Va a" cuando lo tecleado es un monto negativo (el dinero sale hacia esa fuente); si no,
 // "Salió de".
 QString etiquetaFuenteCapturaAhorro(const QString& texto);
@@ -107,7 +108,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> operacion_(bool retiro);
-    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaAhorro>()> cambio, std::optional<QString> ok = {});
+    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaAhorro>()> cambio,
+                                std::optional<QString> ok = {});
     void aplicar_(const CintaAhorro& nueva);
     bool vivo_() const;
 

@@ -42,23 +42,30 @@ public:
         if (!cuenta.nombreDueno.trimmed().isEmpty()) partes << cuenta.nombreDueno;
         if (const auto rec = cuenta.descripcionRecordatorio()) {
             QString t = QStringLiteral("Recordatorio: ") + *rec;
-            if (cuenta.recordatorioMonto) t += QStringLiteral(" (") + formatoMoneda(*cuenta.recordatorioMonto) + QStringLiteral(")");
+            if (cuenta.recordatorioMonto)
+                t += QStringLiteral(" (") + formatoMoneda(*cuenta.recordatorioMonto) + QStringLiteral(")");
             partes << t;
         }
         if (!cuenta.notas.trimmed().isEmpty()) partes << cuenta.notas;
         e.subtituloEncabezado = partes.join(QStringLiteral(u" · "));
         if (tieneMetaAhorro(cuenta)) e.meta = cuenta;
         for (const GrupoAhorro& g : cinta->grupos)
-            e.chips << ChipVistaCinta{g.nombreGrupo, g.total, sel == std::optional<QString>(g.nombreGrupo), {}};
+            e.chips << ChipVistaCinta{
+                g.nombreGrupo, g.total, sel == std::optional<QString>(g.nombreGrupo), {}};
         e.etiquetaSaldo = QStringLiteral("Ahorrado ") + formatoMoneda(cuenta.saldo);
         if (e.puedeMutar) {
             AhorrosCintaController* c = &c_;
-            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("retirar"), QStringLiteral("Retirar"),
-                                              QStringLiteral("arrow_upward"), false,
+            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("retirar"),
+                                              QStringLiteral("Retirar"),
+                                              QStringLiteral("arrow_upward"),
+                                              false,
                                               !e.ocupado && cuenta.saldo > kUmbralSaldoCinta,
                                               [c] { lanzar(c->retirar(), kOrigenCintaAhorro); }};
-            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("depositar"), QStringLiteral("Depositar"),
-                                              QStringLiteral("arrow_downward"), true, !e.ocupado,
+            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("depositar"),
+                                              QStringLiteral("Depositar"),
+                                              QStringLiteral("arrow_downward"),
+                                              true,
+                                              !e.ocupado,
                                               [c] { lanzar(c->depositar(), kOrigenCintaAhorro); }};
         }
         return e;
@@ -73,7 +80,8 @@ public:
             ElementoVistaCinta cab;
             cab.tipo = ElementoVistaCinta::Tipo::cabecera;
             cab.titulo = g.nombreGrupo;
-            if (mutar && !g.sistema) cab.renombrar = [c, g] { lanzar(c->renombrarGrupo(g), kOrigenCintaAhorro); };
+            if (mutar && !g.sistema)
+                cab.renombrar = [c, g] { lanzar(c->renombrarGrupo(g), kOrigenCintaAhorro); };
             salida << cab;
             for (int i = 0; i < g.renglones.size(); ++i) {
                 const RenglonAhorro& r = g.renglones[i];
@@ -90,7 +98,8 @@ public:
                 f.monto = r.monto;
                 f.ultimo = i == g.renglones.size() - 1;
                 f.comprobante = r.comprobante;
-                if (r.comprobante) f.abrirComprobante = [c, comp = *r.comprobante] { c->abrirComprobante(comp); };
+                if (r.comprobante)
+                    f.abrirComprobante = [c, comp = *r.comprobante] { c->abrirComprobante(comp); };
                 if (mutar && r.editable) {
                     f.menu << EntradaMenuCinta{QStringLiteral("Editar"),
                                                [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaAhorro); }};
@@ -112,7 +121,8 @@ public:
         if (salida.isEmpty()) {
             ElementoVistaCinta v;
             v.tipo = ElementoVistaCinta::Tipo::vacio;
-            v.titulo = QStringLiteral("Sin renglones. Escribe abajo lo que guardas, por ejemplo:\n500 quincena   ·   -200 gasolina");
+            v.titulo = QStringLiteral("Sin renglones. Escribe abajo lo que guardas, por ejemplo:\n500 "
+                                      "quincena   ·   -200 gasolina");
             salida << v;
         }
         return salida;
@@ -135,14 +145,17 @@ public:
             m << EntradaMenuCinta{QStringLiteral("Registrar rendimiento"),
                                   [c] { lanzar(c->rendimiento(), kOrigenCintaAhorro); }};
             if (c_.puedePagarDeudas())
-                m << EntradaMenuCinta{QStringLiteral("Pagar una deuda"), [c] { lanzar(c->pagarDeuda(), kOrigenCintaAhorro); }};
+                m << EntradaMenuCinta{QStringLiteral("Pagar una deuda"),
+                                      [c] { lanzar(c->pagarDeuda(), kOrigenCintaAhorro); }};
             m << EntradaMenuCinta{QStringLiteral("Editar ahorro (meta, recordatorio)"),
                                   [c] { lanzar(c->editarCuenta(), kOrigenCintaAhorro); }};
-            m << EntradaMenuCinta{QStringLiteral("Eliminar ahorro"), [c] { lanzar(c->eliminarCuenta(), kOrigenCintaAhorro); }};
+            m << EntradaMenuCinta{QStringLiteral("Eliminar ahorro"),
+                                  [c] { lanzar(c->eliminarCuenta(), kOrigenCintaAhorro); }};
             m << EntradaMenuCinta{QString(), {}};
         }
         m << EntradaMenuCinta{QStringLiteral("Copiar cinta"), [c] { c->copiar(); }};
-        m << EntradaMenuCinta{QStringLiteral("Enviar por WhatsApp"), [c] { lanzar(c->compartirWhatsApp(), kOrigenCintaAhorro); }};
+        m << EntradaMenuCinta{QStringLiteral("Enviar por WhatsApp"),
+                              [c] { lanzar(c->compartirWhatsApp(), kOrigenCintaAhorro); }};
         m << EntradaMenuCinta{QStringLiteral("Refrescar"), [c] { lanzar(c->cargar(), kOrigenCintaAhorro); }};
         return m;
     }

@@ -57,7 +57,8 @@ QSize BarraMetaAhorro::minimumSizeHint() const {
     return {60, alto(font())};
 }
 
-void BarraMetaAhorro::pintar(QPainter& p, const QRect& rect, const LecturaMetaAhorro& lectura, const QFont& fuente) {
+void BarraMetaAhorro::pintar(QPainter& p, const QRect& rect, const LecturaMetaAhorro& lectura,
+                             const QFont& fuente) {
     const auto& c = AppTheme::actual().colores;
     const QColor color = lectura.cumplida ? verdeAhorro() : c.primary;
     p.save();
@@ -68,7 +69,8 @@ void BarraMetaAhorro::pintar(QPainter& p, const QRect& rect, const LecturaMetaAh
     p.fillPath(fondo, c.surfaceContainerHighest);
     if (lectura.avance > 0) {
         QPainterPath lleno;
-        lleno.addRoundedRect(QRectF(pista.left(), pista.top(), std::max<qreal>(kGrosorBarraMeta, pista.width() * lectura.avance),
+        lleno.addRoundedRect(QRectF(pista.left(), pista.top(),
+                                    std::max<qreal>(kGrosorBarraMeta, pista.width() * lectura.avance),
                                     kGrosorBarraMeta),
                              kGrosorBarraMeta / 2.0, kGrosorBarraMeta / 2.0);
         p.fillPath(lleno, color);
@@ -76,8 +78,10 @@ void BarraMetaAhorro::pintar(QPainter& p, const QRect& rect, const LecturaMetaAh
     p.setFont(fuente);
     p.setPen(color);
     const QFontMetrics fm(fuente);
-    const QRect texto(rect.left(), rect.top() + kGrosorBarraMeta + kSeparacionBarraMeta, rect.width(), fm.height());
-    p.drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(lectura.texto, Qt::ElideRight, texto.width()));
+    const QRect texto(rect.left(), rect.top() + kGrosorBarraMeta + kSeparacionBarraMeta, rect.width(),
+                      fm.height());
+    p.drawText(texto, Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(lectura.texto, Qt::ElideRight, texto.width()));
     p.restore();
 }
 

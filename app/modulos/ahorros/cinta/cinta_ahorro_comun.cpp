@@ -64,7 +64,8 @@ void abrirComprobanteCinta(const ComprobanteCxp& comprobante, const QString& mod
         urlDocumentoIngresoVisible(comprobante.accessUrl, comprobante.rutaProxyWeb.value_or(QString()));
     const std::optional<QUrl> url = urlAbribleComprobante(direccion);
     if (!url) {
-        qDebug().noquote() << modulo + QStringLiteral(u": comprobante sin URL válida: ") + comprobante.accessUrl;
+        qDebug().noquote() << modulo + QStringLiteral(u": comprobante sin URL válida: ") +
+                                  comprobante.accessUrl;
         return;
     }
     if (!PlataformaArchivos::actual().abrirUrl(*url)) {
@@ -92,13 +93,15 @@ DialogoTextoCinta::DialogoTextoCinta(QWidget* ventana, int anchoVentana, const P
     campo_->setPlaceholderText(pedido.pista);
     col->addWidget(campo_);
     if (!pedido.ayuda.isEmpty())
-        col->addWidget(textoDialogoAhorro(pedido.ayuda, QStringLiteral("cuerpoPequeno"), QStringLiteral("ayuda")));
+        col->addWidget(
+            textoDialogoAhorro(pedido.ayuda, QStringLiteral("cuerpoPequeno"), QStringLiteral("ayuda")));
     if (pedido.fuente) {
         auto* fila = new QHBoxLayout;
         fila->setSpacing(0);
         fuentes_ = new QButtonGroup(this);
         fuentes_->setExclusive(true);
-        for (const QString& codigo : {QStringLiteral("CAJA"), QStringLiteral("BANCO"), QStringLiteral("PERSONAL")}) {
+        for (const QString& codigo :
+             {QStringLiteral("CAJA"), QStringLiteral("BANCO"), QStringLiteral("PERSONAL")}) {
             auto* b = new QPushButton(etiquetaFuenteAhorro(codigo, false), contenido);
             b->setCheckable(true);
             b->setChecked(codigo == fuente_);
@@ -126,7 +129,7 @@ void DialogoTextoCinta::aceptar() {
 }
 
 QCoro::Task<std::optional<RespuestaTextoCinta>> DialogoTextoCinta::mostrar(QWidget* contexto,
-                                                                          PedidoTextoCinta pedido) {
+                                                                           PedidoTextoCinta pedido) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTextoCinta(ventana, anchoParaDialogoAhorro(ventana), pedido);
@@ -140,8 +143,8 @@ PreguntasCinta PreguntasCinta::reales() {
     p.confirmar = [](QString titulo, QString mensaje) -> QCoro::Task<bool> {
         ConfirmacionDialogo::Opciones op;
         op.textoCancelar = QStringLiteral("No");
-        auto espera1 = ConfirmacionDialogo::mostrar(std::move(mensaje), QStringLiteral(u"Sí"),
-                                                        std::move(titulo), op);
+        auto espera1 =
+            ConfirmacionDialogo::mostrar(std::move(mensaje), QStringLiteral(u"Sí"), std::move(titulo), op);
         co_return co_await std::move(espera1);
     };
     return p;

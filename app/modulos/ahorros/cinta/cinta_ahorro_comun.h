@@ -65,7 +65,8 @@ class DialogoTextoCinta : public DialogoAdaptableAhorro {
     Q_OBJECT
 public:
     DialogoTextoCinta(QWidget* ventana, int anchoVentana, const PedidoTextoCinta& pedido);
-    static QCoro::Task<std::optional<RespuestaTextoCinta>> mostrar(QWidget* contexto, PedidoTextoCinta pedido);
+    static QCoro::Task<std::optional<RespuestaTextoCinta>> mostrar(QWidget* contexto,
+                                                                   PedidoTextoCinta pedido);
     QLineEdit* campo() const { return campo_; }
     void aceptar();
 

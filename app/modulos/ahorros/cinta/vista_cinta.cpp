@@ -1,5 +1,6 @@
 #include "modulos/ahorros/cinta/vista_cinta.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_responsive_page_body.h"
@@ -10,7 +11,6 @@
 #include "core/ui/recarga_con_rueda.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/vigia_tema.h"
-#include "core/formato/formato_moneda.h"
 #include "marco/reactivo.h"
 #include "marco/texto_editable.h"
 #include "modulos/ahorros/cinta/barra_meta_ahorro.h"
@@ -83,15 +83,18 @@ void pintarIcono(QPainter& p, const QRect& r, const QString& icono, const QColor
 }
 
 QString textoTituloCinta(TipoVistaCinta tipo) {
-    return tipo == TipoVistaCinta::ahorro ? QStringLiteral("Cinta de ahorro") : QStringLiteral("Cinta de deuda");
+    return tipo == TipoVistaCinta::ahorro ? QStringLiteral("Cinta de ahorro")
+                                          : QStringLiteral("Cinta de deuda");
 }
 
 QString textoIntroCinta(TipoVistaCinta tipo) {
     return tipo == TipoVistaCinta::ahorro
-               ? QStringLiteral(u"Anota lo que guardas (monto primero, luego la nota) y elige de dónde salió. Un "
-                                u"monto negativo es un retiro: elige a dónde va. Lo de Caja se refleja en el corte.")
-               : QStringLiteral(u"Anota lo que debes (monto primero, luego la nota). Usa subgrupos con fecha de "
-                                u"pago para que te llegue el recordatorio en Tareas.");
+               ? QStringLiteral(
+                     u"Anota lo que guardas (monto primero, luego la nota) y elige de dónde salió. Un "
+                     u"monto negativo es un retiro: elige a dónde va. Lo de Caja se refleja en el corte.")
+               : QStringLiteral(
+                     u"Anota lo que debes (monto primero, luego la nota). Usa subgrupos con fecha de "
+                     u"pago para que te llegue el recordatorio en Tareas.");
 }
 
 QPixmap iconoEncabezadoCinta(const QString& icono) {
@@ -143,7 +146,8 @@ QRect DelegadoVistaCinta::rectMenu(const QRect& rect) {
 
 QRect DelegadoVistaCinta::rectMonto(const QRect& rect, bool) {
     const QRect menu = rectMenu(rect);
-    return {menu.left() - 4 - MontoCintaAlineado::ancho, rect.top(), MontoCintaAlineado::ancho, rect.height()};
+    return {menu.left() - 4 - MontoCintaAlineado::ancho, rect.top(), MontoCintaAlineado::ancho,
+            rect.height()};
 }
 
 QRect DelegadoVistaCinta::rectComprobante(const QRect& rect) {
@@ -174,7 +178,8 @@ QSize DelegadoVistaCinta::sizeHint(const QStyleOptionViewItem& opcion, const QMo
     return {ancho, kAltoRenglonCinta};
 }
 
-void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                               const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloVistaCinta*>(indice.model());
     if (!m) return;
     const ElementoVistaCinta& e = m->elemento(indice.row());
@@ -190,8 +195,8 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
     case ElementoVistaCinta::Tipo::vacio: {
         p->setFont(fuentePx(13));
         p->setPen(c.onSurfaceVariant);
-        p->drawText(r.adjusted(kMargenFilaCinta, 8, -kMargenFilaCinta, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                    e.titulo);
+        p->drawText(r.adjusted(kMargenFilaCinta, 8, -kMargenFilaCinta, -8),
+                    Qt::AlignCenter | Qt::TextWordWrap, e.titulo);
         break;
     }
     case ElementoVistaCinta::Tipo::cabecera: {
@@ -220,7 +225,8 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         if (boton) {
             QRect b = rectMenu(r);
             b.translate(0, 2);
-            pintarIcono(*p, b, e.renombrar ? QStringLiteral("edit") : QStringLiteral("more_vert"), c.onSurfaceVariant);
+            pintarIcono(*p, b, e.renombrar ? QStringLiteral("edit") : QStringLiteral("more_vert"),
+                        c.onSurfaceVariant);
         }
         break;
     }
@@ -229,10 +235,11 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         const QFont negritas = fuentePx(13, 700);
         p->setFont(negritas);
         p->setPen(c.onSurface);
-        p->drawText(QRect(r.left() + kMargenFilaCinta, r.top(), monto.left() - r.left() - kMargenFilaCinta, r.height()),
+        p->drawText(QRect(r.left() + kMargenFilaCinta, r.top(), monto.left() - r.left() - kMargenFilaCinta,
+                          r.height()),
                     Qt::AlignRight | Qt::AlignVCenter, e.titulo);
-        pintarMontoCinta(*p, QRectF(monto).adjusted(0, 6, 0, -6), partesMontoCinta(e.monto), estiloMontoCinta(true),
-                         OpcionesMontoCinta{});
+        pintarMontoCinta(*p, QRectF(monto).adjusted(0, 6, 0, -6), partesMontoCinta(e.monto),
+                         estiloMontoCinta(true), OpcionesMontoCinta{});
         break;
     }
     case ElementoVistaCinta::Tipo::previo:
@@ -241,7 +248,8 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         const bool conComprobante = e.comprobante.has_value();
         const QRect monto = rectMonto(r, conComprobante);
         const int finTexto = (conComprobante ? rectComprobante(r).left() : monto.left()) - 4;
-        const QRect texto(r.left() + kMargenFilaCinta, r.top(), finTexto - r.left() - kMargenFilaCinta, r.height());
+        const QRect texto(r.left() + kMargenFilaCinta, r.top(), finTexto - r.left() - kMargenFilaCinta,
+                          r.height());
         if (e.subtitulo.isEmpty()) {
             p->setFont(titulo);
             p->setPen(c.onSurface);
@@ -261,11 +269,12 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         }
         if (conComprobante)
             pintarIcono(*p, rectComprobante(r),
-                        e.comprobante->esImagen() ? QStringLiteral("image") : QStringLiteral("attach_file"), c.primary);
+                        e.comprobante->esImagen() ? QStringLiteral("image") : QStringLiteral("attach_file"),
+                        c.primary);
         OpcionesMontoCinta op;
         op.subrayar = e.ultimo;
-        pintarMontoCinta(*p, QRectF(monto).adjusted(0, 8, 0, -8), partesMontoCinta(e.monto), estiloMontoCinta(false),
-                         op);
+        pintarMontoCinta(*p, QRectF(monto).adjusted(0, 8, 0, -8), partesMontoCinta(e.monto),
+                         estiloMontoCinta(false), op);
         if (!e.menu.isEmpty()) pintarIcono(*p, rectMenu(r), QStringLiteral("more_vert"), c.onSurfaceVariant);
         break;
     }
@@ -273,10 +282,11 @@ void DelegadoVistaCinta::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
     p->restore();
 }
 
-bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
-                                     const QModelIndex& indice) {
+bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
+                                     const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     auto* m = qobject_cast<ModeloVistaCinta*>(modelo);
-    if (!m || evento->type() != QEvent::MouseButtonRelease) return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    if (!m || evento->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     auto* me = static_cast<QMouseEvent*>(evento);
     if (me->button() != Qt::LeftButton) return false;
     const ElementoVistaCinta e = m->elemento(indice.row());
@@ -303,10 +313,11 @@ bool DelegadoVistaCinta::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
     return false;
 }
 
-bool DelegadoVistaCinta::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
-                                   const QModelIndex& indice) {
+bool DelegadoVistaCinta::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
+                                   const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     const auto* m = qobject_cast<const ModeloVistaCinta*>(indice.model());
-    if (!m || evento->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    if (!m || evento->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
     const ElementoVistaCinta& e = m->elemento(indice.row());
     const QRect r = opcion.rect;
     QString texto;
@@ -335,14 +346,16 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
+    auto* volver =
+        new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
     connect(volver, &QToolButton::clicked, this, [this] { adaptador_->regresar(); });
     auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"),
                                tipo == TipoVistaCinta::ahorro ? QStringLiteral("Estado de ahorro PDF")
                                                               : QStringLiteral("Estado de cuenta PDF"),
                                QStringLiteral("pdfCinta"));
     connect(pdf, &QToolButton::clicked, this, [this] { adaptador_->pdf(); });
-    auto* mas = new BotonIcono(QStringLiteral("more_vert"), QStringLiteral(u"Más"), QStringLiteral("masCinta"));
+    auto* mas =
+        new BotonIcono(QStringLiteral("more_vert"), QStringLiteral(u"Más"), QStringLiteral("masCinta"));
     auto* menuMas = new QMenu(mas);
     menuMas->setObjectName(QStringLiteral("menuMasCinta"));
     connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] {
@@ -493,13 +506,15 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
     filaCampo->setSpacing(8);
     campo_ = new QLineEdit;
     campo_->setObjectName(QStringLiteral("campoCaptura"));
-    campo_->setPlaceholderText(tipo == TipoVistaCinta::ahorro ? QStringLiteral(u"500 quincena  ·  -200 gasolina")
-                                                              : QStringLiteral(u"500 préstamo  ·  -200 corrección"));
+    campo_->setPlaceholderText(tipo == TipoVistaCinta::ahorro
+                                   ? QStringLiteral(u"500 quincena  ·  -200 gasolina")
+                                   : QStringLiteral(u"500 préstamo  ·  -200 corrección"));
     enlazarLinea(campo_, adaptador_->campoCaptura());
     connect(campo_, &QLineEdit::returnPressed, this, [this] { adaptador_->agregar(); });
     connect(adaptador_->controlador(), SIGNAL(focoCapturaPedido()), campo_, SLOT(setFocus()));
     filaCampo->addWidget(campo_, 1);
-    agregar_ = new BotonIcono(QStringLiteral("add"), QStringLiteral("Agregar"), QStringLiteral("agregarRenglon"));
+    agregar_ =
+        new BotonIcono(QStringLiteral("add"), QStringLiteral("Agregar"), QStringLiteral("agregarRenglon"));
     agregar_->setProperty("tipo", QStringLiteral("tonal"));
     connect(agregar_, &QToolButton::clicked, this, [this] { adaptador_->agregar(); });
     filaCampo->addWidget(agregar_);
@@ -533,7 +548,8 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
 
     pila_->addWidget(cintaW);
     columnaContenido->addWidget(pila_, 1);
-    raiz->addWidget(new AppResponsivePageBody(textoTituloCinta(tipo), textoIntroCinta(tipo), contenido, 920, true), 1);
+    raiz->addWidget(
+        new AppResponsivePageBody(textoTituloCinta(tipo), textoIntroCinta(tipo), contenido, 920, true), 1);
 
     parteReactiva(this, [this] { redibujar_(); });
     parteReactiva(this, [this] {
@@ -587,7 +603,11 @@ void VistaCinta::redibujarChips_(const EstadoVistaCinta& e) {
     QString firma = e.puedeMutar ? QStringLiteral("+") : QStringLiteral("-");
     firma += AppTheme::actual().oscuro ? QStringLiteral("o") : QStringLiteral("c");
     for (const ChipVistaCinta& ch : e.chips)
-        firma += QStringLiteral("|%1|%2|%3|%4").arg(ch.nombre).arg(ch.total, 0, 'f', 2).arg(ch.seleccionado).arg(int(ch.marca));
+        firma += QStringLiteral("|%1|%2|%3|%4")
+                     .arg(ch.nombre)
+                     .arg(ch.total, 0, 'f', 2)
+                     .arg(ch.seleccionado)
+                     .arg(int(ch.marca));
     if (firma == firmaChips_) return;
     firmaChips_ = firma;
     while (QLayoutItem* item = filaChips_->takeAt(0)) {
@@ -612,14 +632,15 @@ void VistaCinta::redibujarChips_(const EstadoVistaCinta& e) {
     connect(r, &QPushButton::clicked, this, [this] { adaptador_->elegirGrupo(std::nullopt); });
     int i = 0;
     for (const ChipVistaCinta& ch : e.chips) {
-        auto* b = chip(ch.nombre + QStringLiteral("  ") + formatoMoneda(ch.total), QStringLiteral("chipGrupo%1").arg(i++),
-                       ch.seleccionado, false);
+        auto* b = chip(ch.nombre + QStringLiteral("  ") + formatoMoneda(ch.total),
+                       QStringLiteral("chipGrupo%1").arg(i++), ch.seleccionado, false);
         b->setProperty("grupo", ch.nombre);
         if (ch.marca != MarcaFechaCinta::ninguna) {
             b->setIcon(iconoMaterial(QStringLiteral("event"), colorMarcaCinta(ch.marca), 14));
             b->setIconSize(QSize(14, 14));
         }
-        connect(b, &QPushButton::clicked, this, [this, nombre = ch.nombre] { adaptador_->elegirGrupo(nombre); });
+        connect(b, &QPushButton::clicked, this,
+                [this, nombre = ch.nombre] { adaptador_->elegirGrupo(nombre); });
     }
     if (e.puedeMutar) {
         auto* nuevo = chip(QStringLiteral("Subgrupo"), QStringLiteral("chipNuevoSubgrupo"), false, true);

@@ -8,8 +8,8 @@
 namespace nuvra {
 
 void DeudasCintaBinding::dependencies() {
-    Registro::instancia().perezoso<DeudasCintaController>([] { return std::make_unique<DeudasCintaController>(); },
-                                                           true);
+    Registro::instancia().perezoso<DeudasCintaController>(
+        [] { return std::make_unique<DeudasCintaController>(); }, true);
 }
 
 } // namespace nuvra

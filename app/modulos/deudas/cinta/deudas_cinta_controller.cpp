@@ -47,7 +47,8 @@ bool esGrupoReservadoCxp(const QString& nombre) {
 DialogosDeudasCinta DialogosDeudasCinta::reales() {
     DialogosDeudasCinta d;
     d.abonar = [](QString nombre, double saldo, QStringList grupos, std::optional<QString> inicial) {
-        return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, std::move(grupos), std::move(inicial));
+        return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo, std::move(grupos),
+                                           std::move(inicial));
     };
     d.fecha = [](QWidget* contexto, QDate minimo, QDate maximo, QDate inicial, QString ayuda) {
         return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("fechaPagoSubgrupo"),
@@ -94,7 +95,8 @@ void DeudasCintaController::onInit() {
 
 void DeudasCintaController::onClose() {
     campoCaptura.ponerTexto(QString());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::deudasCinta);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::deudasCinta);
 }
 
 // --- Vistas ---
@@ -226,14 +228,16 @@ QCoro::Task<> DeudasCintaController::fijarVencimiento(GrupoCxp grupo, QWidget* c
     QDate inicial = diaDeTexto(grupo.fechaVencimiento).value_or(ahora.addSecs(604800).toLocalTime().date());
     // El calendario no abre fuera de su rango: una fecha guardada muy vieja o lejana empieza en la orilla.
     inicial = std::clamp(inicial, minimo, maximo);
-    auto espera6 = dialogos.fecha(
-        contexto, minimo, maximo, inicial, QStringLiteral(u"Fecha de pago de «") + grupo.nombreGrupo + QStringLiteral(u"»"));
+    auto espera6 =
+        dialogos.fecha(contexto, minimo, maximo, inicial,
+                       QStringLiteral(u"Fecha de pago de «") + grupo.nombreGrupo + QStringLiteral(u"»"));
     const std::optional<QDate> dia = co_await std::move(espera6);
     if (!dia || !yo || cerrado()) co_return;
     const qint64 idCuenta = grupo.idCuentaCxp;
     const QString texto = dia->toString(QStringLiteral("yyyy-MM-dd"));
-    auto espera7 = ejecutar_([this, idCuenta, texto] { return api_.actualizarGrupo(idCuenta, std::nullopt, texto); },
-                       QStringLiteral("Te recordaremos en Tareas"));
+    auto espera7 =
+        ejecutar_([this, idCuenta, texto] { return api_.actualizarGrupo(idCuenta, std::nullopt, texto); },
+                  QStringLiteral("Te recordaremos en Tareas"));
     co_await std::move(espera7);
 }
 
@@ -248,8 +252,9 @@ QCoro::Task<> DeudasCintaController::quitarVencimiento(GrupoCxp grupo) {
 QCoro::Task<> DeudasCintaController::agregarRenglon() {
     const auto r = parsearRenglonCinta(campoCaptura.texto());
     if (!r || r->monto == 0) {
-        AppSnackbar::banner(kTituloCintaDeudas,
-                            QStringLiteral(u"Escribe un monto al inicio, por ejemplo: 500 préstamo  o  3*120 cajas"));
+        AppSnackbar::banner(
+            kTituloCintaDeudas,
+            QStringLiteral(u"Escribe un monto al inicio, por ejemplo: 500 préstamo  o  3*120 cajas"));
         co_return;
     }
     const QString destino = grupoDestinoCaptura();
@@ -289,12 +294,14 @@ QCoro::Task<> DeudasCintaController::editarRenglon(RenglonCxp renglon) {
 QCoro::Task<> DeudasCintaController::ocultarRenglon(RenglonCxp renglon) {
     QPointer<DeudasCintaController> yo(this);
     const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    auto espera12 = preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
-                                                 QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
+    auto espera12 =
+        preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
+                            QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
     const bool si = co_await std::move(espera12);
     if (!si || !yo || cerrado()) co_return;
     const qint64 idMov = renglon.idMovimiento;
-    auto espera13 = ejecutar_([this, idMov] { return api_.ocultarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
+    auto espera13 =
+        ejecutar_([this, idMov] { return api_.ocultarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
     co_await std::move(espera13);
 }
 
@@ -313,11 +320,12 @@ QCoro::Task<> DeudasCintaController::abonar() {
     if (!r || !yo || cerrado()) co_return;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
-    const QString llave =
-        crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"), TipoTitularCxpApi::ruta(t) + QString::number(id));
+    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"),
+                                                    TipoTitularCxpApi::ruta(t) + QString::number(id));
     auto espera15 = ejecutar_(
         [this, t, id, d = *r, llave] {
-            return api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante, llave);
+            return api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante,
+                               llave);
         },
         QStringLiteral("Abono registrado"));
     co_await std::move(espera15);
@@ -326,13 +334,15 @@ QCoro::Task<> DeudasCintaController::abonar() {
 QCoro::Task<> DeudasCintaController::anularAbono(RenglonCxp renglon) {
     if (!renglon.idPago) co_return;
     QPointer<DeudasCintaController> yo(this);
-    auto espera16 = preguntas.confirmar(
-        QStringLiteral("Anular abono"), QStringLiteral("El abono de ") + formatoMoneda(std::fabs(renglon.monto)) +
-                                            QStringLiteral(u" se revierte y la deuda vuelve a subir. ¿Continuar?"));
+    auto espera16 =
+        preguntas.confirmar(QStringLiteral("Anular abono"),
+                            QStringLiteral("El abono de ") + formatoMoneda(std::fabs(renglon.monto)) +
+                                QStringLiteral(u" se revierte y la deuda vuelve a subir. ¿Continuar?"));
     const bool si = co_await std::move(espera16);
     if (!si || !yo || cerrado()) co_return;
     const qint64 idPago = *renglon.idPago;
-    auto espera17 = ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));
+    auto espera17 =
+        ejecutar_([this, idPago] { return api_.anularPago(idPago); }, QStringLiteral("Abono anulado"));
     co_await std::move(espera17);
 }
 

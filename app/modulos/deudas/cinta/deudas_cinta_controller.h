@@ -28,11 +28,11 @@ bool esGrupoReservadoCxp(const QString& nombre);
 
 // Los diálogos que abre la cinta de deudas; las pruebas los cambian.
 struct DialogosDeudasCinta {
-    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(QString nombre, double saldo, QStringList grupos,
-                                                              std::optional<QString> grupoInicial)>
+    std::function<QCoro::Task<std::optional<DatosAbonoDeuda>>(
+        QString nombre, double saldo, QStringList grupos, std::optional<QString> grupoInicial)>
         abonar;
-    std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QDate minimo, QDate maximo, QDate inicial,
-                                                    QString ayuda)>
+    std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QDate minimo, QDate maximo,
+                                                    QDate inicial, QString ayuda)>
         fecha;
     std::function<QCoro::Task<>(CintaCxp)> pdf;
     std::function<QCoro::Task<>(QString telefono, QString texto)> whatsAppTelefono;
@@ -94,7 +94,8 @@ Q_SIGNALS:
     void focoCapturaPedido();
 
 private:
-    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaCxp>()> cambio, std::optional<QString> ok = {});
+    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaCxp>()> cambio,
+                                std::optional<QString> ok = {});
     void aplicar_(const CintaCxp& nueva);
 
     OpcionesDeudasCinta opciones_;

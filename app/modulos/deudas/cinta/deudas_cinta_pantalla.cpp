@@ -58,12 +58,15 @@ public:
         if (!cinta->notas.trimmed().isEmpty()) partes << cinta->notas;
         e.subtituloEncabezado = partes.join(QStringLiteral(u" · "));
         for (const GrupoCxp& g : cinta->grupos)
-            e.chips << ChipVistaCinta{g.nombreGrupo, g.total, sel == std::optional<QString>(g.nombreGrupo), marcaDe(g)};
+            e.chips << ChipVistaCinta{g.nombreGrupo, g.total, sel == std::optional<QString>(g.nombreGrupo),
+                                      marcaDe(g)};
         e.etiquetaSaldo = QStringLiteral("Debo ") + formatoMoneda(cinta->saldo);
         if (e.puedeMutar) {
             DeudasCintaController* c = &c_;
-            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("abonar"), QStringLiteral("Abonar"),
-                                              QStringLiteral("payments"), true,
+            e.botonesSaldo << BotonSaldoCinta{QStringLiteral("abonar"),
+                                              QStringLiteral("Abonar"),
+                                              QStringLiteral("payments"),
+                                              true,
                                               !e.ocupado && cinta->saldo > kUmbralSaldoCinta,
                                               [c] { lanzar(c->abonar(), kOrigenCintaDeuda); }};
         }
@@ -91,17 +94,20 @@ public:
             cab.titulo = g.nombreGrupo;
             if (g.fechaVencimiento) {
                 const bool vencida = g.estadoVencimiento == EstadoVencimientoCxp::vencida;
-                cab.subtitulo = (vencida ? QStringLiteral("Vencida desde ") : QStringLiteral("Pagar antes del ")) +
-                                *g.fechaVencimiento;
+                cab.subtitulo =
+                    (vencida ? QStringLiteral("Vencida desde ") : QStringLiteral("Pagar antes del ")) +
+                    *g.fechaVencimiento;
                 cab.marca = marcaDe(g);
             }
             if (mutar) {
-                cab.menu << EntradaMenuCinta{g.fechaVencimiento ? QStringLiteral("Cambiar fecha de pago")
-                                                                : QStringLiteral("Fecha de pago"),
-                                             [c, g, ctx] { lanzar(c->fijarVencimiento(g, ctx), kOrigenCintaDeuda); }};
+                cab.menu << EntradaMenuCinta{
+                    g.fechaVencimiento ? QStringLiteral("Cambiar fecha de pago")
+                                       : QStringLiteral("Fecha de pago"),
+                    [c, g, ctx] { lanzar(c->fijarVencimiento(g, ctx), kOrigenCintaDeuda); }};
                 if (g.fechaVencimiento)
-                    cab.menu << EntradaMenuCinta{QStringLiteral("Quitar fecha de pago"),
-                                                 [c, g] { lanzar(c->quitarVencimiento(g), kOrigenCintaDeuda); }};
+                    cab.menu << EntradaMenuCinta{QStringLiteral("Quitar fecha de pago"), [c, g] {
+                                                     lanzar(c->quitarVencimiento(g), kOrigenCintaDeuda);
+                                                 }};
                 if (!esGrupoReservadoCxp(g.nombreGrupo))
                     cab.menu << EntradaMenuCinta{QStringLiteral("Renombrar"),
                                                  [c, g] { lanzar(c->renombrarGrupo(g), kOrigenCintaDeuda); }};
@@ -122,7 +128,8 @@ public:
                 f.monto = r.monto;
                 f.ultimo = i == g.renglones.size() - 1;
                 f.comprobante = r.comprobante;
-                if (r.comprobante) f.abrirComprobante = [c, comp = *r.comprobante] { c->abrirComprobante(comp); };
+                if (r.comprobante)
+                    f.abrirComprobante = [c, comp = *r.comprobante] { c->abrirComprobante(comp); };
                 if (mutar && r.editable) {
                     f.menu << EntradaMenuCinta{QStringLiteral("Editar"),
                                                [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaDeuda); }};
@@ -144,7 +151,8 @@ public:
         if (salida.isEmpty()) {
             ElementoVistaCinta v;
             v.tipo = ElementoVistaCinta::Tipo::vacio;
-            v.titulo = QStringLiteral(u"Sin renglones. Escribe abajo lo que debes, por ejemplo:\n500 préstamo   ó   3*120 cajas");
+            v.titulo = QStringLiteral(
+                u"Sin renglones. Escribe abajo lo que debes, por ejemplo:\n500 préstamo   ó   3*120 cajas");
             salida << v;
         }
         return salida;
@@ -159,10 +167,11 @@ public:
 
     QList<EntradaMenuCinta> menuMas() override {
         DeudasCintaController* c = &c_;
-        return {EntradaMenuCinta{QStringLiteral("Copiar cinta"), [c] { c->copiar(); }},
-                EntradaMenuCinta{QStringLiteral("Enviar por WhatsApp"),
-                                 [c] { lanzar(c->compartirWhatsApp(), kOrigenCintaDeuda); }},
-                EntradaMenuCinta{QStringLiteral("Refrescar"), [c] { lanzar(c->cargar(), kOrigenCintaDeuda); }}};
+        return {
+            EntradaMenuCinta{QStringLiteral("Copiar cinta"), [c] { c->copiar(); }},
+            EntradaMenuCinta{QStringLiteral("Enviar por WhatsApp"),
+                             [c] { lanzar(c->compartirWhatsApp(), kOrigenCintaDeuda); }},
+            EntradaMenuCinta{QStringLiteral("Refrescar"), [c] { lanzar(c->cargar(), kOrigenCintaDeuda); }}};
     }
 
 private:
@@ -172,7 +181,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<AdaptadorVistaCinta> adaptadorCintaDeuda(DeudasCintaController& controlador, QWidget* contexto) {
+std::unique_ptr<AdaptadorVistaCinta> adaptadorCintaDeuda(DeudasCintaController& controlador,
+                                                         QWidget* contexto) {
     return std::make_unique<AdaptadorCintaDeuda>(controlador, contexto);
 }
 

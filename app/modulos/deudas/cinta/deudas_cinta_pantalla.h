@@ -14,6 +14,7 @@ public:
     DeudasCintaPantalla(DeudasCintaController& controlador, QWidget* parent = nullptr);
 };
 
-std::unique_ptr<AdaptadorVistaCinta> adaptadorCintaDeuda(DeudasCintaController& controlador, QWidget* contexto);
+std::unique_ptr<AdaptadorVistaCinta> adaptadorCintaDeuda(DeudasCintaController& controlador,
+                                                         QWidget* contexto);
 
 } // namespace nuvra

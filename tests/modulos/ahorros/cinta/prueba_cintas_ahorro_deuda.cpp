@@ -26,7 +26,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Json renglonAhorroJson(qint64 id, double monto, const char* captura, bool editable = true) {
-    return Json{{"idMovimiento", id}, {"monto", monto}, {"textoCaptura", captura}, {"concepto", ""},
+    return Json{{"idMovimiento", id},
+                {"monto", monto},
+                {"textoCaptura", captura},
+                {"concepto", ""},
                 {"editable", editable}};
 }
 
@@ -37,13 +40,16 @@ Json cintaAhorroJson(double saldo, Json grupos = Json::array(), std::optional<st
 }
 
 Json grupoAhorroJson(qint64 id, const char* nombre, Json renglones = Json::array(), bool sistema = false) {
-    return Json{{"idGrupo", id}, {"nombreGrupo", nombre}, {"total", 0}, {"sistema", sistema},
+    return Json{{"idGrupo", id},
+                {"nombreGrupo", nombre},
+                {"total", 0},
+                {"sistema", sistema},
                 {"renglones", std::move(renglones)}};
 }
 
 Json cintaCxpJson(double saldo, Json grupos = Json::array(), const char* telefono = "") {
-    return Json{{"tipo", "PROVEEDOR"}, {"idTitular", 12}, {"nombre", "Aceros"}, {"telefono", telefono},
-                {"saldo", saldo},      {"grupos", std::move(grupos)}};
+    return Json{{"tipo", "PROVEEDOR"},  {"idTitular", 12}, {"nombre", "Aceros"},
+                {"telefono", telefono}, {"saldo", saldo},  {"grupos", std::move(grupos)}};
 }
 
 Json grupoCxpJson(qint64 id, const char* nombre, Json extra = Json::object()) {
@@ -98,8 +104,9 @@ class PruebaCintasAhorroDeuda : public QObject, protected MontajeCliente {
     }
 
     DeudasCintaController& deuda(const Json& cinta = cintaCxpJson(100),
-                                 QVariantMap argumentos = {{QStringLiteral("tipo"), QStringLiteral("proveedor")},
-                                                           {QStringLiteral("idTitular"), 12}}) {
+                                 QVariantMap argumentos = {
+                                     {QStringLiteral("tipo"), QStringLiteral("proveedor")},
+                                     {QStringLiteral("idTitular"), 12}}) {
         backend_->responder("GET", "/cuentas-cxp/proveedor/12", 200, cinta);
         OpcionesDeudasCinta op;
         op.argumentos = argumentos;
@@ -137,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("id");
         QTest::newRow("número") << QVariant(QVariantMap{{QStringLiteral("idAhorro"), 12}}) << 12;
         QTest::newRow("decimal") << QVariant(QVariantMap{{QStringLiteral("idAhorro"), 12.7}}) << 12;
-        QTest::newRow("texto") << QVariant(QVariantMap{{QStringLiteral("idAhorro"), QStringLiteral("12")}}) << 12;
+        QTest::newRow("texto") << QVariant(QVariantMap{{QStringLiteral("idAhorro"), QStringLiteral("12")}})
+                               << 12;
         QTest::newRow("sin id") << QVariant(QVariantMap{}) << 0;
         QTest::newRow("no es mapa") << QVariant(QStringLiteral("12")) << 0;
         QTest::newRow("cero") << QVariant(QVariantMap{{QStringLiteral("idAhorro"), 0}}) << 0;
@@ -168,24 +176,28 @@ private Q_SLOTS:
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 80}});
         backend_->responder("GET", "/ahorros", 200,
                             Json{{"cuentas", Json::array({Json{{"idAhorro", 12}, {"nombre", "Vacaciones"}},
-                                                         Json{{"idAhorro", 30}, {"nombre", "Auto"}}})}});
-        backend_->responder("GET", "/cuentas-cxp/resumen", 200,
-                            Json{{"titulares", Json::array({Json{{"tipo", "PROVEEDOR"}, {"idTitular", 3},
-                                                                 {"nombre", "Aceros"}, {"saldo", 0.009}},
-                                                            Json{{"tipo", "ACREEDOR"}, {"idTitular", 7},
-                                                                 {"nombre", "Tío"}, {"saldo", 300}}})}});
+                                                          Json{{"idAhorro", 30}, {"nombre", "Auto"}}})}});
+        backend_->responder(
+            "GET", "/cuentas-cxp/resumen", 200,
+            Json{{"titulares",
+                  Json::array(
+                      {Json{{"tipo", "PROVEEDOR"}, {"idTitular", 3}, {"nombre", "Aceros"}, {"saldo", 0.009}},
+                       Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Tío"}, {"saldo", 300}}})}});
         std::optional<DialogoOperacionAhorro::Datos> datosOperacion;
         c.dialogos.operacion = [&](DialogoOperacionAhorro::Datos d) {
             datosOperacion = d;
             return listo(DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"),
-                                              QStringLiteral("n"), QStringLiteral("Quincenas"), std::nullopt});
+                                              QStringLiteral("n"), QStringLiteral("Quincenas"),
+                                              std::nullopt});
         };
         QList<OpcionTitular> opciones;
         c.dialogos.elegirTitular = [&](QString, QList<OpcionTitular> o) {
             opciones = o;
             return listo<qint64>(0);
         };
-        c.dialogos.pagarDeuda = [](QString, TitularCxp, double) { return listo(DatosPagoDeudaAhorro{100, {}}); };
+        c.dialogos.pagarDeuda = [](QString, TitularCxp, double) {
+            return listo(DatosPagoDeudaAhorro{100, {}});
+        };
         c.dialogos.rendimiento = [](QString) { return listo(DatosRendimientoAhorro{5, {}, std::nullopt}); };
         QList<QPair<qint64, QString>> destinos;
         c.dialogos.transferir = [&](QList<QPair<qint64, QString>> d, QString, double) {
@@ -234,8 +246,8 @@ private Q_SLOTS:
         p = backend_->ultima();
         QCOMPARE(p.metodo, QStringLiteral("POST"));
         QCOMPARE(p.ruta, QStringLiteral("/ahorros/12/movimientos"));
-        QCOMPARE(clavesDe(p.json()), (QStringList{"nombreGrupo", "textoCaptura", "concepto", "monto", "fuente",
-                                                  "metodoPago"}));
+        QCOMPARE(clavesDe(p.json()),
+                 (QStringList{"nombreGrupo", "textoCaptura", "concepto", "monto", "fuente", "metodoPago"}));
         QCOMPARE(p.json().value("monto", 0.0), -200.0);
         QCOMPARE(p.json().value("metodoPago", ""), "TRANSFERENCIA");
         QCOMPARE(p.json().value("nombreGrupo", ""), "Quincenas");
@@ -335,8 +347,9 @@ private Q_SLOTS:
 
     // Una petición fallida deja la cinta, la selección y lo tecleado.
     void cambioFallidoConservaTodo() {
-        auto& c = ahorro(QVariantMap{{QStringLiteral("idAhorro"), 12}},
-                         cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Enero"), grupoAhorroJson(2, "Febrero")})));
+        auto& c = ahorro(
+            QVariantMap{{QStringLiteral("idAhorro"), 12}},
+            cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Enero"), grupoAhorroJson(2, "Febrero")})));
         c.grupoSeleccionado = QStringLiteral("Febrero");
         c.campoCaptura.ponerTexto(QStringLiteral("300 sueldo"));
         backend_->responder("POST", "/ahorros/12/movimientos", 500, Json{{"mensaje", "Sin permiso hoy"}});
@@ -356,7 +369,8 @@ private Q_SLOTS:
         backend_->retrasar("POST", "/ahorros/12/movimientos", 300);
         backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json::object());
         c.dialogos.operacion = [](DialogoOperacionAhorro::Datos) {
-            return listo(DatosOperacionAhorro{10, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+            return listo(
+                DatosOperacionAhorro{10, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         c.campoCaptura.ponerTexto(QStringLiteral("300 sueldo"));
         lanzar(c.agregarRenglon());
@@ -408,8 +422,10 @@ private Q_SLOTS:
     void grupoDestinoDeudas_data() {
         QTest::addColumn<QString>("seleccionado");
         QTest::addColumn<QString>("destino");
-        QTest::newRow("reservado") << "Pagos" << "Renta";
-        QTest::newRow("otro") << "Renta" << "Renta";
+        QTest::newRow("reservado") << "Pagos"
+                                   << "Renta";
+        QTest::newRow("otro") << "Renta"
+                              << "Renta";
         QTest::newRow("resumen") << QString() << "Renta";
     }
     void grupoDestinoDeudas() {
@@ -427,7 +443,8 @@ private Q_SLOTS:
     void etiquetaDeFuente_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("etiqueta");
-        QTest::newRow("negativo") << "-50 gasolina" << "Va a";
+        QTest::newRow("negativo") << "-50 gasolina"
+                                  << "Va a";
         QTest::newRow("positivo") << "50 sueldo" << u"Salió de"_s;
         QTest::newRow("vacío") << "" << u"Salió de"_s;
         QTest::newRow("texto") << "gasolina" << u"Salió de"_s;
@@ -441,26 +458,31 @@ private Q_SLOTS:
     // La selección sobrevive a la respuesta que conserva el nombre, sigue al renombrado y
     // toma el subgrupo nuevo aunque el servidor lo escriba con otra caja.
     void seleccionTrasRespuestas() {
-        auto& c = ahorro(QVariantMap{{QStringLiteral("idAhorro"), 12}},
-                         cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Renta"), grupoAhorroJson(2, "Luz")})));
+        auto& c = ahorro(
+            QVariantMap{{QStringLiteral("idAhorro"), 12}},
+            cintaAhorroJson(100, Json::array({grupoAhorroJson(1, "Renta"), grupoAhorroJson(2, "Luz")})));
         c.grupoSeleccionado = QStringLiteral("Renta");
-        backend_->responder("GET", "/ahorros/12", 200,
-                            cintaAhorroJson(100, Json::array({grupoAhorroJson(9, "Renta"), grupoAhorroJson(2, "Luz")})));
+        backend_->responder(
+            "GET", "/ahorros/12", 200,
+            cintaAhorroJson(100, Json::array({grupoAhorroJson(9, "Renta"), grupoAhorroJson(2, "Luz")})));
         esperar(c.cargar());
         QCOMPARE(c.grupoSeleccionado.value(), std::optional<QString>(QStringLiteral("Renta")));
-        backend_->responder("GET", "/ahorros/12", 200, cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz")})));
+        backend_->responder("GET", "/ahorros/12", 200,
+                            cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz")})));
         esperar(c.cargar());
         QVERIFY(!c.grupoSeleccionado.value());
 
-        backend_->responder("POST", "/ahorros/12/grupos", 200,
-                            cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz"), grupoAhorroJson(3, "Renta")})));
+        backend_->responder(
+            "POST", "/ahorros/12/grupos", 200,
+            cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz"), grupoAhorroJson(3, "Renta")})));
         respuestaTexto_ = RespuestaTextoCinta{QStringLiteral("renta"), {}};
         esperar(c.nuevoSubgrupo());
         QCOMPARE(backend_->ultima().json().value("nombreGrupo", ""), "renta");
         QCOMPARE(c.grupoSeleccionado.value(), std::optional<QString>(QStringLiteral("Renta")));
 
-        backend_->responder("PATCH", "/ahorros/grupos/3", 200,
-                            cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz"), grupoAhorroJson(3, "Casa")})));
+        backend_->responder(
+            "PATCH", "/ahorros/grupos/3", 200,
+            cintaAhorroJson(100, Json::array({grupoAhorroJson(2, "Luz"), grupoAhorroJson(3, "Casa")})));
         GrupoAhorro g;
         g.idGrupo = 3;
         g.nombreGrupo = QStringLiteral("Renta");
@@ -473,7 +495,8 @@ private Q_SLOTS:
 
         // En deudas el renombrado distingue la caja.
         auto& d = deuda(cintaCxpJson(100, Json::array({grupoCxpJson(5, "Renta")})));
-        backend_->responder("PATCH", "/cuentas-cxp/grupos/5", 200, cintaCxpJson(100, Json::array({grupoCxpJson(5, "RENTA")})));
+        backend_->responder("PATCH", "/cuentas-cxp/grupos/5", 200,
+                            cintaCxpJson(100, Json::array({grupoCxpJson(5, "RENTA")})));
         GrupoCxp gd;
         gd.idCuentaCxp = 5;
         gd.nombreGrupo = QStringLiteral("Renta");
@@ -534,9 +557,11 @@ private Q_SLOTS:
         esperar(c.eliminarCuenta());
         QCOMPARE(confirmaciones_.size(), pregunta ? 1 : 0);
         if (pregunta)
-            QCOMPARE(confirmaciones_[0].second, QStringLiteral(u"¿Eliminar «Vacaciones»? El historial se conserva."));
+            QCOMPARE(confirmaciones_[0].second,
+                     QStringLiteral(u"¿Eliminar «Vacaciones»? El historial se conserva."));
         else
-            QCOMPARE(mensajeDelAviso(), QStringLiteral("Retira o transfiere el saldo antes de eliminar el ahorro"));
+            QCOMPARE(mensajeDelAviso(),
+                     QStringLiteral("Retira o transfiere el saldo antes de eliminar el ahorro"));
         QCOMPARE(backend_->cuantas("PATCH", "/ahorros/12/ocultar"), 0);
     }
 
@@ -582,8 +607,10 @@ private Q_SLOTS:
     // Deudas: fechas de pago, abono con su llave y WhatsApp al teléfono o al compartir.
     void accionesDeDeudas() {
         auto reloj = instalarRelojFalso(QDateTime(QDate(2026, 12, 30), QTime(20, 0)));
-        auto& d = deuda(cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta"), grupoCxpJson(6, "Compras")})));
-        backend_->responder("*", "^/cuentas-cxp/.+", 200, cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta")})));
+        auto& d =
+            deuda(cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta"), grupoCxpJson(6, "Compras")})));
+        backend_->responder("*", "^/cuentas-cxp/.+", 200,
+                            cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta")})));
         QString ayuda;
         QDate minimo, maximo, inicial;
         d.dialogos.fecha = [&](QWidget*, QDate mi, QDate ma, QDate in, QString a) {
@@ -616,7 +643,8 @@ private Q_SLOTS:
         d.dialogos.abonar = [&](QString, double, QStringList gs, std::optional<QString> ini) {
             grupos = gs;
             grupoInicial = ini;
-            return listo(DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+            return listo(
+                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
         };
         d.cinta = CintaCxp::fromJson(
             cintaCxpJson(500, Json::array({grupoCxpJson(5, "Renta"), grupoCxpJson(6, "Compras")})));
@@ -666,13 +694,23 @@ private Q_SLOTS:
     // de la fuente y lo que falta a quien solo puede leer.
     void vistaDeDeudas() {
         Json renglones = Json::array(
-            {Json{{"idMovimiento", 1}, {"monto", 50}, {"concepto", ""}, {"textoCaptura", ""}, {"editable", true},
+            {Json{{"idMovimiento", 1},
+                  {"monto", 50},
+                  {"concepto", ""},
+                  {"textoCaptura", ""},
+                  {"editable", true},
                   {"comprobante", {{"accessUrl", "https://a.example.com/1"}, {"mimeType", "IMAGE/PNG"}}}},
-             Json{{"idMovimiento", 2}, {"monto", -20}, {"origen", "ABONO"}, {"idPago", 8}, {"fuente", "AHORRO"}}});
-        auto& d = deuda(cintaCxpJson(
-            100, Json::array({grupoCxpJson(1, "Pagos", Json{{"renglones", renglones}}),
-                              grupoCxpJson(2, "COMPRAS", Json{{"fechaVencimiento", "2026-03-01"}, {"estadoVencimiento", "VENCIDA"}}),
-                              grupoCxpJson(3, "Renta")})));
+             Json{{"idMovimiento", 2},
+                  {"monto", -20},
+                  {"origen", "ABONO"},
+                  {"idPago", 8},
+                  {"fuente", "AHORRO"}}});
+        auto& d =
+            deuda(cintaCxpJson(100, Json::array({grupoCxpJson(1, "Pagos", Json{{"renglones", renglones}}),
+                                                 grupoCxpJson(2, "COMPRAS",
+                                                              Json{{"fechaVencimiento", "2026-03-01"},
+                                                                   {"estadoVencimiento", "VENCIDA"}}),
+                                                 grupoCxpJson(3, "Renta")})));
         DeudasCintaPantalla p(d);
         QTest::qWait(10);
         QList<QStringList> menus;
@@ -703,11 +741,15 @@ private Q_SLOTS:
 
     void vistaDeAhorro() {
         Json renglones = Json::array({renglonAhorroJson(1, 500, "500 quincena"),
-                                      Json{{"idMovimiento", 2}, {"monto", 100}, {"origen", "DEPOSITO"},
-                                           {"idOperacion", 9}, {"fuente", "PERSONAL"}},
+                                      Json{{"idMovimiento", 2},
+                                           {"monto", 100},
+                                           {"origen", "DEPOSITO"},
+                                           {"idOperacion", 9},
+                                           {"fuente", "PERSONAL"}},
                                       Json{{"idMovimiento", 3}, {"monto", 7}, {"concepto", "Intereses"}}});
-        Json cinta = cintaAhorroJson(607, Json::array({grupoAhorroJson(1, "Enero", renglones),
-                                                       grupoAhorroJson(2, "Transferencias", Json::array(), true)}));
+        Json cinta =
+            cintaAhorroJson(607, Json::array({grupoAhorroJson(1, "Enero", renglones),
+                                              grupoAhorroJson(2, "Transferencias", Json::array(), true)}));
         cinta["metaMonto"] = 1000;
         cinta["avanceMeta"] = 60.7;
         auto& c = ahorro(QVariantMap{{QStringLiteral("idAhorro"), 12}}, cinta);
@@ -733,7 +775,8 @@ private Q_SLOTS:
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(campo, Qt::Key_Backspace);
         QVERIFY(hastaQue([&] { return etiqueta->text() == QStringLiteral(u"Salió de"); }));
-        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("destinoCaptura"))->text(), QStringLiteral(u"Se anota en «Enero»"));
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("destinoCaptura"))->text(),
+                 QStringLiteral(u"Se anota en «Enero»"));
 
         // Mientras corre un cambio, campo, «Agregar» y botones del saldo se apagan.
         c.ocupado = true;

@@ -52,7 +52,8 @@ private Q_SLOTS:
                             Json{{"usuario", {{"usuario", "ana"}, {"rol", "ADMINISTRADOR"}}}});
         backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
         ventana_ = abrirVentanaPrueba(1100, 800);
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
@@ -68,7 +69,8 @@ private Q_SLOTS:
     }
 
     void abreLasDosCintas() {
-        backend_->responder("GET", "/ahorros/12", 200, Json{{"idAhorro", 12}, {"nombre", "Vacaciones"}, {"saldo", 10}});
+        backend_->responder("GET", "/ahorros/12", 200,
+                            Json{{"idAhorro", 12}, {"nombre", "Vacaciones"}, {"saldo", 10}});
         QVERIFY(nav_->irA(QStringLiteral("/ahorros/cinta"), QVariantMap{{QStringLiteral("idAhorro"), 12}}));
         QVERIFY(hastaQue([&] { return qobject_cast<AhorrosCintaPantalla*>(nav_->pantallaActual()); }));
         auto& c = buscar<AhorrosCintaController>();
@@ -76,8 +78,9 @@ private Q_SLOTS:
         auto* titulo = nav_->pantallaActual()->findChild<QLabel*>(QStringLiteral("tituloEncabezadoCinta"));
         QVERIFY(hastaQue([&] { return titulo->text() == QStringLiteral("Vacaciones"); }));
 
-        backend_->responder("GET", "/cuentas-cxp/acreedor/7", 200,
-                            Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Tío Beto"}, {"saldo", 10}});
+        backend_->responder(
+            "GET", "/cuentas-cxp/acreedor/7", 200,
+            Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"nombre", "Tío Beto"}, {"saldo", 10}});
         QVERIFY(nav_->irA(QStringLiteral("/deudas/cinta"),
                           QVariantMap{{QStringLiteral("tipo"), QStringLiteral("acreedor")},
                                       {QStringLiteral("idTitular"), 7}}));
