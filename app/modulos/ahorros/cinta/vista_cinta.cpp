@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -356,20 +357,21 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
     connect(pdf, &QToolButton::clicked, this, [this] { adaptador_->pdf(); });
     auto* mas =
         new BotonIcono(QStringLiteral("more_vert"), QStringLiteral(u"Más"), QStringLiteral("masCinta"));
-    auto* menuMas = new QMenu(mas);
-    menuMas->setObjectName(QStringLiteral("menuMasCinta"));
-    connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] {
-        menuMas->clear();
+    // El menú se arma al abrirlo (los derechos pueden haber cambiado) y sin la flecha de
+    // un botón con menú.
+    connect(mas, &QToolButton::clicked, this, [this, mas] {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("menuMasCinta"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (const auto& [texto, accion] : adaptador_->menuMas()) {
             if (texto.isEmpty()) {
-                menuMas->addSeparator();
+                menu->addSeparator();
                 continue;
             }
-            menuMas->addAction(texto, this, accion);
+            menu->addAction(texto, this, accion);
         }
+        menu->popup(mas->mapToGlobal(QPoint(0, mas->height())));
     });
-    mas->setMenu(menuMas);
-    mas->setPopupMode(QToolButton::InstantPopup);
     AppTituloAppbar::Opciones op;
     op.botonInicial = volver;
     op.acciones = {pdf, mas};
@@ -475,7 +477,7 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
         fuentesArea->setFrameShape(QFrame::NoFrame);
         fuentesArea->setWidgetResizable(true);
         fuentesArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        fuentesArea->setFixedHeight(36);
+        fuentesArea->setFixedHeight(46);
         auto* fuentesW = new QWidget;
         auto* filaSeg = new QHBoxLayout(fuentesW);
         filaSeg->setContentsMargins(0, 0, 0, 0);
@@ -536,6 +538,7 @@ VistaCinta::VistaCinta(std::unique_ptr<AdaptadorVistaCinta> adaptador, QWidget* 
     saldo_ = new TextoLineas;
     saldo_->setObjectName(QStringLiteral("saldoCinta"));
     saldo_->setLineasMaximas(1);
+    saldo_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     saldo_->setMinimumWidth(40);
     saldo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     filaSaldo->addWidget(saldo_, 1);
@@ -648,6 +651,14 @@ void VistaCinta::redibujarChips_(const EstadoVistaCinta& e) {
         connect(nuevo, &QPushButton::clicked, this, [this] { adaptador_->nuevoSubgrupo(); });
     }
     filaChips_->addStretch(1);
+    // El estilo de los chips (relleno, letra) llega al pulirlos dentro de la ventana: solo
+    // entonces su ancho es el de su texto entero, y la tira se desplaza en vez de apretarlos.
+    QTimer::singleShot(0, chips_, [w = chips_] {
+        for (auto* b : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            b->ensurePolished();
+            b->setMinimumWidth(b->sizeHint().width());
+        }
+    });
 }
 
 void VistaCinta::redibujarCaptura_(const EstadoVistaCinta& e) {
@@ -662,8 +673,7 @@ void VistaCinta::redibujarCaptura_(const EstadoVistaCinta& e) {
 
 void VistaCinta::redibujarSaldo_(const EstadoVistaCinta& e) {
     const bool ahorro = adaptador_->tipo() == TipoVistaCinta::ahorro;
-    const QColor color = ahorro ? verdeAhorro() : AppTheme::actual().colores.onSurface;
-    saldo_->setEstilo(fuentePx(20, 700), color);
+    saldo_->setColor(ahorro ? verdeAhorro() : AppTheme::actual().colores.onSurface);
     saldo_->setToolTip(e.etiquetaSaldo);
     saldo_->setTexto(e.etiquetaSaldo);
     QStringList nombres;
