@@ -2,9 +2,17 @@
 // y 2 000 renglones (uno de ellos, el abierto, con 1 000) se decodifica, se arman los
 // elementos del subgrupo abierto, la lista los vuelve a acomodar y pinta lo que se ve, como
 // tras cada cambio que contesta el servidor. La meta es que la mediana no pase de 100 ms.
+//
+// La cinta de un ahorro: 20 subgrupos de 100 renglones se ponen en su controlador, la vista
+// arma sus elementos (cabeceras, renglones con sus acciones y subtotales) y pinta lo que se
+// ve. La meta es que la mediana no pase de 30 ms.
 #include "marco/json/json.h"
+#include "marco/registro.h"
 #include "models/cinta_cxc.h"
+#include "modulos/ahorros/cinta/ahorros_cinta_controller.h"
+#include "modulos/ahorros/cinta/ahorros_cinta_pantalla.h"
 #include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
+#include "services/api_ahorros_service.h"
 
 #include <QApplication>
 #include <QImage>
@@ -82,6 +90,67 @@ void BM_CintaRespuestaADibujo(benchmark::State& estado) {
     }
 }
 BENCHMARK(BM_CintaRespuestaADibujo)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+CintaAhorro cintaAhorroBench() {
+    QRandomGenerator azar(73);
+    Json grupos = Json::array();
+    qint64 id = 1;
+    for (int g = 0; g < 20; ++g) {
+        Json renglones = Json::array();
+        for (int i = 0; i < 100; ++i, ++id) {
+            const double monto = double(azar.bounded(-50000, 200000)) / 100;
+            Json r{{"idMovimiento", id},
+                   {"monto", monto},
+                   {"textoCaptura", i % 3 == 0 ? "3*120 cajas" : "500 quincena"},
+                   {"concepto", ""},
+                   {"origen", i % 7 == 0 ? "DEPOSITO" : "MANUAL"},
+                   {"editable", i % 7 != 0},
+                   {"fuente", i % 2 == 0 ? "CAJA" : "BANCO"},
+                   {"creadoEn", "2026-03-06T18:20:00Z"},
+                   {"nombreUsuario", "Lucía"}};
+            if (i % 7 == 0) r["idOperacion"] = id;
+            if (i % 11 == 0) r["comprobante"] = {{"accessUrl", "https://a.example.com/1.jpg"}, {"mimeType", "image/jpeg"}};
+            renglones.push_back(std::move(r));
+        }
+        grupos.push_back(Json{{"idGrupo", g + 1},
+                              {"nombreGrupo", QStringLiteral("Subgrupo %1").arg(g).toStdString()},
+                              {"total", 1000},
+                              {"renglones", std::move(renglones)}});
+    }
+    return CintaAhorro::fromJson(Json{{"idAhorro", 4}, {"nombre", "Camioneta"}, {"saldo", 5000}, {"grupos", grupos}});
+}
+
+void BM_CintaVistaAhorro(benchmark::State& estado) {
+    auto& r = Registro::instancia();
+    if (!r.registrado<ApiAhorrosService>()) r.crear<ApiAhorrosService>();
+    AhorrosCintaController c(OpcionesAhorrosCinta{.cargarAlIniciar = false});
+    const CintaAhorro cinta = cintaAhorroBench();
+    auto adaptador = adaptadorCintaAhorro(c);
+    ModeloVistaCinta modelo;
+    DelegadoVistaCinta delegado;
+    QListView lista;
+    lista.setModel(&modelo);
+    lista.setItemDelegate(&delegado);
+    lista.setUniformItemSizes(false);
+    lista.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista.resize(420, 700);
+    QImage lienzo(420, 700, QImage::Format_ARGB32_Premultiplied);
+    int vuelta = 0;
+    for (auto _ : estado) {
+        CintaAhorro nueva = cinta;
+        nueva.cuenta.saldo += ++vuelta;
+        c.cinta = nueva;
+        modelo.poner(adaptador->elementos());
+        lista.doItemsLayout();
+        lienzo.fill(Qt::white);
+        lista.viewport()->render(&lienzo);
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+BENCHMARK(BM_CintaVistaAhorro)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

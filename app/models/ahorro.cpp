@@ -90,15 +90,13 @@ std::optional<ComprobanteCxp> lecturaAhorro::comprobanteDe(const Json& j) {
     return v ? ComprobanteCxp::desde(*v) : std::nullopt;
 }
 
-namespace {
-
-QString leyendaFuente(const QString& fuente) {
+QString etiquetaFuenteAhorro(const QString& fuente, bool conAhorro) {
     if (fuente == QStringLiteral("CAJA")) return QStringLiteral("Caja");
     if (fuente == QStringLiteral("BANCO")) return QStringLiteral("Banco");
     if (fuente == QStringLiteral("PERSONAL")) return QStringLiteral("Bolsa personal");
+    if (conAhorro && fuente == QStringLiteral("AHORRO")) return QStringLiteral("Ahorro");
     return fuente;
 }
-} // namespace
 
 double CuentaAhorro::faltaParaMeta() const {
     if (!metaMonto || *metaMonto <= 0) return 0;
@@ -211,7 +209,7 @@ QString CintaAhorro::comoTexto() const {
         for (const auto& r : g.renglones) {
             t += QStringLiteral("  ") + (r.monto >= 0 ? u'+' : u'-') + dinero(std::abs(r.monto)) +
                  QStringLiteral("  ") + (r.concepto.trimmed().isEmpty() ? r.textoCaptura : r.concepto);
-            if (r.fuente) t += QStringLiteral(" [") + leyendaFuente(*r.fuente) + u']';
+            if (r.fuente) t += QStringLiteral(" [") + etiquetaFuenteAhorro(*r.fuente) + u']';
             t += u'\n';
         }
         t += QStringLiteral("  Subtotal: ") + dinero(g.total) + u'\n';

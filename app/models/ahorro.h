@@ -34,6 +34,9 @@ template <class T> QList<T> lista(const Json& j, std::string_view clave) {
 QString montoTexto(double monto);
 } // namespace lecturaAhorro
 
+// "Caja", "Banco", "Bolsa personal" y, en las deudas (`conAhorro`), "Ahorro"; otra, tal cual.
+QString etiquetaFuenteAhorro(const QString& fuente, bool conAhorro = false);
+
 // El comprobante adjunto a un renglón o evento de ahorros o de cuentas por pagar.
 struct ComprobanteCxp {
     QString accessUrl;

@@ -21,7 +21,9 @@ public:
 
     QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString asunto) override;
     QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString mime) override;
-    bool abrirUrl(const QUrl&) override { return true; }
+    // Lo que contesta al abrir una dirección; sin él, que sí la abrió.
+    std::function<bool(const QUrl&)> alAbrirUrl;
+    bool abrirUrl(const QUrl& url) override { return alAbrirUrl ? alAbrirUrl(url) : true; }
     QCoro::Task<QStringList> elegirArchivos(QStringList extensiones, bool varios) override;
     QCoro::Task<std::optional<QString>> guardarArchivo(QString titulo, QString nombrePropuesto,
                                                        QStringList extensiones, QByteArray bytes) override;

@@ -14,11 +14,7 @@ namespace nuvra {
 namespace {
 
 QString leyendaFuentePdfAhorro(const std::optional<QString>& fuente) {
-    if (!fuente) return {};
-    if (*fuente == QStringLiteral("CAJA")) return QStringLiteral("Caja");
-    if (*fuente == QStringLiteral("BANCO")) return QStringLiteral("Banco");
-    if (*fuente == QStringLiteral("PERSONAL")) return QStringLiteral("Bolsa personal");
-    return *fuente;
+    return fuente ? etiquetaFuenteAhorro(*fuente) : QString();
 }
 
 TablaPdfAhorro tablaRelacionAhorro(const QList<CuentaAhorro>& cuentas, double total) {
