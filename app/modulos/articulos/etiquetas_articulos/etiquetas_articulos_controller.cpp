@@ -335,19 +335,20 @@ QStringList EtiquetasArticulosController::nombresDepartamentoEnJerarquia() const
         const QString n = nombre.trimmed();
         if (n.isEmpty()) return false;
         if (yaEstan.contains(n) || ocultos) return true;
-        if (!idPuesto(idDepartamento)) {
-            idDepartamento.reset();
+        // Un id plano y no el opcional: con -O2 g++ 12 ve como sin iniciar el valor del opcional.
+        qint64 id = idPuesto(idDepartamento) ? *idDepartamento : 0;
+        if (id <= 0) {
             for (const auto& par : agrupadas) {
                 if (par.first != n) continue;
                 for (const CategoriaArticulo& c : par.second)
                     if (c.idDepartamento > 0) {
-                        idDepartamento = c.idDepartamento;
+                        id = c.idDepartamento;
                         break;
                     }
                 break;
             }
         }
-        return idDepartamento && idsVisibles.contains(*idDepartamento);
+        return id > 0 && idsVisibles.contains(id);
     };
     for (const auto& par : agrupadas)
         if (permitido(par.first, std::nullopt)) agregar(par.first.trimmed());
