@@ -248,8 +248,11 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     fb->addWidget(limpiar_);
     fb->addWidget(previa_);
-    fb->addWidget(imprimirActual_, 1);
-    fb->addWidget(imprimirTabla_, 1);
+    filaImprimir_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    filaImprimir_->addWidget(imprimirActual_, 1);
+    filaImprimir_->addWidget(imprimirTabla_, 1);
+    fb->addLayout(filaImprimir_, 1);
+    botones->installEventFilter(this);
     barra_->addWidget(avance);
     barra_->addWidget(generando);
     barra_->addWidget(botones);
@@ -340,9 +343,30 @@ void EtiquetasPantalla::redibujar_() {
         previa_->setEnabled(total >= 1);
         imprimirActual_->setEnabled(c.seleccionado.value().has_value());
         imprimirTabla_->setText(QStringLiteral("Imprimir tabla (%1)").arg(total));
+        acomodarBotones_();
         imprimirTabla_->setEnabled(total >= 1);
         barra_->setCurrentIndex(2);
     }
+}
+
+// Los dos botones de imprimir van lado a lado mientras sus textos quepan enteros; si no
+// (el teléfono, un total de cuatro cifras), uno sobre otro.
+void EtiquetasPantalla::acomodarBotones_() {
+    if (!filaImprimir_ || !filaImprimir_->parentWidget()) return;
+    QWidget* fila = filaImprimir_->parentWidget();
+    const QMargins m = fila->layout()->contentsMargins();
+    const int espacio = std::max(0, fila->layout()->spacing());
+    const int disponible = fila->width() - m.left() - m.right() - limpiar_->sizeHint().width() -
+                           previa_->sizeHint().width() - 2 * espacio;
+    const int necesario =
+        2 * std::max(imprimirActual_->sizeHint().width(), imprimirTabla_->sizeHint().width()) + espacio;
+    filaImprimir_->setDirection(necesario <= disponible ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+bool EtiquetasPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Resize && filaImprimir_ && objeto == filaImprimir_->parentWidget())
+        acomodarBotones_();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiquetaArticulo> etiquetas,
