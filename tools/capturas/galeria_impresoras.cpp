@@ -99,6 +99,6 @@ QWidget* colaCaptura() {
 
 } // namespace
 
-NUVRA_CAPTURA(impresorasRed, {QStringLiteral("impresoras-tickets-red"), redCaptura, {}, 0})
-NUVRA_CAPTURA(impresorasSistema, {QStringLiteral("impresoras-tickets-sistema"), sistemaCaptura, {}, 0})
+NUVRA_CAPTURA(impresorasRed, {QStringLiteral("impresoras-tickets-red"), redCaptura, {}, 2500})
+NUVRA_CAPTURA(impresorasSistema, {QStringLiteral("impresoras-tickets-sistema"), sistemaCaptura, {}, 2300})
 NUVRA_CAPTURA(impresorasCola, {QStringLiteral("impresoras-cola"), colaCaptura, {}, 0})

@@ -415,10 +415,13 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
         auto apertura = RasterizadorPdf::abrir(std::move(pdf));
         auto pdfAbierto = co_await std::move(apertura);
         const int n = pdfAbierto->paginas();
-        // 400 px de ancho: la resolución que da ese ancho a la etiqueta, para que el alto la siga.
-        const double ppp = 400.0 * 25.4 / std::max(1.0, config.anchoMm);
+        // 400 px de ancho, o el del diálogo si es más angosto (el teléfono): la resolución
+        // que da ese ancho a la etiqueta, para que el alto la siga.
+        const QMargins m = d ? cp->contentsMargins() : QMargins();
+        const int ancho = d ? std::clamp(area->viewport()->width() - m.left() - m.right(), 160, 400) : 400;
+        const double ppp = ancho * 25.4 / std::max(1.0, config.anchoMm);
         for (int i = 0; i < n && d; ++i) {
-            auto dibujo = pdfAbierto->pagina(i, ppp, 400);
+            auto dibujo = pdfAbierto->pagina(i, ppp, ancho);
             const PaginaRgba p = co_await std::move(dibujo);
             if (!d) break;
             QImage img(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto, p.ancho * 4,
