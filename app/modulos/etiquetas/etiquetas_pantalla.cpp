@@ -248,8 +248,11 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     fb->addWidget(limpiar_);
     fb->addWidget(previa_);
-    fb->addWidget(imprimirActual_, 1);
-    fb->addWidget(imprimirTabla_, 1);
+    filaImprimir_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    filaImprimir_->addWidget(imprimirActual_, 1);
+    filaImprimir_->addWidget(imprimirTabla_, 1);
+    fb->addLayout(filaImprimir_, 1);
+    botones->installEventFilter(this);
     barra_->addWidget(avance);
     barra_->addWidget(generando);
     barra_->addWidget(botones);
@@ -340,9 +343,30 @@ void EtiquetasPantalla::redibujar_() {
         previa_->setEnabled(total >= 1);
         imprimirActual_->setEnabled(c.seleccionado.value().has_value());
         imprimirTabla_->setText(QStringLiteral("Imprimir tabla (%1)").arg(total));
+        acomodarBotones_();
         imprimirTabla_->setEnabled(total >= 1);
         barra_->setCurrentIndex(2);
     }
+}
+
+// Los dos botones de imprimir van lado a lado mientras sus textos quepan enteros; si no
+// (el teléfono, un total de cuatro cifras), uno sobre otro.
+void EtiquetasPantalla::acomodarBotones_() {
+    if (!filaImprimir_ || !filaImprimir_->parentWidget()) return;
+    QWidget* fila = filaImprimir_->parentWidget();
+    const QMargins m = fila->layout()->contentsMargins();
+    const int espacio = std::max(0, fila->layout()->spacing());
+    const int disponible = fila->width() - m.left() - m.right() - limpiar_->sizeHint().width() -
+                           previa_->sizeHint().width() - 2 * espacio;
+    const int necesario =
+        2 * std::max(imprimirActual_->sizeHint().width(), imprimirTabla_->sizeHint().width()) + espacio;
+    filaImprimir_->setDirection(necesario <= disponible ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+bool EtiquetasPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Resize && filaImprimir_ && objeto == filaImprimir_->parentWidget())
+        acomodarBotones_();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiquetaArticulo> etiquetas,
@@ -391,10 +415,13 @@ QCoro::Task<> EtiquetasPantalla::vistaPrevia(QWidget* contexto, QList<DatosEtiqu
         auto apertura = RasterizadorPdf::abrir(std::move(pdf));
         auto pdfAbierto = co_await std::move(apertura);
         const int n = pdfAbierto->paginas();
-        // 400 px de ancho: la resolución que da ese ancho a la etiqueta, para que el alto la siga.
-        const double ppp = 400.0 * 25.4 / std::max(1.0, config.anchoMm);
+        // 400 px de ancho, o el del diálogo si es más angosto (el teléfono): la resolución
+        // que da ese ancho a la etiqueta, para que el alto la siga.
+        const QMargins m = d ? cp->contentsMargins() : QMargins();
+        const int ancho = d ? std::clamp(area->viewport()->width() - m.left() - m.right(), 160, 400) : 400;
+        const double ppp = ancho * 25.4 / std::max(1.0, config.anchoMm);
         for (int i = 0; i < n && d; ++i) {
-            auto dibujo = pdfAbierto->pagina(i, ppp, 400);
+            auto dibujo = pdfAbierto->pagina(i, ppp, ancho);
             const PaginaRgba p = co_await std::move(dibujo);
             if (!d) break;
             QImage img(reinterpret_cast<const uchar*>(p.rgba.constData()), p.ancho, p.alto, p.ancho * 4,

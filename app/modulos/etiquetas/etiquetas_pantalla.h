@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -32,8 +33,12 @@ public:
     static QCoro::Task<> vistaPrevia(QWidget* contexto, QList<DatosEtiquetaArticulo> etiquetas,
                                      QString titulo = QStringLiteral("Vista previa"));
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void redibujar_();
+    void acomodarBotones_();
     void abrirConfiguracion_();
 
     QPointer<EtiquetasController> c_;
@@ -58,6 +63,7 @@ private:
     QToolButton* previa_ = nullptr;
     QPushButton* imprimirActual_ = nullptr;
     QPushButton* imprimirTabla_ = nullptr;
+    QBoxLayout* filaImprimir_ = nullptr;
 };
 
 } // namespace nuvra

@@ -221,8 +221,11 @@ public:
         return Zona::cuenta;
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const override {
-        return QSize(opcion.rect.width(), EtiquetasTabla::altoFilaMovil);
+    // Sin ancho propio: la lista estira cada fila al de su área. Un ancho tomado del
+    // rectángulo se quedaba con el de la primera disposición (más ancha que el teléfono) y
+    // dejaba el stock y las copias fuera de la vista.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(1, EtiquetasTabla::altoFilaMovil);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
@@ -518,6 +521,7 @@ EtiquetasTabla::EtiquetasTabla(EtiquetasController& ctrl, QWidget* parent)
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Los toques van directo al delegado: la vista no lleva selección ni editores propios
     // en el teléfono, y su manejo de pulsaciones se tragaría la siguiente tras un cambio.

@@ -459,6 +459,151 @@ private Q_SLOTS:
         // Lo oculto sigue guardado.
         QCOMPARE(ajustes().cabezaDensidad.value(), 2);
     }
+
+    // Las dos pruebas de papel en la impresora de red: guardan la red, llegan a la impresora
+    // como un trabajo de la cola y no dejan aviso de error.
+    void pruebasEnLaImpresoraDeRed_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("trabajo");
+        QTest::newRow("ticket de prueba") << "imprimirPrueba" << "prueba_impresora";
+        QTest::newRow("prueba de modelos") << "probarModelos" << "prueba_modelos";
+    }
+    void pruebasEnLaImpresoraDeRed() {
+        QFETCH(QString, boton);
+        QFETCH(QString, trabajo);
+        ImpresoraLoopback impresora;
+        ajustes().impresoraTipo = QStringLiteral("RED");
+        auto* p = abrir();
+        QVERIFY(p);
+        c().ipCtrl = QStringLiteral("127.0.0.1");
+        c().puertoCtrl = QString::number(impresora.puerto());
+        auto* b = p->findChild<QPushButton*>(boton);
+        QVERIFY(b);
+        b->click();
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(ajustes().impresoraIp.value(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ajustes().impresoraPuerto.value(), int(impresora.puerto()));
+        QTRY_VERIFY_WITH_TIMEOUT(impresora.cerradas() == 1, 30000);
+        QVERIFY(!impresora.recibido().isEmpty());
+        QTRY_VERIFY(b->isEnabled());
+        const auto trabajos = ColaImpresionService::compartida().trabajos.value();
+        QCOMPARE(trabajos.size(), 1);
+        QCOMPARE(trabajos.first()->titulo, trabajo);
+        QCOMPARE(trabajos.first()->estado.value(), EstadoTrabajoImpresion::terminado);
+        QVERIFY(!mensajeDelAviso().startsWith(QStringLiteral("No se pudo")));
+    }
+
+    // Cada prueba avisa su propio fallo con su título, escribe su línea de depuración y suelta
+    // su indicador; con una IP que no sirve no llega a la cola.
+    void fallosDeLasPruebas_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("depuracion");
+        const QString necesita = QStringLiteral(
+            "La prueba de modelos necesita impresora de red, Bluetooth o la impresora de tickets elegida en "
+            "la app de Windows.");
+        QTest::newRow("modelos sin impresora de tickets")
+            << "SISTEMA" << "" << "probarModelos" << "Prueba de modelos"
+            << QStringLiteral("No se pudo imprimir: ") + necesita
+            << QStringLiteral("[impresora prueba modelos] ") + necesita;
+        QTest::newRow("ticket con IP inválida") << "RED" << "://" << "imprimirPrueba" << "Impresora de red"
+                                                << "Escribe una IP válida, ej. 192.168.1.50" << "";
+        QTest::newRow("modelos con IP inválida") << "RED" << "192.168.1 .5" << "probarModelos"
+                                                 << "Impresora de red" << "Escribe una IP válida, ej. 192.168.1.50"
+                                                 << "";
+    }
+    void fallosDeLasPruebas() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, ip);
+        QFETCH(QString, boton);
+        QFETCH(QString, titulo);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, depuracion);
+        ajustes().impresoraTipo = tipo;
+        auto* p = abrir();
+        QVERIFY(p);
+        c().ipCtrl = ip;
+        if (!depuracion.isEmpty()) QTest::ignoreMessage(QtDebugMsg, depuracion.toUtf8().constData());
+        auto* b = p->findChild<QPushButton*>(boton);
+        QVERIFY(b);
+        b->click();
+        QTRY_COMPARE_WITH_TIMEOUT(mensajeDelAviso(), mensaje, 20000);
+        QCOMPARE(tituloDelAviso(), titulo);
+        QTRY_VERIFY(b->isEnabled());
+        QVERIFY(!c().imprimiendoPrueba.value() && !c().probandoModelos.value());
+        QVERIFY(ColaImpresionService::compartida().trabajos.value().isEmpty());
+    }
+
+    // "Probar cajón" manda el pulso aunque el interruptor esté apagado, a la red guardada, sin
+    // guardar lo que haya en los campos de red.
+    void pulsoDelCajonEnLaRed() {
+        ImpresoraLoopback impresora;
+        ajustes().impresoraTipo = QStringLiteral("RED");
+        ajustes().guardarImpresoraRed(QStringLiteral("127.0.0.1"), impresora.puerto());
+        auto* p = abrir();
+        QVERIFY(p);
+        QVERIFY(!ajustes().impresoraAbrirCajon.value());
+        c().ipCtrl = QStringLiteral("10.0.0.9");
+        c().puertoCtrl = QStringLiteral("9101");
+        w<QPushButton>(p, "probarCajon")->click();
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Pulso enviado al cajón."));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Cajón"));
+        QTRY_COMPARE(impresora.cerradas(), 1);
+        QCOMPARE(impresora.recibido(), QByteArray("\x1b\x70\x00\x19\xfa", 5));
+        QCOMPARE(ajustes().impresoraIp.value(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ajustes().impresoraPuerto.value(), int(impresora.puerto()));
+        QVERIFY(!ajustes().impresoraAbrirCajon.value());
+    }
+
+    // La búsqueda del arranque calla; "Buscar impresoras" avisa la lista vacía (o sin ninguna
+    // disponible) y, si la lista no se puede leer, lo dice y deja la anterior.
+    void buscarImpresoras_data() {
+        QTest::addColumn<bool>("apagada");
+        QTest::addColumn<QString>("fallo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("quedan");
+        const QString vacia = QStringLiteral("Windows no reporta impresoras instaladas.");
+        QTest::newRow("vacía") << false << "" << vacia << 0;
+        QTest::newRow("ninguna disponible") << true << "" << vacia << 0;
+        QTest::newRow("no se puede leer") << false << "sin servicio de impresión"
+                                          << "No se pudo leer la lista: sin servicio de impresión" << 1;
+    }
+    void buscarImpresoras() {
+        QFETCH(bool, apagada);
+        QFETCH(QString, fallo);
+        QFETCH(QString, mensaje);
+        QFETCH(int, quedan);
+        sistema_->lista = {ImpresoraSistema{QStringLiteral("ipp://oficina"), QStringLiteral("Oficina"), true}};
+        auto* p = abrir();
+        QVERIFY(p);
+        QCOMPARE(c().impresorasSistema.value().size(), 1);
+        sistema_->lista.clear();
+        if (apagada)
+            sistema_->lista << ImpresoraSistema{QStringLiteral("ipp://apagada"), QStringLiteral("Apagada"), false, false};
+        if (!fallo.isEmpty()) {
+            sistema_->falloLista = fallo;
+            QTest::ignoreMessage(QtDebugMsg,
+                                 (QStringLiteral("[impresoras windows] listPrinters: ") + fallo).toUtf8().constData());
+        }
+        w<QPushButton>(p, "buscarImpresoras")->click();
+        QTRY_COMPARE(mensajeDelAviso(), mensaje);
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Impresoras"));
+        QCOMPARE(c().impresorasSistema.value().size(), quedan);
+        QTRY_VERIFY(w<QPushButton>(p, "buscarImpresoras")->isEnabled());
+    }
+
+    // Con la lista vacía desde el arranque, la búsqueda silenciosa no deja aviso.
+    void busquedaDelArranqueSinAviso() {
+        sistema_->lista = {};
+        auto* p = abrir();
+        QVERIFY(p);
+        QVERIFY(c().impresorasSistema.value().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(mensajeDelAviso().isEmpty());
+    }
 };
 
 NUVRA_PRUEBA(PruebaModuloImpresoras)

@@ -246,6 +246,27 @@ private Q_SLOTS:
                  movil ? EtiquetasTabla::altoFilaMovil : EtiquetasTabla::altoFilaEscritorio);
     }
 
+    // Al angostarse la ventana hasta el teléfono, cada fila mide lo que la lista (el stock y
+    // las copias quedan a la vista) y los dos botones de imprimir muestran su texto entero.
+    void enElTelefonoTodoCabe() {
+        auto* p = abrir();
+        QVERIFY(p);
+        buscar<EtiquetasController>().fijarCopias(1, 500);
+        buscar<EtiquetasController>().fijarCopias(2, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+        ventana_->resize(420, 800);
+        auto* lista = p->tabla()->lista();
+        QTRY_VERIFY(lista->isVisible());
+        QTRY_COMPARE(lista->visualRect(p->tabla()->filtro()->index(0, 0)).width(), lista->viewport()->width());
+        QTRY_COMPARE(w<QPushButton>(p, "imprimirTabla")->text(), QStringLiteral("Imprimir tabla (1000)"));
+        for (const char* nombre : {"imprimirActual", "imprimirTabla"}) {
+            auto* b = w<QPushButton>(p, nombre);
+            QTRY_VERIFY2(b->width() >= b->sizeHint().width(), nombre);
+        }
+        ventana_->resize(1280, 800);
+        QTRY_COMPARE(w<QPushButton>(p, "imprimirActual")->y(), w<QPushButton>(p, "imprimirTabla")->y());
+    }
+
     // La celda de copias del escritorio: lo tecleado se guarda entre 0 y 500, Enter pasa a la
     // fila siguiente (en la última se queda) y una lectura no pisa lo que se escribe.
     void celdaDeCopias() {
