@@ -74,13 +74,20 @@ QString fechaLicencia(const std::optional<QDateTime>& f) {
 }
 
 // Las etiquetas de uso acomodadas en renglones para un ancho dado.
+// `anchos` guarda el ancho de cada texto ya medido con esa letra: una recarga trae casi siempre
+// las mismas personas y equipos, y medir texto es lo que más cuesta al acomodar la lista.
 QList<QList<QPair<QString, int>>> renglonesEtiquetasUso(const QStringList& etiquetas, const QFont& fuente,
-                                                        int ancho) {
+                                                        int ancho, QHash<QString, int>* anchos = nullptr) {
     QList<QList<QPair<QString, int>>> renglones;
     const QFontMetrics fm(fuente);
     int x = 0;
     for (const QString& e : etiquetas) {
-        const int w = std::min(kAnchoMaximoBadgeUso, fm.horizontalAdvance(e) + 36);
+        int avance = anchos ? anchos->value(e, -1) : -1;
+        if (avance < 0) {
+            avance = fm.horizontalAdvance(e);
+            if (anchos) anchos->insert(e, avance);
+        }
+        const int w = std::min(kAnchoMaximoBadgeUso, avance + 36);
         if (renglones.isEmpty() || (x > 0 && x + w > ancho)) {
             renglones.append(QList<QPair<QString, int>>());
             x = 0;
@@ -257,7 +264,8 @@ QSize DelegadoLicencia::sizeHint(const QStyleOptionViewItem& opcion, const QMode
                 anchoFila = vista->viewport()->width();
             const int ancho = std::max(120, anchoFila - 2 * kMargenTarjetaLicencia - kMarcaUso - 36 -
                                                 kBotonMenuLicencia);
-            const auto renglones = renglonesEtiquetasUso(etiquetasUsoLicencia(l), fs, ancho);
+            const auto renglones =
+                renglonesEtiquetasUso(etiquetasUsoLicencia(l), fs, ancho, &medidas_->anchosEtiqueta);
             alto += renglones.size() * (kAltoBadgeUso + 4) + (renglones.isEmpty() ? 0 : 4);
         }
     }

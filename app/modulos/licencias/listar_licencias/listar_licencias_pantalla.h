@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
@@ -94,6 +95,8 @@ private:
         int altoPequena = 0;
         // El alto de una tarjeta sin cuenta ni etiquetas de uso.
         int altoFijo = 0;
+        // El ancho de cada etiqueta de uso medida con la letra pequeña.
+        QHash<QString, int> anchosEtiqueta;
     };
     mutable std::optional<Medidas> medidas_;
 };
