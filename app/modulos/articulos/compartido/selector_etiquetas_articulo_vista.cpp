@@ -5,6 +5,8 @@
 #include "core/ui/fila_ajustable.h"
 #include "modulos/articulos/listar_articulos/widgets/estilos_sidebar_etiquetas.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -170,9 +172,38 @@ QVariant ModeloArbolSelectorEtiquetas::data(const QModelIndex& indice, int rol) 
 
 // --- Delegado ---
 
+// Los chips pintados cambian de aspecto en 200 ms como los chips sueltos. El cambio se nota al
+// pintar (el árbol se rehace con cada `actualizar`, así que no hay un chip que lo reciba).
+struct DelegadoArbolSelectorEtiquetas::Transiciones {
+    struct Una {
+        pintura_etiquetas::ColoresChipEtiqueta desde;
+        qint64 inicioMs = 0;
+    };
+    QElapsedTimer reloj;
+    QHash<qint64, bool> vistas;
+    QHash<qint64, Una> corriendo;
+};
+
 DelegadoArbolSelectorEtiquetas::DelegadoArbolSelectorEtiquetas(SelectorEtiquetasArticulo* selector,
                                                                QTreeView* vista)
-    : QStyledItemDelegate(vista), selector_(selector), vista_(vista) {}
+    : QStyledItemDelegate(vista), selector_(selector), vista_(vista), transiciones_(std::make_unique<Transiciones>()) {
+    transiciones_->reloj.start();
+    repintar_ = new QTimer(this);
+    repintar_->setInterval(16);
+    connect(repintar_, &QTimer::timeout, this, [this] {
+        const qint64 ahora = transiciones_->reloj.elapsed();
+        for (auto it = transiciones_->corriendo.begin(); it != transiciones_->corriendo.end();)
+            it = ahora - it->inicioMs >= kDuracionTransicionChip ? transiciones_->corriendo.erase(it) : std::next(it);
+        if (transiciones_->corriendo.isEmpty()) repintar_->stop();
+        vista_->viewport()->update();
+    });
+}
+
+DelegadoArbolSelectorEtiquetas::~DelegadoArbolSelectorEtiquetas() = default;
+
+QList<qint64> DelegadoArbolSelectorEtiquetas::chipsEnTransicion() const {
+    return transiciones_->corriendo.keys();
+}
 
 int DelegadoArbolSelectorEtiquetas::anchoDisponible_(const QModelIndex& indice) const {
     int profundidad = 0;
@@ -219,6 +250,36 @@ QRect DelegadoArbolSelectorEtiquetas::rectRamificar(const QRect& fila) const {
     return rectAgregar(fila).translated(-kBotonFilaSelector - 4, 0);
 }
 
+pintura_etiquetas::ColoresChipEtiqueta
+DelegadoArbolSelectorEtiquetas::coloresChipPintado_(qint64 id, bool elegida,
+                                                    const pintura_etiquetas::OpcionesChipFiltro& opciones,
+                                                    const TemaApp& tema) const {
+    auto& t = *transiciones_;
+    const auto destino = pintura_etiquetas::coloresChipFiltro(opciones, tema);
+    const qint64 ahora = t.reloj.elapsed();
+    const auto enCurso = [&](const Transiciones::Una& u) {
+        return pintura_etiquetas::mezclarColoresChip(
+            u.desde, destino, std::min(1.0, double(ahora - u.inicioMs) / kDuracionTransicionChip));
+    };
+    const auto vista = t.vistas.constFind(id);
+    if (vista != t.vistas.constEnd() && *vista != elegida) {
+        // Parte de lo que se veía, también a media transición.
+        auto antes = opciones;
+        antes.seleccionada = *vista;
+        const auto previo = t.corriendo.constFind(id);
+        const auto desde = previo != t.corriendo.constEnd()
+                               ? pintura_etiquetas::mezclarColoresChip(
+                                     previo->desde, pintura_etiquetas::coloresChipFiltro(antes, tema),
+                                     std::min(1.0, double(ahora - previo->inicioMs) / kDuracionTransicionChip))
+                               : pintura_etiquetas::coloresChipFiltro(antes, tema);
+        t.corriendo.insert(id, {desde, ahora});
+        if (!repintar_->isActive()) repintar_->start();
+    }
+    t.vistas.insert(id, elegida);
+    const auto corre = t.corriendo.constFind(id);
+    return corre != t.corriendo.constEnd() ? enCurso(*corre) : destino;
+}
+
 QSize DelegadoArbolSelectorEtiquetas::sizeHint(const QStyleOptionViewItem&, const QModelIndex& indice) const {
     auto* modelo = selector_->modelo();
     const auto* f = modelo->fila(indice);
@@ -246,9 +307,10 @@ void DelegadoArbolSelectorEtiquetas::paint(QPainter* p, const QStyleOptionViewIt
                 pintura_etiquetas::chipAgregar(*p, c.rect, std::nullopt, false, tema);
             } else {
                 const auto& e = nodo.etiquetas[c.indiceEtiqueta].etiqueta;
-                pintura_etiquetas::chipFiltro(*p, c.rect, e.nombreEtiqueta,
-                                              opcionesChipSelector(seleccionadaEnSelector(estaSeleccionada, c.idEtiqueta)),
-                                              tema);
+                const bool elegida = seleccionadaEnSelector(estaSeleccionada, c.idEtiqueta);
+                const auto opciones = opcionesChipSelector(elegida);
+                pintura_etiquetas::chipFiltro(*p, c.rect, e.nombreEtiqueta, opciones,
+                                              coloresChipPintado_(c.idEtiqueta, elegida, opciones, tema));
             }
         }
         p->restore();

@@ -8,13 +8,20 @@
 #include <QTreeView>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
+class QTimer;
 
 namespace nuvra {
 
 class FilaAjustable;
+struct TemaApp;
+namespace pintura_etiquetas {
+struct ColoresChipEtiqueta;
+struct OpcionesChipFiltro;
+} // namespace pintura_etiquetas
 
 // Lo que recibe el selector de etiquetas; las acciones vuelven siempre a quien lo usa.
 struct EntradasSelectorEtiquetas {
@@ -89,6 +96,7 @@ class DelegadoArbolSelectorEtiquetas : public QStyledItemDelegate {
     Q_OBJECT
 public:
     DelegadoArbolSelectorEtiquetas(SelectorEtiquetasArticulo* selector, QTreeView* vista);
+    ~DelegadoArbolSelectorEtiquetas() override;
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
@@ -107,12 +115,23 @@ public:
     // Los botones del final de un renglón de nodo: agregar etiqueta y, en un grupo, ramificar.
     QRect rectAgregar(const QRect& fila) const;
     QRect rectRamificar(const QRect& fila) const;
+    // Las etiquetas cuyo chip está cambiando de aspecto; un solo temporizador repinta el árbol
+    // mientras haya alguna.
+    QList<qint64> chipsEnTransicion() const;
+    QTimer* temporizadorTransiciones() const { return repintar_; }
 
 private:
+    struct Transiciones;
+    static constexpr int kDuracionTransicionChip = 200;
     int anchoDisponible_(const QModelIndex& indice) const;
+    pintura_etiquetas::ColoresChipEtiqueta coloresChipPintado_(qint64 id, bool elegida,
+                                                               const pintura_etiquetas::OpcionesChipFiltro& opciones,
+                                                               const TemaApp& tema) const;
 
     SelectorEtiquetasArticulo* selector_;
     QTreeView* vista_;
+    QTimer* repintar_ = nullptr;
+    std::unique_ptr<Transiciones> transiciones_;
 };
 
 // El selector de etiquetas de los formularios de artículo: la barra de acciones y el árbol de

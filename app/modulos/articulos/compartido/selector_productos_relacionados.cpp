@@ -1,9 +1,15 @@
 #include "modulos/articulos/compartido/selector_productos_relacionados.h"
 
+#include "core/diagnostics/fallo_imagen_remota.h"
+#include "core/network/url_helpers.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/fila_ajustable.h"
+#include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -16,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,21 +58,167 @@ void vaciarFilaRelacionados(QLayout* l) {
     }
 }
 
+// Las fotos de las miniaturas. La lista y los chips se rehacen con cada cambio: cada foto se
+// descarga una sola vez por dirección y tamaño, y la que falló no se vuelve a pedir (ni a
+// reportar) mientras vive el programa. Quien la dibujó mientras llegaba se entera al llegar.
+class FotosRelacionados {
+public:
+    enum class Estado { cargando, lista, fallida };
+
+    static FotosRelacionados& instancia() {
+        static FotosRelacionados fotos;
+        return fotos;
+    }
+
+    Estado pedir(const QString& direccion, const QSize& pixeles, const QString& que, QObject* guardia,
+                 std::function<void()> alLlegar, QImage* imagen) {
+        const QString clave = direccion + QLatin1Char('@') + QString::number(pixeles.width());
+        if (fallidas_.contains(clave)) return Estado::fallida;
+        if (const auto it = listas_.constFind(clave); it != listas_.constEnd()) {
+            if (imagen) *imagen = *it;
+            return Estado::lista;
+        }
+        if (guardia && alLlegar) esperan_[clave].append({QPointer<QObject>(guardia), std::move(alLlegar)});
+        if (!pedidas_.contains(clave)) {
+            pedidas_.insert(clave);
+            lanzar(cargar_(clave, direccion, pixeles, que), QStringLiteral("Relacionados"));
+        }
+        return fallidas_.contains(clave) ? Estado::fallida : Estado::cargando;
+    }
+
+private:
+    static constexpr int kMaximoFotos = 200;
+
+    QCoro::Task<> cargar_(QString clave, QString direccion, QSize pixeles, QString que) {
+        try {
+            auto descarga = descargarImagenRemota(direccion, pixeles);
+            const QImage imagen = co_await std::move(descarga);
+            if (listas_.size() >= kMaximoFotos) listas_.clear();
+            listas_.insert(clave, imagen);
+        } catch (...) {
+            fallidas_.insert(clave);
+            registrarFalloImagenRemota(std::current_exception(), que, direccion);
+        }
+        pedidas_.remove(clave);
+        const auto avisar = esperan_.take(clave);
+        for (const auto& [guardia, alLlegar] : avisar)
+            if (guardia) alLlegar();
+    }
+
+    QHash<QString, QImage> listas_;
+    QSet<QString> fallidas_;
+    QSet<QString> pedidas_;
+    QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void()>>>> esperan_;
+};
+
+} // namespace
+
+MiniaturaRelacionado miniaturaRelacionado(const ArticuloListaItem& articulo, bool avatar, qreal dpr,
+                                          QObject* guardia, std::function<void()> alLlegar) {
+    const auto& c = AppTheme::actual().colores;
+    const int lado = avatar ? 24 : 48;
+    const int icono = avatar ? 14 : 22;
+    QPixmap lienzo(QSize(lado, lado) * dpr);
+    lienzo.setDevicePixelRatio(dpr);
+    lienzo.fill(Qt::transparent);
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    if (avatar)
+        forma.addEllipse(QRectF(0, 0, lado, lado));
+    else
+        forma.addRoundedRect(QRectF(0, 0, lado, lado), 8, 8);
+    p.fillPath(forma, c.surfaceContainerHighest);
+    MiniaturaRelacionado r;
+    r.estado = QStringLiteral("sinFoto");
+    const QString url = articulo.primeraImagenDisponible().value_or(QString()).trimmed();
+    QImage imagen;
+    if (!url.isEmpty()) {
+        const QSize pixeles(qRound(lado * dpr), qRound(lado * dpr));
+        switch (FotosRelacionados::instancia().pedir(urlImagenArticuloPantalla(url), pixeles,
+                                                     avatar ? QStringLiteral("Avatar relacionado")
+                                                            : QStringLiteral("Miniatura relacionado"),
+                                                     guardia, std::move(alLlegar), &imagen)) {
+        case FotosRelacionados::Estado::lista:
+            r.estado = QStringLiteral("imagen");
+            break;
+        case FotosRelacionados::Estado::fallida:
+            r.estado = QStringLiteral("fallo");
+            break;
+        case FotosRelacionados::Estado::cargando:
+            r.estado = QStringLiteral("cargando");
+            break;
+        }
+    }
+    const QRect centro((lado - icono) / 2, (lado - icono) / 2, icono, icono);
+    if (r.estado == u"imagen") {
+        p.setClipPath(forma);
+        p.drawImage(QRectF(0, 0, lado, lado), imagen);
+    } else if (r.estado == u"fallo") {
+        iconoMaterial(QStringLiteral("broken_image"), c.onSurfaceVariant, icono).paint(&p, centro);
+    } else if (r.estado == u"cargando") {
+        // Un anillo quieto: la lista no se repinta por cada cuadro de una animación.
+        const int d = avatar ? 12 : 16;
+        QPen pluma(c.primary, 2);
+        pluma.setCapStyle(Qt::RoundCap);
+        p.setPen(pluma);
+        p.drawArc(QRectF((lado - d) / 2.0, (lado - d) / 2.0, d, d), 90 * 16, -270 * 16);
+    } else {
+        iconoMaterial(QStringLiteral("inventory_2"), c.onSurfaceVariant, icono).paint(&p, centro);
+    }
+    p.end();
+    r.pixmap = lienzo;
+    return r;
+}
+
+namespace {} // namespace
+
+namespace {
+
+constexpr int kRolIdMiniatura = Qt::UserRole + 1;
+constexpr int kRolEstadoFoto = Qt::UserRole + 2;
+
+// La miniatura como icono de la fila: al llegar la foto se busca la fila por id, porque la
+// lista pudo rehacerse mientras tanto.
+void ponerMiniaturaFila(QListWidget* lista, QListWidgetItem* item, const ArticuloListaItem& a) {
+    item->setData(kRolIdMiniatura, a.idArticulo);
+    QPointer<QListWidget> guardia(lista);
+    const auto m = miniaturaRelacionado(a, false, lista->devicePixelRatioF(), lista, [guardia, a] {
+        if (!guardia) return;
+        for (int i = 0; i < guardia->count(); ++i)
+            if (guardia->item(i)->data(kRolIdMiniatura).toLongLong() == a.idArticulo)
+                ponerMiniaturaFila(guardia, guardia->item(i), a);
+    });
+    item->setIcon(QIcon(m.pixmap));
+    item->setData(kRolEstadoFoto, m.estado);
+}
+
+void ponerAvatarChip(QLabel* avatar, const ArticuloListaItem& a) {
+    QPointer<QLabel> guardia(avatar);
+    const auto m = miniaturaRelacionado(a, true, avatar->devicePixelRatioF(), avatar, [guardia, a] {
+        if (guardia) ponerAvatarChip(guardia, a);
+    });
+    avatar->setPixmap(m.pixmap);
+    avatar->setProperty("estadoFoto", m.estado);
+}
+
 } // namespace
 
 QString normalizarRelacionado(const QString& texto) {
     return BusquedaArticulosService::normalizarTexto(texto);
 }
 
-SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRelacionados entradas, QWidget* parent)
-    : QWidget(parent), e_(std::move(entradas)) {
+SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRelacionados entradas,
+                                                             QWidget* parent)
+    : QWidget(parent)
+    , e_(std::move(entradas)) {
     setObjectName(QStringLiteral("selectorProductosRelacionados"));
     auto* c = new QVBoxLayout(this);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(8);
     c->addWidget(textoRelacionados(
-        QStringLiteral("Para pares específicos. La compatibilidad masiva se configura con etiquetas."), "cuerpoPequeno",
-        this));
+        QStringLiteral("Para pares específicos. La compatibilidad masiva se configura con etiquetas."),
+        "cuerpoPequeno", this));
     auto* etiqueta = textoRelacionados(QStringLiteral("Buscar producto relacionado"), "etiquetaGrande", this);
     c->addWidget(etiqueta);
     auto* fila = new QHBoxLayout;
@@ -85,6 +239,7 @@ SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRe
     lista_ = new QListWidget(this);
     lista_->setObjectName(QStringLiteral("resultadosRelacionados"));
     lista_->setWordWrap(true);
+    lista_->setIconSize(QSize(48, 48));
     c->addWidget(lista_);
     sinCoincidencias_ = textoRelacionados(QString(), "cuerpoPequeno", this);
     sinCoincidencias_->setObjectName(QStringLiteral("sinCoincidenciasRelacionados"));
@@ -108,12 +263,15 @@ SelectorProductosRelacionados::SelectorProductosRelacionados(EntradasProductosRe
         busqueda_->clear();
         alCambiarBusqueda_();
     });
-    connect(espera_, &QTimer::timeout, this, [this] { buscarRemoto_(busqueda_->text().trimmed(), secuencia_); });
+    connect(espera_, &QTimer::timeout, this,
+            [this] { buscarRemoto_(busqueda_->text().trimmed(), secuencia_); });
     connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int i = item->data(Qt::UserRole).toInt();
-        if (i >= 0 && i < resultados_.size()) lanzar(seleccionarRelacionado(resultados_[i]), QStringLiteral("Relacionados"));
+        if (i >= 0 && i < resultados_.size())
+            lanzar(seleccionarRelacionado(resultados_[i]), QStringLiteral("Relacionados"));
     });
-    connect(copiar_, &QPushButton::clicked, this, [this] { lanzar(copiarRelaciones(), QStringLiteral("Relacionados")); });
+    connect(copiar_, &QPushButton::clicked, this,
+            [this] { lanzar(copiarRelaciones(), QStringLiteral("Relacionados")); });
     redibujar_();
 }
 
@@ -126,14 +284,16 @@ void SelectorProductosRelacionados::actualizar(EntradasProductosRelacionados ent
     redibujar_();
 }
 
-QList<ArticuloListaItem> SelectorProductosRelacionados::filtrarCandidatos(const QList<ArticuloListaItem>& lista) const {
+QList<ArticuloListaItem>
+SelectorProductosRelacionados::filtrarCandidatos(const QList<ArticuloListaItem>& lista) const {
     const QString q = normalizarRelacionado(busqueda_->text());
     QList<ArticuloListaItem> r;
     for (const auto& a : lista) {
         if (e_.idArticuloActual && a.idArticulo == *e_.idArticuloActual) continue;
         if (e_.idsSeleccionados.contains(a.idArticulo)) continue;
         if (e_.idDepartamento && a.idDepartamento && *a.idDepartamento != *e_.idDepartamento) continue;
-        if (!q.isEmpty() && !normalizarRelacionado(a.nombre).contains(q) && !normalizarRelacionado(a.sku).contains(q))
+        if (!q.isEmpty() && !normalizarRelacionado(a.nombre).contains(q) &&
+            !normalizarRelacionado(a.sku).contains(q))
             continue;
         r.push_back(a);
         if (r.size() >= kMaxResultados) break;
@@ -160,7 +320,8 @@ void SelectorProductosRelacionados::alCambiarBusqueda_() {
 }
 
 void SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) {
-    auto tarea = [](QPointer<SelectorProductosRelacionados> yo, QString texto, int secuencia) -> QCoro::Task<> {
+    auto tarea = [](QPointer<SelectorProductosRelacionados> yo, QString texto,
+                    int secuencia) -> QCoro::Task<> {
         std::optional<QList<ArticuloListaItem>> respuesta;
         try {
             if (yo && yo->e_.buscar) respuesta = co_await yo->e_.buscar(texto);
@@ -198,8 +359,9 @@ QList<ArticuloListaItem> SelectorProductosRelacionados::seleccionados() const {
             r.push_back(*b);
         }
     }
-    std::stable_sort(r.begin(), r.end(),
-                     [](const ArticuloListaItem& a, const ArticuloListaItem& b) { return a.nombre < b.nombre; });
+    std::stable_sort(r.begin(), r.end(), [](const ArticuloListaItem& a, const ArticuloListaItem& b) {
+        return a.nombre < b.nombre;
+    });
     return r;
 }
 
@@ -217,13 +379,15 @@ void SelectorProductosRelacionados::redibujar_() {
     lista_->clear();
     for (int i = 0; i < resultados_.size(); ++i) {
         const auto& a = resultados_[i];
-        auto* item = new QListWidgetItem(nombreVisibleRelacionado(a) + QStringLiteral("\nSKU: ") + a.sku, lista_);
+        auto* item =
+            new QListWidgetItem(nombreVisibleRelacionado(a) + QStringLiteral("\nSKU: ") + a.sku, lista_);
         item->setData(Qt::UserRole, i);
         item->setToolTip(QStringLiteral("Agregar"));
+        ponerMiniaturaFila(lista_, item, a);
     }
     const bool conTexto = texto.size() >= 2;
     lista_->setVisible(conTexto && !resultados_.isEmpty());
-    if (lista_->isVisibleTo(this)) lista_->setFixedHeight(std::min(8, int(resultados_.size())) * 44 + 6);
+    if (lista_->isVisibleTo(this)) lista_->setFixedHeight(std::min(8, int(resultados_.size())) * 56 + 6);
     sinCoincidencias_->setVisible(conTexto && resultados_.isEmpty() && !buscando_);
     sinCoincidencias_->setText(QStringLiteral(u"Sin coincidencias para «") + texto + QStringLiteral(u"»") +
                                (e_.idDepartamento ? QStringLiteral(" en este departamento") : QString()) +
@@ -256,8 +420,13 @@ void SelectorProductosRelacionados::redibujar_() {
             chip->setObjectName(QStringLiteral("chipRelacionado%1").arg(a.idArticulo));
             chip->setProperty("chipRelacionado", true);
             auto* fc = new QHBoxLayout(chip);
-            fc->setContentsMargins(8, 2, 2, 2);
-            fc->setSpacing(2);
+            fc->setContentsMargins(4, 2, 2, 2);
+            fc->setSpacing(4);
+            auto* avatar = new QLabel(chip);
+            avatar->setObjectName(QStringLiteral("avatarRelacionado%1").arg(a.idArticulo));
+            avatar->setFixedSize(24, 24);
+            ponerAvatarChip(avatar, a);
+            fc->addWidget(avatar);
             auto* nombre = new QLabel(chip);
             const QString completo = a.sku + QStringLiteral(" · ") + a.nombre;
             nombre->setText(nombre->fontMetrics().elidedText(completo, Qt::ElideRight, 260));
@@ -286,7 +455,8 @@ SelectorProductosRelacionados::elegirCategoriasRelacion(ArticuloListaItem articu
     auto* d = new DialogoTarjeta(ventana, std::min(520, ventana->width() - 32));
     d->setObjectName(QStringLiteral("dialogoConfigurarRelacion"));
     auto* titulo = textoRelacionados(QStringLiteral(u"Configurar relación"), "titularPequeno", d);
-    auto* texto = textoRelacionados(QStringLiteral(u"Cómo aparece ") + articulo.nombre + QStringLiteral(" en este producto"),
+    auto* texto = textoRelacionados(QStringLiteral(u"Cómo aparece ") + articulo.nombre +
+                                        QStringLiteral(" en este producto"),
                                     "cuerpoMediano", d);
     auto* etiqueta = textoRelacionados(QStringLiteral(u"Pestaña en este producto"), "etiquetaGrande", d);
     auto* combo = new ComboJerarquia(d);
@@ -307,7 +477,9 @@ SelectorProductosRelacionados::elegirCategoriasRelacion(ArticuloListaItem articu
     });
     connect(agregar, &QPushButton::clicked, d, [p, combo] {
         const QVariant v = combo->currentData();
-        if (p) p->cerrarCon(std::any(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::optional<qint64>()));
+        if (p)
+            p->cerrarCon(
+                std::any(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::optional<qint64>()));
     });
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
@@ -343,8 +515,8 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     QPointer<ApiArticuloService> cliente(api);
     QPointer<SelectorProductosRelacionados> yo(this);
     const auto destinos =
-        co_await mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados, e_.buscar,
-                                               window() && window()->width() < 600, this);
+        co_await mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados,
+                                               e_.buscar, window() && window()->width() < 600, this);
     if (!destinos || destinos->isEmpty() || !yo) co_return;
     copiando_ = true;
     redibujar_();
@@ -363,7 +535,8 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
         bool ok = false;
         try {
             if (cliente) {
-                QList<ArticuloRelacionAgrupada> actuales = co_await cliente->obtenerRelacionesAgrupadas(destino);
+                QList<ArticuloRelacionAgrupada> actuales =
+                    co_await cliente->obtenerRelacionesAgrupadas(destino);
                 QSet<qint64> yaEstan;
                 for (const auto& r : actuales)
                     yaEstan.insert(r.idArticulo);
@@ -381,12 +554,11 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     if (!yo) co_return;
     copiando_ = false;
     redibujar_();
-    AppSnackbar::desdeContexto(this,
-                               fallidos == 0 ? QStringLiteral("Relaciones copiadas a %1 producto(s)").arg(copiados)
-                                             : QStringLiteral("Copiados: %1. No se pudieron copiar: %2")
-                                                   .arg(copiados)
-                                                   .arg(fallidos),
-                               QString());
+    AppSnackbar::desdeContexto(
+        this,
+        fallidos == 0 ? QStringLiteral("Relaciones copiadas a %1 producto(s)").arg(copiados)
+                      : QStringLiteral("Copiados: %1. No se pudieron copiar: %2").arg(copiados).arg(fallidos),
+        QString());
 }
 
 QCoro::Task<std::optional<QList<qint64>>>
@@ -396,114 +568,142 @@ mostrarCopiarRelacionesDialog(QList<ArticuloListaItem> catalogo, std::optional<q
                               bool pantallaCompleta, QWidget* context) {
     QWidget* ventana = ventanaParaOverlay(context);
     if (!ventana) co_return std::nullopt;
-    auto* d = new DialogoTarjeta(ventana, pantallaCompleta ? ventana->width() : 620);
-    d->setObjectName(QStringLiteral("dialogoCopiarRelaciones"));
-    auto* titulo = textoRelacionados(pantallaCompleta ? QStringLiteral("Copiar relaciones")
-                                                      : QStringLiteral("Copiar relaciones a productos"),
-                                     "titularPequeno", d);
-    auto* buscarCampo = new QLineEdit(d);
-    buscarCampo->setObjectName(QStringLiteral("buscarDestinoRelaciones"));
-    buscarCampo->setPlaceholderText(QStringLiteral("Nombre o SKU"));
-    buscarCampo->setAccessibleName(QStringLiteral("Buscar producto destino"));
-    auto* lista = new QListWidget(d);
-    lista->setObjectName(QStringLiteral("destinosRelaciones"));
-    lista->setFixedHeight(pantallaCompleta ? std::max(320, ventana->height() - 190) : 480 - 140);
-    auto* vacio = textoRelacionados(QStringLiteral("No hay productos disponibles"), "cuerpoMediano", d);
-    vacio->setAlignment(Qt::AlignCenter);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
-    cancelar->setObjectName(QStringLiteral("cancelarCopiaRelaciones"));
-    cancelar->setProperty("tipo", QStringLiteral("texto"));
-    auto* aceptar = new QPushButton(d);
-    aceptar->setObjectName(QStringLiteral("aceptarCopiaRelaciones"));
-    aceptar->setProperty("tipo", QStringLiteral("lleno"));
+    const int altoLista = pantallaCompleta ? std::max(320, ventana->height() - 190) : 480 - 140;
+    // El mismo cuerpo va en la tarjeta centrada o en la página que cubre la ventana.
+    const auto armar = [catalogo, idArticuloActual, idsSeleccionados, buscar, pantallaCompleta,
+                        altoLista](DialogoKit& dialogo) -> QWidget* {
+        auto* d = new QWidget;
+        dialogo.setObjectName(QStringLiteral("dialogoCopiarRelaciones"));
+        auto* columna = new QVBoxLayout(d);
+        columna->setContentsMargins(0, 0, 0, 0);
+        auto* buscarCampo = new QLineEdit(d);
+        buscarCampo->setObjectName(QStringLiteral("buscarDestinoRelaciones"));
+        buscarCampo->setPlaceholderText(QStringLiteral("Nombre o SKU"));
+        buscarCampo->setAccessibleName(QStringLiteral("Buscar producto destino"));
+        auto* lista = new QListWidget(d);
+        lista->setObjectName(QStringLiteral("destinosRelaciones"));
+        lista->setWordWrap(true);
+        lista->setIconSize(QSize(48, 48));
+        lista->setFixedHeight(altoLista);
+        auto* vacio = textoRelacionados(QStringLiteral("No hay productos disponibles"), "cuerpoMediano", d);
+        vacio->setAlignment(Qt::AlignCenter);
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+        cancelar->setObjectName(QStringLiteral("cancelarCopiaRelaciones"));
+        cancelar->setProperty("tipo", QStringLiteral("texto"));
+        auto* aceptar = new QPushButton(d);
+        aceptar->setObjectName(QStringLiteral("aceptarCopiaRelaciones"));
+        aceptar->setProperty("tipo", QStringLiteral("lleno"));
 
-    struct Estado {
-        QList<ArticuloListaItem> visibles;
-        QList<qint64> elegidos;
-        int secuencia = 0;
-        QTimer espera;
-    };
-    auto estado = std::make_shared<Estado>();
-    estado->espera.setSingleShot(true);
-    estado->espera.setInterval(SelectorProductosRelacionados::kEsperaMs);
-    const auto filtrar = [idArticuloActual, idsSeleccionados](const QList<ArticuloListaItem>& l, const QString& texto) {
-        const QString q = normalizarRelacionado(texto);
-        QList<ArticuloListaItem> r;
-        for (const auto& a : l) {
-            if (idArticuloActual && a.idArticulo == *idArticuloActual) continue;
-            if (idsSeleccionados.contains(a.idArticulo)) continue;
-            if (!q.isEmpty() && !normalizarRelacionado(a.sku + QLatin1Char(' ') + a.nombre).contains(q)) continue;
-            r.push_back(a);
-            if (r.size() >= SelectorProductosRelacionados::kMaxCopia) break;
-        }
-        return r;
-    };
-    const auto pintar = [estado, lista, vacio, aceptar] {
-        lista->clear();
-        for (const auto& a : estado->visibles) {
-            auto* item = new QListWidgetItem(a.nombre + QStringLiteral("\nSKU: ") + a.sku, lista);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(estado->elegidos.contains(a.idArticulo) ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, a.idArticulo);
-        }
-        lista->setVisible(!estado->visibles.isEmpty());
-        vacio->setVisible(estado->visibles.isEmpty());
-        aceptar->setText(QStringLiteral("Copiar (%1)").arg(estado->elegidos.size()));
-        aceptar->setEnabled(!estado->elegidos.isEmpty());
-    };
-    estado->visibles = filtrar(catalogo, QString());
-    pintar();
-    QPointer<DialogoTarjeta> p(d);
-    QObject::connect(lista, &QListWidget::itemClicked, d, [estado, pintar](QListWidgetItem* item) {
-        const qint64 id = item->data(Qt::UserRole).toLongLong();
-        if (estado->elegidos.contains(id)) {
-            estado->elegidos.removeAll(id);
-        } else {
-            estado->elegidos.push_back(id);
-        }
-        pintar();
-    });
-    QObject::connect(buscarCampo, &QLineEdit::textChanged, d, [estado, filtrar, pintar, catalogo](const QString& t) {
-        estado->espera.stop();
-        ++estado->secuencia;
-        estado->visibles = filtrar(catalogo, t);
-        pintar();
-        if (t.trimmed().size() >= 2) estado->espera.start();
-    });
-    QObject::connect(&estado->espera, &QTimer::timeout, d, [estado, filtrar, pintar, buscar, buscarCampo, p] {
-        const QString texto = buscarCampo->text();
-        const int secuencia = estado->secuencia;
-        auto tarea = [](std::shared_ptr<Estado> estado, decltype(filtrar) filtrar, decltype(pintar) pintar,
-                        decltype(buscar) buscar, QString texto, int secuencia, QPointer<DialogoTarjeta> p) -> QCoro::Task<> {
-            std::optional<QList<ArticuloListaItem>> r;
-            try {
-                if (buscar) r = co_await buscar(texto.trimmed());
-            } catch (...) {
-            }
-            // Una respuesta vieja ya no pisa la lista de un texto más nuevo.
-            if (!p || !r || estado->secuencia != secuencia) co_return;
-            estado->visibles = filtrar(*r, texto);
-            pintar();
+        struct Estado {
+            QList<ArticuloListaItem> visibles;
+            QList<qint64> elegidos;
+            int secuencia = 0;
+            QTimer espera;
         };
-        lanzar(tarea(estado, filtrar, pintar, buscar, texto, secuencia, p), QStringLiteral("Relacionados"));
-    });
-    QObject::connect(cancelar, &QPushButton::clicked, d, [p] {
-        if (p) p->cerrarCon(std::any());
-    });
-    QObject::connect(aceptar, &QPushButton::clicked, d, [p, estado] {
-        if (p && !estado->elegidos.isEmpty()) p->cerrarCon(std::any(estado->elegidos));
-    });
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    pie->addWidget(cancelar);
-    pie->addWidget(aceptar);
-    d->columna()->addWidget(titulo);
-    d->columna()->addWidget(buscarCampo);
-    d->columna()->addWidget(lista);
-    d->columna()->addWidget(vacio);
-    d->columna()->addLayout(pie);
-    QTimer::singleShot(0, buscarCampo, [buscarCampo] { buscarCampo->setFocus(); });
-    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+        auto estado = std::make_shared<Estado>();
+        estado->espera.setSingleShot(true);
+        estado->espera.setInterval(SelectorProductosRelacionados::kEsperaMs);
+        const auto filtrar = [idArticuloActual, idsSeleccionados](const QList<ArticuloListaItem>& l,
+                                                                  const QString& texto) {
+            const QString q = normalizarRelacionado(texto);
+            QList<ArticuloListaItem> r;
+            for (const auto& a : l) {
+                if (idArticuloActual && a.idArticulo == *idArticuloActual) continue;
+                if (idsSeleccionados.contains(a.idArticulo)) continue;
+                if (!q.isEmpty() && !normalizarRelacionado(a.sku + QLatin1Char(' ') + a.nombre).contains(q))
+                    continue;
+                r.push_back(a);
+                if (r.size() >= SelectorProductosRelacionados::kMaxCopia) break;
+            }
+            return r;
+        };
+        const auto pintar = [estado, lista, vacio, aceptar] {
+            lista->clear();
+            for (const auto& a : estado->visibles) {
+                auto* item = new QListWidgetItem(a.nombre + QStringLiteral("\nSKU: ") + a.sku, lista);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(estado->elegidos.contains(a.idArticulo) ? Qt::Checked : Qt::Unchecked);
+                item->setData(Qt::UserRole, a.idArticulo);
+                ponerMiniaturaFila(lista, item, a);
+            }
+            lista->setVisible(!estado->visibles.isEmpty());
+            vacio->setVisible(estado->visibles.isEmpty());
+            aceptar->setText(QStringLiteral("Copiar (%1)").arg(estado->elegidos.size()));
+            aceptar->setEnabled(!estado->elegidos.isEmpty());
+        };
+        estado->visibles = filtrar(catalogo, QString());
+        pintar();
+        QPointer<DialogoKit> p(&dialogo);
+        QObject::connect(lista, &QListWidget::itemClicked, d, [estado, pintar](QListWidgetItem* item) {
+            const qint64 id = item->data(Qt::UserRole).toLongLong();
+            if (estado->elegidos.contains(id)) {
+                estado->elegidos.removeAll(id);
+            } else {
+                estado->elegidos.push_back(id);
+            }
+            pintar();
+        });
+        QObject::connect(buscarCampo, &QLineEdit::textChanged, d,
+                         [estado, filtrar, pintar, catalogo](const QString& t) {
+                             estado->espera.stop();
+                             ++estado->secuencia;
+                             estado->visibles = filtrar(catalogo, t);
+                             pintar();
+                             if (t.trimmed().size() >= 2) estado->espera.start();
+                         });
+        QObject::connect(&estado->espera, &QTimer::timeout, d,
+                         [estado, filtrar, pintar, buscar, buscarCampo, p] {
+                             const QString texto = buscarCampo->text();
+                             const int secuencia = estado->secuencia;
+                             auto tarea = [](std::shared_ptr<Estado> estado, decltype(filtrar) filtrar,
+                                             decltype(pintar) pintar, decltype(buscar) buscar, QString texto,
+                                             int secuencia, QPointer<DialogoKit> p) -> QCoro::Task<> {
+                                 std::optional<QList<ArticuloListaItem>> r;
+                                 try {
+                                     if (buscar) r = co_await buscar(texto.trimmed());
+                                 } catch (...) {
+                                 }
+                                 // Una respuesta vieja ya no pisa la lista de un texto más nuevo.
+                                 if (!p || !r || estado->secuencia != secuencia) co_return;
+                                 estado->visibles = filtrar(*r, texto);
+                                 pintar();
+                             };
+                             lanzar(tarea(estado, filtrar, pintar, buscar, texto, secuencia, p),
+                                    QStringLiteral("Relacionados"));
+                         });
+        QObject::connect(cancelar, &QPushButton::clicked, d, [p] {
+            if (p) p->cerrarCon(std::any());
+        });
+        QObject::connect(aceptar, &QPushButton::clicked, d, [p, estado] {
+            if (p && !estado->elegidos.isEmpty()) p->cerrarCon(std::any(estado->elegidos));
+        });
+        auto* pie = new QHBoxLayout;
+        pie->addStretch(1);
+        pie->addWidget(cancelar);
+        pie->addWidget(aceptar);
+        if (!pantallaCompleta)
+            columna->addWidget(
+                textoRelacionados(QStringLiteral("Copiar relaciones a productos"), "titularPequeno", d));
+        columna->addWidget(buscarCampo);
+        columna->addWidget(lista);
+        columna->addWidget(vacio);
+        if (pantallaCompleta) columna->addStretch(1);
+        columna->addLayout(pie);
+        QTimer::singleShot(0, buscarCampo, [buscarCampo] { buscarCampo->setFocus(); });
+        return d;
+    };
+    std::any r;
+    if (pantallaCompleta) {
+        // Con nombre y fuera de la expresión del co_await: GCC 12 libera mal los temporales ahí.
+        ConstructorContenidoModal contenido = [armar](PaginaModal& pagina) { return armar(pagina); };
+        auto pagina = AppModalPantallaCompleta::mostrarSinTipo(std::move(contenido), QStringLiteral("Copiar relaciones"),
+                                                               ConstructorAccionesModal(), AlCerrarModal(), context);
+        r = co_await std::move(pagina);
+    } else {
+        auto* tarjeta = new DialogoTarjeta(ventana, 620);
+        tarjeta->columna()->addWidget(armar(*tarjeta));
+        r = co_await DialogoKit::abrirYEsperar(tarjeta);
+    }
     if (const auto* ids = std::any_cast<QList<qint64>>(&r)) co_return *ids;
     co_return std::nullopt;
 }

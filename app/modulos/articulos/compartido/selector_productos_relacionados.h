@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,16 @@ struct EntradasProductosRelacionados {
     std::function<void(const ArticuloListaItem&, std::optional<qint64>)> alAsignarGrupo;
     std::function<void(const ArticuloListaItem&, std::optional<qint64>)> alAsignarGrupoInverso;
 };
+
+// La foto de un artículo como la ven las filas (48 por 48, esquinas redondeadas) o los chips
+// (avatar redondo de 24). `estado` es "sinFoto", "cargando", "imagen" o "fallo". Mientras
+// carga, `alLlegar` corre una vez al llegar (o fallar) la foto, si `guardia` sigue vivo.
+struct MiniaturaRelacionado {
+    QPixmap pixmap;
+    QString estado;
+};
+MiniaturaRelacionado miniaturaRelacionado(const ArticuloListaItem& articulo, bool avatar, qreal dpr,
+                                          QObject* guardia, std::function<void()> alLlegar);
 
 // Sin espacios a los lados, en minúsculas y sin acentos: "Cámara" se encuentra con "camara".
 QString normalizarRelacionado(const QString& texto);

@@ -1,11 +1,15 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "modulos/articulos/compartido/selector_productos_relacionados.h"
 #include "services/api_articulo_service.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +40,24 @@ QCoro::Task<QList<ArticuloListaItem>> respuestaTardia(int ms, QList<ArticuloList
     t.start();
     co_await t;
     co_return lista;
+}
+
+RespuestaFalsa pngRelacionado() {
+    QImage img(QSize(40, 20), QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    RespuestaFalsa r;
+    QBuffer buf(&r.cuerpo);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    r.conCabecera("Content-Type", "image/png");
+    return r;
+}
+
+QStringList estadosFilas(const QListWidget* lista) {
+    QStringList r;
+    for (int i = 0; i < lista->count(); ++i)
+        r << lista->item(i)->data(Qt::UserRole + 2).toString();
+    return r;
 }
 
 } // namespace
@@ -211,6 +233,64 @@ private Q_SLOTS:
         QCOMPARE(c[0]["idArticulo"], Json(4));
         QCOMPARE(c[0]["idGrupoCompatibilidad"], Json(7));
         QCOMPARE(c[1]["idArticulo"], Json(1));
+    }
+
+    // Las fotos llegan del servidor falso: la buena se ve, la rota queda con su icono y no se
+    // vuelve a pedir al rehacer la lista; los chips usan la misma foto como avatar.
+    void miniaturasDeFilasYChips() {
+        auto e = base();
+        backend_->responder("GET", "/img/bien.png", pngRelacionado());
+        backend_->responder("GET", "/img/rota.png", 404, Json{{"message", "no existe"}});
+        e.catalogo[0].imagenUrl = QStringLiteral("  ") + backend_->url("/img/bien.png") + QStringLiteral(" ");
+        e.catalogo[2].imagenUrl = backend_->url("/img/rota.png");
+        e.catalogo[3].imagenUrl = backend_->url("/img/rota.png");
+        auto* s = new SelectorProductosRelacionados(e, ventana_.get());
+        s->show();
+        auto* lista = s->findChild<QListWidget*>(QStringLiteral("resultadosRelacionados"));
+        s->campoBusqueda()->setText(QStringLiteral("camara"));
+        QCOMPARE(ids(s->resultados()), (QList<qint64>{1, 3}));
+        QCOMPARE(estadosFilas(lista), (QStringList{QStringLiteral("cargando"), QStringLiteral("cargando")}));
+        QVERIFY(hastaQue([&] { return estadosFilas(lista) == QStringList{QStringLiteral("imagen"), QStringLiteral("fallo")}; }));
+        QCOMPARE(lista->item(0)->icon().actualSize(QSize(48, 48)), QSize(48, 48));
+        auto* avatar = s->findChild<QLabel*>(QStringLiteral("avatarRelacionado4"));
+        QVERIFY(avatar);
+        QVERIFY(hastaQue([&] { return avatar->property("estadoFoto").toString() == QStringLiteral("fallo"); }));
+        const int pedidasRota = backend_->cuantas("GET", "/img/rota.png");
+        s->campoBusqueda()->setText(QStringLiteral("ca"));
+        s->campoBusqueda()->setText(QStringLiteral("camara"));
+        QCOMPARE(estadosFilas(lista), (QStringList{QStringLiteral("imagen"), QStringLiteral("fallo")}));
+        s->actualizar(s->entradas());
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("avatarRelacionado4"))->property("estadoFoto").toString(),
+                 QStringLiteral("fallo"));
+        QTest::qWait(50);
+        QCOMPARE(backend_->cuantas("GET", "/img/rota.png"), pedidasRota);
+        // Sin foto, la caja.
+        auto sinFoto = base();
+        sinFoto.idsSeleccionados = {2};
+        s->actualizar(sinFoto);
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("avatarRelacionado2"))->property("estadoFoto").toString(),
+                 QStringLiteral("sinFoto"));
+    }
+
+    // En una ventana angosta la copia es una página que cubre la ventana, no una tarjeta.
+    void copiaEnVentanaAngostaCubreLaVentana() {
+        ventana_->resize(420, 700);
+        auto* s = new SelectorProductosRelacionados(base(), ventana_.get());
+        s->show();
+        QSize tam;
+        bool tarjeta = true;
+        QString titulo;
+        alAparecer<PaginaModal>([&](PaginaModal* pagina) {
+            tam = pagina->size();
+            tarjeta = pagina->findChild<DialogoTarjeta*>() != nullptr || primeroVisible<DialogoTarjeta>() != nullptr;
+            QVERIFY(pagina->findChild<QListWidget*>(QStringLiteral("destinosRelaciones")));
+            pagina->findChild<QPushButton*>(QStringLiteral("cancelarCopiaRelaciones"))->click();
+        });
+        esperar(s->copiarRelaciones());
+        QCOMPARE(tam, ventana_->size());
+        QVERIFY(!tarjeta);
+        QVERIFY(!s->copiando());
+        QCOMPARE(backend_->cuantas(), 0);
     }
 };
 

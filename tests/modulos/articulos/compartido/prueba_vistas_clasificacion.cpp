@@ -236,6 +236,30 @@ private Q_SLOTS:
         QVERIFY(abierto(QStringLiteral("fam-subgrupo-9")));
     }
 
+    // Al elegir una etiqueta solo su chip cambia de aspecto poco a poco, con un temporizador
+    // para todo el árbol que se apaga al terminar.
+    void chipDelArbolSeAnimaAlElegirlo() {
+        EntradasSelectorEtiquetas e;
+        e.estaSeleccionada = [this](qint64 id) { return elegidas_.contains(id); };
+        e.onAlternarEtiqueta = [this](const GrupoEtiqueta&, qint64 id) { alternarEtiquetaEnConjunto(elegidas_, id); };
+        e.grupos = {grupoVista(1, QStringLiteral("Marca"), 4,
+                               {etiquetaVista(11, QStringLiteral("Axis")), etiquetaVista(12, QStringLiteral("Bosch"))}, 5)};
+        SelectorEtiquetasArticulo s(e);
+        s.resize(600, 400);
+        s.show();
+        s.grab();
+        auto* d = s.delegado();
+        QVERIFY(d->chipsEnTransicion().isEmpty());
+        QVERIFY(!d->temporizadorTransiciones()->isActive());
+        QTest::mouseClick(s.arbol()->viewport(), Qt::LeftButton, {}, s.rectChipEtiqueta(12).center());
+        s.actualizar(e);
+        s.grab();
+        QCOMPARE(d->chipsEnTransicion(), QList<qint64>{12});
+        QVERIFY(d->temporizadorTransiciones()->isActive());
+        QVERIFY(QTest::qWaitFor([d] { return !d->temporizadorTransiciones()->isActive(); }, 1000));
+        QVERIFY(d->chipsEnTransicion().isEmpty());
+    }
+
     void camposSatPorAncho_data() {
         QTest::addColumn<int>("ancho");
         QTest::addColumn<bool>("fila");
