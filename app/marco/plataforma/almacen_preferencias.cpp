@@ -189,6 +189,12 @@ struct ArchivoPreferencias {
 
     explicit ArchivoPreferencias(const QString& r)
         : ruta(r) {
+        // Lo pendiente se guarda al cerrar la aplicación, mientras Qt sigue en pie: si
+        // quedara para el último destructor, el hilo escribiría con QSettings cuando los
+        // datos globales de Qt ya no existen (un programa que no llama a
+        // guardarPreferenciasPendientes() terminaba con un fallo de segmento).
+        static std::once_flag alCerrar;
+        std::call_once(alCerrar, [] { qAddPostRoutine([] { guardarPreferenciasPendientes(); }); });
         const QSettings ajustes(ruta, QSettings::IniFormat);
         for (const QString& clave : ajustes.allKeys())
             valores.insert(clave, ajustes.value(clave));
