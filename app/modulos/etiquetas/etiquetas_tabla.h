@@ -51,7 +51,7 @@ class EtiquetasFiltro : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit EtiquetasFiltro(EtiquetasController& ctrl, QObject* parent = nullptr);
-    void refiltrar() { invalidateRowsFilter(); }
+    void refiltrar() { invalidate(); }
 
 protected:
     bool filterAcceptsRow(int fila, const QModelIndex& padre) const override;
