@@ -204,9 +204,14 @@ QWidget* ConfiguracionVentasPantalla::tarjetaPie_() {
         op.mayusculas = AppTextfieldRedondeado::Mayusculas::todas;
         op.alCambiar = [texto](const QString& v) { texto->ponerTexto(v); };
         auto* f = new AppTextfieldRedondeado(op);
-        f->setTexto(texto->texto());
-        QObject::connect(texto, &TextoEditable::textoCambiado, f, [f](const QString& v) {
-            if (f->texto() != v) f->setTexto(v);
+        // Una línea guardada se lee desde su principio; QLineEdit deja el cursor al final.
+        const auto ponerDesdeElPrincipio = [f](const QString& v) {
+            f->setTexto(v);
+            if (auto* e = f->lineaEdicion(); e && !e->hasFocus()) e->setCursorPosition(0);
+        };
+        ponerDesdeElPrincipio(texto->texto());
+        QObject::connect(texto, &TextoEditable::textoCambiado, f, [f, ponerDesdeElPrincipio](const QString& v) {
+            if (f->texto() != v) ponerDesdeElPrincipio(v);
         });
         return f;
     };

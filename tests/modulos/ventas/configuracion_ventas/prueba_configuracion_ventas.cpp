@@ -112,6 +112,27 @@ private Q_SLOTS:
         QCOMPARE(ctl.lineasAzules.value()[0]->texto(), QStringLiteral("* COTIZACION VALIDA 5 DIAS"));
     }
 
+    // Una línea larga ya guardada se ve desde su principio, y escribir sigue donde está el cursor.
+    void lineasLargasSeVenDesdeElPrincipio() {
+        auto& ctl = c();
+        const QString larga = QStringLiteral("* EL PRECIO INCLUYE INSTALACION BASICA HASTA 20 METROS DE CABLE Y CONFIGURACION");
+        if (ctl.lineasAzules.value().isEmpty()) ctl.agregarLineaAzul();
+        ctl.lineasAzules.value()[0]->ponerTexto(larga);
+        ConfiguracionVentasPantalla p;
+        p.resize(420, 900);
+        p.show();
+        QLineEdit* e = nullptr;
+        QVERIFY(hastaQue([&] {
+            e = p.findChild<QLineEdit*>(QStringLiteral("lineaAzul1"));
+            return e && e->text() == larga;
+        }));
+        QCOMPARE(e->cursorPosition(), 0);
+        // Lo que cambia fuera del campo también se muestra desde el principio.
+        ctl.lineasAzules.value()[0]->ponerTexto(larga + QStringLiteral(" Y MAS"));
+        QVERIFY(hastaQue([&] { return e->text().endsWith(QStringLiteral(" Y MAS")); }));
+        QCOMPARE(e->cursorPosition(), 0);
+    }
+
     void coloresEnLaPantalla() {
         esperar(c().guardarHistorialColorCotizacion(0xFF123456));
         ConfiguracionVentasPantalla p;
