@@ -88,6 +88,8 @@ QStringList textosCortados(const QWidget* raiz) {
     }
     for (const QAbstractButton* b : raiz->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || b->text().isEmpty() || b->width() <= 0) continue;
+        // El botón de acción dentro de un campo muestra solo su icono; su texto es el nombre.
+        if (b->inherits("QLineEditIconButton")) continue;
         if (b->sizeHint().width() > b->width() + 1) r << nombre(b, b->text());
     }
     return r;

@@ -54,6 +54,16 @@ void FilaAjustable::setGeometry(const QRect& rect) {
     acomodar(rect, true);
 }
 
+namespace {
+// Un elemento más ancho que el renglón y que sabe partir su texto (hasHeightForWidth) crece a
+// lo alto; los que caben conservan su alto natural.
+int altoFilaAjustable(QLayoutItem* item, int ancho) {
+    const QSize natural = item->sizeHint();
+    if (ancho >= natural.width() || !item->hasHeightForWidth()) return natural.height();
+    return qMax(item->heightForWidth(ancho), item->minimumSize().height());
+}
+} // namespace
+
 int FilaAjustable::acomodar(const QRect& rect, bool aplicar) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     // Renglones de elementos que caben en el ancho, en orden.
@@ -77,16 +87,18 @@ int FilaAjustable::acomodar(const QRect& rect, bool aplicar) const {
         int total = 0;
         int alto = 0;
         for (auto* item : renglon) {
-            total += qMin(item->sizeHint().width(), area.width());
-            alto = qMax(alto, item->sizeHint().height());
+            const int w = qMin(item->sizeHint().width(), area.width());
+            total += w;
+            alto = qMax(alto, altoFilaAjustable(item, w));
         }
         total += separacion_ * (int(renglon.size()) - 1);
         int x = alineacion_ & Qt::AlignRight ? area.right() + 1 - total : area.x();
         if (aplicar) {
             for (auto* item : renglon) {
                 const int w = qMin(item->sizeHint().width(), area.width());
-                const int dy = alineacion_ & Qt::AlignTop ? 0 : (alto - item->sizeHint().height()) / 2;
-                item->setGeometry(QRect(x, y + dy, w, item->sizeHint().height()));
+                const int h = altoFilaAjustable(item, w);
+                const int dy = alineacion_ & Qt::AlignTop ? 0 : (alto - h) / 2;
+                item->setGeometry(QRect(x, y + dy, w, h));
                 x += w + separacion_;
             }
         }

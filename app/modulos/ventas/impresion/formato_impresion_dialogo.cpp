@@ -45,6 +45,18 @@ public:
         textos->addWidget(t);
         textos->addWidget(s);
         fila->addLayout(textos, 1);
+        QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        politica.setHeightForWidth(true);
+        setSizePolicy(politica);
+    }
+
+    // QPushButton mide solo su propio texto; la fila mide lo que lleva dentro, con el
+    // subtítulo partido al ancho que le toca.
+    QSize sizeHint() const override { return layout()->totalSizeHint().expandedTo(minimumSize()); }
+    QSize minimumSizeHint() const override { return layout()->totalMinimumSize().expandedTo(minimumSize()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override {
+        return qMax(minimumHeight(), layout()->totalHeightForWidth(ancho));
     }
 };
 

@@ -46,6 +46,53 @@ QPushButton* botonBannerPagos(const QString& texto, const QString& nombre, bool 
     return b;
 }
 
+// Un cargo de la franja: icono y texto que se parte en renglones cuando no cabe a lo ancho
+// (la línea lleva monto, frecuencia, próxima fecha y estado).
+class BotonCargoFranjaCinta : public QPushButton {
+public:
+    BotonCargoFranjaCinta(const QString& texto, const QColor& color) {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(texto);
+        setToolTip(texto);
+        auto* fila = new QHBoxLayout(this);
+        fila->setContentsMargins(2, 1, 2, 1);
+        fila->setSpacing(4);
+        auto* icono = new QLabel(this);
+        icono->setPixmap(iconoMaterial(QStringLiteral("repeat"), color, 14).pixmap(14, 14));
+        icono->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fila->addWidget(icono, 0, Qt::AlignTop);
+        texto_ = new QLabel(texto, this);
+        texto_->setObjectName(QStringLiteral("textoCargoFranja"));
+        texto_->setWordWrap(true);
+        texto_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        texto_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont f = texto_->font();
+        f.setPointSize(11);
+        texto_->setFont(f);
+        texto_->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        fila->addWidget(texto_, 1);
+        setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+        QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        politica.setHeightForWidth(true);
+        setSizePolicy(politica);
+    }
+    QString textoCargo() const { return texto_->text(); }
+    // A lo ancho pide su renglón entero; la franja lo angosta y lo parte solo si no cabe.
+    QSize sizeHint() const override {
+        const QMargins m = layout()->contentsMargins();
+        const int ancho = m.left() + 14 + layout()->spacing() +
+                          texto_->fontMetrics().horizontalAdvance(texto_->text()) + 4 + m.right();
+        return {ancho, m.top() + qMax(14, texto_->fontMetrics().height()) + m.bottom()};
+    }
+    QSize minimumSizeHint() const override { return layout()->totalMinimumSize(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override { return layout()->totalHeightForWidth(ancho); }
+
+private:
+    QLabel* texto_ = nullptr;
+};
+
 } // namespace
 
 QString encabezadoPagosProximosCinta(int pagos) {
@@ -186,18 +233,8 @@ void FranjaCargosAutoGrupo::poner(const QList<CintaCargoAuto>& cargos) {
     setVisible(!cargos_.isEmpty());
     const auto& c = AppTheme::actual().colores;
     for (const auto& cargo : cargos_) {
-        auto* item = new QPushButton(textoFranjaCargoAuto(cargo));
+        auto* item = new BotonCargoFranjaCinta(textoFranjaCargoAuto(cargo), c.primary);
         item->setObjectName(QStringLiteral("cargoFranja:%1").arg(cargo.idCargo));
-        item->setFlat(true);
-        item->setCursor(Qt::PointingHandCursor);
-        item->setIcon(iconoMaterial(QStringLiteral("repeat"), c.primary, 14));
-        item->setIconSize(QSize(14, 14));
-        QFont f = item->font();
-        f.setPointSize(11);
-        item->setFont(f);
-        item->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                           " padding: 1px 2px; text-align: left; }")
-                                .arg(c.primary.name()));
         connect(item, &QPushButton::clicked, this, [this, cargo] { Q_EMIT menuCargoPedido(cargo); });
         layout()->addWidget(item);
     }
