@@ -12,6 +12,7 @@
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "marco/registro.h"
 #include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -58,58 +59,14 @@ void vaciarFilaRelacionados(QLayout* l) {
     }
 }
 
-// Las fotos de las miniaturas. La lista y los chips se rehacen con cada cambio: cada foto se
-// descarga una sola vez por dirección y tamaño, y la que falló no se vuelve a pedir (ni a
-// reportar) mientras vive el programa. Quien la dibujó mientras llegaba se entera al llegar.
-class FotosRelacionados {
-public:
-    enum class Estado { cargando, lista, fallida };
-
-    static FotosRelacionados& instancia() {
-        static FotosRelacionados fotos;
-        return fotos;
-    }
-
-    Estado pedir(const QString& direccion, const QSize& pixeles, const QString& que, QObject* guardia,
-                 std::function<void()> alLlegar, QImage* imagen) {
-        const QString clave = direccion + QLatin1Char('@') + QString::number(pixeles.width());
-        if (fallidas_.contains(clave)) return Estado::fallida;
-        if (const auto it = listas_.constFind(clave); it != listas_.constEnd()) {
-            if (imagen) *imagen = *it;
-            return Estado::lista;
-        }
-        if (guardia && alLlegar) esperan_[clave].append({QPointer<QObject>(guardia), std::move(alLlegar)});
-        if (!pedidas_.contains(clave)) {
-            pedidas_.insert(clave);
-            lanzar(cargar_(clave, direccion, pixeles, que), QStringLiteral("Relacionados"));
-        }
-        return fallidas_.contains(clave) ? Estado::fallida : Estado::cargando;
-    }
-
-private:
-    static constexpr int kMaximoFotos = 200;
-
-    QCoro::Task<> cargar_(QString clave, QString direccion, QSize pixeles, QString que) {
-        try {
-            auto descarga = descargarImagenRemota(direccion, pixeles);
-            const QImage imagen = co_await std::move(descarga);
-            if (listas_.size() >= kMaximoFotos) listas_.clear();
-            listas_.insert(clave, imagen);
-        } catch (...) {
-            fallidas_.insert(clave);
-            registrarFalloImagenRemota(std::current_exception(), que, direccion);
-        }
-        pedidas_.remove(clave);
-        const auto avisar = esperan_.take(clave);
-        for (const auto& [guardia, alLlegar] : avisar)
-            if (guardia) alLlegar();
-    }
-
-    QHash<QString, QImage> listas_;
-    QSet<QString> fallidas_;
-    QSet<QString> pedidas_;
-    QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void()>>>> esperan_;
-};
+// Las fotos de la lista y de los chips, que se rehacen con cada cambio.
+MiniaturasRemotas& fotosRelacionados() {
+    static MiniaturasRemotas fotos(QStringLiteral("Relacionados"),
+                                   [](std::exception_ptr fallo, const QString& que, const QString& direccion) {
+                                       registrarFalloImagenRemota(std::move(fallo), que, direccion);
+                                   });
+    return fotos;
+}
 
 } // namespace
 
@@ -135,17 +92,16 @@ MiniaturaRelacionado miniaturaRelacionado(const ArticuloListaItem& articulo, boo
     QImage imagen;
     if (!url.isEmpty()) {
         const QSize pixeles(qRound(lado * dpr), qRound(lado * dpr));
-        switch (FotosRelacionados::instancia().pedir(urlImagenArticuloPantalla(url), pixeles,
-                                                     avatar ? QStringLiteral("Avatar relacionado")
-                                                            : QStringLiteral("Miniatura relacionado"),
-                                                     guardia, std::move(alLlegar), &imagen)) {
-        case FotosRelacionados::Estado::lista:
+        const QString que = avatar ? QStringLiteral("Avatar relacionado") : QStringLiteral("Miniatura relacionado");
+        switch (fotosRelacionados().pedir(urlImagenArticuloPantalla(url), pixeles, que, guardia, std::move(alLlegar),
+                                          &imagen)) {
+        case MiniaturasRemotas::Estado::lista:
             r.estado = QStringLiteral("imagen");
             break;
-        case FotosRelacionados::Estado::fallida:
+        case MiniaturasRemotas::Estado::fallida:
             r.estado = QStringLiteral("fallo");
             break;
-        case FotosRelacionados::Estado::cargando:
+        case MiniaturasRemotas::Estado::cargando:
             r.estado = QStringLiteral("cargando");
             break;
         }

@@ -12,6 +12,7 @@
 #include "core/ui/texto_resaltado_busqueda.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "core/ui/miniaturas_remotas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,69 +104,24 @@ private:
     bool alBajar_;
 };
 
-// Las fotos de las miniaturas de las sugerencias. El panel se rehace con cada pausa al
-// escribir: cada foto se descarga y decodifica una sola vez por dirección y tamaño, y la ya
-// lista (hasta 200; pasadas, se empieza de nuevo) o la que falló se reusa mientras vive el
-// programa. Quien la dibujó mientras llegaba se vuelve a pintar al llegar.
-class FotosSugerenciasBusqueda {
-public:
-    enum class Estado { cargando, lista, fallida };
-
-    static FotosSugerenciasBusqueda& instancia() {
-        static FotosSugerenciasBusqueda fotos;
-        return fotos;
-    }
-
-    Estado pedir(qint64 idArticulo, const QString& direccion, const QSize& pixeles, QWidget* quienPinta,
-                 QImage* imagen) {
-        const QString clave = direccion + QLatin1Char('@') + QString::number(pixeles.width());
-        if (fallidas_.contains(clave)) return Estado::fallida;
-        if (const auto it = listas_.constFind(clave); it != listas_.constEnd()) {
-            if (imagen) *imagen = *it;
-            return Estado::lista;
-        }
-        if (quienPinta) {
-            auto& esperan = esperan_[clave];
-            if (!esperan.contains(quienPinta)) esperan.append(quienPinta);
-        }
-        if (!pedidas_.contains(clave)) {
-            pedidas_.insert(clave);
-            lanzar(cargar_(clave, idArticulo, direccion, pixeles), QStringLiteral("Sugerencias"));
-        }
-        return fallidas_.contains(clave) ? Estado::fallida : Estado::cargando;
-    }
-
-private:
-    static constexpr int kMaximoFotos = 200;
-
-    QCoro::Task<> cargar_(QString clave, qint64 idArticulo, QString direccion, QSize pixeles) {
-        QString error;
-        try {
-            auto descarga = descargarImagenRemota(direccion, pixeles);
-            const QImage imagen = co_await std::move(descarga);
-            if (listas_.size() >= kMaximoFotos) listas_.clear();
-            listas_.insert(clave, imagen);
-        } catch (const ErrorHttp& e) {
-            error = mensajeDesdeDio(e);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        pedidas_.remove(clave);
-        if (!listas_.contains(clave)) {
-            fallidas_.insert(clave);
-            qDebug().noquote() << QStringLiteral(u"[Sugerencias] Error imagen artículo ") + QString::number(idArticulo) +
+// Las fotos de las miniaturas de las sugerencias: el panel se rehace con cada pausa al escribir.
+MiniaturasRemotas& fotosSugerenciasBusqueda() {
+    static MiniaturasRemotas fotos(
+        QStringLiteral("Sugerencias"), [](std::exception_ptr fallo, const QString& que, const QString& direccion) {
+            QString error;
+            try {
+                std::rethrow_exception(fallo);
+            } catch (const ErrorHttp& e) {
+                error = mensajeDesdeDio(e);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+            qDebug().noquote() << QStringLiteral(u"[Sugerencias] Error imagen artículo ") + que +
                                       QStringLiteral(" (") + direccion + QStringLiteral("): ") + error;
-        }
-        const QList<QPointer<QWidget>> avisar = esperan_.take(clave);
-        for (const QPointer<QWidget>& w : avisar)
-            if (w) w->update();
-    }
-
-    QHash<QString, QImage> listas_;
-    QSet<QString> fallidas_;
-    QSet<QString> pedidas_;
-    QHash<QString, QList<QPointer<QWidget>>> esperan_;
-};
+        });
+    return fotos;
+}
 
 // La miniatura de un artículo sugerido: un cuadro con esquinas de 6 y la foto recortada
 // para llenarlo; sin foto (o mientras llega) la caja sobre el cuadro teñido, y la imagen
@@ -186,11 +142,13 @@ QString pintarMiniaturaSugerida(QPainter& p, const QRect& caja, const ArticuloLi
     if (!url.isEmpty()) {
         const qreal dpr = quienPinta ? quienPinta->devicePixelRatioF() : 1.0;
         const QSize pixeles(qRound(caja.width() * dpr), qRound(caja.height() * dpr));
-        switch (FotosSugerenciasBusqueda::instancia().pedir(articulo.idArticulo, urlImagenArticuloPantalla(url),
-                                                            pixeles, quienPinta, &imagen)) {
-        case FotosSugerenciasBusqueda::Estado::lista: vista = QStringLiteral("imagen"); break;
-        case FotosSugerenciasBusqueda::Estado::fallida: vista = QStringLiteral("fallo"); break;
-        case FotosSugerenciasBusqueda::Estado::cargando: vista = QStringLiteral("cargando"); break;
+        QPointer<QWidget> repintar(quienPinta);
+        switch (fotosSugerenciasBusqueda().pedir(urlImagenArticuloPantalla(url), pixeles,
+                                                 QString::number(articulo.idArticulo), quienPinta,
+                                                 [repintar] { if (repintar) repintar->update(); }, &imagen)) {
+        case MiniaturasRemotas::Estado::lista: vista = QStringLiteral("imagen"); break;
+        case MiniaturasRemotas::Estado::fallida: vista = QStringLiteral("fallo"); break;
+        case MiniaturasRemotas::Estado::cargando: vista = QStringLiteral("cargando"); break;
         }
     }
     const int mitad = caja.width() / 2;

@@ -1,0 +1,49 @@
+#include "core/ui/miniaturas_remotas.h"
+
+#include "marco/lanzar.h"
+#include "core/ui/imagen_segundo_plano.h"
+
+namespace nuvra {
+
+MiniaturasRemotas::MiniaturasRemotas(QString lista, AlFallar alFallar)
+    : lista_(std::move(lista))
+    , alFallar_(std::move(alFallar)) {}
+
+MiniaturasRemotas::Estado MiniaturasRemotas::pedir(const QString& direccion, const QSize& pixeles,
+                                                   const QString& que, QObject* guardia,
+                                                   std::function<void()> alLlegar, QImage* imagen) {
+    const QString clave = direccion + QLatin1Char('@') + QString::number(pixeles.width());
+    if (fallidas_.contains(clave)) return Estado::fallida;
+    if (const auto it = listas_.constFind(clave); it != listas_.constEnd()) {
+        if (imagen) *imagen = *it;
+        return Estado::lista;
+    }
+    if (guardia && alLlegar) esperan_[clave].append({QPointer<QObject>(guardia), std::move(alLlegar)});
+    if (!pedidas_.contains(clave)) {
+        pedidas_.insert(clave);
+        lanzar(cargar_(clave, direccion, pixeles, que), lista_);
+    }
+    return fallidas_.contains(clave) ? Estado::fallida : Estado::cargando;
+}
+
+QCoro::Task<> MiniaturasRemotas::cargar_(QString clave, QString direccion, QSize pixeles, QString que) {
+    std::exception_ptr fallo;
+    try {
+        auto descarga = descargarImagenRemota(direccion, pixeles);
+        const QImage imagen = co_await std::move(descarga);
+        if (listas_.size() >= kMaximoFotos) listas_.clear();
+        listas_.insert(clave, imagen);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    pedidas_.remove(clave);
+    if (fallo) {
+        fallidas_.insert(clave);
+        if (alFallar_) alFallar_(fallo, que, direccion);
+    }
+    const auto avisar = esperan_.take(clave);
+    for (const auto& [guardia, alLlegar] : avisar)
+        if (guardia) alLlegar();
+}
+
+} // namespace nuvra
