@@ -60,6 +60,13 @@ QStringList estadosFilas(const QListWidget* lista) {
     return r;
 }
 
+// La espera del buscador se cumple a mano: la prueba no depende de lo que tarde el equipo.
+void cumplirEspera(QTimer* t) {
+    QVERIFY(t->isActive());
+    t->stop();
+    QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection);
+}
+
 } // namespace
 
 class PruebaRelacionados : public QObject, protected MontajeCliente {
@@ -120,9 +127,14 @@ private Q_SLOTS:
         QVERIFY(s->buscando());
         QVERIFY(s->temporizador()->isActive());
         QCOMPARE(s->temporizador()->interval(), 320);
+        QVERIFY(pedidas.isEmpty());
+        cumplirEspera(s->temporizador());
         QVERIFY(hastaQue([&] { return pedidas.size() == 1; }));
+        // Cada letra vuelve a empezar la espera: solo el último texto se pide.
         s->campoBusqueda()->setText(QStringLiteral("camara "));
         s->campoBusqueda()->setText(QStringLiteral("camaras"));
+        QCOMPARE(pedidas.size(), 1);
+        cumplirEspera(s->temporizador());
         QVERIFY(hastaQue([&] { return !s->buscando(); }));
         QTest::qWait(300);
         QCOMPARE(pedidas, (QStringList{QStringLiteral("camara"), QStringLiteral("camaras")}));
@@ -142,7 +154,7 @@ private Q_SLOTS:
         s->findChild<QPushButton*>(QStringLiteral("limpiarRelacionados"))->click();
         QVERIFY(!s->temporizador()->isActive());
         QVERIFY(s->resultados().isEmpty());
-        QTest::qWait(400);
+        QCoreApplication::processEvents();
         QCOMPARE(pedidas, 0);
     }
 
