@@ -52,18 +52,6 @@ void PerfilController::onClose() {
     }
 }
 
-QString PerfilController::textoFallo_(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Error desconocido");
-}
-
 void PerfilController::aplicarPerfil(const PerfilUsuario& perfil) {
     usuario = perfil.usuario;
     telefonoCtrl.ponerTexto(perfil.telefono.value_or(QString()));
@@ -84,7 +72,7 @@ QCoro::Task<> PerfilController::cargarPerfil() {
         fallo = std::current_exception();
     }
     if (!yo) co_return;
-    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), textoFallo_(fallo));
+    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     cargando = false;
 }
 
@@ -100,22 +88,8 @@ QCoro::Task<> PerfilController::guardarPerfil() {
                             QStringLiteral(u"La dirección no puede superar 255 caracteres"));
         co_return;
     }
-    QPointer<PerfilController> yo(this);
-    guardandoPerfil = true;
-    std::exception_ptr fallo;
-    try {
-        auto pedido = buscar<AuthRepository>().actualizarPerfil(direccion, telefono);
-        const PerfilUsuario perfil = co_await std::move(pedido);
-        if (yo) aplicarPerfil(perfil);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    if (fallo)
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallo_(fallo));
-    else
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Perfil actualizado correctamente"));
-    guardandoPerfil = false;
+    auto pedido = buscar<AuthRepository>().actualizarPerfil(direccion, telefono);
+    co_await aplicarRespuesta_(std::move(pedido), guardandoPerfil, QStringLiteral("Perfil actualizado correctamente"));
 }
 
 QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
@@ -123,10 +97,16 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
     auto eleccion = elegirImagen();
     const std::optional<ArchivoElegido> archivo = co_await std::move(eleccion);
     if (!yo || !archivo || archivo->ruta.isEmpty()) co_return;
-    subiendoFoto = true;
+    auto pedido = buscar<AuthRepository>().subirFotoPerfil(archivo->ruta);
+    co_await aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
+}
+
+QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado,
+                                                  QString textoOk) {
+    QPointer<PerfilController> yo(this);
+    ocupado = true;
     std::exception_ptr fallo;
     try {
-        auto pedido = buscar<AuthRepository>().subirFotoPerfil(archivo->ruta);
         const PerfilUsuario perfil = co_await std::move(pedido);
         if (yo) aplicarPerfil(perfil);
     } catch (...) {
@@ -134,10 +114,10 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
     }
     if (!yo) co_return;
     if (fallo)
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallo_(fallo));
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     else
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Foto de perfil actualizada"));
-    subiendoFoto = false;
+        AppSnackbar::banner(QStringLiteral("OK"), textoOk);
+    ocupado = false;
 }
 
 QCoro::Task<> PerfilController::cambiarContrasena() {
@@ -170,7 +150,7 @@ QCoro::Task<> PerfilController::cambiarContrasena() {
     }
     if (!yo) co_return;
     if (fallo) {
-        AppSnackbar::banner(QStringLiteral("Error"), textoFallo_(fallo));
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
     } else {
         for (TextoEditable* t : {&claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl})
             t->ponerTexto(QString());

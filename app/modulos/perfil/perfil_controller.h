@@ -71,8 +71,8 @@ public:
     std::function<QCoro::Task<std::optional<ArchivoElegido>>()> elegirImagen;
 
 private:
-    // El texto del aviso de error: el técnico de una petición fallida, o el del propio fallo.
-    static QString textoFallo_(std::exception_ptr fallo);
+    // Espera el perfil que contesta el servidor, lo aplica y avisa; `ocupado` marca la espera.
+    QCoro::Task<> aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado, QString textoOk);
 
     Opciones opciones_;
 };
