@@ -134,6 +134,18 @@ QString mensajeUsuarioFacturaPdf(const std::exception& error) {
     return QStringLiteral("No se pudo generar el documento. El detalle está en la consola de logs.");
 }
 
+QString mensajeDesdeDio(std::exception_ptr fallo) {
+    try {
+        if (fallo) std::rethrow_exception(fallo);
+    } catch (const ErrorHttp& e) {
+        return mensajeDesdeDio(e);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Error desconocido");
+}
+
 QString mensajeUsuarioFacturaPdf(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);

@@ -11,6 +11,9 @@ class ErrorHttp;
 QString mensajeUsuarioDesdeDio(const ErrorHttp& error);
 // El texto técnico (estado, dirección, causa) para la consola y el estado de sincronización.
 QString mensajeDesdeDio(const ErrorHttp& error);
+// Lo mismo para cualquier fallo: el texto técnico de una petición fallida, el del propio
+// error en otro caso, y "Error desconocido" sin texto.
+QString mensajeDesdeDio(std::exception_ptr fallo);
 // La frase para el usuario cuando falla el documento de una factura; acepta cualquier error.
 QString mensajeUsuarioFacturaPdf(std::exception_ptr error);
 QString mensajeUsuarioFacturaPdf(const std::exception& error);

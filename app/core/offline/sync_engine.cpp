@@ -45,18 +45,6 @@ bool enLinea() {
     return !c || c->online.value();
 }
 
-QString textoFallo(std::exception_ptr fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
-}
-
 const QRegularExpression& patronVenta() {
     static const QRegularExpression p(QStringLiteral("\\{\\{venta:([^}]+)\\}\\}"));
     return p;
@@ -219,7 +207,7 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             co_await outbox.marcarHecho(fila.id);
             continue;
         }
-        const QString mensaje = textoFallo(fallo);
+        const QString mensaje = mensajeDesdeDio(fallo);
         bool sinPermiso = false;
         bool conflicto = false;
         try {
@@ -414,7 +402,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             falloLectura = std::current_exception();
         }
         if (falloLectura) {
-            ultimo = textoFallo(falloLectura);
+            ultimo = mensajeDesdeDio(falloLectura);
             co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
             continue;
         }
@@ -447,7 +435,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
                 falloPdf = std::current_exception();
             }
             if (falloPdf) {
-                ultimo = QStringLiteral("No se pudo generar el PDF: ") + textoFallo(falloPdf);
+                ultimo = QStringLiteral("No se pudo generar el PDF: ") + mensajeDesdeDio(falloPdf);
                 co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
                 continue;
             }
@@ -486,7 +474,7 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             co_await outbox.marcarHecho(fila.id, hecho);
             continue;
         }
-        const QString mensaje = textoFallo(fallo);
+        const QString mensaje = mensajeDesdeDio(fallo);
         ultimo = mensaje;
         int estado = -1;
         bool esHttp = false;

@@ -1,0 +1,176 @@
+#include "modulos/perfil/perfil_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/platform/selector_imagen_galeria.h"
+#include "core/ui/app_snackbar.h"
+#include "core/validators/telefono_mexico_10.h"
+#include "data/auth/auth_repository.h"
+#include "data/auth/perfil_usuario.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenPerfil = QStringLiteral("Perfil");
+
+QCoro::Task<std::optional<ArchivoElegido>> elegirImagenDeGaleria() {
+    auto pedido = seleccionarImagenGaleria();
+    co_return co_await std::move(pedido);
+}
+
+QString soloDigitosPerfil(const QString& texto) {
+    QString r;
+    for (const QChar c : texto)
+        if (c.isDigit()) r += c;
+    return r;
+}
+
+} // namespace
+
+PerfilController::PerfilController()
+    : PerfilController(Opciones{}) {}
+
+PerfilController::PerfilController(Opciones opciones)
+    : elegirImagen(elegirImagenDeGaleria)
+    , opciones_(opciones) {}
+
+void PerfilController::onInit() {
+    Controlador::onInit();
+    if (opciones_.cargarAlIniciar) lanzar(cargarPerfil(), kOrigenPerfil);
+}
+
+void PerfilController::onClose() {
+    // Las claves escritas no se quedan en memoria después de cerrar la pantalla.
+    for (TextoEditable* t : {&telefonoCtrl, &direccionCtrl, &claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl}) {
+        t->disconnect();
+        t->ponerTexto(QString());
+    }
+}
+
+void PerfilController::aplicarPerfil(const PerfilUsuario& perfil) {
+    usuario = perfil.usuario;
+    telefonoCtrl.ponerTexto(perfil.telefono.value_or(QString()));
+    direccionCtrl.ponerTexto(perfil.direccion.value_or(QString()));
+    rol = rolesConocidos.contains(perfil.rol) ? perfil.rol : QStringLiteral("VENDEDOR");
+    fotoUrl = perfil.fotoUrl;
+}
+
+QCoro::Task<> PerfilController::cargarPerfil() {
+    QPointer<PerfilController> yo(this);
+    cargando = true;
+    std::exception_ptr fallo;
+    try {
+        auto pedido = buscar<AuthRepository>().obtenerPerfil();
+        const PerfilUsuario perfil = co_await std::move(pedido);
+        if (yo) aplicarPerfil(perfil);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo) AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
+    cargando = false;
+}
+
+QCoro::Task<> PerfilController::guardarPerfil() {
+    const QString telefono = soloDigitosPerfil(telefonoCtrl.texto());
+    if (!TelefonoMexico10::esValidoOpcional(telefono)) {
+        AppSnackbar::banner(QStringLiteral("Validación"), QStringLiteral(u"El teléfono debe estar vacío o tener 10 dígitos"));
+        co_return;
+    }
+    const QString direccion = direccionCtrl.texto().trimmed();
+    if (direccion.size() > largoMaximoDireccion) {
+        AppSnackbar::banner(QStringLiteral("Validación"),
+                            QStringLiteral(u"La dirección no puede superar 255 caracteres"));
+        co_return;
+    }
+    auto pedido = buscar<AuthRepository>().actualizarPerfil(direccion, telefono);
+    co_await aplicarRespuesta_(std::move(pedido), guardandoPerfil, QStringLiteral("Perfil actualizado correctamente"));
+}
+
+QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
+    QPointer<PerfilController> yo(this);
+    auto eleccion = elegirImagen();
+    const std::optional<ArchivoElegido> archivo = co_await std::move(eleccion);
+    if (!yo || !archivo || archivo->ruta.isEmpty()) co_return;
+    auto pedido = buscar<AuthRepository>().subirFotoPerfil(archivo->ruta);
+    co_await aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
+}
+
+QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado,
+                                                  QString textoOk) {
+    QPointer<PerfilController> yo(this);
+    ocupado = true;
+    std::exception_ptr fallo;
+    try {
+        const PerfilUsuario perfil = co_await std::move(pedido);
+        if (yo) aplicarPerfil(perfil);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo)
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
+    else
+        AppSnackbar::banner(QStringLiteral("OK"), textoOk);
+    ocupado = false;
+}
+
+QCoro::Task<> PerfilController::cambiarContrasena() {
+    // Las claves van tal como se escribieron, sin recortar.
+    const QString actual = claveActualCtrl.texto();
+    const QString nueva = claveNuevaCtrl.texto();
+    const QString confirmar = claveConfirmarCtrl.texto();
+    if (actual.isEmpty() || nueva.isEmpty() || confirmar.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Validación"), QStringLiteral(u"Completa los tres campos de contraseña"));
+        co_return;
+    }
+    if (nueva.size() < largoMinimoClave) {
+        AppSnackbar::banner(QStringLiteral("Validación"),
+                            QStringLiteral(u"La nueva contraseña debe tener al menos 8 caracteres"));
+        co_return;
+    }
+    if (confirmar != nueva) {
+        AppSnackbar::banner(QStringLiteral("Validación"),
+                            QStringLiteral(u"La confirmación no coincide con la nueva contraseña"));
+        co_return;
+    }
+    QPointer<PerfilController> yo(this);
+    cambiandoClave = true;
+    std::exception_ptr fallo;
+    try {
+        auto pedido = buscar<AuthRepository>().cambiarClave(actual, nueva);
+        co_await std::move(pedido);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(fallo));
+    } else {
+        for (TextoEditable* t : {&claveActualCtrl, &claveNuevaCtrl, &claveConfirmarCtrl})
+            t->ponerTexto(QString());
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral(u"Contraseña actualizada"));
+    }
+    cambiandoClave = false;
+}
+
+QCoro::Task<> PerfilController::cerrarSesion() {
+    if (cerrandoSesion.value()) co_return;
+    QPointer<PerfilController> yo(this);
+    cerrandoSesion = true;
+    try {
+        auto salida = buscar<AuthRepository>().logoutManual();
+        co_await std::move(salida);
+    } catch (...) {
+        // La salida informa su propio fallo; aquí solo se suelta el botón.
+    }
+    // La salida quita este controlador del registro: solo se toca si sigue vivo.
+    if (yo) cerrandoSesion = false;
+}
+
+} // namespace nuvra
