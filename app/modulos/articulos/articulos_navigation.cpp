@@ -1,6 +1,7 @@
 #include "modulos/articulos/articulos_navigation.h"
 
 #include "core/navigation/app_nav.h"
+#include "marco/navegacion/navegador.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 
 namespace nuvra {
@@ -13,6 +14,16 @@ void ArticulosNavigation::abrirCatalogoProductos() {
         return;
     }
     VentasShellNavigation::abrirShell(VentasShellTab::productos);
+}
+
+void ArticulosNavigation::cerrarFormularioArticulo(bool guardado) {
+    auto* nav = Navegador::actual();
+    if (!nav) return;
+    if (nav->puedeVolver()) {
+        nav->volver(guardado);
+        return;
+    }
+    if (!VentasShellNavigation::shellActivo()) nav->reemplazarTodoCon(QStringLiteral("/listar-articulos"));
 }
 
 } // namespace nuvra

@@ -10,6 +10,9 @@ public:
     // Con el shell de ventas activo elige su pestaña de productos y regresa a "/"; si no,
     // abre el shell en esa pestaña.
     static void abrirCatalogoProductos();
+    // Cierra el formulario de artículo de arriba con `guardado` como resultado; sin pantalla
+    // debajo (y sin el shell de ventas) lleva al catálogo.
+    static void cerrarFormularioArticulo(bool guardado);
 };
 
 } // namespace nuvra
