@@ -188,6 +188,10 @@ void AgregarArticulosController::prellenarDesdeEscaneo(const std::optional<QStri
 }
 
 void AgregarArticulosController::cargarArticuloParaEdicion(const ArticuloListaItem& a) {
+    cargarArticuloParaEdicion_(a, false);
+}
+
+void AgregarArticulosController::cargarArticuloParaEdicion_(const ArticuloListaItem& a, bool esCompleto) {
     idArticulo = a.idArticulo;
     validacionSku_->fijarIdExcluir(a.idArticulo);
     nombreCtrl.ponerTexto(a.nombre);
@@ -224,7 +228,13 @@ void AgregarArticulosController::cargarArticuloParaEdicion(const ArticuloListaIt
     etiquetasSeleccionadasIds = idsEtiquetasDesdeArticulo(a.etiquetas);
     cargarImagenesGuardadas_(a);
     redibujar_();
-    lanzar(prepararEdicionCompleta_(a.idArticulo), QStringLiteral("AgregarArticulos"));
+    if (esCompleto) {
+        // Ya es el registro completo: leerlo otra vez pisaría lo que se ponga encima.
+        aplicarRegistroCompleto_(a, a.idArticulo);
+        lanzar(completarClasificacionEdicion_(), QStringLiteral("AgregarArticulos"));
+    } else {
+        lanzar(prepararEdicionCompleta_(a.idArticulo), QStringLiteral("AgregarArticulos"));
+    }
     lanzar(cargarCatalogoParaRelacionados(), QStringLiteral("AgregarArticulos"));
     lanzar(cargarRelacionadosParaEdicion(a.idArticulo), QStringLiteral("AgregarArticulos"));
 }
@@ -270,6 +280,11 @@ QCoro::Task<> AgregarArticulosController::prepararEdicionCompleta_(qint64 id) {
         if (!yo || !vivo_()) co_return;
         if (completo && idArticulo.value() == id) aplicarRegistroCompleto_(*completo, id);
     }
+    co_await completarClasificacionEdicion_();
+}
+
+QCoro::Task<> AgregarArticulosController::completarClasificacionEdicion_() {
+    QPointer<AgregarArticulosController> yo(this);
     co_await cargarDepartamentos();
     if (!yo || !vivo_()) co_return;
     aplicarJerarquiaDesdeEtiquetasSeleccionadas();
@@ -645,6 +660,8 @@ void AgregarArticulosController::aplicarBorradorPendiente(const ArticuloBorrador
     idDepartamento = d.idDepartamento;
     idCategoriaArticulo = d.idCategoria;
     idSubCategoriaArticulo = d.idSubCategoria;
+    // Ubicación, unidad y decimales del borrador son lo último que el usuario dejó.
+    camposAlmacenEditados = true;
 
     limpiarImagenesHuecos();
     QList<HuecoImagenArticulo> huecos;
@@ -683,7 +700,7 @@ QCoro::Task<> AgregarArticulosController::restaurarBorradorPendiente_(std::optio
         } catch (...) {
         }
         if (!yo || !vivo_()) co_return;
-        if (articulo) cargarArticuloParaEdicion(*articulo);
+        if (articulo) cargarArticuloParaEdicion_(*articulo, true);
     }
     aplicarBorradorPendiente(*borrador);
 }

@@ -287,7 +287,9 @@ private:
     void programarValidacionSkuProveedor_();
     QCoro::Task<> cargarCompatibilidad_();
     QCoro::Task<> cargarStockDecimal_();
+    void cargarArticuloParaEdicion_(const ArticuloListaItem& a, bool esCompleto);
     QCoro::Task<> prepararEdicionCompleta_(qint64 id);
+    QCoro::Task<> completarClasificacionEdicion_();
     void aplicarRegistroCompleto_(const ArticuloListaItem& a, qint64 id);
     QCoro::Task<> restaurarBorradorPendiente_(std::optional<qint64> id);
     void cargarImagenesGuardadas_(const ArticuloListaItem& a);

@@ -586,6 +586,8 @@ private Q_SLOTS:
         d.nombre = QStringLiteral("Nombre del borrador");
         d.idDepartamento = 3;
         d.idCategoria = 4;
+        d.ubicacion = QStringLiteral("del borrador");
+        d.stockMinimo = QStringLiteral("6");
         ArticuloBorradorStore().guardar(d);
         auto& c = abrir(QVariantMap{{QStringLiteral("restaurarPendiente"), true}, {QStringLiteral("idArticulo"), 15}});
         QVERIFY(hastaQue([&] { return c.nombreCtrl.texto() == u"Nombre del borrador"; }));
@@ -594,6 +596,10 @@ private Q_SLOTS:
         QVERIFY(c.separarGananciaInventario.value());
         QTest::qWait(150);
         QCOMPARE(c.etiquetasSeleccionadasIds.value(), ConjuntoIdsEtiquetas{9});
+        // Lo que el borrador trae no lo pisa una lectura posterior del artículo.
+        QCOMPARE(c.ubicacionCtrl.texto(), QStringLiteral("del borrador"));
+        QCOMPARE(c.stockMinimoCtrl.texto(), QStringLiteral("6"));
+        QCOMPARE(backend_->cuantas("GET", "/articulos/15"), 1);
     }
 
     // Sin borrador, la marca de restaurar abre el alta vacía aunque traiga un id.
