@@ -26,4 +26,16 @@ void ArticulosNavigation::cerrarFormularioArticulo(bool guardado) {
     if (!VentasShellNavigation::shellActivo()) nav->reemplazarTodoCon(QStringLiteral("/listar-articulos"));
 }
 
+void ArticulosNavigation::cerrarPantallasArticulo() {
+    auto* nav = Navegador::actual();
+    if (!nav) return;
+    nav->volverHasta([](const RutaAbierta& r) {
+        return r.nombre != u"/agregar-articulo" && r.nombre != u"/detalle-articulo";
+    });
+}
+
+void ArticulosNavigation::regresarAlInventarioTrasCambio() {
+    cerrarFormularioArticulo(true);
+}
+
 } // namespace nuvra

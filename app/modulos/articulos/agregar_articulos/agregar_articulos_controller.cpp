@@ -193,6 +193,7 @@ void AgregarArticulosController::cargarArticuloParaEdicion(const ArticuloListaIt
 
 void AgregarArticulosController::cargarArticuloParaEdicion_(const ArticuloListaItem& a, bool esCompleto) {
     idArticulo = a.idArticulo;
+    registroCargado_ = a;
     validacionSku_->fijarIdExcluir(a.idArticulo);
     nombreCtrl.ponerTexto(a.nombre);
     descripcionHtml = a.descripcion.value_or(QString());
@@ -240,6 +241,7 @@ void AgregarArticulosController::cargarArticuloParaEdicion_(const ArticuloListaI
 }
 
 void AgregarArticulosController::aplicarRegistroCompleto_(const ArticuloListaItem& a, qint64 id) {
+    registroCargado_ = a;
     if (!imagenesModificadas && idArticulo.value() == id) cargarImagenesGuardadas_(a);
     if (!a.etiquetas.isEmpty()) etiquetasSeleccionadasIds = idsEtiquetasDesdeArticulo(a.etiquetas);
     if (a.idDepartamento) idDepartamento = a.idDepartamento;
@@ -755,6 +757,7 @@ void AgregarArticulosController::registrarGuardadoPendiente_() {
 
 void AgregarArticulosController::_avisar(const QString& titulo, const QString& mensaje,
                                          std::optional<int> segundos) {
+    Q_EMIT aviso(titulo, mensaje);
     if (modoDialogo && contextoDialogo && contextoDialogo->isVisible()) {
         AppSnackbar::desdeContexto(contextoDialogo.data(), mensaje, titulo, segundos.value_or(3));
         return;

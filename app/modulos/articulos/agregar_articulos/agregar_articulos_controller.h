@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProperty>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -258,6 +259,9 @@ public:
     void limpiarHuecoImagen(int indice);
     void limpiarImagenesHuecos();
 
+    // --- Guardado ---
+    QCoro::Task<> guardar();
+
     // --- Borradores y pendientes ---
     ArticuloBorradorDatos exportarBorradorPendiente() const;
     void aplicarBorradorPendiente(const ArticuloBorradorDatos& datos);
@@ -277,6 +281,8 @@ Q_SIGNALS:
     void cambio();
     void refrescarDescripcion();
     void refrescarMargen();
+    // Cada mensaje que el formulario muestra, tal como se muestra.
+    void aviso(const QString& titulo, const QString& mensaje);
 
 private:
     bool vivo_() const { return !cerrado() && !cerrando_; }
@@ -297,8 +303,23 @@ private:
     void limpiarEtiquetas_();
     void limpiarFiltrosJerarquiaTrasCategoria_();
     void registrarGuardadoPendiente_();
+    QList<ImagenArticulo> imagenesParaGuardar_(const QList<std::optional<qint64>>& ids,
+                                              const QList<std::optional<QString>>& urls) const;
+    QCoro::Task<> subirFotosNuevasSiHay_(QList<std::optional<qint64>>& ids, QList<std::optional<QString>>& urls);
+    QStringList camposQueNoViajanSinRed_(double stockMinimo) const;
+    void limpiarPendienteYBorradorTrasGuardar_();
+    QCoro::Task<> refrescarListadoSiVisible_();
+    QCoro::Task<> guardarRelacionados_(qint64 id);
+    QCoro::Task<> guardarSinRed_(QString nombre, QString sku, QString skuProveedor, QString codigoBarras,
+                                 QString descripcion, QString notas, std::optional<QString> urlWeb,
+                                 QString claveProdServ, QString claveUnidad, QString objeto, double venta,
+                                 double compra, double stockMinimo, std::optional<qint64> categoria);
 
     std::optional<QVariant> argumentos_;
+    // El artículo tal como se cargó para editar: contra él se ve qué cambió.
+    std::optional<ArticuloListaItem> registroCargado_;
+    // Se conserva mientras no se sepa si el alta anterior llegó al servidor.
+    std::optional<QString> claveIdempotencia_;
     bool cerrando_ = false;
     bool descripcionEditada_ = false;
     ApiArticuloService* apiArticulo_ = nullptr;
