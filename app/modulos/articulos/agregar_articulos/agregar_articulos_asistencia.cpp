@@ -17,8 +17,13 @@ namespace nuvra {
 
 namespace {
 
-// La frase de una sugerencia fallida: el texto técnico de la petición o el propio.
-QString falloSugerenciaArticulo(const std::exception_ptr& error) {
+QString motorDeSugerencia(const QString& motor, const QString& fuente) {
+    return motor.isEmpty() ? fuente : motor;
+}
+
+} // namespace
+
+QString AgregarArticulosController::textoDeFalla_(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const ErrorHttp& e) {
@@ -29,12 +34,6 @@ QString falloSugerenciaArticulo(const std::exception_ptr& error) {
     }
     return QStringLiteral(u"No se pudo completar la operación.");
 }
-
-QString motorDeSugerencia(const QString& motor, const QString& fuente) {
-    return motor.isEmpty() ? fuente : motor;
-}
-
-} // namespace
 
 bool AgregarArticulosController::validandoSku() const {
     return validacionSku_->validandoSku();
@@ -95,7 +94,7 @@ QCoro::Task<> AgregarArticulosController::sugerirSkuConIa() {
         error = std::current_exception();
     }
     if (!yo || !vivo_()) co_return;
-    if (error) _avisar(QStringLiteral("SKU"), falloSugerenciaArticulo(error));
+    if (error) _avisar(QStringLiteral("SKU"), textoDeFalla_(error));
     sugiriendoSku = false;
     actualizarPuedeSugerir_();
     redibujar_();
@@ -149,7 +148,7 @@ QCoro::Task<> AgregarArticulosController::sugerirClaveSatConIa() {
         error = std::current_exception();
     }
     if (!yo || !vivo_()) co_return;
-    if (error) _avisar(QStringLiteral("SAT"), falloSugerenciaArticulo(error));
+    if (error) _avisar(QStringLiteral("SAT"), textoDeFalla_(error));
     sugiriendoClaveSat = false;
     actualizarPuedeSugerir_();
     redibujar_();

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -286,6 +287,8 @@ Q_SIGNALS:
 
 private:
     bool vivo_() const { return !cerrado() && !cerrando_; }
+    // El texto técnico de una petición fallida, o el de la falla misma.
+    static QString textoDeFalla_(const std::exception_ptr& error);
     void redibujar_();
     void leerArgumentos_(const QVariant& argumentos, bool& restaurar, std::optional<qint64>& idRestaurar);
     void actualizarPuedeSugerir_();

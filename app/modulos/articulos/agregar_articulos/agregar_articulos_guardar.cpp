@@ -45,18 +45,6 @@ bool guardadoArticuloEsOffline() {
     return sinRedGuardadoArticulo() && OfflineDb::abiertaEnRegistro();
 }
 
-QString falloGuardadoArticulo(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        return mensajeDesdeDio(e);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral(u"No se pudo guardar el artículo.");
-}
-
 // Una petición que pudo llegar al servidor sin que se supiera la respuesta.
 bool desenlaceDesconocidoArticulo(const std::exception_ptr& error) {
     try {
@@ -421,7 +409,7 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     if (!yo || !vivo_()) co_return;
     if (error) {
         if (!desenlaceDesconocidoArticulo(error)) claveIdempotencia_.reset();
-        _avisar(QStringLiteral("Error"), falloGuardadoArticulo(error));
+        _avisar(QStringLiteral("Error"), textoDeFalla_(error));
     }
     guardando = false;
     redibujar_();

@@ -1,8 +1,10 @@
 #include "apoyo/archivos_falsos.h"
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/platform/selector_imagen_galeria.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
@@ -18,7 +20,9 @@
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
+#include <QPushButton>
 #include <QTest>
+#include <QWidget>
 #include <chrono>
 
 using namespace nuvra;
@@ -378,6 +382,28 @@ private Q_SLOTS:
         QCOMPARE(c.claveUnidadCtrl.texto(), acepta ? QStringLiteral("H87") : QStringLiteral("H87"));
         QCOMPARE(c.versionClavesSat.value(), acepta ? 1 : 0);
         QCOMPARE(c.objetoImp.value(), QStringLiteral("02"));
+    }
+
+    // Con el diálogo del kit, el botón de aceptar lleva su nombre fijo para la automatización.
+    void botonDeLaSugerenciaSat() {
+        auto& c = abrir();
+        backend_->responder("GET", "/articulos/sugerir-clave-sat", 200,
+                            Json{{"claveProdServ", "43211500"}, {"claveUnidad", "H87"}});
+        QWidget ventana;
+        ventana.resize(800, 600);
+        ventana.show();
+        c.contextoDialogo = &ventana;
+        bool hallado = false;
+        alAparecer<PaginaModal>([&hallado](PaginaModal* p) {
+            auto* boton = p->findChild<QPushButton*>(QStringLiteral("btnAceptarSugerenciaSat"));
+            hallado = boton != nullptr;
+            if (boton) boton->click();
+        });
+        c.nombreCtrl.ponerTexto(QStringLiteral("Laptop"));
+        esperar(c.sugerirClaveSatConIa());
+        QVERIFY(hallado);
+        QCOMPARE(c.claveProdServCtrl.texto(), QStringLiteral("43211500"));
+        QCOMPARE(c.versionClavesSat.value(), 1);
     }
 
     // Una respuesta lenta del primer departamento no deja sus categorías bajo el segundo.
