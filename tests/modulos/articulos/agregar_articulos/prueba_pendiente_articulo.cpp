@@ -2,9 +2,13 @@
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/auth/ganchos_sesion.h"
+#include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/abanico_tareas_pendientes.h"
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
+#include "data/auth/auth_api_service.h"
+#include "data/auth/auth_repository.h"
+#include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
@@ -14,7 +18,9 @@
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QLabel>
 #include <QListView>
@@ -102,6 +108,54 @@ private Q_SLOTS:
         auto& nuevo = buscar<AgregarArticulosController>();
         QVERIFY(hastaQue([&] { return nuevo.nombreCtrl.texto() == u"  Cable UTP  "; }));
         QCOMPARE(nuevo.precioVentaCtrl.texto(), QStringLiteral("25"));
+
+        AppPages::reemplazarAdjunto(AgregarArticulosController::kRuta, std::move(formulario));
+        AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(raiz));
+    }
+
+    // Cambiar de empresa con el formulario arriba lo cierra: muestra datos de la anterior.
+    void cambioDeEmpresaCierraElFormulario() {
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<AuthSessionStore>();
+        r.crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        r.crear<AuthApiService>();
+        r.crear<AuthRepository>();
+        r.crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        r.crear<ApiEmpresaService>();
+        r.crear<EmpresaContextoService>();
+        r.crear<ApiArticuloService>();
+        r.crear<ApiDepartamentoService>();
+        backend_->responder("GET", "/auth/me", 200, Json{{"usuario", {{"usuario", "ana"}, {"rol", "ADMINISTRADOR"}}}});
+        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
+        backend_->responder("GET", "/departamentos", 200, Json::array());
+        backend_->responder("GET", "/articulos", 200, Json::array());
+        auto raiz = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        auto formulario = AppPages::reemplazarAdjunto(
+            AgregarArticulosController::kRuta,
+            AppPages::Adjunto{[] {
+                                  buscar<AgregarArticulosController>();
+                                  return new QLabel(QStringLiteral("formulario"));
+                              },
+                              [] { AgregarArticulosBinding().dependencies(); }});
+        ventana_ = std::make_unique<QMainWindow>();
+        auto* pila = new QStackedWidget(ventana_.get());
+        ventana_->setCentralWidget(pila);
+        nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
+        ventana_->show();
+        GanchosSesion::actuales().rutaActual = [this] { return nav_ ? nav_->nombreActual() : QString(); };
+        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        QVERIFY(nav_->irA(AgregarArticulosController::kRuta));
+        QVERIFY(hastaQue([] { return Registro::instancia().registrado<AgregarArticulosController>(); }));
+        QPointer<AgregarArticulosController> abierto(&buscar<AgregarArticulosController>());
+
+        Empresa e;
+        e.idEmpresa = 5;
+        e.nombreEmpresa = QStringLiteral("Norte");
+        esperar(buscar<EmpresaContextoService>().cambiarEmpresa(e));
+        QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        QVERIFY(hastaQue([&] { return abierto.isNull(); }));
+        GanchosSesion::actuales().rutaActual = {};
 
         AppPages::reemplazarAdjunto(AgregarArticulosController::kRuta, std::move(formulario));
         AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(raiz));
