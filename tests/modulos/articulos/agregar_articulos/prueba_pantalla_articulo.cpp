@@ -4,6 +4,7 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "core/formato/formato_moneda.h"
 #include "core/offline/offline_articulo_repository.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "data/auth/auth_token_provider.h"
@@ -160,10 +161,12 @@ private Q_SLOTS:
         escribir(en<QLineEdit>(QStringLiteral("campoSkuArticulo")), QStringLiteral("cab-1"));
         QCOMPARE(c.skuCtrl.texto(), QStringLiteral("CAB-1"));
         escribir(en<QLineEdit>(QStringLiteral("campoPrecioVentaArticulo")), QStringLiteral("116"));
+        escribir(en<QLineEdit>(QStringLiteral("campoPrecioCompraArticulo")), QStringLiteral("50"));
+        QTRY_VERIFY(en<QWidget>(QStringLiteral("margenGananciaArticulo")));
         c.precioVentaIncluyeIva = true;
         Q_EMIT c.refrescarMargen();
         QTRY_COMPARE(en<QLabel>(QStringLiteral("ayudaPrecioVentaArticulo"))->text(),
-                     QStringLiteral("Se guarda $100.00 sin IVA"));
+                     QStringLiteral("Se guarda ") + formatoMoneda(100) + QStringLiteral(" sin IVA"));
         // La empresa lleva existencias con decimales: la unidad y el interruptor se ofrecen.
         QTRY_VERIFY(en<QWidget>(QStringLiteral("comboUnidadMedida")));
         QTest::mouseClick(en<QPushButton>(QStringLiteral("btnIncrementarStock")), Qt::LeftButton);
@@ -223,7 +226,12 @@ private Q_SLOTS:
         QCOMPARE(guardar->text(), QStringLiteral("Guardar producto"));
         QTRY_VERIFY(c->idDepartamento.value() == 3 && !c->validandoSku() && c->skuDisponible().has_value());
         c->precioVentaCtrl.ponerTexto(QStringLiteral("10"));
+        c->precioCompraCtrl.ponerTexto(QStringLiteral("5"));
+        QStringList avisos;
+        connect(c, &AgregarArticulosController::aviso, this,
+                [&avisos](const QString& t, const QString& m) { avisos << t + QStringLiteral(": ") + m; });
         QTest::mouseClick(guardar, Qt::LeftButton);
+        QTRY_VERIFY2(*abierto.hecho, qPrintable(avisos.join(QStringLiteral(" | "))));
         QTRY_VERIFY(*abierto.hecho);
         const auto articulo = abierto.valor->value_or(std::nullopt);
         QVERIFY(articulo.has_value());
