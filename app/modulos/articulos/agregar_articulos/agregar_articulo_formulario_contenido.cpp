@@ -2,6 +2,8 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_info_card.h"
 #include "core/ui/app_photo_slot.h"
 #include "core/ui/campo_codigo_barras.h"
@@ -13,6 +15,10 @@
 #include "marco/texto_editable.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
 #include "modulos/articulos/compartido/campos_sat_facturacion.h"
+#include "modulos/articulos/compartido/clasificacion_ingreso_articulo.h"
+#include "modulos/articulos/compartido/jerarquia_etiquetas_estilo.h"
+#include "modulos/articulos/compartido/nodo_combo_jerarquia.h"
+#include "modulos/articulos/compartido/selector_productos_relacionados.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_mensajes.h"
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
 #include "services/api_articulo_service.h"
@@ -198,6 +204,21 @@ QWidget* AgregarArticuloFormularioContenido::construirCampos_() {
         QStringLiteral("Solo visible al agregar o editar. No aparece en detalle, PDF ni documentos impresos."),
         "cuerpoPequeno"));
     col->addWidget(bloqueNotas_);
+
+    // 5. Clasificación: la cascada arriba y, debajo, el nivel de asignación y las etiquetas.
+    auto* clasificacion = new QWidget;
+    clasificacion->setObjectName(QStringLiteral("clasificacionArticulo"));
+    columnaClasificacion_ = new QVBoxLayout(clasificacion);
+    columnaClasificacion_->setContentsMargins(0, 0, 0, 0);
+    columnaClasificacion_->setSpacing(12);
+    asignacion_ = new ClasificacionIngresoArticulo(EntradasClasificacionIngreso{}, clasificacion);
+    columnaClasificacion_->addWidget(asignacion_);
+    col->addWidget(clasificacion);
+
+    // 6. Relacionados.
+    col->addWidget(tituloFormArticulo(QStringLiteral("Productos relacionados (opcional)")));
+    relacionados_ = new SelectorProductosRelacionados(EntradasProductosRelacionados{}, f);
+    col->addWidget(relacionados_);
 
     // 7-8. Datos SAT.
     auto* filaSat = new QHBoxLayout;
@@ -535,6 +556,8 @@ void AgregarArticuloFormularioContenido::refrescar_() {
     refrescarFotos_();
     if (versionDescripcionVista_ != c->versionDescripcion.value()) crearEditorDescripcion_();
     bloqueNotas_->setVisible(c->mostrarNotasInternas());
+    refrescarClasificacion_();
+    refrescarRelacionados_();
     // Una sugerencia aplicada cambia las claves de golpe: los campos se crean de nuevo con ellas.
     if (versionSatVista_ != c->versionClavesSat.value()) crearCamposSat_();
     const auto botonSugerir = [](QPushButton* b, bool puede, bool sugiriendo) {
@@ -647,6 +670,193 @@ void AgregarArticuloFormularioContenido::crearEditorDescripcion_() {
     descripcion_ = new DescripcionArticuloEditor(od, contenedorDescripcion_);
     descripcion_->setObjectName(QStringLiteral("editorDescripcionArticulo"));
     contenedorDescripcion_->layout()->addWidget(descripcion_);
+}
+
+EntradasClasificacionIngreso AgregarArticuloFormularioContenido::entradasClasificacion_() const {
+    auto* c = ctrl_.data();
+    QPointer<AgregarArticulosController> vivo(c);
+    const auto tarea = [vivo](auto f) {
+        return [vivo, f](auto&&... args) {
+            if (vivo) lanzar(f(*vivo, args...), QStringLiteral(u"Clasificación"));
+        };
+    };
+    using C = AgregarArticulosController;
+    EntradasClasificacionIngreso e;
+    bool categoriaOfrecida = false;
+    for (const auto& k : c->categorias.value())
+        categoriaOfrecida = categoriaOfrecida || (k.idCategoriaArticulo && k.idCategoriaArticulo == c->idCategoriaArticulo.value());
+    e.hayCategoria = categoriaOfrecida && c->idCategoriaArticulo.value().value_or(0) >= 1;
+    e.subCategorias = c->subCategorias.value();
+    e.idSubCategoria = c->idSubCategoriaArticulo.value();
+    e.onSubCategoria = tarea([](C& x, std::optional<qint64> id) { return x.seleccionarSubCategoriaArticulo(id); });
+    e.gruposFiltro = c->gruposFiltroOpcional();
+    e.idGrupoFiltro = c->idGrupoFiltro.value();
+    e.onGrupoFiltro = tarea([](C& x, std::optional<qint64> id) { return x.seleccionarGrupoFiltro(id); });
+    e.subGrupos = c->subGrupos.value();
+    e.idSubGrupoFiltro = c->idSubGrupoFiltro.value();
+    e.onSubGrupoFiltro = [vivo](std::optional<qint64> id) {
+        if (vivo) vivo->seleccionarSubGrupoFiltro(id);
+    };
+    e.nivelAsignacion = c->nivelAsignacion.value();
+    e.onNivelAsignacion = [vivo](NivelAsignacionArticulo n) {
+        if (!vivo) return;
+        vivo->seleccionarNivelAsignacionArticulo(n);
+        Q_EMIT vivo->cambio();
+    };
+    e.gruposVisibles = c->gruposEtiquetasVisibles();
+    const auto seleccionadas = c->etiquetasSeleccionadasIds.value();
+    e.estaSeleccionada = [seleccionadas](qint64 id) { return seleccionadas.contains(id); };
+    e.onAlternarEtiqueta = [vivo](const GrupoEtiqueta& g, qint64 id) {
+        if (vivo) vivo->alternarEtiqueta(g, id);
+    };
+    e.onAlternarGrupo = [vivo](const GrupoEtiqueta& g) {
+        if (vivo) vivo->alternarGrupoAsignacion(g);
+    };
+    e.onAgregarEtiquetaEnGrupo = tarea([](C& x, const GrupoEtiqueta& g, std::optional<qint64> sub) {
+        return x.agregarEtiquetaRapidaEnGrupo(g, sub);
+    });
+    e.onAgregarEtiquetaEnDirectorio = tarea([](C& x) { return x.agregarEtiquetaRapidaEnDirectorio(); });
+    e.onAgregarSubCategoria = tarea([](C& x) { return x.agregarSubCategoriaRapida(); });
+    e.onAgregarGrupo = tarea([](C& x) { return x.agregarGrupoEtiquetaRapido(); });
+    e.onAgregarSubGrupo = tarea([](C& x, const GrupoEtiqueta& g) { return x.agregarSubGrupoRapidoEnGrupo(g); });
+    e.incluirChipsGlobalesSerie = c->incluirChipsGlobalesSerie.value();
+    e.onIncluirChipsGlobalesSerie = [vivo](bool v) {
+        if (!vivo) return;
+        vivo->incluirChipsGlobalesSerie = v;
+        Q_EMIT vivo->cambio();
+    };
+    e.incluirChipsGlobalesSubGrupo = c->incluirChipsGlobalesSubGrupo.value();
+    e.onIncluirChipsGlobalesSubGrupo = [vivo](bool v) {
+        if (!vivo) return;
+        vivo->incluirChipsGlobalesSubGrupo = v;
+        Q_EMIT vivo->cambio();
+    };
+    return e;
+}
+
+// La cascada se crea de nuevo solo cuando cambia lo elegido o el número de opciones: un combo
+// abierto no se cierra en cada redibujo.
+void AgregarArticuloFormularioContenido::refrescarClasificacion_() {
+    auto* c = ctrl_.data();
+    QPointer<AgregarArticulosController> vivo(c);
+    EntradasClasificacionIngreso arbol = entradasClasificacion_();
+    EntradasClasificacionIngreso asignacion = arbol;
+    arbol.mostrarAsignacion = false;
+    asignacion.mostrarArbol = false;
+
+    QList<std::pair<qint64, QString>> deptos;
+    for (const auto& d : c->departamentos.value())
+        if (d.idDepartamento) deptos.push_back({*d.idDepartamento, d.nombreDepartamento});
+    QList<std::pair<qint64, QString>> cats;
+    for (const auto& k : c->categorias.value())
+        if (k.idCategoriaArticulo) cats.push_back({*k.idCategoriaArticulo, k.nombreCategoria});
+    const std::optional<qint64> idDepto = c->idDepartamento.value();
+    const QString firma = QStringLiteral("alta-depto-%1-%2|alta-categoria-%3-%4-%5")
+                              .arg(idDepto.value_or(0))
+                              .arg(deptos.size())
+                              .arg(idDepto.value_or(0))
+                              .arg(c->idCategoriaArticulo.value() ? QString::number(*c->idCategoriaArticulo.value())
+                                                                   : QStringLiteral("sin"))
+                              .arg(cats.size());
+    if (firma == firmaCascada_ && arbol_) {
+        arbol_->actualizar(arbol);
+        asignacion_->actualizar(asignacion);
+        return;
+    }
+    firmaCascada_ = firma;
+    if (cascada_) {
+        cascada_->hide();
+        cascada_->deleteLater();
+    }
+    const auto comboNivel = [](NivelJerarquiaEtiquetas nivel, const QString& nombre,
+                               const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
+                               std::function<void(std::optional<qint64>)> alElegir) {
+        auto* cb = new ComboJerarquia;
+        cb->setObjectName(nombre);
+        decoracionComboJerarquia(cb, JerarquiaEtiquetasEstilo::colorIcono(nivel));
+        int indice = -1;
+        for (const auto& [id, etiqueta] : opciones) {
+            cb->addItem(etiqueta, QVariant::fromValue(id));
+            if (elegido && *elegido == id) indice = cb->count() - 1;
+        }
+        cb->setCurrentIndex(indice);
+        QObject::connect(cb, &QComboBox::activated, cb, [cb, alElegir](int) { alElegir(cb->idElegido()); });
+        return cb;
+    };
+    const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
+        auto* b = botonFormArticulo(t, nombre);
+        b->setProperty("tipo", QStringLiteral("texto"));
+        b->setIcon(iconoMaterial(QStringLiteral("add"), AppTheme::actual().colores.primary, 16));
+        connect(b, &QPushButton::clicked, this, f);
+        return b;
+    };
+    QWidget* comboDepto = nullptr;
+    if (deptos.isEmpty())
+        comboDepto = textoFormArticulo(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."),
+                                       "cuerpoPequeno");
+    else
+        comboDepto = comboNivel(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamentoArticulo"),
+                                deptos, idDepto, [vivo](std::optional<qint64> id) {
+                                    if (vivo) lanzar(vivo->seleccionarDepartamento(id), QStringLiteral(u"Clasificación"));
+                                });
+    QWidget* comboCategoria = nullptr;
+    if (idDepto.value_or(0) < 1)
+        comboCategoria = textoFormArticulo(QStringLiteral("Elige o crea un departamento para agregar categorias."),
+                                           "cuerpoPequeno");
+    else
+        comboCategoria = comboNivel(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoriaArticulo"), cats,
+                                    c->idCategoriaArticulo.value(), [vivo](std::optional<qint64> id) {
+                                        if (vivo)
+                                            lanzar(vivo->seleccionarCategoriaArticulo(id), QStringLiteral(u"Clasificación"));
+                                    });
+    arbol_ = new ClasificacionIngresoArticulo(arbol);
+    auto* categoria = new NodoComboJerarquia(
+        NivelJerarquiaEtiquetas::categoria, QStringLiteral("Rama dentro del departamento"), comboCategoria,
+        accion(QStringLiteral("Nueva"), QStringLiteral("nuevaCategoriaArticulo"),
+               [vivo] {
+                   if (vivo) lanzar(vivo->agregarCategoriaRapida(), QStringLiteral(u"Clasificación"));
+               }),
+        arbol_);
+    cascada_ = new NodoComboJerarquia(
+        NivelJerarquiaEtiquetas::departamento, QStringLiteral(u"Dónde vive el artículo"), comboDepto,
+        accion(QStringLiteral("Nuevo"), QStringLiteral("nuevoDepartamentoArticulo"),
+               [vivo] {
+                   if (vivo) lanzar(vivo->agregarDepartamentoRapido(), QStringLiteral(u"Clasificación"));
+               }),
+        categoria);
+    columnaClasificacion_->insertWidget(0, cascada_);
+    asignacion_->actualizar(asignacion);
+}
+
+void AgregarArticuloFormularioContenido::refrescarRelacionados_() {
+    auto* c = ctrl_.data();
+    QPointer<AgregarArticulosController> vivo(c);
+    EntradasProductosRelacionados e;
+    e.catalogo = c->catalogoRelacionados.value();
+    e.idArticuloActual = c->idArticulo.value();
+    e.idsSeleccionados = c->idsRelacionados.value();
+    e.alAgregar = [vivo](const ArticuloListaItem& a) {
+        if (vivo) vivo->agregarRelacionado(a);
+    };
+    e.alQuitar = [vivo](qint64 id) {
+        if (vivo) vivo->quitarRelacionado(id);
+    };
+    e.idDepartamento = c->idDepartamento.value();
+    e.buscar = [vivo](QString texto) -> QCoro::Task<QList<ArticuloListaItem>> {
+        if (!vivo) co_return QList<ArticuloListaItem>{};
+        auto busqueda = vivo->buscarParaRelacionados(texto);
+        co_return co_await std::move(busqueda);
+    };
+    e.grupos = c->gruposCompatibilidad.value();
+    e.grupoPorRelacionado = c->grupoRelacionado.value();
+    e.grupoInversoPorRelacionado = c->grupoInversoRelacionado.value();
+    e.alAsignarGrupo = [vivo](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (vivo) vivo->asignarGrupoRelacionado(a, g);
+    };
+    e.alAsignarGrupoInverso = [vivo](const ArticuloListaItem& a, std::optional<qint64> g) {
+        if (vivo) vivo->asignarGrupoInversoRelacionado(a, g);
+    };
+    relacionados_->actualizar(std::move(e));
 }
 
 void AgregarArticuloFormularioContenido::crearCamposSat_() {

@@ -15,6 +15,9 @@ namespace nuvra {
 
 class AgregarArticulosController;
 class ArticuloValidacionSkuMensajes;
+class ClasificacionIngresoArticulo;
+class SelectorProductosRelacionados;
+struct EntradasClasificacionIngreso;
 class ChipIvaPrecio;
 class DescripcionArticuloEditor;
 class TarjetaImprimirEtiquetas;
@@ -53,6 +56,9 @@ private:
     void refrescarMargen_();
     void crearEditorDescripcion_();
     void crearCamposSat_();
+    EntradasClasificacionIngreso entradasClasificacion_() const;
+    void refrescarClasificacion_();
+    void refrescarRelacionados_();
 
     QPointer<AgregarArticulosController> ctrl_;
     Opciones opciones_;
@@ -63,6 +69,12 @@ private:
     QPointer<DescripcionArticuloEditor> descripcion_;
     int versionDescripcionVista_ = -1;
     QWidget* bloqueNotas_ = nullptr;
+    QVBoxLayout* columnaClasificacion_ = nullptr;
+    QPointer<QWidget> cascada_;
+    QPointer<ClasificacionIngresoArticulo> arbol_;
+    ClasificacionIngresoArticulo* asignacion_ = nullptr;
+    QString firmaCascada_;
+    SelectorProductosRelacionados* relacionados_ = nullptr;
     QPushButton* sugerirSat_ = nullptr;
     QWidget* camposSat_ = nullptr;
     int versionSatVista_ = -1;

@@ -27,6 +27,7 @@
 #include "services/capacidades_service.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -173,6 +174,10 @@ private Q_SLOTS:
         QTest::mouseClick(en<QPushButton>(QStringLiteral("btnIncrementarStock")), Qt::LeftButton);
         QCOMPARE(c.stock.value(), 2.0);
         QTRY_VERIFY(c.idDepartamento.value() == 3 && !c.validandoSku() && c.skuDisponible().has_value());
+        // El departamento elegido se ve en su combo, y con él la rama de categorías.
+        QTRY_VERIFY(en<QComboBox>(QStringLiteral("comboDepartamentoArticulo")) &&
+                    en<QComboBox>(QStringLiteral("comboDepartamentoArticulo"))->currentData().toLongLong() == 3);
+        QTRY_VERIFY(en<QComboBox>(QStringLiteral("comboCategoriaArticulo")));
 
         auto* guardar = en<QPushButton>(QStringLiteral("btnGuardarArticulo"));
         QVERIFY(guardar);
