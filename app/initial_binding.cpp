@@ -38,6 +38,7 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/deudas/services/deudas_notificaciones_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
@@ -166,6 +167,8 @@ void InitialBinding::dependencies() {
     //  - El motor de compatibles en el enlace que usan la lista de artículos y el editor de
     //    ventas.
     instalarMotorCompatibles();
+    //  - El formulario de alta como diálogo para el catálogo y el editor de ventas.
+    instalarEnlacesFormularioArticulo();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();

@@ -42,6 +42,10 @@ struct DatosArticulo {
     std::optional<QString> imagenUrl3{};
     std::optional<QList<ImagenArticulo>> imagenes{};
     QList<qint64> idEtiquetas{};
+    // Lo que quien guarda no puede ver no se manda, así el servidor conserva lo que tiene.
+    bool enviarNotasInternas = true;
+    bool enviarPrecioCompra = true;
+    bool enviarSkuProveedor = true;
 };
 
 } // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -11,7 +12,18 @@ namespace nuvra {
 // mientras está registrado; sin ella la tarea lleva el texto fijo de su tipo.
 using GuardadoBorradorPendiente = std::function<QCoro::Task<QString>()>;
 
-void ponerGuardadoBorradorPendiente(const QString& ruta, GuardadoBorradorPendiente guardado);
+// Lo que solo la pantalla sabe de su tarea cuando la ruta no lo dice (qué registro edita):
+// el tipo, el título, la clave y los argumentos con que se reabre.
+struct IdentidadTareaPendiente {
+    QString tipo{};
+    QString titulo{};
+    QString claveRecurso{};
+    QVariantMap args{};
+};
+using IdentidadBorradorPendiente = std::function<IdentidadTareaPendiente()>;
+
+void ponerGuardadoBorradorPendiente(const QString& ruta, GuardadoBorradorPendiente guardado,
+                                    IdentidadBorradorPendiente identidad = {});
 void quitarGuardadoBorradorPendiente(const QString& ruta);
 
 } // namespace nuvra

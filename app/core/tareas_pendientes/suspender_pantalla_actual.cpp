@@ -12,8 +12,13 @@ namespace nuvra {
 
 namespace {
 
-QHash<QString, GuardadoBorradorPendiente>& guardadosBorradorPendiente() {
-    static QHash<QString, GuardadoBorradorPendiente> g;
+struct GanchosBorradorPendiente {
+    GuardadoBorradorPendiente guardado;
+    IdentidadBorradorPendiente identidad;
+};
+
+QHash<QString, GanchosBorradorPendiente>& guardadosBorradorPendiente() {
+    static QHash<QString, GanchosBorradorPendiente> g;
     return g;
 }
 
@@ -66,8 +71,19 @@ QCoro::Task<bool> intentarSuspender(QString ruta, QVariant argumentos) {
     auto* servicio = buscarSiExiste<TareasPendientesService>();
     if (!servicio) co_return false;
     auto tarea = suspensionDeRuta(ruta, argumentos);
-    if (const auto guardado = guardadosBorradorPendiente().value(ruta)) {
-        auto guardar = guardado();
+    const GanchosBorradorPendiente ganchos = guardadosBorradorPendiente().value(ruta);
+    // El formulario de artículo dice él mismo qué edita: la ruta puede no traer el id.
+    if (ganchos.identidad) {
+        const IdentidadTareaPendiente identidad = ganchos.identidad();
+        if (!identidad.tipo.isEmpty()) {
+            tarea.tipo = identidad.tipo;
+            tarea.titulo = identidad.titulo;
+            tarea.claveRecurso = identidad.claveRecurso;
+            tarea.args = identidad.args;
+        }
+    }
+    if (ganchos.guardado) {
+        auto guardar = ganchos.guardado();
         tarea.subtitulo = co_await std::move(guardar);
     }
     const bool ok = co_await servicio->suspender(std::move(tarea));
@@ -80,8 +96,9 @@ QCoro::Task<bool> intentarSuspender(QString ruta, QVariant argumentos) {
 
 } // namespace
 
-void ponerGuardadoBorradorPendiente(const QString& ruta, GuardadoBorradorPendiente guardado) {
-    guardadosBorradorPendiente().insert(ruta, std::move(guardado));
+void ponerGuardadoBorradorPendiente(const QString& ruta, GuardadoBorradorPendiente guardado,
+                                    IdentidadBorradorPendiente identidad) {
+    guardadosBorradorPendiente().insert(ruta, GanchosBorradorPendiente{std::move(guardado), std::move(identidad)});
 }
 
 void quitarGuardadoBorradorPendiente(const QString& ruta) {

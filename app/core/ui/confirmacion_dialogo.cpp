@@ -19,7 +19,7 @@ ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje,
         QObject::connect(cancelar, &QPushButton::clicked, &pagina, [p = &pagina] { p->cerrarCon(false); });
 
         auto* confirmar = new QPushButton(etiquetaConfirmar);
-        confirmar->setObjectName(QStringLiteral("confirmar"));
+        confirmar->setObjectName(opciones.nombreConfirmar);
         confirmar->setProperty("tipo", QStringLiteral("lleno"));
         confirmar->setDefault(true);
         if (opciones.colorConfirmar)

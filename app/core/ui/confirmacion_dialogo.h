@@ -22,6 +22,8 @@ public:
         std::optional<QColor> colorConfirmar;
         QWidget* context = nullptr;
         QString textoCancelar = QStringLiteral("Cancelar");
+        // El nombre fijo del botón de confirmar, para quien lo busque desde fuera.
+        QString nombreConfirmar = QStringLiteral("confirmar");
     };
 
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,

@@ -8,7 +8,7 @@
 namespace nuvra {
 
 ArticuloValidacionSkuHelper::ArticuloValidacionSkuHelper(ApiArticuloService* apiArticulo,
-                                                         qint64 idArticuloExcluir,
+                                                         std::optional<qint64> idArticuloExcluir,
                                                          std::function<void()> alCambiar, QObject* parent)
     : QObject(parent)
     , apiArticulo_(apiArticulo)
@@ -35,6 +35,12 @@ void ArticuloValidacionSkuHelper::fijarEspera(std::chrono::milliseconds espera) 
     skuProveedor_.temporizador.setInterval(espera);
 }
 
+void ArticuloValidacionSkuHelper::fijarLectores(std::function<QString()> sku,
+                                                std::function<QString()> skuProveedor) {
+    lectorSku_ = std::move(sku);
+    lectorSkuProveedor_ = std::move(skuProveedor);
+}
+
 void ArticuloValidacionSkuHelper::programarValidacionSku(const QString& codigo) {
     programar_(sku_, false, codigo);
 }
@@ -58,6 +64,9 @@ void ArticuloValidacionSkuHelper::programar_(Codigo& c, bool proveedor, const QS
 }
 
 QCoro::Task<> ArticuloValidacionSkuHelper::validar_(bool proveedor, QString codigo) {
+    const auto& lector = proveedor ? lectorSkuProveedor_ : lectorSku_;
+    // Si el usuario siguió escribiendo, ya hay otra espera en curso para el texto nuevo.
+    if (lector && normalizarSku(lector()) != codigo) co_return;
     Codigo& c = proveedor ? skuProveedor_ : sku_;
     const quint64 mia = ++c.secuencia;
     (proveedor ? validandoSkuProveedor_ : validandoSku_) = true;
@@ -78,7 +87,9 @@ QCoro::Task<> ArticuloValidacionSkuHelper::validar_(bool proveedor, QString codi
     if (!vivo || cerrado_) co_return;
     Codigo& actual = proveedor ? skuProveedor_ : sku_;
     if (actual.secuencia != mia) co_return;
-    (proveedor ? skuProveedorDisponible_ : skuDisponible_) = disponible;
+    const auto& lectorFinal = proveedor ? lectorSkuProveedor_ : lectorSku_;
+    const bool mismoTexto = !lectorFinal || normalizarSku(lectorFinal()) == codigo;
+    if (mismoTexto || !disponible) (proveedor ? skuProveedorDisponible_ : skuDisponible_) = disponible;
     (proveedor ? validandoSkuProveedor_ : validandoSku_) = false;
     if (alCambiar_) alCambiar_();
 }

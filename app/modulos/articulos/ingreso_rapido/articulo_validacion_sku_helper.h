@@ -21,7 +21,7 @@ class ArticuloValidacionSkuHelper : public QObject {
 public:
     static constexpr std::chrono::milliseconds esperaPorOmision{550};
 
-    ArticuloValidacionSkuHelper(ApiArticuloService* apiArticulo, qint64 idArticuloExcluir,
+    ArticuloValidacionSkuHelper(ApiArticuloService* apiArticulo, std::optional<qint64> idArticuloExcluir,
                                 std::function<void()> alCambiar, QObject* parent = nullptr);
     ~ArticuloValidacionSkuHelper() override;
 
@@ -38,6 +38,12 @@ public:
     std::optional<bool> skuDisponible() const { return skuDisponible_; }
     std::optional<bool> skuProveedorDisponible() const { return skuProveedorDisponible_; }
 
+    // El artículo que no cuenta como dueño (el que se edita); sin valor al dar de alta.
+    void fijarIdExcluir(std::optional<qint64> id) { idArticuloExcluir_ = id; }
+    // Con lectores, una comprobación no sale si el campo ya cambió y su respuesta solo se
+    // escribe si el campo sigue diciendo lo mismo.
+    void fijarLectores(std::function<QString()> sku, std::function<QString()> skuProveedor);
+
     // Las pruebas acortan la pausa.
     void fijarEspera(std::chrono::milliseconds espera);
 
@@ -52,7 +58,9 @@ private:
     QCoro::Task<> validar_(bool proveedor, QString codigo);
 
     ApiArticuloService* apiArticulo_;
-    qint64 idArticuloExcluir_;
+    std::optional<qint64> idArticuloExcluir_;
+    std::function<QString()> lectorSku_;
+    std::function<QString()> lectorSkuProveedor_;
     std::function<void()> alCambiar_;
     Codigo sku_;
     Codigo skuProveedor_;

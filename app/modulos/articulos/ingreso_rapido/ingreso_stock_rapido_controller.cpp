@@ -9,6 +9,8 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "modulos/articulos/agregar_articulos/sugerir_clave_sat_articulo_util.h"
+#include "modulos/articulos/agregar_articulos/sugerir_sku_articulo_util.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
@@ -372,12 +374,11 @@ bool IngresoStockRapidoController::mostrarSelectorProveedor() const {
 }
 
 bool IngresoStockRapidoController::puedeSugerirSku() const {
-    if (sugiriendoSku_) return false;
-    return !texto(CampoIngreso::nombre).trimmed().isEmpty() && texto(CampoIngreso::sku).trimmed().isEmpty();
+    return !sugiriendoSku_ && puedePedirSugerenciaSku(texto(CampoIngreso::nombre), texto(CampoIngreso::sku));
 }
 
 bool IngresoStockRapidoController::puedeSugerirClaveSat() const {
-    return !sugiriendoClaveSat_ && !texto(CampoIngreso::nombre).trimmed().isEmpty();
+    return !sugiriendoClaveSat_ && puedePedirSugerenciaClaveSat(texto(CampoIngreso::nombre));
 }
 
 DatosEtiquetaArticulo IngresoStockRapidoController::datosEtiqueta() const {
