@@ -1,0 +1,373 @@
+#include "modulos/ahorros/ahorros_pantalla.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_bar_accion_principal.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/enlace_texto_editable.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/recarga_con_rueda.h"
+#include "core/ui/vigia_tema.h"
+#include "marco/lanzar.h"
+#include "marco/reactivo.h"
+#include "marco/registro.h"
+#include "modulos/ahorros/ahorros_controller.h"
+#include "modulos/ahorros/cinta/barra_meta_ahorro.h"
+#include "modulos/ahorros/historial/ahorros_historial_vista.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenPantallaAhorros = QStringLiteral("Ahorros");
+constexpr int kAltoLineaAhorro = 64;
+constexpr int kBotonFilaAhorro = 36;
+constexpr int kIconoFilaAhorro = 40;
+
+QFont fuenteFilaAhorro(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(peso);
+    return f;
+}
+
+} // namespace
+
+QString sublineaFilaAhorro(const CuentaAhorro& cuenta) {
+    QStringList partes;
+    if (cuenta.privada) partes << QStringLiteral("Privado");
+    if (!cuenta.nombreDueno.trimmed().isEmpty()) partes << cuenta.nombreDueno;
+    if (const std::optional<QString> r = cuenta.descripcionRecordatorio()) partes << *r;
+    return partes.join(QStringLiteral(u" · "));
+}
+
+QString textoCuentaAhorros(const std::optional<ResumenAhorro>& resumen) {
+    if (!resumen) return {};
+    return QString::number(resumen->cuentas.size()) + QStringLiteral(" ahorro(s)");
+}
+
+QVariant ModeloCuentasAhorro::dato(const CuentaAhorro& c, int rol) const {
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return c.nombre;
+    return {};
+}
+
+void FiltroCuentasAhorro::ponerFiltro(const QString& filtro) {
+    const QString consulta = consultaBusquedaAhorro(filtro);
+    if (consulta == consulta_) return;
+    consulta_ = consulta;
+    invalidateFilter();
+}
+
+bool FiltroCuentasAhorro::filterAcceptsRow(int fila, const QModelIndex& padre) const {
+    Q_UNUSED(padre);
+    const auto* m = qobject_cast<const ModeloCuentasAhorro*>(sourceModel());
+    if (!m || fila < 0 || fila >= m->rowCount()) return false;
+    return coincideBusquedaAhorro(m->en(fila), consulta_);
+}
+
+// --- Renglón ---
+
+namespace {
+
+const CuentaAhorro* cuentaDeIndice(const QModelIndex& indice) {
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(indice.model());
+    const QModelIndex fuente = proxy ? proxy->mapToSource(indice) : indice;
+    const auto* m = qobject_cast<const ModeloCuentasAhorro*>(fuente.model());
+    if (!m || fuente.row() < 0 || fuente.row() >= m->rowCount()) return nullptr;
+    return &m->en(fuente.row());
+}
+
+} // namespace
+
+DelegadoFilaAhorro::DelegadoFilaAhorro(Acciones acciones, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , acciones_(std::move(acciones)) {}
+
+QRect DelegadoFilaAhorro::rectTarjeta(const QRect& fila) {
+    return fila.adjusted(12, 4, -12, -4);
+}
+
+QRect DelegadoFilaAhorro::rectBotonCinta(const QRect& fila) {
+    const QRect t = rectTarjeta(fila);
+    return QRect(t.right() - 6 - kBotonFilaAhorro, t.top() + (kAltoLineaAhorro - kBotonFilaAhorro) / 2,
+                 kBotonFilaAhorro, kBotonFilaAhorro);
+}
+
+QRect DelegadoFilaAhorro::rectBotonDepositar(const QRect& fila) {
+    return rectBotonCinta(fila).translated(-kBotonFilaAhorro - 2, 0);
+}
+
+QSize DelegadoFilaAhorro::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+    int alto = kAltoLineaAhorro + 8;
+    const CuentaAhorro* c = cuentaDeIndice(indice);
+    if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteFilaAhorro(opcion.font, 12)) + 10;
+    return QSize(320, alto);
+}
+
+void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+    const CuentaAhorro* cuenta = cuentaDeIndice(indice);
+    if (!cuenta) return;
+    const auto& c = AppTheme::actual().colores;
+    const QRect t = rectTarjeta(opcion.rect);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
+
+    const QRect circulo(t.left() + 12, t.top() + (kAltoLineaAhorro - kIconoFilaAhorro) / 2, kIconoFilaAhorro,
+                        kIconoFilaAhorro);
+    p->setPen(Qt::NoPen);
+    p->setBrush(c.primaryContainer);
+    p->drawEllipse(circulo);
+    iconoMaterial(cuenta->privada ? QStringLiteral("lock") : QStringLiteral("savings"), c.onPrimaryContainer, 22)
+        .paint(p, circulo.adjusted(9, 9, -9, -9));
+
+    QRect botones = rectBotonCinta(opcion.rect);
+    iconoMaterial(QStringLiteral("receipt_long"), c.onSurfaceVariant, 22).paint(p, botones.adjusted(7, 7, -7, -7));
+    if (acciones_.puedeMutar) {
+        botones = rectBotonDepositar(opcion.rect);
+        iconoMaterial(QStringLiteral("add_card"), c.primary, 22).paint(p, botones.adjusted(7, 7, -7, -7));
+    }
+    const QFont fSaldo = fuenteFilaAhorro(opcion.font, 15, QFont::Bold);
+    const QString saldo = formatoMoneda(cuenta->saldo);
+    const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
+    const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, kAltoLineaAhorro);
+    p->setFont(fSaldo);
+    p->setPen(c.onSurface);
+    p->drawText(rSaldo, Qt::AlignRight | Qt::AlignVCenter, saldo);
+
+    const int x = circulo.right() + 12;
+    const int ancho = std::max(0, rSaldo.left() - 12 - x);
+    const QFont fNombre = fuenteFilaAhorro(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteFilaAhorro(opcion.font, 12);
+    const QString sub = sublineaFilaAhorro(*cuenta);
+    const int altoN = QFontMetrics(fNombre).height();
+    const int altoS = QFontMetrics(fSub).height();
+    const int altoTextos = altoN + (sub.isEmpty() ? 0 : 2 + altoS);
+    int y = t.top() + (kAltoLineaAhorro - altoTextos) / 2;
+    p->setFont(fNombre);
+    p->drawText(QRect(x, y, ancho, altoN), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(fNombre).elidedText(cuenta->nombre, Qt::ElideRight, ancho));
+    if (!sub.isEmpty()) {
+        y += altoN + 2;
+        p->setFont(fSub);
+        p->setPen(c.onSurfaceVariant);
+        p->drawText(QRect(x, y, ancho, altoS), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(fSub).elidedText(sub, Qt::ElideRight, ancho));
+    }
+    if (tieneMetaAhorro(*cuenta)) {
+        const QFont fBarra = fuenteFilaAhorro(opcion.font, 12);
+        const QRect barra(t.left() + 12, t.top() + kAltoLineaAhorro, t.width() - 24, BarraMetaAhorro::alto(fBarra));
+        BarraMetaAhorro::pintar(*p, barra, lecturaMetaAhorro(*cuenta), fBarra);
+    }
+    p->restore();
+}
+
+bool DelegadoFilaAhorro::editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
+                                     const QModelIndex& indice) {
+    Q_UNUSED(modelo);
+    if (evento->type() != QEvent::MouseButtonRelease) return false;
+    const auto* raton = static_cast<QMouseEvent*>(evento);
+    if (raton->button() != Qt::LeftButton) return false;
+    const CuentaAhorro* cuenta = cuentaDeIndice(indice);
+    if (!cuenta) return false;
+    const QPoint punto = raton->position().toPoint();
+    if (!rectTarjeta(opcion.rect).contains(punto)) return false;
+    // Una copia: la acción puede recargar la lista y cambiar el modelo.
+    const CuentaAhorro elegida = *cuenta;
+    if (acciones_.puedeMutar && rectBotonDepositar(opcion.rect).contains(punto)) {
+        if (acciones_.alDepositar) acciones_.alDepositar(elegida);
+        return true;
+    }
+    if (acciones_.alCinta) acciones_.alCinta(elegida);
+    return true;
+}
+
+// --- Pantalla ---
+
+AhorrosPantalla::AhorrosPantalla(QWidget* parent)
+    : QWidget(parent)
+    , c_(buscar<AhorrosController>()) {
+    setObjectName(QStringLiteral("ahorrosPantalla"));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
+    connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
+    auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"), QStringLiteral(u"PDF relación"),
+                               QStringLiteral("pdfRelacion"));
+    connect(pdf, &QToolButton::clicked, this, [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaAhorros); });
+    auto* refrescar =
+        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescar"));
+    connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
+    AppTituloAppbar::Opciones op;
+    op.botonInicial = volver;
+    op.acciones = {pdf, refrescar};
+    const bool puedeMutar = AhorrosController::puedeMutar();
+    if (puedeMutar)
+        op.acciones << new AppBarAccionPrincipal(
+            QStringLiteral("add"), QStringLiteral("Nuevo ahorro"),
+            [this] { lanzar(c_.nuevaCuenta(), kOrigenPantallaAhorros); }, QStringLiteral("nuevoAhorro"), 520);
+    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Ahorros"), op, this));
+
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    pestanas_ = new QTabBar;
+    pestanas_->setObjectName(QStringLiteral("pestanasAhorros"));
+    pestanas_->setExpanding(true);
+    pestanas_->setDrawBase(false);
+    pestanas_->addTab(QStringLiteral("Saldos"));
+    pestanas_->addTab(QStringLiteral("Historial"));
+    columna->addWidget(pestanas_);
+    paginas_ = new QStackedWidget;
+    paginas_->addWidget(construirSaldos_());
+    columna->addWidget(paginas_, 1);
+    // El historial (y su controlador) nacen la primera vez que se abre su pestaña.
+    connect(pestanas_, &QTabBar::currentChanged, this, [this](int i) {
+        if (i == 1 && !historial_) {
+            historial_ = new AhorrosHistorialVista;
+            paginas_->addWidget(historial_);
+        }
+        paginas_->setCurrentIndex(i);
+    });
+
+    raiz->addWidget(new AppResponsivePageBody(
+                        QStringLiteral("Lo que guardo"),
+                        QStringLiteral(u"Cuentas de ahorro con su cinta. Al depositar eliges de dónde sale el "
+                                       u"dinero (Caja, Banco o tu bolsa) y al retirar a dónde va. Lo de Caja se "
+                                       u"refleja en el corte."),
+                        contenido, 920, true),
+                    1);
+
+    parteReactiva(this, [this] { redibujar_(); });
+}
+
+AhorrosPantalla::~AhorrosPantalla() = default;
+
+QWidget* AhorrosPantalla::construirSaldos_() {
+    auto* vista = new QWidget;
+    vista->setObjectName(QStringLiteral("vistaSaldosAhorros"));
+    auto* col = new QVBoxLayout(vista);
+    col->setContentsMargins(0, 8, 0, 0);
+    col->setSpacing(6);
+
+    busqueda_ = new QLineEdit;
+    busqueda_->setObjectName(QStringLiteral("busquedaAhorros"));
+    busqueda_->setPlaceholderText(QStringLiteral("Buscar ahorro"));
+    busqueda_->setClearButtonEnabled(true);
+    busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
+                         QLineEdit::LeadingPosition);
+    enlazarLinea(busqueda_, c_.busquedaCtrl);
+    auto* filaBusqueda = new QVBoxLayout;
+    filaBusqueda->setContentsMargins(12, 0, 12, 0);
+    filaBusqueda->addWidget(busqueda_);
+    col->addLayout(filaBusqueda);
+
+    pila_ = new QStackedWidget;
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoAhorros")));
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    vacio_ = new QLabel;
+    vacio_->setObjectName(QStringLiteral("vacioAhorros"));
+    vacio_->setAlignment(Qt::AlignCenter);
+    vacio_->setWordWrap(true);
+    vacio_->setContentsMargins(24, 24, 24, 24);
+    area->setWidget(vacio_);
+    instalarRecargaConRueda(area, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
+    pila_->addWidget(area);
+
+    modelo_ = new ModeloCuentasAhorro(this);
+    filtro_ = new FiltroCuentasAhorro(this);
+    filtro_->setSourceModel(modelo_);
+    DelegadoFilaAhorro::Acciones acciones;
+    acciones.puedeMutar = AhorrosController::puedeMutar();
+    acciones.alCinta = [this](const CuentaAhorro& cuenta) {
+        lanzar(c_.abrirCinta(cuenta.idAhorro), kOrigenPantallaAhorros);
+    };
+    acciones.alDepositar = [this](const CuentaAhorro& cuenta) { lanzar(c_.depositar(cuenta), kOrigenPantallaAhorros); };
+    lista_ = new QListView;
+    lista_->setObjectName(QStringLiteral("listaAhorros"));
+    lista_->setModel(filtro_);
+    lista_->setItemDelegate(new DelegadoFilaAhorro(std::move(acciones), lista_));
+    lista_->setFrameShape(QFrame::NoFrame);
+    lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setUniformItemSizes(false);
+    instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
+    pila_->addWidget(lista_);
+    col->addWidget(pila_, 1);
+
+    auto* pie = new QWidget;
+    pie->setObjectName(QStringLiteral("pieAhorros"));
+    auto* filaPie = new QHBoxLayout(pie);
+    filaPie->setContentsMargins(16, 8, 16, 10);
+    cuenta_ = new QLabel;
+    cuenta_->setObjectName(QStringLiteral("cuentaAhorros"));
+    filaPie->addWidget(cuenta_);
+    filaPie->addStretch(1);
+    auto* etiquetaTotal = new QLabel(QStringLiteral("Total ahorrado "));
+    filaPie->addWidget(etiquetaTotal);
+    total_ = new QLabel;
+    total_->setObjectName(QStringLiteral("totalAhorrado"));
+    QFont negrita = total_->font();
+    negrita.setBold(true);
+    total_->setFont(negrita);
+    const auto pintarTotal = [this] {
+        QPalette paleta = total_->palette();
+        paleta.setColor(QPalette::WindowText, verdeAhorro());
+        total_->setPalette(paleta);
+    };
+    pintarTotal();
+    alCambiarTema(total_, pintarTotal);
+    filaPie->addWidget(total_);
+    col->addWidget(pie);
+    return vista;
+}
+
+void AhorrosPantalla::redibujar_() {
+    const bool cargando = c_.cargando.value();
+    const std::optional<ResumenAhorro> resumen = c_.resumen.value();
+    const QString filtro = c_.filtro.value();
+    filtro_->ponerFiltro(filtro);
+    const QList<CuentaAhorro> cuentas = resumen ? resumen->cuentas : QList<CuentaAhorro>();
+    if (modelo_->elementos().size() != cuentas.size() || !resumen ||
+        !std::equal(cuentas.begin(), cuentas.end(), modelo_->elementos().begin(),
+                    [](const CuentaAhorro& a, const CuentaAhorro& b) {
+                        return a.idAhorro == b.idAhorro && a.nombre == b.nombre && a.saldo == b.saldo &&
+                               a.notas == b.notas && a.avanceMeta == b.avanceMeta && a.metaMonto == b.metaMonto &&
+                               a.privada == b.privada && a.nombreDueno == b.nombreDueno;
+                    }))
+        modelo_->reemplazar(cuentas);
+    if (cargando && !resumen) {
+        pila_->setCurrentIndex(0);
+    } else if (filtro_->rowCount() == 0) {
+        vacio_->setText(!resumen || resumen->cuentas.isEmpty()
+                            ? QStringLiteral(u"Aún no tienes ahorros. Toca «Nuevo ahorro» para crear uno.")
+                            : QStringLiteral(u"Ningún ahorro coincide con la búsqueda."));
+        pila_->setCurrentIndex(1);
+    } else {
+        pila_->setCurrentIndex(2);
+    }
+    cuenta_->setText(textoCuentaAhorros(resumen));
+    total_->setText(formatoMoneda(c_.totalFiltrado()));
+}
+
+} // namespace nuvra

@@ -1,0 +1,487 @@
+#include "modulos/deudas/deudas_pantalla.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_bar_accion_principal.h"
+#include "core/ui/app_responsive_page_body.h"
+#include "core/ui/app_titulo_appbar.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/enlace_texto_editable.h"
+#include "core/ui/fila_ajustable.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/recarga_con_rueda.h"
+#include "core/ui/vigia_tema.h"
+#include "marco/lanzar.h"
+#include "marco/reactivo.h"
+#include "marco/registro.h"
+#include "modulos/ahorros/cinta/barra_meta_ahorro.h"
+#include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
+#include "modulos/ahorros/cinta/vista_cinta.h"
+#include "modulos/deudas/deudas_controller.h"
+#include "modulos/deudas/historial/deudas_historial_vista.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenPantallaDeudas = QStringLiteral("Deudas");
+constexpr int kAltoFilaTitular = 72;
+constexpr int kBotonFilaTitular = 36;
+constexpr int kAvatarTitular = 40;
+// Lo que hay que deslizar (en fracción del ancho) para que cuente como eliminar.
+constexpr double kFraccionDeslizar = 0.4;
+
+QFont fuenteFilaTitular(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(peso);
+    return f;
+}
+
+QColor colorVencimientoTitular(const TitularCxp& t) {
+    if (t.estadoVencimiento == std::optional(EstadoVencimientoCxp::vencida))
+        return colorFechaCinta(MarcaFechaCinta::vencida);
+    if (t.estadoVencimiento == std::optional(EstadoVencimientoCxp::pronto))
+        return colorFechaCinta(MarcaFechaCinta::pronto);
+    return colorFechaCinta(MarcaFechaCinta::normal);
+}
+
+void colorEtiquetaDeudas(QLabel* l, const QColor& color) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+}
+
+QLabel* negritaDeudas(const QString& nombre) {
+    auto* l = new QLabel;
+    l->setObjectName(nombre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+QVariant ModeloTitularesCxp::dato(const TitularCxp& t, int rol) const {
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return t.nombre;
+    if (rol == RolLlave) return QStringLiteral("deuda-") + t.clave();
+    return {};
+}
+
+DelegadoFilaTitular::DelegadoFilaTitular(Acciones acciones, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , acciones_(std::move(acciones)) {}
+
+QRect DelegadoFilaTitular::rectTarjeta(const QRect& fila) {
+    return fila.adjusted(12, 4, -12, -4);
+}
+
+QRect DelegadoFilaTitular::rectBotonCinta(const QRect& fila) {
+    const QRect t = rectTarjeta(fila);
+    return QRect(t.right() - 6 - kBotonFilaTitular, t.top() + (t.height() - kBotonFilaTitular) / 2, kBotonFilaTitular,
+                 kBotonFilaTitular);
+}
+
+QRect DelegadoFilaTitular::rectBotonAbonar(const QRect& fila) {
+    return rectBotonCinta(fila).translated(-kBotonFilaTitular - 2, 0);
+}
+
+bool DelegadoFilaTitular::conAbonar(const TitularCxp& t, bool puedeMutar) {
+    return puedeMutar && t.saldo > kUmbralSaldoCinta;
+}
+
+QSize DelegadoFilaTitular::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return QSize(320, kAltoFilaTitular + 8);
+}
+
+void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+    const auto* m = qobject_cast<const ModeloTitularesCxp*>(indice.model());
+    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
+    const TitularCxp& titular = m->en(indice.row());
+    const auto& c = AppTheme::actual().colores;
+    const int corrido = acciones_.corrimiento ? acciones_.corrimiento(titular) : 0;
+    const QRect base = rectTarjeta(opcion.rect);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (corrido < 0) {
+        // Debajo de la tarjeta que se desliza: "Eliminar" sobre el color de error.
+        p->setPen(Qt::NoPen);
+        p->setBrush(c.error);
+        p->drawRoundedRect(base, 12, 12);
+        const QFont f = fuenteFilaTitular(opcion.font, 14, QFont::DemiBold);
+        const QString texto = QStringLiteral("Eliminar");
+        const int ancho = QFontMetrics(f).horizontalAdvance(texto);
+        const QRect rTexto(base.right() - 16 - ancho, base.top(), ancho + 1, base.height());
+        p->setFont(f);
+        p->setPen(c.onError);
+        p->drawText(rTexto, Qt::AlignRight | Qt::AlignVCenter, texto);
+        iconoMaterial(QStringLiteral("delete"), c.onError, 22)
+            .paint(p, QRect(rTexto.left() - 28, base.center().y() - 11, 22, 22));
+    }
+    const QRect fila = opcion.rect.translated(corrido, 0);
+    const QRect t = rectTarjeta(fila);
+    pintarTarjetaDeLista(p, t, opcion.state.testFlag(QStyle::State_HasFocus));
+
+    const QRect avatar(t.left() + 12, t.top() + (t.height() - kAvatarTitular) / 2, kAvatarTitular, kAvatarTitular);
+    p->setPen(Qt::NoPen);
+    p->setBrush(c.secondaryContainer);
+    p->drawEllipse(avatar);
+    iconoMaterial(titular.tipo == TipoTitularCxp::proveedor ? QStringLiteral("local_shipping")
+                                                            : QStringLiteral("person"),
+                  c.onSecondaryContainer, 22)
+        .paint(p, avatar.adjusted(9, 9, -9, -9));
+
+    QRect botones = rectBotonCinta(fila);
+    iconoMaterial(QStringLiteral("receipt_long"), c.onSurfaceVariant, 22).paint(p, botones.adjusted(7, 7, -7, -7));
+    if (conAbonar(titular, acciones_.puedeMutar)) {
+        botones = rectBotonAbonar(fila);
+        QColor color = c.primary;
+        if (acciones_.abonando && acciones_.abonando()) color.setAlphaF(0.38);
+        iconoMaterial(QStringLiteral("payments"), color, 22).paint(p, botones.adjusted(7, 7, -7, -7));
+    }
+    const QFont fSaldo = fuenteFilaTitular(opcion.font, 15, QFont::Bold);
+    const QString saldo = formatoMoneda(titular.saldo);
+    const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
+    const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, t.height());
+    p->setFont(fSaldo);
+    p->setPen(c.onSurface);
+    p->drawText(rSaldo, Qt::AlignRight | Qt::AlignVCenter, saldo);
+
+    const int x = avatar.right() + 12;
+    const int ancho = std::max(0, rSaldo.left() - 12 - x);
+    const QFont fNombre = fuenteFilaTitular(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteFilaTitular(opcion.font, 12);
+    const int altoN = QFontMetrics(fNombre).height();
+    const int altoS = QFontMetrics(fSub).height();
+    int y = t.top() + (t.height() - altoN - 2 - altoS) / 2;
+    p->setFont(fNombre);
+    p->drawText(QRect(x, y, ancho, altoN), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(fNombre).elidedText(titular.nombre, Qt::ElideRight, ancho));
+    y += altoN + 2;
+    p->setFont(fSub);
+    p->setPen(c.onSurfaceVariant);
+    const QString tipo =
+        titular.tipo == TipoTitularCxp::proveedor ? QStringLiteral("Proveedor") : QStringLiteral("Otro");
+    const int anchoTipo = std::min(ancho, QFontMetrics(fSub).horizontalAdvance(tipo) + 1);
+    p->drawText(QRect(x, y, anchoTipo, altoS), Qt::AlignLeft | Qt::AlignVCenter, tipo);
+    const QString vence = textoVencimientoTitular(titular);
+    if (!vence.isEmpty()) {
+        const int xv = x + anchoTipo + 10;
+        const int anchoV = std::max(0, x + ancho - xv);
+        p->setPen(colorVencimientoTitular(titular));
+        p->drawText(QRect(xv, y, anchoV, altoS), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(fSub).elidedText(vence, Qt::ElideRight, anchoV));
+    }
+    p->restore();
+}
+
+bool DelegadoFilaTitular::editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
+                                      const QModelIndex& indice) {
+    Q_UNUSED(modelo);
+    if (evento->type() != QEvent::MouseButtonRelease) return false;
+    const auto* raton = static_cast<QMouseEvent*>(evento);
+    if (raton->button() != Qt::LeftButton) return false;
+    const auto* m = qobject_cast<const ModeloTitularesCxp*>(indice.model());
+    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return false;
+    const QPoint punto = raton->position().toPoint();
+    if (!rectTarjeta(opcion.rect).contains(punto)) return false;
+    const TitularCxp titular = m->en(indice.row());
+    if (conAbonar(titular, acciones_.puedeMutar) && rectBotonAbonar(opcion.rect).contains(punto)) {
+        // Apagado mientras corre otro abono.
+        if (acciones_.abonando && acciones_.abonando()) return true;
+        if (acciones_.alAbonar) acciones_.alAbonar(titular);
+        return true;
+    }
+    if (acciones_.alCinta) acciones_.alCinta(titular);
+    return true;
+}
+
+// --- Pantalla ---
+
+DeudasPantalla::DeudasPantalla(QWidget* parent)
+    : QWidget(parent)
+    , c_(buscar<DeudasController>()) {
+    setObjectName(QStringLiteral("deudasPantalla"));
+    c_.vista = this;
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
+    connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
+    auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"), QStringLiteral(u"PDF relación"),
+                               QStringLiteral("pdfRelacion"));
+    connect(pdf, &QToolButton::clicked, this, [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaDeudas); });
+    auto* refrescar =
+        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescar"));
+    connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });
+    AppTituloAppbar::Opciones op;
+    op.botonInicial = volver;
+    op.acciones = {pdf, refrescar};
+    if (DeudasController::puedeMutar())
+        op.acciones << new AppBarAccionPrincipal(
+            QStringLiteral("add"), QStringLiteral("Agregar deuda"),
+            [this] { lanzar(c_.agregarDeuda(), kOrigenPantallaDeudas); }, QStringLiteral("agregarDeuda"), 520);
+    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Deudas"), op, this));
+
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    pestanas_ = new QTabBar;
+    pestanas_->setObjectName(QStringLiteral("pestanasDeudas"));
+    pestanas_->setExpanding(true);
+    pestanas_->setDrawBase(false);
+    pestanas_->addTab(QStringLiteral("Saldos"));
+    pestanas_->addTab(QStringLiteral("Historial"));
+    columna->addWidget(pestanas_);
+    paginas_ = new QStackedWidget;
+    paginas_->addWidget(construirSaldos_());
+    columna->addWidget(paginas_, 1);
+    connect(pestanas_, &QTabBar::currentChanged, this, [this](int i) {
+        if (i == 1 && !historial_) {
+            historial_ = new DeudasHistorialVista;
+            paginas_->addWidget(historial_);
+        }
+        paginas_->setCurrentIndex(i);
+    });
+
+    raiz->addWidget(new AppResponsivePageBody(
+                        QStringLiteral("Lo que debo"),
+                        QStringLiteral(u"Proveedores y otras personas o negocios a los que les debes. Abre la cinta "
+                                       u"para anotar y abona cuando pagues. En Historial ves la línea del tiempo de "
+                                       u"pagos y deudas."),
+                        contenido, 920, true),
+                    1);
+
+    parteReactiva(this, [this] { redibujar_(); });
+    alCambiarTema(this, [this] { redibujar_(); });
+}
+
+DeudasPantalla::~DeudasPantalla() = default;
+
+QWidget* DeudasPantalla::construirSaldos_() {
+    auto* vista = new QWidget;
+    vista->setObjectName(QStringLiteral("vistaSaldosDeudas"));
+    auto* col = new QVBoxLayout(vista);
+    col->setContentsMargins(0, 8, 0, 0);
+    col->setSpacing(6);
+
+    busqueda_ = new QLineEdit;
+    busqueda_->setObjectName(QStringLiteral("busquedaDeudas"));
+    busqueda_->setPlaceholderText(QStringLiteral(u"Buscar por nombre o teléfono"));
+    busqueda_->setClearButtonEnabled(true);
+    busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
+                         QLineEdit::LeadingPosition);
+    enlazarLinea(busqueda_, c_.busquedaCtrl);
+    auto* filaBusqueda = new QVBoxLayout;
+    filaBusqueda->setContentsMargins(12, 0, 12, 0);
+    filaBusqueda->addWidget(busqueda_);
+    col->addLayout(filaBusqueda);
+
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("filtrosDeudas"));
+    auto* filaChips = new FilaAjustable(chips, 8, Qt::AlignLeft);
+    filaChips->setContentsMargins(12, 0, 12, 0);
+    static const char* const kNombresFiltro[] = {"filtroTodos", "filtroProveedores", "filtroOtros", "filtroVencidas"};
+    for (int i = 0; i < 4; ++i) {
+        auto* chip = new QPushButton;
+        chip->setObjectName(QLatin1String(kNombresFiltro[i]));
+        chip->setProperty("chip", true);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        const auto filtro = static_cast<FiltroDeudas>(i);
+        connect(chip, &QPushButton::clicked, this, [this, filtro] {
+            c_.filtro = filtro;
+            // Tocar el ya elegido lo deja elegido.
+            redibujar_();
+        });
+        chips_ << chip;
+        filaChips->addWidget(chip);
+    }
+    col->addWidget(chips);
+
+    pila_ = new QStackedWidget;
+    pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoDeudas")));
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* vacio = new QLabel(QStringLiteral("No hay deudas con este filtro."));
+    vacio->setObjectName(QStringLiteral("vacioDeudas"));
+    vacio->setAlignment(Qt::AlignCenter);
+    vacio->setWordWrap(true);
+    vacio->setContentsMargins(24, 24, 24, 24);
+    area->setWidget(vacio);
+    instalarRecargaConRueda(area, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });
+    pila_->addWidget(area);
+
+    modelo_ = new ModeloTitularesCxp(this);
+    DelegadoFilaTitular::Acciones acciones;
+    acciones.puedeMutar = DeudasController::puedeMutar();
+    acciones.abonando = [this] { return c_.abonando.value(); };
+    acciones.corrimiento = [this](const TitularCxp& t) { return corrimiento(t.clave()); };
+    acciones.alCinta = [this](const TitularCxp& t) {
+        lanzar(c_.abrirCinta(t.tipo, t.idTitular), kOrigenPantallaDeudas);
+    };
+    acciones.alAbonar = [this](const TitularCxp& t) { lanzar(c_.abonar(t), kOrigenPantallaDeudas); };
+    lista_ = new QListView;
+    lista_->setObjectName(QStringLiteral("listaDeudas"));
+    lista_->setModel(modelo_);
+    lista_->setItemDelegate(new DelegadoFilaTitular(std::move(acciones), lista_));
+    lista_->setFrameShape(QFrame::NoFrame);
+    lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setUniformItemSizes(true);
+    lista_->viewport()->installEventFilter(this);
+    instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });
+    pila_->addWidget(lista_);
+    col->addWidget(pila_, 1);
+
+    auto* pie = new QWidget;
+    pie->setObjectName(QStringLiteral("pieDeudas"));
+    auto* colPie = new QVBoxLayout(pie);
+    colPie->setContentsMargins(16, 8, 16, 10);
+    colPie->setSpacing(4);
+    filaPorCobrar_ = new QWidget;
+    filaPorCobrar_->setObjectName(QStringLiteral("filaPorCobrar"));
+    auto* filaC = new QHBoxLayout(filaPorCobrar_);
+    filaC->setContentsMargins(0, 0, 0, 0);
+    alcanza_ = new QLabel;
+    alcanza_->setObjectName(QStringLiteral("alcanzaPorCobrar"));
+    filaC->addWidget(alcanza_);
+    filaC->addStretch(1);
+    filaC->addWidget(new QLabel(QStringLiteral("Me deben clientes ")));
+    porCobrar_ = negritaDeudas(QStringLiteral("meDebenClientes"));
+    filaC->addWidget(porCobrar_);
+    colPie->addWidget(filaPorCobrar_);
+    auto* filaT = new QHBoxLayout;
+    totales_ = new QLabel;
+    totales_->setObjectName(QStringLiteral("totalesDeudas"));
+    totales_->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
+    filaT->addWidget(totales_);
+    filaT->addStretch(1);
+    filaT->addWidget(new QLabel(QStringLiteral("Total a pagar ")));
+    totalPagar_ = negritaDeudas(QStringLiteral("totalPagar"));
+    filaT->addWidget(totalPagar_);
+    colPie->addLayout(filaT);
+    col->addWidget(pie);
+    return vista;
+}
+
+void DeudasPantalla::redibujar_() {
+    const bool cargando = c_.cargando.value();
+    const std::optional<ResumenCxp> resumen = c_.resumen.value();
+    const FiltroDeudas filtro = c_.filtro.value();
+    (void)c_.busqueda.value();
+    (void)c_.abonando.value();
+    const QList<TitularCxp> filtrados = c_.filtrados();
+    for (int i = 0; i < chips_.size(); ++i) {
+        chips_.at(i)->setText(textoChipFiltroDeudas(static_cast<FiltroDeudas>(i), resumen ? resumen->vencidas : 0));
+        chips_.at(i)->setChecked(static_cast<int>(filtro) == i);
+    }
+    modelo_->reemplazar(filtrados);
+    if (cargando && !resumen)
+        pila_->setCurrentIndex(0);
+    else
+        pila_->setCurrentIndex(filtrados.isEmpty() ? 1 : 2);
+
+    const double total = c_.totalFiltrado();
+    const auto& colores = AppTheme::actual().colores;
+    filaPorCobrar_->setVisible(resumen && resumen->totalPorCobrar);
+    if (resumen && resumen->totalPorCobrar) {
+        const LecturaPorCobrar l = lecturaPorCobrar(*resumen->totalPorCobrar, total);
+        alcanza_->setText(l.texto);
+        colorEtiquetaDeudas(alcanza_, l.alcanza ? verdeAhorro() : colores.error);
+        porCobrar_->setText(formatoMoneda(*resumen->totalPorCobrar));
+        colorEtiquetaDeudas(porCobrar_, colores.primary);
+    }
+    totales_->setText(resumen ? QStringLiteral("Proveedores ") + formatoMoneda(resumen->totalProveedores) +
+                                    QStringLiteral(u" · Otros ") + formatoMoneda(resumen->totalAcreedores)
+                              : QString());
+    totalPagar_->setText(formatoMoneda(total));
+}
+
+bool DeudasPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto != lista_->viewport()) return QWidget::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* e = static_cast<QMouseEvent*>(evento);
+        if (e->button() != Qt::LeftButton || esperandoPin_) break;
+        const QModelIndex i = lista_->indexAt(e->position().toPoint());
+        inicioArrastre_ = e->position().toPoint();
+        titularArrastre_ = i.isValid() ? std::optional(modelo_->en(i.row())) : std::nullopt;
+        deslizando_ = false;
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* e = static_cast<QMouseEvent*>(evento);
+        if (!inicioArrastre_ || !titularArrastre_ || !(e->buttons() & Qt::LeftButton)) break;
+        const int dx = e->position().toPoint().x() - inicioArrastre_->x();
+        if (!deslizando_) {
+            // Solo hacia el inicio, y solo la tarjeta de un acreedor en ceros con permiso.
+            if (dx > -8 || !DeudasController::puedeEliminar(*titularArrastre_)) break;
+            deslizando_ = true;
+            claveDeslizada_ = titularArrastre_->clave();
+        }
+        corrimiento_ = std::min(0, dx);
+        lista_->viewport()->update();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!deslizando_) {
+            inicioArrastre_.reset();
+            break;
+        }
+        const TitularCxp titular = *titularArrastre_;
+        const bool basta = -corrimiento_ >= int(lista_->viewport()->width() * kFraccionDeslizar);
+        inicioArrastre_.reset();
+        titularArrastre_.reset();
+        deslizando_ = false;
+        if (basta) {
+            lanzar(terminarDeslizar_(titular), kOrigenPantallaDeudas);
+        } else {
+            soltar_();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void DeudasPantalla::soltar_() {
+    claveDeslizada_.clear();
+    corrimiento_ = 0;
+    lista_->viewport()->update();
+}
+
+QCoro::Task<> DeudasPantalla::terminarDeslizar_(TitularCxp titular) {
+    QPointer<DeudasPantalla> yo(this);
+    esperandoPin_ = true;
+    auto pregunta = c_.eliminarEnCeros(titular);
+    const bool eliminado = co_await std::move(pregunta);
+    if (!yo) co_return;
+    esperandoPin_ = false;
+    // Con "no" la tarjeta vuelve a su lugar; con "sí" se va de la lista.
+    soltar_();
+    if (eliminado) c_.quitarDeLista(titular);
+}
+
+} // namespace nuvra
