@@ -46,8 +46,9 @@ DialogosAhorros DialogosAhorros::reales() {
     return d;
 }
 
-AhorrosController::AhorrosController()
+AhorrosController::AhorrosController(bool cargarAlIniciar)
     : dialogos(DialogosAhorros::reales())
+    , cargarAlIniciar_(cargarAlIniciar)
     , api_(buscar<ApiAhorrosService>()) {}
 
 AhorrosController::~AhorrosController() = default;
@@ -63,7 +64,7 @@ void AhorrosController::onInit() {
             co_await std::move(espera);
         });
     }
-    lanzar(cargar(), kTituloListaAhorros);
+    if (cargarAlIniciar_) lanzar(cargar(), kTituloListaAhorros);
 }
 
 void AhorrosController::onClose() {

@@ -34,7 +34,7 @@ struct DialogosAhorros {
 class AhorrosController : public Controlador {
     Q_OBJECT
 public:
-    AhorrosController();
+    explicit AhorrosController(bool cargarAlIniciar = true);
     ~AhorrosController() override;
 
     void onInit() override;
@@ -60,6 +60,7 @@ public:
     void regresar();
 
 private:
+    bool cargarAlIniciar_ = true;
     ApiAhorrosService& api_;
 };
 

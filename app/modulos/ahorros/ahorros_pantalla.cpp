@@ -330,11 +330,8 @@ QWidget* AhorrosPantalla::construirSaldos_() {
     QFont negrita = total_->font();
     negrita.setBold(true);
     total_->setFont(negrita);
-    const auto pintarTotal = [this] {
-        QPalette paleta = total_->palette();
-        paleta.setColor(QPalette::WindowText, verdeAhorro());
-        total_->setPalette(paleta);
-    };
+    // Por hoja de estilo: la del tema pone el color del texto al pulir la etiqueta.
+    const auto pintarTotal = [this] { total_->setStyleSheet(QStringLiteral("color: %1;").arg(verdeAhorro().name())); };
     pintarTotal();
     alCambiarTema(total_, pintarTotal);
     filaPie->addWidget(total_);

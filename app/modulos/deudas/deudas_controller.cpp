@@ -34,49 +34,6 @@ namespace {
 
 const QString kTituloListaDeudas = QStringLiteral("Deudas");
 
-// "Nueva persona o negocio": nombre, teléfono y notas; "Guardar" cierra con los tres textos.
-class DialogoNuevoAcreedor : public DialogoAdaptableAhorro {
-public:
-    DialogoNuevoAcreedor(QWidget* ventana, int anchoVentana)
-        : DialogoAdaptableAhorro(ventana, anchoVentana, QStringLiteral("Nueva persona o negocio")) {
-        setObjectName(QStringLiteral("dialogoNuevoAcreedor"));
-        auto* contenido = new QWidget;
-        auto* col = new QVBoxLayout(contenido);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
-        AppTextfieldRedondeado::Opciones on;
-        on.nombre = QStringLiteral("nombreAcreedor");
-        on.etiqueta = QStringLiteral("Nombre");
-        on.autofocus = true;
-        on.mayusculas = AppTextfieldRedondeado::Mayusculas::palabras;
-        nombre_ = new AppTextfieldRedondeado(on);
-        col->addWidget(nombre_);
-        AppTextfieldRedondeado::Opciones ot;
-        ot.nombre = QStringLiteral("telefonoAcreedor");
-        ot.etiqueta = QStringLiteral(u"Teléfono (opcional)");
-        ot.teclado = Qt::ImhDialableCharactersOnly;
-        telefono_ = new AppTextfieldRedondeado(ot);
-        col->addWidget(telefono_);
-        AppTextfieldRedondeado::Opciones onotas;
-        onotas.nombre = QStringLiteral("notasAcreedor");
-        onotas.etiqueta = QStringLiteral("Notas (opcional)");
-        notas_ = new AppTextfieldRedondeado(onotas);
-        col->addWidget(notas_);
-        auto* cancelar = botonCancelarAhorro();
-        auto* guardar = botonAceptarAhorro(QStringLiteral("Guardar"));
-        connect(cancelar, &QPushButton::clicked, this, [this] { cerrar(); });
-        connect(guardar, &QPushButton::clicked, this, [this] {
-            cerrar(QVariant::fromValue(QStringList{nombre_->texto(), telefono_->texto(), notas_->texto()}));
-        });
-        armar(contenido, cancelar, guardar);
-    }
-
-private:
-    AppTextfieldRedondeado* nombre_ = nullptr;
-    AppTextfieldRedondeado* telefono_ = nullptr;
-    AppTextfieldRedondeado* notas_ = nullptr;
-};
-
 QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor() {
     QWidget* ventana = ventanaParaOverlay(nullptr);
     if (!ventana) co_return std::nullopt;
@@ -88,18 +45,64 @@ QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor() {
 }
 
 QCoro::Task<std::optional<bool>> preguntarAQuienDebe(bool conProveedor) {
-    QList<EntradaHojaCinta> entradas;
-    entradas << EntradaHojaCinta{.tipo = EntradaHojaCinta::Tipo::encabezado, .titulo = QStringLiteral(u"¿A quién le debes?")};
-    if (conProveedor)
-        entradas << EntradaHojaCinta{.icono = QStringLiteral("local_shipping"), .titulo = QStringLiteral("Proveedor")};
-    entradas << EntradaHojaCinta{.icono = QStringLiteral("person"), .titulo = QStringLiteral("Otra persona o negocio")};
-    auto hoja = HojaChipCinta::elegir(std::move(entradas), nullptr);
+    auto hoja = HojaChipCinta::elegir(entradasHojaAQuienDebe(conProveedor), nullptr);
     const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
     if (!elegida) co_return std::nullopt;
     co_return elegida->titulo == u"Proveedor";
 }
 
 } // namespace
+
+DialogoNuevoAcreedor::DialogoNuevoAcreedor(QWidget* ventana, int anchoVentana)
+    : DialogoAdaptableAhorro(ventana, anchoVentana, QStringLiteral("Nueva persona o negocio")) {
+    setObjectName(QStringLiteral("dialogoNuevoAcreedor"));
+    auto* contenido = new QWidget;
+    auto* col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    AppTextfieldRedondeado::Opciones on;
+    on.nombre = QStringLiteral("nombreAcreedor");
+    on.etiqueta = QStringLiteral("Nombre");
+    on.autofocus = true;
+    on.mayusculas = AppTextfieldRedondeado::Mayusculas::palabras;
+    nombre_ = new AppTextfieldRedondeado(on);
+    col->addWidget(nombre_);
+    AppTextfieldRedondeado::Opciones ot;
+    ot.nombre = QStringLiteral("telefonoAcreedor");
+    ot.etiqueta = QStringLiteral(u"Teléfono (opcional)");
+    ot.teclado = Qt::ImhDialableCharactersOnly;
+    telefono_ = new AppTextfieldRedondeado(ot);
+    col->addWidget(telefono_);
+    AppTextfieldRedondeado::Opciones onotas;
+    onotas.nombre = QStringLiteral("notasAcreedor");
+    onotas.etiqueta = QStringLiteral("Notas (opcional)");
+    notas_ = new AppTextfieldRedondeado(onotas);
+    col->addWidget(notas_);
+    auto* cancelar = botonCancelarAhorro();
+    auto* guardar = botonAceptarAhorro(QStringLiteral("Guardar"));
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrar(); });
+    connect(guardar, &QPushButton::clicked, this, [this] {
+        cerrar(QVariant::fromValue(QStringList{nombre_->texto(), telefono_->texto(), notas_->texto()}));
+    });
+    armar(contenido, cancelar, guardar);
+}
+
+QList<EntradaHojaCinta> entradasHojaAQuienDebe(bool conProveedor) {
+    QList<EntradaHojaCinta> entradas;
+    EntradaHojaCinta encabezado;
+    encabezado.tipo = EntradaHojaCinta::Tipo::encabezado;
+    encabezado.titulo = QStringLiteral(u"¿A quién le debes?");
+    entradas << encabezado;
+    EntradaHojaCinta proveedor;
+    proveedor.icono = QStringLiteral("local_shipping");
+    proveedor.titulo = QStringLiteral("Proveedor");
+    if (conProveedor) entradas << proveedor;
+    EntradaHojaCinta otro;
+    otro.icono = QStringLiteral("person");
+    otro.titulo = QStringLiteral("Otra persona o negocio");
+    entradas << otro;
+    return entradas;
+}
 
 QString textoChipFiltroDeudas(FiltroDeudas filtro, qint64 vencidas) {
     switch (filtro) {
@@ -135,8 +138,9 @@ bool pasaFiltroDeudas(const TitularCxp& t, FiltroDeudas filtro, const QString& c
 
 LecturaPorCobrar lecturaPorCobrar(double porCobrar, double totalPagar) {
     const double diferencia = porCobrar - totalPagar;
-    if (diferencia >= 0) return {true, QStringLiteral(u"Alcanza · sobran ") + formatoMoneda(diferencia)};
-    return {false, QStringLiteral(u"No alcanza · faltan ") + formatoMoneda(std::fabs(diferencia))};
+    const QString monto = formatoMoneda(std::fabs(diferencia));
+    if (diferencia >= 0) return {true, QStringLiteral(u"Alcanza · sobran ") + monto, monto};
+    return {false, QStringLiteral(u"No alcanza · faltan ") + monto, monto};
 }
 
 QString textoVencimientoTitular(const TitularCxp& t) {
@@ -158,8 +162,9 @@ DialogosDeudas DialogosDeudas::reales() {
     return d;
 }
 
-DeudasController::DeudasController()
+DeudasController::DeudasController(bool cargarAlIniciar)
     : dialogos(DialogosDeudas::reales())
+    , cargarAlIniciar_(cargarAlIniciar)
     , api_(buscar<ApiCuentasCxpService>()) {}
 
 DeudasController::~DeudasController() = default;
@@ -175,7 +180,7 @@ void DeudasController::onInit() {
             co_await std::move(espera);
         });
     }
-    lanzar(cargar(), kTituloListaDeudas);
+    if (cargarAlIniciar_) lanzar(cargar(), kTituloListaDeudas);
 }
 
 void DeudasController::onClose() {

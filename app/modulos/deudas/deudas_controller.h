@@ -3,6 +3,7 @@
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cuenta_cxp.h"
+#include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
 #include "modulos/deudas/dialogos/dialogo_abonar_deuda.h"
 #include "modulos/deudas/dialogos/dialogo_elegir_titular.h"
 
@@ -18,6 +19,8 @@
 namespace nuvra {
 
 class ApiCuentasCxpService;
+class AppTextfieldRedondeado;
+struct EntradaHojaCinta;
 
 enum class FiltroDeudas { todos, proveedores, otros, vencidas };
 
@@ -30,6 +33,8 @@ bool pasaFiltroDeudas(const TitularCxp& titular, FiltroDeudas filtro, const QStr
 struct LecturaPorCobrar {
     bool alcanza = true;
     QString texto;
+    // El monto del final, el que va de color.
+    QString monto;
 };
 LecturaPorCobrar lecturaPorCobrar(double porCobrar, double totalPagar);
 // «Vencida 2026-03-01» o «Vence 2026-03-01» cuando hay fecha y saldo; si no, vacío.
@@ -40,6 +45,21 @@ struct DatosNuevoAcreedor {
     QString telefono;
     QString notas;
 };
+
+// "Nueva persona o negocio": nombre, teléfono y notas; "Guardar" cierra con los tres textos.
+class DialogoNuevoAcreedor : public DialogoAdaptableAhorro {
+    Q_OBJECT
+public:
+    DialogoNuevoAcreedor(QWidget* ventana, int anchoVentana);
+
+private:
+    AppTextfieldRedondeado* nombre_ = nullptr;
+    AppTextfieldRedondeado* telefono_ = nullptr;
+    AppTextfieldRedondeado* notas_ = nullptr;
+};
+
+// La hoja "¿A quién le debes?": "Proveedor" solo si se pueden listar.
+QList<EntradaHojaCinta> entradasHojaAQuienDebe(bool conProveedor);
 
 // Lo que la lista pregunta al usuario; las pruebas lo cambian.
 struct DialogosDeudas {
@@ -60,7 +80,7 @@ struct DialogosDeudas {
 class DeudasController : public Controlador {
     Q_OBJECT
 public:
-    DeudasController();
+    explicit DeudasController(bool cargarAlIniciar = true);
     ~DeudasController() override;
 
     void onInit() override;
@@ -98,6 +118,7 @@ private:
     QCoro::Task<std::optional<qint64>> elegirAcreedor_();
     QCoro::Task<std::optional<qint64>> crearAcreedor_();
 
+    bool cargarAlIniciar_ = true;
     ApiCuentasCxpService& api_;
 };
 

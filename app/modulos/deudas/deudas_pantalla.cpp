@@ -60,10 +60,9 @@ QColor colorVencimientoTitular(const TitularCxp& t) {
     return colorFechaCinta(MarcaFechaCinta::normal);
 }
 
+// Por hoja de estilo: la del tema pone el color del texto al pulir la etiqueta.
 void colorEtiquetaDeudas(QLabel* l, const QColor& color) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
 QLabel* negritaDeudas(const QString& nombre) {
@@ -302,7 +301,7 @@ QWidget* DeudasPantalla::construirSaldos_() {
     for (int i = 0; i < 4; ++i) {
         auto* chip = new QPushButton;
         chip->setObjectName(QLatin1String(kNombresFiltro[i]));
-        chip->setProperty("chip", true);
+        chip->setProperty("tipo", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         const auto filtro = static_cast<FiltroDeudas>(i);
@@ -360,15 +359,28 @@ QWidget* DeudasPantalla::construirSaldos_() {
     colPie->setSpacing(4);
     filaPorCobrar_ = new QWidget;
     filaPorCobrar_->setObjectName(QStringLiteral("filaPorCobrar"));
-    auto* filaC = new QHBoxLayout(filaPorCobrar_);
+    // Las dos mitades bajan de renglón cuando no caben juntas: cada monto se ve entero.
+    auto* filaC = new FilaAjustable(filaPorCobrar_, 12, Qt::AlignLeft);
     filaC->setContentsMargins(0, 0, 0, 0);
+    auto* izquierda = new QWidget;
+    auto* filaIzquierda = new QHBoxLayout(izquierda);
+    filaIzquierda->setContentsMargins(0, 0, 0, 0);
+    filaIzquierda->setSpacing(0);
     alcanza_ = new QLabel;
     alcanza_->setObjectName(QStringLiteral("alcanzaPorCobrar"));
-    filaC->addWidget(alcanza_);
-    filaC->addStretch(1);
-    filaC->addWidget(new QLabel(QStringLiteral("Me deben clientes ")));
+    filaIzquierda->addWidget(alcanza_);
+    montoAlcanza_ = new QLabel;
+    montoAlcanza_->setObjectName(QStringLiteral("montoAlcanzaPorCobrar"));
+    filaIzquierda->addWidget(montoAlcanza_);
+    filaC->addWidget(izquierda);
+    auto* derecha = new QWidget;
+    auto* filaDerecha = new QHBoxLayout(derecha);
+    filaDerecha->setContentsMargins(0, 0, 0, 0);
+    filaDerecha->setSpacing(0);
+    filaDerecha->addWidget(new QLabel(QStringLiteral("Me deben clientes ")));
     porCobrar_ = negritaDeudas(QStringLiteral("meDebenClientes"));
-    filaC->addWidget(porCobrar_);
+    filaDerecha->addWidget(porCobrar_);
+    filaC->addWidget(derecha);
     colPie->addWidget(filaPorCobrar_);
     auto* filaT = new QHBoxLayout;
     totales_ = new QLabel;
@@ -406,8 +418,9 @@ void DeudasPantalla::redibujar_() {
     filaPorCobrar_->setVisible(resumen && resumen->totalPorCobrar);
     if (resumen && resumen->totalPorCobrar) {
         const LecturaPorCobrar l = lecturaPorCobrar(*resumen->totalPorCobrar, total);
-        alcanza_->setText(l.texto);
-        colorEtiquetaDeudas(alcanza_, l.alcanza ? verdeAhorro() : colores.error);
+        alcanza_->setText(l.texto.left(l.texto.size() - l.monto.size()));
+        montoAlcanza_->setText(l.monto);
+        colorEtiquetaDeudas(montoAlcanza_, l.alcanza ? verdeAhorro() : colores.error);
         porCobrar_->setText(formatoMoneda(*resumen->totalPorCobrar));
         colorEtiquetaDeudas(porCobrar_, colores.primary);
     }

@@ -96,6 +96,7 @@ private:
     ModeloTitularesCxp* modelo_ = nullptr;
     QWidget* filaPorCobrar_ = nullptr;
     QLabel* alcanza_ = nullptr;
+    QLabel* montoAlcanza_ = nullptr;
     QLabel* porCobrar_ = nullptr;
     QLabel* totales_ = nullptr;
     QLabel* totalPagar_ = nullptr;

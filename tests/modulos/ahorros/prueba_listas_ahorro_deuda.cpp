@@ -689,19 +689,27 @@ private Q_SLOTS:
     }
 
     void pieDeDeudas() {
-        listaDeudas(resumenCxpJson(Json::array({titularJson("PROVEEDOR", 3, "Aceros", 1000),
+        auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("PROVEEDOR", 3, "Aceros", 1000),
                                                 titularJson("ACREEDOR", 7, "Tío Beto", -50)}),
                                    1000));
         auto* p = new DeudasPantalla;
         ventana_->setCentralWidget(p);
         auto* total = p->findChild<QLabel*>(QStringLiteral("totalPagar"));
         QVERIFY(hastaQue([&] { return total->text() == QStringLiteral("$1,000"); }));
-        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("alcanzaPorCobrar"))->text(),
+        QCOMPARE(p->findChild<QLabel*>(QStringLiteral("alcanzaPorCobrar"))->text() +
+                     p->findChild<QLabel*>(QStringLiteral("montoAlcanzaPorCobrar"))->text(),
                  QStringLiteral(u"Alcanza · sobran $0"));
         QCOMPARE(p->findChild<QLabel*>(QStringLiteral("totalesDeudas"))->text(),
                  QStringLiteral(u"Proveedores $1,000 · Otros $250"));
         QVERIFY(hastaQue([&] { return p->findChild<QWidget*>(QStringLiteral("filaPorCobrar"))->isVisible(); }));
         QCOMPARE(p->findChild<QPushButton*>(QStringLiteral("filtroVencidas"))->text(), QStringLiteral("Vencidas"));
+        // Sin "totalPorCobrar" no hay renglón de lo que me deben.
+        std::optional<ResumenCxp> sin = c.resumen.value();
+        sin->totalPorCobrar.reset();
+        sin->vencidas = 3;
+        c.resumen = sin;
+        QVERIFY(hastaQue([&] { return !p->findChild<QWidget*>(QStringLiteral("filaPorCobrar"))->isVisible(); }));
+        QCOMPARE(p->findChild<QPushButton*>(QStringLiteral("filtroVencidas"))->text(), QStringLiteral("Vencidas (3)"));
     }
 };
 

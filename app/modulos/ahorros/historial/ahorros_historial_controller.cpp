@@ -74,8 +74,9 @@ LineaHistorial lineaHistorialAhorro(const EventoHistorialAhorro& e) {
     return l;
 }
 
-AhorrosHistorialController::AhorrosHistorialController()
-    : api_(buscar<ApiAhorrosService>()) {}
+AhorrosHistorialController::AhorrosHistorialController(bool cargarAlIniciar)
+    : cargarAlIniciar_(cargarAlIniciar)
+    , api_(buscar<ApiAhorrosService>()) {}
 
 AhorrosHistorialController::~AhorrosHistorialController() = default;
 
@@ -94,7 +95,7 @@ void AhorrosHistorialController::onInit() {
             co_await std::move(espera);
         });
     }
-    recargar_();
+    if (cargarAlIniciar_) recargar_();
 }
 
 void AhorrosHistorialController::onClose() {

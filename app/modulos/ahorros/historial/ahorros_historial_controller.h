@@ -37,7 +37,7 @@ struct RangoHistorialAhorro {
 class AhorrosHistorialController : public Controlador {
     Q_OBJECT
 public:
-    AhorrosHistorialController();
+    explicit AhorrosHistorialController(bool cargarAlIniciar = true);
     ~AhorrosHistorialController() override;
 
     void onInit() override;
@@ -67,6 +67,7 @@ private:
     PedirPaginaHistorial<PaginaHistorialAhorro> pagina_();
     void recargar_();
 
+    bool cargarAlIniciar_ = true;
     ApiAhorrosService& api_;
 };
 

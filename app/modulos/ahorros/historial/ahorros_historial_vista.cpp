@@ -79,7 +79,7 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     fila->addWidget(tipos_);
     fechas_ = new QPushButton;
     fechas_->setObjectName(QStringLiteral("chipFechasHistorial"));
-    fechas_->setProperty("chip", true);
+    fechas_->setProperty("tipo", QStringLiteral("chip"));
     fechas_->setCursor(Qt::PointingHandCursor);
     fechas_->setIcon(iconoMaterial(QStringLiteral("calendar_month"), AppTheme::actual().colores.onSurfaceVariant, 18));
     connect(fechas_, &QPushButton::clicked, this, [this] { lanzar(elegirRango_(), kOrigenHistorialAhorros); });
@@ -99,7 +99,7 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     for (const auto& [clave, texto] : fuentesHistorialAhorro()) {
         auto* chip = new QPushButton(texto);
         chip->setObjectName(QStringLiteral("fuente") + clave.left(1) + clave.mid(1).toLower());
-        chip->setProperty("chip", true);
+        chip->setProperty("tipo", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         const QString k = clave;

@@ -66,8 +66,9 @@ LineaHistorial lineaHistorialCxp(const EventoHistorialCxp& e) {
     return l;
 }
 
-DeudasHistorialController::DeudasHistorialController()
-    : api_(buscar<ApiCuentasCxpService>()) {}
+DeudasHistorialController::DeudasHistorialController(bool cargarAlIniciar)
+    : cargarAlIniciar_(cargarAlIniciar)
+    , api_(buscar<ApiCuentasCxpService>()) {}
 
 DeudasHistorialController::~DeudasHistorialController() {
     if (temporizador_) temporizador_->stop();
@@ -88,7 +89,7 @@ void DeudasHistorialController::onInit() {
             co_await std::move(espera);
         });
     }
-    lanzar(cargar(), QStringLiteral("Historial"));
+    if (cargarAlIniciar_) lanzar(cargar(), QStringLiteral("Historial"));
 }
 
 void DeudasHistorialController::onClose() {

@@ -27,7 +27,7 @@ LineaHistorial lineaHistorialCxp(const EventoHistorialCxp& e);
 class DeudasHistorialController : public Controlador {
     Q_OBJECT
 public:
-    DeudasHistorialController();
+    explicit DeudasHistorialController(bool cargarAlIniciar = true);
     ~DeudasHistorialController() override;
 
     void onInit() override;
@@ -54,6 +54,7 @@ public:
 private:
     PedirPaginaHistorial<PaginaHistorialCxp> pedir_();
 
+    bool cargarAlIniciar_ = true;
     ApiCuentasCxpService& api_;
     QPointer<QTimer> temporizador_;
 };

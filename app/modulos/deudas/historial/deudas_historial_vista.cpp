@@ -54,7 +54,7 @@ DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     for (int i = 0; i < clases.size(); ++i) {
         auto* chip = new QPushButton(clases.at(i).second);
         chip->setObjectName(QLatin1String(kNombresClase[i]));
-        chip->setProperty("chip", true);
+        chip->setProperty("tipo", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         const ClaseHistorialCxp clase = clases.at(i).first;
