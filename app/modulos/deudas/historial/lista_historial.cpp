@@ -159,6 +159,33 @@ QRect DelegadoHistorial::rectComprobante(const QRect& fila) {
                  kBotonComprobanteHistorial);
 }
 
+const DelegadoHistorial::Medidas& DelegadoHistorial::medidas_(const QFont& base) const {
+    if (!cache_ || cache_->base != base) {
+        Medidas m;
+        m.base = base;
+        const MedidasLineaHistorial f = medidasHistorial(base);
+        m.titulo = f.titulo;
+        m.detalle = f.detalle;
+        m.pequena = f.pequena;
+        m.monto = f.monto;
+        m.altoTitulo = QFontMetrics(m.titulo).height();
+        m.altoDetalle = QFontMetrics(m.detalle).height();
+        m.altoPequena = QFontMetrics(m.pequena).height();
+        cache_ = std::move(m);
+    }
+    return *cache_;
+}
+
+int DelegadoHistorial::anchoCacheado_(QHash<QString, int>& cache, const QFont& fuente, const QString& texto) const {
+    auto it = cache.constFind(texto);
+    if (it != cache.constEnd()) return *it;
+    // Sin crecer sin fin en una sesión larga: pasado el tope se vuelve a medir desde cero.
+    if (cache.size() > 20000) cache.clear();
+    const int ancho = QFontMetrics(fuente).horizontalAdvance(texto);
+    cache.insert(texto, ancho);
+    return ancho;
+}
+
 QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloHistorial*>(indice.model());
     if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(320, 40);
@@ -169,15 +196,17 @@ QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QMod
     int anchoFila = opcion.rect.width();
     if (const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget))
         anchoFila = vista->viewport()->width();
-    const MedidasLineaHistorial md = medidasHistorial(opcion.font);
+    Medidas& md = const_cast<Medidas&>(medidas_(opcion.font));
     const QRect tarjeta = rectTarjeta(QRect(0, 0, std::max(anchoFila, 200), 100));
-    const int ancho = anchoTextosHistorial(e.linea, tarjeta, md);
-    int alto = 4 + kRellenoTarjetaHistorial + QFontMetrics(md.titulo).height();
+    int ancho = tarjeta.width() - 2 * kRellenoTarjetaHistorial - anchoCacheado_(md.anchosMonto, md.monto, e.linea.monto) - 8;
+    if (e.linea.comprobante) ancho -= kBotonComprobanteHistorial + 4;
+    ancho = std::max(40, ancho);
+    int alto = 4 + kRellenoTarjetaHistorial + md.altoTitulo;
+    // A lo más dos renglones: uno si cabe entero, si no dos (el segundo se corta).
     if (!e.linea.detalle.isEmpty())
-        alto += 2 + int(renglonesHistorial(e.linea.detalle, md.detalle, ancho, 2).size()) *
-                        QFontMetrics(md.detalle).height();
-    if (!e.linea.informacion.isEmpty()) alto += 2 + QFontMetrics(md.pequena).height();
-    if (!e.linea.anulacion.isEmpty()) alto += 2 + QFontMetrics(md.pequena).height();
+        alto += 2 + (anchoCacheado_(md.anchosDetalle, md.detalle, e.linea.detalle) <= ancho ? 1 : 2) * md.altoDetalle;
+    if (!e.linea.informacion.isEmpty()) alto += 2 + md.altoPequena;
+    if (!e.linea.anulacion.isEmpty()) alto += 2 + md.altoPequena;
     alto += kRellenoTarjetaHistorial + 4;
     return QSize(320, std::max(alto, kInsigniaHistorial + 16));
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QProperty>
 #include <QString>
@@ -153,29 +154,38 @@ struct ElementoHistorial {
     int indice = -1;
 };
 
-// Los renglones de los grupos, en orden, con el cargador al final mientras haya más.
+// Los renglones de los grupos, en orden, con el cargador al final mientras haya más. Los
+// grupos se arman en una pasada, sin copiar los eventos (la vista lo rehace en cada página).
 template <class E, class F>
 QList<ElementoHistorial> elementosHistorial(const QList<E>& eventos, bool hayMas, F armarLinea) {
     QList<ElementoHistorial> salida;
-    int indice = 0;
-    for (const GrupoDiaHistorial<E>& g : agruparPorDiaHistorial(eventos)) {
-        ElementoHistorial encabezado;
-        encabezado.tipo = ElementoHistorial::Tipo::encabezado;
-        encabezado.textoDia = etiquetaDiaHistorial(g.dia);
-        salida.append(encabezado);
-        for (qsizetype i = 0; i < g.eventos.size(); ++i) {
-            ElementoHistorial e;
-            e.linea = armarLinea(g.eventos.at(i));
-            e.primeroDelDia = i == 0;
-            e.ultimoDelDia = i == g.eventos.size() - 1;
-            e.indice = indice++;
-            salida.append(e);
+    salida.reserve(eventos.size() + eventos.size() / 8 + 2);
+    std::optional<QDate> diaAnterior;
+    qsizetype ultimaLinea = -1;
+    for (qsizetype i = 0; i < eventos.size(); ++i) {
+        const E& e = eventos.at(i);
+        const std::optional<QDate> dia = diaLocalHistorial(e.creadoEn);
+        const bool nuevoDia = i == 0 || dia != diaAnterior;
+        if (nuevoDia) {
+            if (ultimaLinea >= 0) salida[ultimaLinea].ultimoDelDia = true;
+            ElementoHistorial encabezado;
+            encabezado.tipo = ElementoHistorial::Tipo::encabezado;
+            encabezado.textoDia = etiquetaDiaHistorial(dia);
+            salida.append(std::move(encabezado));
+            diaAnterior = dia;
         }
+        ElementoHistorial linea;
+        linea.linea = armarLinea(e);
+        linea.primeroDelDia = nuevoDia;
+        linea.indice = int(i);
+        salida.append(std::move(linea));
+        ultimaLinea = salida.size() - 1;
     }
+    if (ultimaLinea >= 0) salida[ultimaLinea].ultimoDelDia = true;
     if (hayMas) {
         ElementoHistorial cargador;
         cargador.tipo = ElementoHistorial::Tipo::cargador;
-        salida.append(cargador);
+        salida.append(std::move(cargador));
     }
     return salida;
 }
@@ -212,7 +222,25 @@ public:
     static QRect rectComprobante(const QRect& fila);
 
 private:
+    // La lista mide todas sus filas en cada recarga: las letras, sus altos y el ancho de cada
+    // texto ya medido se guardan por letra base (una recarga trae casi siempre los mismos).
+    struct Medidas {
+        QFont base;
+        QFont titulo;
+        QFont detalle;
+        QFont pequena;
+        QFont monto;
+        int altoTitulo = 0;
+        int altoDetalle = 0;
+        int altoPequena = 0;
+        QHash<QString, int> anchosDetalle;
+        QHash<QString, int> anchosMonto;
+    };
+    const Medidas& medidas_(const QFont& base) const;
+    int anchoCacheado_(QHash<QString, int>& cache, const QFont& fuente, const QString& texto) const;
+
     Acciones acciones_;
+    mutable std::optional<Medidas> cache_;
 };
 
 // La lista de un historial con sus estados: cargando, vacía (con el error o el texto de
