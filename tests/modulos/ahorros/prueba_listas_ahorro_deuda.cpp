@@ -9,6 +9,7 @@
 #include "modulos/ahorros/ahorros_controller.h"
 #include "modulos/ahorros/ahorros_pantalla.h"
 #include "modulos/ahorros/historial/ahorros_historial_controller.h"
+#include "modulos/ahorros/historial/ahorros_historial_vista.h"
 #include "modulos/deudas/deudas_controller.h"
 #include "modulos/deudas/deudas_pantalla.h"
 #include "modulos/deudas/historial/deudas_historial_controller.h"
@@ -19,6 +20,7 @@
 #include "services/capacidades_service.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -398,6 +400,36 @@ private Q_SLOTS:
         esperar(h.cargar());
         QVERIFY(h.estado.error.value().has_value());
         QCOMPARE(h.estado.eventos.value().size(), 1);
+    }
+
+    // El renglón del final pide la página siguiente cuando se ve; sin la lista de ahorros no
+    // hay selector de cuenta, y con un resumen con cuentas sí.
+    void cargadorYSelectorDeCuenta() {
+        backend_->responderUnaVez(
+            "GET", "/ahorros/historial",
+            RespuestaFalsa::json(200, paginaJson(Json::array({eventoAhorroJson("2026-03-10T10:00:00-06:00", 5)}), true, 77)));
+        backend_->responder("GET", "/ahorros/historial", 200,
+                            paginaJson(Json::array({eventoAhorroJson("2026-03-09T10:00:00-06:00", 6)}), false, {}));
+        auto& h = Registro::instancia().poner(std::make_unique<AhorrosHistorialController>());
+        auto* v = new AhorrosHistorialVista;
+        ventana_->setCentralWidget(v);
+        QVERIFY(hastaQue([&] { return h.estado.eventos.value().size() == 2; }));
+        QCOMPARE(backend_->cuantas("GET", "/ahorros/historial"), 2);
+        QCOMPARE(backend_->ultima().parametro(QStringLiteral("antesDe")), QStringLiteral("77"));
+        QVERIFY(v->findChild<QComboBox*>(QStringLiteral("filtroCuentaHistorial"))->isHidden());
+        QCOMPARE(v->findChild<QPushButton*>(QStringLiteral("chipFechasHistorial"))->text(), QStringLiteral("Fechas"));
+        QVERIFY(v->findChild<QPushButton*>(QStringLiteral("quitarFiltrosHistorial"))->isHidden());
+
+        // El rango elegido va en el chip y en la consulta; descartar el selector no cambia nada.
+        std::optional<RangoHistorialAhorro> rango = RangoHistorialAhorro{QDate(2026, 3, 1), QDate(2026, 3, 6)};
+        v->elegirRango = [&](std::optional<RangoHistorialAhorro>) { return respuestaLista(rango); };
+        v->findChild<QPushButton*>(QStringLiteral("chipFechasHistorial"))->click();
+        QVERIFY(hastaQue([&] {
+            return v->findChild<QPushButton*>(QStringLiteral("chipFechasHistorial"))->text() ==
+                   QStringLiteral(u"2026-03-01 → 2026-03-06");
+        }));
+        QVERIFY(hastaQue([&] { return !v->findChild<QPushButton*>(QStringLiteral("quitarFiltrosHistorial"))->isHidden(); }));
+        QVERIFY(hastaQue([&] { return backend_->ultima().parametro(QStringLiteral("desde")) == u"2026-03-01"; }));
     }
 
     // --- Historial de deudas ---
