@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/historial/ahorros_historial_controller.h"
 #include "modulos/ahorros/services/pdf_estado_ahorro_service.h"
@@ -141,15 +142,15 @@ QCoro::Task<> AhorrosController::nuevaCuenta() {
 }
 
 QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
-    auto* nav = Navegador::actual();
-    if (!nav) co_return;
     QPointer<AhorrosController> yo(this);
-    const QVariantMap argumentos{{QStringLiteral("idAhorro"), idAhorro}};
-    auto espera = nav->irAYEsperar(QStringLiteral("/ahorros/cinta"), argumentos);
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (!yo || yo->cerrado()) co_return;
+        auto recarga = yo->cargar();
+        co_await std::move(recarga);
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
+                                      std::move(recargar));
     co_await std::move(espera);
-    if (!yo || cerrado()) co_return;
-    auto recarga = cargar();
-    co_await std::move(recarga);
 }
 
 QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {

@@ -17,6 +17,7 @@
 #include "modulos/ahorros/ahorros_controller.h"
 #include "modulos/ahorros/cinta/barra_meta_ahorro.h"
 #include "modulos/ahorros/historial/ahorros_historial_vista.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,13 +38,6 @@ const QString kOrigenPantallaAhorros = QStringLiteral("Ahorros");
 constexpr int kAltoLineaAhorro = 64;
 constexpr int kBotonFilaAhorro = 36;
 constexpr int kIconoFilaAhorro = 40;
-
-QFont fuenteFilaAhorro(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
 
 } // namespace
 
@@ -114,7 +108,7 @@ QRect DelegadoFilaAhorro::rectBotonDepositar(const QRect& fila) {
 QSize DelegadoFilaAhorro::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     int alto = kAltoLineaAhorro + 8;
     const CuentaAhorro* c = cuentaDeIndice(indice);
-    if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteFilaAhorro(opcion.font, 12)) + 10;
+    if (c && tieneMetaAhorro(*c)) alto += BarraMetaAhorro::alto(fuenteSaldos(opcion.font, 12)) + 10;
     return QSize(320, alto);
 }
 
@@ -141,7 +135,7 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
         botones = rectBotonDepositar(opcion.rect);
         iconoMaterial(QStringLiteral("add_card"), c.primary, 22).paint(p, botones.adjusted(7, 7, -7, -7));
     }
-    const QFont fSaldo = fuenteFilaAhorro(opcion.font, 15, QFont::Bold);
+    const QFont fSaldo = fuenteSaldos(opcion.font, 15, QFont::Bold);
     const QString saldo = formatoMoneda(cuenta->saldo);
     const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
     const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, kAltoLineaAhorro);
@@ -151,8 +145,8 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
 
     const int x = circulo.right() + 12;
     const int ancho = std::max(0, rSaldo.left() - 12 - x);
-    const QFont fNombre = fuenteFilaAhorro(opcion.font, 15, QFont::DemiBold);
-    const QFont fSub = fuenteFilaAhorro(opcion.font, 12);
+    const QFont fNombre = fuenteSaldos(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteSaldos(opcion.font, 12);
     const QString sub = sublineaFilaAhorro(*cuenta);
     const int altoN = QFontMetrics(fNombre).height();
     const int altoS = QFontMetrics(fSub).height();
@@ -169,7 +163,7 @@ void DelegadoFilaAhorro::paint(QPainter* p, const QStyleOptionViewItem& opcion, 
                     QFontMetrics(fSub).elidedText(sub, Qt::ElideRight, ancho));
     }
     if (tieneMetaAhorro(*cuenta)) {
-        const QFont fBarra = fuenteFilaAhorro(opcion.font, 12);
+        const QFont fBarra = fuenteSaldos(opcion.font, 12);
         const QRect barra(t.left() + 12, t.top() + kAltoLineaAhorro, t.width() - 24, BarraMetaAhorro::alto(fBarra));
         BarraMetaAhorro::pintar(*p, barra, lecturaMetaAhorro(*cuenta), fBarra);
     }
@@ -202,58 +196,27 @@ AhorrosPantalla::AhorrosPantalla(QWidget* parent)
     : QWidget(parent)
     , c_(buscar<AhorrosController>()) {
     setObjectName(QStringLiteral("ahorrosPantalla"));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
-    connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
-    auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"), QStringLiteral(u"PDF relación"),
-                               QStringLiteral("pdfRelacion"));
-    connect(pdf, &QToolButton::clicked, this, [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaAhorros); });
-    auto* refrescar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescar"));
-    connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
-    AppTituloAppbar::Opciones op;
-    op.botonInicial = volver;
-    op.acciones = {pdf, refrescar};
-    const bool puedeMutar = AhorrosController::puedeMutar();
-    if (puedeMutar)
-        op.acciones << new AppBarAccionPrincipal(
-            QStringLiteral("add"), QStringLiteral("Nuevo ahorro"),
-            [this] { lanzar(c_.nuevaCuenta(), kOrigenPantallaAhorros); }, QStringLiteral("nuevoAhorro"), 520);
-    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Ahorros"), op, this));
-
-    auto* contenido = new QWidget;
-    auto* columna = new QVBoxLayout(contenido);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    pestanas_ = new QTabBar;
-    pestanas_->setObjectName(QStringLiteral("pestanasAhorros"));
-    pestanas_->setExpanding(true);
-    pestanas_->setDrawBase(false);
-    pestanas_->addTab(QStringLiteral("Saldos"));
-    pestanas_->addTab(QStringLiteral("Historial"));
-    columna->addWidget(pestanas_);
-    paginas_ = new QStackedWidget;
-    paginas_->addWidget(construirSaldos_());
-    columna->addWidget(paginas_, 1);
-    // El historial (y su controlador) nacen la primera vez que se abre su pestaña.
-    connect(pestanas_, &QTabBar::currentChanged, this, [this](int i) {
-        if (i == 1 && !historial_) {
-            historial_ = new AhorrosHistorialVista;
-            paginas_->addWidget(historial_);
-        }
-        paginas_->setCurrentIndex(i);
-    });
-
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Lo que guardo"),
-                        QStringLiteral(u"Cuentas de ahorro con su cinta. Al depositar eliges de dónde sale el "
-                                       u"dinero (Caja, Banco o tu bolsa) y al retirar a dónde va. Lo de Caja se "
-                                       u"refleja en el corte."),
-                        contenido, 920, true),
-                    1);
+    OpcionesPantallaSaldos op;
+    op.tituloBarra = QStringLiteral("Ahorros");
+    op.titulo = QStringLiteral("Lo que guardo");
+    op.introduccion = QStringLiteral(u"Cuentas de ahorro con su cinta. Al depositar eliges de dónde sale el dinero "
+                                     u"(Caja, Banco o tu bolsa) y al retirar a dónde va. Lo de Caja se refleja en el "
+                                     u"corte.");
+    op.nombre = QStringLiteral("Ahorros");
+    op.regresar = [this] { c_.regresar(); };
+    op.pdf = [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaAhorros); };
+    op.refrescar = [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); };
+    if (AhorrosController::puedeMutar()) {
+        op.textoPrincipal = QStringLiteral("Nuevo ahorro");
+        op.nombrePrincipal = QStringLiteral("nuevoAhorro");
+        op.principal = [this] { lanzar(c_.nuevaCuenta(), kOrigenPantallaAhorros); };
+    }
+    op.saldos = construirSaldos_();
+    op.crearHistorial = [this] {
+        historial_ = new AhorrosHistorialVista;
+        return historial_;
+    };
+    pestanas_ = armarPantallaSaldos(this, std::move(op));
 
     parteReactiva(this, [this] { redibujar_(); });
 }
@@ -267,30 +230,13 @@ QWidget* AhorrosPantalla::construirSaldos_() {
     col->setContentsMargins(0, 8, 0, 0);
     col->setSpacing(6);
 
-    busqueda_ = new QLineEdit;
-    busqueda_->setObjectName(QStringLiteral("busquedaAhorros"));
-    busqueda_->setPlaceholderText(QStringLiteral("Buscar ahorro"));
-    busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
-                         QLineEdit::LeadingPosition);
-    enlazarLinea(busqueda_, c_.busquedaCtrl);
-    auto* filaBusqueda = new QVBoxLayout;
-    filaBusqueda->setContentsMargins(12, 0, 12, 0);
-    filaBusqueda->addWidget(busqueda_);
-    col->addLayout(filaBusqueda);
+    col->addWidget(franjaBusquedaSaldos(QStringLiteral("busquedaAhorros"), QStringLiteral("Buscar ahorro"),
+                                        c_.busquedaCtrl, &busqueda_));
 
     pila_ = new QStackedWidget;
     pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoAhorros")));
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    vacio_ = new QLabel;
-    vacio_->setObjectName(QStringLiteral("vacioAhorros"));
-    vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setWordWrap(true);
-    vacio_->setContentsMargins(24, 24, 24, 24);
-    area->setWidget(vacio_);
-    instalarRecargaConRueda(area, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
+    auto* area = areaVaciaSaldos(QStringLiteral("vacioAhorros"), [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); },
+                                 &vacio_);
     pila_->addWidget(area);
 
     modelo_ = new ModeloCuentasAhorro(this);
@@ -303,13 +249,9 @@ QWidget* AhorrosPantalla::construirSaldos_() {
     };
     acciones.alDepositar = [this](const CuentaAhorro& cuenta) { lanzar(c_.depositar(cuenta), kOrigenPantallaAhorros); };
     lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaAhorros"));
+    prepararListaSaldos(lista_, QStringLiteral("listaAhorros"));
     lista_->setModel(filtro_);
     lista_->setItemDelegate(new DelegadoFilaAhorro(std::move(acciones), lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setUniformItemSizes(false);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaAhorros); });
     pila_->addWidget(lista_);

@@ -11,6 +11,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
 #include "modulos/deudas/historial/deudas_historial_controller.h"
@@ -329,16 +330,17 @@ QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
 }
 
 QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
-    auto* nav = Navegador::actual();
-    if (!nav) co_return;
     QPointer<DeudasController> yo(this);
-    const QVariantMap argumentos{{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)},
-                                 {QStringLiteral("idTitular"), idTitular}};
-    auto espera = nav->irAYEsperar(QStringLiteral("/deudas/cinta"), argumentos);
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (!yo || yo->cerrado()) co_return;
+        auto recarga = yo->cargar();
+        co_await std::move(recarga);
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/deudas/cinta"),
+                                      {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)},
+                                       {QStringLiteral("idTitular"), idTitular}},
+                                      std::move(recargar));
     co_await std::move(espera);
-    if (!yo || cerrado()) co_return;
-    auto recarga = cargar();
-    co_await std::move(recarga);
 }
 
 QCoro::Task<> DeudasController::abonar(TitularCxp titular) {

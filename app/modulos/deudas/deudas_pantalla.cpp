@@ -18,6 +18,7 @@
 #include "modulos/ahorros/cinta/barra_meta_ahorro.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/cinta/vista_cinta.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/deudas/deudas_controller.h"
 #include "modulos/deudas/historial/deudas_historial_vista.h"
 
@@ -44,13 +45,6 @@ constexpr int kBotonFilaTitular = 36;
 constexpr int kAvatarTitular = 40;
 // Lo que hay que deslizar (en fracción del ancho) para que cuente como eliminar.
 constexpr double kFraccionDeslizar = 0.4;
-
-QFont fuenteFilaTitular(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
 
 QColor colorVencimientoTitular(const TitularCxp& t) {
     if (t.estadoVencimiento == std::optional(EstadoVencimientoCxp::vencida))
@@ -122,7 +116,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         p->setPen(Qt::NoPen);
         p->setBrush(c.error);
         p->drawRoundedRect(base, 12, 12);
-        const QFont f = fuenteFilaTitular(opcion.font, 14, QFont::DemiBold);
+        const QFont f = fuenteSaldos(opcion.font, 14, QFont::DemiBold);
         const QString texto = QStringLiteral("Eliminar");
         const int ancho = QFontMetrics(f).horizontalAdvance(texto);
         const QRect rTexto(base.right() - 16 - ancho, base.top(), ancho + 1, base.height());
@@ -153,7 +147,7 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         if (acciones_.abonando && acciones_.abonando()) color.setAlphaF(0.38);
         iconoMaterial(QStringLiteral("payments"), color, 22).paint(p, botones.adjusted(7, 7, -7, -7));
     }
-    const QFont fSaldo = fuenteFilaTitular(opcion.font, 15, QFont::Bold);
+    const QFont fSaldo = fuenteSaldos(opcion.font, 15, QFont::Bold);
     const QString saldo = formatoMoneda(titular.saldo);
     const int anchoSaldo = QFontMetrics(fSaldo).horizontalAdvance(saldo);
     const QRect rSaldo(botones.left() - 8 - anchoSaldo, t.top(), anchoSaldo + 1, t.height());
@@ -163,8 +157,8 @@ void DelegadoFilaTitular::paint(QPainter* p, const QStyleOptionViewItem& opcion,
 
     const int x = avatar.right() + 12;
     const int ancho = std::max(0, rSaldo.left() - 12 - x);
-    const QFont fNombre = fuenteFilaTitular(opcion.font, 15, QFont::DemiBold);
-    const QFont fSub = fuenteFilaTitular(opcion.font, 12);
+    const QFont fNombre = fuenteSaldos(opcion.font, 15, QFont::DemiBold);
+    const QFont fSub = fuenteSaldos(opcion.font, 12);
     const int altoN = QFontMetrics(fNombre).height();
     const int altoS = QFontMetrics(fSub).height();
     int y = t.top() + (t.height() - altoN - 2 - altoS) / 2;
@@ -217,56 +211,27 @@ DeudasPantalla::DeudasPantalla(QWidget* parent)
     , c_(buscar<DeudasController>()) {
     setObjectName(QStringLiteral("deudasPantalla"));
     c_.vista = this;
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volver"));
-    connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
-    auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"), QStringLiteral(u"PDF relación"),
-                               QStringLiteral("pdfRelacion"));
-    connect(pdf, &QToolButton::clicked, this, [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaDeudas); });
-    auto* refrescar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescar"));
-    connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });
-    AppTituloAppbar::Opciones op;
-    op.botonInicial = volver;
-    op.acciones = {pdf, refrescar};
-    if (DeudasController::puedeMutar())
-        op.acciones << new AppBarAccionPrincipal(
-            QStringLiteral("add"), QStringLiteral("Agregar deuda"),
-            [this] { lanzar(c_.agregarDeuda(), kOrigenPantallaDeudas); }, QStringLiteral("agregarDeuda"), 520);
-    raiz->addWidget(new AppTituloAppbar(QStringLiteral("Deudas"), op, this));
-
-    auto* contenido = new QWidget;
-    auto* columna = new QVBoxLayout(contenido);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    pestanas_ = new QTabBar;
-    pestanas_->setObjectName(QStringLiteral("pestanasDeudas"));
-    pestanas_->setExpanding(true);
-    pestanas_->setDrawBase(false);
-    pestanas_->addTab(QStringLiteral("Saldos"));
-    pestanas_->addTab(QStringLiteral("Historial"));
-    columna->addWidget(pestanas_);
-    paginas_ = new QStackedWidget;
-    paginas_->addWidget(construirSaldos_());
-    columna->addWidget(paginas_, 1);
-    connect(pestanas_, &QTabBar::currentChanged, this, [this](int i) {
-        if (i == 1 && !historial_) {
-            historial_ = new DeudasHistorialVista;
-            paginas_->addWidget(historial_);
-        }
-        paginas_->setCurrentIndex(i);
-    });
-
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Lo que debo"),
-                        QStringLiteral(u"Proveedores y otras personas o negocios a los que les debes. Abre la cinta "
-                                       u"para anotar y abona cuando pagues. En Historial ves la línea del tiempo de "
-                                       u"pagos y deudas."),
-                        contenido, 920, true),
-                    1);
+    OpcionesPantallaSaldos op;
+    op.tituloBarra = QStringLiteral("Deudas");
+    op.titulo = QStringLiteral("Lo que debo");
+    op.introduccion = QStringLiteral(u"Proveedores y otras personas o negocios a los que les debes. Abre la cinta para "
+                                     u"anotar y abona cuando pagues. En Historial ves la línea del tiempo de pagos y "
+                                     u"deudas.");
+    op.nombre = QStringLiteral("Deudas");
+    op.regresar = [this] { c_.regresar(); };
+    op.pdf = [this] { lanzar(c_.pdfRelacion(), kOrigenPantallaDeudas); };
+    op.refrescar = [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); };
+    if (DeudasController::puedeMutar()) {
+        op.textoPrincipal = QStringLiteral("Agregar deuda");
+        op.nombrePrincipal = QStringLiteral("agregarDeuda");
+        op.principal = [this] { lanzar(c_.agregarDeuda(), kOrigenPantallaDeudas); };
+    }
+    op.saldos = construirSaldos_();
+    op.crearHistorial = [this] {
+        historial_ = new DeudasHistorialVista;
+        return historial_;
+    };
+    pestanas_ = armarPantallaSaldos(this, std::move(op));
 
     parteReactiva(this, [this] { redibujar_(); });
     alCambiarTema(this, [this] { redibujar_(); });
@@ -281,17 +246,8 @@ QWidget* DeudasPantalla::construirSaldos_() {
     col->setContentsMargins(0, 8, 0, 0);
     col->setSpacing(6);
 
-    busqueda_ = new QLineEdit;
-    busqueda_->setObjectName(QStringLiteral("busquedaDeudas"));
-    busqueda_->setPlaceholderText(QStringLiteral(u"Buscar por nombre o teléfono"));
-    busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
-                         QLineEdit::LeadingPosition);
-    enlazarLinea(busqueda_, c_.busquedaCtrl);
-    auto* filaBusqueda = new QVBoxLayout;
-    filaBusqueda->setContentsMargins(12, 0, 12, 0);
-    filaBusqueda->addWidget(busqueda_);
-    col->addLayout(filaBusqueda);
+    col->addWidget(franjaBusquedaSaldos(QStringLiteral("busquedaDeudas"), QStringLiteral(u"Buscar por nombre o teléfono"),
+                                        c_.busquedaCtrl, &busqueda_));
 
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("filtrosDeudas"));
@@ -317,16 +273,10 @@ QWidget* DeudasPantalla::construirSaldos_() {
 
     pila_ = new QStackedWidget;
     pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoDeudas")));
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    auto* vacio = new QLabel(QStringLiteral("No hay deudas con este filtro."));
-    vacio->setObjectName(QStringLiteral("vacioDeudas"));
-    vacio->setAlignment(Qt::AlignCenter);
-    vacio->setWordWrap(true);
-    vacio->setContentsMargins(24, 24, 24, 24);
-    area->setWidget(vacio);
-    instalarRecargaConRueda(area, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });
+    QLabel* vacio = nullptr;
+    auto* area = areaVaciaSaldos(QStringLiteral("vacioDeudas"), [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); },
+                                 &vacio);
+    vacio->setText(QStringLiteral("No hay deudas con este filtro."));
     pila_->addWidget(area);
 
     modelo_ = new ModeloTitularesCxp(this);
@@ -339,13 +289,9 @@ QWidget* DeudasPantalla::construirSaldos_() {
     };
     acciones.alAbonar = [this](const TitularCxp& t) { lanzar(c_.abonar(t), kOrigenPantallaDeudas); };
     lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaDeudas"));
+    prepararListaSaldos(lista_, QStringLiteral("listaDeudas"));
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoFilaTitular(std::move(acciones), lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setUniformItemSizes(true);
     lista_->viewport()->installEventFilter(this);
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaDeudas); });

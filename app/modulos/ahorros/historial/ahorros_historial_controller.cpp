@@ -3,6 +3,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/ahorros_controller.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/historial/ahorros_historial_fecha.h"
@@ -172,20 +173,20 @@ void AhorrosHistorialController::limpiarFiltros() {
 }
 
 QCoro::Task<> AhorrosHistorialController::abrirCinta(EventoHistorialAhorro evento) {
-    auto* nav = Navegador::actual();
-    if (!nav) co_return;
     QPointer<AhorrosHistorialController> yo(this);
-    const QVariantMap argumentos{{QStringLiteral("idAhorro"), evento.idAhorro}};
-    auto espera = nav->irAYEsperar(QStringLiteral("/ahorros/cinta"), argumentos);
+    // Al volver recarga la lista (que recarga también este historial) o, sin ella, solo este.
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (auto* host = buscarSiExiste<AhorrosController>()) {
+            auto recarga = host->cargar();
+            co_await std::move(recarga);
+        } else if (yo && !yo->cerrado()) {
+            auto recarga = yo->cargar();
+            co_await std::move(recarga);
+        }
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/ahorros/cinta"),
+                                      {{QStringLiteral("idAhorro"), evento.idAhorro}}, std::move(recargar));
     co_await std::move(espera);
-    if (auto* host = buscarSiExiste<AhorrosController>()) {
-        auto recarga = host->cargar();
-        co_await std::move(recarga);
-        co_return;
-    }
-    if (!yo || cerrado()) co_return;
-    auto recarga = cargar();
-    co_await std::move(recarga);
 }
 
 void AhorrosHistorialController::abrirComprobante(const ComprobanteCxp& comprobante) {

@@ -3,6 +3,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/deudas/deudas_controller.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
@@ -146,21 +147,22 @@ void DeudasHistorialController::alEscribirBusqueda(const QString& texto) {
 }
 
 QCoro::Task<> DeudasHistorialController::abrirCinta(EventoHistorialCxp evento) {
-    auto* nav = Navegador::actual();
-    if (!nav) co_return;
     QPointer<DeudasHistorialController> yo(this);
-    const QVariantMap argumentos{{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(evento.tipo)},
-                                 {QStringLiteral("idTitular"), evento.idTitular}};
-    auto espera = nav->irAYEsperar(QStringLiteral("/deudas/cinta"), argumentos);
+    // Al volver recarga la lista (que recarga también este historial) o, sin ella, solo este.
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (auto* host = buscarSiExiste<DeudasController>()) {
+            auto recarga = host->cargar();
+            co_await std::move(recarga);
+        } else if (yo && !yo->cerrado()) {
+            auto recarga = yo->cargar();
+            co_await std::move(recarga);
+        }
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/deudas/cinta"),
+                                      {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(evento.tipo)},
+                                       {QStringLiteral("idTitular"), evento.idTitular}},
+                                      std::move(recargar));
     co_await std::move(espera);
-    if (auto* host = buscarSiExiste<DeudasController>()) {
-        auto recarga = host->cargar();
-        co_await std::move(recarga);
-        co_return;
-    }
-    if (!yo || cerrado()) co_return;
-    auto recarga = cargar();
-    co_await std::move(recarga);
 }
 
 void DeudasHistorialController::abrirComprobante(const ComprobanteCxp& comprobante) {

@@ -7,6 +7,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/deudas/historial/deudas_historial_controller.h"
 
 #include <QLineEdit>
@@ -29,18 +30,10 @@ DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     raiz->setContentsMargins(0, 8, 0, 0);
     raiz->setSpacing(6);
 
-    busqueda_ = new QLineEdit;
-    busqueda_->setObjectName(QStringLiteral("busquedaHistorialDeudas"));
-    busqueda_->setPlaceholderText(QStringLiteral("Buscar por nombre, concepto o subgrupo"));
-    busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(iconoMaterial(QStringLiteral("search"), AppTheme::actual().colores.onSurfaceVariant, 18),
-                         QLineEdit::LeadingPosition);
-    enlazarLinea(busqueda_, c_.busqueda);
+    raiz->addWidget(franjaBusquedaSaldos(QStringLiteral("busquedaHistorialDeudas"),
+                                         QStringLiteral("Buscar por nombre, concepto o subgrupo"), c_.busqueda,
+                                         &busqueda_));
     connect(busqueda_, &QLineEdit::textEdited, this, [this](const QString& t) { c_.alEscribirBusqueda(t); });
-    auto* filaBusqueda = new QVBoxLayout;
-    filaBusqueda->setContentsMargins(12, 0, 12, 0);
-    filaBusqueda->addWidget(busqueda_);
-    raiz->addLayout(filaBusqueda);
 
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("clasesHistorialDeudas"));

@@ -7,6 +7,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "marco/reloj.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 
 #include <QLabel>
 #include <QListView>
@@ -32,13 +33,6 @@ constexpr int kRellenoTarjetaHistorial = 10;
 constexpr int kBotonComprobanteHistorial = 30;
 constexpr int kAltoEncabezadoHistorial = 36;
 constexpr int kAltoCargadorHistorial = 56;
-
-QFont fuenteHistorial(const QFont& base, int px, QFont::Weight peso = QFont::Normal) {
-    QFont f = base;
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    return f;
-}
 
 // Hasta `maximo` renglones del texto en ese ancho; el último se corta con "…" si no cabe.
 QStringList renglonesHistorial(const QString& texto, const QFont& fuente, int ancho, int maximo) {
@@ -70,8 +64,8 @@ struct MedidasLineaHistorial {
 };
 
 MedidasLineaHistorial medidasHistorial(const QFont& base) {
-    return {fuenteHistorial(base, 14, QFont::DemiBold), fuenteHistorial(base, 13), fuenteHistorial(base, 12),
-            fuenteHistorial(base, 14, QFont::Bold)};
+    return {fuenteSaldos(base, 14, QFont::DemiBold), fuenteSaldos(base, 13), fuenteSaldos(base, 12),
+            fuenteSaldos(base, 14, QFont::Bold)};
 }
 
 // El ancho de la columna de textos de una línea en una fila de ese ancho.
@@ -220,7 +214,7 @@ void DelegadoHistorial::paint(QPainter* p, const QStyleOptionViewItem& opcion, c
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (e.tipo == ElementoHistorial::Tipo::encabezado) {
-        QFont f = fuenteHistorial(opcion.font, int(AppTheme::actual().textos.tituloPequeno.tamano),
+        QFont f = fuenteSaldos(opcion.font, int(AppTheme::actual().textos.tituloPequeno.tamano),
                                   QFont::Bold);
         p->setFont(f);
         p->setPen(c.primary);
@@ -353,29 +347,15 @@ ListaHistorial::ListaHistorial(DelegadoHistorial::Acciones acciones, std::functi
     pila_->addWidget(paginaCargandoCentrada(QStringLiteral("cargandoHistorial")));
 
     // Vacía: un texto centrado dentro de un área que se puede jalar para recargar.
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("vacioHistorialArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    vacio_ = new QLabel;
-    vacio_->setObjectName(QStringLiteral("vacioHistorial"));
-    vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setWordWrap(true);
-    vacio_->setContentsMargins(24, 24, 24, 24);
-    area->setWidget(vacio_);
-    instalarRecargaConRueda(area, recargar);
+    auto* area = areaVaciaSaldos(QStringLiteral("vacioHistorial"), recargar, &vacio_);
     pila_->addWidget(area);
 
     modelo_ = new ModeloHistorial(this);
     acciones.alVerCargador = [this] { pedirMas_(); };
     lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaHistorial"));
+    prepararListaSaldos(lista_, QStringLiteral("listaHistorial"));
     lista_->setModel(modelo_);
     lista_->setItemDelegate(new DelegadoHistorial(std::move(acciones), lista_));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setResizeMode(QListView::Adjust);
     lista_->setWordWrap(true);
     lista_->setUniformItemSizes(false);
