@@ -6,11 +6,16 @@
 // La cinta de un ahorro: 20 subgrupos de 100 renglones se ponen en su controlador, la vista
 // arma sus elementos (cabeceras, renglones con sus acciones y subtotales) y pinta lo que se
 // ve. La meta es que la mediana no pase de 30 ms.
+//
+// El historial de ahorros tras paginar hasta 5 000 movimientos: se vuelven a agrupar por día,
+// la lista se rehace y pinta lo que se ve. La meta es que la mediana no pase de 20 ms.
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "models/cinta_cxc.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_controller.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_pantalla.h"
+#include "modulos/ahorros/historial/ahorros_historial_controller.h"
+#include "modulos/deudas/historial/lista_historial.h"
 #include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
 #include "services/api_ahorros_service.h"
 
@@ -151,6 +156,43 @@ void BM_CintaVistaAhorro(benchmark::State& estado) {
     }
 }
 BENCHMARK(BM_CintaVistaAhorro)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_HistorialDias(benchmark::State& estado) {
+    // 5 000 movimientos, unos 40 por día, como llegan tras juntar sus páginas de 60.
+    QList<EventoHistorialAhorro> eventos;
+    const QDateTime inicio(QDate(2026, 12, 15), QTime(20, 0));
+    static const char* const tipos[] = {"DEPOSITO", "RETIRO", "RENDIMIENTO", "TRANSFERENCIA_SALIDA"};
+    for (int i = 0; i < 5000; ++i) {
+        EventoHistorialAhorro e;
+        e.idAhorro = 1 + i % 7;
+        e.nombreAhorro = QStringLiteral("Ahorro %1").arg(e.idAhorro);
+        e.tipo = QString::fromLatin1(tipos[i % 4]);
+        e.monto = (i % 4 == 1 ? -1 : 1) * (50.0 + i % 900);
+        e.nombreGrupo = i % 3 ? QStringLiteral("Quincenas") : QString();
+        e.concepto = QStringLiteral("Movimiento de prueba número %1").arg(i);
+        e.fuente = QStringLiteral("CAJA");
+        e.creadoEn = inicio.addSecs(-qint64(i) * 36 * 60);
+        e.nombreUsuario = QStringLiteral("Lucía");
+        e.anulado = i % 97 == 0;
+        eventos << e;
+    }
+    ListaHistorial lista({}, [] {});
+    lista.resize(420, 700);
+    QImage lienzo(420, 700, QImage::Format_ARGB32_Premultiplied);
+    int vuelta = 0;
+    for (auto _ : estado) {
+        eventos.first().monto = ++vuelta;
+        lista.mostrar(elementosHistorial(eventos, true, &lineaHistorialAhorro), false, std::nullopt);
+        lista.lista()->doItemsLayout();
+        lienzo.fill(Qt::white);
+        lista.lista()->viewport()->render(&lienzo);
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+BENCHMARK(BM_HistorialDias)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -42,7 +42,7 @@ pedirRangoFechas(QWidget* contexto, QDate desde, QDate hasta, OpcionesRangoFecha
     auto* d = new DialogoTarjeta(ventana, 380);
     d->setObjectName(QStringLiteral("dialogoRangoFechas"));
     QPointer<DialogoTarjeta> dp = d;
-    d->columna()->addWidget(etiquetaRango(QStringLiteral("Periodo"), "titularPequeno"));
+    d->columna()->addWidget(etiquetaRango(opciones.titulo, "titularPequeno"));
     auto fecha = [&](const QString& nombre, const QString& etiqueta, QDate valor) {
         auto* fila = new QHBoxLayout;
         fila->addWidget(etiquetaRango(etiqueta, "cuerpoMediano"), 1);

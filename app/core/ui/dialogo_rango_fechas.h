@@ -15,6 +15,7 @@ namespace nuvra {
 struct OpcionesRangoFechas {
     QDate primero;
     QString formato = QStringLiteral("dd/MM/yyyy");
+    QString titulo = QStringLiteral("Periodo");
 };
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> pedirRangoFechas(QWidget* contexto, QDate desde, QDate hasta,
                                                                      OpcionesRangoFechas opciones);

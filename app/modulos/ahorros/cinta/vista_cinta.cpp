@@ -115,6 +115,10 @@ QPixmap iconoEncabezadoCinta(const QString& icono) {
 
 } // namespace
 
+QColor colorFechaCinta(MarcaFechaCinta marca) {
+    return colorMarcaCinta(marca);
+}
+
 QString fechaRenglonCinta(const std::optional<QDateTime>& creadoEn) {
     return creadoEn ? creadoEn->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }

@@ -3,6 +3,7 @@
 #include "models/ahorro.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -39,6 +40,8 @@ QString fechaRenglonCinta(const std::optional<QDateTime>& creadoEn);
 
 // La marca de fecha de pago de un subgrupo de deuda.
 enum class MarcaFechaCinta { ninguna, normal, pronto, vencida };
+// El color de esa marca: error vencida, ámbar pronto y el del texto secundario si no.
+QColor colorFechaCinta(MarcaFechaCinta marca);
 
 using AccionCinta = std::function<void()>;
 using EntradaMenuCinta = QPair<QString, AccionCinta>;

@@ -1,0 +1,213 @@
+#include "modulos/ahorros/ahorros_controller.h"
+
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
+#include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
+#include "modulos/ahorros/historial/ahorros_historial_controller.h"
+#include "modulos/ahorros/services/pdf_estado_ahorro_service.h"
+#include "services/api_ahorros_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloListaAhorros = QStringLiteral("Ahorros");
+
+} // namespace
+
+QString consultaBusquedaAhorro(const QString& filtro) {
+    return filtro.trimmed().toLower();
+}
+
+bool coincideBusquedaAhorro(const CuentaAhorro& cuenta, const QString& consultaMinusculas) {
+    if (consultaMinusculas.isEmpty()) return true;
+    return cuenta.nombre.toLower().contains(consultaMinusculas) ||
+           cuenta.notas.toLower().contains(consultaMinusculas);
+}
+
+DialogosAhorros DialogosAhorros::reales() {
+    DialogosAhorros d;
+    d.nuevaCuenta = [] { return DialogoCuentaAhorro::mostrar(nullptr); };
+    d.deposito = [](DialogoOperacionAhorro::Datos datos) {
+        return DialogoOperacionAhorro::mostrar(nullptr, std::move(datos));
+    };
+    d.pdf = [](QList<CuentaAhorro> cuentas) { return PdfEstadoAhorroService().relacionYAbrir(std::move(cuentas)); };
+    return d;
+}
+
+AhorrosController::AhorrosController(bool cargarAlIniciar)
+    : dialogos(DialogosAhorros::reales())
+    , cargarAlIniciar_(cargarAlIniciar)
+    , api_(buscar<ApiAhorrosService>()) {}
+
+AhorrosController::~AhorrosController() = default;
+
+void AhorrosController::onInit() {
+    Controlador::onInit();
+    connect(&busquedaCtrl, &TextoEditable::textoCambiado, this, [this](const QString& t) { filtro = t; });
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::ahorros, [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<AhorrosController>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
+        });
+    }
+    if (cargarAlIniciar_) lanzar(cargar(), kTituloListaAhorros);
+}
+
+void AhorrosController::onClose() {
+    busquedaCtrl.disconnect(this);
+    busquedaCtrl.ponerTexto(QString());
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::ahorros);
+}
+
+QList<CuentaAhorro> AhorrosController::filtrados() const {
+    const std::optional<ResumenAhorro> r = resumen.value();
+    if (!r) return {};
+    const QString consulta = consultaBusquedaAhorro(filtro.value());
+    QList<CuentaAhorro> salida;
+    for (const CuentaAhorro& c : r->cuentas)
+        if (coincideBusquedaAhorro(c, consulta)) salida << c;
+    return salida;
+}
+
+double AhorrosController::totalFiltrado() const {
+    double total = 0.0;
+    for (const CuentaAhorro& c : filtrados())
+        total += c.saldo;
+    return total;
+}
+
+bool AhorrosController::puedeMutar() {
+    auto* s = buscarSiExiste<CapacidadesService>();
+    return !s || s->capacidades.value().tiene(QStringLiteral("acc.ahorros.mutar"));
+}
+
+QCoro::Task<> AhorrosController::cargar() {
+    QPointer<AhorrosController> yo(this);
+    cargando = true;
+    // El historial solo se recarga si ya se creó (al mostrar su pestaña).
+    if (auto* historial = AhorrosHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
+    try {
+        auto espera = api_.resumen();
+        const ResumenAhorro r = co_await std::move(espera);
+        if (!yo || cerrado()) co_return;
+        resumen = r;
+    } catch (const ErrorHttp& e) {
+        if (!yo || cerrado()) co_return;
+        AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo && !cerrado()) cargando = false;
+        throw;
+    }
+    cargando = false;
+}
+
+QCoro::Task<> AhorrosController::nuevaCuenta() {
+    QPointer<AhorrosController> yo(this);
+    auto dialogo = dialogos.nuevaCuenta();
+    const std::optional<Json> datos = co_await std::move(dialogo);
+    if (!datos || !yo || cerrado()) co_return;
+    if (ocupado.value()) co_return;
+    ocupado = true;
+    try {
+        auto espera = api_.crearCuenta(*datos);
+        const CintaAhorro cinta = co_await std::move(espera);
+        if (!yo || cerrado()) co_return;
+        AppSnackbar::banner(kTituloListaAhorros,
+                            QStringLiteral(u"Ahorro «") + cinta.cuenta.nombre + QStringLiteral(u"» creado"));
+        // Mientras la cinta nueva está abierta, otro alta o depósito no pasa.
+        auto abrir = abrirCinta(cinta.cuenta.idAhorro);
+        co_await std::move(abrir);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo && !cerrado()) ocupado = false;
+        throw;
+    }
+    if (yo && !cerrado()) ocupado = false;
+}
+
+QCoro::Task<> AhorrosController::abrirCinta(qint64 idAhorro) {
+    QPointer<AhorrosController> yo(this);
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (!yo || yo->cerrado()) co_return;
+        auto recarga = yo->cargar();
+        co_await std::move(recarga);
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/ahorros/cinta"), {{QStringLiteral("idAhorro"), idAhorro}},
+                                      std::move(recargar));
+    co_await std::move(espera);
+}
+
+QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
+    QPointer<AhorrosController> yo(this);
+    DialogoOperacionAhorro::Datos datos;
+    auto bolsa = api_.bolsaPersonal();
+    datos.disponiblePersonal = co_await std::move(bolsa);
+    if (!yo || cerrado()) co_return;
+    datos.retiro = false;
+    datos.nombre = cuenta.nombre;
+    datos.saldo = cuenta.saldo;
+    auto dialogo = dialogos.deposito(std::move(datos));
+    const std::optional<DatosOperacionAhorro> r = co_await std::move(dialogo);
+    if (!r || !yo || cerrado()) co_return;
+    if (ocupado.value()) co_return;
+    ocupado = true;
+    try {
+        const QString llave =
+            crearIdempotencyKeySeguro(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro));
+        auto espera = api_.operacion(cuenta.idAhorro, false, r->monto, r->metodoPago, r->fuente, r->nota,
+                                     std::nullopt, r->comprobante, llave);
+        const CintaAhorro cinta = co_await std::move(espera);
+        if (!yo || cerrado()) co_return;
+        AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
+                                                     ? *cinta.aviso
+                                                     : QStringLiteral(u"Depósito registrado"));
+        auto recarga = cargar();
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaAhorros, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo && !cerrado()) ocupado = false;
+        throw;
+    }
+    if (yo && !cerrado()) ocupado = false;
+}
+
+QCoro::Task<> AhorrosController::pdfRelacion() {
+    const QList<CuentaAhorro> cuentas = filtrados();
+    if (cuentas.isEmpty()) {
+        AppSnackbar::banner(kTituloListaAhorros, QStringLiteral("No hay ahorros para el PDF"));
+        co_return;
+    }
+    try {
+        auto espera = dialogos.pdf(cuentas);
+        co_await std::move(espera);
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral(u"ahorros: pdf relación falló: ") + texto;
+        AppSnackbar::banner(kTituloListaAhorros, QStringLiteral("No se pudo generar el PDF: ") + texto);
+    }
+}
+
+void AhorrosController::regresar() {
+    AppNav::OpcionesFallback op;
+    op.fallbackRoute = QStringLiteral("/");
+    AppNav::popRouteOrFallback(op);
+}
+
+} // namespace nuvra

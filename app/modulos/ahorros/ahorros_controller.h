@@ -1,0 +1,67 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/texto_editable.h"
+#include "models/ahorro.h"
+#include "modulos/ahorros/dialogos/dialogos_operacion_ahorro.h"
+
+#include <QList>
+#include <QProperty>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class ApiAhorrosService;
+
+// La búsqueda de la lista: el texto sin blancos a los lados y en minúsculas dentro del
+// nombre o de las notas (sin quitar acentos; el dueño no se busca).
+bool coincideBusquedaAhorro(const CuentaAhorro& cuenta, const QString& consultaMinusculas);
+QString consultaBusquedaAhorro(const QString& filtro);
+
+// Los diálogos que abre la lista; las pruebas los cambian.
+struct DialogosAhorros {
+    std::function<QCoro::Task<std::optional<Json>>()> nuevaCuenta;
+    std::function<QCoro::Task<std::optional<DatosOperacionAhorro>>(DialogoOperacionAhorro::Datos)> deposito;
+    std::function<QCoro::Task<>(QList<CuentaAhorro>)> pdf;
+    static DialogosAhorros reales();
+};
+
+// "/ahorros": las cuentas de ahorro con su saldo, la búsqueda, la cuenta nueva y el depósito
+// desde un renglón. `ocupado` guarda el alta y el depósito: se revisa al cerrar el diálogo.
+class AhorrosController : public Controlador {
+    Q_OBJECT
+public:
+    explicit AhorrosController(bool cargarAlIniciar = true);
+    ~AhorrosController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    QProperty<bool> cargando{false};
+    QProperty<bool> ocupado{false};
+    QProperty<std::optional<ResumenAhorro>> resumen;
+    QProperty<QString> filtro;
+    TextoEditable busquedaCtrl;
+
+    DialogosAhorros dialogos;
+
+    QList<CuentaAhorro> filtrados() const;
+    double totalFiltrado() const;
+    static bool puedeMutar();
+
+    QCoro::Task<> cargar();
+    QCoro::Task<> nuevaCuenta();
+    QCoro::Task<> abrirCinta(qint64 idAhorro);
+    QCoro::Task<> depositar(CuentaAhorro cuenta);
+    QCoro::Task<> pdfRelacion();
+    void regresar();
+
+private:
+    bool cargarAlIniciar_ = true;
+    ApiAhorrosService& api_;
+};
+
+} // namespace nuvra

@@ -1,0 +1,434 @@
+#include "modulos/deudas/deudas_controller.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
+#include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
+#include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
+#include "modulos/deudas/historial/deudas_historial_controller.h"
+#include "modulos/deudas/services/pdf_relacion_cxp_service.h"
+#include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "services/api_cuentas_cxp_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QDebug>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloListaDeudas = QStringLiteral("Deudas");
+
+QCoro::Task<std::optional<DatosNuevoAcreedor>> pedirNuevoAcreedor() {
+    QWidget* ventana = ventanaParaOverlay(nullptr);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new DialogoNuevoAcreedor(ventana, anchoParaDialogoAhorro(ventana));
+    auto espera = DialogoAdaptableAhorro::esperar<QStringList>(d);
+    const std::optional<QStringList> r = co_await std::move(espera);
+    if (!r || r->size() != 3) co_return std::nullopt;
+    co_return DatosNuevoAcreedor{r->at(0), r->at(1), r->at(2)};
+}
+
+QCoro::Task<std::optional<bool>> preguntarAQuienDebe(bool conProveedor) {
+    auto hoja = HojaChipCinta::elegir(entradasHojaAQuienDebe(conProveedor), nullptr);
+    const std::optional<EntradaHojaCinta> elegida = co_await std::move(hoja);
+    if (!elegida) co_return std::nullopt;
+    co_return elegida->titulo == u"Proveedor";
+}
+
+} // namespace
+
+DialogoNuevoAcreedor::DialogoNuevoAcreedor(QWidget* ventana, int anchoVentana)
+    : DialogoAdaptableAhorro(ventana, anchoVentana, QStringLiteral("Nueva persona o negocio")) {
+    setObjectName(QStringLiteral("dialogoNuevoAcreedor"));
+    auto* contenido = new QWidget;
+    auto* col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    AppTextfieldRedondeado::Opciones on;
+    on.nombre = QStringLiteral("nombreAcreedor");
+    on.etiqueta = QStringLiteral("Nombre");
+    on.autofocus = true;
+    on.mayusculas = AppTextfieldRedondeado::Mayusculas::palabras;
+    nombre_ = new AppTextfieldRedondeado(on);
+    col->addWidget(nombre_);
+    AppTextfieldRedondeado::Opciones ot;
+    ot.nombre = QStringLiteral("telefonoAcreedor");
+    ot.etiqueta = QStringLiteral(u"Teléfono (opcional)");
+    ot.teclado = Qt::ImhDialableCharactersOnly;
+    telefono_ = new AppTextfieldRedondeado(ot);
+    col->addWidget(telefono_);
+    AppTextfieldRedondeado::Opciones onotas;
+    onotas.nombre = QStringLiteral("notasAcreedor");
+    onotas.etiqueta = QStringLiteral("Notas (opcional)");
+    notas_ = new AppTextfieldRedondeado(onotas);
+    col->addWidget(notas_);
+    auto* cancelar = botonCancelarAhorro();
+    auto* guardar = botonAceptarAhorro(QStringLiteral("Guardar"));
+    connect(cancelar, &QPushButton::clicked, this, [this] { cerrar(); });
+    connect(guardar, &QPushButton::clicked, this, [this] {
+        cerrar(QVariant::fromValue(QStringList{nombre_->texto(), telefono_->texto(), notas_->texto()}));
+    });
+    armar(contenido, cancelar, guardar);
+}
+
+QList<EntradaHojaCinta> entradasHojaAQuienDebe(bool conProveedor) {
+    QList<EntradaHojaCinta> entradas;
+    EntradaHojaCinta encabezado;
+    encabezado.tipo = EntradaHojaCinta::Tipo::encabezado;
+    encabezado.titulo = QStringLiteral(u"¿A quién le debes?");
+    entradas << encabezado;
+    EntradaHojaCinta proveedor;
+    proveedor.icono = QStringLiteral("local_shipping");
+    proveedor.titulo = QStringLiteral("Proveedor");
+    if (conProveedor) entradas << proveedor;
+    EntradaHojaCinta otro;
+    otro.icono = QStringLiteral("person");
+    otro.titulo = QStringLiteral("Otra persona o negocio");
+    entradas << otro;
+    return entradas;
+}
+
+QString textoChipFiltroDeudas(FiltroDeudas filtro, qint64 vencidas) {
+    switch (filtro) {
+    case FiltroDeudas::todos:
+        return QStringLiteral("Todos");
+    case FiltroDeudas::proveedores:
+        return QStringLiteral("Proveedores");
+    case FiltroDeudas::otros:
+        return QStringLiteral("Otros");
+    case FiltroDeudas::vencidas:
+        break;
+    }
+    return vencidas >= 1 ? QStringLiteral("Vencidas (%1)").arg(vencidas) : QStringLiteral("Vencidas");
+}
+
+bool pasaFiltroDeudas(const TitularCxp& t, FiltroDeudas filtro, const QString& consulta) {
+    switch (filtro) {
+    case FiltroDeudas::todos:
+        break;
+    case FiltroDeudas::proveedores:
+        if (t.tipo != TipoTitularCxp::proveedor) return false;
+        break;
+    case FiltroDeudas::otros:
+        if (t.tipo != TipoTitularCxp::acreedor) return false;
+        break;
+    case FiltroDeudas::vencidas:
+        if (t.estadoVencimiento != std::optional(EstadoVencimientoCxp::vencida)) return false;
+        break;
+    }
+    if (consulta.isEmpty()) return true;
+    return t.nombre.toLower().contains(consulta) || t.telefono.contains(consulta);
+}
+
+LecturaPorCobrar lecturaPorCobrar(double porCobrar, double totalPagar) {
+    const double diferencia = porCobrar - totalPagar;
+    const QString monto = formatoMoneda(std::fabs(diferencia));
+    if (diferencia >= 0) return {true, QStringLiteral(u"Alcanza · sobran ") + monto, monto};
+    return {false, QStringLiteral(u"No alcanza · faltan ") + monto, monto};
+}
+
+QString textoVencimientoTitular(const TitularCxp& t) {
+    if (!t.proximoVencimiento || t.saldo <= kUmbralSaldoCinta) return {};
+    return (t.estadoVencimiento == std::optional(EstadoVencimientoCxp::vencida) ? QStringLiteral("Vencida ")
+                                                                                : QStringLiteral("Vence ")) +
+           *t.proximoVencimiento;
+}
+
+DialogosDeudas DialogosDeudas::reales() {
+    DialogosDeudas d;
+    d.aQuien = [](bool conProveedor) { return preguntarAQuienDebe(conProveedor); };
+    d.elegirTitular = [](QString titulo, QList<OpcionTitular> opciones, std::optional<QString> textoNuevo) {
+        return DialogoElegirTitular::mostrar(nullptr, std::move(titulo), std::move(opciones), std::move(textoNuevo));
+    };
+    d.nuevoAcreedor = [] { return pedirNuevoAcreedor(); };
+    d.abonar = [](QString nombre, double saldo) { return DialogoAbonarDeuda::mostrar(nullptr, std::move(nombre), saldo); };
+    d.pdf = [](QList<TitularCxp> titulares) { return PdfRelacionCxpService().relacionYAbrir(std::move(titulares)); };
+    return d;
+}
+
+DeudasController::DeudasController(bool cargarAlIniciar)
+    : dialogos(DialogosDeudas::reales())
+    , cargarAlIniciar_(cargarAlIniciar)
+    , api_(buscar<ApiCuentasCxpService>()) {}
+
+DeudasController::~DeudasController() = default;
+
+void DeudasController::onInit() {
+    Controlador::onInit();
+    connect(&busquedaCtrl, &TextoEditable::textoCambiado, this, [this](const QString& t) { busqueda = t; });
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::deudas, [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<DeudasController>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
+        });
+    }
+    if (cargarAlIniciar_) lanzar(cargar(), kTituloListaDeudas);
+}
+
+void DeudasController::onClose() {
+    busquedaCtrl.disconnect(this);
+    busquedaCtrl.ponerTexto(QString());
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::deudas);
+}
+
+QList<TitularCxp> DeudasController::filtrados() const {
+    const std::optional<ResumenCxp> r = resumen.value();
+    if (!r) return {};
+    const QString consulta = busqueda.value().trimmed().toLower();
+    const FiltroDeudas f = filtro.value();
+    QList<TitularCxp> salida;
+    for (const TitularCxp& t : r->titulares)
+        if (pasaFiltroDeudas(t, f, consulta)) salida << t;
+    return salida;
+}
+
+double DeudasController::totalFiltrado() const {
+    double total = 0.0;
+    for (const TitularCxp& t : filtrados())
+        if (t.saldo > 0) total += t.saldo;
+    return total;
+}
+
+bool DeudasController::puedeMutar() {
+    auto* s = buscarSiExiste<CapacidadesService>();
+    return !s || s->capacidades.value().puedeMutarDeudas();
+}
+
+bool DeudasController::puedeListarProveedores() {
+    auto* s = buscarSiExiste<CapacidadesService>();
+    return !s || s->capacidades.value().puedeListarProveedores();
+}
+
+bool DeudasController::puedeEliminar(const TitularCxp& t) {
+    return puedeMutar() && t.tipo == TipoTitularCxp::acreedor && std::fabs(t.saldo) <= kUmbralSaldoCinta;
+}
+
+QCoro::Task<> DeudasController::cargar() {
+    QPointer<DeudasController> yo(this);
+    cargando = true;
+    // El historial solo se recarga si ya se creó (al mostrar su pestaña), sin esperarlo.
+    if (auto* historial = DeudasHistorialController::creado()) lanzar(historial->cargar(), QStringLiteral("Historial"));
+    try {
+        auto espera = api_.resumen();
+        const ResumenCxp r = co_await std::move(espera);
+        if (!yo || cerrado()) co_return;
+        resumen = r;
+    } catch (const ErrorHttp& e) {
+        if (!yo || cerrado()) co_return;
+        AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo && !cerrado()) cargando = false;
+        throw;
+    }
+    cargando = false;
+}
+
+QCoro::Task<> DeudasController::agregarDeuda() {
+    QPointer<DeudasController> yo(this);
+    auto hoja = dialogos.aQuien(puedeListarProveedores());
+    const std::optional<bool> proveedor = co_await std::move(hoja);
+    if (!proveedor || !yo || cerrado()) co_return;
+    std::optional<qint64> id;
+    if (*proveedor) {
+        auto espera = elegirProveedor_();
+        id = co_await std::move(espera);
+    } else {
+        auto espera = elegirAcreedor_();
+        id = co_await std::move(espera);
+    }
+    if (!id || !yo || cerrado()) co_return;
+    auto abrir = abrirCinta(*proveedor ? TipoTitularCxp::proveedor : TipoTitularCxp::acreedor, *id);
+    co_await std::move(abrir);
+}
+
+QCoro::Task<std::optional<qint64>> DeudasController::elegirProveedor_() {
+    QPointer<DeudasController> yo(this);
+    QList<Proveedor> proveedores;
+    try {
+        auto espera = buscar<ApiProveedorService>().obtenerProveedores(false);
+        proveedores = co_await std::move(espera);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        co_return std::nullopt;
+    }
+    if (!yo || cerrado()) co_return std::nullopt;
+    QList<Proveedor> visibles;
+    for (const Proveedor& p : proveedores)
+        if (p.idProveedor && p.eliminadoProveedor != u"S") visibles << p;
+    // Orden de caracteres simple sobre el nombre en minúsculas, sin reglas del idioma.
+    std::stable_sort(visibles.begin(), visibles.end(), [](const Proveedor& a, const Proveedor& b) {
+        return a.nombreProveedor.toLower() < b.nombreProveedor.toLower();
+    });
+    QList<OpcionTitular> opciones;
+    for (const Proveedor& p : visibles)
+        opciones << OpcionTitular{*p.idProveedor, p.nombreProveedor, p.telefonoProveedor};
+    auto dialogo = dialogos.elegirTitular(QStringLiteral("Proveedor"), std::move(opciones), std::nullopt);
+    const std::optional<qint64> elegido = co_await std::move(dialogo);
+    co_return elegido;
+}
+
+QCoro::Task<std::optional<qint64>> DeudasController::elegirAcreedor_() {
+    QPointer<DeudasController> yo(this);
+    QList<AcreedorCxp> acreedores;
+    try {
+        auto espera = api_.acreedores();
+        acreedores = co_await std::move(espera);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        co_return std::nullopt;
+    }
+    if (!yo || cerrado()) co_return std::nullopt;
+    QList<OpcionTitular> opciones;
+    for (const AcreedorCxp& a : acreedores)
+        opciones << OpcionTitular{a.idAcreedor, a.nombre, a.telefono};
+    auto dialogo = dialogos.elegirTitular(QStringLiteral("Otra persona o negocio"), std::move(opciones),
+                                          QStringLiteral("Nueva persona o negocio"));
+    const std::optional<qint64> elegido = co_await std::move(dialogo);
+    if (!yo || cerrado()) co_return std::nullopt;
+    if (elegido && *elegido == -1) {
+        auto crear = crearAcreedor_();
+        const std::optional<qint64> nuevo = co_await std::move(crear);
+        co_return nuevo;
+    }
+    co_return elegido;
+}
+
+QCoro::Task<std::optional<qint64>> DeudasController::crearAcreedor_() {
+    QPointer<DeudasController> yo(this);
+    auto dialogo = dialogos.nuevoAcreedor();
+    const std::optional<DatosNuevoAcreedor> datos = co_await std::move(dialogo);
+    if (!datos || !yo || cerrado()) co_return std::nullopt;
+    const QString nombre = datos->nombre.trimmed();
+    if (nombre.isEmpty()) co_return std::nullopt;
+    try {
+        auto espera = api_.crearAcreedor(nombre, datos->notas.trimmed(), datos->telefono.trimmed());
+        const AcreedorCxp a = co_await std::move(espera);
+        if (a.idAcreedor >= 1) co_return a.idAcreedor;
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> DeudasController::abrirCinta(TipoTitularCxp tipo, qint64 idTitular) {
+    QPointer<DeudasController> yo(this);
+    std::function<QCoro::Task<>()> recargar = [yo]() -> QCoro::Task<> {
+        if (!yo || yo->cerrado()) co_return;
+        auto recarga = yo->cargar();
+        co_await std::move(recarga);
+    };
+    auto espera = abrirCintaYRecargar(QStringLiteral("/deudas/cinta"),
+                                      {{QStringLiteral("tipo"), TipoTitularCxpApi::ruta(tipo)},
+                                       {QStringLiteral("idTitular"), idTitular}},
+                                      std::move(recargar));
+    co_await std::move(espera);
+}
+
+QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
+    if (titular.saldo <= kUmbralSaldoCinta) {
+        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("No hay saldo pendiente con ") + titular.nombre);
+        co_return;
+    }
+    QPointer<DeudasController> yo(this);
+    auto dialogo = dialogos.abonar(titular.nombre, titular.saldo);
+    const std::optional<DatosAbonoDeuda> r = co_await std::move(dialogo);
+    if (!r || !yo || cerrado()) co_return;
+    // Un abono a la vez: lo aceptado mientras otro corre no se manda.
+    if (abonando.value()) co_return;
+    abonando = true;
+    try {
+        const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"), titular.clave());
+        auto espera = api_.abonar(titular.tipo, titular.idTitular, r->monto, r->metodoPago, r->fuente, r->nota,
+                                  std::nullopt, r->comprobante, llave);
+        co_await std::move(espera);
+        if (!yo || cerrado()) co_return;
+        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
+        auto recarga = cargar();
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        if (yo && !cerrado()) abonando = false;
+        throw;
+    }
+    if (yo && !cerrado()) abonando = false;
+}
+
+QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
+    if (!puedeEliminar(titular)) {
+        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Solo se puede eliminar cuando el saldo está en $0"));
+        co_return false;
+    }
+    if (!vista) co_return false;
+    QPointer<DeudasController> yo(this);
+    const QStringList parametros{QStringLiteral("Eliminar deuda en ceros"),
+                                 QLatin1Char('#') + QString::number(titular.idTitular) + QLatin1Char(' ') +
+                                     titular.nombre};
+    const QString explicacion =
+        QStringLiteral("Vas a eliminar a \"") + titular.nombre +
+        QStringLiteral("\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp al "
+                       "admin (") +
+        ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); él te lo compartirá.");
+    auto pin = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
+                                                QStringLiteral(u"Eliminar deuda · PIN"));
+    const bool autorizado = co_await std::move(pin);
+    if (!autorizado || !yo || cerrado()) co_return false;
+    try {
+        auto espera = api_.ocultarAcreedor(titular.idTitular);
+        co_await std::move(espera);
+    } catch (const ErrorHttp& e) {
+        if (yo && !cerrado()) AppSnackbar::banner(kTituloListaDeudas, mensajeUsuarioDesdeDio(e));
+        co_return false;
+    }
+    AppSnackbar::banner(kTituloListaDeudas, titular.nombre + QStringLiteral(" eliminado"));
+    co_return true;
+}
+
+void DeudasController::quitarDeLista(const TitularCxp& titular) {
+    std::optional<ResumenCxp> r = resumen.value();
+    if (!r) return;
+    const QString clave = titular.clave();
+    QList<TitularCxp> quedan;
+    for (const TitularCxp& t : r->titulares)
+        if (t.clave() != clave) quedan << t;
+    r->titulares = quedan;
+    resumen = r;
+}
+
+QCoro::Task<> DeudasController::pdfRelacion() {
+    try {
+        auto espera = dialogos.pdf(filtrados());
+        co_await std::move(espera);
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral(u"deudas: pdf relación falló: ") + texto;
+        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("No se pudo generar el PDF: ") + texto);
+    }
+}
+
+void DeudasController::regresar() {
+    AppNav::OpcionesFallback op;
+    op.fallbackRoute = QStringLiteral("/");
+    AppNav::popRouteOrFallback(op);
+}
+
+} // namespace nuvra
