@@ -48,9 +48,33 @@ QFrame* tarjeta(const QString& nombre) {
     return f;
 }
 
+namespace {
+
+// El botón mide lo que mide su tarjeta: QPushButton calcula su tamaño con su propio texto
+// (aquí vacío) y no con el layout de dentro. El alto sale del layout al ancho que tiene, así
+// los renglones ya con la fuente de la hoja de estilo y, si bajan de renglón, se ven enteros.
+class BotonTarjetaArticuloAlmacen : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        if (!layout()) return QPushButton::minimumSizeHint();
+        const QSize m = layout()->minimumSize();
+        return {m.width(), layout()->totalHeightForWidth(qMax(width(), m.width()))};
+    }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int ancho) const override {
+        return layout() ? layout()->totalHeightForWidth(ancho) : QPushButton::heightForWidth(ancho);
+    }
+};
+
+} // namespace
+
 QPushButton* tarjetaArticulo(const QString& nombre) {
     // Un botón plano que contiene la tarjeta: se enfoca y se pulsa con el teclado.
-    auto* b = new QPushButton;
+    auto* b = new BotonTarjetaArticuloAlmacen;
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     b->setObjectName(nombre);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -80,8 +104,7 @@ void ponerTextosTarjetaArticulo(QPushButton* tarjeta, const QString& titulo, con
     if (auto* d = tarjeta->findChild<QLabel*>(tarjeta->objectName() + QStringLiteral("Detalle")))
         d->setText(detalle);
     tarjeta->setAccessibleName(titulo);
-    // El botón mide lo que pide su tarjeta, que cambia con los textos.
-    tarjeta->setMinimumHeight(tarjeta->layout()->sizeHint().height());
+    tarjeta->updateGeometry();
 }
 
 void vaciar(QLayout* layout) {
