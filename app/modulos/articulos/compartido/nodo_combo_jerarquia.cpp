@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
