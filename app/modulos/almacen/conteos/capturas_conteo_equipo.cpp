@@ -83,14 +83,32 @@ void CapturasConteoEquipo::escribir_() {
         almacen.quitar(clave_);
         return;
     }
-    Json todo = Json::object();
+    // El texto se arma a mano: con mil capturas guardadas, un objeto JSON ordenado busca cada
+    // clave de una en una y cada captura nueva costaría más que la pantalla entera.
+    QString texto;
+    texto.reserve(32 + capturas_.size() * 16 + 24 * [this] {
+        qsizetype n = 0;
+        for (const auto& c : capturas_)
+            n += c.size();
+        return n;
+    }());
+    texto += u'{';
+    bool primerConteo = true;
     for (auto conteo = capturas_.cbegin(); conteo != capturas_.cend(); ++conteo) {
-        Json lineas = Json::object();
-        for (auto linea = conteo->cbegin(); linea != conteo->cend(); ++linea)
-            lineas[std::to_string(linea.key())] = linea.value();
-        todo[std::to_string(conteo.key())] = std::move(lineas);
+        if (!primerConteo) texto += u',';
+        primerConteo = false;
+        texto += u'"' + QString::number(conteo.key()) + QStringLiteral("\":{");
+        bool primera = true;
+        for (auto linea = conteo->cbegin(); linea != conteo->cend(); ++linea) {
+            if (!primera) texto += u',';
+            primera = false;
+            texto += u'"' + QString::number(linea.key()) + QStringLiteral("\":") +
+                     QString::number(linea.value(), 'g', 15);
+        }
+        texto += u'}';
     }
-    almacen.ponerTexto(clave_, json::aTexto(todo));
+    texto += u'}';
+    almacen.ponerTexto(clave_, texto);
 }
 
 } // namespace nuvra

@@ -150,6 +150,8 @@ ConteoDetallePantalla::ConteoDetallePantalla(QWidget* parent)
     });
     documentos->setMenu(menu);
     documentos->setPopupMode(QToolButton::InstantPopup);
+    // La flecha del menú se encimaba en el icono; el icono ya dice que abre documentos.
+    documentos->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto* actualizar =
         new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"), QStringLiteral("btnActualizarConteo"));
     connect(actualizar, &QToolButton::clicked, this, [c] {
