@@ -144,7 +144,7 @@ private Q_SLOTS:
     void devolucionSinRedDescuentaCadaLinea() {
         auto& api = servicio<ApiAlmacenService>();
         sinRed();
-        QList<DevolucionLineaCaptura> lineas{{5, 2, {}}, {6, 0.5, {QStringLiteral("S1")}}};
+        QList<DevolucionLineaCaptura> lineas{{.idArticulo = 5, .cantidad = 2}, {.idArticulo = 6, .cantidad = 0.5, .series = {QStringLiteral("S1")}}};
         auto guardada = fallaCon<OperacionGuardadaOffline>(
             api.crearDevolucion(3, QStringLiteral("dañado"), QStringLiteral("R-1"), true, false, lineas,
                                 QStringLiteral("dev-1")));

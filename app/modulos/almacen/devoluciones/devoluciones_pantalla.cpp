@@ -1,0 +1,214 @@
+#include "modulos/almacen/devoluciones/devoluciones_pantalla.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_modulo_responsive_scaffold.h"
+#include "core/ui/boton_icono.h"
+#include "core/ui/dialogo_rango_fechas.h"
+#include "core/ui/indicador_circular.h"
+#include "core/ui/modelo_lista.h"
+#include "marco/lanzar.h"
+#include "marco/reactivo.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/almacen/compartido/piezas_almacen.h"
+#include "modulos/almacen/devoluciones/devoluciones_controller.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenDevolucionesPantalla = QStringLiteral("Devoluciones");
+
+enum RolDevolucion { RolSubtituloDevolucion = Qt::UserRole + 1, RolIdDevolucion };
+
+class ModeloDevoluciones : public ModeloLista<DevolucionProveedor> {
+public:
+    using ModeloLista::ModeloLista;
+
+protected:
+    QVariant dato(const DevolucionProveedor& d, int rol) const override {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return QStringLiteral("#") + QString::number(d.idDevolucion) + QStringLiteral(" · ") + d.nombreProveedor;
+        case RolSubtituloDevolucion:
+            return subtituloTarjetaDevolucion(d);
+        case RolIdDevolucion:
+            return d.idDevolucion;
+        default:
+            return {};
+        }
+    }
+};
+
+// El renglón de una devolución: el icono de regreso, el título, el detalle (y el motivo en su
+// propio renglón) y el botón del comprobante al final.
+class DelegadoDevolucion : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kAire = 6, kIcono = 24, kBotonPdf = 36;
+
+    static QFont fuenteTitulo() { return AppTheme::actual().fuente(RolTexto::tituloPequeno); }
+    static QFont fuenteTexto() { return AppTheme::actual().fuente(RolTexto::cuerpoPequeno); }
+
+    static QRect botonPdf(const QRect& fila) {
+        const QRect tarjeta = fila.adjusted(0, 0, 0, -kAire);
+        return {tarjeta.right() - 8 - kBotonPdf + 1, tarjeta.center().y() - kBotonPdf / 2, kBotonPdf, kBotonPdf};
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const int renglones = int(i.data(RolSubtituloDevolucion).toString().count(u'\n')) + 1;
+        const int alto = QFontMetrics(fuenteTitulo()).height() + 2 + renglones * QFontMetrics(fuenteTexto()).height();
+        return {o.rect.width(), 10 + qMax(alto, kBotonPdf) + 10 + kAire};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const auto& t = AppTheme::actual();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect tarjeta = o.rect.adjusted(0, 0, 0, -kAire);
+        pintarTarjetaDeLista(p, tarjeta, o.state.testFlag(QStyle::State_HasFocus));
+        const QRect dentro = tarjeta.adjusted(12, 10, -12, -10);
+        iconoMaterial(QStringLiteral("assignment_return"), t.colores.primary, kIcono)
+            .paint(p, QRect(dentro.left(), dentro.center().y() - kIcono / 2, kIcono, kIcono));
+        const QRect pdf = botonPdf(o.rect);
+        iconoMaterial(QStringLiteral("picture_as_pdf"), t.colores.primary, 22)
+            .paint(p, pdf.adjusted((kBotonPdf - 22) / 2, (kBotonPdf - 22) / 2, -(kBotonPdf - 22) / 2,
+                                   -(kBotonPdf - 22) / 2));
+        const QFontMetrics mTit(fuenteTitulo()), mTxt(fuenteTexto());
+        const QStringList renglones = i.data(RolSubtituloDevolucion).toString().split(u'\n');
+        const int alto = mTit.height() + 2 + int(renglones.size()) * mTxt.height();
+        const int izquierda = dentro.left() + kIcono + 12;
+        const QRect columna(izquierda, dentro.top() + (dentro.height() - alto) / 2, pdf.left() - 8 - izquierda, alto);
+        p->setFont(fuenteTitulo());
+        p->setPen(t.colores.onSurface);
+        p->drawText(QRect(columna.left(), columna.top(), columna.width(), mTit.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mTit.elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, columna.width()));
+        p->setFont(fuenteTexto());
+        p->setPen(t.colores.onSurfaceVariant);
+        int y = columna.top() + mTit.height() + 2;
+        for (const QString& r : renglones) {
+            p->drawText(QRect(columna.left(), y, columna.width(), mTxt.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        mTxt.elidedText(r, Qt::ElideRight, columna.width()));
+            y += mTxt.height();
+        }
+        p->restore();
+    }
+
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* vista, const QStyleOptionViewItem& o,
+                   const QModelIndex& i) override {
+        if (e->type() == QEvent::ToolTip && botonPdf(o.rect).contains(e->pos())) {
+            QToolTip::showText(e->globalPos(), QStringLiteral("PDF"), vista);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(e, vista, o, i);
+    }
+};
+
+} // namespace
+
+DevolucionesPantalla::DevolucionesPantalla(QWidget* parent)
+    : QWidget(parent)
+    , c_(&buscar<DevolucionesController>()) {
+    setObjectName(QStringLiteral("devolucionesPantalla"));
+    QPointer<DevolucionesController> c = c_;
+    auto* volver = piezas_almacen::botonVolver(this, [c] {
+        if (c) c->regresar();
+    });
+    auto* nueva =
+        new BotonIcono(QStringLiteral("add"), QStringLiteral("Nueva devolución"), QStringLiteral("btnNuevaDevolucion"));
+    connect(nueva, &QToolButton::clicked, this, [c] {
+        if (c) lanzar(c->nueva(), kOrigenDevolucionesPantalla);
+    });
+
+    rango_ = piezas_almacen::boton({}, QStringLiteral("btnRangoDevoluciones"), QStringLiteral("contorno"),
+                                   QStringLiteral("date_range"));
+    connect(rango_, &QPushButton::clicked, this, [this] { elegirRango_(); });
+    auto* zonaRango = new QWidget;
+    auto* zr = new QVBoxLayout(zonaRango);
+    zr->setContentsMargins(0, 0, 0, 0);
+    zr->addWidget(rango_, 0, Qt::AlignLeft);
+    const auto textoRango = [c, this] {
+        rango_->setText(fechaCortaAlmacen(c->desde.value()) + QStringLiteral(" – ") +
+                        fechaCortaAlmacen(c->hasta.value()));
+        rango_->setMinimumWidth(rango_->sizeHint().width());
+    };
+    observar(rango_, c->desde, [textoRango](const QDateTime&) { textoRango(); });
+    observar(rango_, c->hasta, [textoRango](const QDateTime&) { textoRango(); });
+
+    auto* cuerpo = new QStackedWidget;
+    cuerpo->setObjectName(QStringLiteral("cuerpoDevoluciones"));
+    auto* cargando = paginaCargandoCentrada(QStringLiteral("cargandoDevoluciones"));
+    cuerpo->addWidget(cargando);
+    auto* vacio = piezas_almacen::etiqueta(QStringLiteral("Sin devoluciones en este periodo"),
+                                           QStringLiteral("vacioDevoluciones"), "cuerpoMediano");
+    vacio->setAlignment(Qt::AlignCenter);
+    cuerpo->addWidget(vacio);
+    auto* modelo = new ModeloDevoluciones(this);
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaDevoluciones"), modelo, new DelegadoDevolucion());
+    lista_->setMinimumHeight(360);
+    lista_->viewport()->setCursor(Qt::PointingHandCursor);
+    lista_->installEventFilter(this);
+    connect(lista_, &QListView::clicked, this, [c](const QModelIndex& i) {
+        if (c && i.isValid()) lanzar(c->verPdf(i.data(RolIdDevolucion).toLongLong()), kOrigenDevolucionesPantalla);
+    });
+    cuerpo->addWidget(lista_);
+    parteReactiva(cuerpo, [c, cuerpo, cargando, vacio, modelo, this] {
+        const QList<DevolucionProveedor> lista = c->devoluciones.value();
+        modelo->reemplazar(lista);
+        if (lista.isEmpty())
+            cuerpo->setCurrentWidget(c->cargando.value() ? cargando : static_cast<QWidget*>(vacio));
+        else
+            cuerpo->setCurrentWidget(lista_);
+    });
+
+    AppModuloResponsiveScaffold::Datos datos;
+    datos.tituloBarra = QStringLiteral("Devoluciones a proveedor");
+    datos.tituloPanel = QStringLiteral("Mercancía que regresa al proveedor");
+    datos.descripcion =
+        QStringLiteral("Resta el stock, queda en el kardex y, si quieres, se descuenta de lo que le debes.");
+    datos.botonInicial = volver;
+    datos.acciones = {nueva};
+    datos.entradas << zonaRango << cuerpo;
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(new AppModuloResponsiveScaffold(datos, this));
+}
+
+void DevolucionesPantalla::elegirRango_() {
+    QPointer<DevolucionesController> c = c_;
+    if (!c) return;
+    lanzar(
+        [](QPointer<DevolucionesPantalla> p, QPointer<DevolucionesController> ctl) -> QCoro::Task<> {
+            const QDate hoy = ahora().toLocalTime().date();
+            auto pregunta = pedirRangoFechas(p, ctl->desde.value().date(), ctl->hasta.value().date(),
+                                             {QDate(hoy.year() - 5, 1, 1)});
+            const auto rango = co_await std::move(pregunta);
+            if (!rango || !ctl || ctl->cerrado()) co_return;
+            auto cambio = ctl->cambiarRango(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
+            co_await std::move(cambio);
+        }(this, c),
+        kOrigenDevolucionesPantalla);
+}
+
+bool DevolucionesPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    const int fila = filaElegidaConEnter(lista_, objeto, evento);
+    if (fila >= 0 && c_) {
+        lanzar(c_->verPdf(c_->devoluciones.value().value(fila).idDevolucion), kOrigenDevolucionesPantalla);
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+} // namespace nuvra
