@@ -5,13 +5,15 @@
 // su CSV (meta: 50 ms) y los bytes del PDF (meta: 2.5 s). Un conteo físico de 5 000 líneas:
 // volver a filtrar con una tecla (meta: 5 ms), guardar en el equipo una captura más con 1 000
 // ya guardadas y mostrarla en la lista (meta: 5 ms), las diferencias con su CSV (meta: 50 ms) y
-// la hoja para contar en PDF (meta: 2.5 s).
+// la hoja para contar en PDF (meta: 2.5 s). El comprobante de una devolución a proveedor de
+// 500 líneas hasta los bytes del PDF (meta: 1 s).
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "modulos/almacen/conteos/capturas_conteo_equipo.h"
 #include "modulos/almacen/conteos/conteo_detalle_controller.h"
 #include "modulos/almacen/conteos/modelo_lineas_conteo.h"
+#include "modulos/almacen/devoluciones/pdf_devolucion_proveedor.h"
 #include "modulos/almacen/kardex/kardex_controller.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
@@ -245,6 +247,34 @@ void BM_ConteoHojaAPdf(benchmark::State& estado) {
     estado.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_ConteoHojaAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_DevolucionComprobanteAPdf(benchmark::State& estado) {
+    DevolucionProveedor d;
+    d.idDevolucion = 15;
+    d.nombreProveedor = QStringLiteral("Distribuidora de Redes del Norte");
+    d.fecha = QDateTime(QDate(2026, 3, 7), QTime(16, 5));
+    d.motivo = QStringLiteral("Defecto de fábrica");
+    d.totalCosto = 0;
+    for (int i = 0; i < 500; ++i) {
+        DevolucionProveedorLinea l;
+        l.sku = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        l.nombreArticulo = QStringLiteral("Artículo devuelto %1 con nombre largo").arg(i);
+        l.cantidad = 1 + i % 4;
+        l.costoUnitario = 35.5 + i % 20;
+        l.costoTotal = *l.costoUnitario * l.cantidad;
+        l.series = i % 3 == 0 ? QStringLiteral("SN-%1A, SN-%1B").arg(i) : QString();
+        d.totalPiezas += l.cantidad;
+        *d.totalCosto += *l.costoTotal;
+        d.lineas << l;
+    }
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        bytes = pdfBench(reporteDevolucionProveedor(d)).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_DevolucionComprobanteAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

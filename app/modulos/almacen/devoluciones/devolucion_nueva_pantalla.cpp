@@ -23,7 +23,9 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -72,9 +74,11 @@ enum class BotonLineaDevolucion { ninguno, series, menos, mas };
 class DelegadoLineaDevolucion : public QStyledItemDelegate {
 public:
     using Accion = std::function<void(int fila, BotonLineaDevolucion boton)>;
-    DelegadoLineaDevolucion(Accion accion, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , accion_(std::move(accion)) {}
+    DelegadoLineaDevolucion(Accion accion, QAbstractItemView* vista)
+        : QStyledItemDelegate(vista)
+        , accion_(std::move(accion))
+        , vista_(vista) {}
+    void ponerVista(QAbstractItemView* vista) { vista_ = vista; }
 
     static constexpr int kAire = 6, kBoton = 36, kCantidad = 44;
 
@@ -99,10 +103,27 @@ public:
         return {};
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
-        const int alto = QFontMetrics(fuente(RolTexto::tituloPequeno)).height() + 2 +
-                         QFontMetrics(fuente(RolTexto::cuerpoPequeno)).height();
-        return {o.rect.width(), 10 + qMax(alto, kBoton) + 10 + kAire};
+    // El ancho del texto: lo que dejan los botones en la vista. Nombre y detalle bajan de
+    // renglón en lugar de cortarse, así los importes se leen enteros a cualquier ancho.
+    int anchoTexto(const QRect& fila) const {
+        return qMax(40, rectBoton(fila, BotonLineaDevolucion::series).left() - 8 - (fila.left() + 12));
+    }
+    QRect filaEnVista(const QStyleOptionViewItem& o) const {
+        const int ancho = vista_ ? vista_->viewport()->width() : o.rect.width();
+        return {0, 0, ancho, 200};
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const QRect fila = filaEnVista(o);
+        const int ancho = anchoTexto(fila);
+        const int alto = QFontMetrics(fuente(RolTexto::tituloPequeno))
+                             .boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, i.data(Qt::DisplayRole).toString())
+                             .height() +
+                         2 +
+                         QFontMetrics(fuente(RolTexto::cuerpoPequeno))
+                             .boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, i.data(RolDetalleLineaDev).toString())
+                             .height();
+        return {fila.width(), 10 + qMax(alto, kBoton) + 10 + kAire};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
@@ -119,25 +140,25 @@ public:
         icono(BotonLineaDevolucion::menos, QStringLiteral("remove_circle_outline"));
         icono(BotonLineaDevolucion::mas, QStringLiteral("add_circle_outline"));
         const QRect menos = rectBoton(o.rect, BotonLineaDevolucion::menos);
-        const QFont fCant = fuente(RolTexto::tituloPequeno);
-        p->setFont(fCant);
+        const QFont fTit = fuente(RolTexto::tituloPequeno);
+        const QFont fPeq = fuente(RolTexto::cuerpoPequeno);
+        p->setFont(fTit);
         p->setPen(t.colores.onSurface);
         p->drawText(QRect(menos.right() + 1, menos.top(), kCantidad, kBoton), Qt::AlignCenter,
                     i.data(RolCantidadLineaDev).toString());
-        const QFont fTit = fuente(RolTexto::tituloPequeno);
-        const QFont fPeq = fuente(RolTexto::cuerpoPequeno);
-        const QFontMetrics mTit(fTit), mPeq(fPeq);
         const int izquierda = tarjeta.left() + 12;
-        const int ancho = rectBoton(o.rect, BotonLineaDevolucion::series).left() - 8 - izquierda;
-        const int alto = mTit.height() + 2 + mPeq.height();
+        const int ancho = anchoTexto(o.rect);
+        const QString titulo = i.data(Qt::DisplayRole).toString();
+        const QString detalle = i.data(RolDetalleLineaDev).toString();
+        const QRect rTit = QFontMetrics(fTit).boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, titulo);
+        const QRect rDet = QFontMetrics(fPeq).boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, detalle);
+        const int alto = rTit.height() + 2 + rDet.height();
         const int arriba = tarjeta.top() + (tarjeta.height() - alto) / 2;
-        p->setFont(fTit);
-        p->drawText(QRect(izquierda, arriba, ancho, mTit.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    mTit.elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, ancho));
+        p->drawText(QRect(izquierda, arriba, ancho, rTit.height()), Qt::AlignLeft | Qt::TextWordWrap, titulo);
         p->setFont(fPeq);
         p->setPen(i.data(RolExcedeLineaDev).toBool() ? t.colores.error : t.colores.onSurfaceVariant);
-        p->drawText(QRect(izquierda, arriba + mTit.height() + 2, ancho, mPeq.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    mPeq.elidedText(i.data(RolDetalleLineaDev).toString(), Qt::ElideRight, ancho));
+        p->drawText(QRect(izquierda, arriba + rTit.height() + 2, ancho, rDet.height()), Qt::AlignLeft | Qt::TextWordWrap,
+                    detalle);
         p->restore();
     }
 
@@ -164,6 +185,7 @@ public:
 
 private:
     Accion accion_;
+    QPointer<QAbstractItemView> vista_;
 };
 
 QCheckBox* interruptorDevolucion(const QString& texto, const QString& nombre) {
@@ -174,6 +196,21 @@ QCheckBox* interruptorDevolucion(const QString& texto, const QString& nombre) {
 }
 
 } // namespace
+
+void DevolucionNuevaPantalla::ajustarAltoLista_() {
+    int alto = 0;
+    for (int i = 0; i < lista_->model()->rowCount(); ++i)
+        alto += lista_->sizeHintForRow(i);
+    lista_->setFixedHeight(alto > 0 ? alto + 2 : 0);
+}
+
+bool DevolucionNuevaPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    if (lista_ && objeto == lista_->viewport() && evento->type() == QEvent::Resize) {
+        auto* r = static_cast<QResizeEvent*>(evento);
+        if (r->size().width() != r->oldSize().width()) ajustarAltoLista_();
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
 
 DevolucionNuevaPantalla::DevolucionNuevaPantalla(QWidget* parent)
     : QWidget(parent)
@@ -200,20 +237,22 @@ DevolucionNuevaPantalla::DevolucionNuevaPantalla(QWidget* parent)
         const QVariant id = proveedor->itemData(i);
         c->idProveedor = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
+    dv->addWidget(piezas_almacen::etiqueta(QStringLiteral("Motivo (defecto, garantía, sobrante…)"),
+                                           QStringLiteral("etiquetaMotivoDevolucion"), "etiquetaMediana"));
     auto* motivo = new QLineEdit;
     motivo->setObjectName(QStringLiteral("campoMotivoDevolucion"));
-    motivo->setPlaceholderText(QStringLiteral("Motivo (defecto, garantía, sobrante…)"));
-    motivo->setAccessibleName(motivo->placeholderText());
+    motivo->setAccessibleName(QStringLiteral("Motivo (defecto, garantía, sobrante…)"));
     motivo->setMaxLength(200);
     motivo->setText(c->motivo.value());
     connect(motivo, &QLineEdit::textChanged, this, [c](const QString& t) {
         if (c) c->motivo = t;
     });
     dv->addWidget(motivo);
+    dv->addWidget(piezas_almacen::etiqueta(QStringLiteral("Referencia / nota de crédito (opcional)"),
+                                           QStringLiteral("etiquetaReferenciaDevolucion"), "etiquetaMediana"));
     auto* referencia = new QLineEdit;
     referencia->setObjectName(QStringLiteral("campoReferenciaDevolucion"));
-    referencia->setPlaceholderText(QStringLiteral("Referencia / nota de crédito (opcional)"));
-    referencia->setAccessibleName(referencia->placeholderText());
+    referencia->setAccessibleName(QStringLiteral("Referencia / nota de crédito (opcional)"));
     referencia->setMaxLength(80);
     referencia->setText(c->referencia.value());
     connect(referencia, &QLineEdit::textChanged, this, [c](const QString& t) {
@@ -279,10 +318,15 @@ DevolucionNuevaPantalla::DevolucionNuevaPantalla(QWidget* parent)
             break;
         }
     };
-    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaLineasDevolucion"), modelo,
-                                           new DelegadoLineaDevolucion(accion, nullptr));
-    lista_->setUniformItemSizes(true);
+    auto* delegado = new DelegadoLineaDevolucion(accion, nullptr);
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaLineasDevolucion"), modelo, delegado);
+    delegado->ponerVista(lista_);
+    // Las filas miden distinto según el ancho: con el ajuste de texto la vista las vuelve a
+    // medir al cambiar de ancho, y la lista mide lo que suman.
+    lista_->setWordWrap(true);
     lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->viewport()->installEventFilter(this);
     av->addWidget(lista_);
     auto* total = piezas_almacen::etiqueta({}, QStringLiteral("totalDevolucion"), "tituloPequeno");
     total->setAlignment(Qt::AlignRight);
@@ -317,8 +361,7 @@ DevolucionNuevaPantalla::DevolucionNuevaPantalla(QWidget* parent)
         vacio->setVisible(ls.isEmpty());
         lista_->setVisible(!ls.isEmpty());
         total->setVisible(!ls.isEmpty());
-        const int alto = ls.isEmpty() ? 0 : lista_->sizeHintForRow(0) * int(ls.size()) + 2;
-        lista_->setFixedHeight(alto);
+        ajustarAltoLista_();
         QString t = cantidadAlmacen(c->totalPiezas()) + QStringLiteral(" piezas");
         if (conCostos) t += QStringLiteral(" · ") + formatoMoneda(c->totalCosto());
         total->setText(t);

@@ -18,7 +18,12 @@ public:
 
     QListView* lista() const { return lista_; }
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    void ajustarAltoLista_();
+
     QPointer<DevolucionNuevaController> c_;
     QListView* lista_ = nullptr;
 };

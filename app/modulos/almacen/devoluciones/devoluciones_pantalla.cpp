@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -56,7 +57,9 @@ protected:
 // propio renglón) y el botón del comprobante al final.
 class DelegadoDevolucion : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DelegadoDevolucion(QAbstractItemView* vista = nullptr)
+        : vista_(vista) {}
+    void ponerVista(QAbstractItemView* vista) { vista_ = vista; }
     static constexpr int kAire = 6, kIcono = 24, kBotonPdf = 36;
 
     static QFont fuenteTitulo() { return AppTheme::actual().fuente(RolTexto::tituloPequeno); }
@@ -66,11 +69,23 @@ public:
         const QRect tarjeta = fila.adjusted(0, 0, 0, -kAire);
         return {tarjeta.right() - 8 - kBotonPdf + 1, tarjeta.center().y() - kBotonPdf / 2, kBotonPdf, kBotonPdf};
     }
+    static QRect columnaTexto(const QRect& fila) {
+        const int izquierda = fila.left() + 12 + kIcono + 12;
+        return {izquierda, 0, qMax(40, botonPdf(fila).left() - 8 - izquierda), 0};
+    }
+    // Título y detalle bajan de renglón en lugar de cortarse: los importes se leen enteros.
+    static std::pair<QRect, QRect> medidas(int ancho, const QModelIndex& i) {
+        const QRect t = QFontMetrics(fuenteTitulo())
+                            .boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, i.data(Qt::DisplayRole).toString());
+        const QRect d = QFontMetrics(fuenteTexto())
+                            .boundingRect(0, 0, ancho, 10000, Qt::TextWordWrap, i.data(RolSubtituloDevolucion).toString());
+        return {t, d};
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        const int renglones = int(i.data(RolSubtituloDevolucion).toString().count(u'\n')) + 1;
-        const int alto = QFontMetrics(fuenteTitulo()).height() + 2 + renglones * QFontMetrics(fuenteTexto()).height();
-        return {o.rect.width(), 10 + qMax(alto, kBotonPdf) + 10 + kAire};
+        const int anchoFila = vista_ ? vista_->viewport()->width() : o.rect.width();
+        const auto [t, d] = medidas(columnaTexto(QRect(0, 0, anchoFila, 100)).width(), i);
+        return {anchoFila, 10 + qMax(t.height() + 2 + d.height(), kBotonPdf) + 10 + kAire};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
@@ -86,23 +101,17 @@ public:
         iconoMaterial(QStringLiteral("picture_as_pdf"), t.colores.primary, 22)
             .paint(p, pdf.adjusted((kBotonPdf - 22) / 2, (kBotonPdf - 22) / 2, -(kBotonPdf - 22) / 2,
                                    -(kBotonPdf - 22) / 2));
-        const QFontMetrics mTit(fuenteTitulo()), mTxt(fuenteTexto());
-        const QStringList renglones = i.data(RolSubtituloDevolucion).toString().split(u'\n');
-        const int alto = mTit.height() + 2 + int(renglones.size()) * mTxt.height();
-        const int izquierda = dentro.left() + kIcono + 12;
-        const QRect columna(izquierda, dentro.top() + (dentro.height() - alto) / 2, pdf.left() - 8 - izquierda, alto);
+        const QRect columna = columnaTexto(o.rect);
+        const auto [rt, rd] = medidas(columna.width(), i);
+        const int arriba = dentro.top() + (dentro.height() - (rt.height() + 2 + rd.height())) / 2;
         p->setFont(fuenteTitulo());
         p->setPen(t.colores.onSurface);
-        p->drawText(QRect(columna.left(), columna.top(), columna.width(), mTit.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    mTit.elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, columna.width()));
+        p->drawText(QRect(columna.left(), arriba, columna.width(), rt.height()), Qt::AlignLeft | Qt::TextWordWrap,
+                    i.data(Qt::DisplayRole).toString());
         p->setFont(fuenteTexto());
         p->setPen(t.colores.onSurfaceVariant);
-        int y = columna.top() + mTit.height() + 2;
-        for (const QString& r : renglones) {
-            p->drawText(QRect(columna.left(), y, columna.width(), mTxt.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        mTxt.elidedText(r, Qt::ElideRight, columna.width()));
-            y += mTxt.height();
-        }
+        p->drawText(QRect(columna.left(), arriba + rt.height() + 2, columna.width(), rd.height()),
+                    Qt::AlignLeft | Qt::TextWordWrap, i.data(RolSubtituloDevolucion).toString());
         p->restore();
     }
 
@@ -114,6 +123,9 @@ public:
         }
         return QStyledItemDelegate::helpEvent(e, vista, o, i);
     }
+
+private:
+    QPointer<QAbstractItemView> vista_;
 };
 
 } // namespace
@@ -156,7 +168,13 @@ DevolucionesPantalla::DevolucionesPantalla(QWidget* parent)
     vacio->setAlignment(Qt::AlignCenter);
     cuerpo->addWidget(vacio);
     auto* modelo = new ModeloDevoluciones(this);
-    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaDevoluciones"), modelo, new DelegadoDevolucion());
+    auto* delegado = new DelegadoDevolucion();
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaDevoluciones"), modelo, delegado);
+    delegado->ponerVista(lista_);
+    // El alto de una tarjeta depende del ancho; con el ajuste de texto la vista las vuelve a
+    // medir al cambiar de ancho.
+    lista_->setWordWrap(true);
+    lista_->setResizeMode(QListView::Adjust);
     lista_->setMinimumHeight(360);
     lista_->viewport()->setCursor(Qt::PointingHandCursor);
     lista_->installEventFilter(this);
