@@ -5,6 +5,9 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/dialogo_rango_fechas.h"
+#include "marco/lanzar.h"
+#include "marco/reloj.h"
 #include "marco/http/error_http.h"
 
 #include <QFrame>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -133,6 +137,21 @@ QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar) {
     auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
     QObject::connect(volver, &QToolButton::clicked, dueno, std::move(regresar));
     return volver;
+}
+
+void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
+                   std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen) {
+    lanzar(
+        [](QPointer<QWidget> p, QDate inicio, QDate fin,
+           std::function<QCoro::Task<>(QDateTime, QDateTime)> alElegir) -> QCoro::Task<> {
+            const QDate hoy = ahora().toLocalTime().date();
+            auto pregunta = pedirRangoFechas(p, inicio, fin, {QDate(hoy.year() - 5, 1, 1)});
+            const auto rango = co_await std::move(pregunta);
+            if (!rango || !p) co_return;
+            auto cambio = alElegir(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
+            co_await std::move(cambio);
+        }(pantalla, desde.date(), hasta.date(), std::move(cambiar)),
+        origen);
 }
 
 } // namespace piezas_almacen

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class QFrame;
 class QObject;
@@ -38,6 +40,11 @@ void vaciar(QLayout* layout);
 QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado);
 // La flecha de volver de las pantallas del almacén.
 QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar);
+// El periodo de una pantalla: el selector de rango abierto en el actual, del 1 de enero de
+// hace cinco años a hoy; el elegido llega a `cambiar` con las dos fechas a medianoche.
+// Descartarlo no cambia nada.
+void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
+                   std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen);
 
 } // namespace piezas_almacen
 

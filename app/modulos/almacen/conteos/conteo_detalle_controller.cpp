@@ -553,12 +553,20 @@ ReporteTabular ConteoDetalleController::reporteDiferencias() const {
     return reporteDiferenciasConteo(idConteo_, conteo.value(), lineas.value());
 }
 
-QCoro::Task<> ConteoDetalleController::pdfHoja() {
+QCoro::Task<ReporteTabular> ConteoDetalleController::armarDocumento_(bool diferencias) const {
+    // Con miles de líneas el reporte se arma en el grupo de hilos, sobre copias.
+    const qint64 id = idConteo_;
+    auto armar = [id, diferencias, c = conteo.value(), ls = lineas.value()] {
+        return diferencias ? reporteDiferenciasConteo(id, c, ls) : hojaConteo(id, c, ls);
+    };
+    auto trabajo = enSegundoPlano(std::move(armar));
+    co_return co_await std::move(trabajo);
+}
+
+QCoro::Task<> ConteoDetalleController::abrirPdf_(bool diferencias) {
     try {
-        const qint64 id = idConteo_;
-        auto armar = [id, c = conteo.value(), ls = lineas.value()] { return hojaConteo(id, c, ls); };
-        auto trabajo = enSegundoPlano(std::move(armar));
-        ReporteTabular r = co_await std::move(trabajo);
+        auto armado = armarDocumento_(diferencias);
+        ReporteTabular r = co_await std::move(armado);
         auto apertura = abrirPdfReporteAlmacen(std::move(r));
         co_await std::move(apertura);
     } catch (...) {
@@ -566,25 +574,14 @@ QCoro::Task<> ConteoDetalleController::pdfHoja() {
     }
 }
 
-QCoro::Task<> ConteoDetalleController::pdfDiferencias() {
-    try {
-        const qint64 id = idConteo_;
-        auto armar = [id, c = conteo.value(), ls = lineas.value()] { return reporteDiferenciasConteo(id, c, ls); };
-        auto trabajo = enSegundoPlano(std::move(armar));
-        ReporteTabular r = co_await std::move(trabajo);
-        auto apertura = abrirPdfReporteAlmacen(std::move(r));
-        co_await std::move(apertura);
-    } catch (...) {
-        AppSnackbar::error(QStringLiteral("No se pudo generar el PDF: ") + textoFallaAlmacen(std::current_exception()));
-    }
-}
+QCoro::Task<> ConteoDetalleController::pdfHoja() { return abrirPdf_(false); }
+
+QCoro::Task<> ConteoDetalleController::pdfDiferencias() { return abrirPdf_(true); }
 
 QCoro::Task<> ConteoDetalleController::csvDiferencias() {
     try {
-        const qint64 id = idConteo_;
-        auto armar = [id, c = conteo.value(), ls = lineas.value()] { return reporteDiferenciasConteo(id, c, ls); };
-        auto trabajo = enSegundoPlano(std::move(armar));
-        ReporteTabular r = co_await std::move(trabajo);
+        auto armado = armarDocumento_(true);
+        ReporteTabular r = co_await std::move(armado);
         auto exportacion = exportarCsvReporte(std::move(r));
         const QString ruta = co_await std::move(exportacion);
         if (!ruta.isEmpty()) AppSnackbar::exito(QStringLiteral("Guardado en ") + ruta, QStringLiteral("Excel (CSV)"));

@@ -79,6 +79,8 @@ public:
 
 private:
     QCoro::Task<qint64> cerrarConLineas_();
+    QCoro::Task<ReporteTabular> armarDocumento_(bool diferencias) const;
+    QCoro::Task<> abrirPdf_(bool diferencias);
     void ponerLinea_(qint64 idArticulo, double cantidad, std::optional<double> diferencia);
     void reaplicarCapturasEquipo_();
 

@@ -4,13 +4,11 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modulo_responsive_scaffold.h"
 #include "core/ui/boton_icono.h"
-#include "core/ui/dialogo_rango_fechas.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
-#include "marco/reloj.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/devoluciones/devoluciones_controller.h"
 
@@ -207,16 +205,13 @@ DevolucionesPantalla::DevolucionesPantalla(QWidget* parent)
 void DevolucionesPantalla::elegirRango_() {
     QPointer<DevolucionesController> c = c_;
     if (!c) return;
-    lanzar(
-        [](QPointer<DevolucionesPantalla> p, QPointer<DevolucionesController> ctl) -> QCoro::Task<> {
-            const QDate hoy = ahora().toLocalTime().date();
-            auto pregunta = pedirRangoFechas(p, ctl->desde.value().date(), ctl->hasta.value().date(),
-                                             {QDate(hoy.year() - 5, 1, 1)});
-            const auto rango = co_await std::move(pregunta);
-            if (!rango || !ctl || ctl->cerrado()) co_return;
-            auto cambio = ctl->cambiarRango(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
+    piezas_almacen::elegirPeriodo(
+        this, c->desde.value(), c->hasta.value(),
+        [c](QDateTime desde, QDateTime hasta) -> QCoro::Task<> {
+            if (!c || c->cerrado()) co_return;
+            auto cambio = c->cambiarRango(std::move(desde), std::move(hasta));
             co_await std::move(cambio);
-        }(this, c),
+        },
         kOrigenDevolucionesPantalla);
 }
 
