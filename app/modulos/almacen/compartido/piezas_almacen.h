@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -45,6 +46,19 @@ QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar);
 // Descartarlo no cambia nada.
 void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
                    std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen);
+// Lo mismo para un controlador con `desde`, `hasta` y `cambiarRango`.
+template <class C> void elegirPeriodoDe(QWidget* pantalla, C* controlador, const QString& origen) {
+    QPointer<C> c(controlador);
+    if (!c) return;
+    elegirPeriodo(
+        pantalla, c->desde.value(), c->hasta.value(),
+        [c](QDateTime desde, QDateTime hasta) -> QCoro::Task<> {
+            if (!c || c->cerrado()) co_return;
+            auto cambio = c->cambiarRango(std::move(desde), std::move(hasta));
+            co_await std::move(cambio);
+        },
+        origen);
+}
 
 } // namespace piezas_almacen
 

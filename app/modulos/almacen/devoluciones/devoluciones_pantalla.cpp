@@ -202,18 +202,7 @@ DevolucionesPantalla::DevolucionesPantalla(QWidget* parent)
     raiz->addWidget(new AppModuloResponsiveScaffold(datos, this));
 }
 
-void DevolucionesPantalla::elegirRango_() {
-    QPointer<DevolucionesController> c = c_;
-    if (!c) return;
-    piezas_almacen::elegirPeriodo(
-        this, c->desde.value(), c->hasta.value(),
-        [c](QDateTime desde, QDateTime hasta) -> QCoro::Task<> {
-            if (!c || c->cerrado()) co_return;
-            auto cambio = c->cambiarRango(std::move(desde), std::move(hasta));
-            co_await std::move(cambio);
-        },
-        kOrigenDevolucionesPantalla);
-}
+void DevolucionesPantalla::elegirRango_() { piezas_almacen::elegirPeriodoDe(this, c_.data(), kOrigenDevolucionesPantalla); }
 
 bool DevolucionesPantalla::eventFilter(QObject* objeto, QEvent* evento) {
     const int fila = filaElegidaConEnter(lista_, objeto, evento);

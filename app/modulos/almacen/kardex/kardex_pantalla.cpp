@@ -235,17 +235,6 @@ KardexPantalla::KardexPantalla(QWidget* parent)
     raiz->addWidget(new AppModuloResponsiveScaffold(datos, this));
 }
 
-void KardexPantalla::elegirRango_() {
-    QPointer<KardexController> c = c_;
-    if (!c) return;
-    piezas_almacen::elegirPeriodo(
-        this, c->desde.value(), c->hasta.value(),
-        [c](QDateTime desde, QDateTime hasta) -> QCoro::Task<> {
-            if (!c || c->cerrado()) co_return;
-            auto cambio = c->cambiarRango(std::move(desde), std::move(hasta));
-            co_await std::move(cambio);
-        },
-        kOrigenKardexPantalla);
-}
+void KardexPantalla::elegirRango_() { piezas_almacen::elegirPeriodoDe(this, c_.data(), kOrigenKardexPantalla); }
 
 } // namespace nuvra
