@@ -84,6 +84,7 @@ private Q_SLOTS:
         backend_->responder("GET", QStringLiteral("/inventario/conteos"), 200, Json{{"conteos", Json::array()}});
         backend_->responder("GET", QStringLiteral("/almacen/devoluciones"), 200, Json{{"devoluciones", Json::array()}});
         backend_->responder("GET", QStringLiteral("/departamentos"), 200, Json::array());
+        backend_->responder("GET", QStringLiteral("/proveedores"), 200, Json::array());
         QMainWindow ventana;
         ventana.resize(900, 700);
         auto* pila = new QStackedWidget;
@@ -99,7 +100,8 @@ private Q_SLOTS:
               std::pair{QStringLiteral("entrada_almacendevoluciones"), QStringLiteral("/almacen/devoluciones")},
               std::pair{QStringLiteral("entrada_almacenkardex"), QStringLiteral("/almacen/kardex")},
               std::pair{QStringLiteral("entrada_almacenajustestock"), QStringLiteral("/almacen/ajuste-stock")},
-              std::pair{QStringLiteral("entrada_almacenseries"), QStringLiteral("/almacen/series")}}) {
+              std::pair{QStringLiteral("entrada_almacenseries"), QStringLiteral("/almacen/series")},
+              std::pair{QStringLiteral("entrada_almacenreportes"), QStringLiteral("/almacen/reportes")}}) {
             auto* boton = nav.pantallaActual()->findChild<QAbstractButton*>(entrada);
             QVERIFY2(boton, qPrintable(entrada));
             boton->click();

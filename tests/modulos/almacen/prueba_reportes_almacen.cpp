@@ -1,7 +1,24 @@
+#include "apoyo/avisos_prueba.h"
+#include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/auth/app_capacidades.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/almacen/reportes/reportes_almacen_controller.h"
+#include "modulos/almacen/reportes/reportes_almacen_pantalla.h"
+#include "routes/app_pages.h"
+#include "services/api_almacen_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
 #include "marco/json/json.h"
 #include "modulos/almacen/reportes/reportes_almacen_definiciones.h"
 
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace nuvra;
@@ -234,5 +251,72 @@ private Q_SLOTS:
     }
 };
 
+class PruebaPantallaReportesAlmacen : public QObject, protected pruebas::MontajeCliente {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { montarBackend(); }
+    void cleanup() {
+        Registro::instancia().quitar<ReportesAlmacenController>(QString(), true);
+        desmontarBackend();
+    }
+
+    // Sin derechos de costo: once chips, y "reporte=utilidad" se ignora. Los cambios de tipo
+    // cuidan la agrupación y borran "Último"; un periodo al revés no pide nada.
+    void pantallaSinCostos() {
+        auto& r = Registro::instancia();
+        r.crear<AuthTokenProvider>().establecerTokenEnMemoria(u"tok"_s);
+        AppCapacidades::Datos d;
+        d.rol = u"ALMACEN"_s;
+        d.permisos = {u"mod.almacen"_s};
+        r.crear<CapacidadesService>().capacidades = AppCapacidades(d);
+        servicio<ApiAlmacenService>();
+        servicio<ApiDepartamentoService>();
+        servicio<ApiProveedorService>();
+        backend_->responder("GET", u"/departamentos"_s, 200, Json::array());
+        backend_->responder("GET", u"/proveedores"_s, 500, Json::object());
+        QMainWindow ventana;
+        ventana.resize(900, 700);
+        auto* pila = new QStackedWidget;
+        ventana.setCentralWidget(pila);
+        ventana.show();
+        Navegador nav(*pila, AppPages::paginas());
+        QVERIFY(nav.irA(u"/almacen/reportes?reporte=utilidad"_s));
+        QTRY_VERIFY(qobject_cast<ReportesAlmacenPantalla*>(nav.pantallaActual()));
+        QWidget* pantalla = nav.pantallaActual();
+        int chips = 0;
+        for (auto* b : pantalla->findChildren<QPushButton*>())
+            if (b->objectName().startsWith(u"chipReporte_"_s)) ++chips;
+        QCOMPARE(chips, 11);
+        auto& c = buscar<ReportesAlmacenController>();
+        QCOMPARE(c.tipo.value(), T::inventarioGeneral);
+
+        c.elegirTipo(T::ventasPeriodo);
+        c.agrupar = u"dia"_s;
+        c.elegirTipo(T::utilidad);
+        QCOMPARE(c.agrupar.value(), u"articulo"_s);
+        c.elegirTipo(T::ventasPeriodo);
+        QCOMPARE(c.agrupar.value(), u"articulo"_s);
+
+        c.ultimo = construirReporteTabular(T::bajoStock, c.parametros(), Json::object(), ahoraPrueba);
+        auto* ultimo = pantalla->findChild<QLabel*>(u"ultimoReporte"_s);
+        QVERIFY(ultimo);
+        QTRY_VERIFY(ultimo->isVisible());
+        QCOMPARE(ultimo->text(), u"Último: existencias bajo stock · 0 renglones"_s);
+        pantalla->findChild<QPushButton*>(u"chipReporte_ingresos"_s)->click();
+        QTRY_VERIFY(!ultimo->isVisible());
+        QVERIFY(!c.ultimo.value());
+        QVERIFY(pantalla->findChild<QWidget*>(u"detalleReporte"_s));
+
+        backend_->olvidarPeticiones();
+        c.desde = c.hasta.value().addDays(1);
+        pantalla->findChild<QPushButton*>(u"botonCsvReporte"_s)->click();
+        QTRY_COMPARE(pruebas::mensajeDelAviso(), u"La fecha final es antes que la inicial."_s);
+        QCOMPARE(backend_->cuantas(), 0);
+        QVERIFY(!c.generando.value());
+    }
+};
+
+NUVRA_PRUEBA(PruebaPantallaReportesAlmacen)
 NUVRA_PRUEBA(PruebaReportesAlmacen)
 #include "prueba_reportes_almacen.moc"
