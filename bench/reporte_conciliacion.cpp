@@ -2,9 +2,18 @@
 // el reporte y de ahí a los bytes del PDF carta (meta: mediana de 1.5 s o menos) y al texto del
 // CSV (meta: 100 ms o menos). El kardex con 5 000 movimientos (el tope que pide el cliente):
 // ordenarlos y dejarlos del más nuevo al más viejo para la lista (meta: 10 ms), el reporte y
-// su CSV (meta: 50 ms) y los bytes del PDF (meta: 2.5 s).
+// su CSV (meta: 50 ms) y los bytes del PDF (meta: 2.5 s). Un conteo físico de 5 000 líneas:
+// volver a filtrar con una tecla (meta: 5 ms), guardar en el equipo una captura más con 1 000
+// ya guardadas y mostrarla en la lista (meta: 5 ms), las diferencias con su CSV (meta: 50 ms) y
+// la hoja para contar en PDF (meta: 2.5 s). El comprobante de una devolución a proveedor de
+// 500 líneas hasta los bytes del PDF (meta: 1 s).
 #include "marco/plataforma/carpetas_app.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
+#include "modulos/almacen/conteos/capturas_conteo_equipo.h"
+#include "modulos/almacen/conteos/conteo_detalle_controller.h"
+#include "modulos/almacen/conteos/modelo_lineas_conteo.h"
+#include "modulos/almacen/devoluciones/pdf_devolucion_proveedor.h"
 #include "modulos/almacen/kardex/kardex_controller.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
@@ -158,6 +167,114 @@ void BM_KardexAPdf(benchmark::State& estado) {
     estado.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_KardexAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+QList<ConteoLinea> lineasConteoBench() {
+    QList<ConteoLinea> r;
+    r.reserve(5000);
+    for (int i = 0; i < 5000; ++i) {
+        ConteoLinea l;
+        l.idArticulo = 1 + i;
+        l.nombreArticulo = QStringLiteral("Artículo de prueba %1 con nombre largo").arg(i);
+        l.sku = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        l.codigoBarras = QStringLiteral("750%1").arg(100000 + i);
+        l.ubicacion = QStringLiteral("P%1-%2").arg(i % 20).arg(i % 7);
+        l.stockSistema = 10 + i % 13;
+        l.precioCompra = 12.5 + i % 40;
+        if (i % 2 == 0) {
+            l.stockContado = l.stockSistema + (i % 5) - 2;
+            l.diferencia = *l.stockContado - l.stockSistema;
+        }
+        r << l;
+    }
+    return r;
+}
+
+void BM_ConteoFiltrarUnaTecla(benchmark::State& estado) {
+    ModeloLineasConteo modelo;
+    modelo.poner(lineasConteoBench());
+    FiltroLineasConteoProxy filtro;
+    filtro.setSourceModel(&modelo);
+    bool larga = false;
+    for (auto _ : estado) {
+        filtro.ponerFiltro(FiltroLineasConteo::todas, larga ? QStringLiteral("SKU-0012") : QStringLiteral("SKU-001"));
+        larga = !larga;
+        benchmark::DoNotOptimize(filtro.rowCount());
+    }
+}
+BENCHMARK(BM_ConteoFiltrarUnaTecla)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ConteoGuardarCapturaEnEquipo(benchmark::State& estado) {
+    AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
+    CapturasConteoEquipo equipo(1, 1);
+    for (int i = 0; i < 1000; ++i)
+        equipo.guardar(12, 1 + i, i % 9);
+    QList<ConteoLinea> lineas = lineasConteoBench();
+    ModeloLineasConteo modelo;
+    modelo.poner(lineas);
+    int siguiente = 1000;
+    for (auto _ : estado) {
+        const qint64 id = 1 + siguiente;
+        siguiente = siguiente + 1 < 5000 ? siguiente + 1 : 1000;
+        equipo.guardar(12, id, 3);
+        ConteoLinea& l = lineas[id - 1];
+        l.stockContado = l.stockContado.value_or(0) + 1;
+        l.diferencia = diferenciaLocalConteo(*l.stockContado, l.stockSistema);
+        modelo.poner(lineas);
+    }
+}
+BENCHMARK(BM_ConteoGuardarCapturaEnEquipo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ConteoDiferenciasYCsv(benchmark::State& estado) {
+    const QList<ConteoLinea> lineas = lineasConteoBench();
+    ConteoResumen c;
+    c.idConteo = 12;
+    c.estado = QStringLiteral("ABIERTO");
+    c.creadoEn = QDateTime(QDate(2026, 3, 7), QTime(9, 30));
+    for (auto _ : estado) {
+        const ReporteTabular r = reporteDiferenciasConteo(12, c, lineas);
+        benchmark::DoNotOptimize(construirCsvReporte(r).size());
+    }
+}
+BENCHMARK(BM_ConteoDiferenciasYCsv)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ConteoHojaAPdf(benchmark::State& estado) {
+    const QList<ConteoLinea> lineas = lineasConteoBench();
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        bytes = pdfBench(hojaConteo(12, std::nullopt, lineas)).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ConteoHojaAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_DevolucionComprobanteAPdf(benchmark::State& estado) {
+    DevolucionProveedor d;
+    d.idDevolucion = 15;
+    d.nombreProveedor = QStringLiteral("Distribuidora de Redes del Norte");
+    d.fecha = QDateTime(QDate(2026, 3, 7), QTime(16, 5));
+    d.motivo = QStringLiteral("Defecto de fábrica");
+    d.totalCosto = 0;
+    for (int i = 0; i < 500; ++i) {
+        DevolucionProveedorLinea l;
+        l.sku = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        l.nombreArticulo = QStringLiteral("Artículo devuelto %1 con nombre largo").arg(i);
+        l.cantidad = 1 + i % 4;
+        l.costoUnitario = 35.5 + i % 20;
+        l.costoTotal = *l.costoUnitario * l.cantidad;
+        l.series = i % 3 == 0 ? QStringLiteral("SN-%1A, SN-%1B").arg(i) : QString();
+        d.totalPiezas += l.cantidad;
+        *d.totalCosto += *l.costoTotal;
+        d.lineas << l;
+    }
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        bytes = pdfBench(reporteDevolucionProveedor(d)).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_DevolucionComprobanteAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -100,10 +100,15 @@ struct DevolucionProveedor {
     static DevolucionProveedor fromJson(const Json& j);
 };
 
-// Una línea capturada de una devolución a proveedor.
+// Una línea capturada de una devolución a proveedor. Nombre, SKU, existencia y costo son
+// los del artículo al agregarlo; el JSON solo lleva artículo, cantidad y series.
 struct DevolucionLineaCaptura {
     qint64 idArticulo = 0;
-    double cantidad = 0;
+    QString nombre;
+    QString sku;
+    double stock = 0;
+    double costo = 0;
+    double cantidad = 1;
     QStringList series;
 
     Json toJson() const;

@@ -144,7 +144,14 @@ private Q_SLOTS:
     void devolucionSinRedDescuentaCadaLinea() {
         auto& api = servicio<ApiAlmacenService>();
         sinRed();
-        QList<DevolucionLineaCaptura> lineas{{5, 2, {}}, {6, 0.5, {QStringLiteral("S1")}}};
+        const auto linea = [](qint64 id, double cantidad, QStringList series) {
+            DevolucionLineaCaptura l;
+            l.idArticulo = id;
+            l.cantidad = cantidad;
+            l.series = std::move(series);
+            return l;
+        };
+        QList<DevolucionLineaCaptura> lineas{linea(5, 2, {}), linea(6, 0.5, {QStringLiteral("S1")})};
         auto guardada = fallaCon<OperacionGuardadaOffline>(
             api.crearDevolucion(3, QStringLiteral("dañado"), QStringLiteral("R-1"), true, false, lineas,
                                 QStringLiteral("dev-1")));

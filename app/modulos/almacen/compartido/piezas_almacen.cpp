@@ -5,6 +5,9 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/dialogo_rango_fechas.h"
+#include "marco/lanzar.h"
+#include "marco/reloj.h"
 #include "marco/http/error_http.h"
 
 #include <QFrame>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,9 +52,33 @@ QFrame* tarjeta(const QString& nombre) {
     return f;
 }
 
+namespace {
+
+// El botón mide lo que mide su tarjeta: QPushButton calcula su tamaño con su propio texto
+// (aquí vacío) y no con el layout de dentro. El alto sale del layout al ancho que tiene, así
+// los renglones ya con la fuente de la hoja de estilo y, si bajan de renglón, se ven enteros.
+class BotonTarjetaArticuloAlmacen : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        if (!layout()) return QPushButton::minimumSizeHint();
+        const QSize m = layout()->minimumSize();
+        return {m.width(), layout()->totalHeightForWidth(qMax(width(), m.width()))};
+    }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int ancho) const override {
+        return layout() ? layout()->totalHeightForWidth(ancho) : QPushButton::heightForWidth(ancho);
+    }
+};
+
+} // namespace
+
 QPushButton* tarjetaArticulo(const QString& nombre) {
     // Un botón plano que contiene la tarjeta: se enfoca y se pulsa con el teclado.
-    auto* b = new QPushButton;
+    auto* b = new BotonTarjetaArticuloAlmacen;
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     b->setObjectName(nombre);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -80,8 +108,7 @@ void ponerTextosTarjetaArticulo(QPushButton* tarjeta, const QString& titulo, con
     if (auto* d = tarjeta->findChild<QLabel*>(tarjeta->objectName() + QStringLiteral("Detalle")))
         d->setText(detalle);
     tarjeta->setAccessibleName(titulo);
-    // El botón mide lo que pide su tarjeta, que cambia con los textos.
-    tarjeta->setMinimumHeight(tarjeta->layout()->sizeHint().height());
+    tarjeta->updateGeometry();
 }
 
 void vaciar(QLayout* layout) {
@@ -110,6 +137,21 @@ QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar) {
     auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("btnVolver"));
     QObject::connect(volver, &QToolButton::clicked, dueno, std::move(regresar));
     return volver;
+}
+
+void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
+                   std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen) {
+    lanzar(
+        [](QPointer<QWidget> p, QDate inicio, QDate fin,
+           std::function<QCoro::Task<>(QDateTime, QDateTime)> alElegir) -> QCoro::Task<> {
+            const QDate hoy = ahora().toLocalTime().date();
+            auto pregunta = pedirRangoFechas(p, inicio, fin, {QDate(hoy.year() - 5, 1, 1)});
+            const auto rango = co_await std::move(pregunta);
+            if (!rango || !p) co_return;
+            auto cambio = alElegir(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
+            co_await std::move(cambio);
+        }(pantalla, desde.date(), hasta.date(), std::move(cambiar)),
+        origen);
 }
 
 } // namespace piezas_almacen

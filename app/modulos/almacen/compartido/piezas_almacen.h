@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class QFrame;
 class QObject;
@@ -38,6 +41,24 @@ void vaciar(QLayout* layout);
 QListView* listaTarjetas(const QString& nombre, QAbstractItemModel* modelo, QAbstractItemDelegate* delegado);
 // La flecha de volver de las pantallas del almacén.
 QToolButton* botonVolver(QObject* dueno, std::function<void()> regresar);
+// El periodo de una pantalla: el selector de rango abierto en el actual, del 1 de enero de
+// hace cinco años a hoy; el elegido llega a `cambiar` con las dos fechas a medianoche.
+// Descartarlo no cambia nada.
+void elegirPeriodo(QWidget* pantalla, const QDateTime& desde, const QDateTime& hasta,
+                   std::function<QCoro::Task<>(QDateTime, QDateTime)> cambiar, const QString& origen);
+// Lo mismo para un controlador con `desde`, `hasta` y `cambiarRango`.
+template <class C> void elegirPeriodoDe(QWidget* pantalla, C* controlador, const QString& origen) {
+    QPointer<C> c(controlador);
+    if (!c) return;
+    elegirPeriodo(
+        pantalla, c->desde.value(), c->hasta.value(),
+        [c](QDateTime desde, QDateTime hasta) -> QCoro::Task<> {
+            if (!c || c->cerrado()) co_return;
+            auto cambio = c->cambiarRango(std::move(desde), std::move(hasta));
+            co_await std::move(cambio);
+        },
+        origen);
+}
 
 } // namespace piezas_almacen
 

@@ -1,6 +1,8 @@
 #include "modulos/almacen/conteos/conteos_binding.h"
 
 #include "marco/registro.h"
+#include "modulos/almacen/conteos/conteo_detalle_controller.h"
+#include "modulos/almacen/conteos/conteo_detalle_pantalla.h"
 #include "modulos/almacen/conteos/conteos_controller.h"
 #include "modulos/almacen/conteos/conteos_pantalla.h"
 #include "routes/app_pages.h"
@@ -12,8 +14,17 @@ void ConteosBinding::dependencies() {
                                                           true);
 }
 
+void ConteoDetalleBinding::dependencies() {
+    Registro::instancia().perezoso<ConteoDetalleController>(
+        [] { return std::make_unique<ConteoDetalleController>(); }, true);
+}
+
 } // namespace nuvra
 
 NUVRA_RUTA(
     conteos, QStringLiteral("/almacen/conteos"), [] { return new nuvra::ConteosPantalla; },
     [] { nuvra::ConteosBinding().dependencies(); })
+
+NUVRA_RUTA(
+    conteoDetalle, QStringLiteral("/almacen/conteo-detalle"), [] { return new nuvra::ConteoDetallePantalla; },
+    [] { nuvra::ConteoDetalleBinding().dependencies(); })

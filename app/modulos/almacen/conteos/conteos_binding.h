@@ -8,4 +8,10 @@ public:
     void dependencies();
 };
 
+// "/almacen/conteo-detalle": el controlador del conteo abierto, con el id como argumento.
+class ConteoDetalleBinding {
+public:
+    void dependencies();
+};
+
 } // namespace nuvra

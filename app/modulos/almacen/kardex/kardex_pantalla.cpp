@@ -4,14 +4,12 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modulo_responsive_scaffold.h"
 #include "core/ui/boton_icono.h"
-#include "core/ui/dialogo_rango_fechas.h"
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
-#include "marco/reloj.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/kardex/kardex_controller.h"
 
@@ -237,20 +235,6 @@ KardexPantalla::KardexPantalla(QWidget* parent)
     raiz->addWidget(new AppModuloResponsiveScaffold(datos, this));
 }
 
-void KardexPantalla::elegirRango_() {
-    QPointer<KardexController> c = c_;
-    if (!c) return;
-    lanzar(
-        [](QPointer<KardexPantalla> p, QPointer<KardexController> ctl) -> QCoro::Task<> {
-            const QDate hoy = ahora().toLocalTime().date();
-            auto pregunta = pedirRangoFechas(p, ctl->desde.value().date(), ctl->hasta.value().date(),
-                                             {QDate(hoy.year() - 5, 1, 1)});
-            const auto rango = co_await std::move(pregunta);
-            if (!rango || !ctl || ctl->cerrado()) co_return;
-            auto cambio = ctl->cambiarRango(QDateTime(rango->first, QTime(0, 0)), QDateTime(rango->second, QTime(0, 0)));
-            co_await std::move(cambio);
-        }(this, c),
-        kOrigenKardexPantalla);
-}
+void KardexPantalla::elegirRango_() { piezas_almacen::elegirPeriodoDe(this, c_.data(), kOrigenKardexPantalla); }
 
 } // namespace nuvra

@@ -17,14 +17,14 @@
 
 namespace nuvra {
 
-QStringList partirSeries(const QString& texto) {
+QStringList partirSeries(const QString& texto, bool quitarBlancosInternos) {
     static const QRegularExpression separadores(QStringLiteral("[\\n,;]+"));
     static const QRegularExpression blancos(QStringLiteral("\\s"));
     QStringList salida;
     QSet<QString> vistas;
     for (const QString& pieza : texto.split(separadores)) {
         QString s = pieza.trimmed().toUpper();
-        s.remove(blancos);
+        if (quitarBlancosInternos) s.remove(blancos);
         if (s.isEmpty() || vistas.contains(s)) continue;
         vistas.insert(s);
         salida << s;

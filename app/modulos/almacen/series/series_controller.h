@@ -63,8 +63,9 @@ private:
 };
 
 // Las series de un texto pegado, tecleado o escaneado: separadas por saltos de línea, comas
-// o punto y coma, en mayúsculas, sin blancos, sin vacías y sin repetidas (queda la primera).
-QStringList partirSeries(const QString& texto);
+// o punto y coma, en mayúsculas, sin blancos (o solo recortadas), sin vacías y sin repetidas
+// (queda la primera).
+QStringList partirSeries(const QString& texto, bool quitarBlancosInternos = true);
 
 // Los renglones de la tarjeta de una serie, ya unidos con saltos de línea.
 QString lineasTarjetaSerie(const SerieArticulo& s);

@@ -1,0 +1,391 @@
+#include "modulos/almacen/devoluciones/devoluciones_controller.h"
+
+#include "core/auth/app_capacidades.h"
+#include "core/formato/formato_moneda.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/ahorros/historial/ahorros_historial_fecha.h"
+#include "modulos/almacen/compartido/piezas_almacen.h"
+#include "modulos/almacen/compartido/selector_articulo_almacen.h"
+#include "modulos/almacen/devoluciones/pdf_devolucion_proveedor.h"
+#include "modulos/almacen/series/series_controller.h"
+#include "modulos/almacen/services/pdf_reporte_almacen_base.h"
+#include "services/api_almacen_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <any>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenDevoluciones = QStringLiteral("Devoluciones");
+// Noventa días hacia atrás.
+constexpr qint64 kRangoInicialDevolucionesSeg = 7'776'000;
+
+QCoro::Task<QVariant> abrirDevolucionNuevaConNavegador() {
+    if (auto* nav = Navegador::actual()) {
+        auto espera = nav->irAYEsperar(QStringLiteral("/almacen/devolucion-nueva"));
+        co_return co_await std::move(espera);
+    }
+    co_return QVariant();
+}
+
+QCoro::Task<> abrirPdfDevolucionAlmacen(ReporteTabular r) {
+    auto apertura = abrirPdfReporteAlmacen(std::move(r));
+    co_await std::move(apertura);
+}
+
+} // namespace
+
+QString subtituloTarjetaDevolucion(const DevolucionProveedor& d) {
+    QStringList partes{fechaHoraAlmacen(d.fecha), cantidadAlmacen(d.totalPiezas) + QStringLiteral(" pzas")};
+    if (d.totalCosto) partes << formatoMoneda(*d.totalCosto);
+    if (d.aplicadoDeuda > 0) partes << QStringLiteral("Descontado ") + formatoMoneda(d.aplicadoDeuda);
+    if (!d.referencia.isEmpty()) partes << d.referencia;
+    QString t = partes.join(QStringLiteral(" · "));
+    if (!d.motivo.isEmpty()) t += u'\n' + d.motivo;
+    return t;
+}
+
+DevolucionesController::DevolucionesController()
+    : DevolucionesController(Opciones{}) {}
+
+DevolucionesController::DevolucionesController(Opciones opciones)
+    : abrirNueva(abrirDevolucionNuevaConNavegador)
+    , abrirPdf(abrirPdfDevolucionAlmacen)
+    , api_(buscar<ApiAlmacenService>())
+    , opciones_(opciones) {
+    const QDateTime ahoraMismo = ahora();
+    desde = ahoraMismo.addSecs(-kRangoInicialDevolucionesSeg);
+    hasta = ahoraMismo;
+}
+
+DevolucionesController::~DevolucionesController() = default;
+
+void DevolucionesController::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<DevolucionesController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::devoluciones, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->cargar();
+        });
+    }
+    if (opciones_.cargarAlIniciar) lanzar(cargar(), kOrigenDevoluciones);
+}
+
+void DevolucionesController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::devoluciones);
+}
+
+QCoro::Task<> DevolucionesController::cargar() {
+    QPointer<DevolucionesController> yo(this);
+    const quint64 numero = ++carga_;
+    cargando = true;
+    std::optional<QList<DevolucionProveedor>> leidas;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.obtenerDevoluciones(ymdHistorialAhorro(desde.value().date()),
+                                                 ymdHistorialAhorro(hasta.value().date()));
+        leidas = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    // La última respuesta en llegar de la carga más nueva es la que queda.
+    if (numero != carga_) co_return;
+    if (leidas)
+        devoluciones = std::move(*leidas);
+    else
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron cargar las devoluciones: "));
+    cargando = false;
+}
+
+QCoro::Task<> DevolucionesController::cambiarRango(QDateTime nuevoDesde, QDateTime nuevoHasta) {
+    desde = nuevoDesde;
+    hasta = nuevoHasta;
+    co_await cargar();
+}
+
+QCoro::Task<> DevolucionesController::nueva() {
+    QPointer<DevolucionesController> yo(this);
+    auto espera = abrirNueva();
+    const QVariant resultado = co_await std::move(espera);
+    if (!yo || yo->cerrado() || !resultado.isValid() || resultado.isNull()) co_return;
+    co_await yo->cargar();
+}
+
+QCoro::Task<> DevolucionesController::verPdf(qint64 idDevolucion) {
+    QPointer<DevolucionesController> yo(this);
+    std::exception_ptr falla;
+    try {
+        auto lectura = api_.obtenerDevolucion(idDevolucion);
+        const DevolucionProveedor d = co_await std::move(lectura);
+        if (!yo || yo->cerrado()) co_return;
+        auto apertura = yo->abrirPdf(reporteDevolucionProveedor(d));
+        co_await std::move(apertura);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (falla) avisarFallaAlmacen(falla, QStringLiteral("No se pudo generar el PDF: "));
+}
+
+void DevolucionesController::regresar() {
+    AppNav::popRouteOrFallback({QVariant(), QStringLiteral("/menu-almacen"), false});
+}
+
+DialogoTarjeta* crearDialogoSeriesDevolucion(QWidget* ventana, const QString& nombre, const QString& inicial) {
+    auto* d = new DialogoTarjeta(ventana, 420 + 48);
+    d->setObjectName(QStringLiteral("dialogoSeriesDevolucion"));
+    QPointer<DialogoTarjeta> dp = d;
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    v->addWidget(piezas_almacen::etiqueta(QStringLiteral("Series de ") + nombre, QStringLiteral("tituloSeriesDevolucion"),
+                                          "titularPequeno"));
+    // El campo es hijo del contenido del diálogo: vive lo que vive el diálogo.
+    auto* campo = new QPlainTextEdit(inicial);
+    campo->setObjectName(QStringLiteral("campoSeriesDevolucion"));
+    campo->setPlaceholderText(QStringLiteral("Una serie por renglón (o separadas por coma)"));
+    campo->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
+    campo->setTabChangesFocus(true);
+    const int renglon = campo->fontMetrics().lineSpacing();
+    campo->setFixedHeight(renglon * 8 + 2 * int(campo->document()->documentMargin()) + 8);
+    v->addWidget(campo);
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    auto* cancelar = piezas_almacen::boton(QStringLiteral("Cancelar"), QStringLiteral("btnCancelarSeriesDevolucion"),
+                                           QStringLiteral("texto"));
+    auto* listo = piezas_almacen::boton(QStringLiteral("Listo"), QStringLiteral("btnListoSeriesDevolucion"),
+                                        QStringLiteral("lleno"));
+    QObject::connect(cancelar, &QPushButton::clicked, w, [dp] {
+        if (dp) dp->cerrarCon({});
+    });
+    QObject::connect(listo, &QPushButton::clicked, w, [dp, campo] {
+        if (dp) dp->cerrarCon(campo->toPlainText());
+    });
+    pie->addWidget(cancelar);
+    pie->addWidget(listo);
+    v->addLayout(pie);
+    d->columna()->addWidget(w);
+    campo->setFocus();
+    return d;
+}
+
+QCoro::Task<std::optional<QString>> pedirSeriesDevolucion(QWidget* context, QString nombre, QString inicial) {
+    QWidget* ventana = ventanaParaOverlay(context);
+    if (!ventana) co_return std::nullopt;
+    DialogoTarjeta* d = crearDialogoSeriesDevolucion(ventana, nombre, inicial);
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const auto* texto = std::any_cast<QString>(&r)) co_return *texto;
+    co_return std::nullopt;
+}
+
+DevolucionNuevaController::DevolucionNuevaController()
+    : elegir(elegirArticuloAlmacen)
+    , pedirSeries(pedirSeriesDevolucion)
+    , abrirPdf(abrirPdfDevolucionAlmacen)
+    , salir([](QVariant resultado) { AppNav::popRouteOrFallback({resultado, QStringLiteral("/menu-almacen"), false}); })
+    , api_(buscar<ApiAlmacenService>())
+    , idempotencyKey_(crearIdempotencyKeySeguro(QStringLiteral("devolucion-prov"))) {}
+
+DevolucionNuevaController::~DevolucionNuevaController() = default;
+
+void DevolucionNuevaController::onInit() {
+    Controlador::onInit();
+    if (buscarSiExiste<ApiProveedorService>()) lanzar(cargarProveedores_(), kOrigenDevoluciones);
+}
+
+QCoro::Task<> DevolucionNuevaController::cargarProveedores_() {
+    QPointer<DevolucionNuevaController> yo(this);
+    std::optional<QList<Proveedor>> leidos;
+    std::exception_ptr falla;
+    try {
+        auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
+        leidos = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (leidos)
+        proveedores = std::move(*leidos);
+    else
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudieron cargar los proveedores: "));
+}
+
+double DevolucionNuevaController::totalPiezas() const {
+    double t = 0;
+    for (const DevolucionLineaCaptura& l : lineas.value())
+        t += l.cantidad;
+    return t;
+}
+
+double DevolucionNuevaController::totalCosto() const {
+    double t = 0;
+    for (const DevolucionLineaCaptura& l : lineas.value())
+        t += l.cantidad * l.costo;
+    return t;
+}
+
+std::optional<Proveedor> DevolucionNuevaController::proveedor() const {
+    const std::optional<qint64> id = idProveedor.value();
+    if (!id) return std::nullopt;
+    for (const Proveedor& p : proveedores.value())
+        if (p.idProveedor == id) return p;
+    return std::nullopt;
+}
+
+bool DevolucionNuevaController::costosVisibles() {
+    return CapacidadesService::deSesion().tiene(QStringLiteral("campo.articulos.precio_compra"));
+}
+
+void DevolucionNuevaController::cambio_() {
+    idempotencyKey_ = crearIdempotencyKeySeguro(QStringLiteral("devolucion-prov"));
+}
+
+void DevolucionNuevaController::agregarLinea(const ArticuloListaItem& a) {
+    QList<DevolucionLineaCaptura> ls = lineas.value();
+    bool estaba = false;
+    for (DevolucionLineaCaptura& l : ls) {
+        if (l.idArticulo != a.idArticulo) continue;
+        l.cantidad += 1;
+        estaba = true;
+        break;
+    }
+    if (!estaba) {
+        DevolucionLineaCaptura l;
+        l.idArticulo = a.idArticulo;
+        l.nombre = a.nombre;
+        l.sku = a.sku;
+        l.stock = a.stock;
+        l.costo = a.precioCompra;
+        ls << l;
+    }
+    lineas.setValue(std::move(ls));
+    cambio_();
+}
+
+QCoro::Task<> DevolucionNuevaController::agregarArticulo(QWidget* context) {
+    QPointer<DevolucionNuevaController> yo(this);
+    auto pregunta = elegir(context, QStringLiteral("Artículo a devolver"));
+    const std::optional<ArticuloListaItem> elegido = co_await std::move(pregunta);
+    if (!elegido || !yo || yo->cerrado()) co_return;
+    yo->agregarLinea(*elegido);
+}
+
+void DevolucionNuevaController::cambiarCantidad(qint64 idArticulo, double cantidad) {
+    QList<DevolucionLineaCaptura> ls = lineas.value();
+    for (qsizetype i = 0; i < ls.size(); ++i) {
+        if (ls.at(i).idArticulo != idArticulo) continue;
+        if (cantidad > 0)
+            ls[i].cantidad = cantidad;
+        else
+            ls.removeAt(i);
+        break;
+    }
+    lineas.setValue(std::move(ls));
+    cambio_();
+}
+
+QCoro::Task<> DevolucionNuevaController::editarSeries(QWidget* context, qint64 idArticulo) {
+    QPointer<DevolucionNuevaController> yo(this);
+    std::optional<DevolucionLineaCaptura> linea;
+    for (const DevolucionLineaCaptura& l : lineas.value())
+        if (l.idArticulo == idArticulo) linea = l;
+    if (!linea) co_return;
+    const QString nombre = linea->nombre;
+    const QString inicial = linea->series.join(u'\n');
+    auto pregunta = pedirSeries(context, nombre, inicial);
+    const std::optional<QString> texto = co_await std::move(pregunta);
+    if (!texto || !yo || yo->cerrado()) co_return;
+    const QStringList series = partirSeries(*texto, false);
+    QList<DevolucionLineaCaptura> ls = yo->lineas.value();
+    for (DevolucionLineaCaptura& l : ls)
+        if (l.idArticulo == idArticulo) l.series = series;
+    yo->lineas.setValue(std::move(ls));
+    yo->cambio_();
+}
+
+QCoro::Task<> DevolucionNuevaController::guardar() {
+    if (guardando.value()) co_return;
+    const std::optional<qint64> prov = idProveedor.value();
+    if (!prov) {
+        AppSnackbar::validacion(QStringLiteral("Elige el proveedor."));
+        co_return;
+    }
+    const QList<DevolucionLineaCaptura> ls = lineas.value();
+    if (ls.isEmpty()) {
+        AppSnackbar::validacion(QStringLiteral("Agrega al menos un artículo."));
+        co_return;
+    }
+    if (!permitirNegativo.value()) {
+        for (const DevolucionLineaCaptura& l : ls) {
+            if (l.cantidad <= l.stock) continue;
+            AppSnackbar::validacion(QStringLiteral("No hay stock suficiente de ") + l.nombre +
+                                    QStringLiteral(". Activa \"Permitir dejar stock negativo\" si de verdad salió."));
+            co_return;
+        }
+    }
+    QPointer<DevolucionNuevaController> yo(this);
+    guardando = true;
+    // Sin el permiso de costos no se ofrece el descuento, y no se manda aunque quedara puesto.
+    const bool aDeuda = aplicarADeuda.value() && costosVisibles();
+    std::optional<DevolucionProveedor> guardada;
+    std::exception_ptr falla;
+    try {
+        auto peticion = api_.crearDevolucion(*prov, motivo.value().trimmed(), referencia.value().trimmed(), aDeuda,
+                                             permitirNegativo.value(), ls, idempotencyKey_);
+        guardada = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (guardada) {
+        AppSnackbar::exito(QStringLiteral("Devolución #") + QString::number(guardada->idDevolucion) +
+                           QStringLiteral(" guardada") +
+                           (guardada->aplicadoDeuda > 0 ? QStringLiteral("; se descontó de la deuda") : QString()) +
+                           u'.');
+        try {
+            auto apertura = yo->abrirPdf(reporteDevolucionProveedor(*guardada));
+            co_await std::move(apertura);
+        } catch (...) {
+            // La devolución ya quedó; un comprobante que no abre no la deshace.
+        }
+        if (!yo || yo->cerrado()) co_return;
+        yo->guardando = false;
+        yo->salir(QVariant::fromValue(guardada->idDevolucion));
+        co_return;
+    }
+    try {
+        std::rethrow_exception(falla);
+    } catch (const OperacionGuardadaOffline& e) {
+        AppSnackbar::banner(QStringLiteral("Devolución pendiente"), e.mensaje());
+        yo->guardando = false;
+        yo->salir(QVariant());
+        co_return;
+    } catch (...) {
+        avisarFallaAlmacen(falla, QStringLiteral("No se pudo guardar: "));
+    }
+    yo->guardando = false;
+}
+
+void DevolucionNuevaController::regresar() { salir(QVariant()); }
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ReportesAlmacenBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
