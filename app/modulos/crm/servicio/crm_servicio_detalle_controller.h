@@ -1,0 +1,164 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "models/crm_models.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QProperty>
+#include <QString>
+#include <QVariant>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace nuvra {
+
+class ApiCrmService;
+class ApiVentasService;
+class GuardadosHojaEnCurso;
+struct FormaPagoCobroVenta;
+
+struct OpcionesCrmServicioDetalle {
+    // Los argumentos y la consulta de la ruta; sin valor, los de la ruta de arriba del navegador.
+    std::optional<QVariant> argumentos{};
+    std::optional<QMap<QString, QString>> parametros{};
+    bool cargarAlIniciar = true;
+};
+
+// Lo que se contesta a la pregunta de la cotización ligada al cerrar la hoja.
+enum class DecisionCerrarHojaConCotizacion { confirmarComoVenta, dejarComoCotizacion, cancelar };
+
+// Lo que muestra la ventana de contado o crédito.
+struct DatosContadoOCredito {
+    QString motivo;
+    QString nombreCliente;
+    bool permiteCredito = false;
+    double disponible = 0;
+    double total = 0;
+};
+
+// La renovación periódica del candado: vive mientras vive el objeto devuelto. Las pruebas la
+// cambian por una que suena con su reloj.
+using FabricaLatidoBloqueo =
+    std::function<std::unique_ptr<QObject>(std::chrono::milliseconds periodo, std::function<void()> alSonar)>;
+
+// Una hoja de trabajo abierta: su estado, la carga, el candado de edición, el informe y las
+// firmas, el cierre y la reapertura. La pantalla solo lo dibuja.
+class CrmServicioDetalleController : public Controlador {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPeriodoRenovacion{35000};
+
+    explicit CrmServicioDetalleController(OpcionesCrmServicioDetalle opciones = {});
+    ~CrmServicioDetalleController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    QProperty<std::optional<CrmServicio>> servicio;
+    QProperty<bool> cargando{false};
+    QProperty<QString> informeCtrl;
+    QProperty<QString> observacionesCtrl;
+    QProperty<QString> firmanteClienteCtrl;
+    QProperty<QString> firmanteTecnicoCtrl;
+    QProperty<bool> esAdministrador{false};
+    QProperty<bool> guardandoFicha{false};
+    QProperty<int> revisionInforme{0};
+    QProperty<bool> bloqueoPropio{false};
+    QProperty<QString> bloqueadaPor;
+    bool guardandoHoja = false;
+    bool cargaEnCurso = false;
+    qint64 idUsuarioActual = 0;
+    // La puesta del formulario de cotización mientras se ve: guarda ya lo pendiente.
+    std::function<QCoro::Task<>()> flushFichaCotizacion;
+    qint64 idServicio = 0;
+
+    // Carga.
+    QCoro::Task<> cargar();
+    qint64 leerIdServicioDeArgumentos() const;
+    QCoro::Task<CrmServicio> enriquecerNombreCliente(CrmServicio s);
+    QCoro::Task<bool> esAdministradorActual();
+
+    // Reglas.
+    bool hojaEditable() const;
+    bool puedeEditarHoja() const;
+    bool puedeCrearDocumentoVenta() const;
+    bool exigirEditable();
+    bool exigirPuedeCrearDocumentoVenta();
+    CrmServicio servicioBaseActualizado(const QString& estado, std::optional<QDateTime> fechaCierre = std::nullopt,
+                                        bool limpiarFechaCierre = false) const;
+    QCoro::Task<> guardarAvancePendiente();
+
+    // Candado de edición.
+    QCoro::Task<> intentarTomarBloqueo(bool forzar = false);
+    void aplicarEstadoBloqueo(const CrmServicio& s);
+    void arrancarHeartbeatBloqueo();
+    void detenerHeartbeatBloqueo();
+    bool heartbeatActivo() const { return heartbeatBloqueo_ != nullptr; }
+    QCoro::Task<> renovarBloqueo();
+    QCoro::Task<> asegurarBloqueoEdicion();
+    QCoro::Task<> liberarBloqueoSilencioso();
+    QCoro::Task<> recuperarEdicionHoja();
+    QCoro::Task<> tomarControlBloqueo();
+
+    // Informe y firmas.
+    QCoro::Task<> guardarInforme(bool silencioso = false, bool avisarGuardado = false, bool cerrar = false);
+    QCoro::Task<> guardarInformeDesdeCinta();
+    bool informeTieneCambios() const;
+    void actualizarInformeHtml(const QString& html);
+    QCoro::Task<> alPerderFocoEditorInforme();
+    // El campo de observaciones perdió el foco (la pantalla lo llama desde su filtro de foco).
+    void alPerderFocoObservaciones(bool aunConFoco = false);
+    QCoro::Task<> capturarFirmaTecnico();
+    QCoro::Task<> capturarFirmaCliente();
+    void usarClienteSeleccionadoEnFirma();
+    QCoro::Task<> cargarDatosFirmanteTecnico();
+
+    // Cierre y reapertura.
+    QCoro::Task<> cerrarHojaConConfirmacion();
+    QCoro::Task<bool> confirmarCotizacionAlCerrarHoja(qint64 idVenta);
+    QCoro::Task<> reabrirHoja();
+
+    // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
+    std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
+    std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>
+        preguntarVentaOCotizacion;
+    std::function<QCoro::Task<std::optional<QString>>(DatosContadoOCredito datos)> elegirContadoOCredito;
+    std::function<QCoro::Task<std::optional<FormaPagoCobroVenta>>(QString aviso)> pedirFormaPago;
+    std::function<QCoro::Task<QByteArray>(QString titulo)> pedirFirma;
+    std::function<QCoro::Task<bool>(QWidget* contexto, qint64 idServicio, QString titulo)> pedirPinReabrir;
+    std::function<QWidget*()> contextoDialogos;
+    FabricaLatidoBloqueo crearLatido;
+
+private:
+    QCoro::Task<> subirFirma_(bool tecnico);
+    void ponerServicio_(CrmServicio s);
+
+    ApiCrmService& crm_;
+    ApiVentasService& ventas_;
+    OpcionesCrmServicioDetalle opciones_;
+    std::unique_ptr<QObject> heartbeatBloqueo_;
+    // Cuántos guardados de la hoja siguen en vuelo: al salir, el candado se suelta después.
+    std::shared_ptr<GuardadosHojaEnCurso> enVuelo_;
+};
+
+// El PIN de WhatsApp con que un usuario que no es administrador reabre una hoja.
+QCoro::Task<bool> solicitarPinReabrirHojaTrabajo(QWidget* contexto, qint64 idServicio, QString titulo);
+
+// Los textos de las preguntas del cierre, tal como se muestran.
+QString mensajeConfirmarCierreHoja(const QString& titulo, bool conservaCotizacion);
+QString mensajeCerrarHojaConCotizacion(const QString& titulo);
+QString mensajeContadoOCredito(const DatosContadoOCredito& datos);
+
+// Las dos ventanas del cierre con cotización; nada si se cierran sin elegir.
+QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> preguntarVentaOCotizacionAlCerrarHoja(
+    QString titulo, QWidget* contexto = nullptr);
+QCoro::Task<std::optional<QString>> elegirContadoOCreditoAlCerrarHoja(DatosContadoOCredito datos,
+                                                                     QWidget* contexto = nullptr);
+
+} // namespace nuvra
