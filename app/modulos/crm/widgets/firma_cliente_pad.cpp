@@ -93,12 +93,19 @@ void FirmaClientePad::terminarTrazo() {
 
 QByteArray FirmaClientePad::exportarPng() const {
     if (trazos_.isEmpty()) return {};
-    QRectF caja;
+    // QRectF::united pasa por alto los rectángulos sin área: la caja se arma punto a punto.
+    qreal x0 = trazos_.first().first().x(), x1 = x0;
+    qreal y0 = trazos_.first().first().y(), y1 = y0;
     for (const auto& t : trazos_) {
-        for (const QPointF& p : t) caja = caja.isNull() ? QRectF(p, QSizeF(0, 0)) : caja.united(QRectF(p, QSizeF(0, 0)));
+        for (const QPointF& p : t) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
     }
     const qreal orilla = kGrosorTrazo / 2 + kOrillaPngFirma;
-    caja.adjust(-orilla, -orilla, orilla, orilla);
+    const QRectF caja(QPointF(x0 - orilla, y0 - orilla), QPointF(x1 + orilla, y1 + orilla));
     const QRect entera = caja.toAlignedRect();
     QImage img(entera.size(), QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -135,7 +142,9 @@ void FirmaClientePad::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void FirmaClientePad::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) terminarTrazo();
+    if (e->button() != Qt::LeftButton) return;
+    seguirTrazo(e->position());
+    terminarTrazo();
 }
 
 void FirmaClientePad::tabletEvent(QTabletEvent* e) {
@@ -183,9 +192,9 @@ LimitesDialogoFirma constraintsDialogoFirmaEscritorio(QSize ventana) {
     const qreal h = ventana.height();
     LimitesDialogoFirma l;
     l.minAncho = 320;
-    l.maxAncho = int(std::clamp(0.9 * w, 360.0, 960.0));
-    l.maxAlto = int(std::floor(0.92 * h));
-    l.minAlto = int(std::clamp(0.72 * h, 320.0, std::max(320.0, 0.92 * h)));
+    l.maxAncho = int(std::lround(std::clamp(0.9 * w, 360.0, 960.0)));
+    l.maxAlto = int(std::lround(0.92 * h));
+    l.minAlto = int(std::lround(std::clamp(0.72 * h, 320.0, std::max(320.0, 0.92 * h))));
     return l;
 }
 

@@ -1,0 +1,767 @@
+#include "apoyo/avisos_prueba.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "apoyo/prueba.h"
+#include "core/auth/app_capacidades.h"
+#include "core/offline/connectivity_service.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "data/auth/auth_session_store.h"
+#include "data/auth/auth_token_provider.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_pantalla.h"
+#include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
+#include "routes/app_pages.h"
+#include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
+#include "services/api_ventas_service.h"
+#include "services/capacidades_service.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <vector>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+// Los latidos del candado con el reloj de la prueba: suenan cuando la prueba lo adelanta.
+class LatidosFalsos {
+public:
+    explicit LatidosFalsos(std::shared_ptr<RelojFalso> reloj) : reloj_(std::move(reloj)) {}
+
+    FabricaLatidoBloqueo fabrica() {
+        return [this](std::chrono::milliseconds periodo, std::function<void()> alSonar) {
+            auto vivo = std::make_unique<QObject>();
+            entradas_.push_back({QPointer<QObject>(vivo.get()), qint64(periodo.count()),
+                                 reloj_->ahoraMs() + qint64(periodo.count()), std::move(alSonar)});
+            return vivo;
+        };
+    }
+    int activos() const {
+        int n = 0;
+        for (const auto& e : entradas_) n += e.vivo ? 1 : 0;
+        return n;
+    }
+    qint64 periodoMs() const { return entradas_.empty() ? 0 : entradas_.back().periodoMs; }
+    void avanzar(qint64 ms) {
+        const qint64 fin = reloj_->ahoraMs() + ms;
+        for (;;) {
+            Entrada* proxima = nullptr;
+            for (auto& e : entradas_)
+                if (e.vivo && e.siguiente <= fin && (!proxima || e.siguiente < proxima->siguiente)) proxima = &e;
+            if (!proxima) break;
+            reloj_->fijar(QDateTime::fromMSecsSinceEpoch(proxima->siguiente));
+            proxima->siguiente += proxima->periodoMs;
+            auto f = proxima->alSonar;
+            f();
+            QCoreApplication::processEvents();
+        }
+        reloj_->fijar(QDateTime::fromMSecsSinceEpoch(fin));
+    }
+
+private:
+    struct Entrada {
+        QPointer<QObject> vivo;
+        qint64 periodoMs = 0;
+        qint64 siguiente = 0;
+        std::function<void()> alSonar;
+    };
+    std::shared_ptr<RelojFalso> reloj_;
+    std::vector<Entrada> entradas_;
+};
+
+class PinFalso : public ServicioAutorizacionPin {
+public:
+    bool respuesta = false;
+    int pedidos = 0;
+    QStringList parametros;
+    QString explicacion;
+    QString titulo;
+    QCoro::Task<bool> solicitar(QWidget*, QStringList p, QString e, QString t) override {
+        ++pedidos;
+        parametros = p;
+        explicacion = e;
+        titulo = t;
+        co_return respuesta;
+    }
+};
+
+Json hoja(qint64 id, Json extra = Json::object()) {
+    Json j{{"idServicio", id},     {"idCliente", 7},         {"nombreCliente", "TALLER NORTE"},
+           {"titulo", "Revisión"}, {"tipo", "SERVICIOS"},    {"estado", "ABIERTA"},
+           {"informe", "<p>Inicio</p>"}, {"observacionesTrabajo", "nota"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+    return j;
+}
+
+Json candado(qint64 idUsuario, const char* nombre = "Yo", bool activo = true) {
+    return Json{{"idServicio", 42}, {"idUsuarioBloqueo", idUsuario}, {"nombreUsuarioBloqueo", nombre},
+                {"bloqueoActivo", activo ? "S" : "N"}};
+}
+
+} // namespace
+
+class PruebaCrmServicioDetalle : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> ventana_;
+    std::shared_ptr<RelojFalso> reloj_;
+    std::unique_ptr<LatidosFalsos> latidos_;
+    std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
+    QStringList confirmaciones_;
+    bool respuestaConfirmar_ = true;
+
+    CrmServicioDetalleController& abrir(const QVariant& argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}},
+                                        QMap<QString, QString> parametros = {}) {
+        auto& c = Registro::instancia().poner(std::make_unique<CrmServicioDetalleController>(
+            OpcionesCrmServicioDetalle{.argumentos = argumentos, .parametros = parametros, .cargarAlIniciar = false}));
+        c.crearLatido = latidos_->fabrica();
+        c.confirmar = [this](QString mensaje, QString, QString titulo) -> QCoro::Task<bool> {
+            confirmaciones_ << titulo + u'|' + mensaje;
+            co_return respuestaConfirmar_;
+        };
+        return c;
+    }
+    CrmServicioDetalleController& abrirYCargar(Json sheet = hoja(42)) {
+        backend_->responder("GET", "/crm/servicios/42", 200, sheet);
+        auto& c = abrir();
+        esperar(c.cargar());
+        return c;
+    }
+    void cerrarControlador() { Registro::instancia().quitar<CrmServicioDetalleController>(QString(), true); }
+
+private Q_SLOTS:
+    void init() {
+        ventana_ = std::make_unique<QWidget>();
+        ventana_->resize(900, 700);
+        ventana_->show();
+        prefs_ = montarBackend();
+        prefs_->ponerEntero(QStringLiteral("usuario_id"), 4);
+        prefs_->ponerTexto(QStringLiteral("usuario_nombre"), QStringLiteral("tecnico"));
+        reloj_ = instalarRelojFalso();
+        latidos_ = std::make_unique<LatidosFalsos>(reloj_);
+        servicio<AuthSessionStore>();
+        servicio<ApiClienteService>();
+        servicio<ApiVentasService>();
+        servicio<ApiCrmService>();
+        confirmaciones_.clear();
+        respuestaConfirmar_ = true;
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 200, candado(4));
+        backend_->responder("PUT", "/crm/servicios/42/bloqueo", 200, candado(4));
+        backend_->responder("DELETE", "/crm/servicios/42/bloqueo", 200, Json::object());
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        cerrarControlador();
+        latidos_.reset();
+        ventana_.reset();
+        desmontarBackend();
+    }
+
+    void idDeLaRuta_data() {
+        QTest::addColumn<QVariant>("argumentos");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<qint64>("id");
+        const auto mapa = [](QVariant v) { return QVariant(QVariantMap{{QStringLiteral("idServicio"), v}}); };
+        QTest::newRow("entero") << mapa(42) << QString() << qint64(42);
+        QTest::newRow("texto") << mapa(QStringLiteral("42")) << QString() << qint64(42);
+        QTest::newRow("solo consulta") << QVariant() << QStringLiteral("42") << qint64(42);
+        QTest::newRow("cero") << mapa(0) << QString() << qint64(0);
+        QTest::newRow("negativo") << mapa(-3) << QString() << qint64(0);
+        QTest::newRow("letras") << mapa(QStringLiteral("abc")) << QString() << qint64(0);
+    }
+    void idDeLaRuta() {
+        QFETCH(QVariant, argumentos);
+        QFETCH(QString, consulta);
+        QFETCH(qint64, id);
+        backend_->responder("GET", "/crm/servicios/42", 200, hoja(42));
+        QMap<QString, QString> q;
+        if (!consulta.isEmpty()) q.insert(QStringLiteral("idServicio"), consulta);
+        auto& c = abrir(argumentos, q);
+        QCOMPARE(c.idServicio, id);
+        esperar(c.cargar());
+        QCOMPARE(c.servicio.value().has_value(), id > 0);
+        QCOMPARE(backend_->cuantas(), id > 0 ? 2 : 0);
+    }
+
+    // Al abrir se toma el candado y se renueva cada 35 s, sin renovar al arrancar; el nombre
+    // del cliente en blanco se completa con el alias o el nombre del catálogo.
+    void cargaTomaYRenuevaElCandado() {
+        backend_->responder("GET", "/clientes/7", 200, Json{{"idCliente", 7}, {"nombreCliente", "Ana Pérez"}, {"aliasCliente", "  "}});
+        auto& c = abrirYCargar(hoja(42, Json{{"nombreCliente", " "}}));
+        QCOMPARE(c.servicio.value()->nombreCliente, QStringLiteral(u"Ana Pérez"));
+        QCOMPARE(c.firmanteClienteCtrl.value(), QStringLiteral(u"Ana Pérez"));
+        QCOMPARE(c.informeCtrl.value(), QStringLiteral("<p>Inicio</p>"));
+        QCOMPARE(c.revisionInforme.value(), 1);
+        QCOMPARE(c.idUsuarioActual, qint64(4));
+        QVERIFY(c.bloqueoPropio.value());
+        QVERIFY(c.puedeEditarHoja());
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 1);
+        QCOMPARE(backend_->peticiones("POST", "/crm/servicios/42/bloqueo").first().json(), Json::object());
+        QCOMPARE(latidos_->activos(), 1);
+        QCOMPARE(latidos_->periodoMs(), qint64(35000));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42/bloqueo"), 0);
+        latidos_->avanzar(34999);
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42/bloqueo"), 0);
+        latidos_->avanzar(1);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/bloqueo") == 1; }));
+        latidos_->avanzar(70000);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/bloqueo") == 3; }));
+        QVERIFY(c.bloqueoPropio.value());
+
+        // Una recarga vuelve a pedir el candado y deja un solo latido.
+        esperar(c.cargar());
+        QCOMPARE(c.revisionInforme.value(), 2);
+        QCOMPARE(latidos_->activos(), 1);
+    }
+
+    void clienteIlegibleQuedaComoNumero() {
+        backend_->responder("GET", "/clientes/7", 500, Json{{"mensaje", "caído"}});
+        auto& c = abrirYCargar(hoja(42, Json{{"nombreCliente", ""}}));
+        QCOMPARE(c.servicio.value()->nombreClienteMostrar(), QStringLiteral("Cliente #7"));
+        QCOMPARE(c.firmanteClienteCtrl.value(), QStringLiteral("Cliente #7"));
+    }
+
+    void conflicto_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("detalles") << 409 << QByteArray(R"({"detalles":{"nombreUsuarioBloqueo":" Beto "},"mensaje":"La está usando Ana"})")
+                                  << QStringLiteral("Beto");
+        QTest::newRow("detalles con nombre vacío")
+            << 409 << QByteArray(R"({"detalles":{"nombreUsuarioBloqueo":""},"mensaje":"La está usando Ana"})")
+            << QStringLiteral("otro usuario");
+        QTest::newRow("mensaje") << 409 << QByteArray(R"({"detalles":{},"mensaje":"Hoja ocupada. La está usando Ana Ruiz "})")
+                                 << QStringLiteral("Ana Ruiz");
+        QTest::newRow("mensaje en minúsculas") << 409 << QByteArray(R"({"mensaje":"la está usando Ana"})")
+                                               << QStringLiteral("otro usuario");
+        QTest::newRow("sin nada") << 409 << QByteArray(R"({})") << QStringLiteral("otro usuario");
+        QTest::newRow("no es objeto") << 409 << QByteArray(R"(["Ana"])") << QStringLiteral("otro usuario");
+        QTest::newRow("éxito de otro sin nombre") << 200 << QByteArray(R"({"idUsuarioBloqueo":9,"bloqueoActivo":true})")
+                                                  << QStringLiteral("otro usuario");
+        QTest::newRow("éxito inactivo") << 200 << QByteArray(R"({"idUsuarioBloqueo":4,"bloqueoActivo":"N"})") << QString();
+    }
+    // El candado de otro: solo lectura con su nombre, sin latido; el guardia lo dice.
+    void conflicto() {
+        QFETCH(int, estado);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(QString, nombre);
+        backend_->responder("POST", "/crm/servicios/42/bloqueo",
+                            RespuestaFalsa::texto(estado, QString::fromUtf8(cuerpo), "application/json"));
+        auto& c = abrirYCargar();
+        QVERIFY(!c.bloqueoPropio.value());
+        QCOMPARE(c.bloqueadaPor.value(), nombre);
+        QCOMPARE(latidos_->activos(), 0);
+        QVERIFY(!c.exigirEditable());
+        QCOMPARE(mensajeDelAviso(), nombre.isEmpty() ? QStringLiteral("Hoja en solo lectura")
+                                                     : QStringLiteral(u"La está usando ") + nombre);
+    }
+
+    // Sin usuario guardado el candado nunca es propio; una hoja cerrada no se pide.
+    void sinUsuarioYHojaCerrada() {
+        prefs_->quitar(QStringLiteral("usuario_id"));
+        {
+            auto& c = abrirYCargar();
+            QCOMPARE(c.idUsuarioActual, qint64(0));
+            QVERIFY(!c.bloqueoPropio.value());
+            cerrarControlador();
+        }
+        backend_->olvidarPeticiones();
+        auto& c = abrirYCargar(hoja(42, Json{{"estado", "cerrada"}}));
+        QVERIFY(!c.hojaEditable());
+        QVERIFY(!c.puedeEditarHoja());
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 0);
+        QVERIFY(!c.exigirEditable());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja cerrada: solo lectura hasta reabrir"));
+        esperar(c.guardarAvancePendiente());
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
+    }
+
+    // Una renovación con 409 apaga el latido y vuelve a pedir el candado; otras fallas no
+    // cuentan. "Recuperar" y "Tomar control" dicen cómo quedó.
+    void renovacionYRecuperacion() {
+        auto& c = abrirYCargar();
+        backend_->responder("PUT", "/crm/servicios/42/bloqueo", 500, Json::object());
+        latidos_->avanzar(35000);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/bloqueo") == 1; }));
+        QTest::qWait(20);
+        QVERIFY(c.bloqueoPropio.value());
+
+        backend_->responder("PUT", "/crm/servicios/42/bloqueo", 409, Json{{"mensaje", "La está usando Beto"}});
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 409, Json{{"mensaje", "La está usando Beto"}});
+        latidos_->avanzar(35000);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/crm/servicios/42/bloqueo") == 2; }));
+        QVERIFY(hastaQue([&] { return c.bloqueadaPor.value() == u"Beto"; }));
+        QVERIFY(!c.bloqueoPropio.value());
+        QCOMPARE(latidos_->activos(), 0);
+
+        esperar(c.recuperarEdicionHoja());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"La está usando Beto"));
+
+        // Tomar control rechazado no pide nada; aceptado y negado por el servidor no celebra.
+        respuestaConfirmar_ = false;
+        backend_->olvidarPeticiones();
+        esperar(c.tomarControlBloqueo());
+        QCOMPARE(backend_->cuantas(), 0);
+        QVERIFY(confirmaciones_.last().startsWith(QStringLiteral(u"Tomar control|¿Tomar el control de esta hoja?\n\n"
+                                                                 u"La está usando Beto. Sus cambios")));
+        respuestaConfirmar_ = true;
+        AppBanner::cerrarActual();
+        esperar(c.tomarControlBloqueo());
+        QCOMPARE(backend_->peticiones("POST", "/crm/servicios/42/bloqueo").first().json(), (Json{{"forzar", true}}));
+        QVERIFY(mensajeDelAviso() != u"Ahora eres el editor de la hoja");
+
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 200, candado(4));
+        esperar(c.tomarControlBloqueo());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Ahora eres el editor de la hoja"));
+        QVERIFY(c.bloqueoPropio.value());
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 500, Json::object());
+        backend_->responder("PUT", "/crm/servicios/42/bloqueo", 200, candado(9, "Carla"));
+        esperar(c.recuperarEdicionHoja());
+        QCOMPARE(c.bloqueadaPor.value(), QStringLiteral("Carla"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"La está usando Carla"));
+    }
+
+    // Al salir, el DELETE del candado sale después de contestado el PUT del informe pendiente,
+    // aunque el controlador ya no exista; sin candado no se manda ninguno.
+    void salirSueltaElCandadoTrasElUltimoGuardado() {
+        auto& c = abrirYCargar();
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 putContestado = -1;
+        qint64 deleteLlego = -1;
+        backend_->responderCon("PUT", "/crm/servicios/42", [&](const PeticionRecibida&) {
+            putContestado = reloj.elapsed() + 300;
+            return RespuestaFalsa::json(200, hoja(42, Json{{"observacionesTrabajo", "otra"}})).conRetraso(300);
+        });
+        backend_->responderCon("DELETE", "/crm/servicios/42/bloqueo", [&](const PeticionRecibida&) {
+            deleteLlego = reloj.elapsed();
+            return RespuestaFalsa::json(200, Json::object());
+        });
+        c.observacionesCtrl = QStringLiteral("otra");
+        cerrarControlador();
+        QVERIFY(hastaQue([&] { return deleteLlego >= 0; }));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 1);
+        QCOMPARE(backend_->peticiones("PUT", "/crm/servicios/42").first().json()["observacionesTrabajo"], Json("otra"));
+        QCOMPARE(backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo"), 1);
+        QVERIFY2(deleteLlego >= putContestado, qPrintable(QStringLiteral("%1 < %2").arg(deleteLlego).arg(putContestado)));
+
+        backend_->olvidarPeticiones();
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 409, Json::object());
+        abrirYCargar();
+        cerrarControlador();
+        QTest::qWait(100);
+        QCOMPARE(backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo"), 0);
+    }
+
+    // Sin red el candado no entra a la cola: falla como falta de conexión y la hoja queda de
+    // solo lectura; el PUT del informe sí se guarda para después.
+    void sinRedElCandadoNoVaALaCola() {
+        abrirBaseOffline();
+        auto& conectividad = registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        auto& c = abrirYCargar();
+        QVERIFY(c.bloqueoPropio.value());
+        conectividad.online = false;
+        backend_->cortar("POST", "/crm/servicios/42/bloqueo");
+        backend_->cortar("PUT", "/crm/servicios/42/bloqueo");
+        backend_->cortar("DELETE", "/crm/servicios/42/bloqueo");
+        latidos_->avanzar(35000);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/bloqueo") == 1; }));
+        QTest::qWait(50);
+        QVERIFY(c.bloqueoPropio.value());
+        esperar(c.intentarTomarBloqueo());
+        QVERIFY(!c.bloqueoPropio.value());
+        QVERIFY(c.bloqueadaPor.value().isEmpty());
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 2);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+    }
+
+    // Salir del campo de notas guarda una vez en silencio; otra vez sin cambios, nada. Un
+    // guardado fallido avisa y queda pendiente para el siguiente disparo.
+    void guardadosDelInforme() {
+        auto& c = abrirYCargar();
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"observacionesTrabajo", "nueva"}}));
+        c.observacionesCtrl = QStringLiteral("  nueva ");
+        c.alPerderFocoObservaciones();
+        QVERIFY(hastaQue([&] { return !c.guardandoHoja; }));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 1);
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["observacionesTrabajo"], Json("nueva"));
+        QCOMPARE(cuerpo["informe"], Json("<p>Inicio</p>"));
+        QCOMPARE(cuerpo["estado"], Json("ABIERTA"));
+        QVERIFY(!cuerpo.contains("idCliente"));
+        QCOMPARE(c.observacionesCtrl.value(), QStringLiteral("nueva"));
+        QVERIFY(!AppBanner::actual());
+        QVERIFY(!c.cargando.value());
+        c.alPerderFocoObservaciones();
+        QTest::qWait(50);
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 1);
+
+        // Falla en silencio: aviso "Hoja", sigue con cambios y el siguiente disparo lo manda.
+        backend_->responder("PUT", "/crm/servicios/42", 500, Json{{"mensaje", "Sin base"}});
+        c.actualizarInformeHtml(QStringLiteral("<p>Fin</p>"));
+        esperar(c.alPerderFocoEditorInforme());
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Hoja"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Sin base (HTTP 500)"));
+        QVERIFY(c.informeTieneCambios());
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        AppBanner::cerrarActual();
+        esperar(c.guardarInformeDesdeCinta());
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 3);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Trabajo guardado"));
+        QVERIFY(!c.informeTieneCambios());
+        AppBanner::cerrarActual();
+        esperar(c.guardarInformeDesdeCinta());
+        QVERIFY(!AppBanner::actual());
+
+        // Dos guardados a la vez: solo el primero sale.
+        backend_->retrasar("PUT", "/crm/servicios/42", 200);
+        c.observacionesCtrl = QStringLiteral("dos");
+        auto primero = c.guardarInforme(true);
+        auto segundo = c.guardarInforme(true);
+        esperar(std::move(segundo));
+        esperar(std::move(primero));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 4);
+    }
+
+    // Sin el candado los cambios del editor se pierden y no se guarda nada; una recarga
+    // conserva el firmante escrito pero no el informe.
+    void soloLecturaYRecarga() {
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 409, Json{{"mensaje", "La está usando Ana"}});
+        auto& c = abrirYCargar();
+        c.actualizarInformeHtml(QStringLiteral("<p>Cambio</p>"));
+        QCOMPARE(c.informeCtrl.value(), QStringLiteral("<p>Inicio</p>"));
+        c.observacionesCtrl = QStringLiteral("a mano");
+        c.alPerderFocoObservaciones();
+        esperar(c.guardarAvancePendiente());
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
+
+        c.firmanteClienteCtrl = QStringLiteral("Juan");
+        esperar(c.cargar());
+        QCOMPARE(c.firmanteClienteCtrl.value(), QStringLiteral("Juan"));
+        QCOMPARE(c.observacionesCtrl.value(), QStringLiteral("nota"));
+
+        // El nombre del cliente para la firma: uno de catálogo sí, público general no.
+        c.firmanteClienteCtrl = QString();
+        c.usarClienteSeleccionadoEnFirma();
+        QCOMPARE(c.firmanteClienteCtrl.value(), QStringLiteral("TALLER NORTE"));
+        CrmServicio publico = *c.servicio.value();
+        publico.idCliente = 0;
+        publico.nombreCliente.clear();
+        c.servicio = publico;
+        c.firmanteClienteCtrl = QStringLiteral("x");
+        c.usarClienteSeleccionadoEnFirma();
+        QCOMPARE(c.firmanteClienteCtrl.value(), QStringLiteral("x"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"No hay un nombre de cliente útil. Cambia el cliente de la hoja "
+                                                   u"o escribe el nombre."));
+    }
+
+    // La firma sube como PNG con su nombre; cancelar no sube nada.
+    void firmas() {
+        auto& c = abrirYCargar();
+        QStringList titulos;
+        QByteArray dibujo;
+        c.pedirFirma = [&](QString titulo) -> QCoro::Task<QByteArray> {
+            titulos << titulo;
+            const QByteArray copia = dibujo;
+            co_return copia;
+        };
+        esperar(c.capturarFirmaCliente());
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/firma-cliente"), 0);
+        dibujo = QByteArrayLiteral("\x89PNG-firma");
+        backend_->responder("POST", "/crm/servicios/42/firma-cliente", 200,
+                            hoja(42, Json{{"firmaClienteUrl", "https://x/f.png"}, {"idRecursoFirmaCliente", 5}}));
+        backend_->responder("POST", "/crm/servicios/42/firma-tecnico", 500, Json{{"mensaje", "No cupo"}});
+        esperar(c.capturarFirmaCliente());
+        esperar(c.capturarFirmaTecnico());
+        QCOMPARE(titulos, (QStringList{QStringLiteral("Firma del cliente"), QStringLiteral("Firma del cliente"),
+                                       QStringLiteral(u"Firma de quien realizó el servicio")}));
+        const auto partes = backend_->peticiones("POST", "/crm/servicios/42/firma-cliente").first().partes();
+        QCOMPARE(partes.size(), 1);
+        QCOMPARE(partes.first().nombre, QStringLiteral("file"));
+        QCOMPARE(partes.first().nombreArchivo, QStringLiteral("firma_cliente_42.png"));
+        QCOMPARE(partes.first().tipoContenido, QStringLiteral("image/png"));
+        QCOMPARE(partes.first().datos, QByteArrayLiteral("\x89PNG-firma"));
+        QVERIFY(c.servicio.value()->tieneFirmaCliente());
+        QCOMPARE(c.servicio.value()->idRecursoFirmaCliente, std::optional<qint64>(5));
+        QCOMPARE(backend_->peticiones("POST", "/crm/servicios/42/firma-tecnico").first().partes().first().nombreArchivo,
+                 QStringLiteral("firma_tecnico_42.png"));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Firma"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No cupo (HTTP 500)"));
+        QVERIFY(!c.servicio.value()->tieneFirmaTecnico());
+        QVERIFY(!c.cargando.value());
+    }
+
+    void cierreSencillo_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("idVenta");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("cotización con documento") << QStringLiteral("COTIZACION") << 55
+                                                  << QStringLiteral(u"CERRADA y la cotización se conserva.");
+        QTest::newRow("cotización sin documento") << QStringLiteral("COTIZACION") << 0 << QStringLiteral("CERRADA.");
+        QTest::newRow("servicio con venta") << QStringLiteral("SERVICIOS") << 55 << QStringLiteral("CERRADA.");
+    }
+    // La confirmación simple y el PUT de cierre con la fecha local; el candado sigue.
+    void cierreSencillo() {
+        QFETCH(QString, tipo);
+        QFETCH(int, idVenta);
+        QFETCH(QString, final);
+        Json extra{{"tipo", tipo}, {"tipoDocumentoVenta", "VENTA"}};
+        if (idVenta > 0) extra["idVenta"] = idVenta;
+        auto& c = abrirYCargar(hoja(42, extra));
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"estado", "CERRADA"}}));
+        c.informeCtrl = QStringLiteral(" <p>Listo</p> ");
+        esperar(c.cerrarHojaConConfirmacion());
+        QCOMPARE(confirmaciones_.size(), 1);
+        QCOMPARE(confirmaciones_.first(),
+                 QStringLiteral(u"Cerrar hoja|¿Cerrar la hoja \"Revisión\"?\n\nA continuación la hoja quedará ") + final +
+                     QStringLiteral(u"\n\nPara reabrirla después:\n• Administrador: puede reabrir directo.\n"
+                                    u"• Otros usuarios: necesitan un PIN enviado por WhatsApp al admin."));
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["estado"], Json("CERRADA"));
+        QCOMPARE(cuerpo["fechaCierre"], Json("2026-12-15T10:00:00.000"));
+        QCOMPARE(cuerpo["informe"], Json("<p>Listo</p>"));
+        QVERIFY(!cuerpo.contains("idCliente"));
+        QVERIFY(!c.hojaEditable());
+        QCOMPARE(c.servicio.value()->fechaCierre, std::optional<QDateTime>(QDateTime(QDate(2026, 12, 15), QTime(10, 0))));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja cerrada"));
+        QVERIFY(c.bloqueoPropio.value());
+        QCOMPARE(backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo"), 0);
+        // Ya cerrada: no pregunta ni manda nada.
+        backend_->olvidarPeticiones();
+        esperar(c.cerrarHojaConConfirmacion());
+        QCOMPARE(confirmaciones_.size(), 1);
+        QCOMPARE(backend_->cuantas(), 0);
+    }
+
+    // El tipo del documento en blanco se lee; con cotización se pregunta qué hacer con ella.
+    void cierreConCotizacionPregunta() {
+        backend_->responder("GET", "/ventas/55", 200, Json{{"idVenta", 55}, {"tipoDocumento", "COTIZACION"}});
+        auto& c = abrirYCargar(hoja(42, Json{{"idVenta", 55}}));
+        QStringList preguntas;
+        std::optional<DecisionCerrarHojaConCotizacion> decision = DecisionCerrarHojaConCotizacion::cancelar;
+        c.preguntarVentaOCotizacion = [&](QString titulo) -> QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> {
+            preguntas << titulo;
+            co_return decision;
+        };
+        esperar(c.cerrarHojaConConfirmacion());
+        QCOMPARE(preguntas, QStringList{QStringLiteral(u"Revisión")});
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
+        decision = DecisionCerrarHojaConCotizacion::dejarComoCotizacion;
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"estado", "CERRADA"}}));
+        esperar(c.cerrarHojaConConfirmacion());
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 1);
+        QVERIFY(confirmaciones_.isEmpty());
+        QVERIFY(mensajeCerrarHojaConCotizacion(QStringLiteral("X"))
+                    .startsWith(QStringLiteral(u"¿Cerrar la hoja \"X\"?\n\nHay una cotización vinculada.")));
+    }
+
+    void confirmarVentaCredito_data() {
+        QTest::addColumn<double>("credito");
+        QTest::addColumn<double>("deuda");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("permite");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("agotado") << 5000.0 << 5000.0 << QString() << false << QString();
+        QTest::newRow("supera") << 2000.0 << 1000.0 << QStringLiteral("CREDITO") << true
+                                << QStringLiteral("El total ($1,500) supera el crédito disponible ($1,000)");
+        QTest::newRow("sin crédito") << 0.0 << 0.0 << QStringLiteral("CREDITO") << false
+                                     << QStringLiteral("El cliente no tiene crédito disponible");
+    }
+    // El crédito del cliente decide qué se ofrece; una negativa deja la hoja abierta.
+    void confirmarVentaCredito() {
+        QFETCH(double, credito);
+        QFETCH(double, deuda);
+        QFETCH(QString, forma);
+        QFETCH(bool, permite);
+        QFETCH(QString, aviso);
+        backend_->responder("GET", "/ventas/55/ticket", 200,
+                            Json{{"idVenta", 55}, {"tipoDocumento", "COTIZACION"}, {"totales", {{"total", 1500}}}});
+        backend_->responder("GET", "/clientes/7", 200,
+                            Json{{"idCliente", 7}, {"nombreCliente", "TALLER NORTE"}, {"rfcCliente", "TNO010101AAA"},
+                                 {"creditoCliente", credito}, {"deudaCliente", deuda}});
+        auto& c = abrirYCargar(hoja(42, Json{{"idVenta", 55}, {"tipoDocumentoVenta", "COTIZACION"}}));
+        std::optional<DatosContadoOCredito> visto;
+        c.preguntarVentaOCotizacion = [](QString) -> QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> {
+            co_return DecisionCerrarHojaConCotizacion::confirmarComoVenta;
+        };
+        c.elegirContadoOCredito = [&](DatosContadoOCredito d) -> QCoro::Task<std::optional<QString>> {
+            visto = d;
+            co_return forma.isEmpty() ? std::nullopt : std::optional<QString>(forma);
+        };
+        esperar(c.cerrarHojaConConfirmacion());
+        QVERIFY(visto);
+        QCOMPARE(visto->permiteCredito, permite);
+        QCOMPARE(visto->total, 1500.0);
+        QCOMPARE(visto->nombreCliente, QStringLiteral("TALLER NORTE"));
+        if (credito == 5000.0) {
+            QCOMPARE(visto->motivo, QStringLiteral("Crédito autorizado agotado (deuda >= límite)."));
+            QCOMPARE(visto->disponible, 0.0);
+            QVERIFY(mensajeContadoOCredito(*visto).contains(
+                QStringLiteral("Total: $1,500\nCrédito autorizado agotado (deuda >= límite).")));
+        }
+        if (!aviso.isEmpty()) QCOMPARE(mensajeDelAviso(), aviso);
+        QCOMPARE(backend_->cuantas("POST", "/ventas/55/confirmar"), 0);
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
+        QVERIFY(c.hojaEditable());
+    }
+
+    // La página de contado o crédito ofrece "Crédito" solo cuando se permite.
+    void paginaContadoOCredito() {
+        for (const bool permite : {false, true}) {
+            QStringList botones;
+            QString texto;
+            alAparecer<PaginaModal>([&](PaginaModal* p) {
+                for (auto* b : p->findChildren<QPushButton*>())
+                    if (b->isVisible()) botones << b->text();
+                if (auto* t = p->findChild<QWidget*>(QStringLiteral("mensaje"))) texto = t->property("texto").toString();
+                p->cerrarCon(std::any(QStringLiteral("CONTADO")));
+            });
+            DatosContadoOCredito d{QStringLiteral("Sin crédito."), QStringLiteral("Ana"), permite, 200, 100};
+            const auto r = esperar(elegirContadoOCreditoAlCerrarHoja(d, ventana_.get()));
+            QCOMPARE(r, std::optional<QString>(QStringLiteral("CONTADO")));
+            botones.removeAll(QStringLiteral("Cerrar"));
+            QCOMPARE(botones, permite ? (QStringList{QStringLiteral("Cancelar"), QStringLiteral(u"Crédito"),
+                                                     QStringLiteral("Contado")})
+                                      : (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Contado")}));
+        }
+        QCOMPARE(mensajeContadoOCredito({QStringLiteral("m"), QStringLiteral(" Ana "), true, 1234.5, 100}),
+                 QStringLiteral(u"¿Cómo se cobrará esta venta?\n\nCliente: Ana\nTotal: $100\nCrédito disponible: "
+                                u"$1,234.50\n\n• Contado: se pedirá efectivo, transferencia, tarjeta, etc.\n"
+                                u"• Crédito: queda saldo pendiente por cobrar."));
+    }
+
+    // Público general: solo contado, la confirmación sin cliente ni nombre, su clave por
+    // intento; luego la hoja se recarga y se cierra.
+    void confirmarVentaPublicoGeneral() {
+        backend_->responder("GET", "/ventas/55/ticket", 200,
+                            Json{{"idVenta", 55}, {"tipoDocumento", "COTIZACION"}, {"totales", {{"total", 300}}}});
+        backend_->responder("POST", "/ventas/55/confirmar", 200,
+                            Json{{"idVenta", 55}, {"folio", "V-55"}, {"tipoDocumento", "VENTA"}});
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"estado", "CERRADA"}}));
+        Json sinCliente = hoja(42, Json{{"idVenta", 55}, {"tipoDocumentoVenta", "COTIZACION"}, {"nombreCliente", ""}});
+        sinCliente.erase("idCliente");
+        auto& c = abrirYCargar(sinCliente);
+        std::optional<DatosContadoOCredito> visto;
+        QStringList avisosPago;
+        c.preguntarVentaOCotizacion = [](QString) -> QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> {
+            co_return DecisionCerrarHojaConCotizacion::confirmarComoVenta;
+        };
+        c.elegirContadoOCredito = [&](DatosContadoOCredito d) -> QCoro::Task<std::optional<QString>> {
+            visto = d;
+            co_return QStringLiteral("CONTADO");
+        };
+        c.pedirFormaPago = [&](QString aviso) -> QCoro::Task<std::optional<FormaPagoCobroVenta>> {
+            avisosPago << aviso;
+            FormaPagoCobroVenta f;
+            f.formaPagoSat = QStringLiteral("04");
+            f.terminacionTarjeta = QStringLiteral("1234");
+            co_return f;
+        };
+        esperar(c.cerrarHojaConConfirmacion());
+        QCOMPARE(visto->motivo, QStringLiteral(u"Sin cliente de catálogo (público general): solo contado."));
+        QVERIFY(!visto->permiteCredito);
+        QCOMPARE(avisosPago, QStringList{QStringLiteral(u"Venta de CONTADO. Elige cómo pagó el cliente; luego se cierra la hoja.")});
+        const auto confirmar = backend_->peticiones("POST", "/ventas/55/confirmar");
+        QCOMPARE(confirmar.size(), 1);
+        const Json cuerpo = confirmar.first().json();
+        QCOMPARE(cuerpo["formaPago"], Json("CONTADO"));
+        QCOMPARE(cuerpo["formaPagoSat"], Json("04"));
+        QCOMPARE(cuerpo["terminacionTarjeta"], Json("1234"));
+        QVERIFY(!cuerpo.contains("idCliente"));
+        QVERIFY(!cuerpo.contains("nombreCliente"));
+        QCOMPARE(confirmar.first().cabecera(QStringLiteral("Idempotency-Key")),
+                 QStringLiteral("hoja-cerrar-venta-55-") + QString::number(reloj_->ahoraMs()));
+        QCOMPARE(backend_->cuantas("GET", "/crm/servicios/42"), 2);
+        QCOMPARE(backend_->peticiones("PUT", "/crm/servicios/42").first().json()["estado"], Json("CERRADA"));
+    }
+
+    // Reabrir: el administrador confirma; otro usuario pasa por el PIN; al reabrir se toma el
+    // candado.
+    void reabrir() {
+        auto& pin = static_cast<PinFalso&>(
+            Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<PinFalso>()));
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"estado", ""}, {"informe", "<p>S</p>"}}));
+        {
+            auto& abierta = abrirYCargar();
+            esperar(abierta.reabrirHoja());
+            QCOMPARE(mensajeDelAviso(), QStringLiteral(u"La hoja no está cerrada"));
+            cerrarControlador();
+        }
+        backend_->olvidarPeticiones();
+        auto& c = abrirYCargar(hoja(42, Json{{"estado", "CERRADA"}, {"fechaCierre", "2026-12-14T09:00:00"}}));
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 0);
+
+        // Usuario: el PIN con sus líneas; cerrado sin PIN no cambia nada.
+        esperar(c.reabrirHoja());
+        QCOMPARE(pin.pedidos, 1);
+        QCOMPARE(pin.titulo, QStringLiteral(u"Reabrir hoja · PIN"));
+        QCOMPARE(pin.parametros, (QStringList{QStringLiteral("Reabrir hoja de trabajo"), QStringLiteral(u"Hoja #42: Revisión")}));
+        QVERIFY(pin.explicacion.startsWith(QStringLiteral(
+            "Solo el administrador puede reabrir sin PIN. Como usuario normal necesitas un PIN que se envía por WhatsApp al admin (")));
+        QVERIFY(pin.explicacion.endsWith(QStringLiteral(u"); él te lo compartirá.")));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
+        pin.respuesta = true;
+        esperar(c.reabrirHoja());
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["estado"], Json("ABIERTA"));
+        QVERIFY(!cuerpo.contains("fechaCierre"));
+        QCOMPARE(c.servicio.value()->estado, QStringLiteral("ABIERTA"));
+        QVERIFY(!c.servicio.value()->fechaCierre);
+        QCOMPARE(c.servicio.value()->informe, QStringLiteral("<p>S</p>"));
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 1);
+        QVERIFY(c.puedeEditarHoja());
+        QVERIFY(!c.guardandoHoja);
+
+        // Administrador: su confirmación, sin PIN.
+        cerrarControlador();
+        prefs_->ponerTexto(QStringLiteral("usuario_rol"), QStringLiteral("ADMINISTRADOR"));
+        auto& admin = abrirYCargar(hoja(42, Json{{"estado", "CERRADA"}}));
+        esperar(admin.reabrirHoja());
+        QCOMPARE(pin.pedidos, 2);
+        QCOMPARE(confirmaciones_.last(), QStringLiteral(u"Reabrir hoja|¿Reabrir la hoja \"Revisión\" como administrador?"));
+        QVERIFY(admin.hojaEditable());
+    }
+
+    // Desde el expediente se abre la ruta por su nombre: la hoja se carga, se toma el candado,
+    // y al volver se suelta.
+    void laRutaAbreLaHoja() {
+        Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
+        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("INSTALADOR"));
+        backend_->responder("GET", "/crm/servicios/42", 200, hoja(42));
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        {
+            QMainWindow ventana;
+            auto* pila = new QStackedWidget(&ventana);
+            ventana.setCentralWidget(pila);
+            ventana.resize(900, 700);
+            Navegador nav(*pila, AppPages::paginas());
+            ventana.show();
+            nav.reemplazarTodoCon(QStringLiteral("/"));
+            QVERIFY(nav.irA(QStringLiteral("/crm-servicio-detalle"), QVariantMap{{QStringLiteral("idServicio"), 42}}));
+            auto* pantalla = qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual());
+            QVERIFY(pantalla);
+            QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/crm/servicios/42/bloqueo") == 1; }));
+            QVERIFY(hastaQue([&] { return pantalla->textoEstado() == u"Revisión · TALLER NORTE"; }));
+            nav.volver();
+            QVERIFY(hastaQue([&] { return backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo") == 1; }));
+        }
+        AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(previo));
+    }
+};
+
+NUVRA_PRUEBA(PruebaCrmServicioDetalle)
+
+#include "prueba_crm_servicio_detalle.moc"
