@@ -9,6 +9,7 @@
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_pantalla.h"
@@ -733,6 +734,144 @@ private Q_SLOTS:
         QCOMPARE(pin.pedidos, 2);
         QCOMPARE(confirmaciones_.last(), QStringLiteral(u"Reabrir hoja|¿Reabrir la hoja \"Revisión\" como administrador?"));
         QVERIFY(admin.hojaEditable());
+    }
+
+    void documentosAlAbrir_data() {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("pregunta");
+        QTest::addColumn<qint64>("abierto");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("sin documentos") << QByteArray("{}") << false << qint64(0) << false;
+        QTest::newRow("solo idVenta") << QByteArray(R"({"idVenta":55})") << false << qint64(55) << false;
+        QTest::newRow("dos, cancelado")
+            << QByteArray(R"({"documentosVinculados":[{"idVenta":5,"folio":"C-5","tipoDocumento":"COTIZACION"},{"idVenta":6,"folio":"V-6"}]})")
+            << true << qint64(-1) << false;
+        QTest::newRow("cerrada con documento") << QByteArray(R"({"idVenta":55,"estado":"CERRADA"})") << false
+                                               << qint64(-1) << true;
+    }
+    // Qué documento abre "Materiales": ninguno pregunta nada, uno se abre directo, varios se
+    // eligen, y en una hoja cerrada el documento se ve en PDF.
+    void documentosAlAbrir() {
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, pregunta);
+        QFETCH(qint64, abierto);
+        QFETCH(bool, pdf);
+        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        backend_->responder("GET", "/ventas/55/ticket", 200, Json{{"idVenta", 55}, {"folio", "C-55"}});
+        auto& c = abrirYCargar(hoja(42, *json::parsear(QString::fromUtf8(extra))));
+        QList<QList<CrmDocumentoVinculado>> preguntas;
+        QList<DatosVentaDesdeHoja> editores;
+        QList<qint64> pdfs;
+        c.elegirEntreDocumentos = [&](QList<CrmDocumentoVinculado> d) -> QCoro::Task<std::optional<qint64>> {
+            preguntas << d;
+            co_return std::nullopt;
+        };
+        c.abrirEditorVenta = [&](DatosVentaDesdeHoja d) -> QCoro::Task<std::optional<qint64>> {
+            editores << d;
+            co_return std::nullopt;
+        };
+        c.abrirPdfDocumento = [&](VentaTicket t) -> QCoro::Task<> {
+            pdfs << t.idVenta;
+            co_return;
+        };
+        if (abierto == 55) QCOMPARE(c.servicio.value()->documentosEfectivos().first().etiqueta(), QStringLiteral("Doc #55"));
+        esperar(c.abrirDocumentoMateriales());
+        QCOMPARE(preguntas.size(), pregunta ? 1 : 0);
+        if (pregunta) QCOMPARE(preguntas.first().size(), 2);
+        QCOMPARE(editores.size(), abierto >= 0 ? 1 : 0);
+        if (abierto >= 0) {
+            QCOMPARE(editores.first().idDocumentoPreferido.value_or(0), abierto);
+            QCOMPARE(editores.first().descripcion, QStringLiteral("Hoja de trabajo #42"));
+            QCOMPARE(editores.first().nombreCliente, QStringLiteral("TALLER NORTE"));
+        }
+        QCOMPARE(pdfs, pdf ? QList<qint64>{55} : QList<qint64>{});
+    }
+
+    // Lo escrito se guarda antes de abrir el editor y sigue ahí al volver; la hoja toma los
+    // materiales del servidor, conserva su estado local y pierde la sucursal que ya no trae.
+    void volverDelEditorFusionaLaHoja() {
+        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        auto& c = abrirYCargar(hoja(42, Json{{"idSucursal", 3}, {"nombreSucursal", "Matriz"}, {"latitudSucursal", 19.4}, {"longitudSucursal", -99.1}}));
+        CrmServicio local = *c.servicio.value();
+        local.estado = QStringLiteral("EN_PROCESO");
+        c.servicio = local;
+        backend_->responder("PUT", "/crm/servicios/42", 200,
+                            hoja(42, Json{{"informe", "<p>A mano</p>"}, {"estado", "EN_PROCESO"}}));
+        c.informeCtrl = QStringLiteral("<p>A mano</p>");
+        backend_->responder("GET", "/crm/servicios/42", 200,
+                            hoja(42, Json{{"informe", "otro"}, {"estado", "ABIERTA"},
+                                          {"materiales", Json::array({Json{{"idMaterial", 1}, {"descripcion", "Cable"}}})}}));
+        c.abrirEditorVenta = [&](DatosVentaDesdeHoja) -> QCoro::Task<std::optional<qint64>> {
+            c.informeCtrl = QStringLiteral("<p>A mano, más</p>");
+            co_return qint64(77);
+        };
+        backend_->olvidarPeticiones();
+        esperar(c.abrirDocumentoMateriales(true));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 1);
+        QCOMPARE(c.informeCtrl.value(), QStringLiteral(u"<p>A mano, más</p>"));
+        const CrmServicio s = *c.servicio.value();
+        QCOMPARE(s.estado, QStringLiteral("EN_PROCESO"));
+        QCOMPARE(s.materiales.size(), 1);
+        QVERIFY(!s.idSucursal);
+        QVERIFY(s.nombreSucursal.isEmpty());
+        QVERIFY(!s.latitudSucursal);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Cotizacion vinculada a la hoja"));
+        QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42/bloqueo"), 1);
+    }
+
+    // Ligar, desligar y quitar materiales, con el permiso de ventas y el candado.
+    void ligarYDesligar() {
+        AppCapacidades::Datos sinVentas;
+        sinVentas.rol = QStringLiteral("INSTALADOR");
+        sinVentas.permisos = {QStringLiteral("mod.crm")};
+        auto& caps = servicio<CapacidadesService>();
+        caps.capacidades = AppCapacidades(sinVentas);
+        auto& c = abrirYCargar(hoja(42, Json{{"documentosVinculados", Json::array({Json{{"idVenta", 5}, {"folio", "C-5"}, {"tipoDocumento", "COTIZACION"}}})}}));
+        qint64 elegido = 5;
+        c.elegirDocumentoVenta = [&](qint64) -> QCoro::Task<std::optional<VentaDocumentoResumen>> {
+            VentaDocumentoResumen r;
+            r.idVenta = elegido;
+            co_return r;
+        };
+        backend_->olvidarPeticiones();
+        esperar(c.vincularVentaExistente());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No tienes permiso para crear o abrir cotizaciones/documentos de venta"));
+        esperar(c.abrirDocumentoMateriales(false, qint64(5)));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No tienes permiso para crear o abrir cotizaciones/documentos de venta"));
+        sinVentas.permisos << QStringLiteral("pag.ventas.crear");
+        caps.capacidades = AppCapacidades(sinVentas);
+        esperar(c.vincularVentaExistente());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Ese documento ya está vinculado"));
+        QCOMPARE(backend_->cuantas(), 0);
+
+        elegido = 9;
+        backend_->responder("PATCH", "/crm/servicios/42/vincular-venta", 200, hoja(42));
+        esperar(c.vincularVentaExistente());
+        QCOMPARE(backend_->peticiones("PATCH", "/crm/servicios/42/vincular-venta").first().json(), (Json{{"idVenta", 9}}));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Documento vinculado"));
+        QVERIFY(!c.cargando.value());
+
+        respuestaConfirmar_ = false;
+        CrmDocumentoVinculado doc;
+        doc.idVenta = 5;
+        doc.folio = QStringLiteral("C-5");
+        doc.tipoDocumento = QStringLiteral("COTIZACION");
+        esperar(c.desvincularDocumento(doc));
+        QCOMPARE(confirmaciones_.last(), QStringLiteral(u"Desvincular|¿Quitar COTIZACION C-5 de esta hoja?"));
+        QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/desvincular-venta"), 0);
+        respuestaConfirmar_ = true;
+        backend_->responder("PATCH", "/crm/servicios/42/desvincular-venta", 500, Json{{"mensaje", "No"}});
+        esperar(c.desvincularDocumento(doc));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No (HTTP 500)"));
+
+        CrmServicioMaterial m;
+        esperar(c.eliminarMaterial(m));
+        m.idMaterial = 3;
+        backend_->responder("PATCH", "/crm/servicios/42/materiales/3/ocultar", 404, Json{{"mensaje", "Ya no existe"}});
+        esperar(c.eliminarMaterial(m));
+        QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/materiales/3/ocultar"), 1);
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Material"));
+        QVERIFY(!c.cargando.value());
     }
 
     // Desde el expediente se abre la ruta por su nombre: la hoja se carga, se toma el candado,

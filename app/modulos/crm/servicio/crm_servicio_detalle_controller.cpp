@@ -15,6 +15,8 @@
 #include "modulos/crm/servicio/crm_servicio_guardados.h"
 #include "modulos/crm/widgets/firma_cliente_pad.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/widgets/selector_documento_venta.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
 #include "services/api_ventas_service.h"
@@ -118,6 +120,11 @@ CrmServicioDetalleController::CrmServicioDetalleController(OpcionesCrmServicioDe
     , pedirFirma([](QString titulo) { return mostrarDialogoFirmaCliente(std::move(titulo)); })
     , pedirPinReabrir(solicitarPinReabrirHojaTrabajo)
     , contextoDialogos([] { return ventanaParaOverlay(); })
+    , abrirEditorVenta([](DatosVentaDesdeHoja d) { return CrearVentaDesdeCrmModal::mostrar(std::move(d)); })
+    , elegirDocumentoVenta([](qint64 idCliente) { return SelectorDocumentoVenta::mostrar(idCliente); })
+    , elegirEntreDocumentos(
+          [](QList<CrmDocumentoVinculado> docs) { return mostrarDialogoAbrirDocumentoHoja(std::move(docs)); })
+    , abrirPdfDocumento([](VentaTicket t) { return VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(std::move(t)); })
     , crearLatido(latidoConQTimer)
     , crm_(buscar<ApiCrmService>())
     , ventas_(buscar<ApiVentasService>())

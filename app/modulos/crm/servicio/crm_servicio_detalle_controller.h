@@ -2,6 +2,8 @@
 
 #include "marco/controlador.h"
 #include "models/crm_models.h"
+#include "models/venta_documento.h"
+#include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -124,6 +126,16 @@ public:
     QCoro::Task<bool> confirmarCotizacionAlCerrarHoja(qint64 idVenta);
     QCoro::Task<> reabrirHoja();
 
+    // Materiales y documentos de venta ligados.
+    QCoro::Task<> abrirDocumentoMateriales(bool forzarNuevo = false, std::optional<qint64> idVentaPreferido = std::nullopt);
+    QCoro::Task<> crearNuevoDocumentoMateriales();
+    QCoro::Task<std::optional<qint64>> elegirDocumentoVinculadoParaAbrir(QList<CrmDocumentoVinculado> documentos);
+    QCoro::Task<> refrescarTrasVolverDeDocumento();
+    QCoro::Task<> vincularVentaExistente();
+    QCoro::Task<> desvincularDocumento(CrmDocumentoVinculado doc);
+    QCoro::Task<> eliminarMaterial(CrmServicioMaterial m);
+    QCoro::Task<> verPdfDocumentoVinculado(qint64 idVenta);
+
     // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>
@@ -133,6 +145,10 @@ public:
     std::function<QCoro::Task<QByteArray>(QString titulo)> pedirFirma;
     std::function<QCoro::Task<bool>(QWidget* contexto, qint64 idServicio, QString titulo)> pedirPinReabrir;
     std::function<QWidget*()> contextoDialogos;
+    std::function<QCoro::Task<std::optional<qint64>>(DatosVentaDesdeHoja datos)> abrirEditorVenta;
+    std::function<QCoro::Task<std::optional<VentaDocumentoResumen>>(qint64 idCliente)> elegirDocumentoVenta;
+    std::function<QCoro::Task<std::optional<qint64>>(QList<CrmDocumentoVinculado> documentos)> elegirEntreDocumentos;
+    std::function<QCoro::Task<>(VentaTicket ticket)> abrirPdfDocumento;
     FabricaLatidoBloqueo crearLatido;
 
 private:
@@ -154,6 +170,14 @@ QCoro::Task<bool> solicitarPinReabrirHojaTrabajo(QWidget* contexto, qint64 idSer
 QString mensajeConfirmarCierreHoja(const QString& titulo, bool conservaCotizacion);
 QString mensajeCerrarHojaConCotizacion(const QString& titulo);
 QString mensajeContadoOCredito(const DatosContadoOCredito& datos);
+
+// La hoja cargada con lo que el servidor tiene ahora tras cerrar el editor de ventas: la
+// cabecera, los textos, las firmas y el candado quedan como están en la pantalla.
+CrmServicio fusionarHojaTrasDocumento(const CrmServicio& local, const CrmServicio& fresca);
+
+// "Abrir documento": una opción por documento y "Cancelar"; el idVenta elegido o nada.
+QCoro::Task<std::optional<qint64>> mostrarDialogoAbrirDocumentoHoja(QList<CrmDocumentoVinculado> documentos,
+                                                                   QWidget* contexto = nullptr);
 
 // Las dos ventanas del cierre con cotización; nada si se cierran sin elegir.
 QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> preguntarVentaOCotizacionAlCerrarHoja(
