@@ -6,6 +6,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 #include <vector>
 
 using namespace nuvra;
@@ -872,6 +875,235 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/materiales/3/ocultar"), 1);
         QCOMPARE(tituloDelAviso(), QStringLiteral("Material"));
         QVERIFY(!c.cargando.value());
+    }
+
+    // "Público general": 0, null y la marca; sin editor de sucursal. Con espacios en el
+    // informe se manda el guardado.
+    void clientePublicoGeneral() {
+        auto& c = abrirYCargar(hoja(42, Json{{"idSucursal", 3}}));
+        int editores = 0;
+        c.elegirOpcionCliente = []() -> QCoro::Task<std::optional<OpcionClienteHoja>> {
+            co_return OpcionClienteHoja::publicoGeneral;
+        };
+        c.editarSucursal = [&](DatosEditorSucursalHoja) -> QCoro::Task<std::optional<SucursalEditResult>> {
+            ++editores;
+            co_return std::nullopt;
+        };
+        c.informeCtrl = QStringLiteral("   ");
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        esperar(c.cambiarClienteHoja());
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["idCliente"], Json(0));
+        QVERIFY(cuerpo.contains("idSucursal") && cuerpo["idSucursal"].is_null());
+        QCOMPARE(cuerpo["marcarPublicoGeneral"], Json(true));
+        QCOMPARE(cuerpo["informe"], Json("<p>Inicio</p>"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Hoja en Público general"));
+        QCOMPARE(editores, 0);
+        QVERIFY(!c.cargando.value());
+    }
+
+    // Un cliente del catálogo sin alias se anuncia con su nombre y abre el editor de sucursal
+    // del cliente nuevo, sin sucursal elegida.
+    void clienteDelCatalogoAbreLaSucursal() {
+        auto& c = abrirYCargar(hoja(42, Json{{"idSucursal", 3}}));
+        std::optional<DatosEditorSucursalHoja> editor;
+        c.elegirOpcionCliente = []() -> QCoro::Task<std::optional<OpcionClienteHoja>> { co_return OpcionClienteHoja::catalogo; };
+        c.elegirCliente = []() -> QCoro::Task<std::optional<Cliente>> {
+            Cliente k;
+            k.idCliente = 8;
+            k.nombreCliente = QStringLiteral("FERRETERA SUR");
+            k.aliasCliente = QStringLiteral(" ");
+            co_return k;
+        };
+        c.editarSucursal = [&](DatosEditorSucursalHoja d) -> QCoro::Task<std::optional<SucursalEditResult>> {
+            editor = d;
+            co_return std::nullopt;
+        };
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        backend_->responderUnaVez("GET", "/crm/servicios/42", RespuestaFalsa::json(200, hoja(42, Json{{"idCliente", 8}, {"nombreCliente", "FERRETERA SUR"}})));
+        esperar(c.cambiarClienteHoja());
+        QCOMPARE(backend_->peticiones("PUT", "/crm/servicios/42").first().json()["idCliente"], Json(8));
+        QVERIFY(!backend_->peticiones("PUT", "/crm/servicios/42").first().json().contains("marcarPublicoGeneral"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Cliente actualizado: FERRETERA SUR"));
+        QVERIFY(editor);
+        QCOMPARE(editor->idCliente, qint64(8));
+        QVERIFY(!editor->idSucursal);
+        QVERIFY(!c.cargando.value());
+    }
+
+    void guardarSucursal_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("conId");
+        QTest::addColumn<QString>("peticion");
+        QTest::addColumn<qint64>("idFinal");
+        QTest::newRow("mover el pin") << QStringLiteral("Matriz") << true << QStringLiteral("PUT /clientes/sucursales/3") << qint64(3);
+        QTest::newRow("renombrar") << QStringLiteral("Matriz Norte") << false << QStringLiteral("POST /clientes/7/sucursales") << qint64(9);
+    }
+    // Conservar el nombre actualiza esa sucursal; otro nombre crea o reutiliza; luego la hoja
+    // apunta a la sucursal resuelta. Con espacios en el informe se manda vacío.
+    void guardarSucursal() {
+        QFETCH(QString, nombre);
+        QFETCH(bool, conId);
+        QFETCH(QString, peticion);
+        QFETCH(qint64, idFinal);
+        auto& c = abrirYCargar(hoja(42, Json{{"idSucursal", 3}, {"nombreSucursal", "Matriz"}}));
+        c.editarSucursal = [&](DatosEditorSucursalHoja d) -> QCoro::Task<std::optional<SucursalEditResult>> {
+            SucursalEditResult r;
+            r.nombre = nombre;
+            r.nombreOriginal = d.nombreSucursal;
+            r.direccion = QStringLiteral(" Av. Reforma 10 ");
+            if (conId) r.idSucursal = d.idSucursal;
+            r.latitud = 19.4326;
+            r.longitud = -99.1332;
+            co_return r;
+        };
+        backend_->responder("PUT", "/clientes/sucursales/3", 200, Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}});
+        backend_->responder("POST", "/clientes/7/sucursales", 200, Json{{"idSucursal", 9}, {"idCliente", 7}, {"nombreSucursal", "Matriz Norte"}});
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        c.informeCtrl = QStringLiteral("  ");
+        backend_->olvidarPeticiones();
+        esperar(c.editarSucursalUbicacion());
+        const QStringList partes = peticion.split(u' ');
+        const auto rama = backend_->peticiones(partes.at(0), partes.at(1));
+        QCOMPARE(rama.size(), 1);
+        QCOMPARE(rama.first().json()["nombreSucursal"], Json(nombre.toStdString()));
+        QCOMPARE(rama.first().json()["direccionTexto"], Json("Av. Reforma 10"));
+        QCOMPARE(rama.first().json()["latitud"], Json(19.4326));
+        QCOMPARE(backend_->cuantas("PUT", "/clientes/sucursales/3") + backend_->cuantas("POST", "/clientes/7/sucursales"), 1);
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["idSucursal"], Json(idFinal));
+        QCOMPARE(cuerpo["informe"], Json(""));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Guardada en TALLER NORTE: ") + nombre);
+    }
+
+    void quitarSucursalYSinCliente() {
+        auto& c = abrirYCargar(hoja(42, Json{{"idSucursal", 3}}));
+        c.editarSucursal = [](DatosEditorSucursalHoja) -> QCoro::Task<std::optional<SucursalEditResult>> {
+            SucursalEditResult r;
+            r.quitar = true;
+            co_return r;
+        };
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        backend_->olvidarPeticiones();
+        esperar(c.editarSucursalUbicacion());
+        QVERIFY(backend_->peticiones("PUT", "/crm/servicios/42").first().json()["idSucursal"].is_null());
+        QCOMPARE(backend_->cuantas("PUT", "/clientes/sucursales/3"), 0);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Sucursal quitada de esta hoja"));
+        CrmServicio sin = *c.servicio.value();
+        sin.idCliente = 0;
+        c.servicio = sin;
+        esperar(c.editarSucursalUbicacion());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Asigna un cliente primero para guardar la sucursal en ese negocio"));
+    }
+
+    void nombreDelSitio_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<bool>("posicion");
+        QTest::addColumn<QString>("esperado");
+        const QString larga = QString(75, u'x');
+        QTest::newRow("escrito") << QStringLiteral("  Matriz ") << QStringLiteral("Calle 1") << true << QStringLiteral("Matriz");
+        QTest::newRow("dirección larga") << QString() << larga << true << QString(57, u'x') + QStringLiteral(u"…");
+        QTest::newRow("60 justos") << QString() << QString(60, u'y') << true << QString(60, u'y');
+        QTest::newRow("pin sin dirección") << QString() << QStringLiteral("  ") << true << QStringLiteral("Sitio");
+        QTest::newRow("nada") << QStringLiteral(" ") << QStringLiteral("Calle 1") << false << QString();
+    }
+    void nombreDelSitio() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, direccion);
+        QFETCH(bool, posicion);
+        QFETCH(QString, esperado);
+        QCOMPARE(nombreSitioSucursalHoja(nombre, direccion, posicion), esperado);
+    }
+
+    // La página de la sucursal: "Quitar" solo con sucursal; renombrar suelta su id; sin nombre
+    // ni ubicación avisa y sigue abierta.
+    void paginaSucursal() {
+        backend_->responder("GET", "/clientes/7/sucursales", 200,
+                            Json::array({Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}}}));
+        DatosEditorSucursalHoja d;
+        d.idCliente = 7;
+        d.idSucursal = 3;
+        d.nombreSucursal = QStringLiteral("Matriz");
+        bool conQuitar = false;
+        alAparecer<PaginaModal>([&](PaginaModal* p) {
+            conQuitar = p->findChild<QPushButton*>(QStringLiteral("quitarSucursal")) != nullptr;
+            auto* campo = p->findChild<AppTextfieldRedondeado*>();
+            campo->setTexto(QStringLiteral("Matriz Norte"));
+            p->findChild<QPushButton*>(QStringLiteral("guardarSucursal"))->click();
+        });
+        const auto r = esperar(mostrarEditorSucursalHoja(d, ventana_.get()));
+        QVERIFY(conQuitar);
+        QVERIFY(r);
+        QCOMPARE(r->nombre, QStringLiteral("Matriz Norte"));
+        QCOMPARE(r->nombreOriginal, QStringLiteral("Matriz"));
+        QVERIFY(!r->idSucursal);
+
+        d.idSucursal.reset();
+        d.nombreSucursal.clear();
+        QString aviso;
+        alAparecer<PaginaModal>([&](PaginaModal* p) {
+            conQuitar = p->findChild<QPushButton*>(QStringLiteral("quitarSucursal")) != nullptr;
+            p->findChild<QPushButton*>(QStringLiteral("guardarSucursal"))->click();
+            aviso = p->isVisible() ? mensajeDelAviso() : QString();
+            p->reject();
+        });
+        QVERIFY(!esperar(mostrarEditorSucursalHoja(d, ventana_.get())));
+        QVERIFY(!conQuitar);
+        QCOMPARE(aviso, QStringLiteral(u"Indica el nombre del sitio o marca la ubicación"));
+    }
+
+    void comoLlegar() {
+        QStringList abiertas;
+        auto& c = abrirYCargar();
+        c.abrirUrl = [&](const QString& url) {
+            abiertas << url;
+            return false;
+        };
+        esperar(c.abrirUbicacionEnMaps());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Esta sucursal no tiene GPS guardado"));
+        CrmServicio s = *c.servicio.value();
+        s.latitudSucursal = 19.4326;
+        s.longitudSucursal = -99.1332;
+        c.servicio = s;
+        esperar(c.abrirUbicacionEnMaps());
+        QCOMPARE(abiertas.size(), 1);
+        const QUrl url(abiertas.first());
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCOMPARE(url.path(), QStringLiteral("/maps/dir/"));
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("api")), QStringLiteral("1"));
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("destination")), QStringLiteral("19.4326,-99.1332"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo abrir Google Maps"));
+    }
+
+    // Título y tipo: solo el administrador, que toma el candado sin preguntar; el diálogo
+    // empieza en el tipo normalizado y el PUT no lleva cliente.
+    void tituloYTipo() {
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 409, Json{{"mensaje", "La está usando Beto"}});
+        auto& c = abrirYCargar(hoja(42, Json{{"tipo", "VISITA"}}));
+        std::optional<TituloYTipoHoja> visto;
+        c.pedirTituloYTipo = [&](TituloYTipoHoja t) -> QCoro::Task<std::optional<TituloYTipoHoja>> {
+            visto = t;
+            co_return TituloYTipoHoja{QStringLiteral("CAMARAS"), QStringLiteral("Cámaras bodega")};
+        };
+        esperar(c.editarTituloYTipoAdmin());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Solo un administrador puede corregir el título o el tipo"));
+        QVERIFY(!visto);
+
+        prefs_->ponerTexto(QStringLiteral("usuario_rol"), QStringLiteral("ADMINISTRADOR"));
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 200, candado(4));
+        backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42));
+        backend_->olvidarPeticiones();
+        esperar(c.editarTituloYTipoAdmin());
+        QVERIFY(confirmaciones_.isEmpty());
+        QCOMPARE(backend_->peticiones("POST", "/crm/servicios/42/bloqueo").first().json(), (Json{{"forzar", true}}));
+        QCOMPARE(visto->tipo, QStringLiteral("COTIZACION"));
+        const Json cuerpo = backend_->peticiones("PUT", "/crm/servicios/42").first().json();
+        QCOMPARE(cuerpo["tipo"], Json("CAMARAS"));
+        QCOMPARE(cuerpo["titulo"], Json("Cámaras bodega"));
+        QVERIFY(!cuerpo.contains("idCliente"));
+        QVERIFY(!cuerpo.contains("idSucursal"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Título y tipo actualizados"));
     }
 
     // Desde el expediente se abre la ruta por su nombre: la hoja se carga, se toma el candado,

@@ -3,7 +3,9 @@
 #include "core/auth/app_capacidades.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
+#include "core/platform/plataforma_archivos.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/selector_cliente.h"
 #include "core/ui/ventana_overlay.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
@@ -24,6 +26,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <exception>
 #include <qcoro/qcorosignal.h>
 
@@ -126,6 +129,11 @@ CrmServicioDetalleController::CrmServicioDetalleController(OpcionesCrmServicioDe
           [](QList<CrmDocumentoVinculado> docs) { return mostrarDialogoAbrirDocumentoHoja(std::move(docs)); })
     , abrirPdfDocumento([](VentaTicket t) { return VentaDocumentoSalidaService::asegurar().generarPdfYAbrir(std::move(t)); })
     , crearLatido(latidoConQTimer)
+    , elegirOpcionCliente([] { return elegirOpcionClienteHoja(); })
+    , elegirCliente([] { return SelectorCliente::mostrarDialogo(ventanaParaOverlay()); })
+    , editarSucursal([](DatosEditorSucursalHoja d) { return mostrarEditorSucursalHoja(std::move(d)); })
+    , pedirTituloYTipo([](TituloYTipoHoja t) { return mostrarDialogoTituloYTipoHoja(std::move(t)); })
+    , abrirUrl([](const QString& url) { return PlataformaArchivos::actual().abrirUrl(QUrl(url)); })
     , crm_(buscar<ApiCrmService>())
     , ventas_(buscar<ApiVentasService>())
     , opciones_(std::move(opciones))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "models/cliente.h"
 #include "models/crm_models.h"
 #include "models/venta_documento.h"
 #include "modulos/ventas/crear_venta/crear_venta_desde_crm_modal.h"
@@ -42,6 +43,35 @@ struct DatosContadoOCredito {
     bool permiteCredito = false;
     double disponible = 0;
     double total = 0;
+};
+
+// Lo que se elige en la hoja de cambio de cliente.
+enum class OpcionClienteHoja { catalogo, publicoGeneral, cancelar };
+
+// Lo que el editor de sucursal recibe de la hoja.
+struct DatosEditorSucursalHoja {
+    qint64 idCliente = 0;
+    std::optional<qint64> idSucursal{};
+    QString nombreSucursal;
+    QString direccionSucursal;
+    std::optional<double> latitud{};
+    std::optional<double> longitud{};
+};
+
+// Lo que contesta el editor de sucursal; `quitar` deja la hoja sin sucursal.
+struct SucursalEditResult {
+    QString nombre;
+    QString nombreOriginal;
+    QString direccion;
+    std::optional<qint64> idSucursal{};
+    std::optional<double> latitud{};
+    std::optional<double> longitud{};
+    bool quitar = false;
+};
+
+struct TituloYTipoHoja {
+    QString tipo;
+    QString titulo;
 };
 
 // La renovación periódica del candado: vive mientras vive el objeto devuelto. Las pruebas la
@@ -136,6 +166,12 @@ public:
     QCoro::Task<> eliminarMaterial(CrmServicioMaterial m);
     QCoro::Task<> verPdfDocumentoVinculado(qint64 idVenta);
 
+    // Cliente, sucursal, título y tipo.
+    QCoro::Task<> cambiarClienteHoja();
+    QCoro::Task<> editarSucursalUbicacion();
+    QCoro::Task<> abrirUbicacionEnMaps();
+    QCoro::Task<> editarTituloYTipoAdmin();
+
     // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>
@@ -150,6 +186,11 @@ public:
     std::function<QCoro::Task<std::optional<qint64>>(QList<CrmDocumentoVinculado> documentos)> elegirEntreDocumentos;
     std::function<QCoro::Task<>(VentaTicket ticket)> abrirPdfDocumento;
     FabricaLatidoBloqueo crearLatido;
+    std::function<QCoro::Task<std::optional<OpcionClienteHoja>>()> elegirOpcionCliente;
+    std::function<QCoro::Task<std::optional<Cliente>>()> elegirCliente;
+    std::function<QCoro::Task<std::optional<SucursalEditResult>>(DatosEditorSucursalHoja datos)> editarSucursal;
+    std::function<QCoro::Task<std::optional<TituloYTipoHoja>>(TituloYTipoHoja actual)> pedirTituloYTipo;
+    std::function<bool(const QString& url)> abrirUrl;
 
 private:
     QCoro::Task<> subirFirma_(bool tecnico);
@@ -174,6 +215,17 @@ QString mensajeContadoOCredito(const DatosContadoOCredito& datos);
 // La hoja cargada con lo que el servidor tiene ahora tras cerrar el editor de ventas: la
 // cabecera, los textos, las firmas y el candado quedan como están en la pantalla.
 CrmServicio fusionarHojaTrasDocumento(const CrmServicio& local, const CrmServicio& fresca);
+
+// El nombre con que se guarda la sucursal: el escrito; sin él y con ubicación, la dirección
+// (a lo más 60 caracteres, si no 57 y "…") o "Sitio"; vacío si no hay ni nombre ni ubicación.
+QString nombreSitioSucursalHoja(const QString& nombre, const QString& direccion, bool conPosicion);
+
+// "Sucursal / ubicación", la hoja del cambio de cliente y "Corregir título y tipo".
+QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEditorSucursalHoja datos,
+                                                                         QWidget* contexto = nullptr);
+QCoro::Task<std::optional<OpcionClienteHoja>> elegirOpcionClienteHoja(QWidget* contexto = nullptr);
+QCoro::Task<std::optional<TituloYTipoHoja>> mostrarDialogoTituloYTipoHoja(TituloYTipoHoja actual,
+                                                                          QWidget* contexto = nullptr);
 
 // "Abrir documento": una opción por documento y "Cancelar"; el idVenta elegido o nada.
 QCoro::Task<std::optional<qint64>> mostrarDialogoAbrirDocumentoHoja(QList<CrmDocumentoVinculado> documentos,
