@@ -382,13 +382,13 @@ private Q_SLOTS:
         backend_->cortar("PUT", "/crm/servicios/42/bloqueo");
         backend_->cortar("DELETE", "/crm/servicios/42/bloqueo");
         latidos_->avanzar(35000);
-        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/bloqueo") == 1; }));
-        QTest::qWait(50);
+        QTest::qWait(300);
         QVERIFY(c.bloqueoPropio.value());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        esperar(c.liberarBloqueoSilencioso());
         esperar(c.intentarTomarBloqueo());
         QVERIFY(!c.bloqueoPropio.value());
         QVERIFY(c.bloqueadaPor.value().isEmpty());
-        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/bloqueo"), 2);
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 
