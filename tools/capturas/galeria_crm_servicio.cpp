@@ -61,8 +61,25 @@ void abrirContadoOCredito(QMainWindow&, bool credito) {
         QStringLiteral("GaleriaCierreHoja"));
 }
 
+void abrirEditorSucursalGaleria(QMainWindow& ventana) {
+    DatosEditorSucursalHoja d;
+    d.idCliente = 7;
+    d.idSucursal = 3;
+    d.nombreSucursal = QStringLiteral("Bodega Norte");
+    d.direccionSucursal = QStringLiteral(u"Carretera Federal km 12, San Andrés Cholula");
+    d.latitud = 19.0432;
+    d.longitud = -98.1981;
+    lanzar(
+        [](DatosEditorSucursalHoja datos, QWidget* contexto) -> QCoro::Task<> {
+            auto pagina = mostrarEditorSucursalHoja(std::move(datos), contexto);
+            co_await std::move(pagina);
+        }(d, ventana.centralWidget()),
+        QStringLiteral("GaleriaSucursalHoja"));
+}
+
 } // namespace
 
+NUVRA_CAPTURA(crmHojaSucursal, {QStringLiteral("crm-hoja-sucursal"), fondoGaleriaHoja, abrirEditorSucursalGaleria, 700})
 NUVRA_CAPTURA(crmHojaFirma, {QStringLiteral("crm-hoja-firma"), fondoGaleriaHoja, abrirFirmaGaleria, 800})
 NUVRA_CAPTURA(crmHojaCerrarCotizacion,
               {QStringLiteral("crm-hoja-cerrar-cotizacion"), fondoGaleriaHoja, abrirPreguntaCotizacion, 700})

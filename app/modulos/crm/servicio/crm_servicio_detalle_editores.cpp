@@ -6,6 +6,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -237,7 +238,8 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
                 auto* titulo = new QLabel(QStringLiteral("Sucursales ya registradas"));
                 titulo->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
                 colChips->addWidget(titulo);
-                auto* filaChips = new QHBoxLayout;
+                auto* cajaChips = new QWidget;
+                auto* filaChips = new FilaAjustable(cajaChips, 8, Qt::AlignLeft);
                 const QColor color = AppTheme::actual().colores.primary;
                 for (const auto& suc : lista) {
                     auto* chip = botonEditorHoja(suc.nombreSucursal, "chipSucursal", "chip");
@@ -256,8 +258,7 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
                     });
                     filaChips->addWidget(chip);
                 }
-                filaChips->addStretch(1);
-                colChips->addLayout(filaChips);
+                colChips->addWidget(cajaChips);
                 chips->show();
             }(vivo, idCliente, barra, chips, colChips, e, ponerMapa),
             QStringLiteral("EditorSucursalHoja"));
