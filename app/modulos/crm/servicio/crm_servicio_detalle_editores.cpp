@@ -245,17 +245,24 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
                     auto* chip = botonEditorHoja(suc.nombreSucursal, "chipSucursal", "chip");
                     const bool conGps = suc.latitud && suc.longitud;
                     chip->setIcon(iconoMaterial(conGps ? QStringLiteral("place") : QStringLiteral("store"), color, 18));
-                    QObject::connect(chip, &QPushButton::clicked, chip, [e, suc, ponerMapa] {
-                        e->nombre->setTexto(suc.nombreSucursal);
-                        e->idSucursal = suc.idSucursal;
-                        e->direccion = suc.direccionTexto;
-                        if (suc.latitud && suc.longitud) {
-                            e->posicion = PosicionMapa{*suc.latitud, *suc.longitud};
-                        } else {
-                            e->posicion.reset();
-                        }
-                        ponerMapa();
-                    });
+                    // Valores sueltos, no opcionales, dentro de la lambda.
+                    const qint64 idChip = suc.idSucursal.value_or(0);
+                    const QString nombreChip = suc.nombreSucursal;
+                    const QString direccionChip = suc.direccionTexto;
+                    const double latChip = suc.latitud.value_or(0);
+                    const double lngChip = suc.longitud.value_or(0);
+                    QObject::connect(chip, &QPushButton::clicked, chip,
+                                     [e, idChip, nombreChip, direccionChip, conGps, latChip, lngChip, ponerMapa] {
+                                         e->nombre->setTexto(nombreChip);
+                                         e->idSucursal = idChip > 0 ? std::optional<qint64>(idChip) : std::nullopt;
+                                         e->direccion = direccionChip;
+                                         if (conGps) {
+                                             e->posicion = PosicionMapa{latChip, lngChip};
+                                         } else {
+                                             e->posicion.reset();
+                                         }
+                                         ponerMapa();
+                                     });
                     filaChips->addWidget(chip);
                 }
                 colChips->addWidget(cajaChips);
