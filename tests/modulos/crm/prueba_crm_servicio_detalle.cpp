@@ -22,7 +22,10 @@
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -111,6 +114,22 @@ Json hoja(qint64 id, Json extra = Json::object()) {
 Json candado(qint64 idUsuario, const char* nombre = "Yo", bool activo = true) {
     return Json{{"idServicio", 42}, {"idUsuarioBloqueo", idUsuario}, {"nombreUsuarioBloqueo", nombre},
                 {"bloqueoActivo", activo ? "S" : "N"}};
+}
+
+
+QString guardarImagenPrueba(const QString& nombre, QSize tam, const char* formato) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    const QString ruta = carpetaArchivos() + u'/' + nombre;
+    img.save(ruta, formato);
+    return ruta;
+}
+
+
+const PeticionRecibida::Parte* parteDe(const QList<PeticionRecibida::Parte>& partes, const QString& nombre) {
+    for (const auto& p : partes)
+        if (p.nombre == nombre) return &p;
+    return nullptr;
 }
 
 } // namespace
@@ -1104,6 +1123,154 @@ private Q_SLOTS:
         QVERIFY(!cuerpo.contains("idCliente"));
         QVERIFY(!cuerpo.contains("idSucursal"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Título y tipo actualizados"));
+    }
+
+    // Una foto nueva, sin anotar, de 3000 px en PNG sale achicada a 2000 y como JPEG con el
+    // nombre de siempre; la página de observación cerrada manda el pie vacío.
+    void fotoNuevaSaleComoJpeg() {
+        auto& c = abrirYCargar();
+        const QString ruta = guardarImagenPrueba(QStringLiteral("grande.png"), QSize(3000, 2000), "PNG");
+        c.elegirImagen = [ruta](OrigenImagen) -> QCoro::Task<std::optional<ArchivoElegido>> {
+            co_return ArchivoElegido{ruta, std::nullopt};
+        };
+        QStringList anotaciones;
+        c.anotarFoto = [&](QByteArray, QString titulo) -> QCoro::Task<QByteArray> {
+            anotaciones << titulo;
+            co_return QByteArray();
+        };
+        c.pedirObservacionFoto = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        c.contextoDialogos = [this] { return ventana_.get(); };
+        backend_->responder("POST", "/crm/servicios/42/evidencias", 200, Json{{"idEvidencia", 5}});
+        esperar(c.subirFoto(OrigenImagen::galeria));
+        QCOMPARE(anotaciones, QStringList{QStringLiteral("Anotar evidencia nueva")});
+        const auto partes = backend_->peticiones("POST", "/crm/servicios/42/evidencias").first().partes();
+        QCOMPARE(partes.size(), 2);
+        const auto* file = parteDe(partes, QStringLiteral("file"));
+        QVERIFY(file);
+        QCOMPARE(file->nombreArchivo,
+                 QStringLiteral("evidencia_anotada_") + QString::number(reloj_->ahoraMs()) + QStringLiteral(".jpg"));
+        QCOMPARE(file->tipoContenido, QStringLiteral("image/jpeg"));
+        QImage img;
+        QVERIFY(img.loadFromData(file->datos, "JPEG"));
+        QCOMPARE(img.size(), QSize(2000, 1333));
+        const auto* pie = parteDe(partes, QStringLiteral("caption"));
+        QVERIFY(pie && pie->datos.isEmpty());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Foto agregada"));
+
+        backend_->responder("POST", "/crm/servicios/42/bloqueo", 409, Json::object());
+        esperar(c.cargar());
+        esperar(c.subirFoto(OrigenImagen::camara));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja en solo lectura"));
+        QCOMPARE(backend_->cuantas("POST", "/crm/servicios/42/evidencias"), 1);
+    }
+
+    void reemplazarFoto_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QByteArray>("formato");
+        QTest::addColumn<bool>("anotar");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("PNG sin anotar") << QStringLiteral("plano.PNG") << QByteArray("PNG") << false << QStringLiteral("   ")
+                                        << QStringLiteral("plano.PNG") << QStringLiteral("image/png")
+                                        << QStringLiteral("Foto reemplazada");
+        QTest::newRow("anotada") << QStringLiteral("plano.png") << QByteArray("PNG") << true << QStringLiteral("rack")
+                                 << QStringLiteral("evidencia_anotada_5.jpg") << QStringLiteral("image/jpeg")
+                                 << QStringLiteral(u"Foto reemplazada (se conservó la observación)");
+        QTest::newRow("extensión que miente") << QStringLiteral("foto.png") << QByteArray("JPEG") << false << QString()
+                                              << QStringLiteral("foto.jpg") << QStringLiteral("image/jpeg")
+                                              << QStringLiteral("Foto reemplazada");
+    }
+    void reemplazarFoto() {
+        QFETCH(QString, archivo);
+        QFETCH(QByteArray, formato);
+        QFETCH(bool, anotar);
+        QFETCH(QString, caption);
+        QFETCH(QString, nombre);
+        QFETCH(QString, tipo);
+        QFETCH(QString, aviso);
+        auto& c = abrirYCargar();
+        const QString ruta = guardarImagenPrueba(archivo, QSize(40, 30), formato.constData());
+        c.contextoDialogos = [this] { return ventana_.get(); };
+        c.elegirFuenteFoto = []() -> QCoro::Task<std::optional<OrigenImagen>> { co_return OrigenImagen::galeria; };
+        c.elegirImagen = [ruta](OrigenImagen) -> QCoro::Task<std::optional<ArchivoElegido>> {
+            co_return ArchivoElegido{ruta, std::nullopt};
+        };
+        c.anotarFoto = [anotar](QByteArray, QString) -> QCoro::Task<QByteArray> {
+            QByteArray r;
+            if (anotar) {
+                QImage img(20, 20, QImage::Format_RGB32);
+                img.fill(Qt::red);
+                QBuffer b(&r);
+                b.open(QIODevice::WriteOnly);
+                img.save(&b, "JPEG", 85);
+            }
+            co_return r;
+        };
+        backend_->responder("PUT", "/crm/servicios/42/evidencias/5", 200, Json{{"idEvidencia", 5}});
+        CrmEvidencia e;
+        e.idEvidencia = 5;
+        e.caption = caption;
+        esperar(c.cambiarFotoEvidencia(e));
+        const auto partes = backend_->peticiones("PUT", "/crm/servicios/42/evidencias/5").first().partes();
+        const auto* file = parteDe(partes, QStringLiteral("file"));
+        QVERIFY(file);
+        QCOMPARE(file->nombreArchivo, nombre);
+        QCOMPARE(file->tipoContenido, tipo);
+        QImage img;
+        QVERIFY(img.loadFromData(file->datos, tipo == u"image/png" ? "PNG" : "JPEG"));
+        const bool conCaption = std::any_of(partes.begin(), partes.end(),
+                                            [](const PeticionRecibida::Parte& p) { return p.nombre == u"caption"; });
+        QCOMPARE(conCaption, !caption.trimmed().isEmpty());
+        QCOMPARE(mensajeDelAviso(), aviso);
+    }
+
+    // El pie, quitar y anotar una foto guardada; la descarga fallida no deja la consulta de la
+    // dirección (el acceso) en la línea de diagnóstico.
+    void pieQuitarYAnotar() {
+        auto& c = abrirYCargar();
+        c.contextoDialogos = [this] { return ventana_.get(); };
+        CrmEvidencia e;
+        e.idEvidencia = 5;
+        backend_->responder("PATCH", "/crm/servicios/42/evidencias/5/caption", 200, Json{{"idEvidencia", 5}});
+        QVERIFY(esperar(c.guardarObservacionEvidencia(e, QStringLiteral("  "))));
+        QCOMPARE(backend_->peticiones("PATCH", "/crm/servicios/42/evidencias/5/caption").first().json(), (Json{{"caption", ""}}));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Observación guardada"));
+
+        respuestaConfirmar_ = false;
+        esperar(c.eliminarEvidencia(e));
+        QCOMPARE(confirmaciones_.last(), QStringLiteral(u"Eliminar evidencia|¿Quitar esta foto de la hoja de trabajo?"));
+        QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/evidencias/5/ocultar"), 0);
+        respuestaConfirmar_ = true;
+        backend_->responder("PATCH", "/crm/servicios/42/evidencias/5/ocultar", 200, Json::object());
+        esperar(c.eliminarEvidencia(e));
+        QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/evidencias/5/ocultar"), 1);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Foto eliminada"));
+
+        QList<QByteArray> recibidas;
+        c.anotarFoto = [&](QByteArray foto, QString) -> QCoro::Task<QByteArray> {
+            recibidas << foto;
+            co_return QByteArrayLiteral("anotada");
+        };
+        esperar(c.anotarEvidencia(e));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("La foto no tiene URL"));
+        backend_->responder("GET", "/fotos/5.jpg", RespuestaFalsa::texto(200, QStringLiteral("bytes-foto"), "image/jpeg"));
+        backend_->responder("PUT", "/crm/servicios/42/evidencias/5", 200, Json{{"idEvidencia", 5}});
+        e.accessUrl = backend_->url(QStringLiteral("/fotos/5.jpg?firma=secreta"));
+        esperar(c.anotarEvidencia(e));
+        QCOMPARE(recibidas, QList<QByteArray>{QByteArrayLiteral("bytes-foto")});
+        const auto partes = backend_->peticiones("PUT", "/crm/servicios/42/evidencias/5").first().partes();
+        QCOMPARE(parteDe(partes, QStringLiteral("file"))->nombreArchivo, QStringLiteral("evidencia_anotada_5.jpg"));
+        QCOMPARE(parteDe(partes, QStringLiteral("file"))->datos, QByteArrayLiteral("anotada"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Anotación guardada"));
+
+        e.accessUrl = backend_->url(QStringLiteral("/fotos/falta.jpg?firma=secreta"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Evidencia CRM download HTTP 404 url=http://127\\.0\\.0\\.1:\\d+/fotos/falta\\.jpg: [^?]*$")));
+        esperar(c.anotarEvidencia(e));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo descargar la foto"));
+        QCOMPARE(recibidas.size(), 1);
+        QVERIFY(!c.cargando.value());
     }
 
     // Desde el expediente se abre la ruta por su nombre: la hoja se carga, se toma el candado,

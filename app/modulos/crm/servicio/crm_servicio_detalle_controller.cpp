@@ -134,6 +134,11 @@ CrmServicioDetalleController::CrmServicioDetalleController(OpcionesCrmServicioDe
     , editarSucursal([](DatosEditorSucursalHoja d) { return mostrarEditorSucursalHoja(std::move(d)); })
     , pedirTituloYTipo([](TituloYTipoHoja t) { return mostrarDialogoTituloYTipoHoja(std::move(t)); })
     , abrirUrl([](const QString& url) { return PlataformaArchivos::actual().abrirUrl(QUrl(url)); })
+    , elegirImagen([](OrigenImagen origen) { return seleccionarImagen(origen, 2000.0, 92); })
+    , elegirFuenteFoto([] { return elegirFuenteFotoHoja(); })
+    // El editor de anotación aún no está: la foto sale como se eligió.
+    , anotarFoto([](QByteArray, QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); })
+    , pedirObservacionFoto([] { return pedirObservacionFotoHoja(); })
     , crm_(buscar<ApiCrmService>())
     , ventas_(buscar<ApiVentasService>())
     , opciones_(std::move(opciones))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marco/controlador.h"
+#include "core/platform/selector_imagen_galeria.h"
 #include "models/cliente.h"
 #include "models/crm_models.h"
 #include "models/venta_documento.h"
@@ -172,6 +173,14 @@ public:
     QCoro::Task<> abrirUbicacionEnMaps();
     QCoro::Task<> editarTituloYTipoAdmin();
 
+    // Fotos de evidencia.
+    QCoro::Task<> subirFoto(OrigenImagen origen);
+    QCoro::Task<bool> guardarObservacionEvidencia(CrmEvidencia evidencia, QString texto);
+    QCoro::Task<> anotarEvidencia(CrmEvidencia evidencia);
+    QCoro::Task<> cambiarFotoEvidencia(CrmEvidencia evidencia);
+    QCoro::Task<> eliminarEvidencia(CrmEvidencia evidencia);
+    QCoro::Task<std::optional<QByteArray>> descargarBytesUrl(QString url);
+
     // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>
@@ -191,6 +200,11 @@ public:
     std::function<QCoro::Task<std::optional<SucursalEditResult>>(DatosEditorSucursalHoja datos)> editarSucursal;
     std::function<QCoro::Task<std::optional<TituloYTipoHoja>>(TituloYTipoHoja actual)> pedirTituloYTipo;
     std::function<bool(const QString& url)> abrirUrl;
+    std::function<QCoro::Task<std::optional<ArchivoElegido>>(OrigenImagen origen)> elegirImagen;
+    std::function<QCoro::Task<std::optional<OrigenImagen>>()> elegirFuenteFoto;
+    // El editor de anotación: los bytes anotados, o vacío si se cierra sin usar.
+    std::function<QCoro::Task<QByteArray>(QByteArray foto, QString titulo)> anotarFoto;
+    std::function<QCoro::Task<std::optional<QString>>()> pedirObservacionFoto;
 
 private:
     QCoro::Task<> subirFirma_(bool tecnico);
@@ -226,6 +240,20 @@ QCoro::Task<std::optional<SucursalEditResult>> mostrarEditorSucursalHoja(DatosEd
 QCoro::Task<std::optional<OpcionClienteHoja>> elegirOpcionClienteHoja(QWidget* contexto = nullptr);
 QCoro::Task<std::optional<TituloYTipoHoja>> mostrarDialogoTituloYTipoHoja(TituloYTipoHoja actual,
                                                                           QWidget* contexto = nullptr);
+
+// Una foto lista para subir: a lo más 2000 px de ancho y, si hay que cambiarla, JPEG al 92.
+struct FotoEvidenciaLista {
+    QByteArray bytes;
+    QString nombre;
+};
+// `nombre` es el que se quiere dar; `conservarFormato` deja bytes y nombre cuando la extensión
+// dice lo que los bytes son (JPEG, PNG, WebP o GIF); si no, va como JPEG con ".jpg".
+FotoEvidenciaLista prepararFotoEvidencia(const QByteArray& bytes, const QString& nombre, bool conservarFormato);
+
+// "Observación de la foto": el texto (vacío sin observación) o nada si se cierra; la fuente de
+// una foto nueva ("Cámara" o "Galería").
+QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto = nullptr);
+QCoro::Task<std::optional<OrigenImagen>> elegirFuenteFotoHoja(QWidget* contexto = nullptr);
 
 // "Abrir documento": una opción por documento y "Cancelar"; el idVenta elegido o nada.
 QCoro::Task<std::optional<qint64>> mostrarDialogoAbrirDocumentoHoja(QList<CrmDocumentoVinculado> documentos,
