@@ -6,6 +6,7 @@
 #include "core/offline/connectivity_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_text_field_expandible.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
@@ -14,6 +15,7 @@
 #include "marco/registro.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_pantalla.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_visor.h"
 #include "modulos/ventas/crear_venta/forma_pago_venta_dialogo.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "routes/app_pages.h"
@@ -1271,6 +1273,72 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo descargar la foto"));
         QCOMPARE(recibidas.size(), 1);
         QVERIFY(!c.cargando.value());
+    }
+
+    // El visor: la foto se baja sin sesión y su acceso no va al diagnóstico; un guardado
+    // fallido deja el visor abierto con el texto, uno bueno lo cierra, y "Eliminar" lo cierra
+    // antes de preguntar.
+    void visorDeEvidencia() {
+        auto& c = abrirYCargar();
+        c.contextoDialogos = [this] { return ventana_.get(); };
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        RespuestaFalsa foto;
+        foto.cuerpo = png;
+        foto.cabeceras << qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png"));
+        backend_->responder("GET", "/fotos/5.png", foto);
+        CrmEvidencia e;
+        e.idEvidencia = 5;
+        e.caption = QStringLiteral("rack");
+        e.accessUrl = QStringLiteral("  ") + backend_->url(QStringLiteral("/fotos/5.png?firma=secreta"));
+        const auto visor = [this] { return ventana_->findChild<VisorEvidenciaConObservacion*>(); };
+        auto pagina = c.abrirEvidencia(e);
+        QTRY_VERIFY(visor() && visor()->fotoCargada());
+        QCOMPARE(visor()->observacion(), QStringLiteral("rack"));
+        QVERIFY(backend_->peticiones("GET", "/fotos/5.png").first().cabecera("Authorization").isEmpty());
+
+        backend_->responder("PATCH", "/crm/servicios/42/evidencias/5/caption", 500, Json{{"mensaje", "caido"}});
+        visor()->findChild<AppTextFieldExpandible*>(QStringLiteral("observacionEvidencia"))
+            ->setPlainText(QStringLiteral("rack norte"));
+        visor()->findChild<QPushButton*>(QStringLiteral("guardarObservacion"))->click();
+        QTRY_COMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/evidencias/5/caption"), 1);
+        QTRY_VERIFY(!visor()->guardando());
+        QCOMPARE(visor()->observacion(), QStringLiteral("rack norte"));
+        backend_->responder("PATCH", "/crm/servicios/42/evidencias/5/caption", 200, Json{{"idEvidencia", 5}});
+        visor()->findChild<QPushButton*>(QStringLiteral("guardarObservacion"))->click();
+        QTRY_VERIFY(!visor());
+        QCOMPARE(backend_->peticiones("PATCH", "/crm/servicios/42/evidencias/5/caption").last().json(),
+                 (Json{{"caption", "rack norte"}}));
+        esperar(std::move(pagina));
+
+        std::optional<bool> visorAbiertoAlPreguntar;
+        c.confirmar = [&](QString, QString, QString) -> QCoro::Task<bool> {
+            visorAbiertoAlPreguntar = visor() && visor()->isVisible();
+            co_return false;
+        };
+        auto otra = c.abrirEvidencia(e);
+        QTRY_VERIFY(visor());
+        visor()->findChild<QPushButton*>(QStringLiteral("eliminarEvidencia"))->click();
+        QTRY_VERIFY(!visor());
+        esperar(std::move(otra));
+        QTRY_VERIFY(visorAbiertoAlPreguntar.has_value());
+        QVERIFY(!*visorAbiertoAlPreguntar);
+        QCOMPARE(backend_->cuantas("PATCH", "/crm/servicios/42/evidencias/5/ocultar"), 0);
+
+        e.accessUrl = backend_->url(QStringLiteral("/fotos/falta.png?firma=secreta"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Evidencia CRM download HTTP 404 .*")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+            "^Evidencia CRM imagen no cargada url=http://127\\.0\\.0\\.1:\\d+/fotos/falta\\.png$")));
+        auto rota = c.abrirEvidencia(e);
+        QTRY_VERIFY(visor() && visor()->findChild<QLabel*>(QStringLiteral("iconoFotoEvidencia")));
+        QCOMPARE(visor()->findChild<QLabel*>(QStringLiteral("iconoFotoEvidencia"))->property("icono").toString(),
+                 QStringLiteral("broken_image"));
+        ventana_->findChild<PaginaModal*>()->intentarCerrar();
+        esperar(std::move(rota));
     }
 
     // Desde el expediente se abre la ruta por su nombre: la hoja se carga, se toma el candado,

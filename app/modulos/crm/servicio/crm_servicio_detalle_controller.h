@@ -176,6 +176,8 @@ public:
     // Fotos de evidencia.
     QCoro::Task<> subirFoto(OrigenImagen origen);
     QCoro::Task<bool> guardarObservacionEvidencia(CrmEvidencia evidencia, QString texto);
+    // El visor "Evidencia": la foto, su observación y sus acciones; sin ventana no abre.
+    QCoro::Task<> abrirEvidencia(CrmEvidencia evidencia);
     QCoro::Task<> anotarEvidencia(CrmEvidencia evidencia);
     QCoro::Task<> cambiarFotoEvidencia(CrmEvidencia evidencia);
     QCoro::Task<> eliminarEvidencia(CrmEvidencia evidencia);
