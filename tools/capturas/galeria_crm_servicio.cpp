@@ -3,10 +3,15 @@
 
 #include "galeria.h"
 #include "marco/lanzar.h"
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_visor.h"
 #include "modulos/crm/widgets/firma_cliente_pad.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QMainWindow>
 #include <cmath>
 
@@ -77,6 +82,43 @@ void abrirEditorSucursalGaleria(QMainWindow& ventana) {
         QStringLiteral("GaleriaSucursalHoja"));
 }
 
+// Una foto de muestra: un rack con un cable marcado.
+QByteArray fotoMuestraHoja() {
+    QImage img(1200, 800, QImage::Format_RGB32);
+    img.fill(QColor(70, 78, 90));
+    QPainter p(&img);
+    p.fillRect(QRect(300, 100, 600, 600), QColor(30, 32, 38));
+    for (int i = 0; i < 8; ++i) p.fillRect(QRect(330, 130 + i * 70, 540, 40), QColor(110, 120, 135));
+    p.setPen(QPen(QColor(240, 200, 40), 10));
+    p.drawLine(200, 700, 420, 300);
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG", 85);
+    return bytes;
+}
+
+void abrirVisorEvidenciaGaleria(QMainWindow& ventana) {
+    CrmEvidencia e;
+    e.idEvidencia = 5;
+    e.caption = QStringLiteral(u"Conector LC dañado en el panel 3; se cambió el jumper.");
+    e.accessUrl = QStringLiteral("https://fotos.invalid/5.jpg");
+    ConstructorContenidoModal contenido = [e](PaginaModal&) -> QWidget* {
+        AccionesVisorEvidencia a;
+        a.descargar = [](QString) -> QCoro::Task<std::optional<QByteArray>> { co_return fotoMuestraHoja(); };
+        return new VisorEvidenciaConObservacion(e, std::move(a));
+    };
+    lanzar(
+        [](ConstructorContenidoModal c, QWidget* contexto) -> QCoro::Task<> {
+            AppModalPantallaCompleta::Opciones<int> op;
+            op.context = contexto;
+            auto pagina = AppModalPantallaCompleta::mostrar<int>(std::move(c), QStringLiteral("Evidencia"), op);
+            co_await std::move(pagina);
+        }(contenido, ventana.centralWidget()),
+        QStringLiteral("GaleriaVisorEvidencia"));
+}
+
 } // namespace
 
 NUVRA_CAPTURA(crmHojaSucursal, {QStringLiteral("crm-hoja-sucursal"), fondoGaleriaHoja, abrirEditorSucursalGaleria, 700})
@@ -87,3 +129,4 @@ NUVRA_CAPTURA(crmHojaContadoOCredito, {QStringLiteral("crm-hoja-contado-credito"
                                        [](QMainWindow& v) { abrirContadoOCredito(v, true); }, 640})
 NUVRA_CAPTURA(crmHojaSoloContado, {QStringLiteral("crm-hoja-solo-contado"), fondoGaleriaHoja,
                                    [](QMainWindow& v) { abrirContadoOCredito(v, false); }, 640})
+NUVRA_CAPTURA(crmHojaEvidencia, {QStringLiteral("crm-hoja-evidencia"), fondoGaleriaHoja, abrirVisorEvidenciaGaleria, 760})
