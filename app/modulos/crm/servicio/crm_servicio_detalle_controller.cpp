@@ -1,4 +1,5 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/widgets/editor_anotacion_evidencia.h"
 
 #include "core/auth/app_capacidades.h"
 #include "core/network/mensajes_error_http.h"
@@ -137,7 +138,10 @@ CrmServicioDetalleController::CrmServicioDetalleController(OpcionesCrmServicioDe
     , elegirImagen([](OrigenImagen origen) { return seleccionarImagen(origen, 2000.0, 92); })
     , elegirFuenteFoto([] { return elegirFuenteFotoHoja(); })
     // El editor de anotación aún no está: la foto sale como se eligió.
-    , anotarFoto([](QByteArray, QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); })
+    , anotarFoto([this](QByteArray foto, QString titulo) {
+        return mostrarEditorAnotacionEvidencia(contextoDialogos ? contextoDialogos() : nullptr, std::move(foto),
+                                               std::move(titulo));
+    })
     , pedirObservacionFoto([] { return pedirObservacionFotoHoja(); })
     , crm_(buscar<ApiCrmService>())
     , ventas_(buscar<ApiVentasService>())
