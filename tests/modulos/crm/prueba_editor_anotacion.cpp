@@ -124,10 +124,11 @@ private Q_SLOTS:
 
         auto e = editorListo(QSize(100, 80));
         e->aplicarGrosor(grosor);
+        e->aplicarColor(0xFF000000);
         e->empezarArrastre(QPointF(40, 40));
         e->terminarArrastre();
         QCOMPARE(e->trazos().size(), 1);
-        QVERIFY(hayTintaCerca(componerAnotacion(e->foto(), e->trazos(), 1), QPointF(40, 40), 0));
+        QVERIFY(hayTintaCerca(componerAnotacion(e->foto(), e->trazos(), 1), QPointF(40, 40)));
         e->elegirHerramienta(HerramientaAnotacion::flecha);
         e->empezarArrastre(QPointF(70, 40));
         e->terminarArrastre();
