@@ -6,6 +6,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_visor.h"
+#include "modulos/crm/widgets/editor_anotacion_evidencia.h"
 #include "modulos/crm/widgets/firma_cliente_pad.h"
 
 #include <QBuffer>
@@ -119,6 +120,45 @@ void abrirVisorEvidenciaGaleria(QMainWindow& ventana) {
         QStringLiteral("GaleriaVisorEvidencia"));
 }
 
+// El editor con una flecha, un círculo y un trazo a mano; con `recorte`, además el área marcada.
+void abrirEditorAnotacionGaleria(QMainWindow& ventana, bool recorte) {
+    ConstructorContenidoModal contenido = [recorte](PaginaModal&) -> QWidget* {
+        auto* e = new EditorAnotacionEvidencia(fotoMuestraHoja(), {});
+        e->elegirHerramienta(HerramientaAnotacion::flecha);
+        e->aplicarColor(0xFFE53935);
+        e->aplicarGrosor(8);
+        e->empezarArrastre(QPointF(150, 700));
+        e->seguirArrastre(QPointF(400, 320));
+        e->terminarArrastre();
+        e->elegirHerramienta(HerramientaAnotacion::circulo);
+        e->aplicarColor(0xFFFFEB3B);
+        e->empezarArrastre(QPointF(560, 220));
+        e->seguirArrastre(QPointF(860, 380));
+        e->terminarArrastre();
+        e->elegirHerramienta(HerramientaAnotacion::lapiz);
+        e->aplicarColor(0xFF43A047);
+        e->empezarArrastre(QPointF(700, 600));
+        for (int i = 1; i <= 30; ++i) e->seguirArrastre(QPointF(700 + i * 10, 600 + 25 * std::sin(i / 3.0)));
+        e->terminarArrastre();
+        if (recorte) {
+            e->elegirHerramienta(HerramientaAnotacion::recorte);
+            e->empezarArrastre(QPointF(120, 150));
+            e->seguirArrastre(QPointF(950, 720));
+            e->terminarArrastre();
+        }
+        return e;
+    };
+    lanzar(
+        [](ConstructorContenidoModal c, QWidget* contexto) -> QCoro::Task<> {
+            AppModalPantallaCompleta::Opciones<QByteArray> op;
+            op.context = contexto;
+            auto pagina =
+                AppModalPantallaCompleta::mostrar<QByteArray>(std::move(c), QStringLiteral("Anotar evidencia"), op);
+            co_await std::move(pagina);
+        }(contenido, ventana.centralWidget()),
+        QStringLiteral("GaleriaEditorAnotacion"));
+}
+
 } // namespace
 
 NUVRA_CAPTURA(crmHojaSucursal, {QStringLiteral("crm-hoja-sucursal"), fondoGaleriaHoja, abrirEditorSucursalGaleria, 700})
@@ -130,3 +170,7 @@ NUVRA_CAPTURA(crmHojaContadoOCredito, {QStringLiteral("crm-hoja-contado-credito"
 NUVRA_CAPTURA(crmHojaSoloContado, {QStringLiteral("crm-hoja-solo-contado"), fondoGaleriaHoja,
                                    [](QMainWindow& v) { abrirContadoOCredito(v, false); }, 640})
 NUVRA_CAPTURA(crmHojaEvidencia, {QStringLiteral("crm-hoja-evidencia"), fondoGaleriaHoja, abrirVisorEvidenciaGaleria, 760})
+NUVRA_CAPTURA(crmHojaAnotacion, {QStringLiteral("crm-hoja-anotacion"), fondoGaleriaHoja,
+                                 [](QMainWindow& v) { abrirEditorAnotacionGaleria(v, false); }, 700})
+NUVRA_CAPTURA(crmHojaAnotacionRecorte, {QStringLiteral("crm-hoja-anotacion-recorte"), fondoGaleriaHoja,
+                                        [](QMainWindow& v) { abrirEditorAnotacionGaleria(v, true); }, 700})
