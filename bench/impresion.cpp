@@ -1,15 +1,19 @@
 // Rendimiento de la impresión de tickets ESC/POS: las franjas de un búfer de 576 × 1600 (un
 // ticket de 200 mm), meta de 5 ms; y un ticket de rollo de 80 mm de unos 200 mm, del PDF al
-// trabajo completo con el rasterizado incluido, meta de 30 ms.
+// trabajo completo con el rasterizado incluido, meta de 30 ms. Y "Usar" del editor de
+// anotación: una foto de 2000 × 1500 con 50 trazos, compuesta a 1.5 veces y en JPEG, meta de
+// 400 ms.
 #include "core/impresion/escpos_raster.h"
 #include "core/impresion/impresion_ticket_service.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
+#include "modulos/crm/widgets/editor_anotacion_evidencia.h"
 #include "modulos/ventas/pdf/pdf_ticket_venta_service.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -97,6 +101,30 @@ void BM_TrabajoTicket80(benchmark::State& estado) {
     estado.counters["mm"] = double(bloques - 4) * 3;
 }
 BENCHMARK(BM_TrabajoTicket80)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_UsarAnotacion2000(benchmark::State& estado) {
+    QImage foto(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); x += 4) foto.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QList<TrazoAnotacion> trazos;
+    const HerramientaAnotacion tipos[] = {HerramientaAnotacion::lapiz, HerramientaAnotacion::flecha,
+                                          HerramientaAnotacion::circulo};
+    for (int i = 0; i < 50; ++i) {
+        TrazoAnotacion t;
+        t.herramienta = tipos[i % 3];
+        t.color = paletaAnotacion()[i % paletaAnotacion().size()];
+        t.grosor = 1 + i % 16;
+        const int pasos = t.herramienta == HerramientaAnotacion::lapiz ? 120 : 2;
+        for (int k = 0; k < pasos; ++k)
+            t.puntos << QPointF(100 + (i * 37 + k * 13) % 1800, 100 + (i * 53 + k * 7) % 1300);
+        trazos << t;
+    }
+    for (auto _ : estado) {
+        const QByteArray jpeg = exportarAnotacionJpeg(foto, trazos);
+        benchmark::DoNotOptimize(jpeg.data());
+    }
+}
+BENCHMARK(BM_UsarAnotacion2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

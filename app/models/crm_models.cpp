@@ -773,12 +773,13 @@ Json CrmServicio::toJson(bool incluirCliente) const {
 }
 
 QString nombreBloqueoDeRespuesta(const Json& respuesta) {
-    if (const Json* d = json::campo(respuesta, "detalles"); d && d->is_object()) {
+    if (!respuesta.is_object()) return QStringLiteral("otro usuario");
+    if (const Json* d = json::campo(respuesta, "detalles"); d && d->is_object() && d->contains("nombreUsuarioBloqueo")) {
         const QString n = lecturaCrm::texto(*d, "nombreUsuarioBloqueo").trimmed();
-        if (!n.isEmpty()) return n;
+        return n.isEmpty() ? QStringLiteral("otro usuario") : n;
     }
     static const QRegularExpression patron(QStringLiteral("La está usando (.+)$"));
-    if (const auto m = patron.match(lecturaCrm::texto(respuesta, "mensaje")); m.hasMatch()) {
+    if (const auto m = patron.match(lecturaCrm::texto(respuesta, "mensaje").trimmed()); m.hasMatch()) {
         const QString n = m.captured(1).trimmed();
         if (!n.isEmpty()) return n;
     }

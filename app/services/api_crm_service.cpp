@@ -164,7 +164,7 @@ QCoro::Task<> ApiCrmService::liberarBloqueoServicio(qint64 idServicio) {
 QCoro::Task<CrmServicio> ApiCrmService::subirFirmaTecnico(qint64 idServicio, QByteArray imagen,
                                                           QString nombreArchivo) {
     FormularioMultiparte f;
-    f.bytes(QStringLiteral("file"), imagen, nombreArchivo);
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo, QStringLiteral("image/png"));
     co_return registroDe<CrmServicio>(
         co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-tecnico"), std::move(f)));
 }
@@ -172,7 +172,7 @@ QCoro::Task<CrmServicio> ApiCrmService::subirFirmaTecnico(qint64 idServicio, QBy
 QCoro::Task<CrmServicio> ApiCrmService::subirFirmaCliente(qint64 idServicio, QByteArray imagen,
                                                           QString nombreArchivo) {
     FormularioMultiparte f;
-    f.bytes(QStringLiteral("file"), imagen, nombreArchivo);
+    f.bytes(QStringLiteral("file"), imagen, nombreArchivo, QStringLiteral("image/png"));
     co_return registroDe<CrmServicio>(
         co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-cliente"), std::move(f)));
 }

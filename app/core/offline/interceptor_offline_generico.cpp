@@ -50,6 +50,8 @@ const QList<QRegularExpression>& rutasExcluidas() {
         patron("^/(sistema/ia|ia-config)(/|$)"),
         patron("^/empresas?/facturacion(/|$)"),
         patron("^/facturacion(/|$)"),
+        // Un candado guardado se mandaría después y le quitaría la hoja a quien la edite entonces.
+        patron("^/crm/servicios/[^/]+/bloqueo$"),
         patron("(^|/)(restablecer-clave|clave|password|contrasena)(/|$)", QRegularExpression::CaseInsensitiveOption),
     };
     return lista;

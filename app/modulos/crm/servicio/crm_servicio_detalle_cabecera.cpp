@@ -1,0 +1,231 @@
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/registro.h"
+#include "modulos/crm/expediente/crm_expediente_controller.h"
+#include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+QString nombreSitioSucursalHoja(const QString& nombre, const QString& direccion, bool conPosicion) {
+    QString n = nombre.trimmed();
+    if (n.isEmpty() && conPosicion) {
+        n = direccion.trimmed();
+        if (n.isEmpty()) n = QStringLiteral("Sitio");
+        if (n.size() > 60) n = n.left(57) + QStringLiteral(u"…");
+    }
+    return n;
+}
+
+QCoro::Task<> CrmServicioDetalleController::cambiarClienteHoja() {
+    if (!exigirEditable()) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    auto hoja = elegirOpcionCliente();
+    const auto opcion = co_await std::move(hoja);
+    if (!yo || !opcion || *opcion == OpcionClienteHoja::cancelar) co_return;
+    qint64 nuevoId = 0;
+    QString nombre = QStringLiteral("PUBLICO GENERAL");
+    if (*opcion == OpcionClienteHoja::catalogo) {
+        auto selector = elegirCliente();
+        const auto c = co_await std::move(selector);
+        if (!yo || !c || !c->idCliente || *c->idCliente < 1) co_return;
+        nuevoId = *c->idCliente;
+        nombre = c->aliasCliente.trimmed().isEmpty() ? c->nombreCliente : c->aliasCliente.trimmed();
+    }
+    CrmServicio cuerpo = servicioBaseActualizado(s->estado);
+    cuerpo.idCliente = nuevoId;
+    cuerpo.idSucursal = std::nullopt;
+    if (cuerpo.informe.isEmpty()) cuerpo.informe = s->informe;
+    if (cuerpo.observacionesTrabajo.isEmpty()) cuerpo.observacionesTrabajo = s->observacionesTrabajo;
+    cargando = true;
+    std::optional<QString> falla;
+    std::exception_ptr otra;
+    try {
+        auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), true, nuevoId < 1);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("Cliente"), nuevoId < 1 ? QStringLiteral(u"Hoja en Público general")
+                                                                   : QStringLiteral("Cliente actualizado: ") + nombre);
+        if (nuevoId >= 1) {
+            // El ocupado sigue puesto mientras se elige la sucursal del cliente nuevo.
+            cargando = true;
+            auto sucursal = editarSucursalUbicacion();
+            co_await std::move(sucursal);
+            if (!yo) co_return;
+        }
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Cliente"), *falla);
+    cargando = false;
+    if (otra) std::rethrow_exception(otra);
+}
+
+QCoro::Task<> CrmServicioDetalleController::editarSucursalUbicacion() {
+    if (!exigirEditable()) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio) co_return;
+    if (s->idCliente < 1) {
+        AppSnackbar::banner(QStringLiteral("Sucursal"),
+                            QStringLiteral("Asigna un cliente primero para guardar la sucursal en ese negocio"));
+        co_return;
+    }
+    QPointer<CrmServicioDetalleController> yo(this);
+    DatosEditorSucursalHoja datos;
+    datos.idCliente = s->idCliente;
+    datos.idSucursal = s->idSucursal;
+    datos.nombreSucursal = s->nombreSucursal;
+    datos.direccionSucursal = s->direccionSucursal;
+    datos.latitud = s->latitudSucursal;
+    datos.longitud = s->longitudSucursal;
+    auto editor = editarSucursal(std::move(datos));
+    const auto r = co_await std::move(editor);
+    if (!yo || !r) co_return;
+    cargando = true;
+    const qint64 id = *s->idServicio;
+    const QString clienteAntes = s->nombreClienteMostrar();
+    std::optional<QString> falla;
+    std::exception_ptr otra;
+    try {
+        if (r->quitar) {
+            CrmServicio cuerpo = servicioBaseActualizado(s->estado);
+            cuerpo.idSucursal = std::nullopt;
+            auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
+            co_await std::move(envio);
+            if (!yo) co_return;
+            auto recarga = cargar();
+            co_await std::move(recarga);
+            if (!yo) co_return;
+            AppSnackbar::banner(QStringLiteral("Sucursal"), QStringLiteral("Sucursal quitada de esta hoja"));
+        } else {
+            auto& clientes = buscar<ApiClienteService>();
+            ClienteSucursal resuelta;
+            if (r->idSucursal && *r->idSucursal > 0 && r->nombre.trimmed() == r->nombreOriginal.trimmed()) {
+                ClienteSucursal cambio;
+                cambio.idSucursal = r->idSucursal;
+                cambio.idCliente = s->idCliente;
+                cambio.nombreSucursal = r->nombre.trimmed();
+                cambio.direccionTexto = r->direccion.trimmed();
+                cambio.latitud = r->latitud;
+                cambio.longitud = r->longitud;
+                cambio.eliminado = QStringLiteral("N");
+                auto actualiza = clientes.actualizarSucursal(*r->idSucursal, std::move(cambio));
+                resuelta = co_await std::move(actualiza);
+            } else {
+                NuevaSucursalCliente nueva;
+                nueva.idCliente = s->idCliente;
+                nueva.nombreSucursal = r->nombre.trimmed();
+                nueva.direccionTexto = r->direccion.trimmed();
+                nueva.latitud = r->latitud;
+                nueva.longitud = r->longitud;
+                auto crea = clientes.crearOReutilizarSucursal(std::move(nueva));
+                resuelta = co_await std::move(crea);
+            }
+            if (!yo) co_return;
+            CrmServicio cuerpo = servicioBaseActualizado(s->estado);
+            cuerpo.idSucursal = resuelta.idSucursal;
+            auto envio = crm_.actualizarServicio(id, std::move(cuerpo), true);
+            co_await std::move(envio);
+            if (!yo) co_return;
+            auto recarga = cargar();
+            co_await std::move(recarga);
+            if (!yo) co_return;
+            AppSnackbar::banner(QStringLiteral("Sucursal"),
+                                QStringLiteral("Guardada en ") + clienteAntes + QStringLiteral(": ") + resuelta.nombreSucursal);
+        }
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Sucursal"), *falla);
+    cargando = false;
+    if (otra) std::rethrow_exception(otra);
+}
+
+QCoro::Task<> CrmServicioDetalleController::abrirUbicacionEnMaps() {
+    const auto s = servicio.value();
+    if (!s || !s->idServicio) co_return;
+    if (!s->latitudSucursal || !s->longitudSucursal) {
+        AppSnackbar::banner(QStringLiteral(u"Ubicación"), QStringLiteral("Esta sucursal no tiene GPS guardado"));
+        co_return;
+    }
+    if (!abrirUrl(CrmExpedienteController::urlComoLlegar(*s->latitudSucursal, *s->longitudSucursal)))
+        AppSnackbar::banner(QStringLiteral(u"Ubicación"), QStringLiteral("No se pudo abrir Google Maps"));
+}
+
+QCoro::Task<> CrmServicioDetalleController::editarTituloYTipoAdmin() {
+    const auto inicial = servicio.value();
+    if (!inicial || !inicial->idServicio) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    if (!esAdministrador.value()) {
+        auto prueba = esAdministradorActual();
+        const bool admin = co_await std::move(prueba);
+        if (!yo) co_return;
+        if (!admin) {
+            AppSnackbar::banner(QStringLiteral("Hoja"),
+                                QStringLiteral(u"Solo un administrador puede corregir el título o el tipo"));
+            co_return;
+        }
+        esAdministrador = true;
+    }
+    if (!hojaEditable()) {
+        AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"Reabre la hoja primero para corregir título y tipo"));
+        co_return;
+    }
+    if (!bloqueoPropio.value()) {
+        auto reclamo = intentarTomarBloqueo(true);
+        co_await std::move(reclamo);
+        if (!yo) co_return;
+        if (!bloqueoPropio.value()) {
+            AppSnackbar::banner(QStringLiteral("Hoja"),
+                                QStringLiteral("No se pudo tomar el control para editar. Intenta de nuevo."));
+            co_return;
+        }
+    }
+    const auto s = servicio.value();
+    if (!s) co_return;
+    auto dialogo = pedirTituloYTipo(TituloYTipoHoja{normalizarTipoHojaTrabajo(s->tipo), s->titulo});
+    const auto elegido = co_await std::move(dialogo);
+    if (!yo || !elegido) co_return;
+    CrmServicio cuerpo = servicioBaseActualizado(s->estado);
+    cuerpo.tipo = elegido->tipo;
+    cuerpo.titulo = elegido->titulo;
+    cargando = true;
+    std::optional<QString> falla;
+    std::exception_ptr otra;
+    try {
+        auto envio = crm_.actualizarServicio(*s->idServicio, std::move(cuerpo), false);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("Hoja"), QStringLiteral(u"Título y tipo actualizados"));
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Hoja"), *falla);
+    cargando = false;
+    if (otra) std::rethrow_exception(otra);
+}
+
+} // namespace nuvra

@@ -1,0 +1,291 @@
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/registro.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/widgets/selector_documento_venta.h"
+#include "services/api_crm_service.h"
+#include "services/api_ventas_service.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace nuvra {
+
+CrmServicio fusionarHojaTrasDocumento(const CrmServicio& local, const CrmServicio& fresca) {
+    CrmServicio s = local;
+    s.idCliente = fresca.idCliente;
+    s.materiales = fresca.materiales;
+    s.documentosVinculados = fresca.documentosVinculados;
+    s.evidencias = fresca.evidencias;
+    s.folioVenta = fresca.folioVenta;
+    s.tipoDocumentoVenta = fresca.tipoDocumentoVenta;
+    s.direccionSucursal = fresca.direccionSucursal;
+    if (fresca.idVenta) s.idVenta = fresca.idVenta;
+    if (fresca.latitudSucursal) s.latitudSucursal = fresca.latitudSucursal;
+    if (fresca.longitudSucursal) s.longitudSucursal = fresca.longitudSucursal;
+    if (fresca.fichaCotizacion) s.fichaCotizacion = fresca.fichaCotizacion;
+    if (fresca.fichaCamaras) s.fichaCamaras = fresca.fichaCamaras;
+    if (fresca.fichaComputo) s.fichaComputo = fresca.fichaComputo;
+    if (fresca.fichaSoftware) s.fichaSoftware = fresca.fichaSoftware;
+    if (fresca.fichaLevantamiento) s.fichaLevantamiento = fresca.fichaLevantamiento;
+    if (!fresca.nombreCliente.trimmed().isEmpty()) s.nombreCliente = fresca.nombreCliente;
+    if (!fresca.nombreSucursal.trimmed().isEmpty()) s.nombreSucursal = fresca.nombreSucursal;
+    if (!fresca.idSucursal || *fresca.idSucursal < 1) {
+        s.idSucursal = std::nullopt;
+        s.nombreSucursal.clear();
+        s.direccionSucursal.clear();
+        s.latitudSucursal = std::nullopt;
+        s.longitudSucursal = std::nullopt;
+    } else {
+        s.idSucursal = fresca.idSucursal;
+    }
+    return s;
+}
+
+QCoro::Task<std::optional<qint64>> mostrarDialogoAbrirDocumentoHoja(QList<CrmDocumentoVinculado> documentos,
+                                                                   QWidget* contexto) {
+    QWidget* ventana = ventanaParaOverlay(contexto);
+    if (!ventana) co_return std::nullopt;
+    auto* d = new DialogoTarjeta(ventana, 360);
+    d->setObjectName(QStringLiteral("dialogoAbrirDocumentoHoja"));
+    auto* titulo = new QLabel(QStringLiteral("Abrir documento"));
+    titulo->setProperty("estiloTexto", QStringLiteral("tituloGrande"));
+    d->columna()->addWidget(titulo);
+    auto* opciones = new QVBoxLayout;
+    opciones->setSpacing(0);
+    for (const auto& doc : documentos) {
+        auto* b = new QPushButton(doc.etiqueta());
+        b->setObjectName(QStringLiteral("documento%1").arg(doc.idVenta));
+        b->setProperty("tipo", QStringLiteral("texto"));
+        const qint64 id = doc.idVenta;
+        QObject::connect(b, &QPushButton::clicked, d, [d, id] { d->cerrarCon(std::any(id)); });
+        opciones->addWidget(b);
+    }
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    cancelar->setProperty("tipo", QStringLiteral("texto"));
+    QObject::connect(cancelar, &QPushButton::clicked, d, [d] { d->cerrarCon({}); });
+    opciones->addWidget(cancelar);
+    d->columna()->addLayout(opciones);
+    const std::any r = co_await DialogoKit::abrirYEsperar(d);
+    if (const qint64* id = std::any_cast<qint64>(&r)) co_return *id;
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<qint64>>
+CrmServicioDetalleController::elegirDocumentoVinculadoParaAbrir(QList<CrmDocumentoVinculado> documentos) {
+    if (documentos.isEmpty()) co_return std::nullopt;
+    if (documentos.size() == 1) co_return documentos.first().idVenta;
+    auto dialogo = elegirEntreDocumentos(std::move(documentos));
+    co_return co_await std::move(dialogo);
+}
+
+QCoro::Task<> CrmServicioDetalleController::abrirDocumentoMateriales(bool forzarNuevo,
+                                                                   std::optional<qint64> idVentaPreferido) {
+    if (forzarNuevo && !exigirEditable()) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    auto pendiente = guardarAvancePendiente();
+    co_await std::move(pendiente);
+    if (!yo) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio) co_return;
+    const bool cerrada = s->estaCerrada();
+
+    std::optional<qint64> elegido;
+    if (!forzarNuevo) {
+        if (idVentaPreferido && *idVentaPreferido > 0) {
+            elegido = idVentaPreferido;
+        } else {
+            const auto documentos = s->documentosEfectivos();
+            auto eleccion = elegirDocumentoVinculadoParaAbrir(documentos);
+            elegido = co_await std::move(eleccion);
+            if (!yo) co_return;
+            if (!documentos.isEmpty() && !elegido) co_return;
+        }
+    }
+    if (cerrada && elegido) {
+        auto pdf = verPdfDocumentoVinculado(*elegido);
+        co_await std::move(pdf);
+        co_return;
+    }
+    if (!exigirPuedeCrearDocumentoVenta()) co_return;
+
+    QVariantList lineas;
+    for (const auto& m : s->materiales) {
+        QVariantMap l{{QStringLiteral("descripcion"), m.descripcion},
+                      {QStringLiteral("cantidad"), m.cantidad},
+                      {QStringLiteral("precioUnitario"), m.precioUnitario}};
+        if (m.idArticulo) l.insert(QStringLiteral("idArticulo"), *m.idArticulo);
+        lineas << l;
+    }
+    DatosVentaDesdeHoja datos;
+    datos.descripcion = QStringLiteral("Hoja de trabajo #") + QString::number(*s->idServicio);
+    datos.hojaCerrada = cerrada;
+    datos.idCliente = s->idCliente;
+    datos.idServicio = *s->idServicio;
+    datos.idDocumentoPreferido = elegido;
+    datos.materiales = lineas;
+    datos.nombreCliente = s->nombreClienteMostrar();
+    datos.tipoHoja = s->tipo;
+    auto editor = abrirEditorVenta(std::move(datos));
+    const std::optional<qint64> guardado = co_await std::move(editor);
+    if (!yo) co_return;
+    auto refresco = refrescarTrasVolverDeDocumento();
+    co_await std::move(refresco);
+    if (!yo || !guardado || *guardado <= 0) co_return;
+    if (cerrada && !hojaTrabajoEsCotizacion(s->tipo)) {
+        AppSnackbar::banner(QStringLiteral("Documento"), QStringLiteral("Documento vinculado a la hoja (cerrada)"));
+    } else {
+        AppSnackbar::banner(QStringLiteral("Cotizacion"), QStringLiteral("Cotizacion vinculada a la hoja"));
+    }
+}
+
+QCoro::Task<> CrmServicioDetalleController::crearNuevoDocumentoMateriales() {
+    if (!exigirEditable()) co_return;
+    auto abrir = abrirDocumentoMateriales(true);
+    co_await std::move(abrir);
+}
+
+QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
+    QPointer<CrmServicioDetalleController> yo(this);
+    const auto local = servicio.value();
+    const qint64 id = local && local->idServicio ? *local->idServicio : idServicio;
+    if (id <= 0) co_return;
+    std::optional<QString> falla;
+    try {
+        auto lectura = crm_.obtenerServicio(id);
+        CrmServicio leida = co_await std::move(lectura);
+        if (!yo) co_return;
+        auto enriquecer = enriquecerNombreCliente(std::move(leida));
+        const CrmServicio fresca = co_await std::move(enriquecer);
+        if (!yo) co_return;
+        const auto actual = servicio.value();
+        ponerServicio_(actual ? fusionarHojaTrasDocumento(*actual, fresca) : fresca);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    }
+    if (!yo) co_return;
+    if (falla) {
+        AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
+        co_return;
+    }
+    auto asegurar = asegurarBloqueoEdicion();
+    co_await std::move(asegurar);
+}
+
+QCoro::Task<> CrmServicioDetalleController::vincularVentaExistente() {
+    if (!exigirPuedeCrearDocumentoVenta() || !exigirEditable()) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    auto selector = elegirDocumentoVenta(s->idCliente);
+    const auto doc = co_await std::move(selector);
+    if (!yo || !doc) co_return;
+    const auto efectivos = s->documentosEfectivos();
+    if (std::any_of(efectivos.begin(), efectivos.end(),
+                    [&](const CrmDocumentoVinculado& d) { return d.idVenta == doc->idVenta; })) {
+        AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral(u"Ese documento ya está vinculado"));
+        co_return;
+    }
+    cargando = true;
+    std::optional<QString> falla;
+    try {
+        auto liga = crm_.vincularVenta(*s->idServicio, doc->idVenta);
+        co_await std::move(liga);
+        if (!yo) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento vinculado"));
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
+    cargando = false;
+}
+
+QCoro::Task<> CrmServicioDetalleController::desvincularDocumento(CrmDocumentoVinculado doc) {
+    if (!exigirEditable()) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio || doc.idVenta <= 0) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    auto pregunta = confirmar(QStringLiteral(u"¿Quitar ") + doc.etiqueta() + QStringLiteral(" de esta hoja?"),
+                              QStringLiteral("Desvincular"), QStringLiteral("Desvincular"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || !si) co_return;
+    cargando = true;
+    std::optional<QString> falla;
+    try {
+        auto suelta = crm_.desvincularVenta(*s->idServicio, doc.idVenta);
+        co_await std::move(suelta);
+        if (!yo) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        AppSnackbar::banner(QStringLiteral("Venta"), QStringLiteral("Documento desvinculado"));
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Venta"), *falla);
+    cargando = false;
+}
+
+QCoro::Task<> CrmServicioDetalleController::eliminarMaterial(CrmServicioMaterial m) {
+    if (!exigirEditable()) co_return;
+    const auto s = servicio.value();
+    if (!s || !s->idServicio || !m.idMaterial) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    cargando = true;
+    std::optional<QString> falla;
+    try {
+        auto oculta = crm_.ocultarMaterial(*s->idServicio, *m.idMaterial);
+        co_await std::move(oculta);
+        if (!yo) co_return;
+        auto recarga = cargar();
+        co_await std::move(recarga);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("Material"), *falla);
+    cargando = false;
+}
+
+QCoro::Task<> CrmServicioDetalleController::verPdfDocumentoVinculado(qint64 idVenta) {
+    if (idVenta <= 0) co_return;
+    QPointer<CrmServicioDetalleController> yo(this);
+    cargando = true;
+    std::optional<QString> falla;
+    try {
+        ApiVentasService* ventas = &ventas_;
+        auto leer = [ventas, idVenta]() -> QCoro::Task<VentaTicket> {
+            auto lectura = ventas->obtenerTicket(idVenta);
+            co_return co_await std::move(lectura);
+        };
+        auto conOverlay = conOverlayCargaSimple(leer, QStringLiteral(u"Cargando documento…"));
+        VentaTicket ticket = co_await std::move(conOverlay);
+        if (!yo) co_return;
+        auto pdf = abrirPdfDocumento(std::move(ticket));
+        co_await std::move(pdf);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        falla = QStringLiteral("No se pudo generar el PDF");
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
+    cargando = false;
+}
+
+} // namespace nuvra
