@@ -530,6 +530,15 @@ void VistaArbolJerarquia::reconstruir() {
     verticalScrollBar()->setValue(desplazamiento);
 }
 
+void VistaArbolJerarquia::programarReconstruccion() {
+    if (reconstruccionPendiente_) return;
+    reconstruccionPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reconstruccionPendiente_ = false;
+        reconstruir();
+    });
+}
+
 void VistaArbolJerarquia::seguirExpansion() {
     if (!c_) return;
     // Con el acomodo diferido, abrir solo anota el renglón y todo se acomoda una vez.
@@ -1019,7 +1028,9 @@ EtiquetasArticulosPantalla::EtiquetasArticulosPantalla(QWidget* parent)
             return;
         }
         pila->setCurrentWidget(arbol_);
-        arbol_->reconstruir();
+        // Fuera de esta parte: lo que lee al rehacerse (lo abierto, lo arrastrado) no debe
+        // volver a rehacer el árbol.
+        arbol_->programarReconstruccion();
     });
     alCambiar(arbol_, c_.nodosExpandidos, [this](const QSet<QString>&) {
         QTimer::singleShot(0, arbol_, [this] { arbol_->seguirExpansion(); });

@@ -29,6 +29,8 @@ public:
     ModeloArbolJerarquia* modelo() const { return modelo_; }
     // Rehace el árbol de las listas del controlador y vuelve a abrir lo abierto.
     void reconstruir();
+    // Lo mismo en la siguiente vuelta del ciclo de eventos; varias peticiones, una sola vez.
+    void programarReconstruccion();
     // Abre o cierra los renglones según los nodos abiertos del controlador.
     void seguirExpansion();
     // Lo que se arrastra cambió: avisos, opacidades y altos.
@@ -77,6 +79,7 @@ private:
     QPointer<QFrame> tarjeta_;
     QPoint agarre_;
     int anchoPrevio_ = -1;
+    bool reconstruccionPendiente_ = false;
 };
 
 // "Etiquetas de artículos": toda la clasificación en un árbol, con sus comandos de crear y
