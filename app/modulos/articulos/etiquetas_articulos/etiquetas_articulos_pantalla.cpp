@@ -269,7 +269,10 @@ public:
             const NodoJerarquia* z = modelo_->nodoEncima();
             const QColor cz =
                 z && z->zonas.size() ? modelo_->aviso(z).value_or(AvisoZonaJerarquia{}).color : col.primary;
-            p->fillRect(r, alfa(cz, 0.22));
+            const int desde =
+                z ? r.left() + profundidadSangria(*z) + EstiloPant::margenesTarjeta(z->nivel).left()
+                  : r.left();
+            p->fillRect(QRect(desde, r.top(), r.right() - desde, r.height()), alfa(cz, 0.22));
         }
         bool opaco = false;
         for (const NodoJerarquia* m = n; m; m = m->padre)
