@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace nuvra {
 
@@ -272,7 +273,8 @@ public:
             const int desde =
                 z ? r.left() + profundidadSangria(*z) + EstiloPant::margenesTarjeta(z->nivel).left()
                   : r.left();
-            p->fillRect(QRect(desde, r.top(), r.right() - desde, r.height()), alfa(cz, 0.22));
+            p->fillRect(QRect(desde, r.top(), r.right() - desde, r.height()),
+                        alfa(cz, 0.22 * vista_->progresoEncima()));
         }
         bool opaco = false;
         for (const NodoJerarquia* m = n; m; m = m->padre)
@@ -301,7 +303,7 @@ public:
             p->drawRoundedRect(QRectF(a.tarjeta).adjusted(1, 1, -1, -1), 8, 8);
         }
         if (modelo_->nodoEncima() == n && aviso) {
-            p->setPen(QPen(aviso->color, 2.5));
+            p->setPen(QPen(alfa(aviso->color, vista_->progresoEncima()), 2.5));
             p->setBrush(Qt::NoBrush);
             p->drawRoundedRect(QRectF(a.tarjeta).adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
         }
@@ -337,13 +339,12 @@ private:
     }
 
     void pintarAviso(QPainter* p, const QRect& r, const AvisoZonaJerarquia& av) const {
+        // Solo las esquinas de arriba van curvas: la forma sigue más abajo y se recorta.
         QPainterPath forma;
-        forma.addRoundedRect(QRectF(r), 8, 8);
+        forma.addRoundedRect(QRectF(r).adjusted(0, 0, 0, 8), 8, 8);
         p->save();
         p->setClipRect(r);
-        p->fillPath(forma, alfa(av.color, av.encima ? 0.35 : 0.18));
-        p->fillRect(QRect(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2),
-                    Qt::transparent);
+        p->fillPath(forma, alfa(av.color, av.encima ? 0.18 + 0.17 * vista_->progresoEncima() : 0.18));
         p->restore();
         const QColor c = legible(av.color);
         const QRect ic(r.left() + 12, r.center().y() - 10, 20, 20);
@@ -514,6 +515,13 @@ VistaArbolJerarquia::VistaArbolJerarquia(EtiquetasArticulosController& c, QWidge
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    // El marco de la zona encendida aparece en 150 ms.
+    fundido_ = new QVariantAnimation(this);
+    fundido_->setStartValue(0.0);
+    fundido_->setEndValue(1.0);
+    fundido_->setDuration(150);
+    fundido_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fundido_, &QVariantAnimation::valueChanged, viewport(), [this] { viewport()->update(); });
     pulsacion_ = new QTimer(this);
     pulsacion_->setSingleShot(true);
     pulsacion_->setInterval(kMsPulsacionLarga);
@@ -531,6 +539,10 @@ void VistaArbolJerarquia::reconstruir() {
     seguirExpansion();
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(desplazamiento);
+}
+
+double VistaArbolJerarquia::progresoEncima() const {
+    return fundido_->state() == QAbstractAnimation::Running ? fundido_->currentValue().toDouble() : 1.0;
 }
 
 void VistaArbolJerarquia::programarReconstruccion() {
@@ -703,7 +715,11 @@ void VistaArbolJerarquia::mouseMoveEvent(QMouseEvent* e) {
         moverTarjeta(e->globalPosition().toPoint());
         const NodoJerarquia* antes = modelo_->nodoEncima();
         modelo_->pasarEncima(indexAt(punto));
-        if (antes != modelo_->nodoEncima()) scheduleDelayedItemsLayout();
+        if (antes != modelo_->nodoEncima()) {
+            scheduleDelayedItemsLayout();
+            fundido_->stop();
+            if (modelo_->nodoEncima()) fundido_->start();
+        }
         viewport()->update();
         return;
     }

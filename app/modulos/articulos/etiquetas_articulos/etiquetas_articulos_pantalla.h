@@ -10,6 +10,7 @@
 
 class QFrame;
 class QTimer;
+class QVariantAnimation;
 
 namespace nuvra {
 
@@ -49,6 +50,8 @@ public:
     // Abre o cierra el nodo a mano.
     void alternar(const QModelIndex& i);
     bool arrastrando() const { return arrastrando_; }
+    // Cuánto se ve ya el marco de la zona encendida (0 a 1).
+    double progresoEncima() const;
     QFrame* tarjetaArrastre() const { return tarjeta_; }
     // La tarjeta del arrastre, en su lugar junto al punto (coordenadas globales).
     void moverTarjeta(const QPoint& global);
@@ -72,6 +75,7 @@ private:
     QPointer<EtiquetasArticulosController> c_;
     ModeloArbolJerarquia* modelo_ = nullptr;
     QTimer* pulsacion_ = nullptr;
+    QVariantAnimation* fundido_ = nullptr;
     QPersistentModelIndex presionado_;
     Golpe golpePresionado_;
     QPoint puntoPresion_;
