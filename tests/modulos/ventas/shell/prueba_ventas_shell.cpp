@@ -9,6 +9,8 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -17,8 +19,6 @@
 #include "modulos/ventas/shell/ventas_shell_pantalla.h"
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "routes/app_pages.h"
-#include "modulos/articulos/services/busqueda_articulos_service.h"
-#include "modulos/articulos/services/carrito_local_service.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
@@ -230,9 +230,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("accion");
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("pantalla");
-        QTest::newRow("Departamentos") << "departamentos" << "/departamentos-articulos"
+        QTest::newRow("Departamentos") << "departamentos"
+                                       << "/departamentos-articulos"
                                        << "departamentosPantalla";
-        QTest::newRow("Más opciones") << "menu_articulos" << "/menu-principal-articulos"
+        QTest::newRow("Más opciones") << "menu_articulos"
+                                      << "/menu-principal-articulos"
                                       << "menuPrincipalArticulosPantalla";
     }
     void menuDeInventarioAbreSuPantalla() {
