@@ -2,6 +2,8 @@
 
 #include "marco/registro.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_controller.h"
+#include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_pantalla.h"
+#include "routes/app_pages.h"
 
 namespace nuvra {
 
@@ -11,3 +13,8 @@ void EtiquetasArticulosBinding::dependencies() {
 }
 
 } // namespace nuvra
+
+NUVRA_RUTA(
+    etiquetasArticulos, QStringLiteral("/etiquetas-articulos"),
+    [] { return new nuvra::EtiquetasArticulosPantalla; },
+    [] { nuvra::EtiquetasArticulosBinding().dependencies(); })

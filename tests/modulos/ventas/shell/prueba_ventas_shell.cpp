@@ -9,6 +9,8 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
 #include "modulos/ventas/shell/ventas_shell_binding.h"
 #include "modulos/ventas/shell/ventas_shell_bottom_bar.h"
@@ -18,12 +20,18 @@
 #include "modulos/ventas/shell/ventas_shell_piezas.h"
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_etiqueta_service.h"
 #include "services/api_proveedor_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -215,6 +223,50 @@ private Q_SLOTS:
         QVERIFY(shell()->manejarAtrasSistema());
         QCOMPARE(shell()->tabActual(), VentasShellTab::inicio);
         QVERIFY(!shell()->manejarAtrasSistema());
+    }
+
+    // En Productos, el menú de inventario abre las pantallas de departamentos y de artículos.
+    void menuDeInventarioAbreSuPantalla_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("pantalla");
+        QTest::newRow("Departamentos") << "departamentos"
+                                       << "/departamentos-articulos"
+                                       << "departamentosPantalla";
+        QTest::newRow("Más opciones") << "menu_articulos"
+                                      << "/menu-principal-articulos"
+                                      << "menuPrincipalArticulosPantalla";
+    }
+    void menuDeInventarioAbreSuPantalla() {
+        QFETCH(QString, accion);
+        QFETCH(QString, ruta);
+        QFETCH(QString, pantalla);
+        auto& r = Registro::instancia();
+        r.crear<BusquedaArticulosService>();
+        r.crear<CarritoLocalService>();
+        r.crear<ApiGrupoEtiquetaService>();
+        r.crear<ApiDepartamentoService>();
+        r.crear<ApiCategoriaArticuloService>();
+        r.crear<ApiSubCategoriaArticuloService>();
+        r.crear<ApiSubGrupoService>();
+        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
+                                    "/subgrupos", "/grupos-etiquetas"})
+            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
+        abrir(QStringLiteral("/?tab=productos"));
+        auto* shellPantalla = nav_->pantallaActual();
+        QToolButton* boton = nullptr;
+        QVERIFY(hastaQue([&] {
+            boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
+            return boton && boton->isVisible() && boton->menu();
+        }));
+        QAction* elegida = nullptr;
+        for (auto* a : boton->menu()->actions())
+            if (a->data().toString() == accion) elegida = a;
+        QVERIFY(elegida);
+        elegida->trigger();
+        QVERIFY(hastaQue([&] { return nav_->nombreActual() == ruta; }));
+        QVERIFY(nav_->pantallaActual());
+        QCOMPARE(nav_->pantallaActual()->objectName(), pantalla);
     }
 
     void menuDeVentasTerminaEnCrear() {

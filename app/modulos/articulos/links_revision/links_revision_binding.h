@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class LinksRevisionBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra
