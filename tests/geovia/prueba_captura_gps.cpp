@@ -340,6 +340,43 @@ private Q_SLOTS:
         QCOMPARE(gps.pendientes.value(), 1);
     }
 
+    void alIrAlFondoArmaElDespertadorSiElFlujoNoTraeMuestras() {
+        int asegurados = 0, armados = 0;
+        GeoviaCallbacks c;
+        c.onlineFn = [] { return false; };
+        c.ensureWakeUpFn = [&asegurados]() -> QCoro::Task<> {
+            ++asegurados;
+            co_return;
+        };
+        c.armBackgroundWakeUpFn = [&armados]() -> QCoro::Task<> {
+            ++armados;
+            co_return;
+        };
+        Geovia::install(std::make_unique<GeoviaConfig>(std::move(c)));
+        auto& gps = captura();
+        gps.cambioCicloVida(EstadoAppGps::pausada);
+        QCOMPARE(asegurados + armados, 0);
+
+        gps.intervaloSeg = 5;
+        gps.activo = true;
+        esperar(gps.arrancarMuestreo_(false));
+        QVERIFY(hastaQue([&gps] { return gps.hayStream_(); }));
+        gps.cambioCicloVida(EstadoAppGps::pausada);
+        QCOMPARE(asegurados, 1);
+        QCOMPARE(armados, 1);
+        // Con una muestra aceptada hace menos de 90 s el flujo basta.
+        gps.marcarPosicionAceptada_(fixPrueba(19.4, -99.1, reloj_->ahoraMs()));
+        reloj_->avanzarMs(90000);
+        gps.cambioCicloVida(EstadoAppGps::pausada);
+        QCOMPARE(asegurados, 2);
+        QCOMPARE(armados, 1);
+
+        gps.cambioCicloVida(EstadoAppGps::reanudada);
+        QCOMPARE(asegurados, 3);
+        QVERIFY(hastaQue([this, &gps] { return gps.hayStream_() && geo_->flujos.size() == 2; }));
+        QCOMPARE(gps.periodoTimerMs_(), 5000);
+    }
+
     void elFiltroDeMuestras() {
         EstadoFiltroGps e;
         QStringList log;
