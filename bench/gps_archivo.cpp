@@ -52,7 +52,7 @@ QByteArray archivoDeUnDia() {
 void BM_PlegarDiaGps(benchmark::State& estado) {
     const QByteArray contenido = archivoDeUnDia();
     for (auto _ : estado) {
-        const auto puntos = GpsPuntoDia::plegarLineas(contenido.split('\n'));
+        const auto puntos = GpsPuntoDia::plegarTexto(contenido);
         benchmark::DoNotOptimize(puntos.size());
     }
     estado.counters["renglones"] = static_cast<double>(contenido.count('\n'));

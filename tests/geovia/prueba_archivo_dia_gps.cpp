@@ -224,6 +224,8 @@ private Q_SLOTS:
                              .join(QLatin1Char('|'));
         }
         QCOMPARE(obtenidos.join(QLatin1Char('\n')), esperado);
+        // El archivo entero, como lo lee el servicio, pliega igual.
+        QCOMPARE(GpsPuntoDia::plegarTexto(contenido), GpsPuntoDia::plegarLineas(contenido.split('\n')));
     }
 
     void unDiaDeBaseSeJuntaDeSusVecinos() {

@@ -241,7 +241,7 @@ QStringList GpsDiaArchivoService::diasVecinos(const QString& dia) {
 QList<GpsPuntoDia> GpsDiaArchivoService::leerArchivo_(const QString& ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return GpsPuntoDia::plegarLineas(f.readAll().split('\n'));
+    return GpsPuntoDia::plegarTexto(f.readAll());
 }
 
 QCoro::Task<> GpsDiaArchivoService::refrescarDias() {

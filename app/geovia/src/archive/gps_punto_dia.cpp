@@ -2,6 +2,7 @@
 
 #include "marco/json/json.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <algorithm>
 
@@ -81,16 +82,23 @@ std::optional<QString> GpsPuntoDia::diaBd() const {
     return s.left(10);
 }
 
-std::optional<GpsPuntoDia> GpsPuntoDia::fromJsonLinea(const Json& m) {
+namespace {
+
+QString idLineaGps(const Json& m) {
     const Json* vi = json::campo(m, "i");
-    const QString id = vi ? json::textoDe(*vi).trimmed() : QString();
+    if (!vi || vi->is_null()) return {};
+    if (vi->is_string()) return QString::fromUtf8(vi->get_ref<const std::string&>()).trimmed();
+    return json::textoDe(*vi).trimmed();
+}
+
+std::optional<GpsPuntoDia> puntoDeLineaGps(const Json& m, QString id) {
     if (id.isEmpty()) return std::nullopt;
     const auto t = enteroLineaGps(json::campo(m, "t"));
     const auto lat = dobleLineaGps(json::campo(m, "lat"));
     const auto lng = dobleLineaGps(json::campo(m, "lng"));
     if (!t || !lat || !lng) return std::nullopt;
     GpsPuntoDia p;
-    p.id = id;
+    p.id = std::move(id);
     p.tMs = *t;
     p.lat = *lat;
     p.lng = *lng;
@@ -106,31 +114,62 @@ std::optional<GpsPuntoDia> GpsPuntoDia::fromJsonLinea(const Json& m) {
     return p;
 }
 
+// Un renglón más del plegado: alta de un id nuevo o cambio de estado y hora del servidor.
+void plegarRenglonGps(QByteArrayView crudo, QList<GpsPuntoDia>& puntos, QHash<QString, qsizetype>& porId) {
+    const QByteArrayView linea = crudo.trimmed();
+    if (linea.isEmpty()) return;
+    const Json m = Json::parse(linea.begin(), linea.end(), nullptr, false);
+    if (!m.is_object()) return;
+    QString id = idLineaGps(m);
+    if (id.isEmpty()) return;
+    const auto it = porId.constFind(id);
+    if (it == porId.constEnd()) {
+        auto p = puntoDeLineaGps(m, id);
+        if (!p) return;
+        porId.insert(id, puntos.size());
+        puntos.append(std::move(*p));
+        return;
+    }
+    GpsPuntoDia& p = puntos[*it];
+    if (auto e = textoNoVacioGps(json::campo(m, "e"))) p.estado = *e;
+    if (auto bd = textoNoVacioGps(json::campo(m, "bd"))) p.enBd = *bd;
+}
+
+void ordenarPorHoraGps(QList<GpsPuntoDia>& puntos) {
+    std::stable_sort(puntos.begin(), puntos.end(),
+                     [](const GpsPuntoDia& a, const GpsPuntoDia& b) { return a.tMs < b.tMs; });
+}
+
+} // namespace
+
+std::optional<GpsPuntoDia> GpsPuntoDia::fromJsonLinea(const Json& m) {
+    return puntoDeLineaGps(m, idLineaGps(m));
+}
+
 QList<GpsPuntoDia> GpsPuntoDia::plegarLineas(const QByteArrayList& lineas) {
     QList<GpsPuntoDia> puntos;
     QHash<QString, qsizetype> porId;
-    for (const QByteArray& crudo : lineas) {
-        const QByteArray linea = crudo.trimmed();
-        if (linea.isEmpty()) continue;
-        const Json m = Json::parse(linea.constBegin(), linea.constEnd(), nullptr, false);
-        if (!m.is_object()) continue;
-        const Json* vi = json::campo(m, "i");
-        const QString id = vi ? json::textoDe(*vi).trimmed() : QString();
-        if (id.isEmpty()) continue;
-        const auto it = porId.constFind(id);
-        if (it == porId.constEnd()) {
-            auto p = fromJsonLinea(m);
-            if (!p) continue;
-            porId.insert(id, puntos.size());
-            puntos.append(std::move(*p));
-            continue;
-        }
-        GpsPuntoDia& p = puntos[*it];
-        if (auto e = textoNoVacioGps(json::campo(m, "e"))) p.estado = *e;
-        if (auto bd = textoNoVacioGps(json::campo(m, "bd"))) p.enBd = *bd;
+    for (const QByteArray& linea : lineas)
+        plegarRenglonGps(linea, puntos, porId);
+    ordenarPorHoraGps(puntos);
+    return puntos;
+}
+
+QList<GpsPuntoDia> GpsPuntoDia::plegarTexto(const QByteArray& contenido) {
+    QList<GpsPuntoDia> puntos;
+    QHash<QString, qsizetype> porId;
+    // Un día de tiempo real tiene unos 17 000 puntos: se reserva para no crecer a saltos.
+    const qsizetype renglones = contenido.count('\n') + 1;
+    puntos.reserve(renglones / 2 + 1);
+    porId.reserve(renglones / 2 + 1);
+    qsizetype desde = 0;
+    while (desde <= contenido.size()) {
+        qsizetype hasta = contenido.indexOf('\n', desde);
+        if (hasta < 0) hasta = contenido.size();
+        plegarRenglonGps(QByteArrayView(contenido).sliced(desde, hasta - desde), puntos, porId);
+        desde = hasta + 1;
     }
-    std::stable_sort(puntos.begin(), puntos.end(),
-                     [](const GpsPuntoDia& a, const GpsPuntoDia& b) { return a.tMs < b.tMs; });
+    ordenarPorHoraGps(puntos);
     return puntos;
 }
 

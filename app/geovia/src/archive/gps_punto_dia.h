@@ -40,6 +40,8 @@ struct GpsPuntoDia {
     // Los renglones de un archivo de día plegados por id, ordenados por hora. Un renglón a
     // medio escribir o que no es un objeto se salta.
     static QList<GpsPuntoDia> plegarLineas(const QByteArrayList& lineas);
+    // Lo mismo sobre el archivo entero, sin partirlo antes en renglones.
+    static QList<GpsPuntoDia> plegarTexto(const QByteArray& contenido);
 
     bool operator==(const GpsPuntoDia&) const = default;
 };

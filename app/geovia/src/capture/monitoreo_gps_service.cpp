@@ -5,6 +5,7 @@
 #include "geovia/src/config/geovia_config.h"
 #include "geovia/src/diagnostics/gps_capture_log_service.h"
 #include "geovia/src/realtime/monitoreo_ws_client.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
