@@ -4,7 +4,6 @@
 #include "marco/errores_globales.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
-#include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 
@@ -32,6 +31,19 @@ bool esNombreDiaGps(const QString& nombre) {
 
 QString ymdUtcGps(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Los días con archivo en la carpeta, de menor a mayor; los otros nombres no cuentan.
+QStringList diasConArchivoGps(const QString& carpeta) {
+    QStringList nombres;
+    const auto archivos = QDir(carpeta).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : archivos) {
+        if (!fi.fileName().endsWith(QStringLiteral(".jsonl"))) continue;
+        const QString base = fi.fileName().chopped(6);
+        if (esNombreDiaGps(base)) nombres << base;
+    }
+    std::sort(nombres.begin(), nombres.end());
+    return nombres;
 }
 
 QString nuevoIdPuntoGps() {
@@ -103,13 +115,7 @@ QString GpsDiaArchivoService::diaActual() {
 }
 
 QString GpsDiaArchivoService::dir() {
-    try {
-        const QString ruta = CarpetasApp::soporte() + QLatin1Char('/') + carpeta;
-        if (!QDir().mkpath(ruta)) return {};
-        return ruta;
-    } catch (...) {
-        return {};
-    }
+    return carpetaSoporteGeovia(carpeta);
 }
 
 QString GpsDiaArchivoService::archivoDia(const QString& dia) {
@@ -136,14 +142,7 @@ void GpsDiaArchivoService::purgarViejos() {
     try {
         const QString d = dir();
         if (d.isEmpty()) return;
-        QStringList nombres;
-        const auto archivos = QDir(d).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-        for (const QFileInfo& fi : archivos) {
-            if (!fi.fileName().endsWith(QStringLiteral(".jsonl"))) continue;
-            const QString base = fi.fileName().chopped(6);
-            if (esNombreDiaGps(base)) nombres << base;
-        }
-        std::sort(nombres.begin(), nombres.end());
+        QStringList nombres = diasConArchivoGps(d);
         while (nombres.size() > maxDias) {
             QFile::remove(d + QLatin1Char('/') + nombres.takeFirst() + QStringLiteral(".jsonl"));
         }
@@ -251,13 +250,7 @@ QCoro::Task<> GpsDiaArchivoService::refrescarDias() {
             dias = QStringList();
             co_return;
         }
-        QStringList nombres;
-        const auto archivos = QDir(d).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-        for (const QFileInfo& fi : archivos) {
-            if (!fi.fileName().endsWith(QStringLiteral(".jsonl"))) continue;
-            const QString base = fi.fileName().chopped(6);
-            if (esNombreDiaGps(base)) nombres << base;
-        }
+        QStringList nombres = diasConArchivoGps(d);
         const QString hoy = diaActualSync();
         if (!nombres.contains(hoy)) nombres << hoy;
         std::sort(nombres.begin(), nombres.end());

@@ -12,14 +12,7 @@ namespace {
 
 // El texto de un valor leído como en el archivo: los números también pueden venir entre comillas.
 std::optional<double> dobleLineaGps(const Json* v) {
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_number()) return v->get<double>();
-    if (v->is_string()) {
-        bool ok = false;
-        const double d = json::textoDe(*v).toDouble(&ok);
-        if (ok) return d;
-    }
-    return std::nullopt;
+    return v ? json::aDoble(*v) : std::nullopt;
 }
 
 std::optional<qint64> enteroLineaGps(const Json* v) {

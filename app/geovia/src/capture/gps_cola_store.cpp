@@ -1,8 +1,8 @@
 #include "geovia/src/capture/gps_cola_store.h"
 
+#include "geovia/src/config/geovia_config.h"
 #include "marco/json/json.h"
 #include "marco/plataforma/almacen_preferencias.h"
-#include "marco/plataforma/carpetas_app.h"
 #include "marco/reloj.h"
 
 #include <QDir>
@@ -169,11 +169,7 @@ void migrarPrefsColaSiHaceFalta() {
 
 std::optional<double> dobleColaGps(const Json& o, std::string_view clave) {
     const Json* v = json::campo(o, clave);
-    if (!v || v->is_null()) return std::nullopt;
-    bool ok = false;
-    const double d = json::textoDe(*v).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
+    return v ? json::aDoble(*v) : std::nullopt;
 }
 
 std::optional<qint64> enteroColaGps(const Json& o, std::string_view clave) {
@@ -236,13 +232,7 @@ std::optional<PuntoGpsCola> PuntoGpsCola::fromJson(const Json& m) {
 }
 
 QString GpsColaStore::dir() {
-    try {
-        const QString ruta = CarpetasApp::soporte() + QLatin1Char('/') + carpeta;
-        if (!QDir().mkpath(ruta)) return {};
-        return ruta;
-    } catch (...) {
-        return {};
-    }
+    return carpetaSoporteGeovia(carpeta);
 }
 
 QString GpsColaStore::archivo() {

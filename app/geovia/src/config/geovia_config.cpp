@@ -1,7 +1,10 @@
 #include "geovia/src/config/geovia_config.h"
 
 #include "marco/http/cliente_http.h"
+#include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+
+#include <QDir>
 
 namespace nuvra {
 
@@ -68,6 +71,16 @@ void GeoviaConfig::notifyCapabilitiesChanged() {
 GeoviaConfig& Geovia::install(std::unique_ptr<GeoviaConfig> config) {
     // Registrar otra vez el mismo tipo reemplaza al anterior.
     return Registro::instancia().poner<GeoviaConfig>(std::move(config));
+}
+
+QString carpetaSoporteGeovia(const QString& nombre) {
+    try {
+        const QString ruta = CarpetasApp::soporte() + QLatin1Char('/') + nombre;
+        if (!QDir().mkpath(ruta)) return {};
+        return ruta;
+    } catch (...) {
+        return {};
+    }
 }
 
 void emitirLogGeovia(const QString& fuente, const QString& mensaje) {

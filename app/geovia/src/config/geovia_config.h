@@ -96,6 +96,10 @@ public:
     static GeoviaConfig& install(std::unique_ptr<GeoviaConfig> config);
 };
 
+// Una carpeta de la biblioteca bajo la carpeta de soporte, creada si falta; vacía cuando no se
+// puede tener.
+QString carpetaSoporteGeovia(const QString& nombre);
+
 // La bitácora del host solo si hay configuración: lo usan los escritores que corren también
 // sin ella (trabajo de fondo, archivo del día).
 void emitirLogGeovia(const QString& fuente, const QString& mensaje);

@@ -17,12 +17,7 @@ namespace {
 
 std::optional<double> dobleBitacoraGps(const Json& j, std::string_view clave) {
     const Json* v = json::campo(j, clave);
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_number()) return v->get<double>();
-    bool ok = false;
-    const double d = json::textoDe(*v).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
+    return v ? json::aDoble(*v) : std::nullopt;
 }
 
 QString dosDigitosGps(int n) {
