@@ -4,12 +4,15 @@
 #include "core/auth/app_capacidades.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_titulo_appbar.h"
 #include "core/ui/texto_lineas.h"
+#include "core/ui/ventana_prueba.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "geovia/src/api/api_monitoreo_service.h"
 #include "geovia/src/config/geovia_config.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "modulos/dispositivos/sesiones_dispositivos_controller.h"
 #include "modulos/dispositivos/sesiones_dispositivos_pantalla.h"
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -135,12 +139,10 @@ private Q_SLOTS:
         backend_->responder("GET", "/auth/me", 200, Json{{"usuario", {{"usuario", "ana"}, {"rol", "VENDEDOR"}}}});
         backend_->responder("GET", "/usuarios/sesiones", 200, respuestaSesiones(sesionesDePrueba()));
 
-        ventana_ = std::make_unique<QMainWindow>();
-        ventana_->resize(420, 800);
+        ventana_ = abrirVentanaPrueba(420, 800);
         previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
-        ventana_->show();
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
         nav_->reemplazarTodoCon(QStringLiteral("/"));
     }
@@ -306,17 +308,20 @@ private Q_SLOTS:
         auto* p = qobject_cast<SesionesDispositivosPantalla*>(nav_->tope()->pantalla.data());
         QVERIFY(p);
         auto* cuerpo = p->findChild<QStackedWidget*>(QStringLiteral("cuerpoSesiones"));
-        QTRY_VERIFY(controlador().cargando.value());
+        QTest::qWait(100);
+        QVERIFY(controlador().cargando.value());
         QCOMPARE(cuerpo->currentIndex(), 0);
         QVERIFY(hastaQue([&] { return !controlador().cargando.value(); }));
-        QCOMPARE(cuerpo->currentIndex(), 1);
+        QTRY_COMPARE(cuerpo->currentIndex(), 1);
         QCOMPARE(texto(p, "resumenSesiones"), QStringLiteral("No hay sesiones abiertas."));
         QVERIFY(p->findChild<QLabel*>(QStringLiteral("sinSesiones"))->isVisible());
 
         backend_->responder("GET", "/usuarios/sesiones", 200, respuestaSesiones(sesionesDePrueba()));
         esperar(controlador().cargarSesiones());
+        backend_->retrasar("GET", "/usuarios/sesiones", 400);
         lanzar(controlador().cargarSesiones());
-        QTRY_VERIFY(controlador().cargando.value());
+        QTest::qWait(100);
+        QVERIFY(controlador().cargando.value());
         QCOMPARE(cuerpo->currentIndex(), 1);
         QVERIFY(p->findChild<QListView*>(QStringLiteral("listaSesiones"))->isVisible());
         QVERIFY(hastaQue([&] { return !controlador().cargando.value(); }));
