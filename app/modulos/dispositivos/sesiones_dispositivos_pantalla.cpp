@@ -12,6 +12,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
+#include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/dispositivos/sesiones_dispositivos_controller.h"
 
 #include <QAbstractItemView>
@@ -83,13 +84,12 @@ QRect textoDeTarjetaSesion(const QRect& tarjeta) {
 // sale del ancho de la lista.
 class DelegadoSesionDispositivo : public QStyledItemDelegate {
 public:
-    DelegadoSesionDispositivo(QListView* vista, std::function<void(int)> alCerrar)
-        : QStyledItemDelegate(vista)
-        , vista_(vista)
-        , alCerrar_(std::move(alCerrar)) {}
+    explicit DelegadoSesionDispositivo(std::function<void(int)> alCerrar)
+        : alCerrar_(std::move(alCerrar)) {}
+    void ponerVista(QListView* vista) { vista_ = vista; }
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
-        const int ancho = std::max(200, vista_->viewport()->width());
+        const int ancho = std::max(200, vista_ ? vista_->viewport()->width() : op.rect.width());
         const QRect tarjeta(0, 0, ancho, 10000);
         const QRect texto = textoDeTarjetaSesion(tarjeta);
         const QFontMetrics fmT(fuenteTituloSesion(op.font));
@@ -156,7 +156,7 @@ public:
     }
 
 private:
-    QListView* vista_;
+    QListView* vista_ = nullptr;
     std::function<void(int)> alCerrar_;
 };
 
@@ -224,18 +224,14 @@ SesionesDispositivosPantalla::SesionesDispositivosPantalla(QWidget* parent)
     vacio->setProperty("estiloTexto", QStringLiteral("cuerpoMediano"));
     vacio->setAlignment(Qt::AlignCenter);
     zona->addWidget(vacio);
-    lista_ = new QListView;
-    lista_->setObjectName(QStringLiteral("listaSesiones"));
-    auto* modelo = new ModeloSesionesDispositivos(lista_);
-    lista_->setModel(modelo);
-    lista_->setItemDelegate(new DelegadoSesionDispositivo(lista_, [pc, modelo](int fila) {
+    auto* modelo = new ModeloSesionesDispositivos(this);
+    auto* delegado = new DelegadoSesionDispositivo([pc, modelo](int fila) {
         if (pc && fila >= 0 && fila < modelo->rowCount())
             lanzar(pc->cerrarSesionRemota(modelo->en(fila)), kOrigenPantallaSesiones);
-    }));
-    lista_->setFrameShape(QFrame::NoFrame);
+    });
+    lista_ = piezas_almacen::listaTarjetas(QStringLiteral("listaSesiones"), modelo, delegado);
+    delegado->ponerVista(lista_);
     lista_->setResizeMode(QListView::Adjust);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->installEventFilter(this);
     instalarRecargaConRueda(lista_, [pc] {
         if (pc) lanzar(pc->cargarSesiones(), kOrigenPantallaSesiones);
