@@ -18,6 +18,8 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_arbol_etiquetas \
          bench_clientes \
          bench_ahorros_pdf \
+         bench_gps_archivo \
+         bench_gps_cola \
          bench_etiquetas_pdf
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 

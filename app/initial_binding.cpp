@@ -4,6 +4,7 @@
 #include "core/auth/auth_estado_app_service.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/platform/notificador_local.h"
+#include "core/gps/instalar_geovia_nuvra.h"
 #include "core/impresion/bluetooth_ticket_service.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
@@ -27,6 +28,11 @@
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
+#include "geovia/src/api/api_monitoreo_service.h"
+#include "geovia/src/archive/gps_dia_archivo_service.h"
+#include "geovia/src/capture/monitoreo_gps_service.h"
+#include "geovia/src/diagnostics/gps_capture_log_service.h"
+#include "geovia/src/realtime/monitoreo_ws_client.h"
 #include "marco/aplicacion.h"
 #include "marco/errores_globales.h"
 #include "marco/lanzar.h"
@@ -132,7 +138,14 @@ void InitialBinding::dependencies() {
             reportarExcepcionPlataforma(std::current_exception(), QStringLiteral("Preferencias"));
         }
     });
-    //  3 GpsCaptureLogService            4 GpsDiaArchivoService
+    //  3 GpsCaptureLogService: carga su índice y el día más nuevo tras el primer fotograma.
+    auto& bitacoraGps = r.crear<GpsCaptureLogService>();
+    AplicacionNuvra::trasPrimerFotograma(
+        &bitacoraGps, [&bitacoraGps] { lanzar(bitacoraGps.init(), QStringLiteral("GPS")); });
+    //  4 GpsDiaArchivoService: lista sus días y carga el de hoy tras el primer fotograma.
+    auto& archivoGps = r.crear<GpsDiaArchivoService>();
+    AplicacionNuvra::trasPrimerFotograma(&archivoGps,
+                                         [&archivoGps] { lanzar(archivoGps.init(), QStringLiteral("GPS")); });
     //  5 AppPermissionService: sus banderas iniciales; pone los pasos que piden permisos.
     r.crear<AppPermissionService>();
     //  6 AuthTokenProvider: sin token y sin la marca de token leído.
@@ -143,11 +156,19 @@ void InitialBinding::dependencies() {
     r.crear<AuthEstadoAppService>();
     //  9 CapacidadesService: su onInit llena los ganchos de capacidades de la sesión.
     r.crear<CapacidadesService>();
-    //  - instalarGeoviaNuvra()
+    //  - instalarGeoviaNuvra(): la configuración de la biblioteca de GPS, que observa las
+    //    capacidades de la fila 9.
+    instalarGeoviaNuvra();
     // 10 ApiMonitoreoService
+    r.crear<ApiMonitoreoService>();
     // 11 ApiFlotaService
     r.crear<ApiFlotaService>();
-    // 12 MonitoreoWsClient              13 MonitoreoGpsService
+    // 12 MonitoreoWsClient: nunca se conecta en este equipo.
+    r.crear<MonitoreoWsClient>();
+    // 13 MonitoreoGpsService: con la captura apagada.
+    r.crear<MonitoreoGpsService>();
+    //  - Los ganchos de la sesión que usan la captura y la subida de fondo del GPS.
+    enlazarServiciosGps();
     // 14 ApiClienteService
     r.crear<ApiClienteService>();
     // 15 ApiCrmService

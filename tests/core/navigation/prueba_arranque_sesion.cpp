@@ -29,7 +29,6 @@ private Q_SLOTS:
         auto& g = GanchosSesion::actuales();
         g.asegurarRegionMapaAlAbrir = [this]() { return paso("mapa"); };
         g.consumirDestinoPushPendiente = [this]() { return paso("destino"); };
-        g.iniciarGpsTrasSesion = [this]() { return paso("gps"); };
     }
     void cleanup() {
         Registro::instancia().limpiar();
@@ -72,6 +71,7 @@ private Q_SLOTS:
         ApiConfig::fijar(backend_->url());
         backend_->responder("GET", "/auth/me", 401, Json::object());
         ProgramaEnVentana p;
+        vigilarGps();
         QTRY_COMPARE(p.nav().nombreActual(), QStringLiteral("/auth-usuarios"));
         QVERIFY(!almacenSeguro()->contiene(AuthSessionStore::claveTokenSeguro));
         QVERIFY(!buscar<AuthTokenProvider>().tieneToken());
@@ -84,6 +84,7 @@ private Q_SLOTS:
         // Nadie escucha en el puerto 9: la conexión se rechaza.
         ApiConfig::fijar(QStringLiteral("http://127.0.0.1:9"));
         ProgramaEnVentana p;
+        vigilarGps();
         QTRY_COMPARE(p.nav().nombreActual(), QStringLiteral("/"));
         QCOMPARE(almacenSeguro()->valor(AuthSessionStore::claveTokenSeguro), QStringLiteral("tok-guardado"));
         QVERIFY(buscar<AuthTokenProvider>().tieneToken());
@@ -101,6 +102,7 @@ private Q_SLOTS:
         backend_->callar("GET", "/auth/me");
         AppBootstrapController::limiteValidacion = 300ms;
         ProgramaEnVentana p;
+        vigilarGps();
         QTRY_COMPARE(p.nav().nombreActual(), QStringLiteral("/"));
         QCOMPARE(backend_->cuantas("GET", "/auth/me"), 1);
         QTRY_VERIFY(pasos_.contains("gps"));
@@ -123,6 +125,10 @@ private:
         return s && s->revisionesAlAbrir() > 0;
     }
 
+    // El registro de arranque llena el gancho con la captura del GPS: se observa después.
+    void vigilarGps() {
+        GanchosSesion::actuales().iniciarGpsTrasSesion = [this]() { return paso("gps"); };
+    }
     void guardarSesion() {
         esperar(
             almacenSeguro()->escribir(AuthSessionStore::claveTokenSeguro, QStringLiteral("tok-guardado")));

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class SesionesDispositivosBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

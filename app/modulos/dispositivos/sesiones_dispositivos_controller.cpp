@@ -1,0 +1,174 @@
+#include "modulos/dispositivos/sesiones_dispositivos_controller.h"
+
+#include "core/formato/formato_hora.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "geovia/src/api/api_monitoreo_service.h"
+#include "geovia/src/maps/origen_cliente.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenSesionesDispositivos = QStringLiteral("SesionesDispositivosController");
+const QString kTituloSesiones = QStringLiteral("Sesiones");
+
+QString textoFalloSesiones(const std::exception& e) {
+    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeUsuarioDesdeDio(*http);
+    return QString::fromUtf8(e.what());
+}
+
+QString textoNoVacioSesion(const Json& sesion, std::string_view clave) {
+    const Json* v = json::campo(sesion, clave);
+    if (!v || v->is_null()) return {};
+    return json::textoDe(*v).trimmed();
+}
+
+} // namespace
+
+void SesionesDispositivosController::onInit() {
+    lanzar(cargarSesiones(), kOrigenSesionesDispositivos);
+}
+
+QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
+    QPointer<SesionesDispositivosController> yo(this);
+    cargando = true;
+    try {
+        auto tarea = buscar<ApiMonitoreoService>().listarSesionesActivas();
+        QList<Json> lista = co_await std::move(tarea);
+        if (!yo) co_return;
+        sesiones = std::move(lista);
+    } catch (const std::exception& e) {
+        if (!yo) co_return;
+        const QString mensaje = QStringLiteral("No se pudieron cargar: ") + textoFalloSesiones(e);
+        AppSnackbar::banner(kTituloSesiones, mensaje);
+    }
+    cargando = false;
+}
+
+QCoro::Task<> SesionesDispositivosController::cerrarSesionRemota(Json sesion) {
+    QPointer<SesionesDispositivosController> yo(this);
+    const QString id = idSesion(sesion);
+    if (id.isEmpty()) co_return;
+    const QString origen = OrigenCliente::etiquetaUi(textoNoVacioSesion(sesion, "origenCliente"));
+    QString pregunta = QStringLiteral("¿Cerrar la sesión de ") + nombre(sesion);
+    if (!origen.isEmpty()) pregunta += QStringLiteral(" en ") + origen;
+    pregunta += QStringLiteral("? El dispositivo tendrá que volver a iniciar sesión.");
+    const QString boton = QStringLiteral("Cerrar sesión");
+    const QString tituloDialogo = QStringLiteral("Cerrar sesión");
+    auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
+    const bool si = co_await std::move(dialogo);
+    if (!si || !yo) co_return;
+    try {
+        auto tarea = buscar<ApiMonitoreoService>().cerrarSesionRemota(id);
+        co_await std::move(tarea);
+        if (!yo) co_return;
+        QList<Json> quedan;
+        for (const Json& s : sesiones.value())
+            if (idSesion(s) != id) quedan.append(s);
+        sesiones = std::move(quedan);
+        AppSnackbar::banner(kTituloSesiones, QStringLiteral("Sesión cerrada"));
+    } catch (const std::exception& e) {
+        if (!yo) co_return;
+        const QString mensaje = QStringLiteral("No se pudo cerrar: ") + textoFalloSesiones(e);
+        AppSnackbar::banner(kTituloSesiones, mensaje);
+    }
+}
+
+QCoro::Task<> SesionesDispositivosController::cerrarSesionesInactivas() {
+    QPointer<SesionesDispositivosController> yo(this);
+    const QString pregunta = QStringLiteral(
+        "Se cerrarán las sesiones sin actividad reciente (incluye tokens viejos que nunca reportaron "
+        "actividad). Las que están Online ahora se conservan.");
+    const QString boton = QStringLiteral("Cerrar inactivas");
+    const QString tituloDialogo = QStringLiteral("Cerrar sesiones inactivas");
+    auto dialogo = ConfirmacionDialogo::mostrar(pregunta, boton, tituloDialogo);
+    const bool si = co_await std::move(dialogo);
+    if (!si || !yo) co_return;
+    try {
+        auto tarea = buscar<ApiMonitoreoService>().cerrarSesionesInactivas();
+        const int cerradas = co_await std::move(tarea);
+        if (!yo) co_return;
+        auto recarga = cargarSesiones();
+        co_await std::move(recarga);
+        if (!yo) co_return;
+        const QString mensaje =
+            QStringLiteral("Se cerraron ") + QString::number(cerradas) + QStringLiteral(" sesión(es) inactiva(s)");
+        AppSnackbar::banner(kTituloSesiones, mensaje);
+    } catch (const std::exception& e) {
+        if (!yo) co_return;
+        const QString mensaje = QStringLiteral("No se pudieron limpiar: ") + textoFalloSesiones(e);
+        AppSnackbar::banner(kTituloSesiones, mensaje);
+    }
+}
+
+QString SesionesDispositivosController::formatoInicio(const Json& sesion) {
+    const auto momento = json::leerFechaHora(sesion, "iniciadoEn");
+    if (!momento || !momento->isValid()) return QStringLiteral("Inicio desconocido");
+    const QDateTime local = momento->toLocalTime();
+    const QDate d = local.date();
+    return QString::number(d.day()) + QLatin1Char('/') + QString::number(d.month()) + QLatin1Char('/') +
+           QString::number(d.year()) + QLatin1Char(' ') + horaAmPmDe(local);
+}
+
+QString SesionesDispositivosController::formatoActividad(const Json& sesion) {
+    const Json* valor = json::campo(sesion, "haceActividadSegundos");
+    const std::optional<qint64> s = valor ? json::aEntero(*valor) : std::nullopt;
+    if (enLinea(sesion)) {
+        if (!s) return QStringLiteral("Online");
+        if (*s < 60) return QStringLiteral("Online · hace ") + QString::number(*s) + QLatin1Char('s');
+        return QStringLiteral("Online · hace ") + QString::number(*s / 60) + QStringLiteral(" min");
+    }
+    if (!s) return QStringLiteral("Token vivo · sin actividad (sesión zombie)");
+    if (*s < 3600) return QStringLiteral("Inactiva · hace ") + QString::number(*s / 60) + QStringLiteral(" min");
+    return QStringLiteral("Inactiva · hace ") + QString::number(*s / 3600) + QStringLiteral(" h");
+}
+
+QString SesionesDispositivosController::idSesion(const Json& sesion) {
+    const Json* v = json::campo(sesion, "idUsuarioSesion");
+    if (!v || !(v->is_number() || v->is_string())) return {};
+    return json::textoDe(*v).trimmed();
+}
+
+bool SesionesDispositivosController::enLinea(const Json& sesion) {
+    const Json* v = json::campo(sesion, "online");
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+QString SesionesDispositivosController::nombre(const Json& sesion) {
+    QString n = textoNoVacioSesion(sesion, "nombreCompleto");
+    if (n.isEmpty()) n = textoNoVacioSesion(sesion, "usuario");
+    if (n.isEmpty()) n = idSesion(sesion);
+    return n;
+}
+
+QString SesionesDispositivosController::titulo(const Json& sesion) {
+    const QString origen = OrigenCliente::etiquetaUi(textoNoVacioSesion(sesion, "origenCliente"));
+    return origen.isEmpty() ? nombre(sesion) : nombre(sesion) + QStringLiteral(" · ") + origen;
+}
+
+QString SesionesDispositivosController::subtitulo(const Json& sesion) {
+    QString r = formatoInicio(sesion) + QLatin1Char('\n') + formatoActividad(sesion);
+    const QString ip = textoNoVacioSesion(sesion, "ipOrigen");
+    if (!ip.isEmpty()) r += QStringLiteral(" · IP ") + ip;
+    return r;
+}
+
+QString SesionesDispositivosController::resumen(const QList<Json>& sesiones) {
+    if (sesiones.isEmpty()) return QStringLiteral("No hay sesiones abiertas.");
+    qsizetype online = 0;
+    for (const Json& s : sesiones)
+        if (enLinea(s)) ++online;
+    return QString::number(online) + QStringLiteral(" online · ") + QString::number(sesiones.size() - online) +
+           QStringLiteral(" inactivas");
+}
+
+} // namespace nuvra

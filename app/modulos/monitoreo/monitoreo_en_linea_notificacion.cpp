@@ -1,0 +1,74 @@
+#include "modulos/monitoreo/monitoreo_en_linea_notificacion.h"
+
+#include "core/platform/notificador_local.h"
+#include "marco/errores_globales.h"
+
+#include <QDebug>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace nuvra {
+
+namespace {
+
+bool& avisosMonitoreoListos() {
+    static bool listo = false;
+    return listo;
+}
+
+} // namespace
+
+qint64 MonitoreoEnLineaNotificacion::idEnLinea(qint64 idUsuario) {
+    return 810000 + std::llabs(idUsuario) % 10000;
+}
+
+qint64 MonitoreoEnLineaNotificacion::idSinSenal(qint64 idUsuario) {
+    return 820000 + std::llabs(idUsuario) % 10000;
+}
+
+void MonitoreoEnLineaNotificacion::reiniciar() {
+    avisosMonitoreoListos() = false;
+}
+
+QCoro::Task<> MonitoreoEnLineaNotificacion::init() {
+    if (avisosMonitoreoListos()) co_return;
+    // Tocar el aviso lleva su texto al enrutador de avisos (NotificadorLocal::tocada).
+    auto notificador = NotificadorLocal::actual();
+    if (!notificador) throw std::runtime_error("No hay dónde mostrar notificaciones locales");
+    auto preparar = notificador->preparar();
+    const bool listo = co_await std::move(preparar);
+    if (!listo) throw std::runtime_error("No hay dónde mostrar notificaciones locales");
+    avisosMonitoreoListos() = true;
+}
+
+QCoro::Task<> MonitoreoEnLineaNotificacion::mostrar(QString cuerpo, qint64 idUsuario, QString titulo) {
+    auto aviso = mostrar_(idEnLinea(idUsuario), cuerpo, titulo);
+    co_await std::move(aviso);
+}
+
+QCoro::Task<> MonitoreoEnLineaNotificacion::mostrarSinSenal(QString cuerpo, qint64 idUsuario,
+                                                            QString titulo) {
+    auto aviso = mostrar_(idSinSenal(idUsuario), cuerpo, titulo);
+    co_await std::move(aviso);
+}
+
+QCoro::Task<> MonitoreoEnLineaNotificacion::mostrar_(qint64 id, QString cuerpo, QString titulo) {
+    // Un equipo sin bandeja es una condición conocida: no debe llenar la consola de errores
+    // con cada aviso del monitoreo.
+    std::exception_ptr fallo;
+    try {
+        auto preparacion = init();
+        co_await std::move(preparacion);
+        auto notificador = NotificadorLocal::actual();
+        auto muestra = notificador->mostrarAhora(id, titulo, cuerpo, payload, canal);
+        co_await std::move(muestra);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        qDebug().noquote() << QStringLiteral("Monitoreo: aviso local no mostrado: ") +
+                                  textoDeExcepcion(fallo, QStringLiteral("error desconocido"));
+    }
+}
+
+} // namespace nuvra
