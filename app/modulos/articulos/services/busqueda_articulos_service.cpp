@@ -621,6 +621,58 @@ struct BusquedaArticulosService::PruebasContiguas {
     }
 };
 
+// Una consulta con signos entre sus tramos de letras y dígitos (como «caja registro») solo
+// puede estar en un texto cuyos tramos seguidos sean: uno que termina con el primer tramo de
+// la consulta, los de en medio tal cual y uno que empieza con el último. Eso se decide con
+// los números de palabra del índice (recordando cada palabra) y solo si se cumple se busca la
+// consulta en el texto. Una consulta que empieza o termina con un signo no se decide así.
+struct BusquedaArticulosService::ConsultaPorTramos {
+    bool aplica = false;
+    bool imposible = false; // un tramo de en medio no está en el catálogo
+    QString primero, ultimo;
+    std::vector<int> deEnMedio;
+    const QStringList* palabras = nullptr;
+    std::vector<signed char> terminaConPrimero, empiezaConUltimo;
+
+    ConsultaPorTramos(const QString& q, const IndiceBusquedaArticulos::Datos& d) {
+        if (!d.conVocabulario || q.isEmpty() || !esAlfanumerico(q.front()) || !esAlfanumerico(q.back()))
+            return;
+        const QStringList tramos = partirAlfanumerico(q);
+        if (tramos.size() < 2) return;
+        aplica = true;
+        primero = tramos.first();
+        ultimo = tramos.last();
+        for (qsizetype k = 1; k + 1 < tramos.size(); ++k) {
+            const auto it = d.idPalabra.constFind(tramos.at(k));
+            if (it == d.idPalabra.constEnd())
+                imposible = true;
+            else
+                deEnMedio.push_back(*it);
+        }
+        palabras = &d.palabras;
+        terminaConPrimero.assign(size_t(d.palabras.size()), -1);
+        empiezaConUltimo.assign(size_t(d.palabras.size()), -1);
+    }
+    // Falso solo si los tramos `ids` (los de un texto, en orden) no pueden contener la consulta.
+    bool puede(const std::vector<int>& ids) {
+        if (imposible) return false;
+        const size_t k = deEnMedio.size() + 2;
+        for (size_t j = 0; j + k <= ids.size(); ++j) {
+            if (!memorizado(terminaConPrimero, ids[j], [&] { return palabras->at(ids[j]).endsWith(primero); }))
+                continue;
+            if (!std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1))) continue;
+            const int u = ids[j + k - 1];
+            if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); })) return true;
+        }
+        return false;
+    }
+    // TextoPreparado::contiene, con el texto del índice decidido antes por sus tramos.
+    template <class Texto> bool contiene(const Texto& t, const QString& q, quint64 mq) {
+        if (aplica && t.conIds && !puede(t.idsTramos)) return false;
+        return t.contiene(q, mq);
+    }
+};
+
 BusquedaArticulosService::BusquedaArticulosService(QObject* parent)
     : Servicio(parent) {}
 
@@ -1422,10 +1474,14 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
 bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos, bool incluirDescripcion,
-                                                   std::vector<std::vector<signed char>>* memoFlexible) {
+                                                   std::vector<std::vector<signed char>>* memoFlexible,
+                                                   ConsultaPorTramos* porTramos) {
     const quint64 mq = mascaraLetras(q);
-    if (art.nombre.contiene(q, mq) || art.sku.contiene(q, mq) || art.skuProveedor.contiene(q, mq) ||
-        (incluirDescripcion && art.descripcion.contiene(q, mq)))
+    const auto contiene = [&](const TextoPreparado& t) {
+        return porTramos ? porTramos->contiene(t, q, mq) : t.contiene(q, mq);
+    };
+    if (contiene(art.nombre) || contiene(art.sku) || contiene(art.skuProveedor) ||
+        (incluirDescripcion && contiene(art.descripcion)))
         return true;
     return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
                                      memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
@@ -1678,6 +1734,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         ++pasos;
         quedan = suben;
     }
+    ConsultaPorTramos porTramos(q, d);
     PruebasContiguas pc{c};
     for (qsizetype i = 0; i < n && !lleno(); ++i) {
         if (conClave[size_t(i)]) {
@@ -1705,7 +1762,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             salida.append(i);
             continue;
         }
-        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
+        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible,
+                                &porTramos))
             salida.append(i);
     }
     return salida;
@@ -1762,9 +1820,10 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
         puntajesUnaPalabra_(*indice.d_, posiciones, c, memos.front(), memoGrupos, salida);
         return salida;
     }
+    ConsultaPorTramos porTramos(c.d->q, *indice.d_);
     for (qsizetype i : posiciones)
         salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
-                                                &memoGrupos));
+                                                &memoGrupos, &porTramos));
     return salida;
 }
 
@@ -1854,7 +1913,8 @@ int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QString
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
                                                         const ConsultaRelevancia& c,
                                                         std::vector<MemoToken>* memos,
-                                                        std::vector<std::vector<int>>* memoGrupos) const {
+                                                        std::vector<std::vector<int>>* memoGrupos,
+                                                        ConsultaPorTramos* porTramos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
     const QList<QStringList>& grupos = c.d->grupos;
@@ -1868,7 +1928,7 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
     int puntaje = 0;
     if (nombre.texto == q)
         puntaje += 600;
-    else if (nombre.contiene(q, c.d->mascaraQ))
+    else if (porTramos ? porTramos->contiene(nombre, q, c.d->mascaraQ) : nombre.contiene(q, c.d->mascaraQ))
         puntaje += 480;
     if (sku.texto == q || skuProveedor.texto == q) puntaje += 380;
     if (!sat.isEmpty() && sat == q) puntaje += 360;

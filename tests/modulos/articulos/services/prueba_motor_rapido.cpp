@@ -99,6 +99,10 @@ private Q_SLOTS:
             {QStringLiteral("fuente de poder"), false, "0126c801599b499e"},
             {QStringLiteral("8 canales nvr"), false, "7d8841dd96efe67d"},
             {QStringLiteral("conector rj45"), true, "1a1117553b34753d"},
+            // Frases con signos entre sus tramos: en medio, tal cual; al final, el principio.
+            {QStringLiteral("cable utp cat 6"), false, "a24d98612cd10bd1"},
+            {QStringLiteral("h.265"), false, "5ada3dff9655a7e4"},
+            {QStringLiteral("domo 2 m"), true, "f6e04f0b72763431"},
             // Códigos: el modelo del nombre, entero, sin guion y en pedazo; una clave en minúsculas.
             {modelo, false, "28b1ff332306eb2e"},
             {QString(modelo).remove(u'-'), false, "733c749bfdc3d5a8"},
