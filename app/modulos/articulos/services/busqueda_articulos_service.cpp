@@ -668,8 +668,10 @@ struct BusquedaArticulosService::ConsultaPorTramos {
     }
     // TextoPreparado::contiene, con el texto del índice decidido antes por sus tramos.
     template <class Texto> bool contiene(const Texto& t, const QString& q, quint64 mq) {
+        // Lo barato primero: el largo y las letras.
+        if (t.texto.size() < q.size() || (mq & ~t.mascara) != 0) return false;
         if (aplica && t.conIds && !puede(t.idsTramos)) return false;
-        return t.contiene(q, mq);
+        return t.texto.contains(q);
     }
 };
 
