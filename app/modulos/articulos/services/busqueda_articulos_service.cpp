@@ -392,6 +392,52 @@ struct IndiceBusquedaArticulos::Datos {
         std::vector<quint32> cortes;
         std::vector<quint8> vacios;
         QHash<QString, std::vector<qsizetype>> porClaveSat;
+        // El mismo arreglo al revés, uno por cada uno de los diez tramos: las palabras que
+        // aparecen en él y, de cada una, los artículos (en orden, sin repetir) que la tienen.
+        // Una palabra de la consulta se decide frente a cada palabra del catálogo una vez y
+        // solo se visitan los artículos de las que sí coinciden.
+        struct Inverso {
+            std::vector<int> palabras;
+            std::vector<quint64> mascaras; // las de palabras[k], seguidas en memoria
+            std::vector<quint32> desde;    // la lista de palabras[k] va de desde[k] a desde[k + 1]
+            std::vector<quint32> articulos;
+        };
+        std::array<Inverso, 10> inversos;
+
+        void invertir(size_t totalArticulos, const std::vector<quint64>& mascarasPalabras) {
+            const size_t vocabulario = mascarasPalabras.size();
+            std::vector<quint32> cuenta(vocabulario);
+            std::vector<qint64> ultimo(vocabulario);
+            std::vector<quint32> lugar(vocabulario);
+            for (size_t s = 0; s < 10; ++s) {
+                Inverso& inv = inversos[s];
+                std::fill(cuenta.begin(), cuenta.end(), 0);
+                std::fill(ultimo.begin(), ultimo.end(), -1);
+                const auto recorrer = [&](auto visitar) {
+                    for (size_t i = 0; i < totalArticulos; ++i)
+                        for (quint32 j = cortes[i * 10 + s]; j < cortes[i * 10 + s + 1]; ++j) {
+                            const size_t w = size_t(ids[j]);
+                            if (ultimo[w] == qint64(i)) continue; // repetida en el mismo artículo
+                            ultimo[w] = qint64(i);
+                            visitar(w, i);
+                        }
+                };
+                recorrer([&](size_t w, size_t) { ++cuenta[w]; });
+                quint32 total = 0;
+                for (size_t w = 0; w < vocabulario; ++w) {
+                    if (!cuenta[w]) continue;
+                    inv.palabras.push_back(int(w));
+                    inv.mascaras.push_back(mascarasPalabras[w]);
+                    inv.desde.push_back(total);
+                    lugar[w] = total;
+                    total += cuenta[w];
+                }
+                inv.desde.push_back(total);
+                inv.articulos.resize(total);
+                std::fill(ultimo.begin(), ultimo.end(), -1);
+                recorrer([&](size_t w, size_t i) { inv.articulos[lugar[w]++] = quint32(i); });
+            }
+        }
     };
     std::optional<Compacto> compactoSin, compactoCon;
 
@@ -419,6 +465,7 @@ struct IndiceBusquedaArticulos::Datos {
                 if (!p.claveProdServ.isEmpty()) destino->porClaveSat[p.claveProdServ].push_back(qsizetype(i));
             }
             destino->cortes.push_back(quint32(destino->ids.size()));
+            destino->invertir(arts.size(), mascaras);
         }
         return *destino;
     }
@@ -443,6 +490,37 @@ struct IndiceBusquedaArticulos::Datos {
                 codigos->push_back(BusquedaArticulosService::CodigosPreparados::de(a));
         }
         return *codigos;
+    }
+
+    // Todos los artículos (en orden) con cada código de barras, clave o clave del proveedor
+    // normalizados, con cada clave SAT y con cada clave compactada; los vacíos no cuentan. De
+    // cada nombre compactado, sus letras: una búsqueda de código no recorre los textos.
+    struct TodosPorCodigo {
+        QHash<QString, std::vector<qsizetype>> exacto, sat, compacto;
+        std::vector<quint64> mascarasNombre;
+    };
+    std::optional<TodosPorCodigo> todosCodigo;
+    const TodosPorCodigo& todosPorCodigo() {
+        if (!todosCodigo) {
+            todosCodigo.emplace();
+            const auto& cs = codigosPreparados();
+            const auto poner = [](QHash<QString, std::vector<qsizetype>>& h, const QString& k, qsizetype i) {
+                if (k.isEmpty()) return;
+                std::vector<qsizetype>& v = h[k];
+                if (v.empty() || v.back() != i) v.push_back(i);
+            };
+            todosCodigo->mascarasNombre.reserve(cs.size());
+            for (size_t i = 0; i < cs.size(); ++i) {
+                const auto& c = cs[i];
+                for (const QString* k : {&c.barras, &c.sku, &c.skuProveedor})
+                    poner(todosCodigo->exacto, *k, qsizetype(i));
+                poner(todosCodigo->sat, c.sat, qsizetype(i));
+                for (const QString* k : {&c.skuCompacto, &c.skuProveedorCompacto})
+                    poner(todosCodigo->compacto, *k, qsizetype(i));
+                todosCodigo->mascarasNombre.push_back(mascaraLetras(c.nombreCompacto));
+            }
+        }
+        return *todosCodigo;
     }
 
     // El primer artículo (en el orden del catálogo) con cada código de barras, clave o clave
@@ -540,6 +618,60 @@ struct BusquedaArticulosService::PruebasContiguas {
 
     static bool directa(const TokenPreparado& a, const MemoToken& m) {
         return m.usable && !a.megapixel && !a.estricta && m.largasOtras.isEmpty();
+    }
+};
+
+// Una consulta con signos entre sus tramos de letras y dígitos (como «caja registro») solo
+// puede estar en un texto cuyos tramos seguidos sean: uno que termina con el primer tramo de
+// la consulta, los de en medio tal cual y uno que empieza con el último. Eso se decide con
+// los números de palabra del índice (recordando cada palabra) y solo si se cumple se busca la
+// consulta en el texto. Una consulta que empieza o termina con un signo no se decide así.
+struct BusquedaArticulosService::ConsultaPorTramos {
+    bool aplica = false;
+    bool imposible = false; // un tramo de en medio no está en el catálogo
+    QString primero, ultimo;
+    std::vector<int> deEnMedio;
+    const QStringList* palabras = nullptr;
+    std::vector<signed char> terminaConPrimero, empiezaConUltimo;
+
+    ConsultaPorTramos(const QString& q, const IndiceBusquedaArticulos::Datos& d) {
+        if (!d.conVocabulario || q.isEmpty() || !esAlfanumerico(q.front()) || !esAlfanumerico(q.back()))
+            return;
+        const QStringList tramos = partirAlfanumerico(q);
+        if (tramos.size() < 2) return;
+        aplica = true;
+        primero = tramos.first();
+        ultimo = tramos.last();
+        for (qsizetype k = 1; k + 1 < tramos.size(); ++k) {
+            const auto it = d.idPalabra.constFind(tramos.at(k));
+            if (it == d.idPalabra.constEnd())
+                imposible = true;
+            else
+                deEnMedio.push_back(*it);
+        }
+        palabras = &d.palabras;
+        terminaConPrimero.assign(size_t(d.palabras.size()), -1);
+        empiezaConUltimo.assign(size_t(d.palabras.size()), -1);
+    }
+    // Falso solo si los tramos `ids` (los de un texto, en orden) no pueden contener la consulta.
+    bool puede(const std::vector<int>& ids) {
+        if (imposible) return false;
+        const size_t k = deEnMedio.size() + 2;
+        for (size_t j = 0; j + k <= ids.size(); ++j) {
+            if (!memorizado(terminaConPrimero, ids[j], [&] { return palabras->at(ids[j]).endsWith(primero); }))
+                continue;
+            if (!std::equal(deEnMedio.begin(), deEnMedio.end(), ids.begin() + qsizetype(j + 1))) continue;
+            const int u = ids[j + k - 1];
+            if (memorizado(empiezaConUltimo, u, [&] { return palabras->at(u).startsWith(ultimo); })) return true;
+        }
+        return false;
+    }
+    // TextoPreparado::contiene, con el texto del índice decidido antes por sus tramos.
+    template <class Texto> bool contiene(const Texto& t, const QString& q, quint64 mq) {
+        // Lo barato primero: el largo y las letras.
+        if (t.texto.size() < q.size() || (mq & ~t.mascara) != 0) return false;
+        if (aplica && t.conIds && !puede(t.idsTramos)) return false;
+        return t.texto.contains(q);
     }
 };
 
@@ -1344,10 +1476,14 @@ bool BusquedaArticulosService::coincideTexto_(const ArticuloPreparado& art, cons
 bool BusquedaArticulosService::coincideTextoFinal_(const ArticuloPreparado& art, const QString& q,
                                                    const QStringList& tokens,
                                                    const QList<QStringList>& grupos, bool incluirDescripcion,
-                                                   std::vector<std::vector<signed char>>* memoFlexible) {
+                                                   std::vector<std::vector<signed char>>* memoFlexible,
+                                                   ConsultaPorTramos* porTramos) {
     const quint64 mq = mascaraLetras(q);
-    if (art.nombre.contiene(q, mq) || art.sku.contiene(q, mq) || art.skuProveedor.contiene(q, mq) ||
-        (incluirDescripcion && art.descripcion.contiene(q, mq)))
+    const auto contiene = [&](const TextoPreparado& t) {
+        return porTramos ? porTramos->contiene(t, q, mq) : t.contiene(q, mq);
+    };
+    if (contiene(art.nombre) || contiene(art.sku) || contiene(art.skuProveedor) ||
+        (incluirDescripcion && contiene(art.descripcion)))
         return true;
     return coincideBusquedaFlexible_(art.base, art.tokensBase, tokens, grupos,
                                      memoFlexible ? &art.idsTokensBase : nullptr, memoFlexible);
@@ -1381,6 +1517,7 @@ BusquedaArticulosService::prepararIndiceCampos(const QList<CamposBusquedaArticul
     // Lo de la descripción se prepara cuando se busca en ella por primera vez.
     indice.d_->compacto(false);
     indice.d_->primeroPorCodigo();
+    indice.d_->todosPorCodigo();
     return indice;
 }
 
@@ -1441,9 +1578,35 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             if (!c.isSpace()) qSinBlancos.append(c);
         const bool modelo = esCodigoModeloArticulo(q);
         const auto& codigos = d.codigosPreparados();
+        if (!d.conVocabulario || qSinBlancos.isEmpty()) {
+            for (qsizetype i = 0; i < n && !lleno(); ++i)
+                if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
+                    salida.append(i);
+            return salida;
+        }
+        // Lo mismo que coincideCodigoPreparado_ artículo por artículo, leído de las tablas.
+        const IndiceBusquedaArticulos::Datos::TodosPorCodigo& tablas = d.todosPorCodigo();
+        std::vector<char> coincide(size_t(n), 0);
+        const auto marcar = [&](const QHash<QString, std::vector<qsizetype>>& h, const QString& k) {
+            if (const auto it = h.constFind(k); !k.isEmpty() && it != h.constEnd())
+                for (qsizetype i : *it)
+                    coincide[size_t(i)] = 1;
+        };
+        if (q.size() == 8 && soloDigitos(q)) marcar(tablas.sat, q);
+        marcar(tablas.exacto, q);
+        marcar(tablas.exacto, qSinBlancos);
+        if (!codigo.isEmpty()) {
+            marcar(tablas.compacto, codigo);
+            if (modelo) {
+                const quint64 mc = mascaraLetras(codigo);
+                for (qsizetype i = 0; i < n; ++i)
+                    if (!coincide[size_t(i)] && (mc & ~tablas.mascarasNombre[size_t(i)]) == 0 &&
+                        codigos[size_t(i)].nombreCompacto.contains(codigo))
+                        coincide[size_t(i)] = 1;
+            }
+        }
         for (qsizetype i = 0; i < n && !lleno(); ++i)
-            if (coincideCodigoPreparado_(codigos[size_t(i)], codigo, q, qSinBlancos, modelo))
-                salida.append(i);
+            if (coincide[size_t(i)]) salida.append(i);
         return salida;
     }
     const QStringList tokens = tokenizarTexto(q);
@@ -1486,12 +1649,101 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
         const QString& r = d.palabras.at(id);
         return r.size() >= q.size() && (mq & ~d.mascaras[size_t(id)]) == 0 && r.contains(q);
     };
+    // Los artículos con las palabras directas salen de las listas al revés: de una palabra
+    // de la consulta se deciden las palabras del catálogo (las que por sus letras no pueden
+    // coincidir ni se prueban) y se visitan los artículos de las que coinciden. La primera
+    // (la más larga, casi siempre la que menos coincide) marca a los suyos; cada una de las
+    // siguientes sube un escalón a los que ya tenían las anteriores, si eso cuesta menos que
+    // probarla en los artículos que quedan; si no, se prueba en ellos.
+    size_t palabrasInversas = 0;
+    for (const auto& inv : c.inversos)
+        palabrasInversas += inv.palabras.size();
+    const size_t idsPorArticulo = n > 0 ? c.ids.size() / size_t(n) + 1 : 1;
+    struct Acierto {
+        quint8 tramo;
+        quint32 palabra; // su lugar en la lista al revés del tramo
+    };
+    const auto decidirVocabulario = [&](size_t k, std::vector<Acierto>& aciertos) {
+        const TokenPreparado& a = preparados.at(qsizetype(k));
+        MemoToken& m = memos[k];
+        const quint64 ma = m.mascaraA;
+        std::vector<quint64> mascarasCortas;
+        for (const QString& v : m.cortas)
+            mascarasCortas.push_back(mascaraLetras(v));
+        const auto subconjunto = [](quint64 x, quint64 y) { return (x & ~y) == 0; };
+        size_t volumen = 0;
+        for (quint8 tramo = 0; tramo < 10; ++tramo) {
+            const size_t campo = tramo / 2;
+            const bool dePalabras = tramo % 2 == 1;
+            const bool esCodigo = campo == 1 || campo == 2;
+            const auto& inv = c.inversos[tramo];
+            std::vector<signed char>& tabla = esCodigo ? (dePalabras ? m.codigo : m.tramoCodigo)
+                                                       : (dePalabras ? m.palabra : m.tramoPalabra);
+            const auto decide = esCodigo ? (dePalabras ? decideCodigo_ : decideTramoCodigo_)
+                                         : (dePalabras ? decidePalabra_ : decideTramoPalabra_);
+            // Lo que cada prueba exige de las letras de la palabra del catálogo (mx).
+            const auto puede = [&](quint64 mx) {
+                if (!dePalabras) {
+                    if (subconjunto(ma, mx)) return true;
+                    return !esCodigo && std::any_of(m.mascarasLargas.begin(), m.mascarasLargas.end(),
+                                                    [&](quint64 mv) { return subconjunto(mv, mx); });
+                }
+                if (subconjunto(ma, mx) || subconjunto(mx, ma)) return true;
+                if (esCodigo) return false;
+                return !masDeBits(ma & ~mx, 1) ||
+                       std::any_of(mascarasCortas.begin(), mascarasCortas.end(),
+                                   [&](quint64 mv) { return subconjunto(mv, mx); });
+            };
+            for (size_t w = 0; w < inv.palabras.size(); ++w) {
+                if (!puede(inv.mascaras[w])) continue;
+                const int id = inv.palabras[w];
+                if (!memorizado(tabla, id, [&] { return decide(a, m, id); })) continue;
+                aciertos.push_back({tramo, quint32(w)});
+                volumen += inv.desde[w + 1] - inv.desde[w];
+            }
+        }
+        return volumen;
+    };
+    std::vector<size_t> directas;
+    for (size_t k = 0; k < memos.size(); ++k)
+        if (directo[k]) directas.push_back(k);
+    std::stable_sort(directas.begin(), directas.end(), [&](size_t x, size_t y) {
+        return preparados.at(qsizetype(x)).a.size() > preparados.at(qsizetype(y)).a.size();
+    });
+    std::vector<char> porListas(memos.size(), 0);
+    std::vector<quint8> escalon(directas.empty() ? 0 : size_t(n), 0);
+    quint8 pasos = 0;
+    size_t quedan = 0;
+    for (size_t k : directas) {
+        // Probar una palabra en un artículo lee sus palabras; decidirla en el catálogo lee
+        // cada palabra del catálogo una vez, y marcar, cada artículo de sus listas.
+        if (pasos > 0 && (pasos == 254 || quedan * idsPorArticulo < palabrasInversas)) continue;
+        std::vector<Acierto> aciertos;
+        const size_t volumen = decidirVocabulario(k, aciertos);
+        if (pasos > 0 && volumen > quedan * idsPorArticulo) continue;
+        size_t suben = 0;
+        for (const Acierto& x : aciertos) {
+            const auto& inv = c.inversos[x.tramo];
+            for (quint32 j = inv.desde[x.palabra]; j < inv.desde[x.palabra + 1]; ++j) {
+                quint8& e = escalon[inv.articulos[j]];
+                if (e == pasos) {
+                    e = quint8(pasos + 1);
+                    ++suben;
+                }
+            }
+        }
+        porListas[k] = 1;
+        ++pasos;
+        quedan = suben;
+    }
+    ConsultaPorTramos porTramos(q, d);
     PruebasContiguas pc{c};
     for (qsizetype i = 0; i < n && !lleno(); ++i) {
         if (conClave[size_t(i)]) {
             salida.append(i); // la clave SAT igual a la consulta basta
             continue;
         }
+        if (pasos > 0 && escalon[size_t(i)] != pasos) continue;
         pc.en(i);
         bool todos = true;
         for (size_t k = 0; k < memos.size() && todos; ++k) {
@@ -1500,7 +1752,7 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             MemoToken& m = memos[k];
             if (!directo[k])
                 todos = tokenHallado_(textos[size_t(i)], a, &m);
-            else
+            else if (!porListas[k])
                 todos = pc.palabra(0, a, m) || pc.codigo(1, a, m) || pc.codigo(2, a, m) ||
                         pc.palabra(3, a, m) || pc.palabra(4, a, m);
         }
@@ -1512,7 +1764,8 @@ QList<qsizetype> BusquedaArticulosService::indicesCoincidentes_(const IndiceBusq
             salida.append(i);
             continue;
         }
-        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible))
+        if (coincideTextoFinal_(textos[size_t(i)], q, tokens, grupos, incluirDescripcion, &memoFlexible,
+                                &porTramos))
             salida.append(i);
     }
     return salida;
@@ -1569,9 +1822,10 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
         puntajesUnaPalabra_(*indice.d_, posiciones, c, memos.front(), memoGrupos, salida);
         return salida;
     }
+    ConsultaPorTramos porTramos(c.d->q, *indice.d_);
     for (qsizetype i : posiciones)
         salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
-                                                &memoGrupos));
+                                                &memoGrupos, &porTramos));
     return salida;
 }
 
@@ -1661,7 +1915,8 @@ int BusquedaArticulosService::valorPalabraGrupo_(const QString& x, const QString
 int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock,
                                                         const ConsultaRelevancia& c,
                                                         std::vector<MemoToken>* memos,
-                                                        std::vector<std::vector<int>>* memoGrupos) const {
+                                                        std::vector<std::vector<int>>* memoGrupos,
+                                                        ConsultaPorTramos* porTramos) const {
     const QString& q = c.d->q;
     const QStringList& tokens = c.d->tokens;
     const QList<QStringList>& grupos = c.d->grupos;
@@ -1675,7 +1930,7 @@ int BusquedaArticulosService::puntajeArticuloPreparado_(const ArticuloPreparado&
     int puntaje = 0;
     if (nombre.texto == q)
         puntaje += 600;
-    else if (nombre.contiene(q, c.d->mascaraQ))
+    else if (porTramos ? porTramos->contiene(nombre, q, c.d->mascaraQ) : nombre.contiene(q, c.d->mascaraQ))
         puntaje += 480;
     if (sku.texto == q || skuProveedor.texto == q) puntaje += 380;
     if (!sat.isEmpty() && sat == q) puntaje += 360;

@@ -265,9 +265,12 @@ private:
     struct PruebasContiguas;
     // Lo que se decide de cada palabra o tramo del catálogo (el número es su lugar en el índice).
     static bool tokenHallado_(const ArticuloPreparado& art, const TokenPreparado& a, MemoToken* m);
+    // Si un texto del índice contiene una consulta con signos, decidido primero por sus tramos.
+    struct ConsultaPorTramos;
     static bool coincideTextoFinal_(const ArticuloPreparado& art, const QString& q, const QStringList& tokens,
                                     const QList<QStringList>& grupos, bool incluirDescripcion,
-                                    std::vector<std::vector<signed char>>* memoFlexible = nullptr);
+                                    std::vector<std::vector<signed char>>* memoFlexible = nullptr,
+                                    ConsultaPorTramos* porTramos = nullptr);
     static bool decideTramoPalabra_(const TokenPreparado& a, const MemoToken& m, int id);
     static bool decidePalabra_(const TokenPreparado& a, const MemoToken& m, int id);
     static bool decideTramoCodigo_(const TokenPreparado& a, const MemoToken& m, int id);
@@ -293,7 +296,8 @@ private:
                                     const ConsultaRelevancia& c) const;
     int puntajeArticuloPreparado_(const ArticuloPreparado& p, double stock, const ConsultaRelevancia& c,
                                   std::vector<MemoToken>* memos = nullptr,
-                                  std::vector<std::vector<int>>* memoGrupos = nullptr) const;
+                                  std::vector<std::vector<int>>* memoGrupos = nullptr,
+                                  ConsultaPorTramos* porTramos = nullptr) const;
     void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                              const ConsultaRelevancia& consulta, MemoToken& m,
                              std::vector<std::vector<int>>& memoGrupos, QList<int>& salida) const;

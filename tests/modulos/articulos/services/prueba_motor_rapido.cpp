@@ -56,6 +56,11 @@ private Q_SLOTS:
         const auto& c = catalogo();
         auto conBarras =
             std::find_if(c.begin() + 76, c.end(), [](const auto& a) { return !a.codigoBarras.isEmpty(); });
+        // Un modelo que solo está en el nombre: lo halla el nombre compactado.
+        auto modeloEnNombre = std::find_if(c.begin() + 30, c.end(), [](const auto& a) {
+            return a.skuProveedor.isEmpty() && a.nombre.section(u' ', -1).contains(u'-');
+        });
+        const QString modelo = modeloEnNombre->nombre.section(u' ', -1);
         const QList<std::tuple<QString, bool, QByteArray>> casos{
             {QStringLiteral("camara"), false, "d68aaa005515e42c"},
             {QStringLiteral("camra"), false, "9a4655662ea9fbdb"},
@@ -89,6 +94,20 @@ private Q_SLOTS:
             {QStringLiteral("d"), true, "1b56cb8c907e0e82"},
             {QStringLiteral("camara do"), false, "ed3c0ff880b3c037"},
             {QStringLiteral("cable u"), false, "25d4a52c5e1ecc24"},
+            // Una palabra que casi todos tienen junto a otra que pocos tienen, en cualquier orden.
+            {QStringLiteral("micro sd 64"), false, "6cbb70b51c831a68"},
+            {QStringLiteral("fuente de poder"), false, "0126c801599b499e"},
+            {QStringLiteral("8 canales nvr"), false, "7d8841dd96efe67d"},
+            {QStringLiteral("conector rj45"), true, "1a1117553b34753d"},
+            // Frases con signos entre sus tramos: en medio, tal cual; al final, el principio.
+            {QStringLiteral("cable utp cat 6"), false, "a24d98612cd10bd1"},
+            {QStringLiteral("h.265"), false, "5ada3dff9655a7e4"},
+            {QStringLiteral("domo 2 m"), true, "f6e04f0b72763431"},
+            // Códigos: el modelo del nombre, entero, sin guion y en pedazo; una clave en minúsculas.
+            {modelo, false, "28b1ff332306eb2e"},
+            {QString(modelo).remove(u'-'), false, "733c749bfdc3d5a8"},
+            {QString(modelo).remove(u'-').mid(1), false, "321c61d228d87e1c"},
+            {c.at(499).skuProveedor.toLower().remove(u'-'), false, "cb8af7cd132d0577"},
         };
         for (const auto& [consulta, descripcion, esperada] : casos)
             QTest::newRow(qPrintable(consulta + (descripcion ? " +desc" : "")))
