@@ -236,16 +236,15 @@ PanelImpresoraEtiquetas::PanelImpresoraEtiquetas(ModuloImpresorasBluetoothContro
     densidad_ = filaPaso_(ctl, QStringLiteral("Densidad (oscuridad)"), QStringLiteral("Densidad"));
     velocidad_ = filaPaso_(ctl, QStringLiteral("Velocidad"), QStringLiteral("Velocidad"));
     celda_ = filaPaso_(ctl, QStringLiteral("Tamaño de celda QR"), QStringLiteral("CeldaQr"));
-    auto* filaEcc = new QHBoxLayout;
-    filaEcc->addWidget(pz::texto(QStringLiteral("Corrección de error QR"), "cuerpoMediano"), 1);
+    // El selector va bajo su título: junto a él no cabe en un teléfono.
+    ctl->addWidget(pz::texto(QStringLiteral("Corrección de error QR"), "cuerpoMediano"));
     auto* segmentosEcc = new QHBoxLayout;
     ecc_ = pz::segmentos(this, segmentosEcc, QStringLiteral("eccQr_"),
                          {{QStringLiteral("L"), QStringLiteral("L")},
                           {QStringLiteral("M"), QStringLiteral("M")},
                           {QStringLiteral("Q"), QStringLiteral("Q")},
                           {QStringLiteral("H"), QStringLiteral("H")}});
-    filaEcc->addLayout(segmentosEcc);
-    ctl->addLayout(filaEcc);
+    ctl->addLayout(segmentosEcc);
     cg->addWidget(tTspl);
     col->addWidget(grupoTspl_);
     connect(ecc_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
@@ -273,6 +272,8 @@ PanelImpresoraEtiquetas::PanelImpresoraEtiquetas(ModuloImpresorasBluetoothContro
     filaPrueba->addWidget(prueba_);
     filaPrueba->addStretch(1);
     col->addLayout(filaPrueba);
+    // La sección de tickets es más alta: lo que sobra queda debajo, no entre las tarjetas.
+    col->addStretch(1);
     connect(prueba_, &QPushButton::clicked, this, [this] {
         if (c_) lanzar(c_->imprimirPruebaEtiquetas(), QStringLiteral("Impresoras"));
     });

@@ -39,7 +39,7 @@ QFrame* tarjeta(const QString& nombre) {
 
 QFrame* divisor() {
     auto* d = new QFrame;
-    d->setFrameShape(QFrame::HLine);
+    d->setProperty("divisor", true);
     return d;
 }
 

@@ -121,12 +121,12 @@ LectorCodigoPantalla::LectorCodigoPantalla(QWidget* parent)
 void LectorCodigoPantalla::probarLectura_() {
     QPointer<LectorCodigoPantalla> yo(this);
     lanzar(leerDePrueba(yo, [yo](const QString& t) {
-               if (yo) yo->mostrar_(t);
+               if (yo) yo->mostrarLectura(t);
            }),
            QStringLiteral("Lector de código"));
 }
 
-void LectorCodigoPantalla::mostrar_(const QString& leido) {
+void LectorCodigoPantalla::mostrarLectura(const QString& leido) {
     ultima_ = leido;
     textoLeido_->setText(leido);
     interpretacion_->setText(interpretacion(leido));

@@ -21,10 +21,11 @@ public:
     static QString interpretacion(const QString& leido);
 
     std::optional<QString> ultimaLectura() const { return ultima_; }
+    // Lo que deja una lectura: la tarjeta con el texto y su interpretación.
+    void mostrarLectura(const QString& leido);
 
 private:
     void probarLectura_();
-    void mostrar_(const QString& leido);
 
     std::optional<QString> ultima_;
     QPushButton* probar_ = nullptr;
