@@ -16,6 +16,7 @@
 #include "marco/registro.h"
 #include "modulos/configuracion/general/configuracion_binding.h"
 #include "modulos/configuracion/general/configuracion_controller.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 #include "routes/app_pages.h"
 #include "services/capacidades_service.h"
 
@@ -35,12 +36,7 @@ namespace nuvra {
 namespace {
 
 QLabel* textoConfig(const QString& t, RolTexto rol, const QString& nombre = {}) {
-    auto* l = new QLabel(t);
-    if (!nombre.isEmpty()) l->setObjectName(nombre);
-    l->setProperty("estiloTexto", nombreRolTexto(rol));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return piezas_configuracion::texto(t, nombreRolTexto(rol).toLatin1().constData(), nombre);
 }
 
 QFrame* tarjetaConfig(QVBoxLayout* col, const QString& nombre) {
@@ -55,20 +51,11 @@ QFrame* tarjetaConfig(QVBoxLayout* col, const QString& nombre) {
 }
 
 void divisorConfig(QLayout* l) {
-    auto* d = new QFrame;
-    d->setProperty("divisor", true);
-    l->addWidget(d);
+    l->addWidget(piezas_configuracion::divisor());
 }
 
-// Un interruptor con su explicación debajo.
 QCheckBox* interruptorConfig(QLayout* l, const QString& nombre, const QString& titulo, const QString& subtitulo) {
-    auto* caja = new QCheckBox(titulo);
-    caja->setObjectName(nombre);
-    l->addWidget(caja);
-    auto* sub = textoConfig(subtitulo, RolTexto::cuerpoPequeno, nombre + QStringLiteral("Sub"));
-    sub->setContentsMargins(28, 0, 0, 0);
-    l->addWidget(sub);
-    return caja;
+    return piezas_configuracion::interruptor(l, titulo, subtitulo, nombre);
 }
 
 // Un renglón fijo, sin acción: título y explicación.

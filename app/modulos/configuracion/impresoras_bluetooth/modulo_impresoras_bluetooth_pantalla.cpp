@@ -11,7 +11,7 @@
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_binding.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
 #include "modulos/configuracion/impresoras_bluetooth/panel_impresora_etiquetas.h"
-#include "modulos/configuracion/impresoras_bluetooth/piezas_impresoras.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/configuracion/impresoras_bluetooth/selector_impresora_windows.h"
 #include "modulos/configuracion/impresoras_bluetooth/tarjeta_cola_impresion.h"
 #include "modulos/configuracion/impresoras_bluetooth/tarjeta_papel_driver.h"
@@ -33,20 +33,20 @@ namespace nuvra {
 
 namespace {
 
-using piezas_impresoras::marcarValor;
-using piezas_impresoras::ocupar;
-using piezas_impresoras::tarjeta;
-using piezas_impresoras::tituloSeccion;
+using piezas_configuracion::marcarValor;
+using piezas_configuracion::ocupar;
+using piezas_configuracion::tarjeta;
+using piezas_configuracion::tituloSeccion;
 
 QLabel* textoP(const QString& t, const char* estilo, const QString& nombre = {}) {
-    return piezas_impresoras::texto(t, estilo, nombre);
+    return piezas_configuracion::texto(t, estilo, nombre);
 }
 QPushButton* botonP(const QString& t, const QString& nombre, const char* tipo, const QString& icono = {}) {
-    return piezas_impresoras::boton(t, nombre, tipo, icono);
+    return piezas_configuracion::boton(t, nombre, tipo, icono);
 }
 QButtonGroup* segmentosP(QWidget* dueno, QHBoxLayout* fila, const QString& nombre,
                          const QList<std::pair<QString, QString>>& opciones) {
-    return piezas_impresoras::segmentos(dueno, fila, nombre, opciones);
+    return piezas_configuracion::segmentos(dueno, fila, nombre, opciones);
 }
 
 } // namespace

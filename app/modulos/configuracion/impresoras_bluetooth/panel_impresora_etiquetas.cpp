@@ -9,7 +9,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
-#include "modulos/configuracion/impresoras_bluetooth/piezas_impresoras.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/configuracion/impresoras_bluetooth/selector_impresora_windows.h"
 #include "modulos/etiquetas/etiquetas_impresion_service.h"
 
@@ -28,7 +28,7 @@
 
 namespace nuvra {
 
-namespace pz = piezas_impresoras;
+namespace pz = piezas_configuracion;
 
 namespace {
 

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace nuvra {
 
@@ -37,7 +38,7 @@ private:
         QLabel* valor = nullptr;
         QToolButton* mas = nullptr;
     };
-    FilaPaso filaPaso_(class QVBoxLayout* col, const QString& titulo, const QString& clave);
+    FilaPaso filaPaso_(QVBoxLayout* col, const QString& titulo, const QString& clave);
     void guardar_(const ConfigImpresoraEtiquetas& config);
 
     QPointer<ModuloImpresorasBluetoothController> c_;

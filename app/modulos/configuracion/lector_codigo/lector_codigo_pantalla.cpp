@@ -8,6 +8,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/articulos/services/codigo_escaneado.h"
 #include "routes/app_pages.h"
 
@@ -24,12 +25,7 @@ namespace nuvra {
 namespace {
 
 QLabel* textoLector(const QString& t, const char* estilo, const QString& nombre = {}) {
-    auto* l = new QLabel(t);
-    if (!nombre.isEmpty()) l->setObjectName(nombre);
-    l->setProperty("estiloTexto", QString::fromLatin1(estilo));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return piezas_configuracion::texto(t, estilo, nombre);
 }
 
 // Lee con el diálogo de captura y, si la página sigue ahí, muestra lo leído. Cancelar o

@@ -5,21 +5,26 @@
 #include <utility>
 
 class QButtonGroup;
+class QCheckBox;
+class QLayout;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
 
-// Las piezas que comparten la sección de tickets y el panel de etiquetas de la pantalla de
-// impresoras: textos, títulos de sección, tarjetas, botones con indicador y segmentos.
-namespace nuvra::piezas_impresoras {
+// Las piezas que comparten las pantallas de configuración (impresoras, lector, general):
+// textos, títulos de sección, tarjetas, interruptores, botones con indicador y segmentos.
+namespace nuvra::piezas_configuracion {
 
 QLabel* texto(const QString& t, const char* estilo, const QString& nombre = {});
 // Título de sección: el título mediano del tema, en negritas.
 QLabel* tituloSeccion(const QString& t);
 QFrame* tarjeta(const QString& nombre);
 QFrame* divisor();
+// Un interruptor con su explicación debajo (nombre + "Sub"), en `col`.
+QCheckBox* interruptor(QLayout* col, const QString& titulo, const QString& subtitulo, const QString& nombre,
+                       QLabel** sub = nullptr);
 // Botón con su icono y un indicador que gira en lugar del icono mientras está ocupado.
 QPushButton* boton(const QString& t, const QString& nombre, const char* tipo, const QString& icono = {});
 // Mientras corre su prueba: sin icono, con el indicador y apagado.
@@ -29,4 +34,4 @@ QButtonGroup* segmentos(QWidget* dueno, QHBoxLayout* fila, const QString& nombre
                         const QList<std::pair<QString, QString>>& opciones);
 void marcarValor(QButtonGroup* g, const QString& valor);
 
-} // namespace nuvra::piezas_impresoras
+} // namespace nuvra::piezas_configuracion

@@ -1,17 +1,18 @@
-#include "modulos/configuracion/impresoras_bluetooth/piezas_impresoras.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/indicador_circular.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace nuvra::piezas_impresoras {
+namespace nuvra::piezas_configuracion {
 
 QLabel* texto(const QString& t, const char* estilo, const QString& nombre) {
     auto* l = new QLabel(t);
@@ -41,6 +42,18 @@ QFrame* divisor() {
     auto* d = new QFrame;
     d->setProperty("divisor", true);
     return d;
+}
+
+QCheckBox* interruptor(QLayout* col, const QString& titulo, const QString& subtitulo, const QString& nombre,
+                       QLabel** sub) {
+    auto* caja = new QCheckBox(titulo);
+    caja->setObjectName(nombre);
+    col->addWidget(caja);
+    auto* s = texto(subtitulo, "cuerpoPequeno", nombre + QStringLiteral("Sub"));
+    s->setContentsMargins(24, 0, 0, 0);
+    col->addWidget(s);
+    if (sub) *sub = s;
+    return caja;
 }
 
 QPushButton* boton(const QString& t, const QString& nombre, const char* tipo, const QString& icono) {
@@ -93,4 +106,4 @@ void marcarValor(QButtonGroup* g, const QString& valor) {
         if (b->property("valor").toString() == valor) b->setChecked(true);
 }
 
-} // namespace nuvra::piezas_impresoras
+} // namespace nuvra::piezas_configuracion
