@@ -29,3 +29,64 @@ void rolloCaptura(QMainWindow& ventana) {
 
 NUVRA_CAPTURA(etiquetasCableRollo,
               {QStringLiteral("etiquetas-cable-rollo"), [] { return new QWidget; }, rolloCaptura, 800})
+
+// La pantalla con muestras: el diseño de dos caras con su vista previa, editando, y el
+// historial. El controlador no habla con el servidor.
+#include "core/settings/app_settings_service.h"
+#include "marco/registro.h"
+#include "models/etiqueta_cable.h"
+#include "modulos/etiquetas_cable/etiquetas_cable_controller.h"
+#include "modulos/etiquetas_cable/etiquetas_cable_pantalla.h"
+
+#include <memory>
+
+namespace {
+
+class EtiquetasCableMuestra : public EtiquetasCableController {
+public:
+    explicit EtiquetasCableMuestra(int pestanaInicial)
+        : pestanaInicial_(pestanaInicial) {}
+    void onInit() override {
+        QList<EtiquetaCable> lista;
+        const QList<std::tuple<const char*, const char*, int, int, bool>> muestras{
+            {"RACK A", "SW P12", 1, 3, false}, {"PATCH 24", "", 2, 5, true}, {"UPS 1 / CIRCUITO 3", "TABLERO B", 1, 1, false}};
+        qint64 id = 30;
+        for (const auto& [l1, l2, veces, copias, editada] : muestras) {
+            EtiquetaCable e;
+            e.idEtiquetaCable = id--;
+            e.linea1 = QString::fromUtf8(l1);
+            e.linea2 = QString::fromUtf8(l2);
+            e.nombreRollo = QStringLiteral("T12.5*74+35 WHITE Cable");
+            e.nombreCreador = QStringLiteral("Ana López");
+            e.creadoEn = QDateTime(QDate(2025, 3, 5), QTime(21, 7));
+            e.vecesImpresa = veces;
+            e.copiasTotal = copias;
+            if (editada) e.actualizadoEn = QDateTime(QDate(2025, 3, 6), QTime(9, 15));
+            lista << e;
+        }
+        historial = lista;
+        hayMas = true;
+        if (pestanaInicial_ == 1) editar(lista.first());
+        pestana = pestanaInicial_;
+        dobleCara = true;
+        programarVistaPrevia();
+    }
+
+private:
+    int pestanaInicial_;
+};
+
+QWidget* etiquetasCableCaptura(int pestana) {
+    auto& r = Registro::instancia();
+    if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
+    r.quitar<EtiquetasCableController>(QString(), true);
+    r.poner<EtiquetasCableController>(std::make_unique<EtiquetasCableMuestra>(pestana));
+    return new EtiquetasCablePantalla;
+}
+
+} // namespace
+
+NUVRA_CAPTURA(etiquetasCableDisenar,
+              {QStringLiteral("etiquetas-cable-disenar"), [] { return etiquetasCableCaptura(1); }, {}, 1200})
+NUVRA_CAPTURA(etiquetasCableHistorial,
+              {QStringLiteral("etiquetas-cable-historial"), [] { return etiquetasCableCaptura(2); }, {}, 800})

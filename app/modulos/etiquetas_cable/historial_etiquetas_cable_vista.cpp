@@ -85,8 +85,9 @@ public:
         : QStyledItemDelegate(parent)
         , c_(&c) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const override {
-        return {op.rect.width(), kAltoTarjetaCable + 8};
+    // Sin ancho propio: la vista en lista da a cada fila el ancho de la ventana.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, kAltoTarjetaCable + 8};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
@@ -228,6 +229,8 @@ HistorialEtiquetasCableVista::HistorialEtiquetasCableVista(EtiquetasCableControl
     lista_->setItemDelegate(new DelegadoEtiquetaCable(c, lista_));
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setUniformItemSizes(true);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setResizeMode(QListView::Adjust);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->viewport()->installEventFilter(this);
     colLista->addWidget(lista_, 1);
