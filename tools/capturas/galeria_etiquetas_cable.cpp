@@ -32,7 +32,9 @@ NUVRA_CAPTURA(etiquetasCableRollo,
 
 // La pantalla con muestras: el diseño de dos caras con su vista previa, editando, y el
 // historial. El controlador no habla con el servidor.
+#include "core/auth/app_capacidades.h"
 #include "core/settings/app_settings_service.h"
+#include "services/capacidades_service.h"
 #include "marco/registro.h"
 #include "models/etiqueta_cable.h"
 #include "modulos/etiquetas_cable/etiquetas_cable_controller.h"
@@ -79,6 +81,11 @@ private:
 QWidget* etiquetasCableCaptura(int pestana) {
     auto& r = Registro::instancia();
     if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
+    if (!r.registrado<CapacidadesService>()) r.crear<CapacidadesService>();
+    AppCapacidades::Datos d;
+    d.rol = QStringLiteral("VENDEDOR");
+    d.permisos.insert(QStringLiteral("acc.etiquetas_cable.mutar"));
+    buscar<CapacidadesService>().capacidades = AppCapacidades(d);
     r.quitar<EtiquetasCableController>(QString(), true);
     r.poner<EtiquetasCableController>(std::make_unique<EtiquetasCableMuestra>(pestana));
     return new EtiquetasCablePantalla;

@@ -99,9 +99,9 @@ DisenoEtiquetaCable EtiquetasCableController::disenoActual() const {
 }
 
 bool EtiquetasCableController::puedeMutar() const {
-    // Sin el servicio de derechos nada los limita; con él, sin el código no se cambia nada.
+    // Sin el servicio de derechos no se sabe quién es el usuario: se niega, como sin el código.
     auto* caps = Registro::instancia().buscarSiExiste<CapacidadesService>();
-    return !caps || caps->capacidades.value().puedeMutarEtiquetasCable();
+    return caps && caps->capacidades.value().puedeMutarEtiquetasCable();
 }
 
 RolloNiimbot EtiquetasCableController::rolloDeEtiqueta(const EtiquetaCable& e) {

@@ -289,15 +289,17 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/etiquetas-cable"), 0);
     }
 
-    // Sin servicio de derechos todo se permite; con él, solo con el código de cambiar.
+    // Solo con el código de cambiar; sin el servicio de derechos tampoco se permite.
     void puedeMutar() {
         QVERIFY(abrir());
         QVERIFY(c().puedeMutar());
         permisos({QStringLiteral("mod.etiquetas_cable")});
         QVERIFY(!c().puedeMutar());
         QTRY_VERIFY(!w<QPushButton>("imprimir")->isEnabled());
-        Registro::instancia().quitar<CapacidadesService>({}, true);
+        permisos({QStringLiteral("mod.etiquetas_cable"), QStringLiteral("acc.etiquetas_cable.mutar")});
         QVERIFY(c().puedeMutar());
+        Registro::instancia().quitar<CapacidadesService>({}, true);
+        QVERIFY(!c().puedeMutar());
     }
 
     // Copias: menos se apaga en 1 y más en 99 se queda en 99.
