@@ -5,6 +5,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
+#include "core/ui/recarga_con_rueda.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -233,6 +234,10 @@ HistorialEtiquetasCableVista::HistorialEtiquetasCableVista(EtiquetasCableControl
     lista_->setResizeMode(QListView::Adjust);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->viewport()->installEventFilter(this);
+    // Tirar hacia abajo en lo alto de la lista recarga la primera página.
+    instalarRecargaConRueda(lista_, [this] {
+        if (c_) lanzar(c_->cargarHistorial(), QStringLiteral("Etiquetas de cable"));
+    });
     colLista->addWidget(lista_, 1);
     cargarMas_ = new QPushButton(QStringLiteral("Cargar más"));
     cargarMas_->setObjectName(QStringLiteral("cargarMas"));

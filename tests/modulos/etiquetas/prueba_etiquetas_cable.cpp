@@ -428,6 +428,44 @@ private Q_SLOTS:
         QCOMPARE(c().historial.value().first().idEtiquetaCable, 8);
     }
 
+    // Tocar una tarjeta abre su bitácora; sin permiso tampoco el borde derecho abre un menú.
+    void bitacoraDesdeLaTarjeta_data() {
+        QTest::addColumn<bool>("permiso");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("con permiso") << true << 200 << "Creada por — el 05/03/2025 9:07 p. m.";
+        QTest::newRow("sin permiso") << false << 200 << "Creada por — el 05/03/2025 9:07 p. m.";
+        QTest::newRow("falla") << true << 500 << "No se pudo cargar la bitácora.";
+    }
+    void bitacoraDesdeLaTarjeta() {
+        QFETCH(bool, permiso);
+        QFETCH(int, estado);
+        QFETCH(QString, texto);
+        QVERIFY(abrir());
+        if (!permiso) permisos({QStringLiteral("mod.etiquetas_cable")});
+        backend_->responder("GET", "/etiquetas-cable/9/eventos", estado,
+                            estado == 200 ? Json{{"etiqueta", {{"linea1", "RACK"}, {"creadoEn", "2025-03-05T21:07:00"}}},
+                                                 {"eventos", {{{"tipo", "IMPRESION"}, {"copias", 1}}}}}
+                                          : Json{{"mensaje", "caído"}});
+        w<QTabWidget>("pestanasEtiquetasCable")->setCurrentIndex(2);
+        auto* lista = w<QListView>("listaEtiquetasCable");
+        QTRY_VERIFY(lista->isVisible());
+        const QRect r = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, permiso ? r.center() : QPoint(r.right() - 20, r.center().y()));
+        QTRY_VERIFY(dialogo("bitacoraEtiquetaCable"));
+        auto* d = dialogo("bitacoraEtiquetaCable");
+        const char* nombre = estado == 200 ? "bitacoraCreada" : "bitacoraError";
+        QTRY_VERIFY(d->findChild<QLabel*>(QString::fromLatin1(nombre)) &&
+                    d->findChild<QLabel*>(QString::fromLatin1(nombre))->isVisible());
+        QCOMPARE(d->findChild<QLabel*>(QString::fromLatin1(nombre))->text(), texto);
+        QCOMPARE(backend_->cuantas("GET", "/etiquetas-cable/9/eventos"), 1);
+        if (estado == 200) {
+            auto* ev = d->findChild<QWidget*>(QStringLiteral("eventoBitacora0"));
+            QVERIFY(ev);
+            QCOMPARE(ev->findChild<QLabel*>(QStringLiteral("titulo"))->text(), QStringLiteral("Impresión"));
+        }
+    }
+
     // Lo que pinta la tarjeta del historial.
     void textosDeLaTarjeta_data() {
         QTest::addColumn<Json>("datos");
