@@ -1,10 +1,12 @@
 // Rendimiento de la impresión de tickets ESC/POS: las franjas de un búfer de 576 × 1600 (un
 // ticket de 200 mm), meta de 5 ms; y un ticket de rollo de 80 mm de unos 200 mm, del PDF al
-// trabajo completo con el rasterizado incluido, meta de 30 ms. Y "Usar" del editor de
+// trabajo completo con el rasterizado incluido, meta de 30 ms. "Usar" del editor de
 // anotación: una foto de 2000 × 1500 con 50 trazos, compuesta a 1.5 veces y en JPEG, meta de
-// 400 ms.
+// 400 ms. Y una etiqueta de cable de dos renglones que no caben, el ajuste de texto más
+// largo, meta de 25 ms.
 #include "core/impresion/escpos_raster.h"
 #include "core/impresion/impresion_ticket_service.h"
+#include "core/impresion/niimbot/render_etiqueta_cable.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
@@ -125,6 +127,18 @@ void BM_UsarAnotacion2000(benchmark::State& estado) {
     }
 }
 BENCHMARK(BM_UsarAnotacion2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Dos renglones demasiado largos en el rollo de cable: se prueban todos los tamaños hasta 8.
+void BM_EtiquetaCableRenglonesLargos(benchmark::State& estado) {
+    const DisenoEtiquetaCable diseno{QStringLiteral("GABINETE PRINCIPAL RACK A PUERTO 48 VLAN 120"),
+                                     QStringLiteral("SWITCH DE DISTRIBUCION PISO 3 SALA NORTE"), true};
+    const RolloNiimbot rollo = rolloNiimbotPorOmision();
+    for (auto _ : estado) {
+        EtiquetaCableRenderizada r = esperarBench(renderizarEtiquetaCable(diseno, rollo, false, 0));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_EtiquetaCableRenglonesLargos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -9,13 +9,13 @@ namespace nuvra {
 
 namespace {
 
-qint64 enteroEtiqueta(const Json& j, std::string_view clave) {
+qint64 enteroEtiqueta(const Json& j, std::string_view clave, qint64 porOmision = 0) {
     const Json* v = json::campo(j, clave);
-    if (!v || v->is_null()) return 0;
+    if (!v || v->is_null()) return porOmision;
     if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+    return ok ? n : porOmision;
 }
 
 double decimalEtiqueta(const Json& j, std::string_view clave, double porOmision) {
@@ -55,14 +55,17 @@ EtiquetaCable EtiquetaCable::fromJson(const Json& j) {
     const Json* doble = json::campo(j, "dobleCara");
     e.dobleCara = !(doble && ((doble->is_boolean() && !doble->get<bool>()) ||
                               (doble->is_number() && doble->get<double>() == 0.0)));
+    e.codigoRollo = textoEtiqueta(j, "codigoRollo");
     e.nombreRollo = textoEtiqueta(j, "nombreRollo");
     e.anchoMm = decimalEtiqueta(j, "anchoMm", 12.5);
     e.banderaMm = decimalEtiqueta(j, "banderaMm", 74);
     e.colaMm = decimalEtiqueta(j, "colaMm", 0);
+    e.densidad = enteroEtiqueta(j, "densidad", 2);
     e.copiasTotal = enteroEtiqueta(j, "copiasTotal");
     e.vecesImpresa = enteroEtiqueta(j, "vecesImpresa");
     e.nombreCreador = textoEtiqueta(j, "nombreCreador");
     e.creadoEn = fechaDe(j, "creadoEn");
+    e.nombreActualizador = textoEtiqueta(j, "nombreActualizador");
     e.actualizadoEn = fechaDe(j, "actualizadoEn");
     e.ultimaImpresion = fechaDe(j, "ultimaImpresion");
     return e;
@@ -70,7 +73,7 @@ EtiquetaCable EtiquetaCable::fromJson(const Json& j) {
 
 PaginaEtiquetasCable PaginaEtiquetasCable::fromJson(const Json& j) {
     PaginaEtiquetasCable p;
-    p.items = api::leerLista<EtiquetaCable>(api::miembroLista(j, "items", api::ElementoNoObjeto::omitir),
+    p.items = api::leerLista<EtiquetaCable>(api::miembroLista(j, "items", api::ElementoNoObjeto::fallar),
                                             &EtiquetaCable::fromJson, api::ElementoNoObjeto::omitir);
     const Json* mas = json::campo(j, "hayMas");
     p.hayMas = mas && mas->is_boolean() && mas->get<bool>();
@@ -79,6 +82,7 @@ PaginaEtiquetasCable PaginaEtiquetasCable::fromJson(const Json& j) {
 
 EtiquetaCableEvento EtiquetaCableEvento::fromJson(const Json& j) {
     EtiquetaCableEvento e;
+    e.idEvento = enteroEtiqueta(j, "idEvento");
     const QString tipo = textoEtiqueta(j, "tipo").toUpper();
     if (tipo == QStringLiteral("IMPRESION")) e.tipo = TipoEventoEtiquetaCable::impresion;
     else if (tipo == QStringLiteral("REIMPRESION")) e.tipo = TipoEventoEtiquetaCable::reimpresion;
@@ -93,8 +97,11 @@ EtiquetaCableEvento EtiquetaCableEvento::fromJson(const Json& j) {
 
 BitacoraEtiquetaCable BitacoraEtiquetaCable::fromJson(const Json& j) {
     BitacoraEtiquetaCable b;
+    const Json* etiqueta = json::campo(j, "etiqueta");
+    if (etiqueta && !etiqueta->is_null() && !etiqueta->is_object())
+        throw ErrorFormato("Se esperaba un objeto en \"etiqueta\"");
     b.etiqueta = EtiquetaCable::fromJson(api::miembroObjeto(j, "etiqueta"));
-    b.eventos = api::leerLista<EtiquetaCableEvento>(api::miembroLista(j, "eventos", api::ElementoNoObjeto::omitir),
+    b.eventos = api::leerLista<EtiquetaCableEvento>(api::miembroLista(j, "eventos", api::ElementoNoObjeto::fallar),
                                                    &EtiquetaCableEvento::fromJson, api::ElementoNoObjeto::omitir);
     return b;
 }

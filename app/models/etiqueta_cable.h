@@ -14,14 +14,17 @@ struct EtiquetaCable {
     QString linea1;
     QString linea2;
     bool dobleCara = true;
+    QString codigoRollo;
     QString nombreRollo;
     double anchoMm = 12.5;
     double banderaMm = 74;
     double colaMm = 0;
+    qint64 densidad = 2;
     qint64 copiasTotal = 0;
     qint64 vecesImpresa = 0;
     QString nombreCreador;
     std::optional<QDateTime> creadoEn;
+    QString nombreActualizador;
     std::optional<QDateTime> actualizadoEn;
     std::optional<QDateTime> ultimaImpresion;
 
@@ -39,6 +42,7 @@ struct PaginaEtiquetasCable {
 enum class TipoEventoEtiquetaCable { impresion, reimpresion, edicion, otro };
 
 struct EtiquetaCableEvento {
+    qint64 idEvento = 0;
     TipoEventoEtiquetaCable tipo = TipoEventoEtiquetaCable::otro;
     qint64 copias = 0;
     QString impresora;
@@ -65,7 +69,7 @@ struct DisenoEtiquetaCableDto {
     double anchoMm = 12.5;
     double banderaMm = 74;
     double colaMm = 0;
-    int densidad = 0;
+    int densidad = 2;
 
     Json toJson() const;
 };

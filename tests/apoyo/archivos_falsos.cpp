@@ -17,7 +17,10 @@ QCoro::Task<ResultadoAbrirArchivo> PlataformaArchivosFalsa::abrirArchivo(QString
     co_return r;
 }
 
-QCoro::Task<QStringList> PlataformaArchivosFalsa::elegirArchivos(QStringList, bool) { co_return QStringList{}; }
+QCoro::Task<QStringList> PlataformaArchivosFalsa::elegirArchivos(QStringList extensiones, bool) {
+    extensionesPedidas = extensiones;
+    co_return QStringList(elegidos);
+}
 
 QCoro::Task<std::optional<QString>> PlataformaArchivosFalsa::guardarArchivo(QString, QString, QStringList,
                                                                             QByteArray) {

@@ -18,6 +18,9 @@ public:
     std::function<void()> alEntregar;
     // Lo que contesta al abrir.
     ResultadoAbrirArchivo respuesta;
+    // Lo que "elige" el usuario en el selector de archivos, y las extensiones que se pidieron.
+    QStringList elegidos;
+    QStringList extensionesPedidas;
 
     QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString asunto) override;
     QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString mime) override;

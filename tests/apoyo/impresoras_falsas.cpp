@@ -12,7 +12,8 @@ QCoro::Task<> ImpresoraRawFalsa::enviar(QByteArray datos, QString trabajo, QStri
 
 QCoro::Task<QList<ImpresoraSistema>> ImpresionSistemaFalsa::impresoras() {
     if (falloLista) throw std::runtime_error(falloLista->toStdString());
-    co_return lista;
+    // Una copia: QCoro mueve un miembro devuelto tal cual y la lista quedaría vacía.
+    co_return QList<ImpresoraSistema>(lista);
 }
 
 QCoro::Task<bool> ImpresionSistemaFalsa::imprimirDirecto(ImpresoraSistema impresora,

@@ -3,12 +3,14 @@
 // impresoras: la lista es la de muestra.
 
 #include "core/impresion/cola_impresion_service.h"
+#include "core/impresion/config_etiqueta.h"
 #include "core/settings/app_settings_service.h"
 #include "galeria.h"
 #include "marco/registro.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_pantalla.h"
 #include "modulos/configuracion/impresoras_bluetooth/tarjeta_cola_impresion.h"
+#include "modulos/configuracion/lector_codigo/lector_codigo_pantalla.h"
 
 #include <QVBoxLayout>
 #include <memory>
@@ -20,9 +22,17 @@ namespace {
 
 class ImpresorasMuestra : public ModuloImpresorasBluetoothController {
 public:
+    explicit ImpresorasMuestra(const QString& seccionInicial = QStringLiteral("tickets")) {
+        seccion = seccionInicial;
+    }
     void onInit() override {
         ipCtrl = ajustes.impresoraIp.value();
         puertoCtrl = QString::number(ajustes.impresoraPuerto.value());
+        const auto e = configEtiquetas();
+        ipEtiquetasCtrl = e.ip;
+        puertoEtiquetasCtrl = QString::number(e.puerto);
+        anchoCtrl = TamanoEtiqueta::mm(e.anchoMm);
+        altoCtrl = TamanoEtiqueta::mm(e.altoMm);
         impresorasSistema = QList<ImpresoraSistema>{
             {QStringLiteral("ipp://localhost/printers/Termica_80"), QStringLiteral("Térmica 80 mm mostrador"), false,
              true},
@@ -58,7 +68,7 @@ void colaMuestra() {
     };
 }
 
-void ajustesMuestra(const QString& tipo) {
+void ajustesMuestra(const QString& tipo, const QString& seccion = QStringLiteral("tickets")) {
     auto& r = Registro::instancia();
     if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
     auto& a = r.buscar<AppSettingsService>();
@@ -73,7 +83,7 @@ void ajustesMuestra(const QString& tipo) {
     a.impresoraSistemaHojaNombre = QStringLiteral("Impresora de bodega");
     a.cabezaFamilia = QStringLiteral("EPSON");
     r.quitar<ModuloImpresorasBluetoothController>(QString(), true);
-    r.poner<ModuloImpresorasBluetoothController>(std::make_unique<ImpresorasMuestra>());
+    r.poner<ModuloImpresorasBluetoothController>(std::make_unique<ImpresorasMuestra>(seccion));
 }
 
 QWidget* redCaptura() {
@@ -97,8 +107,40 @@ QWidget* colaCaptura() {
     return w;
 }
 
+// La sección de etiquetas: a PDF con la impresora de Windows elegida, o a la red con una
+// medida propia y ajustes TSPL.
+QWidget* etiquetasCaptura(bool red) {
+    auto& r = Registro::instancia();
+    if (!r.registrado<AppSettingsService>()) r.crear<AppSettingsService>();
+    auto& a = r.buscar<AppSettingsService>();
+    a.impresoraSistemaEtiquetaUrl = QStringLiteral("ipp://localhost/printers/Oficina");
+    a.impresoraSistemaEtiquetaNombre = QStringLiteral("Láser oficina (carta)");
+    a.configEtiquetas = red ? ConfigImpresoraEtiquetas{}.copyWith([](auto& c) {
+        c.tipo = QStringLiteral("RED");
+        c.ip = QStringLiteral("192.168.1.60");
+        c.claveTamano = QStringLiteral("personalizado");
+        c.anchoMm = 62.5;
+        c.altoMm = 30;
+        c.gapMm = 2.5;
+        c.incluirPrecio = true;
+        c.incluirCodigoBarras = true;
+    })
+                            : ConfigImpresoraEtiquetas{};
+    ajustesMuestra(QStringLiteral("RED"), QStringLiteral("etiquetas"));
+    return new ModuloImpresorasBluetoothPantalla;
+}
+
+QWidget* lectorCaptura() {
+    auto* p = new LectorCodigoPantalla;
+    p->mostrarLectura(QStringLiteral("Cable UTP Cat 6 exterior|UTP6-EXT"));
+    return p;
+}
+
 } // namespace
 
+NUVRA_CAPTURA(impresorasEtiquetasPdf, {QStringLiteral("impresoras-etiquetas-pdf"), [] { return etiquetasCaptura(false); }, {}, 1500})
+NUVRA_CAPTURA(impresorasEtiquetasRed, {QStringLiteral("impresoras-etiquetas-red"), [] { return etiquetasCaptura(true); }, {}, 1900})
+NUVRA_CAPTURA(lectorCodigo, {QStringLiteral("lector-codigo"), lectorCaptura, {}, 900})
 NUVRA_CAPTURA(impresorasRed, {QStringLiteral("impresoras-tickets-red"), redCaptura, {}, 2500})
 NUVRA_CAPTURA(impresorasSistema, {QStringLiteral("impresoras-tickets-sistema"), sistemaCaptura, {}, 2300})
 NUVRA_CAPTURA(impresorasCola, {QStringLiteral("impresoras-cola"), colaCaptura, {}, 0})

@@ -17,6 +17,7 @@
 #include "marco/segundo_plano.h"
 
 #include <QDebug>
+#include <cmath>
 #include <exception>
 
 namespace nuvra {
@@ -83,11 +84,7 @@ void ModuloImpresorasBluetoothController::onInit() {
             args.toMap().value(QStringLiteral("seccion")).toString() == QLatin1String("etiquetas"))
             seccion = QStringLiteral("etiquetas");
     }
-    const ConfigImpresoraEtiquetas c = configEtiquetas();
-    ipEtiquetasCtrl = c.ip;
-    puertoEtiquetasCtrl = QString::number(c.puerto);
-    anchoCtrl = mmTexto(c.anchoMm);
-    altoCtrl = mmTexto(c.altoMm);
+    cargarControlesEtiquetas_();
     lanzar(buscarImpresorasSistema(true), QStringLiteral("Impresoras"));
 }
 
@@ -142,38 +139,56 @@ QCoro::Task<> ModuloImpresorasBluetoothController::buscarImpresorasSistema(bool 
     }
 }
 
-std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::guardarRed() {
-    const QString ip = ipCtrl.value().trimmed();
+std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::leerRed_(const QString& texto,
+                                                                                  QProperty<QString>& puertoCampo,
+                                                                                  const QString& titulo,
+                                                                                  const QString& ejemplo) {
+    const QString ip = texto.trimmed();
     if (!hostImpresoraValido(ip)) {
-        AppSnackbar::banner(QStringLiteral("Impresora de red"), QStringLiteral("Escribe una IP válida, ej. 192.168.1.50"));
+        AppSnackbar::banner(titulo, QStringLiteral("Escribe una IP válida, ej. ") + ejemplo);
         return std::nullopt;
     }
     bool numero = false;
-    int puerto = puertoCtrl.value().trimmed().toInt(&numero);
+    int puerto = puertoCampo.value().trimmed().toInt(&numero);
     if (!numero || puerto < 1 || puerto > 65535) puerto = 9100;
-    puertoCtrl = QString::number(puerto);
-    ajustes.guardarImpresoraRed(ip, puerto);
+    puertoCampo = QString::number(puerto);
     return RedImpresoraGuardada{ip, puerto};
+}
+
+std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::guardarRed() {
+    auto red = leerRed_(ipCtrl.value(), puertoCtrl, QStringLiteral("Impresora de red"),
+                        QStringLiteral("192.168.1.50"));
+    if (red) ajustes.guardarImpresoraRed(red->ip, red->puerto);
+    return red;
+}
+
+// Abre y cierra la conexión sin mandar nada: solo dice si la impresora contesta.
+QCoro::Task<> ModuloImpresorasBluetoothController::probarConexion_(RedImpresoraGuardada red,
+                                                                   QProperty<bool>& bandera, QString titulo,
+                                                                   QString depuracion) {
+    const auto vivo = vivo_;
+    Ocupado ocupado(bandera, vivo);
+    const QString destino = red.ip + u':' + QString::number(red.puerto);
+    try {
+        auto envio = enviarBytesImpresoraRed(red.ip, red.puerto);
+        co_await std::move(envio);
+        if (!*vivo) co_return;
+        AppSnackbar::banner(titulo, QStringLiteral("Conexión correcta con ") + destino);
+    } catch (const std::exception& e) {
+        if (!*vivo) co_return;
+        qDebug().noquote() << depuracion + destino + u' ' + textoDe(e);
+        AppSnackbar::banner(titulo, QStringLiteral("No responde ") + destino +
+                                        QStringLiteral(". Revisa que esté encendida y en la misma red."));
+    }
 }
 
 QCoro::Task<> ModuloImpresorasBluetoothController::probarConexionRed() {
     if (probandoRed.value()) co_return;
     const auto red = guardarRed();
     if (!red) co_return;
-    const auto vivo = vivo_;
-    Ocupado ocupado(probandoRed, vivo);
-    const QString destino = red->ip + u':' + QString::number(red->puerto);
-    try {
-        co_await enviarBytesImpresoraRed(red->ip, red->puerto);
-        if (!*vivo) co_return;
-        AppSnackbar::banner(QStringLiteral("Impresora de red"), QStringLiteral("Conexión correcta con ") + destino);
-    } catch (const std::exception& e) {
-        if (!*vivo) co_return;
-        qDebug().noquote() << QStringLiteral("[impresora red] ") + destino + u' ' + textoDe(e);
-        AppSnackbar::banner(QStringLiteral("Impresora de red"),
-                            QStringLiteral("No responde ") + destino +
-                                QStringLiteral(". Revisa que esté encendida y en la misma red."));
-    }
+    auto prueba = probarConexion_(*red, probandoRed, QStringLiteral("Impresora de red"),
+                                  QStringLiteral("[impresora red] "));
+    co_await std::move(prueba);
 }
 
 void ModuloImpresorasBluetoothController::cambiarTipo(const QString& t) {
@@ -341,6 +356,105 @@ QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaModelos() {
         if (!*vivo) co_return;
         qDebug().noquote() << QStringLiteral("[impresora prueba modelos] ") + textoDe(e);
         AppSnackbar::banner(QStringLiteral("Prueba de modelos"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
+    }
+}
+
+// --- Etiquetas ---
+
+void ModuloImpresorasBluetoothController::cargarControlesEtiquetas_() {
+    const ConfigImpresoraEtiquetas c = configEtiquetas();
+    ipEtiquetasCtrl = c.ip;
+    puertoEtiquetasCtrl = QString::number(c.puerto);
+    anchoCtrl = mmTexto(c.anchoMm);
+    altoCtrl = mmTexto(c.altoMm);
+}
+
+void ModuloImpresorasBluetoothController::guardarConfigEtiquetas(const ConfigImpresoraEtiquetas& config) {
+    ajustes.guardarConfigEtiquetas(config);
+}
+
+void ModuloImpresorasBluetoothController::cambiarTipoEtiquetas(const QString& t) {
+    const QString tipoNuevo = normalizarImpresoraTipo(t, true);
+    guardarConfigEtiquetas(configEtiquetas().copyWith([&](auto& c) { c.tipo = tipoNuevo; }));
+}
+
+void ModuloImpresorasBluetoothController::elegirImpresoraEtiqueta(const std::optional<ImpresoraSistema>& i) {
+    ajustes.guardarImpresoraSistemaEtiqueta(i ? i->nombre : QString(), i ? i->url : QString());
+}
+
+std::optional<RedImpresoraGuardada> ModuloImpresorasBluetoothController::guardarRedEtiquetas() {
+    auto red = leerRed_(ipEtiquetasCtrl.value(), puertoEtiquetasCtrl, QStringLiteral("Impresora de etiquetas"),
+                        QStringLiteral("192.168.1.60"));
+    if (red)
+        guardarConfigEtiquetas(configEtiquetas().copyWith([&](auto& c) {
+            c.ip = red->ip;
+            c.puerto = red->puerto;
+        }));
+    return red;
+}
+
+QCoro::Task<> ModuloImpresorasBluetoothController::probarConexionRedEtiquetas() {
+    if (probandoRedEtiquetas.value()) co_return;
+    const auto red = guardarRedEtiquetas();
+    if (!red) co_return;
+    auto prueba = probarConexion_(*red, probandoRedEtiquetas, QStringLiteral("Impresora de etiquetas"),
+                                  QStringLiteral("[etiquetas red] "));
+    co_await std::move(prueba);
+}
+
+void ModuloImpresorasBluetoothController::cambiarTamanoEtiqueta(const QString& clave) {
+    const ConfigImpresoraEtiquetas nueva = configEtiquetas().conTamano(clave);
+    guardarConfigEtiquetas(nueva);
+    anchoCtrl = mmTexto(nueva.anchoMm);
+    altoCtrl = mmTexto(nueva.altoMm);
+}
+
+namespace {
+// Un número de los campos de medidas: con coma o punto decimal, finito.
+std::optional<double> medidaEtiquetaMm(const QString& texto) {
+    QString t = texto.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+} // namespace
+
+bool ModuloImpresorasBluetoothController::guardarTamanoPersonalizado() {
+    const auto ancho = medidaEtiquetaMm(anchoCtrl.value());
+    const auto alto = medidaEtiquetaMm(altoCtrl.value());
+    if (!ancho || !alto || *ancho < 10 || *ancho > 200 || *alto < 5 || *alto > 200) {
+        AppSnackbar::banner(QStringLiteral("Etiquetas"), QStringLiteral("Ancho entre 10 y 200 mm y alto entre 5 y 200 mm."));
+        return false;
+    }
+    const double anchoMm = *ancho;
+    const double altoMm = *alto;
+    guardarConfigEtiquetas(configEtiquetas().copyWith([&](auto& c) {
+        c.claveTamano = QStringLiteral("personalizado");
+        c.anchoMm = anchoMm;
+        c.altoMm = altoMm;
+    }));
+    return true;
+}
+
+void ModuloImpresorasBluetoothController::usarParaEtiquetas() {
+    avisoSinBluetooth();
+}
+
+QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaEtiquetas() {
+    if (imprimiendoPruebaEtiquetas.value()) co_return;
+    if (EtiquetasImpresionService::tipoEfectivo(configEtiquetas()) == QLatin1String("RED") && !guardarRedEtiquetas())
+        co_return;
+    const auto vivo = vivo_;
+    Ocupado ocupado(imprimiendoPruebaEtiquetas, vivo);
+    try {
+        auto prueba = etiquetas.imprimirPrueba();
+        co_await std::move(prueba);
+    } catch (const std::exception& e) {
+        if (!*vivo) co_return;
+        qDebug().noquote() << QStringLiteral("[etiquetas prueba] ") + textoDe(e);
+        AppSnackbar::banner(QStringLiteral("Prueba de etiqueta"), QStringLiteral("No se pudo imprimir: ") + textoDe(e));
     }
 }
 

@@ -109,7 +109,28 @@ public:
     void moverMargen(bool izquierdo, double pasoMm);
     QCoro::Task<> imprimirPruebaModelos();
 
+    // --- Etiquetas ---
+    // Cada cambio guarda una configuración entera: la vigente con lo que cambió.
+    void guardarConfigEtiquetas(const ConfigImpresoraEtiquetas& config);
+    void cambiarTipoEtiquetas(const QString& tipo);
+    void elegirImpresoraEtiqueta(const std::optional<ImpresoraSistema>& impresora);
+    std::optional<RedImpresoraGuardada> guardarRedEtiquetas();
+    QCoro::Task<> probarConexionRedEtiquetas();
+    // Un tamaño predefinido por su clave; cualquier otra es "personalizado" con las medidas
+    // de ahora. Los campos de medidas se vuelven a llenar.
+    void cambiarTamanoEtiqueta(const QString& clave);
+    // Lee ancho y alto (la coma vale como punto decimal); fuera de rango no guarda y avisa.
+    bool guardarTamanoPersonalizado();
+    void usarParaEtiquetas();
+    QCoro::Task<> imprimirPruebaEtiquetas();
+
 private:
+    void cargarControlesEtiquetas_();
+    std::optional<RedImpresoraGuardada> leerRed_(const QString& ip, QProperty<QString>& puerto, const QString& titulo,
+                                                 const QString& ejemplo);
+    QCoro::Task<> probarConexion_(RedImpresoraGuardada red, QProperty<bool>& bandera, QString titulo,
+                                  QString depuracion);
+
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 

@@ -5,12 +5,13 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_responsive_page_body.h"
 #include "core/ui/app_titulo_appbar.h"
-#include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_binding.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
+#include "modulos/configuracion/impresoras_bluetooth/panel_impresora_etiquetas.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 #include "modulos/configuracion/impresoras_bluetooth/selector_impresora_windows.h"
 #include "modulos/configuracion/impresoras_bluetooth/tarjeta_cola_impresion.h"
 #include "modulos/configuracion/impresoras_bluetooth/tarjeta_papel_driver.h"
@@ -32,79 +33,20 @@ namespace nuvra {
 
 namespace {
 
+using piezas_configuracion::marcarValor;
+using piezas_configuracion::ocupar;
+using piezas_configuracion::tarjeta;
+using piezas_configuracion::tituloSeccion;
+
 QLabel* textoP(const QString& t, const char* estilo, const QString& nombre = {}) {
-    auto* l = new QLabel(t);
-    if (!nombre.isEmpty()) l->setObjectName(nombre);
-    l->setProperty("estiloTexto", QString::fromLatin1(estilo));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return piezas_configuracion::texto(t, estilo, nombre);
 }
-
-QLabel* tituloSeccion(const QString& t) {
-    auto* l = textoP(t, "tituloMediano");
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QFrame* tarjeta(const QString& nombre) {
-    auto* f = new QFrame;
-    f->setObjectName(nombre);
-    f->setProperty("tarjeta", true);
-    return f;
-}
-
 QPushButton* botonP(const QString& t, const QString& nombre, const char* tipo, const QString& icono = {}) {
-    auto* b = new QPushButton(t);
-    b->setObjectName(nombre);
-    b->setProperty("tipo", QString::fromLatin1(tipo));
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    if (!icono.isEmpty()) {
-        b->setProperty("icono", icono);
-        b->setIcon(iconoMaterial(icono, AppTheme::actual().colores.primary, 18));
-    }
-    auto* gira = new IndicadorCircular(16, 2, b);
-    gira->setObjectName(QStringLiteral("girando"));
-    gira->move(10, 10);
-    gira->hide();
-    return b;
+    return piezas_configuracion::boton(t, nombre, tipo, icono);
 }
-
-// Mientras corre su prueba: sin icono, con el indicador y apagado.
-void ocupar(QPushButton* b, bool ocupado) {
-    b->setEnabled(!ocupado);
-    if (auto* g = b->findChild<IndicadorCircular*>(QStringLiteral("girando"))) g->setVisible(ocupado);
-    const QString icono = b->property("icono").toString();
-    if (!icono.isEmpty())
-        b->setIcon(ocupado ? QIcon() : iconoMaterial(icono, AppTheme::actual().colores.primary, 18));
-}
-
 QButtonGroup* segmentosP(QWidget* dueno, QHBoxLayout* fila, const QString& nombre,
                          const QList<std::pair<QString, QString>>& opciones) {
-    auto* g = new QButtonGroup(dueno);
-    g->setExclusive(true);
-    int id = 0;
-    for (const auto& [texto, valor] : opciones) {
-        auto* b = new QPushButton(texto);
-        b->setObjectName(nombre + valor);
-        b->setProperty("tipo", QStringLiteral("segmento"));
-        b->setProperty("valor", valor);
-        b->setCheckable(true);
-        b->setAutoDefault(false);
-        g->addButton(b, id++);
-        fila->addWidget(b);
-    }
-    fila->addStretch(1);
-    return g;
-}
-
-void marcarValor(QButtonGroup* g, const QString& valor) {
-    const QSignalBlocker bloqueo(g);
-    for (auto* b : g->buttons())
-        if (b->property("valor").toString() == valor) b->setChecked(true);
+    return piezas_configuracion::segmentos(dueno, fila, nombre, opciones);
 }
 
 } // namespace
@@ -144,6 +86,7 @@ ModuloImpresorasBluetoothPantalla::ModuloImpresorasBluetoothPantalla(QWidget* pa
     etiquetas_->setObjectName(QStringLiteral("seccionEtiquetas"));
     auto* ce = new QVBoxLayout(etiquetas_);
     ce->setContentsMargins(0, 0, 0, 0);
+    ce->addWidget(new PanelImpresoraEtiquetas(c));
     pila_->addWidget(tickets_);
     pila_->addWidget(etiquetas_);
     col->addWidget(pila_);

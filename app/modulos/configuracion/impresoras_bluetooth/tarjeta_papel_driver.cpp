@@ -10,6 +10,7 @@
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
+#include "modulos/configuracion/piezas_configuracion.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,12 +30,7 @@ const QStringList kFamilias{QStringLiteral("GENERAL"), QStringLiteral("EPSON"), 
                             QStringLiteral("TERMICA")};
 
 QLabel* textoCard(const QString& t, const char* estilo, const QString& nombre = {}) {
-    auto* l = new QLabel(t);
-    if (!nombre.isEmpty()) l->setObjectName(nombre);
-    l->setProperty("estiloTexto", QString::fromLatin1(estilo));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return piezas_configuracion::texto(t, estilo, nombre);
 }
 
 QFrame* divisor() {
@@ -65,17 +61,9 @@ void marcar(QButtonGroup* g, int valor) {
     if (auto* boton = g->button(valor)) boton->setChecked(true);
 }
 
-// Un interruptor con su título y su explicación debajo.
 QCheckBox* interruptor(QVBoxLayout* col, const QString& titulo, const QString& subtitulo, const QString& nombre,
                        QLabel** sub = nullptr) {
-    auto* caja = new QCheckBox(titulo);
-    caja->setObjectName(nombre);
-    col->addWidget(caja);
-    auto* s = textoCard(subtitulo, "cuerpoPequeno", nombre + QStringLiteral("Sub"));
-    s->setContentsMargins(24, 0, 0, 0);
-    col->addWidget(s);
-    if (sub) *sub = s;
-    return caja;
+    return piezas_configuracion::interruptor(col, titulo, subtitulo, nombre, sub);
 }
 
 } // namespace

@@ -1,0 +1,463 @@
+#include "modulos/configuracion/general/configuracion_controller.h"
+
+#include "core/auth/app_capacidades.h"
+#include "core/formato/formato_hora.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/settings/app_settings_service.h"
+#include "core/settings/modo_tema.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/dialogo_calendario.h"
+#include "core/update/app_update_service.h"
+#include "data/auth/auth_repository.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/configuracion/general/herramientas_mapa_gps.h"
+#include "nuvra/version.h"
+#include "services/api_sistema_service.h"
+#include "services/capacidades_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+// La bandera de una operación: puesta mientras corre y apagada al terminar, si el
+// controlador sigue vivo.
+class OcupadoConfiguracion {
+public:
+    OcupadoConfiguracion(QProperty<bool>& bandera, std::shared_ptr<bool> vivo)
+        : bandera_(bandera)
+        , vivo_(std::move(vivo)) {
+        bandera_ = true;
+    }
+    ~OcupadoConfiguracion() {
+        if (*vivo_) bandera_ = false;
+    }
+
+private:
+    QProperty<bool>& bandera_;
+    std::shared_ptr<bool> vivo_;
+};
+
+QString textoFalloConfiguracion(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+const QString kTituloMapasConfig = QStringLiteral("Mapas");
+const QString kTituloGpsServidorConfig = QStringLiteral("GPS servidor");
+
+} // namespace
+
+ConfiguracionController::ConfiguracionController()
+    : ajustes(buscar<AppSettingsService>()) {}
+
+ConfiguracionController::~ConfiguracionController() {
+    *vivo_ = false;
+}
+
+void ConfiguracionController::onInit() {
+    lanzar(cargarPermisos_(), QStringLiteral("Configuración"));
+    cargarEtiquetaVersion_();
+    lanzar(refrescarInfoMapas(), QStringLiteral("Configuración"));
+    gpsDesactivadoAdmin = HerramientasMapaGps::actual().gpsDesactivadoAdminGuardado();
+}
+
+bool ConfiguracionController::operacionSqlEnCurso() const {
+    return descargandoDatosSql.value() || descargandoEstructuraSql.value() || importandoSql.value();
+}
+
+QString ConfiguracionController::etiquetaDeVersion(const QString& nombre, qint64 build) {
+    const QString n = nombre.trimmed();
+    if (!n.contains(QStringLiteral("-b")) && build > 0) return n + QStringLiteral("-b") + QString::number(build);
+    return n;
+}
+
+QCoro::Task<> ConfiguracionController::cargarPermisos_() {
+    if (!Registro::instancia().registrado<AuthRepository>()) co_return;
+    const auto vivo = vivo_;
+    bool admin = false;
+    try {
+        auto lectura = buscar<AuthRepository>().obtenerPerfil();
+        const PerfilUsuario perfil = co_await std::move(lectura);
+        admin = CapacidadesService::deSesion(perfil.rol).rol() == QLatin1String("ADMINISTRADOR");
+    } catch (...) {
+        admin = false;
+    }
+    if (*vivo) esAdministrador = admin;
+}
+
+void ConfiguracionController::cargarEtiquetaVersion_() {
+    QString etiqueta;
+    try {
+        if (auto* u = buscarSiExiste<AppUpdateService>()) etiqueta = u->versionInstalada.value().trimmed();
+        if (etiqueta.isEmpty()) etiqueta = etiquetaDeVersion(QString::fromUtf8(version::kVersion), version::kBuild);
+    } catch (...) {
+        etiqueta.clear();
+    }
+    etiquetaVersion = etiqueta;
+}
+
+// --- Ajustes simples ---
+
+QCoro::Task<> ConfiguracionController::cambiarTema(ModoTema modo) {
+    ajustes.guardarModoTema(modo);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarMostrarDescripcion(bool valor) {
+    ajustes.guardarCompartirMostrarDescripcion(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarMostrarDisponibilidad(bool valor) {
+    ajustes.guardarCompartirMostrarDisponibilidad(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarAdjuntarImagen(bool valor) {
+    ajustes.guardarCompartirAdjuntarImagen(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarVerSkuProveedorArticulos(bool valor) {
+    ajustes.guardarVerSkuProveedorArticulos(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarVerNotasInternasArticulos(bool valor) {
+    ajustes.guardarVerNotasInternasArticulos(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarVerUrlWebArticulos(bool valor) {
+    ajustes.guardarVerUrlWebArticulos(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarVerPrecioCompraArticulos(bool valor) {
+    ajustes.guardarVerPrecioCompraArticulos(valor);
+    co_return;
+}
+QCoro::Task<> ConfiguracionController::cambiarPdfConImagenesProductos(bool valor) {
+    ajustes.guardarPdfConImagenesProductos(valor);
+    co_return;
+}
+
+// --- Entradas ---
+
+void ConfiguracionController::abrirRuta(const QString& ruta) {
+    if (auto* nav = Navegador::actual()) nav->irA(ruta);
+}
+void ConfiguracionController::abrirModuloImpresorasBluetooth() {
+    abrirRuta(QStringLiteral("/modulo-impresoras-bluetooth"));
+}
+void ConfiguracionController::abrirSincronizacion() {
+    abrirRuta(QStringLiteral("/sincronizacion"));
+}
+void ConfiguracionController::abrirConsolaSistema() {
+    abrirRuta(QStringLiteral("/consola-sistema"));
+}
+void ConfiguracionController::abrirGpsLog() {
+    abrirRuta(QStringLiteral("/gps-log"));
+}
+
+// --- Respaldo SQL ---
+
+QCoro::Task<> ConfiguracionController::descargarRespaldoDatosSql() {
+    RespaldoSql r;
+    r.bandera = &descargandoDatosSql;
+    r.tituloAviso = QStringLiteral("Datos SQL");
+    r.textoDialogo = QStringLiteral(
+        "Se generará un archivo .sql con todos los registros de la base de datos (solo INSERT, sin CREATE "
+        "TABLE).\n\nAntes de insertar vacía cada tabla (TRUNCATE), así puedes importarlo aunque la BD destino ya "
+        "tenga datos.\n\nImporta primero el archivo de estructura si la BD destino está vacía.\n\nEl archivo puede "
+        "ser grande y contiene información sensible.");
+    r.pedir = [] { return buscar<ApiSistemaService>().descargarRespaldoDatosSql(); };
+    r.prefijo = QStringLiteral("nuvra_datos");
+    r.tituloDialogo = QStringLiteral("Descargar datos SQL");
+    auto descarga = descargarRespaldoSql_(std::move(r));
+    co_await std::move(descarga);
+}
+
+QCoro::Task<> ConfiguracionController::descargarRespaldoEstructuraSql() {
+    RespaldoSql r;
+    r.bandera = &descargandoEstructuraSql;
+    r.tituloAviso = QStringLiteral("Estructura SQL");
+    r.textoDialogo = QStringLiteral(
+        "Se generará un archivo .sql con la estructura completa de la base de datos (tablas, vistas, rutinas y "
+        "triggers, sin registros).\n\nÚsalo para crear el esquema en una BD vacía antes de importar los datos.");
+    r.pedir = [] { return buscar<ApiSistemaService>().descargarRespaldoEstructuraSql(); };
+    r.prefijo = QStringLiteral("nuvra_estructura");
+    r.tituloDialogo = QStringLiteral("Descargar estructura SQL");
+    auto descarga = descargarRespaldoSql_(std::move(r));
+    co_await std::move(descarga);
+}
+
+QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
+    if (r.bandera->value()) co_return;
+    const auto vivo = vivo_;
+    const QString confirmar = QStringLiteral("Descargar");
+    auto dialogo = ConfirmacionDialogo::mostrar(r.textoDialogo, confirmar, r.tituloDialogo);
+    const bool si = co_await std::move(dialogo);
+    if (!si || !*vivo) co_return;
+    OcupadoConfiguracion ocupado(*r.bandera, vivo);
+    QString mensaje;
+    try {
+        auto pedido = r.pedir();
+        const QString texto = co_await std::move(pedido);
+        if (texto.trimmed().isEmpty()) {
+            mensaje = QStringLiteral("El servidor devolvió un archivo vacío");
+        } else {
+            const QString nombre = r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
+            const QString ruta = escribirBytesTemp(texto.toUtf8(), nombre, QStringLiteral("sql"));
+            auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("application/sql"));
+            const ResultadoAbrirArchivo abierto = co_await std::move(apertura);
+            mensaje = abierto.exito() ? QStringLiteral("Archivo descargado correctamente")
+                                      : QStringLiteral("Archivo guardado en ") + ruta;
+        }
+    } catch (const ErrorHttp& e) {
+        mensaje = mensajeDesdeDio(e);
+    } catch (...) {
+        mensaje = QStringLiteral("No se pudo generar el respaldo");
+    }
+    AppSnackbar::banner(r.tituloAviso, mensaje);
+}
+
+QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
+    if (operacionSqlEnCurso()) co_return;
+    const auto vivo = vivo_;
+    const QString titulo = QStringLiteral("Cargar SQL");
+    const QString texto = QStringLiteral(
+        "Selecciona un archivo .sql generado por Nuvra (estructura y/o datos).\n\nEsta acción modifica la base de "
+        "datos actual. Si el archivo incluye TRUNCATE o DROP TABLE, se reemplazarán datos existentes.\n\n"
+        "Recomendación: importa primero estructura y después datos.");
+    const QString confirmar = QStringLiteral("Seleccionar archivo");
+    const QString tituloDialogo = QStringLiteral("Cargar datos SQL");
+    auto dialogo = ConfirmacionDialogo::mostrar(texto, confirmar, tituloDialogo);
+    const bool si = co_await std::move(dialogo);
+    if (!si || !*vivo) co_return;
+    auto eleccion = PlataformaArchivos::actual().elegirArchivos(QStringList{QStringLiteral("sql")}, false);
+    const QStringList rutas = co_await std::move(eleccion);
+    if (rutas.isEmpty() || !*vivo) co_return;
+    const QString ruta = rutas.first();
+    if (ruta.isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo leer el archivo seleccionado"));
+        co_return;
+    }
+    QString mensaje;
+    try {
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error("lectura");
+        QByteArray bytes = archivo.readAll();
+        archivo.close();
+        OcupadoConfiguracion ocupado(importandoSql, vivo);
+        auto envio = buscar<ApiSistemaService>().importarRespaldoSql(std::move(bytes), QFileInfo(ruta).fileName());
+        const Json respuesta = co_await std::move(envio);
+        const Json* m = json::campo(respuesta, "mensaje");
+        mensaje = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("Respaldo importado correctamente");
+    } catch (const ErrorHttp& e) {
+        mensaje = mensajeDesdeDio(e);
+    } catch (...) {
+        mensaje = QStringLiteral("No se pudo importar el respaldo");
+    }
+    AppSnackbar::banner(titulo, mensaje);
+}
+
+// --- Mapas y GPS ---
+
+QCoro::Task<> ConfiguracionController::refrescarInfoMapas() {
+    const auto vivo = vivo_;
+    auto& h = HerramientasMapaGps::actual();
+    try {
+        auto tamano = h.tamanoCacheBytes();
+        const qint64 bytes = co_await std::move(tamano);
+        auto lectura = h.zonaGuardada();
+        const std::optional<ZonaMapaGuardada> zona = co_await std::move(lectura);
+        if (!*vivo) co_return;
+        infoTamanoMapas = QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB / 200 MB máx.");
+        if (!zona) {
+            infoZonaMapa = QStringLiteral("Sin zona descargada aún");
+        } else {
+            infoZonaMapa = QStringLiteral("Zona ") + QString::number(zona->radioKm, 'f', 0) + QStringLiteral(" km · z") +
+                           QString::number(zona->zoomMinimo) + QStringLiteral(u"–") + QString::number(zona->zoomMaximo) +
+                           QStringLiteral(" · ") + zona->fecha.toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
+                           horaAmPmDe(zona->fecha);
+        }
+    } catch (const std::exception& e) {
+        if (!*vivo) co_return;
+        infoTamanoMapas = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
+        infoZonaMapa = QString();
+    }
+}
+
+QCoro::Task<> ConfiguracionController::descargarZonaMapa(bool actualizarGuardada) {
+    if (descargandoZonaMapa.value()) co_return;
+    const auto vivo = vivo_;
+    auto& h = HerramientasMapaGps::actual();
+    const QList<TipoConexion> tipos = h.tiposConexion();
+    const bool fija = std::any_of(tipos.begin(), tipos.end(), [](TipoConexion t) {
+        return t == TipoConexion::wifi || t == TipoConexion::ethernet;
+    });
+    const bool soloMovilONinguna = std::all_of(tipos.begin(), tipos.end(), [](TipoConexion t) {
+        return t == TipoConexion::movil || t == TipoConexion::ninguna;
+    });
+    const bool algunaMovil = tipos.contains(TipoConexion::movil);
+    if (!fija && soloMovilONinguna && algunaMovil) {
+        const QString pregunta = QStringLiteral(
+            u"No hay Wi\u2011Fi. La descarga de mapas puede consumir varios MB. ¿Continuar con datos móviles?");
+        const QString confirmar = QStringLiteral("Descargar");
+        const QString titulo = QStringLiteral("Usar datos móviles");
+        auto dialogo = ConfirmacionDialogo::mostrar(pregunta, confirmar, titulo);
+        const bool si = co_await std::move(dialogo);
+        if (!si || !*vivo) co_return;
+    }
+
+    double lat = 0, lng = 0, radio = 25;
+    int zMin = 11, zMax = 14;
+    if (actualizarGuardada) {
+        std::optional<ZonaMapaGuardada> zona;
+        try {
+            auto lectura = h.zonaGuardada();
+            zona = co_await std::move(lectura);
+        } catch (...) {
+            zona.reset();
+        }
+        if (!*vivo) co_return;
+        if (!zona) {
+            AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("No hay zona guardada para actualizar"));
+            co_return;
+        }
+        lat = zona->latitud;
+        lng = zona->longitud;
+        radio = zona->radioKm;
+        zMin = zona->zoomMinimo;
+        zMax = zona->zoomMaximo;
+    } else {
+        QString fallo;
+        try {
+            auto lectura = h.posicionActual();
+            const PosicionGps p = co_await std::move(lectura);
+            lat = p.latitud;
+            lng = p.longitud;
+        } catch (const std::exception& e) {
+            fallo = textoFalloConfiguracion(e);
+        }
+        if (!*vivo) co_return;
+        if (!fallo.isNull()) {
+            AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("No se pudo obtener GPS: ") + fallo);
+            co_return;
+        }
+    }
+
+    OcupadoConfiguracion ocupado(descargandoZonaMapa, vivo);
+    progresoZonaMapa = 0.0;
+    textoProgresoZonaMapa = QStringLiteral("Preparando…");
+    QString mensaje;
+    try {
+        auto descarga = h.descargarZona(lat, lng, zMin, zMax, radio, [this, vivo](int hechos, int total) {
+            if (!*vivo || total <= 0) return;
+            progresoZonaMapa = double(hechos) / double(total);
+            textoProgresoZonaMapa = QString::number(hechos) + QStringLiteral(" / ") + QString::number(total) +
+                                    QStringLiteral(" tiles");
+        });
+        const ResultadoDescargaZona r = co_await std::move(descarga);
+        if (!*vivo) co_return;
+        auto refresco = refrescarInfoMapas();
+        co_await std::move(refresco);
+        mensaje = QStringLiteral("Listo: ") + QString::number(r.nuevos) + QStringLiteral(" nuevos, ") +
+                  QString::number(r.enCache) + QStringLiteral(" ya en caché, ") + QString::number(r.errores) +
+                  QStringLiteral(" errores");
+        if (r.detenidaPorLimite) mensaje += QStringLiteral(" (detenido: límite de almacenamiento)");
+    } catch (const std::exception& e) {
+        mensaje = QStringLiteral("Error al descargar: ") + textoFalloConfiguracion(e);
+    }
+    if (*vivo) textoProgresoZonaMapa = QString();
+    AppSnackbar::banner(kTituloMapasConfig, mensaje);
+}
+
+QCoro::Task<> ConfiguracionController::vaciarCacheMapas() {
+    const auto vivo = vivo_;
+    try {
+        auto vaciado = HerramientasMapaGps::actual().vaciarCache();
+        co_await std::move(vaciado);
+        if (!*vivo) co_return;
+        auto refresco = refrescarInfoMapas();
+        co_await std::move(refresco);
+        AppSnackbar::banner(kTituloMapasConfig, QStringLiteral("Caché de OpenStreetMap vaciada"));
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), textoFalloConfiguracion(e));
+    }
+}
+
+QCoro::Task<> ConfiguracionController::cambiarGpsObligatorio(bool valor) {
+    if (!esAdministrador.value() || guardandoGpsObligatorio.value() ||
+        !Registro::instancia().registrado<AuthRepository>())
+        co_return;
+    const auto vivo = vivo_;
+    OcupadoConfiguracion ocupado(guardandoGpsObligatorio, vivo);
+    try {
+        auto cambio = buscar<AuthRepository>().cambiarGpsDesactivadoAdmin(!valor);
+        co_await std::move(cambio);
+        if (!*vivo) co_return;
+        gpsDesactivadoAdmin = !valor;
+        AppSnackbar::banner(QStringLiteral("GPS"),
+                            valor ? QStringLiteral(u"GPS activado: se pedirá “Permitir todo el tiempo”.")
+                                  : QStringLiteral(
+                                        "GPS desactivado en este teléfono: ya no se pedirá ni se enviará tu ubicación."));
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(QStringLiteral("GPS"), QStringLiteral("No se pudo cambiar: ") + textoFalloConfiguracion(e));
+    }
+}
+
+QCoro::Task<> ConfiguracionController::descargarGpsRecorridoTxtServidor() {
+    if (descargandoGpsServidor.value()) co_return;
+    const auto vivo = vivo_;
+    const QDate hoy = ahora().date();
+    const QDate primero(hoy.year() - 2, 1, 1);
+    const QString nombre = QStringLiteral("diaRecorridoGps");
+    const QString ayuda = QStringLiteral("Día del recorrido GPS");
+    auto pregunta = pedirDiaCalendario(nullptr, primero, hoy, hoy, nombre, ayuda);
+    const std::optional<QDate> dia = co_await std::move(pregunta);
+    if (!dia || !*vivo) co_return;
+    auto descarga = descargarGpsDia(*dia);
+    co_await std::move(descarga);
+}
+
+QCoro::Task<> ConfiguracionController::descargarGpsDia(QDate dia) {
+    if (descargandoGpsServidor.value()) co_return;
+    const auto vivo = vivo_;
+    OcupadoConfiguracion ocupado(descargandoGpsServidor, vivo);
+    const QString diaTexto = dia.toString(QStringLiteral("yyyy-MM-dd"));
+    QString mensaje;
+    try {
+        auto descarga = HerramientasMapaGps::actual().descargarMiRecorridoTxt(diaTexto);
+        const QString texto = co_await std::move(descarga);
+        qsizetype puntos = 0;
+        for (const QString& linea : texto.split(u'\n'))
+            if (!linea.trimmed().isEmpty()) ++puntos;
+        if (puntos == 0) {
+            mensaje = QStringLiteral("Sin coordenadas en servidor para ") + diaTexto;
+        } else {
+            const QString ruta =
+                escribirBytesTemp(texto.toUtf8(), QStringLiteral("gps_recorrido_") + diaTexto + QStringLiteral(".txt"),
+                                  QStringLiteral("txt"));
+            auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
+            const ResultadoAbrirArchivo abierto = co_await std::move(apertura);
+            mensaje = abierto.exito() ? QString::number(puntos) + QStringLiteral(" puntos descargados")
+                                      : QStringLiteral("Guardado: ") + ruta + QStringLiteral(" (") +
+                                            QString::number(puntos) + QStringLiteral(" pts)");
+        }
+    } catch (const ErrorHttp& e) {
+        mensaje = mensajeDesdeDio(e);
+    } catch (const std::exception& e) {
+        mensaje = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
+    }
+    AppSnackbar::banner(kTituloGpsServidorConfig, mensaje);
+}
+
+} // namespace nuvra
