@@ -9,12 +9,14 @@
 // 500 líneas hasta los bytes del PDF (meta: 1 s).
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/almacen_preferencias.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/almacen/conteos/capturas_conteo_equipo.h"
 #include "modulos/almacen/conteos/conteo_detalle_controller.h"
 #include "modulos/almacen/conteos/modelo_lineas_conteo.h"
 #include "modulos/almacen/devoluciones/pdf_devolucion_proveedor.h"
 #include "modulos/almacen/kardex/kardex_controller.h"
+#include "modulos/almacen/reportes/reportes_almacen_definiciones.h"
 #include "modulos/almacen/services/csv_reporte_almacen.h"
 #include "modulos/almacen/services/pdf_reporte_almacen_base.h"
 #include "modulos/mercadopago_conciliacion/mercadopago_conciliacion_controller.h"
@@ -247,6 +249,87 @@ void BM_ConteoHojaAPdf(benchmark::State& estado) {
     estado.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_ConteoHojaAPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+Json respuestaInventarioBench() {
+    Json filas = Json::array();
+    for (int i = 0; i < 10000; ++i)
+        filas.push_back(Json{{"sku", QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+                             {"nombreArticulo", QStringLiteral("Artículo de inventario %1 con nombre largo").arg(i).toStdString()},
+                             {"nombreDepartamento", "Ferretería"},
+                             {"ubicacion", "A-12"},
+                             {"stock", 3 + i % 40},
+                             {"stockMinimo", 5},
+                             {"precioCompra", 35.5 + i % 20},
+                             {"precioVenta", 59.9 + i % 20},
+                             {"valorCosto", (35.5 + i % 20) * (3 + i % 40)},
+                             {"valorVenta", (59.9 + i % 20) * (3 + i % 40)}});
+    return Json{{"verCostos", true},
+                {"filas", std::move(filas)},
+                {"totales", Json{{"articulos", 10000}, {"unidades", 215000}, {"valorCosto", 1.0e7}, {"valorVenta", 1.6e7}}}};
+}
+
+ParametrosReporte parametrosBench() {
+    ParametrosReporte p;
+    p.desde = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    p.hasta = QDateTime(QDate(2026, 3, 31), QTime(18, 0));
+    p.fecha = p.hasta;
+    p.detalle = true;
+    return p;
+}
+
+const QDateTime ahoraBenchReportes(QDate(2026, 3, 7), QTime(10, 0));
+
+void BM_ReporteInventarioGeneral(benchmark::State& estado) {
+    const Json resp = respuestaInventarioBench();
+    const ParametrosReporte p = parametrosBench();
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(
+            construirReporteTabular(TipoReporteAlmacen::inventarioGeneral, p, resp, ahoraBenchReportes).totalFilas());
+}
+BENCHMARK(BM_ReporteInventarioGeneral)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReporteInventarioGeneralCsv(benchmark::State& estado) {
+    const ReporteTabular r = construirReporteTabular(TipoReporteAlmacen::inventarioGeneral, parametrosBench(),
+                                                     respuestaInventarioBench(), ahoraBenchReportes);
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(construirCsvReporte(r).size());
+}
+BENCHMARK(BM_ReporteInventarioGeneralCsv)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReporteInventarioGeneralPdf(benchmark::State& estado) {
+    const ReporteTabular r = construirReporteTabular(TipoReporteAlmacen::inventarioGeneral, parametrosBench(),
+                                                     respuestaInventarioBench(), ahoraBenchReportes);
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        bytes = pdfBench(r).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    estado.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ReporteInventarioGeneralPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(true);
+
+void BM_ReporteIngresosConDetalle(benchmark::State& estado) {
+    Json filas = Json::array();
+    for (int i = 0; i < 1000; ++i) {
+        Json lineas = Json::array();
+        for (int j = 0; j < 5; ++j)
+            lineas.push_back(Json{{"sku", "SKU-1"}, {"nombre", "Tornillo"}, {"cantidad", 4}, {"costoTotal", 50.5}});
+        filas.push_back(Json{{"idIngresoMercancia", i + 1},
+                             {"folioProveedor", "F-4567"},
+                             {"fechaIngreso", "2026-03-02"},
+                             {"nombreProveedor", "Distribuidora del Norte"},
+                             {"totalPiezas", 20},
+                             {"totalCosto", 252.5},
+                             {"lineas", std::move(lineas)}});
+    }
+    const Json resp{{"verCostos", true}, {"filas", std::move(filas)}};
+    const ParametrosReporte p = parametrosBench();
+    for (auto _ : estado) {
+        const ReporteTabular r = construirReporteTabular(TipoReporteAlmacen::ingresos, p, resp, ahoraBenchReportes);
+        benchmark::DoNotOptimize(construirCsvReporte(r).size());
+    }
+}
+BENCHMARK(BM_ReporteIngresosConDetalle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DevolucionComprobanteAPdf(benchmark::State& estado) {
     DevolucionProveedor d;

@@ -314,6 +314,22 @@ private Q_SLOTS:
         QTRY_COMPARE(pruebas::mensajeDelAviso(), u"La fecha final es antes que la inicial."_s);
         QCOMPARE(backend_->cuantas(), 0);
         QVERIFY(!c.generando.value());
+
+        // Dos toques seguidos de "Excel (CSV)": una petición, un archivo, y el último nombrado.
+        c.desde = c.hasta.value().addDays(-3);
+        backend_->responder("GET", u"/almacen/reportes/ingresos"_s,
+                            RespuestaFalsa::json(200, Json{{"filas", Json::array({Json{{"idIngresoMercancia", 5}}})}})
+                                .conRetraso(150));
+        auto* csv = pantalla->findChild<QPushButton*>(u"botonCsvReporte"_s);
+        csv->click();
+        QTRY_VERIFY(!csv->isEnabled());
+        QVERIFY(!ultimo->isVisible() || !c.ultimo.value());
+        c.generar(SalidaReporte::csv);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.generando.value(), 5000);
+        QCOMPARE(backend_->cuantas(u"GET"_s, u"/almacen/reportes/ingresos"_s), 1);
+        QCOMPARE(pruebas::tituloDelAviso(), u"Excel (CSV)"_s);
+        QTRY_VERIFY(csv->isEnabled());
+        QTRY_COMPARE(ultimo->text(), u"Último: ingresos de mercancía · 1 renglones"_s);
     }
 };
 
