@@ -315,7 +315,7 @@ void instalarEnlacesFormularioArticulo() {
 
 } // namespace nuvra
 
-NUVRA_RUTA(agregarArticulo, ::nuvra::AgregarArticulosController::kRuta,
+NUVRA_RUTA(agregarArticulo, QStringLiteral("/agregar-articulo"),
            [] { return static_cast<QWidget*>(new ::nuvra::AgregarArticulosPantalla()); },
            [] { ::nuvra::AgregarArticulosBinding().dependencies(); })
 
