@@ -40,14 +40,15 @@ void SesionesDispositivosController::onInit() {
 
 QCoro::Task<> SesionesDispositivosController::cargarSesiones() {
     QPointer<SesionesDispositivosController> yo(this);
+    const quint64 esta = ++cargaActual_;
     cargando = true;
     try {
         auto tarea = buscar<ApiMonitoreoService>().listarSesionesActivas();
         QList<Json> lista = co_await std::move(tarea);
-        if (!yo) co_return;
+        if (!yo || esta != cargaActual_) co_return;
         sesiones = std::move(lista);
     } catch (const std::exception& e) {
-        if (!yo) co_return;
+        if (!yo || esta != cargaActual_) co_return;
         const QString mensaje = QStringLiteral("No se pudieron cargar: ") + textoFalloSesiones(e);
         AppSnackbar::banner(kTituloSesiones, mensaje);
     }

@@ -21,7 +21,8 @@ public:
     QProperty<QList<Json>> sesiones;
     QProperty<bool> cargando{false};
 
-    // Si falla, la lista se queda como estaba.
+    // Si falla, la lista se queda como estaba. Si hay dos cargas encimadas, solo la última
+    // escribe la lista, su aviso y el indicador.
     QCoro::Task<> cargarSesiones();
     // Pregunta antes; al cerrar quita los renglones de esa sesión sin volver a pedir la lista.
     QCoro::Task<> cerrarSesionRemota(Json sesion);
@@ -41,6 +42,9 @@ public:
     static QString subtitulo(const Json& sesion);
     // "N online · M inactivas", o "No hay sesiones abiertas.".
     static QString resumen(const QList<Json>& sesiones);
+
+private:
+    quint64 cargaActual_ = 0;
 };
 
 } // namespace nuvra

@@ -100,7 +100,7 @@ class PruebaSesionesDispositivos : public QObject, protected MontajeCliente {
         if (!hay) return nullptr;
         if (!hastaQue([&] { return nav_->nombreActual() == u"/sesiones-dispositivos"; })) return nullptr;
         auto* p = qobject_cast<SesionesDispositivosPantalla*>(nav_->tope()->pantalla.data());
-        if (p) hastaQue([&] { return !controlador().cargando.value(); });
+        if (p) hastaQue([&] { return backend_->cuantas("GET", "/usuarios/sesiones") > 0 && !controlador().cargando.value(); });
         return p;
     }
 
@@ -266,7 +266,8 @@ private Q_SLOTS:
         QCOMPARE(tituloDelAviso(), QStringLiteral("Sesiones"));
         QCOMPARE(backend_->cuantas("POST", "/usuarios/sesiones/cerrar-inactivas"), 1);
         QCOMPARE(backend_->cuantas("GET", "/usuarios/sesiones"), 2);
-        QCOMPARE(texto(p, "resumenSesiones"), QStringLiteral("1 online · 0 inactivas"));
+        // El resumen se redibuja en la vuelta siguiente del ciclo de eventos.
+        QVERIFY(hastaQue([&] { return texto(p, "resumenSesiones") == u"1 online · 0 inactivas"; }));
     }
 
     // Cada falla deja la lista como estaba y lo dice en un aviso "Sesiones".
