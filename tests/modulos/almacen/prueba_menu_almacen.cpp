@@ -10,6 +10,7 @@
 #include "modulos/almacen/devoluciones/devoluciones_pantalla.h"
 #include "modulos/almacen/menu_almacen/menu_almacen_controller.h"
 #include "modulos/almacen/menu_almacen/menu_almacen_pantalla.h"
+#include "modulos/home/home_pantalla.h"
 #include "routes/app_pages.h"
 #include "services/api_almacen_service.h"
 #include "services/api_departamento_service.h"
@@ -73,8 +74,8 @@ private Q_SLOTS:
         QCOMPARE(seccionesMenuAlmacen(admin).size(), 3);
     }
 
-    // El menú abre los conteos y las devoluciones por su ruta, y volver sin nada debajo deja
-    // el inicio.
+    // La tarjeta del inicio abre el menú; el menú abre cada pantalla del almacén por su ruta, y
+    // volver sin nada debajo deja el inicio.
     void entradasAbrenSuPantallaYVolverLlevaAlInicio() {
         auto& r = Registro::instancia();
         r.crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
@@ -93,7 +94,14 @@ private Q_SLOTS:
         Navegador nav(*pila, AppPages::paginas());
         QStringList avisos;
         nav.ponerAviso([&avisos](const QString& m) { avisos << m; });
-        QVERIFY(nav.irA(QStringLiteral("/menu-almacen")));
+        // Se entra como el usuario: por la tarjeta "Almacén" del inicio.
+        bool hayTarjeta = false;
+        for (const auto& t : HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
+            if (t.titulo == u"Almacén") {
+                hayTarjeta = true;
+                HomePantalla::abrirDestino(t.destino);
+            }
+        QVERIFY(hayTarjeta);
         QTRY_VERIFY(qobject_cast<MenuAlmacenPantalla*>(nav.pantallaActual()));
         for (const auto& [entrada, ruta] :
              {std::pair{QStringLiteral("entrada_almacenconteos"), QStringLiteral("/almacen/conteos")},

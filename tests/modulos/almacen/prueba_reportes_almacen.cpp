@@ -15,6 +15,7 @@
 #include "marco/json/json.h"
 #include "modulos/almacen/reportes/reportes_almacen_definiciones.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -330,6 +331,76 @@ private Q_SLOTS:
         QCOMPARE(pruebas::tituloDelAviso(), u"Excel (CSV)"_s);
         QTRY_VERIFY(csv->isEnabled());
         QTRY_COMPARE(ultimo->text(), u"Último: ingresos de mercancía · 1 renglones"_s);
+
+        // Un periodo de 367 días se rechaza en la pantalla sin pedir nada; 366 sí se pide.
+        pantalla->findChild<QPushButton*>(u"chipReporte_ventas"_s)->click();
+        QTRY_VERIFY(!ultimo->isVisible());
+        backend_->olvidarPeticiones();
+        backend_->responder("GET", u"/almacen/reportes/ventas"_s, 200, Json{{"filas", Json::array()}});
+        c.desde = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+        c.hasta = QDateTime(QDate(2025, 3, 3), QTime(12, 0));
+        csv->click();
+        QTRY_COMPARE(pruebas::mensajeDelAviso(), u"El periodo máximo es de un año."_s);
+        QCOMPARE(backend_->cuantas(), 0);
+        c.hasta = QDateTime(QDate(2025, 3, 2), QTime(12, 0));
+        csv->click();
+        QTRY_COMPARE(backend_->cuantas(u"GET"_s, u"/almacen/reportes/ventas"_s), 1);
+        QTRY_VERIFY(!c.generando.value());
+    }
+
+    // La hoja de conteo sale a ciegas por omisión: sin la columna "Stock" y sin mandar el
+    // interruptor al servidor. Al apagarlo, la columna vuelve.
+    void hojaConteoACiegas() {
+        auto& r = Registro::instancia();
+        r.crear<AuthTokenProvider>().establecerTokenEnMemoria(u"tok"_s);
+        AppCapacidades::Datos d;
+        d.rol = u"ALMACEN"_s;
+        d.permisos = {u"mod.almacen"_s};
+        r.crear<CapacidadesService>().capacidades = AppCapacidades(d);
+        servicio<ApiAlmacenService>();
+        servicio<ApiDepartamentoService>();
+        servicio<ApiProveedorService>();
+        backend_->responder("GET", u"/departamentos"_s, 200, Json::array());
+        backend_->responder("GET", u"/proveedores"_s, 200, Json::array());
+        backend_->responder("GET", u"/almacen/reportes/existencias"_s, 200,
+                            Json{{"filas", Json::array({Json{{"sku", "A1"}, {"stock", 4}}})}});
+        QMainWindow ventana;
+        ventana.resize(900, 700);
+        auto* pila = new QStackedWidget;
+        ventana.setCentralWidget(pila);
+        ventana.show();
+        Navegador nav(*pila, AppPages::paginas());
+        QVERIFY(nav.irA(u"/almacen/reportes?reporte=hoja_conteo"_s));
+        QTRY_VERIFY(qobject_cast<ReportesAlmacenPantalla*>(nav.pantallaActual()));
+        QWidget* pantalla = nav.pantallaActual();
+        auto& c = buscar<ReportesAlmacenController>();
+        QCOMPARE(c.tipo.value(), T::hojaConteo);
+        QCheckBox* ciego = nullptr;
+        QTRY_VERIFY((ciego = pantalla->findChild<QCheckBox*>(u"conteoCiegoReporte"_s)));
+        QVERIFY(ciego->isChecked());
+        auto* csv = pantalla->findChild<QPushButton*>(u"botonCsvReporte"_s);
+
+        const auto generarYColumnas = [&] {
+            const int antes = backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s);
+            csv->click();
+            [&] { QTRY_COMPARE(backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s), antes + 1); }();
+            [&] { QTRY_VERIFY(!c.generando.value() && c.ultimo.value()); }();
+            return c.ultimo.value() ? clavesColumnas(c.ultimo.value()->tablas.at(0)) : QStringList{};
+        };
+        const QStringList aCiegas = generarYColumnas();
+        QVERIFY2(!aCiegas.contains(u"Stock"_s), qPrintable(aCiegas.join(u',')));
+        QCOMPARE(aCiegas.size(), 6);
+        for (const PeticionRecibida& pet : backend_->peticiones())
+            QVERIFY(!pet.tieneParametro(u"conteoCiego"_s));
+
+        // La tarjeta de filtros se rehace con cada cambio: el interruptor se busca de nuevo.
+        ciego = pantalla->findChild<QCheckBox*>(u"conteoCiegoReporte"_s);
+        QVERIFY(ciego);
+        ciego->click();
+        QTRY_VERIFY(!c.conteoCiego.value());
+        QVERIFY(generarYColumnas().contains(u"Stock"_s));
+        for (const PeticionRecibida& pet : backend_->peticiones())
+            QVERIFY(!pet.tieneParametro(u"conteoCiego"_s));
     }
 };
 
