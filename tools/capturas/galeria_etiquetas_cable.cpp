@@ -39,6 +39,7 @@ NUVRA_CAPTURA(etiquetasCableRollo,
 #include "models/etiqueta_cable.h"
 #include "modulos/etiquetas_cable/etiquetas_cable_controller.h"
 #include "modulos/etiquetas_cable/etiquetas_cable_pantalla.h"
+#include "modulos/etiquetas_cable/historial_etiquetas_cable_vista.h"
 
 #include <memory>
 
@@ -74,6 +75,31 @@ public:
         programarVistaPrevia();
     }
 
+    QCoro::Task<std::optional<BitacoraEtiquetaCable>> bitacora(EtiquetaCable etiqueta) override {
+        BitacoraEtiquetaCable b;
+        b.etiqueta = etiqueta;
+        EtiquetaCableEvento impresa;
+        impresa.idEvento = 3;
+        impresa.tipo = TipoEventoEtiquetaCable::impresion;
+        impresa.copias = 3;
+        impresa.impresora = QStringLiteral("B1-H123456789");
+        impresa.nombreUsuario = QStringLiteral("Ana López");
+        impresa.fecha = QDateTime(QDate(2025, 3, 5), QTime(21, 7));
+        EtiquetaCableEvento editada;
+        editada.idEvento = 4;
+        editada.tipo = TipoEventoEtiquetaCable::edicion;
+        editada.nombreUsuario = QStringLiteral("Luis Pérez");
+        editada.fecha = QDateTime(QDate(2025, 3, 6), QTime(9, 15));
+        editada.cambios = Json{{"linea1", {{"antes", "RACK"}, {"despues", "RACK A"}}}, {"dobleCara", true}};
+        EtiquetaCableEvento otra = impresa;
+        otra.idEvento = 5;
+        otra.tipo = TipoEventoEtiquetaCable::reimpresion;
+        otra.copias = 1;
+        otra.fecha = QDateTime(QDate(2025, 3, 7), QTime(12, 40));
+        b.eventos = {otra, editada, impresa};
+        co_return b;
+    }
+
 private:
     int pestanaInicial_;
 };
@@ -97,3 +123,11 @@ NUVRA_CAPTURA(etiquetasCableDisenar,
               {QStringLiteral("etiquetas-cable-disenar"), [] { return etiquetasCableCaptura(1); }, {}, 1200})
 NUVRA_CAPTURA(etiquetasCableHistorial,
               {QStringLiteral("etiquetas-cable-historial"), [] { return etiquetasCableCaptura(2); }, {}, 800})
+NUVRA_CAPTURA(etiquetasCableBitacora,
+              {QStringLiteral("etiquetas-cable-bitacora"), [] { return etiquetasCableCaptura(2); },
+               [](QMainWindow& ventana) {
+                   QTimer::singleShot(0, &ventana, [&ventana] {
+                       if (auto* h = ventana.findChild<HistorialEtiquetasCableVista*>()) h->mostrarBitacora(0);
+                   });
+               },
+               800})

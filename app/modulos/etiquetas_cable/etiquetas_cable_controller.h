@@ -87,7 +87,8 @@ public:
     void editar(const EtiquetaCable& etiqueta);
     QCoro::Task<> reimprimir(EtiquetaCable etiqueta);
     QCoro::Task<> ocultar(EtiquetaCable etiqueta);
-    QCoro::Task<std::optional<BitacoraEtiquetaCable>> bitacora(EtiquetaCable etiqueta);
+    // Virtual para que la galería de capturas muestre una bitácora de muestra sin servidor.
+    virtual QCoro::Task<std::optional<BitacoraEtiquetaCable>> bitacora(EtiquetaCable etiqueta);
     void regresar();
 
     QTimer& temporizadorVista() { return *vista_; }
