@@ -45,9 +45,10 @@ FilaSaldo::FilaSaldo(const QString& titulo, const QString& cifra, const QString&
     auto* insignia = new QLabel;
     insignia->setFixedSize(40, 40);
     insignia->setAlignment(Qt::AlignCenter);
-    QColor fondo = color;
-    fondo.setAlphaF(0.15);
-    insignia->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(fondo.name(QColor::HexArgb)));
+    insignia->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,0.15); border-radius: 20px;")
+                                .arg(color.red())
+                                .arg(color.green())
+                                .arg(color.blue()));
     insignia->setPixmap(iconoMaterial(icono, color, 22).pixmap(22));
     h->addWidget(insignia, 0, Qt::AlignVCenter);
     auto* textos = new QVBoxLayout;
