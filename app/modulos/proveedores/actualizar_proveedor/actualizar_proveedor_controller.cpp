@@ -13,14 +13,16 @@
 
 namespace nuvra {
 
-ActualizarProveedorController::ActualizarProveedorController(std::optional<QVariant> argumentos)
+ActualizarProveedorController::ActualizarProveedorController(std::optional<QVariant> argumentos,
+                                                             bool cargarAlIniciar)
     : cerrar([] { AppNav::cerrarTope(); })
     , api_(buscar<ApiProveedorService>())
-    , argumentos_(std::move(argumentos)) {}
+    , argumentos_(std::move(argumentos))
+    , cargarAlIniciar_(cargarAlIniciar) {}
 
 void ActualizarProveedorController::onInit() {
     Controlador::onInit();
-    lanzar(cargarListaProveedores(), QStringLiteral("ActualizarProveedor"));
+    if (cargarAlIniciar_) lanzar(cargarListaProveedores(), QStringLiteral("ActualizarProveedor"));
 }
 
 void ActualizarProveedorController::onClose() {

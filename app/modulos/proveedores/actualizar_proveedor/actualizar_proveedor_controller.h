@@ -20,7 +20,8 @@ class ActualizarProveedorController : public Controlador {
     Q_OBJECT
 public:
     // Sin argumentos, los de la ruta abierta.
-    explicit ActualizarProveedorController(std::optional<QVariant> argumentos = std::nullopt);
+    explicit ActualizarProveedorController(std::optional<QVariant> argumentos = std::nullopt,
+                                           bool cargarAlIniciar = true);
 
     void onInit() override;
     void onClose() override;
@@ -47,6 +48,7 @@ private:
 
     ApiProveedorService& api_;
     std::optional<QVariant> argumentos_;
+    bool cargarAlIniciar_;
     // El texto que la última carga escribió en la deuda.
     QString deudaCargada_;
 };

@@ -15,8 +15,9 @@
 
 namespace nuvra {
 
-DeudaProveedorController::DeudaProveedorController(std::optional<QVariant> argumentos)
-    : api_(buscar<ApiProveedorService>()) {
+DeudaProveedorController::DeudaProveedorController(std::optional<QVariant> argumentos, bool cargarAlIniciar)
+    : api_(buscar<ApiProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {
     QVariant args;
     if (argumentos)
         args = *argumentos;
@@ -27,7 +28,7 @@ DeudaProveedorController::DeudaProveedorController(std::optional<QVariant> argum
 
 void DeudaProveedorController::onInit() {
     Controlador::onInit();
-    lanzar(cargarProveedores(), QStringLiteral("DeudaProveedor"));
+    if (cargarAlIniciar_) lanzar(cargarProveedores(), QStringLiteral("DeudaProveedor"));
 }
 
 void DeudaProveedorController::onClose() {

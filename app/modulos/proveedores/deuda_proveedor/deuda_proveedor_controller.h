@@ -19,7 +19,7 @@ class DeudaProveedorController : public Controlador {
     Q_OBJECT
 public:
     // Sin argumentos, los de la ruta abierta.
-    explicit DeudaProveedorController(std::optional<QVariant> argumentos = std::nullopt);
+    explicit DeudaProveedorController(std::optional<QVariant> argumentos = std::nullopt, bool cargarAlIniciar = true);
 
     void onInit() override;
     void onClose() override;
@@ -46,6 +46,7 @@ private:
     ApiProveedorService& api_;
     // El proveedor que pidió la ruta; se usa en la primera carga y nunca más.
     std::optional<qint64> idPendiente_;
+    bool cargarAlIniciar_;
 };
 
 } // namespace nuvra

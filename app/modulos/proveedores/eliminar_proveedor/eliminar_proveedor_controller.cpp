@@ -25,12 +25,13 @@ QCoro::Task<> ocultarSinResultado(ApiProveedorService& api, qint64 id) {
 
 } // namespace
 
-EliminarProveedorController::EliminarProveedorController()
-    : api_(buscar<ApiProveedorService>()) {}
+EliminarProveedorController::EliminarProveedorController(bool cargarAlIniciar)
+    : api_(buscar<ApiProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {}
 
 void EliminarProveedorController::onInit() {
     Controlador::onInit();
-    lanzar(cargar(), QStringLiteral("EliminarProveedor"));
+    if (cargarAlIniciar_) lanzar(cargar(), QStringLiteral("EliminarProveedor"));
 }
 
 QCoro::Task<> EliminarProveedorController::cargar() {

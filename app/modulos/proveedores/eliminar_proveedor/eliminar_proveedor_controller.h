@@ -16,7 +16,8 @@ class ApiProveedorService;
 class EliminarProveedorController : public Controlador {
     Q_OBJECT
 public:
-    EliminarProveedorController();
+    // Sin carga al iniciar, para mostrar datos de muestra.
+    explicit EliminarProveedorController(bool cargarAlIniciar = true);
 
     void onInit() override;
 
@@ -34,6 +35,7 @@ private:
     QCoro::Task<> escribir_(QCoro::Task<> escritura, QString hecho);
 
     ApiProveedorService& api_;
+    bool cargarAlIniciar_;
 };
 
 } // namespace nuvra

@@ -14,8 +14,9 @@
 
 namespace nuvra {
 
-ListarProveedoresController::ListarProveedoresController()
-    : api_(buscar<ApiProveedorService>()) {}
+ListarProveedoresController::ListarProveedoresController(bool cargarAlIniciar)
+    : api_(buscar<ApiProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {}
 
 void ListarProveedoresController::onInit() {
     Controlador::onInit();
@@ -25,7 +26,7 @@ void ListarProveedoresController::onInit() {
             if (yo && !yo->cerrado()) co_await yo->listarProveedores();
         });
     }
-    lanzar(listarProveedores(), QStringLiteral("ListarProveedores"));
+    if (cargarAlIniciar_) lanzar(listarProveedores(), QStringLiteral("ListarProveedores"));
 }
 
 void ListarProveedoresController::onClose() {

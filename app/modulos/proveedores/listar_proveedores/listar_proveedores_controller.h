@@ -15,7 +15,8 @@ class ApiProveedorService;
 class ListarProveedoresController : public Controlador {
     Q_OBJECT
 public:
-    ListarProveedoresController();
+    // Sin carga al iniciar, para mostrar datos de muestra.
+    explicit ListarProveedoresController(bool cargarAlIniciar = true);
 
     void onInit() override;
     void onClose() override;
@@ -29,6 +30,7 @@ public:
 
 private:
     ApiProveedorService& api_;
+    bool cargarAlIniciar_;
 };
 
 } // namespace nuvra
