@@ -516,13 +516,13 @@ QCoro::Task<> PedidoDetalleController::enviarPendientes() {
     pendientes = PedidoColaMarcar::cuantas();
     // Solo cuentan las que el servidor aceptó; las rechazadas siguen palomeadas en pantalla
     // hasta que se vuelva a leer el pedido.
-    if (r.aceptadas > 0)
-        AppSnackbar::banner(kTituloPedido,
-                            QStringLiteral("Palomitas sincronizadas (") + QString::number(r.aceptadas) + u')');
-    if (r.rechazadas > 0 && pedido.value()) {
-        AppSnackbar::banner(kTituloPedido, r.motivoRechazo);
-        co_await cargar();
-    }
+    // Un aviso tapa al anterior: la cuenta y el motivo del rechazo van en el mismo.
+    QStringList aviso;
+    if (r.aceptadas > 0) aviso << QStringLiteral("Palomitas sincronizadas (") + QString::number(r.aceptadas) + u')';
+    const bool recargar = r.rechazadas > 0 && pedido.value();
+    if (recargar && !r.motivoRechazo.isEmpty()) aviso << r.motivoRechazo;
+    if (!aviso.isEmpty()) AppSnackbar::banner(kTituloPedido, aviso.join(u'\n'));
+    if (recargar) co_await cargar();
 }
 
 // --- Salidas ---
