@@ -25,6 +25,7 @@
 #include "modulos/proveedores/menu_principal/menu_principal_proveedores_pantalla.h"
 #include "modulos/reportes/menu_reportes/menu_reportes_pantalla.h"
 #include "routes/app_pages.h"
+#include "services/api_pedido_proveedor_service.h"
 #include "services/api_proveedor_service.h"
 #include "services/api_reinversion_service.h"
 #include "services/api_reportes_service.h"
@@ -96,6 +97,8 @@ private Q_SLOTS:
         montarCon<ApiProveedorService>();
         servicio<ApiReinversionService>();
         servicio<ApiReportesService>();
+        servicio<ApiPedidoProveedorService>();
+        backend_->responder("GET", "/pedidos-proveedor", 200, Json::array());
         instalarRelojFalso();
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
         servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
@@ -137,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("eliminar") << "entradaEliminarProveedor" << "/eliminar-proveedor"
                                   << "nuvra::EliminarProveedorPantalla";
         QTest::newRow("deuda") << "entradaDeudaProveedores" << "/deuda-proveedor" << "nuvra::DeudaProveedorPantalla";
+        QTest::newRow("pedidos") << "entradaHacerPedido" << "/pedidos-proveedor" << "nuvra::PedidosListaPantalla";
     }
     void menuAbreCadaPantalla() {
         QFETCH(QString, entrada);

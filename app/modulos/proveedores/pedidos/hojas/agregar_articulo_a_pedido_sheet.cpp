@@ -280,12 +280,10 @@ AgregarArticuloAPedidoSheet::mostrar(ArticuloListaItem articulo, QWidget* contex
     co_return std::nullopt;
 }
 
-} // namespace nuvra
-
-// El catálogo abre esta hoja con el botón "A pedido" de su vista previa.
-static const bool nuvra_hoja_agregar_a_pedido = [] {
-    nuvra::EnlacesArticulos::actuales().agregarArticuloAPedido = [](nuvra::ArticuloListaItem articulo) {
-        return nuvra::AgregarArticuloAPedidoSheet::mostrar(std::move(articulo));
+void instalarEnlacePedidoArticulos() {
+    EnlacesArticulos::actuales().agregarArticuloAPedido = [](ArticuloListaItem articulo) {
+        return AgregarArticuloAPedidoSheet::mostrar(std::move(articulo));
     };
-    return true;
-}();
+}
+
+} // namespace nuvra

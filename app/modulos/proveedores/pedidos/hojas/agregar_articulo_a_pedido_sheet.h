@@ -58,4 +58,7 @@ private:
     QLabel* etiquetaLista_ = nullptr;
 };
 
+// Pone la hoja en el enlace con que el catálogo agrega un artículo a un pedido.
+void instalarEnlacePedidoArticulos();
+
 } // namespace nuvra
