@@ -36,7 +36,7 @@ template <class C, class... A> C& controladorGaleriaProveedores(A&&... args) {
     return r.poner(std::make_unique<C>(std::forward<A>(args)...));
 }
 
-Proveedor proveedorMuestra(qint64 id, const QString& nombre, const QString& contacto, double deuda,
+Proveedor proveedorGaleriaMuestra(qint64 id, const QString& nombre, const QString& contacto, double deuda,
                            const QString& eliminado = QStringLiteral("N")) {
     Proveedor p;
     p.idProveedor = id;
@@ -49,13 +49,13 @@ Proveedor proveedorMuestra(qint64 id, const QString& nombre, const QString& cont
 }
 
 QList<Proveedor> proveedoresMuestra() {
-    return {proveedorMuestra(3, QStringLiteral(u"FERRETERÍA LÓPEZ"), QStringLiteral("Luis"), 12500.5),
-            proveedorMuestra(12, QStringLiteral("DISTRIBUIDORA DEL BAJÍO Y MAYOREO EN TORNILLERÍA INDUSTRIAL"),
+    return {proveedorGaleriaMuestra(3, QStringLiteral(u"FERRETERÍA LÓPEZ"), QStringLiteral("Luis"), 12500.5),
+            proveedorGaleriaMuestra(12, QStringLiteral("DISTRIBUIDORA DEL BAJÍO Y MAYOREO EN TORNILLERÍA INDUSTRIAL"),
                              QStringLiteral(u"María Fernanda Gutiérrez"), 0),
-            proveedorMuestra(14, QStringLiteral("PAPELERA CENTRAL"), QString(), 980, QStringLiteral("S"))};
+            proveedorGaleriaMuestra(14, QStringLiteral("PAPELERA CENTRAL"), QString(), 980, QStringLiteral("S"))};
 }
 
-void llenarCampos(CamposProveedor& c) {
+void llenarCamposProveedorGaleria(CamposProveedor& c) {
     c.nombre.ponerTexto(QStringLiteral(u"FERRETERÍA LÓPEZ"));
     c.telefono.ponerTexto(QStringLiteral("5512345678"));
     c.contacto.ponerTexto(QStringLiteral("Luis"));
@@ -64,26 +64,26 @@ void llenarCampos(CamposProveedor& c) {
     c.deuda.ponerTexto(QStringLiteral("12500.50"));
 }
 
-QWidget* menuGaleria() {
+QWidget* menuProveedoresGaleria() {
     controladorGaleriaProveedores<MenuPrincipalProveedoresController>();
     return new MenuPrincipalProveedoresPantalla;
 }
 
-QWidget* agregarGaleria() {
+QWidget* agregarProveedorGaleria() {
     auto& c = controladorGaleriaProveedores<AgregarProveedorController>();
-    llenarCampos(c.campos);
+    llenarCamposProveedorGaleria(c.campos);
     return new AgregarProveedorPantalla;
 }
 
-QWidget* actualizarGaleria() {
+QWidget* actualizarProveedorGaleria() {
     auto& c = controladorGaleriaProveedores<ActualizarProveedorController>(QVariant(), false);
     c.proveedores = proveedoresMuestra();
     c.idSeleccionado = 3;
-    llenarCampos(c.campos);
+    llenarCamposProveedorGaleria(c.campos);
     return new ActualizarProveedorPantalla;
 }
 
-QWidget* listaGaleria() {
+QWidget* listaProveedoresGaleria() {
     auto& c = controladorGaleriaProveedores<ListarProveedoresController>(false);
     QList<ListarProveedorItem> filas;
     for (const Proveedor& p : proveedoresMuestra())
@@ -92,14 +92,14 @@ QWidget* listaGaleria() {
     return new ListarProveedoresPantalla;
 }
 
-QWidget* depuracionGaleria() {
+QWidget* depuracionProveedoresGaleria() {
     auto& c = controladorGaleriaProveedores<EliminarProveedorController>(false);
     c.incluirOcultos = true;
     c.proveedores = proveedoresMuestra();
     return new EliminarProveedorPantalla;
 }
 
-QWidget* deudaGaleria() {
+QWidget* deudaProveedorGaleria() {
     auto& c = controladorGaleriaProveedores<DeudaProveedorController>(QVariant(), false);
     c.proveedores = proveedoresMuestra();
     c.seleccionarProveedor(proveedoresMuestra().first());
@@ -107,7 +107,7 @@ QWidget* deudaGaleria() {
     return new DeudaProveedorPantalla;
 }
 
-QWidget* panelGaleria(bool conError) {
+QWidget* panelSaldosGaleria(bool conError) {
     auto& c = controladorGaleriaProveedores<PanelSaldosNegocioController>();
     if (conError) {
         c.error = QStringLiteral("No se pudo conectar con el servidor. Revisa internet o la URL del API.\n"
@@ -138,13 +138,13 @@ QWidget* reinversionGaleria() {
 
 } // namespace
 
-NUVRA_CAPTURA(proveedoresMenu, {QStringLiteral("proveedores-menu"), [] { return menuGaleria(); }, {}})
-NUVRA_CAPTURA(proveedoresAgregar, {QStringLiteral("proveedores-agregar"), [] { return agregarGaleria(); }, {}, 900})
+NUVRA_CAPTURA(proveedoresMenu, {QStringLiteral("proveedores-menu"), [] { return menuProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresAgregar, {QStringLiteral("proveedores-agregar"), [] { return agregarProveedorGaleria(); }, {}, 900})
 NUVRA_CAPTURA(proveedoresActualizar,
-              {QStringLiteral("proveedores-actualizar"), [] { return actualizarGaleria(); }, {}, 1000})
-NUVRA_CAPTURA(proveedoresLista, {QStringLiteral("proveedores-lista"), [] { return listaGaleria(); }, {}})
-NUVRA_CAPTURA(proveedoresDepuracion, {QStringLiteral("proveedores-depuracion"), [] { return depuracionGaleria(); }, {}})
-NUVRA_CAPTURA(proveedoresDeuda, {QStringLiteral("proveedores-deuda"), [] { return deudaGaleria(); }, {}, 800})
-NUVRA_CAPTURA(saldosPanel, {QStringLiteral("saldos-panel"), [] { return panelGaleria(false); }, {}, 800})
-NUVRA_CAPTURA(saldosPanelError, {QStringLiteral("saldos-panel-error"), [] { return panelGaleria(true); }, {}})
+              {QStringLiteral("proveedores-actualizar"), [] { return actualizarProveedorGaleria(); }, {}, 1000})
+NUVRA_CAPTURA(proveedoresLista, {QStringLiteral("proveedores-lista"), [] { return listaProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresDepuracion, {QStringLiteral("proveedores-depuracion"), [] { return depuracionProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresDeuda, {QStringLiteral("proveedores-deuda"), [] { return deudaProveedorGaleria(); }, {}, 800})
+NUVRA_CAPTURA(saldosPanel, {QStringLiteral("saldos-panel"), [] { return panelSaldosGaleria(false); }, {}, 800})
+NUVRA_CAPTURA(saldosPanelError, {QStringLiteral("saldos-panel-error"), [] { return panelSaldosGaleria(true); }, {}})
 NUVRA_CAPTURA(saldosReinversion, {QStringLiteral("saldos-reinversion"), [] { return reinversionGaleria(); }, {}, 900})

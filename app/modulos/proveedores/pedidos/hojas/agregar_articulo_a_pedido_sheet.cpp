@@ -84,7 +84,7 @@ QString AgregarArticuloAPedidoSheet::tituloDe(qint64 idPedido, const QString& ti
     return t.isEmpty() ? QStringLiteral("Pedido #") + QString::number(idPedido) : t;
 }
 
-AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo)
+AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo, bool cargar)
     : DialogoTarjeta(ventana, 460)
     , articulo_(std::move(articulo))
     , api_(buscar<ApiPedidoProveedorService>()) {
@@ -146,7 +146,13 @@ AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, Artic
     area->setMinimumHeight(220);
     pila_->addWidget(area);
     columna()->addWidget(pila_, 1);
-    lanzar(cargarPedidos(), kOrigenHojaPedido);
+    if (cargar) lanzar(cargarPedidos(), kOrigenHojaPedido);
+}
+
+void AgregarArticuloAPedidoSheet::ponerPedidos(QList<PedidoProveedorResumen> pedidos) {
+    pedidos_ = std::move(pedidos);
+    mostrarPedidos_();
+    pila_->setCurrentIndex(2);
 }
 
 std::optional<double> AgregarArticuloAPedidoSheet::cantidad_() const {

@@ -27,7 +27,9 @@ class IndicadorCircular;
 class AgregarArticuloAPedidoSheet : public DialogoTarjeta {
     Q_OBJECT
 public:
-    AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo);
+    // Sin `cargar`, no pide los pedidos abiertos: quien la arma pone los de muestra.
+    AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo, bool cargar = true);
+    void ponerPedidos(QList<PedidoProveedorResumen> pedidos);
 
     // El pedido y la cantidad agregados; sin valor si se cerró de otro modo.
     static QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>> mostrar(ArticuloListaItem articulo,
