@@ -20,11 +20,7 @@ namespace nuvra {
 namespace {
 
 QLabel* tituloDialogoPedido(const QString& texto) {
-    auto* t = new QLabel(texto);
-    t->setObjectName(QStringLiteral("tituloDialogoPedido"));
-    t->setProperty("estiloTexto", nombreRolTexto(RolTexto::tituloGrande));
-    t->setWordWrap(true);
-    return t;
+    return textoDePedido(texto, RolTexto::tituloGrande, "tituloDialogoPedido");
 }
 
 QPushButton* botonDialogoPedido(const QString& texto, const char* nombre, const char* tipo) {
@@ -49,6 +45,14 @@ QPushButton* pieDialogoPedido(DialogoTarjeta* d, const QString& aceptar, std::fu
 }
 
 } // namespace
+
+QLabel* textoDePedido(const QString& texto, RolTexto rol, const char* nombre) {
+    auto* l = new QLabel(texto);
+    l->setObjectName(QString::fromLatin1(nombre));
+    l->setProperty("estiloTexto", nombreRolTexto(rol));
+    l->setWordWrap(true);
+    return l;
+}
 
 QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido op, QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
@@ -108,9 +112,11 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> pedirEncabezadoPedido(QS
     campoNotas->setTexto(notas);
     d->columna()->addWidget(campoTitulo);
     d->columna()->addWidget(campoNotas);
-    pieDialogoPedido(d, QStringLiteral("Guardar"), [d, campoTitulo, campoNotas] {
+    auto guardar = [d, campoTitulo, campoNotas] {
         d->cerrarCon(std::any(std::pair<QString, QString>(campoTitulo->texto(), campoNotas->texto())));
-    });
+    };
+    QObject::connect(campoTitulo->lineaEdicion(), &QLineEdit::returnPressed, d, guardar);
+    pieDialogoPedido(d, QStringLiteral("Guardar"), guardar);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* v = std::any_cast<std::pair<QString, QString>>(&r)) co_return *v;
     co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "models/proveedor.h"
 
 #include <QList>
@@ -8,9 +9,13 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class QLabel;
 class QWidget;
 
 namespace nuvra {
+
+// Un texto de las pantallas de pedidos con su estilo y su nombre, que parte renglones.
+QLabel* textoDePedido(const QString& texto, RolTexto rol, const char* nombre);
 
 // Un diálogo de un solo campo: "Crear", "Guardar" o "Enviar" y Enter lo cierran con lo
 // escrito (vacío incluido); "Cancelar", Esc o un toque fuera, sin valor.

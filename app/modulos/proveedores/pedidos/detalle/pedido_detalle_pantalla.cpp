@@ -17,6 +17,7 @@
 #include "marco/registro.h"
 #include "modulos/proveedores/pedidos/detalle/lineas_pedido_modelo.h"
 #include "modulos/proveedores/pedidos/detalle/pedido_detalle_controller.h"
+#include "modulos/proveedores/pedidos/dialogos_pedido.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -35,14 +36,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaPedido = QStringLiteral("PedidoDetalle");
-
-QLabel* textoPedido(const QString& texto, RolTexto rol, const char* nombre) {
-    auto* l = new QLabel(texto);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setProperty("estiloTexto", nombreRolTexto(rol));
-    l->setWordWrap(true);
-    return l;
-}
 
 QAction* accionMenu(QMenu* menu, const QString& texto, const char* nombre) {
     auto* a = menu->addAction(texto);
@@ -103,15 +96,15 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     vc->setContentsMargins(14, 12, 14, 12);
     vc->setSpacing(6);
     auto* filaTitulo = new QHBoxLayout;
-    titulo_ = textoPedido(QString(), RolTexto::tituloGrande, "tituloPedido");
-    estado_ = textoPedido(QString(), RolTexto::etiquetaMediana, "estadoPedido");
+    titulo_ = textoDePedido(QString(), RolTexto::tituloGrande, "tituloPedido");
+    estado_ = textoDePedido(QString(), RolTexto::etiquetaMediana, "estadoPedido");
     estado_->setWordWrap(false);
     estado_->setStyleSheet(QStringLiteral("QLabel#estadoPedido { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; }")
                                .arg(colores.outline.name()));
     filaTitulo->addWidget(titulo_, 1);
     filaTitulo->addWidget(estado_, 0, Qt::AlignTop);
     vc->addLayout(filaTitulo);
-    notas_ = textoPedido(QString(), RolTexto::cuerpoPequeno, "notasPedido");
+    notas_ = textoDePedido(QString(), RolTexto::cuerpoPequeno, "notasPedido");
     vc->addWidget(notas_);
     auto* filaAvance = new QHBoxLayout;
     todaLaLista_ = new QCheckBox(QStringLiteral("Toda la lista"));
@@ -126,7 +119,7 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     avance_->setTextVisible(false);
     avance_->setRange(0, 1000);
     avance_->setMaximumHeight(8);
-    cuenta_ = textoPedido(QString(), RolTexto::etiquetaMediana, "cuentaPedido");
+    cuenta_ = textoDePedido(QString(), RolTexto::etiquetaMediana, "cuentaPedido");
     cuenta_->setWordWrap(false);
     filaAvance->addWidget(todaLaLista_);
     filaAvance->addWidget(avance_, 1);
@@ -143,7 +136,7 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     auto* nube = new QLabel;
     nube->setPixmap(iconoMaterial(QStringLiteral("cloud_off"), QColor(0xB2, 0x6A, 0x00), 20).pixmap(20));
     ha->addWidget(nube, 0, Qt::AlignVCenter);
-    textoPendientes_ = textoPedido(QString(), RolTexto::cuerpoMediano, "textoPendientes");
+    textoPendientes_ = textoDePedido(QString(), RolTexto::cuerpoMediano, "textoPendientes");
     ha->addWidget(textoPendientes_, 1);
     auto* reintentar = new QPushButton(QStringLiteral("Reintentar"));
     reintentar->setObjectName(QStringLiteral("reintentarPendientes"));
@@ -191,7 +184,7 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     connect(&c_, &PedidoDetalleController::buscadorCambiado, this, [this] { redibujarSugerencias_(); });
     observar(sugerencias_, c_.articulos, [this](const QList<ArticuloListaItem>&) { redibujarSugerencias_(); });
 
-    vacio_ = textoPedido(QStringLiteral(u"Busca artículos o usa «Faltantes» para llenar el pedido."),
+    vacio_ = textoDePedido(QStringLiteral(u"Busca artículos o usa «Faltantes» para llenar el pedido."),
                          RolTexto::cuerpoMediano, "pedidoSinLineas");
     col->addWidget(vacio_);
 
@@ -244,7 +237,7 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     barra_->setProperty("tarjeta", true);
     auto* hbar = new QHBoxLayout(barra_);
     hbar->setContentsMargins(16, 8, 12, 8);
-    costo_ = textoPedido(QString(), RolTexto::tituloPequeno, "costoPedido");
+    costo_ = textoDePedido(QString(), RolTexto::tituloPequeno, "costoPedido");
     QFont fc = costo_->font();
     fc.setBold(true);
     costo_->setFont(fc);
@@ -357,7 +350,7 @@ void PedidoDetallePantalla::redibujarSugerencias_() {
     }
     const QList<ArticuloListaItem> encontrados = c_.articulosFiltrados();
     if (encontrados.isEmpty()) {
-        filasSugerencias_->addWidget(textoPedido(QStringLiteral("Sin coincidencias"), RolTexto::cuerpoMediano,
+        filasSugerencias_->addWidget(textoDePedido(QStringLiteral("Sin coincidencias"), RolTexto::cuerpoMediano,
                                                  "sinCoincidenciasPedido"));
     }
     const auto& colores = AppTheme::actual().colores;
@@ -382,7 +375,7 @@ void PedidoDetallePantalla::redibujarSugerencias_() {
         if (!a.skuProveedor.isEmpty()) partes << QStringLiteral("Prov. ") + a.skuProveedor;
         partes << QStringLiteral("Stock ") + formatoCantidadStock(a.stock);
         partes << c_.nombreProveedor(a.idProveedorPreferido);
-        textos->addWidget(textoPedido(partes.join(QStringLiteral(u" · ")), RolTexto::cuerpoPequeno, "detalleSugerencia"));
+        textos->addWidget(textoDePedido(partes.join(QStringLiteral(u" · ")), RolTexto::cuerpoPequeno, "detalleSugerencia"));
         h->addLayout(textos, 1);
         auto* mas = new QLabel;
         mas->setPixmap(iconoMaterial(QStringLiteral("add"), colores.primary, 20).pixmap(20));

@@ -32,14 +32,6 @@ namespace {
 
 const QString kOrigenHojaPedido = QStringLiteral("AgregarArticuloAPedido");
 
-QLabel* textoHojaPedido(const QString& texto, RolTexto rol, const char* nombre) {
-    auto* l = new QLabel(texto);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setProperty("estiloTexto", nombreRolTexto(rol));
-    l->setWordWrap(true);
-    return l;
-}
-
 // Un renglón tocable: icono, título y detalle, y al final su icono o el indicador.
 QPushButton* filaHojaPedido(const QString& nombre, const QString& icono, const QString& titulo,
                             const QString& detalle, bool guardando, std::optional<QColor> color = std::nullopt) {
@@ -58,7 +50,7 @@ QPushButton* filaHojaPedido(const QString& nombre, const QString& icono, const Q
     t->setProperty("estiloTexto", nombreRolTexto(RolTexto::tituloPequeno));
     t->setTextFormat(Qt::PlainText);
     textos->addWidget(t);
-    if (!detalle.isEmpty()) textos->addWidget(textoHojaPedido(detalle, RolTexto::cuerpoPequeno, "detallePedido"));
+    if (!detalle.isEmpty()) textos->addWidget(textoDePedido(detalle, RolTexto::cuerpoPequeno, "detallePedido"));
     h->addLayout(textos, 1);
     if (guardando) {
         h->addWidget(new IndicadorCircular(16, 2));
@@ -92,9 +84,9 @@ AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, Artic
     auto* cabeza = new QHBoxLayout;
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    textos->addWidget(textoHojaPedido(QStringLiteral("Agregar a pedido"), RolTexto::tituloGrande, "tituloHojaPedido"));
+    textos->addWidget(textoDePedido(QStringLiteral("Agregar a pedido"), RolTexto::tituloGrande, "tituloHojaPedido"));
     auto* articuloTexto =
-        textoHojaPedido(articulo_.nombre + u'\n' + QStringLiteral("SKU: ") + articulo_.sku, RolTexto::cuerpoMediano,
+        textoDePedido(articulo_.nombre + u'\n' + QStringLiteral("SKU: ") + articulo_.sku, RolTexto::cuerpoMediano,
                         "articuloHojaPedido");
     articuloTexto->setMaximumHeight(articuloTexto->fontMetrics().lineSpacing() * 3 + 4);
     textos->addWidget(articuloTexto);
@@ -125,7 +117,7 @@ AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, Artic
     pila_->addWidget(cargando);
     auto* paginaError = new QWidget;
     auto* ve = new QVBoxLayout(paginaError);
-    error_ = textoHojaPedido(QString(), RolTexto::cuerpoMediano, "errorPedidosAbiertos");
+    error_ = textoDePedido(QString(), RolTexto::cuerpoMediano, "errorPedidosAbiertos");
     error_->setAlignment(Qt::AlignCenter);
     auto* reintentar = new QPushButton(QStringLiteral("Reintentar"));
     reintentar->setObjectName(QStringLiteral("reintentarPedidosAbiertos"));
@@ -177,7 +169,7 @@ void AgregarArticuloAPedidoSheet::mostrarPedidos_() {
         }
         delete item;
     }
-    filas_->addWidget(textoHojaPedido(pedidos_.isEmpty() ? QStringLiteral("No hay pedidos abiertos")
+    filas_->addWidget(textoDePedido(pedidos_.isEmpty() ? QStringLiteral("No hay pedidos abiertos")
                                                           : QStringLiteral("Elige un pedido abierto"),
                                       RolTexto::etiquetaGrande, "etiquetaPedidosAbiertos"));
     for (const PedidoProveedorResumen& p : pedidos_) {
