@@ -138,7 +138,7 @@ QWidget* reinversionGaleria() {
 
 } // namespace
 
-NUVRA_CAPTURA(proveedoresMenu, {QStringLiteral("proveedores-menu"), [] { return menuProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresMenu, {QStringLiteral("proveedores-menu"), [] { return menuProveedoresGaleria(); }, {}, 820})
 NUVRA_CAPTURA(proveedoresAgregar, {QStringLiteral("proveedores-agregar"), [] { return agregarProveedorGaleria(); }, {}, 900})
 NUVRA_CAPTURA(proveedoresActualizar,
               {QStringLiteral("proveedores-actualizar"), [] { return actualizarProveedorGaleria(); }, {}, 1000})
