@@ -7,7 +7,13 @@
 #include "modulos/inventario_negocio/lista_reinversion_compra_pantalla.h"
 #include "modulos/inventario_negocio/panel_saldos_negocio_controller.h"
 #include "modulos/inventario_negocio/panel_saldos_negocio_pantalla.h"
+#include "core/settings/app_settings_service.h"
+#include "modulos/proveedores/listar_proveedores/listar_proveedores_controller.h"
+#include "services/api_empresa_service.h"
+#include "services/api_proveedor_service.h"
 #include "services/api_reinversion_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -144,6 +150,44 @@ private Q_SLOTS:
         QCOMPARE(p.first().json(), Json::object());
         QCOMPARE(backend_->cuantas("GET", "/reinversion/lista-compra"), 1);
         QVERIFY(!c.confirmando.value());
+    }
+
+    // Un cambio de empresa recarga la lista de proveedores, luego la de reinversión y luego
+    // el panel, todos con la empresa nueva; cerradas las pantallas, nada.
+    void cambioDeEmpresaRecargaEnOrden() {
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<CapacidadesService>();
+        r.crear<ApiEmpresaService>();
+        r.crear<ApiProveedorService>();
+        auto& ctx = r.crear<EmpresaContextoService>();
+        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
+        backend_->responder("GET", "/empresa", 200, Json{{"empresa", {{"idEmpresa", 5}}}});
+        backend_->responder("GET", "/proveedores", 200, Json::array());
+        backend_->responder("GET", "/saldos/panel", 200, Json::object());
+        backend_->responder("GET", "/reinversion/lista-compra", 200, Json::object());
+        r.poner(std::make_unique<PanelSaldosNegocioController>());
+        r.poner(std::make_unique<ListaReinversionCompraController>());
+        r.poner(std::make_unique<ListarProveedoresController>(false));
+        backend_->olvidarPeticiones();
+        Empresa e;
+        e.idEmpresa = 5;
+        e.nombreEmpresa = QStringLiteral("Norte");
+        esperar(ctx.cambiarEmpresa(e));
+        QStringList orden;
+        for (const auto& p : backend_->peticiones())
+            if (p.ruta == u"/proveedores" || p.ruta == u"/reinversion/lista-compra" || p.ruta == u"/saldos/panel") {
+                orden << p.ruta;
+                QCOMPARE(p.cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("5"));
+            }
+        QCOMPARE(orden, (QStringList{"/proveedores", "/reinversion/lista-compra", "/saldos/panel"}));
+        r.quitar<PanelSaldosNegocioController>(QString(), true);
+        r.quitar<ListaReinversionCompraController>(QString(), true);
+        r.quitar<ListarProveedoresController>(QString(), true);
+        backend_->olvidarPeticiones();
+        e.idEmpresa = 6;
+        esperar(ctx.cambiarEmpresa(e));
+        QCOMPARE(backend_->cuantas("GET", "/proveedores") + backend_->cuantas("GET", "/saldos/panel"), 0);
     }
 };
 
