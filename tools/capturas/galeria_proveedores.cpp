@@ -37,7 +37,7 @@ template <class C, class... A> C& controladorGaleriaProveedores(A&&... args) {
 }
 
 Proveedor proveedorGaleriaMuestra(qint64 id, const QString& nombre, const QString& contacto, double deuda,
-                           const QString& eliminado = QStringLiteral("N")) {
+                                  const QString& eliminado = QStringLiteral("N")) {
     Proveedor p;
     p.idProveedor = id;
     p.nombreProveedor = nombre;
@@ -49,10 +49,12 @@ Proveedor proveedorGaleriaMuestra(qint64 id, const QString& nombre, const QStrin
 }
 
 QList<Proveedor> proveedoresMuestra() {
-    return {proveedorGaleriaMuestra(3, QStringLiteral(u"FERRETERÍA LÓPEZ"), QStringLiteral("Luis"), 12500.5),
-            proveedorGaleriaMuestra(12, QStringLiteral("DISTRIBUIDORA DEL BAJÍO Y MAYOREO EN TORNILLERÍA INDUSTRIAL"),
-                             QStringLiteral(u"María Fernanda Gutiérrez"), 0),
-            proveedorGaleriaMuestra(14, QStringLiteral("PAPELERA CENTRAL"), QString(), 980, QStringLiteral("S"))};
+    return {
+        proveedorGaleriaMuestra(3, QStringLiteral(u"FERRETERÍA LÓPEZ"), QStringLiteral("Luis"), 12500.5),
+        proveedorGaleriaMuestra(12,
+                                QStringLiteral("DISTRIBUIDORA DEL BAJÍO Y MAYOREO EN TORNILLERÍA INDUSTRIAL"),
+                                QStringLiteral(u"María Fernanda Gutiérrez"), 0),
+        proveedorGaleriaMuestra(14, QStringLiteral("PAPELERA CENTRAL"), QString(), 980, QStringLiteral("S"))};
 }
 
 void llenarCamposProveedorGaleria(CamposProveedor& c) {
@@ -125,26 +127,44 @@ QWidget* panelSaldosGaleria(bool conError) {
 QWidget* reinversionGaleria() {
     auto& c = controladorGaleriaProveedores<ListaReinversionCompraController>();
     c.lista = Json{{"idLista", 27}, {"estado", "ABIERTA"}};
-    c.detalles = QList<Json>{
-        Json{{"idListaDet", 5}, {"nombreArticulo", "Tornillo hexagonal galvanizado 1/4 x 2 pulgadas caja con 100"},
-             {"sku", "TOR-14-2"}, {"bloque", "CRECER"}, {"estado", "PENDIENTE"}, {"piezas", 12}, {"costoTotal", 1500}},
-        Json{{"idListaDet", 6}, {"nombreArticulo", "Pegamento blanco 1 L"}, {"sku", "PEG-1L"}, {"piezas", 3},
-             {"costoTotal", 270.5}}};
-    c.reponer = QList<Json>{Json{{"nombreArticulo", "Cinta de aislar"}, {"sku", "CIN-AIS"}, {"piezas", 20},
-                                 {"costoTotal", 400}}};
+    c.detalles =
+        QList<Json>{Json{{"idListaDet", 5},
+                         {"nombreArticulo", "Tornillo hexagonal galvanizado 1/4 x 2 pulgadas caja con 100"},
+                         {"sku", "TOR-14-2"},
+                         {"bloque", "CRECER"},
+                         {"estado", "PENDIENTE"},
+                         {"piezas", 12},
+                         {"costoTotal", 1500}},
+                    Json{{"idListaDet", 6},
+                         {"nombreArticulo", "Pegamento blanco 1 L"},
+                         {"sku", "PEG-1L"},
+                         {"piezas", 3},
+                         {"costoTotal", 270.5}}};
+    c.reponer = QList<Json>{
+        Json{{"nombreArticulo", "Cinta de aislar"}, {"sku", "CIN-AIS"}, {"piezas", 20}, {"costoTotal", 400}}};
     c.confirmando = 5;
     return new ListaReinversionCompraPantalla;
 }
 
 } // namespace
 
-NUVRA_CAPTURA(proveedoresMenu, {QStringLiteral("proveedores-menu"), [] { return menuProveedoresGaleria(); }, {}, 820})
-NUVRA_CAPTURA(proveedoresAgregar, {QStringLiteral("proveedores-agregar"), [] { return agregarProveedorGaleria(); }, {}, 900})
-NUVRA_CAPTURA(proveedoresActualizar,
-              {QStringLiteral("proveedores-actualizar"), [] { return actualizarProveedorGaleria(); }, {}, 1000})
-NUVRA_CAPTURA(proveedoresLista, {QStringLiteral("proveedores-lista"), [] { return listaProveedoresGaleria(); }, {}})
-NUVRA_CAPTURA(proveedoresDepuracion, {QStringLiteral("proveedores-depuracion"), [] { return depuracionProveedoresGaleria(); }, {}})
-NUVRA_CAPTURA(proveedoresDeuda, {QStringLiteral("proveedores-deuda"), [] { return deudaProveedorGaleria(); }, {}, 800})
-NUVRA_CAPTURA(saldosPanel, {QStringLiteral("saldos-panel"), [] { return panelSaldosGaleria(false); }, {}, 800})
-NUVRA_CAPTURA(saldosPanelError, {QStringLiteral("saldos-panel-error"), [] { return panelSaldosGaleria(true); }, {}})
-NUVRA_CAPTURA(saldosReinversion, {QStringLiteral("saldos-reinversion"), [] { return reinversionGaleria(); }, {}, 900})
+NUVRA_CAPTURA(proveedoresMenu,
+              {QStringLiteral("proveedores-menu"), [] { return menuProveedoresGaleria(); }, {}, 820})
+NUVRA_CAPTURA(proveedoresAgregar,
+              {QStringLiteral("proveedores-agregar"), [] { return agregarProveedorGaleria(); }, {}, 900})
+NUVRA_CAPTURA(proveedoresActualizar, {QStringLiteral("proveedores-actualizar"),
+                                      [] { return actualizarProveedorGaleria(); },
+                                      {},
+                                      1000})
+NUVRA_CAPTURA(proveedoresLista,
+              {QStringLiteral("proveedores-lista"), [] { return listaProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresDepuracion,
+              {QStringLiteral("proveedores-depuracion"), [] { return depuracionProveedoresGaleria(); }, {}})
+NUVRA_CAPTURA(proveedoresDeuda,
+              {QStringLiteral("proveedores-deuda"), [] { return deudaProveedorGaleria(); }, {}, 800})
+NUVRA_CAPTURA(saldosPanel,
+              {QStringLiteral("saldos-panel"), [] { return panelSaldosGaleria(false); }, {}, 800})
+NUVRA_CAPTURA(saldosPanelError,
+              {QStringLiteral("saldos-panel-error"), [] { return panelSaldosGaleria(true); }, {}})
+NUVRA_CAPTURA(saldosReinversion,
+              {QStringLiteral("saldos-reinversion"), [] { return reinversionGaleria(); }, {}, 900})

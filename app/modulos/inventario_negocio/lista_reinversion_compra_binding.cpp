@@ -15,5 +15,6 @@ void ListaReinversionCompraBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    listaReinversionCompra, QStringLiteral("/lista-reinversion-compra"), [] { return new nuvra::ListaReinversionCompraPantalla; },
+    listaReinversionCompra, QStringLiteral("/lista-reinversion-compra"),
+    [] { return new nuvra::ListaReinversionCompraPantalla; },
     [] { nuvra::ListaReinversionCompraBinding().dependencies(); })

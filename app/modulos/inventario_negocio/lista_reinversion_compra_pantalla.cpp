@@ -53,14 +53,15 @@ ListaReinversionCompraPantalla::ListaReinversionCompraPantalla(QWidget* parent)
     auto* pila = new QStackedWidget;
     cargando_ = paginaCargandoCentrada(QStringLiteral("cargandoReinversion"));
     pila->addWidget(cargando_);
-    lista_ = listaDesplazableSaldos(QStringLiteral("listaReinversion"),
-                                    [this] { lanzar(c_.cargar(), kOrigenReinversion); }, &columna_);
+    lista_ = listaDesplazableSaldos(
+        QStringLiteral("listaReinversion"), [this] { lanzar(c_.cargar(), kOrigenReinversion); }, &columna_);
     pila->addWidget(lista_);
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Compra con fondos"),
-                        QStringLiteral(u"Detalles CRECER de la lista abierta y artículos bajo stock mínimo (REPONER)."),
-                        pila, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Compra con fondos"),
+            QStringLiteral(u"Detalles CRECER de la lista abierta y artículos bajo stock mínimo (REPONER)."),
+            pila, 920, true),
+        1);
     parteReactiva(this, [this, pila] {
         const bool vacio = c_.detalles.value().isEmpty() && c_.reponer.value().isEmpty();
         pila->setCurrentWidget(c_.cargando.value() && vacio ? cargando_ : lista_);
@@ -85,8 +86,8 @@ void ListaReinversionCompraPantalla::redibujar_() {
         h->setSpacing(8);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
-        textos->addWidget(textoReinversion(ListaReinversionCompraController::titulo(fila), RolTexto::tituloMediano,
-                                           "tituloDetalleReinversion"));
+        textos->addWidget(textoReinversion(ListaReinversionCompraController::titulo(fila),
+                                           RolTexto::tituloMediano, "tituloDetalleReinversion"));
         textos->addWidget(textoReinversion(ListaReinversionCompraController::subtitulo(fila),
                                            RolTexto::cuerpoPequeno, "subtituloDetalleReinversion"));
         h->addLayout(textos, 1);
@@ -114,7 +115,8 @@ void ListaReinversionCompraPantalla::redibujar_() {
                                "sinDetallesReinversion"));
     for (const Json& fila : c_.detalles.value())
         tarjeta(fila, true);
-    poner(textoReinversion(QStringLiteral(u"REPONER (bajo mínimo)"), RolTexto::tituloMediano, "seccionReponer"));
+    poner(textoReinversion(QStringLiteral(u"REPONER (bajo mínimo)"), RolTexto::tituloMediano,
+                           "seccionReponer"));
     if (c_.reponer.value().isEmpty())
         poner(textoReinversion(QStringLiteral(u"Ningún artículo bajo stock mínimo."), RolTexto::cuerpoMediano,
                                "sinReponerReinversion"));

@@ -15,5 +15,6 @@ void PanelSaldosNegocioBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    panelSaldosNegocio, QStringLiteral("/panel-saldos-negocio"), [] { return new nuvra::PanelSaldosNegocioPantalla; },
+    panelSaldosNegocio, QStringLiteral("/panel-saldos-negocio"),
+    [] { return new nuvra::PanelSaldosNegocioPantalla; },
     [] { nuvra::PanelSaldosNegocioBinding().dependencies(); })

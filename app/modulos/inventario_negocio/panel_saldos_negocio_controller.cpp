@@ -31,7 +31,8 @@ void PanelSaldosNegocioController::onReady() {
 }
 
 void PanelSaldosNegocioController::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::panelSaldosNegocio);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::panelSaldosNegocio);
 }
 
 double PanelSaldosNegocioController::monto(const char* clave) const {

@@ -33,8 +33,9 @@ void abrirListaReinversion() {
 
 } // namespace
 
-FilaSaldo::FilaSaldo(const QString& titulo, const QString& cifra, const QString& subtitulo, const QString& icono,
-                     const QColor& color, std::function<void()> alTocar, QWidget* parent)
+FilaSaldo::FilaSaldo(const QString& titulo, const QString& cifra, const QString& subtitulo,
+                     const QString& icono, const QColor& color, std::function<void()> alTocar,
+                     QWidget* parent)
     : QFrame(parent)
     , alTocar_(std::move(alTocar)) {
     setProperty("tarjeta", true);
@@ -84,11 +85,12 @@ PanelSaldosNegocioPantalla::PanelSaldosNegocioPantalla(QWidget* parent)
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    auto* reinversion = new BotonIcono(QStringLiteral("shopping_cart"), QStringLiteral(u"Lista de reinversión"),
-                                       QStringLiteral("abrirListaReinversion"));
+    auto* reinversion =
+        new BotonIcono(QStringLiteral("shopping_cart"), QStringLiteral(u"Lista de reinversión"),
+                       QStringLiteral("abrirListaReinversion"));
     connect(reinversion, &QToolButton::clicked, this, [] { abrirListaReinversion(); });
-    auto* refrescar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"), QStringLiteral("actualizarSaldos"));
+    auto* refrescar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"),
+                                     QStringLiteral("actualizarSaldos"));
     connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPanelSaldos); });
     observar(refrescar, c_.cargando, [refrescar](bool v) { refrescar->setEnabled(!v); });
     AppTituloAppbar::Opciones op;
@@ -98,13 +100,14 @@ PanelSaldosNegocioPantalla::PanelSaldosNegocioPantalla(QWidget* parent)
     auto* pila = new QStackedWidget;
     cargando_ = paginaCargandoCentrada(QStringLiteral("cargandoSaldos"));
     pila->addWidget(cargando_);
-    lista_ = listaDesplazableSaldos(QStringLiteral("listaSaldos"),
-                                    [this] { lanzar(c_.cargar(), kOrigenPanelSaldos); }, &columna_);
+    lista_ = listaDesplazableSaldos(
+        QStringLiteral("listaSaldos"), [this] { lanzar(c_.cargar(), kOrigenPanelSaldos); }, &columna_);
     pila->addWidget(lista_);
     raiz->addWidget(
-        new AppResponsivePageBody(QStringLiteral("Panel de saldos"),
-                                  QStringLiteral(u"Inventario valorado, CxC, reinversión acumulada y salud indicativa."),
-                                  pila, 920, true),
+        new AppResponsivePageBody(
+            QStringLiteral("Panel de saldos"),
+            QStringLiteral(u"Inventario valorado, CxC, reinversión acumulada y salud indicativa."), pila, 920,
+            true),
         1);
     parteReactiva(this, [this, pila] {
         pila->setCurrentWidget(c_.cargando.value() && !c_.panel.value() ? cargando_ : lista_);
@@ -118,10 +121,11 @@ void PanelSaldosNegocioPantalla::redibujar_() {
     const QString error = c_.error.value();
     if (!error.isEmpty()) columna_->insertWidget(i++, tarjetaErrorSaldos(error));
     if (!c_.panel.value()) return;
-    auto fila = [this, &i](const char* nombre, const QString& titulo, const char* clave, const QString& subtitulo,
-                           const char* icono, QColor color, std::function<void()> alTocar = {}) {
-        auto* f = new FilaSaldo(titulo, formatoMoneda(c_.monto(clave)), subtitulo, QString::fromLatin1(icono), color,
-                                std::move(alTocar));
+    auto fila = [this, &i](const char* nombre, const QString& titulo, const char* clave,
+                           const QString& subtitulo, const char* icono, QColor color,
+                           std::function<void()> alTocar = {}) {
+        auto* f = new FilaSaldo(titulo, formatoMoneda(c_.monto(clave)), subtitulo, QString::fromLatin1(icono),
+                                color, std::move(alTocar));
         f->setObjectName(QString::fromLatin1(nombre));
         columna_->insertWidget(i++, f);
     };
@@ -136,10 +140,11 @@ void PanelSaldosNegocioPantalla::redibujar_() {
          QStringLiteral(u"Fondos por artículo listos para recomprar"), "savings", QColor(0x00, 0x89, 0x7B),
          [] { abrirListaReinversion(); });
     fila("filaDeudaProveedores", QStringLiteral("Deuda proveedores"), "deudaProveedores",
-         QStringLiteral(u"Pérdidas por ajustes ") + formatoMoneda(c_.monto("perdidasPorAjustes")), "local_shipping",
-         QColor(0x39, 0x49, 0xAB));
+         QStringLiteral(u"Pérdidas por ajustes ") + formatoMoneda(c_.monto("perdidasPorAjustes")),
+         "local_shipping", QColor(0x39, 0x49, 0xAB));
     fila("filaSalud", QStringLiteral("Salud indicativa"), "saludIndicativa",
-         QStringLiteral(u"Inventario + CxC − deuda proveedores"), "health_and_safety", QColor(0x43, 0xA0, 0x47));
+         QStringLiteral(u"Inventario + CxC − deuda proveedores"), "health_and_safety",
+         QColor(0x43, 0xA0, 0x47));
 }
 
 } // namespace nuvra

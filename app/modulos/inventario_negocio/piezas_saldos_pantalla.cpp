@@ -26,7 +26,8 @@ QFrame* tarjetaErrorSaldos(const QString& texto) {
     return t;
 }
 
-QScrollArea* listaDesplazableSaldos(const QString& nombre, std::function<void()> recargar, QVBoxLayout** columna) {
+QScrollArea* listaDesplazableSaldos(const QString& nombre, std::function<void()> recargar,
+                                    QVBoxLayout** columna) {
     auto* area = new QScrollArea;
     area->setObjectName(nombre);
     area->setFrameShape(QFrame::NoFrame);

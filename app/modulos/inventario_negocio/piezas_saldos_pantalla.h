@@ -13,7 +13,8 @@ namespace nuvra {
 QFrame* tarjetaErrorSaldos(const QString& texto);
 
 // La lista desplazable que siempre se puede jalar para recargar; `columna` recibe las filas.
-QScrollArea* listaDesplazableSaldos(const QString& nombre, std::function<void()> recargar, QVBoxLayout** columna);
+QScrollArea* listaDesplazableSaldos(const QString& nombre, std::function<void()> recargar,
+                                    QVBoxLayout** columna);
 
 // Vacía la columna (menos su resorte final) para volver a llenarla.
 void vaciarColumnaSaldos(QVBoxLayout* columna);

@@ -98,7 +98,8 @@ bool DelegadoFilaProveedor::editorEvent(QEvent* evento, QAbstractItemModel* mode
 
 bool DelegadoFilaProveedor::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
                                       const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
-    if (evento->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    if (evento->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
     const int boton = botonEn(opcion.rect, evento->pos());
     if (boton >= 0) {
         QToolTip::showText(evento->globalPos(), botones_.at(boton).tooltip, vista);

@@ -22,7 +22,8 @@ public:
     // Un toque en un botón: la fila, el número del botón y su rectángulo en la vista.
     using AlTocar = std::function<void(int fila, int boton, const QRect& rect)>;
 
-    DelegadoFilaProveedor(QList<Boton> botones, int lineasDetalle, AlTocar alTocar, QObject* parent = nullptr);
+    DelegadoFilaProveedor(QList<Boton> botones, int lineasDetalle, AlTocar alTocar,
+                          QObject* parent = nullptr);
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;

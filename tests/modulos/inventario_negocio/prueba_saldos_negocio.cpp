@@ -1,5 +1,6 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "marco/registro.h"
 #include "modulos/inventario_negocio/lectura_saldos.h"
@@ -7,7 +8,6 @@
 #include "modulos/inventario_negocio/lista_reinversion_compra_pantalla.h"
 #include "modulos/inventario_negocio/panel_saldos_negocio_controller.h"
 #include "modulos/inventario_negocio/panel_saldos_negocio_pantalla.h"
-#include "core/settings/app_settings_service.h"
 #include "modulos/proveedores/listar_proveedores/listar_proveedores_controller.h"
 #include "services/api_empresa_service.h"
 #include "services/api_proveedor_service.h"
@@ -82,7 +82,8 @@ private Q_SLOTS:
         pantalla.resize(1000, 700);
         pantalla.show();
         Registro::instancia().marcarListo(c);
-        QVERIFY(hastaQue([&] { return pantalla.findChild<QFrame*>(QStringLiteral("filaSalud")) != nullptr; }));
+        QVERIFY(
+            hastaQue([&] { return pantalla.findChild<QFrame*>(QStringLiteral("filaSalud")) != nullptr; }));
         auto texto = [&](const char* fila, const char* etiqueta) {
             auto* f = pantalla.findChild<QFrame*>(QString::fromLatin1(fila));
             return f ? f->findChild<QLabel*>(QString::fromLatin1(etiqueta))->text() : QString();
@@ -94,7 +95,8 @@ private Q_SLOTS:
 
         backend_->responder("GET", "/saldos/panel", 500, Json{{"mensaje", "caído"}});
         esperar(c.cargar());
-        QVERIFY(hastaQue([&] { return pantalla.findChild<QFrame*>(QStringLiteral("filaSalud")) == nullptr; }));
+        QVERIFY(
+            hastaQue([&] { return pantalla.findChild<QFrame*>(QStringLiteral("filaSalud")) == nullptr; }));
         QVERIFY(!c.panel.value());
         QVERIFY(c.error.value().contains(u"caído"));
         QVERIFY(pantalla.findChild<QLabel*>(QStringLiteral("textoErrorSaldos")));
@@ -102,10 +104,14 @@ private Q_SLOTS:
 
     void textosDeReinversion() {
         const Json fila{{"piezas", 3}, {"costoTotal", 1500}, {"sku", "A1"}};
-        QCOMPARE(ListaReinversionCompraController::subtitulo(fila), QStringLiteral(u"SKU A1 · 3 pzas · $1,500"));
+        QCOMPARE(ListaReinversionCompraController::subtitulo(fila),
+                 QStringLiteral(u"SKU A1 · 3 pzas · $1,500"));
         QCOMPARE(ListaReinversionCompraController::titulo(fila), QStringLiteral(u"Artículo"));
-        const Json completa{{"nombreArticulo", "Tornillo"}, {"bloque", "B"}, {"estado", "PENDIENTE"},
-                            {"piezas", 2.9}, {"idListaDet", 4.7}};
+        const Json completa{{"nombreArticulo", "Tornillo"},
+                            {"bloque", "B"},
+                            {"estado", "PENDIENTE"},
+                            {"piezas", 2.9},
+                            {"idListaDet", 4.7}};
         QCOMPARE(ListaReinversionCompraController::subtitulo(completa),
                  QStringLiteral(u"B · PENDIENTE · 2 pzas · $0"));
         QCOMPARE(ListaReinversionCompraController::idDetalle(completa).value_or(0), 4);
@@ -115,8 +121,7 @@ private Q_SLOTS:
     // Sin "lista" se leen igual los renglones, sin los que no son objetos; un renglón sin id
     // no manda nada; mientras uno se confirma, otro "Confirmar" tampoco.
     void listaYConfirmaciones() {
-        backend_->responder("GET", "/reinversion/lista-compra", 200,
-                            listaSinAbrir());
+        backend_->responder("GET", "/reinversion/lista-compra", 200, listaSinAbrir());
         auto& c = Registro::instancia().poner(std::make_unique<ListaReinversionCompraController>());
         ListaReinversionCompraPantalla pantalla;
         pantalla.resize(1000, 700);
@@ -134,7 +139,8 @@ private Q_SLOTS:
         esperar(c.confirmarDetalle(c.detalles.value().at(2)));
         QCOMPARE(backend_->cuantas(), 0);
 
-        backend_->responder("POST", "/reinversion/lista-compra/5/confirmar", RespuestaFalsa::vacia(200).conRetraso(300));
+        backend_->responder("POST", "/reinversion/lista-compra/5/confirmar",
+                            RespuestaFalsa::vacia(200).conRetraso(300));
         auto primera = c.confirmarDetalle(c.detalles.value().at(0));
         QVERIFY(hastaQue([&] { return c.confirmando.value() == 5; }));
         esperar(c.confirmarDetalle(c.detalles.value().at(1)));
@@ -146,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/reinversion/lista-compra/6/confirmar"), 0);
         const auto p = backend_->peticiones("POST", "/reinversion/lista-compra/5/confirmar");
         QCOMPARE(p.size(), 1);
-        QVERIFY(p.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"reinversion-confirmar-5-"));
+        QVERIFY(
+            p.first().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"reinversion-confirmar-5-"));
         QCOMPARE(p.first().json(), Json::object());
         QCOMPARE(backend_->cuantas("GET", "/reinversion/lista-compra"), 1);
         QVERIFY(!c.confirmando.value());
@@ -176,7 +183,8 @@ private Q_SLOTS:
         esperar(ctx.cambiarEmpresa(e));
         QStringList orden;
         for (const auto& p : backend_->peticiones())
-            if (p.ruta == u"/proveedores" || p.ruta == u"/reinversion/lista-compra" || p.ruta == u"/saldos/panel") {
+            if (p.ruta == u"/proveedores" || p.ruta == u"/reinversion/lista-compra" ||
+                p.ruta == u"/saldos/panel") {
                 orden << p.ruta;
                 QCOMPARE(p.cabecera(QStringLiteral("X-Id-Empresa")), QStringLiteral("5"));
             }

@@ -33,9 +33,14 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json proveedorJson(qint64 id, const char* nombre, double deuda = 0, const char* eliminado = "N") {
-    return Json{{"idProveedor", id},          {"nombreProveedor", nombre}, {"telefonoProveedor", "5512345678"},
-                {"direccionProveedor", "Centro"}, {"contactoProveedor", "Luis"}, {"deudaProveedor", deuda},
-                {"eliminadoProveedor", eliminado}, {"rfcProveedor", ""}};
+    return Json{{"idProveedor", id},
+                {"nombreProveedor", nombre},
+                {"telefonoProveedor", "5512345678"},
+                {"direccionProveedor", "Centro"},
+                {"contactoProveedor", "Luis"},
+                {"deudaProveedor", deuda},
+                {"eliminadoProveedor", eliminado},
+                {"rfcProveedor", ""}};
 }
 
 QString textoBannerProveedor(const char* nombre) {
@@ -101,22 +106,64 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombreMandado");
         QTest::addColumn<double>("deudaMandada");
         QTest::addColumn<QString>("rfcMandado");
-        QTest::newRow("nombre recortado en mayúsculas")
-            << " acme " << "5512345678" << "0" << "" << "" << "ACME" << 0.0 << "";
-        QTest::newRow("deuda con coma") << "a" << "5512345678" << "1,5" << "" << "" << "A" << 1.5 << "";
-        QTest::newRow("deuda ilegible") << "a" << "5512345678" << "abc" << "" << "" << "A" << 0.0 << "";
-        QTest::newRow("deuda vacía") << "a" << "5512345678" << "" << "" << "" << "A" << 0.0 << "";
-        QTest::newRow("deuda negativa") << "a" << "5512345678" << "-3" << ""
-                                        << "Validacion|La deuda no puede ser negativa" << "" << 0.0 << "";
-        QTest::newRow("sin nombre") << "  " << "" << "-3" << ""
-                                    << "Validacion|El nombreProveedor es obligatorio" << "" << 0.0 << "";
-        QTest::newRow("nueve dígitos") << "a" << "551234567" << "0" << ""
-                                       << u"Validación|El teléfono debe tener 10 dígitos"_qs << "" << 0.0 << "";
-        QTest::newRow("teléfono con guiones") << "a" << "55-1234-5678" << "0" << "" << "" << "A" << 0.0 << "";
-        QTest::newRow("rfc con guiones y espacios")
-            << "a" << "5512345678" << "0" << "abc- 010101 -a1b" << "" << "A" << 0.0 << "ABC010101A1B";
-        QTest::newRow("rfc mal formado") << "a" << "5512345678" << "0" << "XYZ"
-                                         << u"Validación|El RFC no tiene un formato válido"_qs << "" << 0.0 << "";
+        QTest::newRow("nombre recortado en mayúsculas") << " acme "
+                                                        << "5512345678"
+                                                        << "0"
+                                                        << ""
+                                                        << ""
+                                                        << "ACME" << 0.0 << "";
+        QTest::newRow("deuda con coma") << "a"
+                                        << "5512345678"
+                                        << "1,5"
+                                        << ""
+                                        << ""
+                                        << "A" << 1.5 << "";
+        QTest::newRow("deuda ilegible") << "a"
+                                        << "5512345678"
+                                        << "abc"
+                                        << ""
+                                        << ""
+                                        << "A" << 0.0 << "";
+        QTest::newRow("deuda vacía") << "a"
+                                     << "5512345678"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "A" << 0.0 << "";
+        QTest::newRow("deuda negativa") << "a"
+                                        << "5512345678"
+                                        << "-3"
+                                        << ""
+                                        << "Validacion|La deuda no puede ser negativa"
+                                        << "" << 0.0 << "";
+        QTest::newRow("sin nombre") << "  "
+                                    << ""
+                                    << "-3"
+                                    << ""
+                                    << "Validacion|El nombreProveedor es obligatorio"
+                                    << "" << 0.0 << "";
+        QTest::newRow("nueve dígitos")
+            << "a"
+            << "551234567"
+            << "0"
+            << "" << u"Validación|El teléfono debe tener 10 dígitos"_qs << "" << 0.0 << "";
+        QTest::newRow("teléfono con guiones") << "a"
+                                              << "55-1234-5678"
+                                              << "0"
+                                              << ""
+                                              << ""
+                                              << "A" << 0.0 << "";
+        QTest::newRow("rfc con guiones y espacios") << "a"
+                                                    << "5512345678"
+                                                    << "0"
+                                                    << "abc- 010101 -a1b"
+                                                    << ""
+                                                    << "A" << 0.0 << "ABC010101A1B";
+        QTest::newRow("rfc mal formado")
+            << "a"
+            << "5512345678"
+            << "0"
+            << "XYZ" << u"Validación|El RFC no tiene un formato válido"_qs << "" << 0.0 << "";
     }
     void revision() {
         QFETCH(QString, nombre);
@@ -148,7 +195,8 @@ private Q_SLOTS:
         esperar(c.guardarProveedor());
         const auto p = backend_->ultima();
         QCOMPARE(p.cabecera(QStringLiteral("Idempotency-Key")),
-                 QStringLiteral("proveedor-ACME|5512345678|Luis|1500.0-") + QString::number(reloj_->ahoraMs()));
+                 QStringLiteral("proveedor-ACME|5512345678|Luis|1500.0-") +
+                     QString::number(reloj_->ahoraMs()));
         const Json cuerpo = p.json();
         QCOMPARE(cuerpo.at("rfcProveedor"), Json(""));
         QCOMPARE(cuerpo.at("eliminadoProveedor"), Json("N"));
@@ -162,7 +210,8 @@ private Q_SLOTS:
     void edicionNoPisaLaDeudaDelServidor() {
         backend_->responder("GET", "/proveedores", 200,
                             Json::array({proveedorJson(5, "UNO", 10), proveedorJson(7, "SIETE", 100)}));
-        backend_->responderUnaVez("GET", "/proveedores/7", RespuestaFalsa::json(200, proveedorJson(7, "SIETE", 100)));
+        backend_->responderUnaVez("GET", "/proveedores/7",
+                                  RespuestaFalsa::json(200, proveedorJson(7, "SIETE", 100)));
         auto& c = Registro::instancia().poner(std::make_unique<ActualizarProveedorController>(
             QVariant(QVariantMap{{QStringLiteral("idProveedor"), 7}})));
         int cerradas = 0;
@@ -216,7 +265,8 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !c.ocupado.value() && actual->isVisible(); }));
         QCOMPARE(c.seleccionado.value()->idProveedor.value_or(0), 12);
         QCOMPARE(actual->text(), QStringLiteral("Deuda actual: $500"));
-        QCOMPARE(pantalla.findChild<QLineEdit*>(QStringLiteral("nuevaDeuda"))->text(), QStringLiteral("500.00"));
+        QCOMPARE(pantalla.findChild<QLineEdit*>(QStringLiteral("nuevaDeuda"))->text(),
+                 QStringLiteral("500.00"));
         QCOMPARE(pantalla.findChild<QComboBox*>(QStringLiteral("listaProveedores"))->currentText(),
                  QStringLiteral("DOCE"));
 
@@ -229,7 +279,8 @@ private Q_SLOTS:
         QTest::keyClicks(monto, QStringLiteral("150,5"));
         backend_->olvidarPeticiones();
         pantalla.findChild<QPushButton*>(QStringLiteral("registrarPago"))->click();
-        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/proveedores") == 1 && !c.ocupado.value(); }));
+        QVERIFY(
+            hastaQue([&] { return backend_->cuantas("GET", "/proveedores") == 1 && !c.ocupado.value(); }));
         const auto pago = backend_->peticiones("POST", "/proveedores/12/pago").first();
         QCOMPARE(pago.json().at("montoPago").get<double>(), 150.5);
         QCOMPARE(pago.cabecera(QStringLiteral("Idempotency-Key")),
@@ -244,11 +295,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("deuda");
         QTest::addColumn<QString>("pago");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("deuda negativa") << "-1" << "" << "deudaProveedor debe ser >= 0";
-        QTest::newRow("deuda ilegible") << "abc" << "" << "deudaProveedor debe ser >= 0";
-        QTest::newRow("pago cero") << "" << "0" << "montoPago debe ser > 0";
-        QTest::newRow("pago negativo") << "" << "-5" << "montoPago debe ser > 0";
-        QTest::newRow("pago ilegible") << "" << "abc" << "montoPago debe ser > 0";
+        QTest::newRow("deuda negativa") << "-1"
+                                        << ""
+                                        << "deudaProveedor debe ser >= 0";
+        QTest::newRow("deuda ilegible") << "abc"
+                                        << ""
+                                        << "deudaProveedor debe ser >= 0";
+        QTest::newRow("pago cero") << ""
+                                   << "0"
+                                   << "montoPago debe ser > 0";
+        QTest::newRow("pago negativo") << ""
+                                       << "-5"
+                                       << "montoPago debe ser > 0";
+        QTest::newRow("pago ilegible") << ""
+                                       << "abc"
+                                       << "montoPago debe ser > 0";
     }
     void validacionesDeDeuda() {
         QFETCH(QString, deuda);
@@ -280,7 +341,8 @@ private Q_SLOTS:
         c.montoPago.ponerTexto(QStringLiteral("100"));
         esperar(c.registrarPago());
         QCOMPARE(textoBannerProveedor("tituloBanner"), QStringLiteral("Offline"));
-        QVERIFY2(textoBannerProveedor("mensajeBanner").endsWith(u"guardado sin conexión. Se enviará al volver internet."),
+        QVERIFY2(textoBannerProveedor("mensajeBanner")
+                     .endsWith(u"guardado sin conexión. Se enviará al volver internet."),
                  qPrintable(textoBannerProveedor("mensajeBanner")));
         QCOMPARE(c.montoPago.texto(), QStringLiteral("0"));
         QCOMPARE(enCola(), 1);
@@ -337,9 +399,10 @@ private Q_SLOTS:
         backend_->responder("PATCH", "/proveedores/9/ocultar", 200, proveedorJson(9, "OCULTO", 0, "S"));
         backend_->olvidarPeticiones();
         auto* delegado = qobject_cast<DelegadoFilaProveedor*>(lista->itemDelegate());
-        const QPoint ocultar =
-            delegado->rectBoton(lista->visualRect(lista->model()->index(1, 0)), EliminarProveedorPantalla::ocultar)
-                .center();
+        const QPoint ocultar = delegado
+                                   ->rectBoton(lista->visualRect(lista->model()->index(1, 0)),
+                                               EliminarProveedorPantalla::ocultar)
+                                   .center();
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, ocultar);
         QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/proveedores/9/ocultar") == 1; }));
         QVERIFY(hastaQue([&] { return textoBannerProveedor("mensajeBanner") == u"Proveedor ocultado"; }));

@@ -48,15 +48,18 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json proveedorRuta(qint64 id, const char* nombre, double deuda = 0) {
-    return Json{{"idProveedor", id}, {"nombreProveedor", nombre}, {"telefonoProveedor", "5512345678"},
-                {"deudaProveedor", deuda}, {"eliminadoProveedor", "N"}};
+    return Json{{"idProveedor", id},
+                {"nombreProveedor", nombre},
+                {"telefonoProveedor", "5512345678"},
+                {"deudaProveedor", deuda},
+                {"eliminadoProveedor", "N"}};
 }
 
 AppCapacidades capacidadesReportes() {
-    return AppCapacidades::desdeJson(Json{
-        {"rol", "VENDEDOR"},
-        {"permisos", Json::array({"mod.reportes", "pag.reportes.menu", "acc.reportes.deuda_proveedores",
-                                  "acc.reportes.saldos", "mod.proveedores"})}});
+    return AppCapacidades::desdeJson(
+        Json{{"rol", "VENDEDOR"},
+             {"permisos", Json::array({"mod.reportes", "pag.reportes.menu", "acc.reportes.deuda_proveedores",
+                                       "acc.reportes.saldos", "mod.proveedores"})}});
 }
 
 void escribir(QWidget* pantalla, const char* nombre, const QString& texto) {
@@ -101,10 +104,12 @@ private Q_SLOTS:
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array());
         instalarRelojFalso();
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
-        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        servicio<CapacidadesService>().capacidades =
+            AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         backend_->responder("GET", "/proveedores", 200,
                             Json::array({proveedorRuta(3, "TRES", 10), proveedorRuta(12, "DOCE", 500)}));
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         ventana_ = std::make_unique<QMainWindow>();
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
@@ -131,16 +136,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entrada");
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("pantalla");
-        QTest::newRow("listar") << "entradaListarProveedores" << "/listar-proveedores"
+        QTest::newRow("listar") << "entradaListarProveedores"
+                                << "/listar-proveedores"
                                 << "nuvra::ListarProveedoresPantalla";
-        QTest::newRow("agregar") << "entradaAgregarProveedor" << "/agregar-proveedor"
+        QTest::newRow("agregar") << "entradaAgregarProveedor"
+                                 << "/agregar-proveedor"
                                  << "nuvra::AgregarProveedorPantalla";
-        QTest::newRow("modificar") << "entradaModificarProveedor" << "/actualizar-proveedor"
+        QTest::newRow("modificar") << "entradaModificarProveedor"
+                                   << "/actualizar-proveedor"
                                    << "nuvra::ActualizarProveedorPantalla";
-        QTest::newRow("eliminar") << "entradaEliminarProveedor" << "/eliminar-proveedor"
+        QTest::newRow("eliminar") << "entradaEliminarProveedor"
+                                  << "/eliminar-proveedor"
                                   << "nuvra::EliminarProveedorPantalla";
-        QTest::newRow("deuda") << "entradaDeudaProveedores" << "/deuda-proveedor" << "nuvra::DeudaProveedorPantalla";
-        QTest::newRow("pedidos") << "entradaHacerPedido" << "/pedidos-proveedor" << "nuvra::PedidosListaPantalla";
+        QTest::newRow("deuda") << "entradaDeudaProveedores"
+                               << "/deuda-proveedor"
+                               << "nuvra::DeudaProveedorPantalla";
+        QTest::newRow("pedidos") << "entradaHacerPedido"
+                                 << "/pedidos-proveedor"
+                                 << "nuvra::PedidosListaPantalla";
     }
     void menuAbreCadaPantalla() {
         QFETCH(QString, entrada);
@@ -164,8 +177,11 @@ private Q_SLOTS:
         escribir(form, "telefonoProveedor", QStringLiteral("5512345678"));
         form->findChild<QPushButton*>(QStringLiteral("guardarProveedor"))->click();
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/menu-principal-proveedores"; }));
-        QCOMPARE(nav_->nombres(), (QStringList{QStringLiteral("/"), QStringLiteral("/menu-principal-proveedores")}));
-        QVERIFY(backend_->ultima().cabecera(QStringLiteral("Idempotency-Key")).startsWith(u"proveedor-ACME|5512345678||0.0-"));
+        QCOMPARE(nav_->nombres(),
+                 (QStringList{QStringLiteral("/"), QStringLiteral("/menu-principal-proveedores")}));
+        QVERIFY(backend_->ultima()
+                    .cabecera(QStringLiteral("Idempotency-Key"))
+                    .startsWith(u"proveedor-ACME|5512345678||0.0-"));
 
         nav_->reemplazarTodoCon(QStringLiteral("/menu-principal-proveedores"));
         nav_->pantallaActual()->findChild<QToolButton*>(QStringLiteral("volverProveedores"))->click();
@@ -192,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
         auto* b = AppBanner::actual();
         QVERIFY(b);
-        QCOMPARE(b->findChild<TextoLineas*>(QStringLiteral("tituloBanner"))->texto(), QStringLiteral("Offline"));
+        QCOMPARE(b->findChild<TextoLineas*>(QStringLiteral("tituloBanner"))->texto(),
+                 QStringLiteral("Offline"));
         QCOMPARE(backend_->cuantas("POST", "/proveedores"), 0);
     }
 
@@ -217,11 +234,12 @@ private Q_SLOTS:
     // cuyo botón "Lista de reinversión" abre la lista.
     void reportesAbrenDeudaYSaldos() {
         servicio<CapacidadesService>().capacidades = capacidadesReportes();
-        backend_->responder("GET", "/reportes/resumen", 200,
-                            Json{{"fechaDesde", "2026-12-01"},
-                                 {"fechaHasta", "2026-12-15"},
-                                 {"deudaProveedores", {{"totalDeuda", 500}, {"totalProveedoresConDeuda", 1}}},
-                                 {"inventario", {{"totalArticulos", 4}, {"unidadesStock", 12}, {"valorVenta", 90}}}});
+        backend_->responder(
+            "GET", "/reportes/resumen", 200,
+            Json{{"fechaDesde", "2026-12-01"},
+                 {"fechaHasta", "2026-12-15"},
+                 {"deudaProveedores", {{"totalDeuda", 500}, {"totalProveedoresConDeuda", 1}}},
+                 {"inventario", {{"totalArticulos", 4}, {"unidadesStock", 12}, {"valorVenta", 90}}}});
         backend_->responder("GET", "/saldos/panel", 200, Json{{"inventarioValorado", 100}});
         backend_->responder("GET", "/reinversion/lista-compra", 200, Json::object());
         HomeController::abrirRuta(QStringLiteral("/menu-reportes"));

@@ -15,5 +15,6 @@ void ActualizarProveedorBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    actualizarProveedor, QStringLiteral("/actualizar-proveedor"), [] { return new nuvra::ActualizarProveedorPantalla; },
+    actualizarProveedor, QStringLiteral("/actualizar-proveedor"),
+    [] { return new nuvra::ActualizarProveedorPantalla; },
     [] { nuvra::ActualizarProveedorBinding().dependencies(); })

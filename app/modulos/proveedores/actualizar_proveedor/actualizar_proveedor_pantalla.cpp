@@ -36,11 +36,13 @@ ActualizarProveedorPantalla::ActualizarProveedorPantalla(QWidget* parent)
     auto* selector = new SelectorProveedor(
         [&c](qint64 id) { lanzar(c.seleccionarProveedor(id), kOrigenActualizarProveedor); });
     selector->setObjectName(QStringLiteral("selectorProveedor"));
-    parteReactiva(selector, [&c, selector] { selector->mostrar(c.proveedores.value(), c.idSeleccionado.value()); });
+    parteReactiva(selector,
+                  [&c, selector] { selector->mostrar(c.proveedores.value(), c.idSeleccionado.value()); });
     col->addWidget(selector);
     ponerCamposProveedor(col, c.campos, QStringLiteral("Deuda"));
     auto* guardar = new AppButtonPrimary(
-        QStringLiteral("Guardar cambios"), [&c] { lanzar(c.actualizarProveedor(), kOrigenActualizarProveedor); },
+        QStringLiteral("Guardar cambios"),
+        [&c] { lanzar(c.actualizarProveedor(), kOrigenActualizarProveedor); },
         QStringLiteral("guardarCambiosProveedor"));
     observar(guardar, c.ocupado, [guardar](bool v) { guardar->setOcupado(v); });
     col->addSpacing(8);

@@ -15,5 +15,6 @@ void AgregarProveedorBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    agregarProveedor, QStringLiteral("/agregar-proveedor"), [] { return new nuvra::AgregarProveedorPantalla; },
+    agregarProveedor, QStringLiteral("/agregar-proveedor"),
+    [] { return new nuvra::AgregarProveedorPantalla; },
     [] { nuvra::AgregarProveedorBinding().dependencies(); })

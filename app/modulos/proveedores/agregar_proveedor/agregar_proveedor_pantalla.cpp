@@ -29,17 +29,19 @@ AgregarProveedorPantalla::AgregarProveedorPantalla(QWidget* parent)
     col->setSpacing(12);
     ponerCamposProveedor(col, c.campos, QStringLiteral("Deuda inicial"));
     auto* guardar = new AppButtonPrimary(
-        QStringLiteral("Guardar proveedor"), [&c] { lanzar(c.guardarProveedor(), QStringLiteral("AgregarProveedor")); },
+        QStringLiteral("Guardar proveedor"),
+        [&c] { lanzar(c.guardarProveedor(), QStringLiteral("AgregarProveedor")); },
         QStringLiteral("guardarProveedor"));
     observar(guardar, c.guardando, [guardar](bool v) { guardar->setOcupado(v); });
     col->addSpacing(8);
     col->addWidget(guardar);
     col->addStretch(1);
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Nuevo proveedor"),
-                        QStringLiteral("Registra un proveedor nuevo con sus datos de contacto y deuda inicial."),
-                        desplazableProveedor(columna, QStringLiteral("formularioAgregarProveedor")), 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Nuevo proveedor"),
+            QStringLiteral("Registra un proveedor nuevo con sus datos de contacto y deuda inicial."),
+            desplazableProveedor(columna, QStringLiteral("formularioAgregarProveedor")), 920, true),
+        1);
 }
 
 } // namespace nuvra

@@ -37,8 +37,8 @@ void DeudaProveedorController::onClose() {
 }
 
 QString DeudaProveedorController::idempotencyKeyPago(qint64 idProveedor, double monto, qint64 milisegundos) {
-    return QStringLiteral("pago-proveedor-") + QString::number(idProveedor) + u'-' + json::numeroComoTexto(monto) +
-           u'-' + QString::number(milisegundos);
+    return QStringLiteral("pago-proveedor-") + QString::number(idProveedor) + u'-' +
+           json::numeroComoTexto(monto) + u'-' + QString::number(milisegundos);
 }
 
 void DeudaProveedorController::seleccionarProveedor(const Proveedor& proveedor) {
@@ -88,7 +88,8 @@ QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
     if (!id) co_return;
     const auto deuda = numeroTecleadoProveedor(nuevaDeuda.texto());
     if (!deuda || *deuda < 0) {
-        AppSnackbar::error(QStringLiteral("deudaProveedor debe ser >= 0"), nullptr, QStringLiteral("Validacion"));
+        AppSnackbar::error(QStringLiteral("deudaProveedor debe ser >= 0"), nullptr,
+                           QStringLiteral("Validacion"));
         co_return;
     }
     QPointer<DeudaProveedorController> yo(this);
@@ -124,8 +125,8 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
     QPointer<DeudaProveedorController> yo(this);
     ocupado = true;
     try {
-        auto peticion =
-            api_.registrarPagoProveedor(*id, *monto, idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()));
+        auto peticion = api_.registrarPagoProveedor(
+            *id, *monto, idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()));
         const Proveedor respuesta = co_await std::move(peticion);
         if (!yo || yo->cerrado()) co_return;
         seleccionarProveedor(respuesta);

@@ -19,7 +19,8 @@ class DeudaProveedorController : public Controlador {
     Q_OBJECT
 public:
     // Sin argumentos, los de la ruta abierta.
-    explicit DeudaProveedorController(std::optional<QVariant> argumentos = std::nullopt, bool cargarAlIniciar = true);
+    explicit DeudaProveedorController(std::optional<QVariant> argumentos = std::nullopt,
+                                      bool cargarAlIniciar = true);
 
     void onInit() override;
     void onClose() override;

@@ -93,16 +93,18 @@ DeudaProveedorPantalla::DeudaProveedorPantalla(QWidget* parent)
         const auto& elegido = c.seleccionado.value();
         pila->setCurrentIndex(lista.isEmpty() ? (ocupado ? 0 : 1) : 2);
         selector->mostrar(lista, elegido ? elegido->idProveedor : std::nullopt);
-        actual->setText(QStringLiteral("Deuda actual: ") + formatoMoneda(elegido ? elegido->deudaProveedor : 0));
+        actual->setText(QStringLiteral("Deuda actual: ") +
+                        formatoMoneda(elegido ? elegido->deudaProveedor : 0));
         ajustar->setEnabled(!ocupado);
         pagar->setEnabled(!ocupado);
     });
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Deuda de proveedores"),
-                        QStringLiteral(u"Ajusta la deuda total y registra pagos de proveedores para mantener tus "
-                                       u"saldos al día."),
-                        pila, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Deuda de proveedores"),
+            QStringLiteral(u"Ajusta la deuda total y registra pagos de proveedores para mantener tus "
+                           u"saldos al día."),
+            pila, 920, true),
+        1);
 }
 
 } // namespace nuvra

@@ -15,5 +15,6 @@ void EliminarProveedorBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    eliminarProveedor, QStringLiteral("/eliminar-proveedor"), [] { return new nuvra::EliminarProveedorPantalla; },
+    eliminarProveedor, QStringLiteral("/eliminar-proveedor"),
+    [] { return new nuvra::EliminarProveedorPantalla; },
     [] { nuvra::EliminarProveedorBinding().dependencies(); })

@@ -77,7 +77,8 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    co_await escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    co_await escribir_(ocultarSinResultado(api_, *proveedor.idProveedor),
+                       QStringLiteral("Proveedor ocultado"));
 }
 
 QCoro::Task<> EliminarProveedorController::eliminarPermanente(Proveedor proveedor) {

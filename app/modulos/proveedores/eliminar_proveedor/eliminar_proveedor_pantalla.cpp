@@ -63,11 +63,12 @@ EliminarProveedorPantalla::EliminarProveedorPantalla(QWidget* parent)
     delegado->ocupado = [this] { return c_.cargando.value(); };
     pagina_->lista()->setItemDelegate(delegado);
 
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral(u"Depuración de proveedores"),
-                        QStringLiteral("Controla proveedores ocultos y elimina definitivamente cuando sea necesario."),
-                        pagina_, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral(u"Depuración de proveedores"),
+            QStringLiteral("Controla proveedores ocultos y elimina definitivamente cuando sea necesario."),
+            pagina_, 920, true),
+        1);
     parteReactiva(this, [this] {
         const auto& lista = c_.proveedores.value();
         if (modelo_->elementos() != lista) modelo_->reemplazar(lista);

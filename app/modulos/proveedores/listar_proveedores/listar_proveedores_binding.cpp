@@ -15,5 +15,6 @@ void ListarProveedoresBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    listarProveedores, QStringLiteral("/listar-proveedores"), [] { return new nuvra::ListarProveedoresPantalla; },
+    listarProveedores, QStringLiteral("/listar-proveedores"),
+    [] { return new nuvra::ListarProveedoresPantalla; },
     [] { nuvra::ListarProveedoresBinding().dependencies(); })

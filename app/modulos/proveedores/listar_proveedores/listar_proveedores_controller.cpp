@@ -30,7 +30,8 @@ void ListarProveedoresController::onInit() {
 }
 
 void ListarProveedoresController::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::listarProveedores);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::listarProveedores);
 }
 
 QCoro::Task<> ListarProveedoresController::listarProveedores() {
@@ -49,7 +50,8 @@ QCoro::Task<> ListarProveedoresController::listarProveedores() {
         if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
     } catch (const std::exception&) {
         if (yo && !yo->cerrado())
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo cargar la lista de proveedores"));
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo cargar la lista de proveedores"));
     }
     if (yo) cargando = false;
 }

@@ -17,8 +17,8 @@
 namespace nuvra {
 
 QString ModeloListarProveedores::detalle(const ListarProveedorItem& f) {
-    return QStringLiteral("Tel: ") + f.telefonoProveedor + QStringLiteral(" | Contacto: ") + f.contactoProveedor +
-           QStringLiteral("\nDeuda: ") + formatoMoneda(f.deudaProveedor);
+    return QStringLiteral("Tel: ") + f.telefonoProveedor + QStringLiteral(" | Contacto: ") +
+           f.contactoProveedor + QStringLiteral("\nDeuda: ") + formatoMoneda(f.deudaProveedor);
 }
 
 QVariant ModeloListarProveedores::dato(const ListarProveedorItem& f, int rol) const {
@@ -34,8 +34,8 @@ ListarProveedoresPantalla::ListarProveedoresPantalla(QWidget* parent)
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    auto* refrescar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescarProveedores"));
+    auto* refrescar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"),
+                                     QStringLiteral("refrescarProveedores"));
     connect(refrescar, &QToolButton::clicked, this,
             [this] { lanzar(c_.listarProveedores(), QStringLiteral("ListarProveedores")); });
     AppTituloAppbar::Opciones op;
@@ -63,12 +63,13 @@ ListarProveedoresPantalla::ListarProveedoresPantalla(QWidget* parent)
         pagina_->lista());
     pagina_->lista()->setItemDelegate(delegado);
 
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Listado de proveedores"),
-                        QStringLiteral(u"Consulta proveedores, abre su edición o registra pagos/deuda desde el menú "
-                                       u"de acciones."),
-                        pagina_, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Listado de proveedores"),
+            QStringLiteral(u"Consulta proveedores, abre su edición o registra pagos/deuda desde el menú "
+                           u"de acciones."),
+            pagina_, 920, true),
+        1);
     parteReactiva(this, [this] {
         const auto& filas = c_.filas.value();
         if (modelo_->elementos() != filas) modelo_->reemplazar(filas);

@@ -15,5 +15,6 @@ void MenuPrincipalProveedoresBinding::dependencies() {
 } // namespace nuvra
 
 NUVRA_RUTA(
-    menuPrincipalProveedores, QStringLiteral("/menu-principal-proveedores"), [] { return new nuvra::MenuPrincipalProveedoresPantalla; },
+    menuPrincipalProveedores, QStringLiteral("/menu-principal-proveedores"),
+    [] { return new nuvra::MenuPrincipalProveedoresPantalla; },
     [] { nuvra::MenuPrincipalProveedoresBinding().dependencies(); })

@@ -17,7 +17,8 @@ QList<EntradaMenuProveedores> MenuPrincipalProveedoresPantalla::entradas() {
          QStringLiteral("Ver todos los proveedores visibles"), QStringLiteral("/listar-proveedores"),
          QStringLiteral("list")},
         {QStringLiteral("entradaAgregarProveedor"), QStringLiteral("Agregar Proveedor"),
-         QStringLiteral("Crear nuevo proveedor"), QStringLiteral("/agregar-proveedor"), QStringLiteral("person_add")},
+         QStringLiteral("Crear nuevo proveedor"), QStringLiteral("/agregar-proveedor"),
+         QStringLiteral("person_add")},
         {QStringLiteral("entradaModificarProveedor"), QStringLiteral("Modificar Proveedor"),
          QStringLiteral("Seleccionar proveedor para editar"), QStringLiteral("/actualizar-proveedor"),
          QStringLiteral("edit_note")},
@@ -34,8 +35,8 @@ QList<EntradaMenuProveedores> MenuPrincipalProveedoresPantalla::entradas() {
          QStringLiteral("Capturar entrada y sumar stock al guardar"), QStringLiteral("/ingreso-mercancia"),
          QStringLiteral("inventory_2")},
         {QStringLiteral("entradaHistorialIngresos"), QStringLiteral("Historial de ingresos"),
-         QStringLiteral("Ver movimientos de entrada y su detalle"), QStringLiteral("/historial-ingresos-mercancia"),
-         QStringLiteral("history")},
+         QStringLiteral("Ver movimientos de entrada y su detalle"),
+         QStringLiteral("/historial-ingresos-mercancia"), QStringLiteral("history")},
     };
 }
 
@@ -49,11 +50,12 @@ MenuPrincipalProveedoresPantalla::MenuPrincipalProveedoresPantalla(QWidget* pare
     datos.descripcion = QStringLiteral(
         u"Consulta, crea y actualiza proveedores, además de controlar deuda y pagos pendientes.");
     for (const EntradaMenuProveedores& e : entradas())
-        datos.entradas << new BotonModuloMenu({e.nombre, e.titulo, e.descripcion, e.icono, false}, [c, ruta = e.ruta] {
-            if (c) c->abrirRuta(ruta);
-        });
-    auto* volver =
-        new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volverProveedores"));
+        datos.entradas << new BotonModuloMenu({e.nombre, e.titulo, e.descripcion, e.icono, false},
+                                              [c, ruta = e.ruta] {
+                                                  if (c) c->abrirRuta(ruta);
+                                              });
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"),
+                                  QStringLiteral("volverProveedores"));
     connect(volver, &QToolButton::clicked, this, [c] {
         if (c) c->regresar();
     });

@@ -28,7 +28,8 @@ struct OpcionesTextoPedido {
     Qt::InputMethodHints teclado = Qt::ImhNone;
     QString nombre;
 };
-QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido opciones, QWidget* contexto = nullptr);
+QCoro::Task<std::optional<QString>> pedirTextoPedido(OpcionesTextoPedido opciones,
+                                                     QWidget* contexto = nullptr);
 
 // "Nuevo pedido" con su título opcional.
 QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(QWidget* contexto = nullptr);

@@ -73,14 +73,14 @@ private Q_SLOTS:
         const auto r = esperar(PedidoColaMarcar::enviar([&](qint64 id, bool marcado) -> QCoro::Task<> {
             mandadas << QString::number(id) + (marcado ? u'+' : u'-');
             if (id == 4) PedidoColaMarcar::encolar(4, false);
-            co_await cliente->enviar(PeticionHttp::patch(QStringLiteral("/l/") + QString::number(id), Json::object()));
+            co_await cliente->enviar(
+                PeticionHttp::patch(QStringLiteral("/l/") + QString::number(id), Json::object()));
         }));
         QCOMPARE(mandadas, (QStringList{"1+", "2+", "3+", "4+"}));
         QCOMPARE(r.aceptadas, 2);
         QCOMPARE(r.rechazadas, 1);
         QCOMPARE(r.motivoRechazo, QStringLiteral(u"Línea cerrada"));
-        QCOMPARE(PedidoColaMarcar::leer(),
-                 (QList<PedidoColaMarcar::Entrada>{{3, true}, {4, false}}));
+        QCOMPARE(PedidoColaMarcar::leer(), (QList<PedidoColaMarcar::Entrada>{{3, true}, {4, false}}));
     }
 
     void clasificacionDeFallas_data() {

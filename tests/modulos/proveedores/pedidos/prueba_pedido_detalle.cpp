@@ -29,19 +29,26 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-Json lineaJson(qint64 idDet, qint64 idArticulo, std::optional<qint64> idProveedor, double cantidad, bool marcado = false,
-               const char* skuProveedor = "", const char* sku = "", const char* nombreProveedor = "",
-               const char* telefono = "") {
-    Json j{{"idPedidoDet", idDet},       {"idArticulo", idArticulo},   {"nombreArticulo", "Art"},
-           {"sku", sku},                 {"skuProveedor", skuProveedor}, {"cantidad", cantidad},
-           {"costoUnitario", 10.5},      {"marcado", marcado},          {"nombreProveedor", nombreProveedor},
+Json lineaJson(qint64 idDet, qint64 idArticulo, std::optional<qint64> idProveedor, double cantidad,
+               bool marcado = false, const char* skuProveedor = "", const char* sku = "",
+               const char* nombreProveedor = "", const char* telefono = "") {
+    Json j{{"idPedidoDet", idDet},
+           {"idArticulo", idArticulo},
+           {"nombreArticulo", "Art"},
+           {"sku", sku},
+           {"skuProveedor", skuProveedor},
+           {"cantidad", cantidad},
+           {"costoUnitario", 10.5},
+           {"marcado", marcado},
+           {"nombreProveedor", nombreProveedor},
            {"telefonoProveedor", telefono}};
     if (idProveedor) j["idProveedor"] = *idProveedor;
     return j;
 }
 
 Json pedidoJson(qint64 id, Json lineas, const char* estado = "ABIERTO") {
-    return Json{{"idPedido", id}, {"titulo", "Surtido"}, {"notas", ""}, {"estado", estado}, {"lineas", lineas}};
+    return Json{
+        {"idPedido", id}, {"titulo", "Surtido"}, {"notas", ""}, {"estado", estado}, {"lineas", lineas}};
 }
 
 QString textoBannerPedido(const char* nombre = "mensajeBanner") {
@@ -122,7 +129,8 @@ private Q_SLOTS:
         esperar(c.cargar());
         QCOMPARE(c.idPedido, 0);
         QCOMPARE(backend_->cuantas("GET", "/pedidos-proveedor/0"), 0);
-        QVERIFY(hastaQue([&] { return pantalla.findChild<QLabel*>(QStringLiteral("sinPedido"))->isVisible(); }));
+        QVERIFY(
+            hastaQue([&] { return pantalla.findChild<QLabel*>(QStringLiteral("sinPedido"))->isVisible(); }));
     }
 
     // Sin red la palomita se guarda y se cuenta; al volver la red sale el PATCH y se avisa.
@@ -158,7 +166,8 @@ private Q_SLOTS:
         QFETCH(int, estado);
         QFETCH(bool, enCola);
         auto& c = abrir(pedidoJson(17, Json::array({lineaJson(9, 5, 3, 2)})));
-        backend_->responder("PATCH", "/pedidos-proveedor/lineas/9/marcar", estado, Json{{"mensaje", "No existe"}});
+        backend_->responder("PATCH", "/pedidos-proveedor/lineas/9/marcar", estado,
+                            Json{{"mensaje", "No existe"}});
         esperar(c.marcarLinea(c.pedido.value()->lineas.first(), true));
         QCOMPARE(c.pedido.value()->lineas.first().marcado, enCola);
         QCOMPARE(PedidoColaMarcar::cuantas(), enCola ? 1 : 0);
@@ -172,7 +181,8 @@ private Q_SLOTS:
         auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2), lineaJson(2, 6, 3, 1)})));
         PedidoColaMarcar::encolar(1, true);
         PedidoColaMarcar::encolar(2, true);
-        backend_->responder("PATCH", "/pedidos-proveedor/lineas/1/marcar", 409, Json{{"mensaje", "Pedido cerrado"}});
+        backend_->responder("PATCH", "/pedidos-proveedor/lineas/1/marcar", 409,
+                            Json{{"mensaje", "Pedido cerrado"}});
         backend_->responder("PATCH", "/pedidos-proveedor/lineas/2/marcar", 200, Json::object());
         backend_->olvidarPeticiones();
         esperar(c.enviarPendientes());
@@ -184,9 +194,11 @@ private Q_SLOTS:
 
     // Un grupo manda su proveedor; "Sin proveedor" manda 0; un pedido sin líneas, nada.
     void marcarGrupos() {
-        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "", "", "ACME"), lineaJson(2, 6, std::nullopt, 1)})));
-        backend_->responder("PATCH", "/pedidos-proveedor/17/marcar", 200,
-                            pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, true), lineaJson(2, 6, std::nullopt, 1)})));
+        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "", "", "ACME"),
+                                                    lineaJson(2, 6, std::nullopt, 1)})));
+        backend_->responder(
+            "PATCH", "/pedidos-proveedor/17/marcar", 200,
+            pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, true), lineaJson(2, 6, std::nullopt, 1)})));
         const auto grupos = c.pedido.value()->grupos();
         QCOMPARE(grupos.last().nombre, QStringLiteral("Sin proveedor"));
         esperar(c.marcarVarias(true, grupos.first()));
@@ -213,7 +225,8 @@ private Q_SLOTS:
         QFETCH(QString, cantidad);
         QFETCH(double, mandada);
         auto& c = abrir(pedidoJson(17, Json::array()));
-        backend_->responder("POST", "/pedidos-proveedor/17/lineas", 200, pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2.5)})));
+        backend_->responder("POST", "/pedidos-proveedor/17/lineas", 200,
+                            pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2.5)})));
         c.campoBuscador.ponerTexto(QStringLiteral("tor"));
         c.campoCantidad.ponerTexto(cantidad);
         ArticuloListaItem a;
@@ -221,7 +234,8 @@ private Q_SLOTS:
         backend_->olvidarPeticiones();
         esperar(c.agregarArticulo(a));
         if (mandada > 0) {
-            QCOMPARE(backend_->ultima().json(), (Json{{"lineas", Json::array({Json{{"idArticulo", 5}, {"cantidad", 2.5}}})}}));
+            QCOMPARE(backend_->ultima().json(),
+                     (Json{{"lineas", Json::array({Json{{"idArticulo", 5}, {"cantidad", 2.5}}})}}));
             QCOMPARE(c.campoBuscador.texto(), QString());
             QCOMPARE(c.campoCantidad.texto(), QStringLiteral("1"));
         } else {
@@ -265,15 +279,17 @@ private Q_SLOTS:
         esperar(c.agregarFaltantes());
         QCOMPARE(abiertas, 0);
         QCOMPARE(textoBannerPedido(), QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
-        backend_->responder("GET", "/pedidos-proveedor/sugeridos", 200,
-                            Json::array({Json{{"idArticulo", 5}, {"cantidadSugerida", 3}, {"idProveedor", 0}},
-                                         Json{{"idArticulo", 6}, {"cantidadSugerida", 2.7}, {"idProveedor", 4}}}));
+        backend_->responder(
+            "GET", "/pedidos-proveedor/sugeridos", 200,
+            Json::array({Json{{"idArticulo", 5}, {"cantidadSugerida", 3}, {"idProveedor", 0}},
+                         Json{{"idArticulo", 6}, {"cantidadSugerida", 2.7}, {"idProveedor", 4}}}));
         backend_->responder("POST", "/pedidos-proveedor/17/lineas", 200, pedidoJson(17, Json::array()));
         esperar(c.agregarFaltantes());
         QCOMPARE(abiertas, 1);
         QCOMPARE(backend_->ultima().json(),
-                 (Json{{"lineas", Json::array({Json{{"idArticulo", 5}, {"cantidad", 3.0}, {"idProveedor", 0}},
-                                               Json{{"idArticulo", 6}, {"cantidad", 2.0}, {"idProveedor", 4}}})}}));
+                 (Json{{"lineas",
+                        Json::array({Json{{"idArticulo", 5}, {"cantidad", 3.0}, {"idProveedor", 0}},
+                                     Json{{"idArticulo", 6}, {"cantidad", 2.0}, {"idProveedor", 4}}})}}));
     }
 
     // Cantidades: el menos en 1 quita sin preguntar; un fallo regresa la anterior; editar a
@@ -290,7 +306,9 @@ private Q_SLOTS:
         QCOMPARE(c.pedido.value()->lineas.first().cantidad, 4.0);
         QCOMPARE(backend_->ultima().json(), (Json{{"cantidad", 5.0}}));
 
-        c.preguntas.cantidad = [](PedidoProveedorLinea) -> QCoro::Task<std::optional<double>> { co_return std::nullopt; };
+        c.preguntas.cantidad = [](PedidoProveedorLinea) -> QCoro::Task<std::optional<double>> {
+            co_return std::nullopt;
+        };
         backend_->olvidarPeticiones();
         esperar(c.editarCantidad(c.pedido.value()->lineas.first()));
         QCOMPARE(backend_->cuantas(), 0);
@@ -312,11 +330,13 @@ private Q_SLOTS:
         esperar(c.cambiarProveedorLinea(c.pedido.value()->lineas.first()));
         QCOMPARE(backend_->cuantas(), 0);
         respuesta = 0;
-        backend_->responder("PATCH", "/pedidos-proveedor/lineas/1", 200, pedidoJson(17, Json::array({lineaJson(1, 5, std::nullopt, 1)})));
+        backend_->responder("PATCH", "/pedidos-proveedor/lineas/1", 200,
+                            pedidoJson(17, Json::array({lineaJson(1, 5, std::nullopt, 1)})));
         esperar(c.cambiarProveedorLinea(c.pedido.value()->lineas.first()));
         QCOMPARE(backend_->ultima().json(), (Json{{"idProveedor", 0}}));
 
-        c.preguntas.encabezado = [](QString, QString) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+        c.preguntas.encabezado = [](QString,
+                                    QString) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
             co_return std::pair<QString, QString>(QStringLiteral("   "), QStringLiteral("notas"));
         };
         backend_->olvidarPeticiones();
@@ -327,10 +347,11 @@ private Q_SLOTS:
 
     // El texto y el nombre del archivo; sin códigos se rechaza cualquier salida de texto.
     void salidasDeTexto() {
-        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "ab-1", "", "Ferretería López"),
-                                                    lineaJson(2, 6, 3, 1.5, false, "AB-1", "", "Ferretería López"),
-                                                    lineaJson(3, 7, 3, 1, false, "  ", "x9", "Ferretería López"),
-                                                    lineaJson(4, 8, std::nullopt, 1)})));
+        auto& c =
+            abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "ab-1", "", "Ferretería López"),
+                                              lineaJson(2, 6, 3, 1.5, false, "AB-1", "", "Ferretería López"),
+                                              lineaJson(3, 7, 3, 1, false, "  ", "x9", "Ferretería López"),
+                                              lineaJson(4, 8, std::nullopt, 1)})));
         const auto grupos = c.pedido.value()->grupos();
         QCOMPARE(c.contenidoTxt(grupos.first()), QStringLiteral("3.5 X AB-1\n1 X X9"));
         QCOMPARE(c.nombreArchivoTxt(grupos.first()), QStringLiteral("pedido_17_ferreter_a_l_pez.txt"));
@@ -338,7 +359,8 @@ private Q_SLOTS:
         QCOMPARE(c.nombreArchivoTxt(std::nullopt), QStringLiteral("pedido_17_completo.txt"));
 
         esperar(c.generarTxt(grupos.last()));
-        QCOMPARE(textoBannerPedido(), QStringLiteral("No hay SKU/SKU proveedor válidos para generar el archivo"));
+        QCOMPARE(textoBannerPedido(),
+                 QStringLiteral("No hay SKU/SKU proveedor válidos para generar el archivo"));
         esperar(c.compartirTxtArchivo(grupos.last()));
         esperar(c.compartirWhatsApp(grupos.last()));
         QVERIFY(abridor_->archivos.isEmpty() && abridor_->urls.isEmpty());
@@ -350,8 +372,9 @@ private Q_SLOTS:
 
     // WhatsApp: con teléfono al chat del proveedor; sin él, a elegir con qué WhatsApp.
     void whatsapp() {
-        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "A1", "", "ACME", "5512345678"),
-                                                    lineaJson(2, 6, 4, 1, false, "B2", "", "BETA")})));
+        auto& c =
+            abrir(pedidoJson(17, Json::array({lineaJson(1, 5, 3, 2, false, "A1", "", "ACME", "5512345678"),
+                                              lineaJson(2, 6, 4, 1, false, "B2", "", "BETA")})));
         const auto grupos = c.pedido.value()->grupos();
         esperar(c.compartirWhatsApp(grupos.first()));
         QCOMPARE(abridor_->urls.size(), 1);
@@ -391,7 +414,8 @@ private Q_SLOTS:
         backend_->olvidarPeticiones();
         const auto g = c.pedido.value()->grupos().first();
         esperar(grupo ? c.enviarCorreo(g) : c.enviarCorreo());
-        QCOMPARE(titulo, grupo ? QStringLiteral("Enviar Sin proveedor") : QStringLiteral("Enviar pedido completo"));
+        QCOMPARE(titulo,
+                 grupo ? QStringLiteral("Enviar Sin proveedor") : QStringLiteral("Enviar pedido completo"));
         if (aviso.startsWith(u"Pedido enviado")) {
             const Json esperado = grupo ? Json{{"to", "a@b.mx"}, {"idProveedor", 0}} : Json{{"to", "a@b.mx"}};
             QCOMPARE(backend_->ultima().json(), esperado);
@@ -403,7 +427,8 @@ private Q_SLOTS:
 
     // "Ingresar mercancía" abre la captura con el mapa del grupo y no toca el pedido.
     void ingresoDeUnGrupo() {
-        auto& c = abrir(pedidoJson(17, Json::array({lineaJson(1, 5, std::nullopt, 2, true), lineaJson(2, 6, std::nullopt, 1.5)})));
+        auto& c = abrir(pedidoJson(
+            17, Json::array({lineaJson(1, 5, std::nullopt, 2, true), lineaJson(2, 6, std::nullopt, 1.5)})));
         QString ruta;
         QVariant argumentos;
         c.abrirYEsperar = [&](QString r, QVariant a) -> QCoro::Task<QVariant> {
@@ -441,7 +466,8 @@ private Q_SLOTS:
             l.costoUnitario = 16;
             g.lineas << l;
         }
-        QCOMPARE(DelegadoLineasPedido::resumenGrupo(g, true), QStringLiteral(u"2/5 palomeados · 7.5 pzas · $120"));
+        QCOMPARE(DelegadoLineasPedido::resumenGrupo(g, true),
+                 QStringLiteral(u"2/5 palomeados · 7.5 pzas · $120"));
         QCOMPARE(DelegadoLineasPedido::resumenGrupo(g, false), QStringLiteral(u"2/5 palomeados · 7.5 pzas"));
         PedidoProveedorLinea l;
         l.stock = 3;
@@ -455,7 +481,8 @@ private Q_SLOTS:
     // La pantalla: un pedido nuevo sin líneas; 3 de 4 palomeadas dejan la casilla mixta y al
     // cambiarla se palomea todo; un completado no tiene buscador.
     void pantallaDelPedido() {
-        Registro::instancia().crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("VENDEDOR"));
+        Registro::instancia().crear<CapacidadesService>().capacidades =
+            AppCapacidades::desdeRol(QStringLiteral("VENDEDOR"));
         auto& c = abrir(pedidoJson(17, Json::array()));
         PedidoDetallePantalla pantalla;
         pantalla.resize(1000, 800);
@@ -466,20 +493,24 @@ private Q_SLOTS:
         QCOMPARE(pantalla.findChild<QLabel*>(QStringLiteral("cuentaPedido"))->text(), QStringLiteral("0/0"));
         QVERIFY(pantalla.findChild<QLabel*>(QStringLiteral("pedidoSinLineas"))->isVisible());
         QVERIFY(!pantalla.findChild<QPushButton*>(QStringLiteral("txtCompletoPedido"))->isEnabled());
-        QCOMPARE(pantalla.findChild<QLabel*>(QStringLiteral("costoPedido"))->text(), QStringLiteral(u"0 artículo(s)"));
+        QCOMPARE(pantalla.findChild<QLabel*>(QStringLiteral("costoPedido"))->text(),
+                 QStringLiteral(u"0 artículo(s)"));
 
-        c.aplicarPedido(PedidoProveedorDetalle::fromJson(pedidoJson(
-            17, Json::array({lineaJson(1, 5, 3, 1, true), lineaJson(2, 6, 3, 1, true), lineaJson(3, 7, 3, 1, true),
-                             lineaJson(4, 8, 3, 1)}))));
+        c.aplicarPedido(PedidoProveedorDetalle::fromJson(
+            pedidoJson(17, Json::array({lineaJson(1, 5, 3, 1, true), lineaJson(2, 6, 3, 1, true),
+                                        lineaJson(3, 7, 3, 1, true), lineaJson(4, 8, 3, 1)}))));
         QVERIFY(hastaQue([&] { return toda->checkState() == Qt::PartiallyChecked; }));
         QCOMPARE(pantalla.findChild<QLabel*>(QStringLiteral("cuentaPedido"))->text(), QStringLiteral("3/4"));
-        backend_->responder("PATCH", "/pedidos-proveedor/17/marcar", 200, pedidoJson(17, Json::array({lineaJson(4, 8, 3, 1, true)})));
+        backend_->responder("PATCH", "/pedidos-proveedor/17/marcar", 200,
+                            pedidoJson(17, Json::array({lineaJson(4, 8, 3, 1, true)})));
         toda->click();
         QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/pedidos-proveedor/17/marcar") == 1; }));
         QCOMPARE(backend_->ultima().json(), (Json{{"marcado", true}}));
 
-        c.aplicarPedido(PedidoProveedorDetalle::fromJson(pedidoJson(17, Json::array({lineaJson(4, 8, 3, 4)}), "COMPLETADO")));
-        QVERIFY(hastaQue([&] { return !pantalla.findChild<QWidget*>(QStringLiteral("buscadorPedido"))->isVisible(); }));
+        c.aplicarPedido(PedidoProveedorDetalle::fromJson(
+            pedidoJson(17, Json::array({lineaJson(4, 8, 3, 4)}), "COMPLETADO")));
+        QVERIFY(hastaQue(
+            [&] { return !pantalla.findChild<QWidget*>(QStringLiteral("buscadorPedido"))->isVisible(); }));
         QStringList acciones;
         Q_EMIT pantalla.menuPedido()->aboutToShow();
         for (QAction* a : pantalla.menuPedido()->actions())
@@ -490,8 +521,10 @@ private Q_SLOTS:
         auto* lista = pantalla.lista();
         backend_->responder("PATCH", "/pedidos-proveedor/lineas/4/marcar", 200, Json::object());
         const QRect r = lista->visualRect(lista->model()->index(1, 0));
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.center().x() - 100, r.center().y()));
-        QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/pedidos-proveedor/lineas/4/marcar") == 1; }));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          QPoint(r.center().x() - 100, r.center().y()));
+        QVERIFY(
+            hastaQue([&] { return backend_->cuantas("PATCH", "/pedidos-proveedor/lineas/4/marcar") == 1; }));
     }
 };
 

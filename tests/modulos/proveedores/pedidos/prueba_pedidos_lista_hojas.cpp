@@ -8,6 +8,7 @@
 #include "marco/registro.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/widgets/panel_vista_previa_articulo.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/proveedores/pedidos/detalle/pedido_detalle_controller.h"
 #include "modulos/proveedores/pedidos/detalle/pedido_detalle_pantalla.h"
 #include "modulos/proveedores/pedidos/hojas/agregar_articulo_a_pedido_sheet.h"
@@ -19,7 +20,6 @@
 #include "services/api_articulo_service.h"
 #include "services/api_pedido_proveedor_service.h"
 #include "services/api_reportes_service.h"
-#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "services/capacidades_service.h"
 
 #include <QApplication>
@@ -39,9 +39,10 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json resumenJson(qint64 id, const char* titulo, qint64 lineas = 0, qint64 marcadas = 0) {
-    return Json{{"idPedido", id},          {"titulo", titulo},  {"estado", "ABIERTO"},
-                {"creadoEn", "2026-03-05T18:00:00Z"}, {"totalLineas", lineas}, {"lineasMarcadas", marcadas},
-                {"totalProveedores", 2},   {"costoEstimado", 1500}};
+    return Json{{"idPedido", id},        {"titulo", titulo},
+                {"estado", "ABIERTO"},   {"creadoEn", "2026-03-05T18:00:00Z"},
+                {"totalLineas", lineas}, {"lineasMarcadas", marcadas},
+                {"totalProveedores", 2}, {"costoEstimado", 1500}};
 }
 
 QString textoBannerLista(const char* nombre = "mensajeBanner") {
@@ -53,7 +54,8 @@ QString textoBannerLista(const char* nombre = "mensajeBanner") {
 
 template <class T> T* visible(const char* nombre) {
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->objectName() == QLatin1String(nombre) && t->isVisible()) return t;
+        if (auto* t = qobject_cast<T*>(w); t && t->objectName() == QLatin1String(nombre) && t->isVisible())
+            return t;
     return nullptr;
 }
 
@@ -204,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(r);
         QCOMPARE(r->tituloPedido, QStringLiteral("Semana"));
         QCOMPARE(r->cantidad, 2.5);
-        QCOMPARE(backend_->ultima().json(), (Json{{"lineas", Json::array({Json{{"idArticulo", 5}, {"cantidad", 2.5}}})}}));
+        QCOMPARE(backend_->ultima().json(),
+                 (Json{{"lineas", Json::array({Json{{"idArticulo", 5}, {"cantidad", 2.5}}})}}));
 
         backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 44}, {"titulo", ""}});
         auto otra = AgregarArticuloAPedidoSheet::mostrar(a, ventana_.get());
@@ -232,7 +235,8 @@ private Q_SLOTS:
         conCodigo.stock = 2;
         conCodigo.stockMinimo = 5;
         conCodigo.sku = QStringLiteral("A-1");
-        QCOMPARE(HojaFaltantesPedido::subtitulo(conCodigo), QStringLiteral(u"Stock 2 / mín. 5 · pedir 2 · A-1"));
+        QCOMPARE(HojaFaltantesPedido::subtitulo(conCodigo),
+                 QStringLiteral(u"Stock 2 / mín. 5 · pedir 2 · A-1"));
         conCodigo.sku.clear();
         QCOMPARE(HojaFaltantesPedido::subtitulo(conCodigo), QStringLiteral(u"Stock 2 / mín. 5 · pedir 2"));
 
@@ -263,14 +267,17 @@ private Q_SLOTS:
         auto* pila = new QStackedWidget;
         ventana_->setCentralWidget(pila);
         Navegador nav(*pila, AppPages::paginas());
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                                  AppPages::Adjunto{[] { return new QLabel; }, {}});
         nav.reemplazarTodoCon(QStringLiteral("/"));
         nav.irA(QStringLiteral("/reportes-dinero"));
         auto& dinero = buscar<ReportesDineroController>();
         dinero.lineasReorden = QList<Json>{Json{{"idArticulo", 7}, {"sugeridoPedir", 3}}};
-        backend_->responder("POST", "/pedidos-proveedor", 200, Json{{"idPedido", 17}, {"titulo", "Reorden proyección"}});
-        backend_->responder("GET", "/pedidos-proveedor/17", 200,
-                            Json{{"idPedido", 17}, {"titulo", "Reorden proyección"}, {"lineas", Json::array()}});
+        backend_->responder("POST", "/pedidos-proveedor", 200,
+                            Json{{"idPedido", 17}, {"titulo", "Reorden proyección"}});
+        backend_->responder(
+            "GET", "/pedidos-proveedor/17", 200,
+            Json{{"idPedido", 17}, {"titulo", "Reorden proyección"}, {"lineas", Json::array()}});
         auto* crear = nav.pantallaActual()->findChild<QPushButton*>(QStringLiteral("crearPedido"));
         QVERIFY(crear);
         crear->click();
@@ -305,7 +312,8 @@ private Q_SLOTS:
         backend_->responder("GET", "/pedidos-proveedor", 200, Json::array({resumenJson(3, "Semana")}));
         backend_->responder("POST", "/pedidos-proveedor/3/lineas", 200, Json{{"idPedido", 3}});
         QToolButton* boton = nullptr;
-        QVERIFY(hastaQue([&] { return (boton = visible<QToolButton>("btnAgregarAPedidoVistaPrevia")) != nullptr; }));
+        QVERIFY(hastaQue(
+            [&] { return (boton = visible<QToolButton>("btnAgregarAPedidoVistaPrevia")) != nullptr; }));
         boton->click();
         QPushButton* fila = nullptr;
         QVERIFY(hastaQue([&] { return (fila = visible<QPushButton>("tilePedido-3")) != nullptr; }));

@@ -28,8 +28,9 @@ void pintarCasillaPedido(QPainter* p, const QRect& r, Qt::CheckState estado, con
     QStyleOptionButton op;
     op.rect = r;
     op.state = QStyle::State_Enabled;
-    op.state |= estado == Qt::Checked ? QStyle::State_On
-                                      : (estado == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off);
+    op.state |= estado == Qt::Checked
+                    ? QStyle::State_On
+                    : (estado == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off);
     QStyle* s = widget ? widget->style() : QApplication::style();
     s->drawPrimitive(QStyle::PE_IndicatorCheckBox, &op, p, widget);
 }
@@ -53,14 +54,15 @@ QList<FilaPedidoDetalle> ModeloLineasPedido::filasDe(const PedidoProveedorDetall
 }
 
 QVariant ModeloLineasPedido::dato(const FilaPedidoDetalle& f, int rol) const {
-    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return f.esGrupo ? f.grupo.nombre : f.linea.nombreArticulo;
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+        return f.esGrupo ? f.grupo.nombre : f.linea.nombreArticulo;
     return {};
 }
 
 QString DelegadoLineasPedido::resumenGrupo(const PedidoProveedorGrupo& g, bool verCosto) {
     QString t = QString::number(g.lineasMarcadas()) + u'/' + QString::number(g.lineas.size()) +
-                QStringLiteral(u" palomeados · ") + VentaPedidoProveedorService::formatearCantidad(g.piezas()) +
-                QStringLiteral(" pzas");
+                QStringLiteral(u" palomeados · ") +
+                VentaPedidoProveedorService::formatearCantidad(g.piezas()) + QStringLiteral(" pzas");
     if (verCosto) t += QStringLiteral(u" · ") + formatoMoneda(g.costoEstimado());
     return t;
 }
@@ -88,7 +90,8 @@ DelegadoLineasPedido::DelegadoLineasPedido(Contexto contexto, QObject* parent)
                   texto = QString::fromUtf8(ex.what());
               } catch (...) {
               }
-              qDebug().noquote() << QStringLiteral("pedido: imagen falló ") + direccion + QStringLiteral(": ") + texto;
+              qDebug().noquote() << QStringLiteral("pedido: imagen falló ") + direccion +
+                                        QStringLiteral(": ") + texto;
           })) {}
 
 DelegadoLineasPedido::~DelegadoLineasPedido() = default;
@@ -125,8 +128,8 @@ QRect DelegadoLineasPedido::rectZona(const QRect& r, const FilaPedidoDetalle& f,
         return QRect(r.right() - kMargenPedido - 64, cy - 16, 64, 32);
     case ZonaPedido::menos:
         if (f.esGrupo || !c_.editable || !c_.editable()) return {};
-        return QRect(rectZona(r, f, ZonaPedido::cantidad).left() - kBotonPedido, cy - kBotonPedido / 2, kBotonPedido,
-                     kBotonPedido);
+        return QRect(rectZona(r, f, ZonaPedido::cantidad).left() - kBotonPedido, cy - kBotonPedido / 2,
+                     kBotonPedido, kBotonPedido);
     case ZonaPedido::fila:
         return r;
     case ZonaPedido::ninguna:
@@ -135,7 +138,8 @@ QRect DelegadoLineasPedido::rectZona(const QRect& r, const FilaPedidoDetalle& f,
     return {};
 }
 
-ZonaPedido DelegadoLineasPedido::zonaEn(const QRect& r, const FilaPedidoDetalle& f, const QPoint& punto) const {
+ZonaPedido DelegadoLineasPedido::zonaEn(const QRect& r, const FilaPedidoDetalle& f,
+                                        const QPoint& punto) const {
     for (ZonaPedido z : {ZonaPedido::casilla, ZonaPedido::txt, ZonaPedido::compartir, ZonaPedido::menos,
                          ZonaPedido::cantidad, ZonaPedido::mas, ZonaPedido::menuLinea}) {
         const QRect zr = rectZona(r, f, z);
@@ -145,7 +149,8 @@ ZonaPedido DelegadoLineasPedido::zonaEn(const QRect& r, const FilaPedidoDetalle&
     return f.esGrupo ? ZonaPedido::ninguna : ZonaPedido::fila;
 }
 
-void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                                 const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloLineasPedido*>(indice.model());
     if (!m) return;
     const FilaPedidoDetalle& f = m->en(indice.row());
@@ -172,7 +177,8 @@ void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion
     }
     const QWidget* vista = opcion.widget;
     const QRect casilla = rectZona(r, f, ZonaPedido::casilla);
-    pintarCasillaPedido(p, casilla, f.esGrupo ? estadoGrupo(f.grupo) : (f.linea.marcado ? Qt::Checked : Qt::Unchecked),
+    pintarCasillaPedido(p, casilla,
+                        f.esGrupo ? estadoGrupo(f.grupo) : (f.linea.marcado ? Qt::Checked : Qt::Unchecked),
                         vista);
     int x = casilla.right() + 10;
     int derechaTexto = r.right() - kMargenPedido;
@@ -211,20 +217,25 @@ void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion
     QImage imagen;
     MiniaturasRemotas::Estado estado = MiniaturasRemotas::Estado::fallida;
     if (!url.isEmpty()) {
-        QPointer<QWidget> vp = vista ? qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(vista))->viewport() : nullptr;
-        estado = miniaturas_->pedir(urlImagenArticuloPantalla(url), QSize(80, 80), f.linea.nombreArticulo,
-                                    const_cast<QWidget*>(vista), [vp] {
-                                        if (vp) vp->update();
-                                    },
-                                    &imagen);
+        QPointer<QWidget> vp =
+            vista ? qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(vista))->viewport() : nullptr;
+        estado = miniaturas_->pedir(
+            urlImagenArticuloPantalla(url), QSize(80, 80), f.linea.nombreArticulo,
+            const_cast<QWidget*>(vista),
+            [vp] {
+                if (vp) vp->update();
+            },
+            &imagen);
     }
     if (estado == MiniaturasRemotas::Estado::lista && !imagen.isNull()) {
         QPainterPath recorte;
         recorte.addRoundedRect(mini, 6, 6);
         p->setClipPath(recorte);
-        const QImage lleno = imagen.scaled(mini.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        p->drawImage(mini, lleno, QRect((lleno.width() - mini.width()) / 2, (lleno.height() - mini.height()) / 2,
-                                        mini.width(), mini.height()));
+        const QImage lleno =
+            imagen.scaled(mini.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p->drawImage(mini, lleno,
+                     QRect((lleno.width() - mini.width()) / 2, (lleno.height() - mini.height()) / 2,
+                           mini.width(), mini.height()));
         p->setClipping(false);
     } else if (url.isEmpty() || estado == MiniaturasRemotas::Estado::fallida) {
         iconoMaterial(url.isEmpty() ? QStringLiteral("inventory_2") : QStringLiteral("broken_image"),
@@ -240,8 +251,9 @@ void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion
     const QFontMetrics fmn(nombre);
     const QRect rn(x, caja.top() + 6, ancho, fmn.lineSpacing() * 2);
     // Dos renglones a lo más: lo que no cabe en ambos se corta con elipsis.
-    p->drawText(rn, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                fmn.elidedText(f.linea.nombreArticulo, Qt::ElideRight, ancho * 2 - fmn.averageCharWidth() * 4));
+    p->drawText(
+        rn, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        fmn.elidedText(f.linea.nombreArticulo, Qt::ElideRight, ancho * 2 - fmn.averageCharWidth() * 4));
     p->setFont(fs);
     p->setPen(c.onSurfaceVariant);
     p->drawText(QRect(x, caja.bottom() - 22, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
@@ -267,8 +279,8 @@ void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion
     p->restore();
 }
 
-bool DelegadoLineasPedido::editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
-                                       const QModelIndex& indice) {
+bool DelegadoLineasPedido::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
+                                       const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     if (evento->type() != QEvent::MouseButtonRelease)
         return evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick
                    ? true

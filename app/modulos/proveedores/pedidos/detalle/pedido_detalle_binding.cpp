@@ -8,8 +8,8 @@
 namespace nuvra {
 
 void PedidoDetalleBinding::dependencies() {
-    Registro::instancia().perezoso<PedidoDetalleController>([] { return std::make_unique<PedidoDetalleController>(); },
-                                                            true);
+    Registro::instancia().perezoso<PedidoDetalleController>(
+        [] { return std::make_unique<PedidoDetalleController>(); }, true);
 }
 
 } // namespace nuvra

@@ -113,7 +113,8 @@ void PedidoDetalleController::onInit() {
     if (auto* red = buscarSiExiste<ConnectivityService>()) {
         QPointer<PedidoDetalleController> yo(this);
         conectividad_ = red->online.addNotifier([yo, red] {
-            if (yo && !yo->cerrado() && red->online.value()) lanzar(yo->enviarPendientes(), kOrigenPedidoDetalle);
+            if (yo && !yo->cerrado() && red->online.value())
+                lanzar(yo->enviarPendientes(), kOrigenPedidoDetalle);
         });
     }
     if (!opciones_.cargarAlIniciar) return;
@@ -197,7 +198,8 @@ QCoro::Task<> PedidoDetalleController::cargar() {
     } catch (const ErrorHttp& e) {
         if (yo && !yo->cerrado()) avisarFalla_(e);
     } catch (const std::exception&) {
-        if (yo && !yo->cerrado()) AppSnackbar::banner(kTituloPedido, QStringLiteral("No se pudo cargar el pedido"));
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(kTituloPedido, QStringLiteral("No se pudo cargar el pedido"));
     }
     if (yo) cargando = false;
 }
@@ -236,8 +238,8 @@ QList<ArticuloListaItem> PedidoDetalleController::articulosFiltrados() const {
     QList<ArticuloListaItem> r;
     if (q.isEmpty()) return r;
     for (const ArticuloListaItem& a : articulos.value()) {
-        if (a.nombre.toLower().contains(q) || a.sku.toLower().contains(q) || a.skuProveedor.toLower().contains(q) ||
-            a.descripcion.value_or(QString()).toLower().contains(q)) {
+        if (a.nombre.toLower().contains(q) || a.sku.toLower().contains(q) ||
+            a.skuProveedor.toLower().contains(q) || a.descripcion.value_or(QString()).toLower().contains(q)) {
             r << a;
             if (r.size() >= kMaximoSugerencias) break;
         }
@@ -306,7 +308,8 @@ QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
     }
     if (!yo || yo->cerrado()) co_return;
     if (sugerencias.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Faltantes"), QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
+        AppSnackbar::banner(QStringLiteral("Faltantes"),
+                            QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
         co_return;
     }
     auto pregunta = preguntas.faltantes(sugerencias);
@@ -518,7 +521,8 @@ QCoro::Task<> PedidoDetalleController::enviarPendientes() {
     // hasta que se vuelva a leer el pedido.
     // Un aviso tapa al anterior: la cuenta y el motivo del rechazo van en el mismo.
     QStringList aviso;
-    if (r.aceptadas > 0) aviso << QStringLiteral("Palomitas sincronizadas (") + QString::number(r.aceptadas) + u')';
+    if (r.aceptadas > 0)
+        aviso << QStringLiteral("Palomitas sincronizadas (") + QString::number(r.aceptadas) + u')';
     const bool recargar = r.rechazadas > 0 && pedido.value();
     if (recargar && !r.motivoRechazo.isEmpty()) aviso << r.motivoRechazo;
     if (!aviso.isEmpty()) AppSnackbar::banner(kTituloPedido, aviso.join(u'\n'));
@@ -574,8 +578,8 @@ QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoPro
 
 QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedorGrupo> grupo) {
     QPointer<PedidoDetalleController> yo(this);
-    auto pregunta =
-        preguntas.correo(QStringLiteral("Enviar ") + (grupo ? grupo->nombre : QStringLiteral("pedido completo")));
+    auto pregunta = preguntas.correo(QStringLiteral("Enviar ") +
+                                     (grupo ? grupo->nombre : QStringLiteral("pedido completo")));
     const auto texto = co_await std::move(pregunta);
     if (!yo || yo->cerrado() || !texto) co_return;
     const QString correo = texto->trimmed();
@@ -585,10 +589,11 @@ QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedo
         co_return;
     }
     try {
-        auto peticion =
-            api_.enviarEmail(idPedido, correo, grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+        auto peticion = api_.enviarEmail(idPedido, correo,
+                                         grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
         co_await std::move(peticion);
-        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
     } catch (const ErrorHttp& e) {
         if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
     }
@@ -601,8 +606,9 @@ QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrup
                               {QStringLiteral("cantidad"), double(l.cantidad)},
                               {QStringLiteral("costoUnitario"), double(l.costoUnitario)}};
     QVariantMap pedidoProveedor{{QStringLiteral("idPedido"), idPedido},
-                                {QStringLiteral("idProveedor"),
-                                 grupo.idProveedor > 0 ? QVariant(grupo.idProveedor) : QVariant::fromValue(nullptr)},
+                                {QStringLiteral("idProveedor"), grupo.idProveedor > 0
+                                                                    ? QVariant(grupo.idProveedor)
+                                                                    : QVariant::fromValue(nullptr)},
                                 {QStringLiteral("lineas"), lineas}};
     return QVariantMap{{QStringLiteral("pedidoProveedor"), pedidoProveedor}};
 }

@@ -7,8 +7,8 @@
 #include "models/proveedor.h"
 
 #include <QList>
-#include <QPropertyNotifier>
 #include <QProperty>
+#include <QPropertyNotifier>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -27,7 +27,8 @@ struct PreguntasPedidoDetalle {
     // La cantidad nueva de una línea; sin valor si se cancela o no es un número.
     std::function<QCoro::Task<std::optional<double>>(PedidoProveedorLinea linea)> cantidad;
     // Título y notas; sin valor si no se guardó.
-    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QString titulo, QString notas)> encabezado;
+    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QString titulo, QString notas)>
+        encabezado;
     // El correo del destinatario tal como se escribió; sin valor si se canceló.
     std::function<QCoro::Task<std::optional<QString>>(QString titulo)> correo;
     // El proveedor al que se mueve la línea (0: sin proveedor); sin valor si se descarta.

@@ -2,6 +2,8 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_responsive_page_body.h"
@@ -11,6 +13,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -20,12 +23,14 @@
 #include "modulos/proveedores/pedidos/dialogos_pedido.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -47,22 +52,31 @@ QAction* accionMenu(QMenu* menu, const QString& texto, const char* nombre) {
 
 PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     : QWidget(parent)
-    , c_(buscar<PedidoDetalleController>()) {
+    , c_(buscar<PedidoDetalleController>())
+    , miniaturas_(std::make_unique<MiniaturasRemotas>(
+          QStringLiteral("pedido-sugerencias"),
+          [](std::exception_ptr e, const QString&, const QString& direccion) {
+              qDebug().noquote() << QStringLiteral("pedido: imagen falló ") + direccion +
+                                        QStringLiteral(": ") + mensajeDesdeDio(e);
+          })) {
     setObjectName(QStringLiteral("pedidoDetallePantalla"));
     const auto& colores = AppTheme::actual().colores;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volverPedido"));
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"),
+                                  QStringLiteral("volverPedido"));
     connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
     auto* editar = new BotonIcono(QStringLiteral("edit"), QStringLiteral(u"Editar título y notas"),
                                   QStringLiteral("editarEncabezadoPedido"));
-    connect(editar, &QToolButton::clicked, this, [this] { lanzar(c_.editarEncabezado(), kOrigenPantallaPedido); });
-    auto* refrescar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescarPedido"));
+    connect(editar, &QToolButton::clicked, this,
+            [this] { lanzar(c_.editarEncabezado(), kOrigenPantallaPedido); });
+    auto* refrescar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"),
+                                     QStringLiteral("refrescarPedido"));
     connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaPedido); });
-    auto* mas = new BotonIcono(QStringLiteral("more_vert"), QStringLiteral("Opciones"), QStringLiteral("opcionesPedido"));
+    auto* mas = new BotonIcono(QStringLiteral("more_vert"), QStringLiteral("Opciones"),
+                               QStringLiteral("opcionesPedido"));
     menuPedido_ = new QMenu(this);
     menuPedido_->setObjectName(QStringLiteral("menuPedido"));
     connect(menuPedido_, &QMenu::aboutToShow, this, [this] { llenarMenuPedido_(); });
@@ -99,8 +113,9 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     titulo_ = textoDePedido(QString(), RolTexto::tituloGrande, "tituloPedido");
     estado_ = textoDePedido(QString(), RolTexto::etiquetaMediana, "estadoPedido");
     estado_->setWordWrap(false);
-    estado_->setStyleSheet(QStringLiteral("QLabel#estadoPedido { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; }")
-                               .arg(colores.outline.name()));
+    estado_->setStyleSheet(
+        QStringLiteral("QLabel#estadoPedido { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; }")
+            .arg(colores.outline.name()));
     filaTitulo->addWidget(titulo_, 1);
     filaTitulo->addWidget(estado_, 0, Qt::AlignTop);
     vc->addLayout(filaTitulo);
@@ -130,7 +145,8 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     // Aviso de palomitas pendientes.
     auto* aviso = new QFrame;
     aviso->setObjectName(QStringLiteral("avisoPendientes"));
-    aviso->setStyleSheet(QStringLiteral("QFrame#avisoPendientes { background: rgba(255,179,0,0.18); border-radius: 12px; }"));
+    aviso->setStyleSheet(
+        QStringLiteral("QFrame#avisoPendientes { background: rgba(255,179,0,0.18); border-radius: 12px; }"));
     auto* ha = new QHBoxLayout(aviso);
     ha->setContentsMargins(12, 8, 8, 8);
     auto* nube = new QLabel;
@@ -141,7 +157,8 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     auto* reintentar = new QPushButton(QStringLiteral("Reintentar"));
     reintentar->setObjectName(QStringLiteral("reintentarPendientes"));
     reintentar->setProperty("tipo", QStringLiteral("texto"));
-    connect(reintentar, &QPushButton::clicked, this, [this] { lanzar(c_.enviarPendientes(), kOrigenPantallaPedido); });
+    connect(reintentar, &QPushButton::clicked, this,
+            [this] { lanzar(c_.enviarPendientes(), kOrigenPantallaPedido); });
     ha->addWidget(reintentar, 0, Qt::AlignVCenter);
     pendientes_ = aviso;
     col->addWidget(aviso);
@@ -171,7 +188,8 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     auto* faltantes = new QPushButton(QStringLiteral("Faltantes"));
     faltantes->setObjectName(QStringLiteral("faltantesPedido"));
     faltantes->setToolTip(QStringLiteral(u"Agregar artículos bajo su stock mínimo"));
-    connect(faltantes, &QPushButton::clicked, this, [this] { lanzar(c_.agregarFaltantes(), kOrigenPantallaPedido); });
+    connect(faltantes, &QPushButton::clicked, this,
+            [this] { lanzar(c_.agregarFaltantes(), kOrigenPantallaPedido); });
     hb->addWidget(faltantes, 0, Qt::AlignBottom);
     col->addWidget(buscador_);
     sugerencias_ = new QFrame;
@@ -182,10 +200,11 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     filasSugerencias_->setSpacing(0);
     col->addWidget(sugerencias_);
     connect(&c_, &PedidoDetalleController::buscadorCambiado, this, [this] { redibujarSugerencias_(); });
-    observar(sugerencias_, c_.articulos, [this](const QList<ArticuloListaItem>&) { redibujarSugerencias_(); });
+    observar(sugerencias_, c_.articulos,
+             [this](const QList<ArticuloListaItem>&) { redibujarSugerencias_(); });
 
     vacio_ = textoDePedido(QStringLiteral(u"Busca artículos o usa «Faltantes» para llenar el pedido."),
-                         RolTexto::cuerpoMediano, "pedidoSinLineas");
+                           RolTexto::cuerpoMediano, "pedidoSinLineas");
     col->addWidget(vacio_);
 
     // Grupos y líneas.
@@ -210,23 +229,24 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     menuGrupo_->setObjectName(QStringLiteral("menuGrupoPedido"));
     connect(accionMenu(menuGrupo_, QStringLiteral("WhatsApp"), "whatsappGrupo"), &QAction::triggered, this,
             [this] { lanzar(c_.compartirWhatsApp(grupoMenu_), kOrigenPantallaPedido); });
-    connect(accionMenu(menuGrupo_, QStringLiteral("Compartir archivo TXT"), "compartirTxtGrupo"), &QAction::triggered,
-            this, [this] { lanzar(c_.compartirTxtArchivo(grupoMenu_), kOrigenPantallaPedido); });
-    connect(accionMenu(menuGrupo_, QStringLiteral("Enviar por correo"), "correoGrupo"), &QAction::triggered, this,
-            [this] { lanzar(c_.enviarCorreo(grupoMenu_), kOrigenPantallaPedido); });
+    connect(accionMenu(menuGrupo_, QStringLiteral("Compartir archivo TXT"), "compartirTxtGrupo"),
+            &QAction::triggered, this,
+            [this] { lanzar(c_.compartirTxtArchivo(grupoMenu_), kOrigenPantallaPedido); });
+    connect(accionMenu(menuGrupo_, QStringLiteral("Enviar por correo"), "correoGrupo"), &QAction::triggered,
+            this, [this] { lanzar(c_.enviarCorreo(grupoMenu_), kOrigenPantallaPedido); });
     menuGrupo_->addSeparator();
-    connect(accionMenu(menuGrupo_, QStringLiteral(u"Ingresar mercancía"), "ingresarGrupo"), &QAction::triggered, this,
-            [this] {
+    connect(accionMenu(menuGrupo_, QStringLiteral(u"Ingresar mercancía"), "ingresarGrupo"),
+            &QAction::triggered, this, [this] {
                 if (grupoMenu_) lanzar(c_.ingresarGrupo(*grupoMenu_), kOrigenPantallaPedido);
             });
     menuLinea_ = new QMenu(this);
     menuLinea_->setObjectName(QStringLiteral("menuLineaPedido"));
-    connect(accionMenu(menuLinea_, QStringLiteral("Cambiar proveedor"), "cambiarProveedorLinea"), &QAction::triggered,
-            this, [this] {
+    connect(accionMenu(menuLinea_, QStringLiteral("Cambiar proveedor"), "cambiarProveedorLinea"),
+            &QAction::triggered, this, [this] {
                 if (lineaMenu_) lanzar(c_.cambiarProveedorLinea(*lineaMenu_), kOrigenPantallaPedido);
             });
-    connect(accionMenu(menuLinea_, QStringLiteral("Quitar del pedido"), "quitarLinea"), &QAction::triggered, this,
-            [this] {
+    connect(accionMenu(menuLinea_, QStringLiteral("Quitar del pedido"), "quitarLinea"), &QAction::triggered,
+            this, [this] {
                 if (lineaMenu_) lanzar(c_.eliminarLinea(*lineaMenu_), kOrigenPantallaPedido);
             });
     pila_->addWidget(contenido);
@@ -254,24 +274,27 @@ PedidoDetallePantalla::PedidoDetallePantalla(QWidget* parent)
     vcuerpo->setSpacing(0);
     vcuerpo->addWidget(pila_, 1);
     vcuerpo->addWidget(barra_);
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Pedido a proveedores"),
-                        QStringLiteral(u"Agrega artículos; se agrupan por su proveedor preferido. Palomea uno por uno, "
-                                       u"por proveedor o toda la lista. El TXT usa el SKU de proveedor."),
-                        cuerpo, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Pedido a proveedores"),
+            QStringLiteral(u"Agrega artículos; se agrupan por su proveedor preferido. Palomea uno por uno, "
+                           u"por proveedor o toda la lista. El TXT usa el SKU de proveedor."),
+            cuerpo, 920, true),
+        1);
     parteReactiva(this, [this] { redibujar_(); });
     redibujarSugerencias_();
 }
+
+PedidoDetallePantalla::~PedidoDetallePantalla() = default;
 
 void PedidoDetallePantalla::llenarMenuPedido_() {
     menuPedido_->clear();
     const auto& p = c_.pedido.value();
     const QString estado = p ? p->estado : QStringLiteral("ABIERTO");
-    connect(accionMenu(menuPedido_, QStringLiteral("Marcar toda la lista"), "marcarTodo"), &QAction::triggered, this,
-            [this] { lanzar(c_.marcarVarias(true), kOrigenPantallaPedido); });
-    connect(accionMenu(menuPedido_, QStringLiteral("Desmarcar toda la lista"), "desmarcarTodo"), &QAction::triggered,
-            this, [this] { lanzar(c_.marcarVarias(false), kOrigenPantallaPedido); });
+    connect(accionMenu(menuPedido_, QStringLiteral("Marcar toda la lista"), "marcarTodo"),
+            &QAction::triggered, this, [this] { lanzar(c_.marcarVarias(true), kOrigenPantallaPedido); });
+    connect(accionMenu(menuPedido_, QStringLiteral("Desmarcar toda la lista"), "desmarcarTodo"),
+            &QAction::triggered, this, [this] { lanzar(c_.marcarVarias(false), kOrigenPantallaPedido); });
     menuPedido_->addSeparator();
     connect(accionMenu(menuPedido_, QStringLiteral("TXT completo"), "txtCompleto"), &QAction::triggered, this,
             [this] { lanzar(c_.generarTxt(), kOrigenPantallaPedido); });
@@ -324,8 +347,10 @@ void PedidoDetallePantalla::alTocar_(const FilaPedidoDetalle& f, ZonaPedido z, c
         lanzar(c_.cambiarCantidad(f.linea, f.linea.cantidad + 1), kOrigenPantallaPedido);
         break;
     case ZonaPedido::cantidad:
-        if (c_.editable()) lanzar(c_.editarCantidad(f.linea), kOrigenPantallaPedido);
-        else lanzar(c_.marcarLinea(f.linea, !f.linea.marcado), kOrigenPantallaPedido);
+        if (c_.editable())
+            lanzar(c_.editarCantidad(f.linea), kOrigenPantallaPedido);
+        else
+            lanzar(c_.marcarLinea(f.linea, !f.linea.marcado), kOrigenPantallaPedido);
         break;
     case ZonaPedido::menuLinea:
         lineaMenu_ = f.linea;
@@ -350,8 +375,8 @@ void PedidoDetallePantalla::redibujarSugerencias_() {
     }
     const QList<ArticuloListaItem> encontrados = c_.articulosFiltrados();
     if (encontrados.isEmpty()) {
-        filasSugerencias_->addWidget(textoDePedido(QStringLiteral("Sin coincidencias"), RolTexto::cuerpoMediano,
-                                                 "sinCoincidenciasPedido"));
+        filasSugerencias_->addWidget(textoDePedido(QStringLiteral("Sin coincidencias"),
+                                                   RolTexto::cuerpoMediano, "sinCoincidenciasPedido"));
     }
     const auto& colores = AppTheme::actual().colores;
     for (const ArticuloListaItem& a : encontrados) {
@@ -363,8 +388,30 @@ void PedidoDetallePantalla::redibujarSugerencias_() {
         auto* mini = new QLabel;
         mini->setFixedSize(40, 40);
         mini->setAlignment(Qt::AlignCenter);
-        mini->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(colores.surfaceContainerHighest.name()));
-        mini->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), colores.onSurfaceVariant, 20).pixmap(20));
+        mini->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
+                                .arg(colores.surfaceContainerHighest.name()));
+        mini->setPixmap(
+            iconoMaterial(QStringLiteral("inventory_2"), colores.onSurfaceVariant, 20).pixmap(20));
+        if (const auto url = a.primeraImagenDisponible()) {
+            const QString direccion = urlImagenArticuloPantalla(*url);
+            QPointer<QLabel> destino(mini);
+            auto poner = [this, destino, direccion, nombre = a.nombre] {
+                if (!destino) return;
+                QImage imagen;
+                const auto estado =
+                    miniaturas_->pedir(direccion, QSize(80, 80), nombre, destino, {}, &imagen);
+                if (estado == MiniaturasRemotas::Estado::lista && !imagen.isNull())
+                    destino->setPixmap(QPixmap::fromImage(imagen.scaled(
+                        QSize(40, 40), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+                else if (estado == MiniaturasRemotas::Estado::fallida)
+                    destino->setPixmap(iconoMaterial(QStringLiteral("broken_image"),
+                                                     AppTheme::actual().colores.onSurfaceVariant, 20)
+                                           .pixmap(20));
+            };
+            QImage imagen;
+            const auto estado = miniaturas_->pedir(direccion, QSize(80, 80), a.nombre, mini, poner, &imagen);
+            if (estado != MiniaturasRemotas::Estado::cargando) poner();
+        }
         h->addWidget(mini);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);
@@ -375,12 +422,14 @@ void PedidoDetallePantalla::redibujarSugerencias_() {
         if (!a.skuProveedor.isEmpty()) partes << QStringLiteral("Prov. ") + a.skuProveedor;
         partes << QStringLiteral("Stock ") + formatoCantidadStock(a.stock);
         partes << c_.nombreProveedor(a.idProveedorPreferido);
-        textos->addWidget(textoDePedido(partes.join(QStringLiteral(u" · ")), RolTexto::cuerpoPequeno, "detalleSugerencia"));
+        textos->addWidget(
+            textoDePedido(partes.join(QStringLiteral(u" · ")), RolTexto::cuerpoPequeno, "detalleSugerencia"));
         h->addLayout(textos, 1);
         auto* mas = new QLabel;
         mas->setPixmap(iconoMaterial(QStringLiteral("add"), colores.primary, 20).pixmap(20));
         h->addWidget(mas);
-        connect(fila, &QPushButton::clicked, this, [this, a] { lanzar(c_.agregarArticulo(a), kOrigenPantallaPedido); });
+        connect(fila, &QPushButton::clicked, this,
+                [this, a] { lanzar(c_.agregarArticulo(a), kOrigenPantallaPedido); });
         filasSugerencias_->addWidget(fila);
     }
     sugerencias_->setVisible(c_.editable());
@@ -412,8 +461,9 @@ void PedidoDetallePantalla::redibujar_() {
     avance_->setValue(total > 0 ? int(1000.0 * marcadas / total) : 0);
     cuenta_->setText(QString::number(marcadas) + u'/' + QString::number(total));
     pendientes_->setVisible(pendientes > 0);
-    textoPendientes_->setText(QString::number(pendientes) +
-                              QStringLiteral(u" palomita(s) sin sincronizar; se enviarán al volver la señal."));
+    textoPendientes_->setText(
+        QString::number(pendientes) +
+        QStringLiteral(u" palomita(s) sin sincronizar; se enviarán al volver la señal."));
     const bool abierto = c_.editable();
     buscador_->setVisible(abierto);
     redibujarSugerencias_();

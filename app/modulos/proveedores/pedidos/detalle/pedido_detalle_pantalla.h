@@ -3,6 +3,7 @@
 #include "models/pedido_proveedor.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace nuvra {
 
+class MiniaturasRemotas;
 class ModeloLineasPedido;
 class PedidoDetalleController;
 struct FilaPedidoDetalle;
@@ -27,6 +29,7 @@ class PedidoDetallePantalla : public QWidget {
     Q_OBJECT
 public:
     explicit PedidoDetallePantalla(QWidget* parent = nullptr);
+    ~PedidoDetallePantalla() override;
 
     QMenu* menuPedido() const { return menuPedido_; }
     QMenu* menuGrupo() const { return menuGrupo_; }
@@ -63,6 +66,7 @@ private:
     QMenu* menuLinea_ = nullptr;
     std::optional<PedidoProveedorGrupo> grupoMenu_;
     std::optional<PedidoProveedorLinea> lineaMenu_;
+    std::unique_ptr<MiniaturasRemotas> miniaturas_;
 };
 
 } // namespace nuvra

@@ -34,7 +34,8 @@ const QString kOrigenHojaPedido = QStringLiteral("AgregarArticuloAPedido");
 
 // Un renglón tocable: icono, título y detalle, y al final su icono o el indicador.
 QPushButton* filaHojaPedido(const QString& nombre, const QString& icono, const QString& titulo,
-                            const QString& detalle, bool guardando, std::optional<QColor> color = std::nullopt) {
+                            const QString& detalle, bool guardando,
+                            std::optional<QColor> color = std::nullopt) {
     auto* b = new BotonFila;
     b->setObjectName(nombre);
     const auto& c = AppTheme::actual().colores;
@@ -50,13 +51,15 @@ QPushButton* filaHojaPedido(const QString& nombre, const QString& icono, const Q
     t->setProperty("estiloTexto", nombreRolTexto(RolTexto::tituloPequeno));
     t->setTextFormat(Qt::PlainText);
     textos->addWidget(t);
-    if (!detalle.isEmpty()) textos->addWidget(textoDePedido(detalle, RolTexto::cuerpoPequeno, "detallePedido"));
+    if (!detalle.isEmpty())
+        textos->addWidget(textoDePedido(detalle, RolTexto::cuerpoPequeno, "detallePedido"));
     h->addLayout(textos, 1);
     if (guardando) {
         h->addWidget(new IndicadorCircular(16, 2));
     } else {
         auto* mas = new QLabel;
-        mas->setPixmap(iconoMaterial(QStringLiteral("add"), color.value_or(c.onSurfaceVariant), 20).pixmap(20));
+        mas->setPixmap(
+            iconoMaterial(QStringLiteral("add"), color.value_or(c.onSurfaceVariant), 20).pixmap(20));
         h->addWidget(mas);
     }
     b->setEnabled(!guardando);
@@ -76,7 +79,8 @@ QString AgregarArticuloAPedidoSheet::tituloDe(qint64 idPedido, const QString& ti
     return t.isEmpty() ? QStringLiteral("Pedido #") + QString::number(idPedido) : t;
 }
 
-AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo, bool cargar)
+AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, ArticuloListaItem articulo,
+                                                         bool cargar)
     : DialogoTarjeta(ventana, 460)
     , articulo_(std::move(articulo))
     , api_(buscar<ApiPedidoProveedorService>()) {
@@ -84,14 +88,15 @@ AgregarArticuloAPedidoSheet::AgregarArticuloAPedidoSheet(QWidget* ventana, Artic
     auto* cabeza = new QHBoxLayout;
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    textos->addWidget(textoDePedido(QStringLiteral("Agregar a pedido"), RolTexto::tituloGrande, "tituloHojaPedido"));
-    auto* articuloTexto =
-        textoDePedido(articulo_.nombre + u'\n' + QStringLiteral("SKU: ") + articulo_.sku, RolTexto::cuerpoMediano,
-                        "articuloHojaPedido");
+    textos->addWidget(
+        textoDePedido(QStringLiteral("Agregar a pedido"), RolTexto::tituloGrande, "tituloHojaPedido"));
+    auto* articuloTexto = textoDePedido(articulo_.nombre + u'\n' + QStringLiteral("SKU: ") + articulo_.sku,
+                                        RolTexto::cuerpoMediano, "articuloHojaPedido");
     articuloTexto->setMaximumHeight(articuloTexto->fontMetrics().lineSpacing() * 3 + 4);
     textos->addWidget(articuloTexto);
     cabeza->addLayout(textos, 1);
-    cerrar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"), QStringLiteral("ibtnCerrarAgregarPedido"));
+    cerrar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"),
+                             QStringLiteral("ibtnCerrarAgregarPedido"));
     connect(cerrar_, &QToolButton::clicked, this, [this] { cerrarCon({}); });
     cabeza->addWidget(cerrar_, 0, Qt::AlignTop);
     columna()->addLayout(cabeza);
@@ -170,14 +175,15 @@ void AgregarArticuloAPedidoSheet::mostrarPedidos_() {
         delete item;
     }
     filas_->addWidget(textoDePedido(pedidos_.isEmpty() ? QStringLiteral("No hay pedidos abiertos")
-                                                          : QStringLiteral("Elige un pedido abierto"),
-                                      RolTexto::etiquetaGrande, "etiquetaPedidosAbiertos"));
+                                                       : QStringLiteral("Elige un pedido abierto"),
+                                    RolTexto::etiquetaGrande, "etiquetaPedidosAbiertos"));
     for (const PedidoProveedorResumen& p : pedidos_) {
-        auto* fila = filaHojaPedido(QStringLiteral("tilePedido-") + QString::number(p.idPedido),
-                                    QStringLiteral("shopping_cart"), tituloDe(p.idPedido, p.titulo),
-                                    QString::number(p.totalLineas) + QStringLiteral(u" artículo(s) · ") +
-                                        QString::number(p.totalProveedores) + QStringLiteral(" proveedor(es)"),
-                                    guardando_);
+        auto* fila =
+            filaHojaPedido(QStringLiteral("tilePedido-") + QString::number(p.idPedido),
+                           QStringLiteral("shopping_cart"), tituloDe(p.idPedido, p.titulo),
+                           QString::number(p.totalLineas) + QStringLiteral(u" artículo(s) · ") +
+                               QString::number(p.totalProveedores) + QStringLiteral(" proveedor(es)"),
+                           guardando_);
         connect(fila, &QPushButton::clicked, this, [this, p] { lanzar(agregarA(p), kOrigenHojaPedido); });
         filas_->addWidget(fila);
     }
@@ -228,7 +234,8 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::agregarA(PedidoProveedorResumen pedid
         auto peticion = api_.agregarLineas(pedido.idPedido, std::move(lineas));
         co_await std::move(peticion);
         if (!yo) co_return;
-        cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(pedido.idPedido, pedido.titulo), *cantidad}));
+        cerrarCon(
+            std::any(ResultadoAgregarArticuloPedido{tituloDe(pedido.idPedido, pedido.titulo), *cantidad}));
         co_return;
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
@@ -258,7 +265,8 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
         auto peticion = api_.crear(titulo->trimmed(), std::move(lineas));
         const PedidoProveedorDetalle creado = co_await std::move(peticion);
         if (!yo) co_return;
-        cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(creado.idPedido, creado.titulo), *cantidad}));
+        cerrarCon(
+            std::any(ResultadoAgregarArticuloPedido{tituloDe(creado.idPedido, creado.titulo), *cantidad}));
         co_return;
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));

@@ -33,7 +33,7 @@ public:
 
     // El pedido y la cantidad agregados; sin valor si se cerró de otro modo.
     static QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>> mostrar(ArticuloListaItem articulo,
-                                                                             QWidget* contexto = nullptr);
+                                                                              QWidget* contexto = nullptr);
 
     // La cantidad con que abre: 1 para un servicio; si no, lo que falta para el mínimo.
     static double cantidadInicial(const ArticuloListaItem& articulo);

@@ -23,15 +23,16 @@ QString HojaFaltantesPedido::encabezado(const ArticuloSugeridoPedido& s) {
 }
 
 QString HojaFaltantesPedido::subtitulo(const ArticuloSugeridoPedido& s) {
-    QString t = QStringLiteral("Stock ") + formatoCantidadStock(double(s.stock)) + QStringLiteral(u" / mín. ") +
-                formatoCantidadStock(double(s.stockMinimo)) + QStringLiteral(u" · pedir ") +
-                QString::number(s.cantidadSugerida);
+    QString t = QStringLiteral("Stock ") + formatoCantidadStock(double(s.stock)) +
+                QStringLiteral(u" / mín. ") + formatoCantidadStock(double(s.stockMinimo)) +
+                QStringLiteral(u" · pedir ") + QString::number(s.cantidadSugerida);
     const QString codigo = !s.skuProveedor.trimmed().isEmpty() ? s.skuProveedor.trimmed() : s.sku.trimmed();
     if (!codigo.isEmpty()) t += QStringLiteral(u" · ") + codigo;
     return t;
 }
 
-QList<HojaFaltantesPedido::Grupo> HojaFaltantesPedido::agrupar(const QList<ArticuloSugeridoPedido>& sugerencias) {
+QList<HojaFaltantesPedido::Grupo>
+HojaFaltantesPedido::agrupar(const QList<ArticuloSugeridoPedido>& sugerencias) {
     QList<Grupo> grupos;
     for (const ArticuloSugeridoPedido& s : sugerencias) {
         const QString e = encabezado(s);
@@ -55,7 +56,8 @@ HojaFaltantesPedido::HojaFaltantesPedido(QWidget* ventana, QList<ArticuloSugerid
     textos->setSpacing(2);
     auto* titulo = new QLabel(QStringLiteral("Agregar faltantes"));
     titulo->setProperty("estiloTexto", nombreRolTexto(RolTexto::tituloGrande));
-    auto* cuenta = new QLabel(QString::number(sugerencias_.size()) + QStringLiteral(u" artículo(s) bajo su stock mínimo"));
+    auto* cuenta = new QLabel(QString::number(sugerencias_.size()) +
+                              QStringLiteral(u" artículo(s) bajo su stock mínimo"));
     cuenta->setObjectName(QStringLiteral("cuentaFaltantes"));
     cuenta->setProperty("estiloTexto", nombreRolTexto(RolTexto::cuerpoPequeno));
     cuenta->setWordWrap(true);
@@ -134,7 +136,8 @@ HojaFaltantesPedido::HojaFaltantesPedido(QWidget* ventana, QList<ArticuloSugerid
     agregar_ = new QPushButton;
     agregar_->setObjectName(QStringLiteral("agregarFaltantes"));
     agregar_->setProperty("tipo", QStringLiteral("lleno"));
-    agregar_->setIcon(iconoMaterial(QStringLiteral("playlist_add"), AppTheme::actual().colores.onPrimary, 18));
+    agregar_->setIcon(
+        iconoMaterial(QStringLiteral("playlist_add"), AppTheme::actual().colores.onPrimary, 18));
     connect(agregar_, &QPushButton::clicked, this, [this] { cerrarCon(std::any(elegidas())); });
     columna()->addWidget(agregar_);
     refrescar_();
@@ -152,7 +155,8 @@ void HojaFaltantesPedido::refrescar_() {
         const QSignalBlocker b(casilla);
         casilla->setChecked(elegidos_.contains(id));
     }
-    todos_->setText(elegidos_.size() == sugerencias_.size() ? QStringLiteral("Ninguno") : QStringLiteral("Todos"));
+    todos_->setText(elegidos_.size() == sugerencias_.size() ? QStringLiteral("Ninguno")
+                                                            : QStringLiteral("Todos"));
     agregar_->setText(QStringLiteral("Agregar ") + QString::number(elegidos_.size()));
     agregar_->setEnabled(!elegidos_.isEmpty());
 }

@@ -25,8 +25,8 @@ public:
     HojaFaltantesPedido(QWidget* ventana, QList<ArticuloSugeridoPedido> sugerencias);
 
     // Los elegidos en el orden dado; sin valor si se descarta la hoja.
-    static QCoro::Task<std::optional<QList<ArticuloSugeridoPedido>>> mostrar(QList<ArticuloSugeridoPedido> sugerencias,
-                                                                              QWidget* contexto = nullptr);
+    static QCoro::Task<std::optional<QList<ArticuloSugeridoPedido>>>
+    mostrar(QList<ArticuloSugeridoPedido> sugerencias, QWidget* contexto = nullptr);
 
     // Por encabezado de proveedor, en el orden de su primera aparición.
     static QList<Grupo> agrupar(const QList<ArticuloSugeridoPedido>& sugerencias);

@@ -8,8 +8,8 @@
 namespace nuvra {
 
 void PedidosListaBinding::dependencies() {
-    Registro::instancia().perezoso<PedidosListaController>([] { return std::make_unique<PedidosListaController>(); },
-                                                           true);
+    Registro::instancia().perezoso<PedidosListaController>(
+        [] { return std::make_unique<PedidosListaController>(); }, true);
 }
 
 } // namespace nuvra

@@ -68,7 +68,8 @@ QCoro::Task<> PedidosListaController::cargar() {
         if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedidos"), mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
         if (yo && !yo->cerrado())
-            AppSnackbar::banner(QStringLiteral("Pedidos"), QStringLiteral("No se pudieron cargar los pedidos"));
+            AppSnackbar::banner(QStringLiteral("Pedidos"),
+                                QStringLiteral("No se pudieron cargar los pedidos"));
     }
     if (yo) cargando = false;
 }
@@ -115,7 +116,8 @@ QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
         co_await std::move(peticion);
         if (!yo || yo->cerrado()) co_return;
         auto lista = pedidos.value();
-        lista.removeIf([&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
+        lista.removeIf(
+            [&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
         pedidos = std::move(lista);
     } catch (const ErrorHttp& e) {
         if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));

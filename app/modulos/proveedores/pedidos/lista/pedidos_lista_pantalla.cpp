@@ -58,7 +58,8 @@ QRect DelegadoTarjetaPedido::rectMenu(const QRect& fila) {
     return QRect(t.right() - 44, t.top() + 6, 40, 40);
 }
 
-void DelegadoTarjetaPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoTarjetaPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                                  const QModelIndex& indice) const {
     const auto* m = qobject_cast<const ModeloPedidosLista*>(indice.model());
     if (!m) return;
     const PedidoProveedorResumen& pedido = m->en(indice.row());
@@ -99,25 +100,30 @@ void DelegadoTarjetaPedido::paint(QPainter* p, const QStyleOptionViewItem& opcio
     p->drawText(QRect(x, t.top() + 42, anchoDetalle, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(fs).elidedText(PedidosListaController::detalle(pedido, verCosto_ && verCosto_()),
                                             Qt::ElideRight, anchoDetalle));
-    const QString cuenta = QString::number(pedido.lineasMarcadas) + u'/' + QString::number(pedido.totalLineas);
+    const QString cuenta =
+        QString::number(pedido.lineasMarcadas) + u'/' + QString::number(pedido.totalLineas);
     const int anchoCuenta = QFontMetrics(fs).horizontalAdvance(cuenta) + 4;
     const QRect barra(x, t.top() + 74, std::max(0, anchoDetalle - anchoCuenta - 10), 6);
     p->setPen(Qt::NoPen);
     p->setBrush(c.surfaceContainerHighest);
     p->drawRoundedRect(barra, 3, 3);
     const double fraccion =
-        pedido.totalLineas > 0 ? std::clamp(double(pedido.lineasMarcadas) / double(pedido.totalLineas), 0.0, 1.0) : 0;
+        pedido.totalLineas > 0
+            ? std::clamp(double(pedido.lineasMarcadas) / double(pedido.totalLineas), 0.0, 1.0)
+            : 0;
     if (fraccion > 0) {
         p->setBrush(c.primary);
-        p->drawRoundedRect(QRect(barra.left(), barra.top(), int(barra.width() * fraccion), barra.height()), 3, 3);
+        p->drawRoundedRect(QRect(barra.left(), barra.top(), int(barra.width() * fraccion), barra.height()), 3,
+                           3);
     }
     p->setPen(c.onSurfaceVariant);
-    p->drawText(QRect(barra.right() + 10, t.top() + 67, anchoCuenta, 20), Qt::AlignRight | Qt::AlignVCenter, cuenta);
+    p->drawText(QRect(barra.right() + 10, t.top() + 67, anchoCuenta, 20), Qt::AlignRight | Qt::AlignVCenter,
+                cuenta);
     p->restore();
 }
 
-bool DelegadoTarjetaPedido::editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
-                                        const QModelIndex& indice) {
+bool DelegadoTarjetaPedido::editorEvent(QEvent* evento, QAbstractItemModel* modelo,
+                                        const QStyleOptionViewItem& opcion, const QModelIndex& indice) {
     if (evento->type() != QEvent::MouseButtonRelease)
         return evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick
                    ? true
@@ -136,9 +142,11 @@ PedidosListaPantalla::PedidosListaPantalla(QWidget* parent)
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"), QStringLiteral("volverPedidos"));
+    auto* volver = new BotonIcono(QStringLiteral("arrow_back"), QStringLiteral("Volver"),
+                                  QStringLiteral("volverPedidos"));
     connect(volver, &QToolButton::clicked, this, [this] { c_.regresar(); });
-    auto* refrescar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"), QStringLiteral("refrescarPedidos"));
+    auto* refrescar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Refrescar"),
+                                     QStringLiteral("refrescarPedidos"));
     connect(refrescar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaPedidos); });
     auto* nuevo = new AppBarAccionPrincipal(
         QStringLiteral("add_shopping_cart"), QStringLiteral("Nuevo pedido"),
@@ -204,28 +212,29 @@ PedidosListaPantalla::PedidosListaPantalla(QWidget* parent)
         if (filaMenu_ >= 0 && filaMenu_ < modelo_->rowCount())
             lanzar(c_.ocultar(modelo_->en(filaMenu_)), kOrigenPantallaPedidos);
     });
-    lista_->setItemDelegate(new DelegadoTarjetaPedido(
-        [this] { return c_.verCosto(); },
-        [this](int fila, bool enMenu, QRect r) {
-            if (fila < 0 || fila >= modelo_->rowCount()) return;
-            if (enMenu) {
-                filaMenu_ = fila;
-                menu_->popup(lista_->viewport()->mapToGlobal(r.bottomLeft()));
-                return;
-            }
-            lanzar(c_.abrir(modelo_->en(fila).idPedido), kOrigenPantallaPedidos);
-        },
-        lista_));
+    lista_->setItemDelegate(
+        new DelegadoTarjetaPedido([this] { return c_.verCosto(); },
+                                  [this](int fila, bool enMenu, QRect r) {
+                                      if (fila < 0 || fila >= modelo_->rowCount()) return;
+                                      if (enMenu) {
+                                          filaMenu_ = fila;
+                                          menu_->popup(lista_->viewport()->mapToGlobal(r.bottomLeft()));
+                                          return;
+                                      }
+                                      lanzar(c_.abrir(modelo_->en(fila).idPedido), kOrigenPantallaPedidos);
+                                  },
+                                  lista_));
     instalarRecargaConRueda(lista_, [this] { lanzar(c_.cargar(), kOrigenPantallaPedidos); });
     pila_->addWidget(lista_);
     col->addWidget(pila_, 1);
 
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Hacer pedido"),
-                        QStringLiteral(u"Arma listas de artículos agrupadas por proveedor, palomea lo que ya pediste o "
-                                       u"recibiste y exporta el TXT de cada proveedor."),
-                        cuerpo, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Hacer pedido"),
+            QStringLiteral(u"Arma listas de artículos agrupadas por proveedor, palomea lo que ya pediste o "
+                           u"recibiste y exporta el TXT de cada proveedor."),
+            cuerpo, 920, true),
+        1);
     parteReactiva(this, [this] {
         const auto& pedidos = c_.pedidos.value();
         modelo_->reemplazar(pedidos);

@@ -31,7 +31,8 @@ class DelegadoTarjetaPedido : public QStyledItemDelegate {
 public:
     static constexpr int kAlto = 112;
 
-    DelegadoTarjetaPedido(std::function<bool()> verCosto, std::function<void(int fila, bool menu, QRect r)> alTocar,
+    DelegadoTarjetaPedido(std::function<bool()> verCosto,
+                          std::function<void(int fila, bool menu, QRect r)> alTocar,
                           QObject* parent = nullptr);
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
