@@ -217,8 +217,8 @@ void DelegadoLineasPedido::paint(QPainter* p, const QStyleOptionViewItem& opcion
     QImage imagen;
     MiniaturasRemotas::Estado estado = MiniaturasRemotas::Estado::fallida;
     if (!url.isEmpty()) {
-        QPointer<QWidget> vp =
-            vista ? qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(vista))->viewport() : nullptr;
+        auto* vistaLista = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(vista));
+        QPointer<QWidget> vp = vistaLista ? vistaLista->viewport() : const_cast<QWidget*>(vista);
         estado = miniaturas_->pedir(
             urlImagenArticuloPantalla(url), QSize(80, 80), f.linea.nombreArticulo,
             const_cast<QWidget*>(vista),
