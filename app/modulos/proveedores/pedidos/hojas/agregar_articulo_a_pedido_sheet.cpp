@@ -216,64 +216,69 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::cargarPedidos() {
     }
 }
 
-QCoro::Task<> AgregarArticuloAPedidoSheet::agregarA(PedidoProveedorResumen pedido) {
-    if (guardando_) co_return;
+std::optional<double> AgregarArticuloAPedidoSheet::cantidadValida_() const {
     const auto cantidad = cantidad_();
-    if (!cantidad) {
+    if (!cantidad)
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
-        co_return;
-    }
-    QPointer<AgregarArticuloAPedidoSheet> yo(this);
-    ponerGuardando_(true);
+    return cantidad;
+}
+
+QList<LineaNuevaPedido> AgregarArticuloAPedidoSheet::lineas_(double cantidad) const {
     LineaNuevaPedido linea;
     linea.idArticulo = articulo_.idArticulo;
-    linea.cantidad = *cantidad;
+    linea.cantidad = cantidad;
     linea.proveedorAutomatico = true;
+    return {linea};
+}
+
+QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedorResumen> escritura, double cantidad,
+                                                     QString sinRespuesta) {
+    QPointer<AgregarArticuloAPedidoSheet> yo(this);
+    ponerGuardando_(true);
     try {
-        QList<LineaNuevaPedido> lineas{linea};
-        auto peticion = api_.agregarLineas(pedido.idPedido, std::move(lineas));
-        co_await std::move(peticion);
+        const PedidoProveedorResumen p = co_await std::move(escritura);
         if (!yo) co_return;
-        cerrarCon(
-            std::any(ResultadoAgregarArticuloPedido{tituloDe(pedido.idPedido, pedido.titulo), *cantidad}));
+        cerrarCon(std::any(ResultadoAgregarArticuloPedido{tituloDe(p.idPedido, p.titulo), cantidad}));
         co_return;
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), QStringLiteral(u"No se pudo agregar el artículo"));
+        AppSnackbar::banner(QStringLiteral("Pedido"), sinRespuesta);
     }
+    // La hoja sigue abierta para intentar de nuevo.
     if (yo) ponerGuardando_(false);
+}
+
+QCoro::Task<> AgregarArticuloAPedidoSheet::agregarA(PedidoProveedorResumen pedido) {
+    if (guardando_) co_return;
+    const auto cantidad = cantidadValida_();
+    if (!cantidad) co_return;
+    auto escritura = [](ApiPedidoProveedorService& api, PedidoProveedorResumen pedido,
+                        QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {
+        co_await api.agregarLineas(pedido.idPedido, std::move(lineas));
+        co_return pedido;
+    };
+    co_await escribir_(escritura(api_, pedido, lineas_(*cantidad)), *cantidad,
+                       QStringLiteral(u"No se pudo agregar el artículo"));
 }
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
     if (guardando_) co_return;
-    const auto cantidad = cantidad_();
-    if (!cantidad) {
-        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
-        co_return;
-    }
+    const auto cantidad = cantidadValida_();
+    if (!cantidad) co_return;
     QPointer<AgregarArticuloAPedidoSheet> yo(this);
     const auto titulo = co_await pedirTituloNuevoPedido(this);
     if (!yo || !titulo || guardando_) co_return;
-    ponerGuardando_(true);
-    LineaNuevaPedido linea;
-    linea.idArticulo = articulo_.idArticulo;
-    linea.cantidad = *cantidad;
-    linea.proveedorAutomatico = true;
-    try {
-        QList<LineaNuevaPedido> lineas{linea};
-        auto peticion = api_.crear(titulo->trimmed(), std::move(lineas));
-        const PedidoProveedorDetalle creado = co_await std::move(peticion);
-        if (!yo) co_return;
-        cerrarCon(
-            std::any(ResultadoAgregarArticuloPedido{tituloDe(creado.idPedido, creado.titulo), *cantidad}));
-        co_return;
-    } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
-    } catch (const std::exception&) {
-        AppSnackbar::banner(QStringLiteral("Pedido"), QStringLiteral("No se pudo crear el pedido"));
-    }
-    if (yo) ponerGuardando_(false);
+    auto escritura = [](ApiPedidoProveedorService& api, QString titulo,
+                        QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {
+        const PedidoProveedorDetalle creado = co_await api.crear(titulo, std::move(lineas));
+        PedidoProveedorResumen r;
+        r.idPedido = creado.idPedido;
+        r.titulo = creado.titulo;
+        co_return r;
+    };
+    co_await escribir_(escritura(api_, titulo->trimmed(), lineas_(*cantidad)), *cantidad,
+                       QStringLiteral("No se pudo crear el pedido"));
 }
 
 QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>>

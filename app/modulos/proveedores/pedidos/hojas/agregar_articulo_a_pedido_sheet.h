@@ -45,6 +45,10 @@ public:
 
 private:
     std::optional<double> cantidad_() const;
+    // La cantidad, o el aviso de que no sirve.
+    std::optional<double> cantidadValida_() const;
+    QList<LineaNuevaPedido> lineas_(double cantidad) const;
+    QCoro::Task<> escribir_(QCoro::Task<PedidoProveedorResumen> escritura, double cantidad, QString sinRespuesta);
     void ponerGuardando_(bool guardando);
     void mostrarPedidos_();
 
