@@ -16,6 +16,7 @@
 #include "modulos/proveedores/eliminar_proveedor/eliminar_proveedor_controller.h"
 #include "modulos/proveedores/eliminar_proveedor/eliminar_proveedor_pantalla.h"
 #include "modulos/proveedores/listar_proveedores/listar_proveedores_pantalla.h"
+#include "modulos/proveedores/sin_red_proveedores.h"
 #include "services/api_proveedor_service.h"
 
 #include <QComboBox>
@@ -66,17 +67,6 @@ class PruebaProveedores : public QObject, protected MontajeCliente {
     std::unique_ptr<QWidget> ventana_;
     std::shared_ptr<RelojFalso> reloj_;
 
-    // Sin red: la capa offline guarda las escrituras en la cola local.
-    void sinRed() {
-        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-        ContextoOffline::ponerConsultaUsuario([] { return 7; });
-        abrirBaseOffline();
-        registrarConectividadFalsa().online = false;
-        registrarRepositoriosOffline();
-        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
-        Registro::instancia().quitar<ApiProveedorService>(QString(), true);
-        servicio<ApiProveedorService>();
-    }
     int enCola() { return consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(); }
 
 private Q_SLOTS:
@@ -333,7 +323,7 @@ private Q_SLOTS:
     // Sin red el pago queda en la cola una sola vez: "Offline", el campo en "0" y otro
     // toque ya no encola nada.
     void pagoSinRedSeEncolaUnaVez() {
-        sinRed();
+        montarProveedoresSinRed();
         backend_->responder("GET", "/proveedores", 200, Json::array({proveedorJson(12, "DOCE", 500)}));
         auto& c = Registro::instancia().poner(std::make_unique<DeudaProveedorController>(QVariant()));
         QVERIFY(hastaQue([&] { return !c.ocupado.value() && c.seleccionado.value(); }));

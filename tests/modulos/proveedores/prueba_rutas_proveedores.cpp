@@ -23,6 +23,7 @@
 #include "modulos/proveedores/listar_proveedores/listar_proveedores_controller.h"
 #include "modulos/proveedores/listar_proveedores/listar_proveedores_pantalla.h"
 #include "modulos/proveedores/menu_principal/menu_principal_proveedores_pantalla.h"
+#include "modulos/proveedores/sin_red_proveedores.h"
 #include "modulos/reportes/menu_reportes/menu_reportes_pantalla.h"
 #include "routes/app_pages.h"
 #include "services/api_pedido_proveedor_service.h"
@@ -190,14 +191,7 @@ private Q_SLOTS:
 
     // Sin red el alta queda en la cola y también vuelve al menú.
     void altaSinRedVuelveAlMenu() {
-        ContextoOffline::ponerConsultaEmpresa([] { return 1; });
-        ContextoOffline::ponerConsultaUsuario([] { return 7; });
-        abrirBaseOffline();
-        registrarConectividadFalsa().online = false;
-        registrarRepositoriosOffline();
-        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
-        Registro::instancia().quitar<ApiProveedorService>(QString(), true);
-        servicio<ApiProveedorService>();
+        montarProveedoresSinRed();
         abrirMenuDesdeInicio();
         tocarEntrada("entradaAgregarProveedor");
         auto* form = nav_->pantallaActual();

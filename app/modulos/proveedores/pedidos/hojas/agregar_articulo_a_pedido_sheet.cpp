@@ -231,8 +231,8 @@ QList<LineaNuevaPedido> AgregarArticuloAPedidoSheet::lineas_(double cantidad) co
     return {linea};
 }
 
-QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedorResumen> escritura, double cantidad,
-                                                     QString sinRespuesta) {
+QCoro::Task<> AgregarArticuloAPedidoSheet::escribir_(QCoro::Task<PedidoProveedorResumen> escritura,
+                                                     double cantidad, QString sinRespuesta) {
     QPointer<AgregarArticuloAPedidoSheet> yo(this);
     ponerGuardando_(true);
     try {

@@ -48,7 +48,8 @@ private:
     // La cantidad, o el aviso de que no sirve.
     std::optional<double> cantidadValida_() const;
     QList<LineaNuevaPedido> lineas_(double cantidad) const;
-    QCoro::Task<> escribir_(QCoro::Task<PedidoProveedorResumen> escritura, double cantidad, QString sinRespuesta);
+    QCoro::Task<> escribir_(QCoro::Task<PedidoProveedorResumen> escritura, double cantidad,
+                            QString sinRespuesta);
     void ponerGuardando_(bool guardando);
     void mostrarPedidos_();
 
