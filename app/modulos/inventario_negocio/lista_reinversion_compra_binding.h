@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ListaReinversionCompraBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,131 @@
+#include "modulos/inventario_negocio/lista_reinversion_compra_controller.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "modulos/inventario_negocio/lectura_saldos.h"
+#include "services/api_reinversion_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+QList<Json> objetosDe(const Json& respuesta, const char* clave) {
+    QList<Json> filas;
+    const Json& v = valorSaldo(respuesta, clave);
+    if (!v.is_array()) return filas;
+    for (const Json& e : v)
+        if (e.is_object()) filas << e;
+    return filas;
+}
+
+} // namespace
+
+ListaReinversionCompraController::ListaReinversionCompraController()
+    : api_(buscar<ApiReinversionService>()) {}
+
+void ListaReinversionCompraController::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListaReinversionCompraController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::listaReinversionCompra, [yo](qint64) -> QCoro::Task<> {
+            if (yo && !yo->cerrado()) co_await yo->cargar();
+        });
+    }
+}
+
+void ListaReinversionCompraController::onReady() {
+    Controlador::onReady();
+    lanzar(cargar(), QStringLiteral("ListaReinversionCompra"));
+}
+
+void ListaReinversionCompraController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::listaReinversionCompra);
+}
+
+std::optional<qint64> ListaReinversionCompraController::idDetalle(const Json& fila) {
+    const Json& v = valorSaldo(fila, "idListaDet");
+    if (v.is_null()) return std::nullopt;
+    const qint64 id = qint64(std::trunc(numeroSaldo(v)));
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
+QString ListaReinversionCompraController::titulo(const Json& fila) {
+    const QString nombre = textoSaldo(fila, "nombreArticulo");
+    return nombre.isEmpty() ? QStringLiteral(u"Artículo") : nombre;
+}
+
+QString ListaReinversionCompraController::subtitulo(const Json& fila) {
+    QStringList partes;
+    const QString sku = textoSaldo(fila, "sku");
+    if (!sku.isEmpty()) partes << QStringLiteral("SKU ") + sku;
+    for (const char* clave : {"bloque", "estado"}) {
+        const QString t = textoSaldo(fila, clave);
+        if (!t.isEmpty()) partes << t;
+    }
+    partes << QString::number(qint64(std::trunc(numeroSaldo(valorSaldo(fila, "piezas"))))) +
+                  QStringLiteral(" pzas");
+    partes << formatoMoneda(numeroSaldo(valorSaldo(fila, "costoTotal")));
+    return partes.join(QStringLiteral(u" · "));
+}
+
+QString ListaReinversionCompraController::encabezado() const {
+    const auto& l = lista.value();
+    if (!l) return QStringLiteral("Sin lista abierta");
+    QString id = textoSaldo(*l, "idLista");
+    if (id.isEmpty()) id = QStringLiteral(u"—");
+    return QStringLiteral("Lista #") + id + QStringLiteral(u" · ") + textoSaldo(*l, "estado");
+}
+
+QCoro::Task<> ListaReinversionCompraController::cargar() {
+    QPointer<ListaReinversionCompraController> yo(this);
+    cargando = true;
+    error = QString();
+    try {
+        auto peticion = api_.listaCompra();
+        const Json respuesta = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        const Json& l = valorSaldo(respuesta, "lista");
+        lista = l.is_object() ? std::optional<Json>(l) : std::nullopt;
+        detalles = objetosDe(respuesta, "detalles");
+        reponer = objetosDe(respuesta, "reponer");
+    } catch (const std::exception&) {
+        if (!yo || yo->cerrado()) co_return;
+        error = mensajeDesdeDio(std::current_exception());
+        lista = std::nullopt;
+        detalles = QList<Json>{};
+        reponer = QList<Json>{};
+    }
+    cargando = false;
+}
+
+QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
+    const auto id = idDetalle(fila);
+    if (!id || confirmando.value()) co_return;
+    QPointer<ListaReinversionCompraController> yo(this);
+    confirmando = *id;
+    try {
+        auto peticion = api_.confirmarItemLista(
+            *id, crearIdempotencyKeySeguro(QStringLiteral("reinversion-confirmar"), QString::number(*id)));
+        co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::exito(QStringLiteral(u"Renglón marcado como ingresado"));
+        co_await cargar();
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado()) AppSnackbar::error(mensajeDesdeDio(std::current_exception()));
+    }
+    if (yo) confirmando = std::nullopt;
+}
+
+} // namespace nuvra

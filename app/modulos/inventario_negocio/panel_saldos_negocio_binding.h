@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class PanelSaldosNegocioBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ActualizarProveedorBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class AgregarProveedorBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

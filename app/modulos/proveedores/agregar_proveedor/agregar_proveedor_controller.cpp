@@ -1,0 +1,71 @@
+#include "modulos/proveedores/agregar_proveedor/agregar_proveedor_controller.h"
+
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "services/api_proveedor_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+AgregarProveedorController::AgregarProveedorController()
+    : api_(buscar<ApiProveedorService>()) {}
+
+void AgregarProveedorController::onClose() {
+    campos.soltar();
+}
+
+QString AgregarProveedorController::idempotencyKey(const Proveedor& p, qint64 milisegundos) {
+    return QStringLiteral("proveedor-") + p.nombreProveedor + u'|' + p.telefonoProveedor + u'|' +
+           p.contactoProveedor + u'|' + json::numeroComoTexto(p.deudaProveedor) + u'-' +
+           QString::number(milisegundos);
+}
+
+void AgregarProveedorController::volverAlMenu_() {
+    auto* nav = Navegador::actual();
+    if (!nav) return;
+    if (!nav->volverHastaRuta(kRutaMenu)) nav->reemplazarTodoCon(kRutaMenu);
+}
+
+QCoro::Task<> AgregarProveedorController::guardarProveedor() {
+    if (guardando.value()) co_return;
+    const RevisionProveedor revision = revisarCamposProveedor(campos);
+    if (!revision.proveedor) {
+        AppSnackbar::banner(revision.titulo, revision.mensaje);
+        co_return;
+    }
+    QPointer<AgregarProveedorController> yo(this);
+    guardando = true;
+    const Proveedor proveedor = *revision.proveedor;
+    bool volver = false;
+    try {
+        auto peticion = api_.crearProveedor(proveedor, idempotencyKey(proveedor, Reloj::actual().ahoraMs()));
+        const Proveedor creado = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::banner(QStringLiteral("OK"),
+                            QStringLiteral("Proveedor creado con id ") +
+                                (creado.idProveedor ? QString::number(*creado.idProveedor) : QString()));
+        volver = true;
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        // Guardado para cuando vuelva la red: el alta ya está hecha para el usuario, y otro
+        // toque encolaría un segundo proveedor con otra clave.
+        if (const auto aviso = avisoGuardadoSinConexion(e)) {
+            AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
+            volver = true;
+        } else {
+            AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+        }
+    } catch (const std::exception& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+    if (!yo) co_return;
+    guardando = false;
+    if (volver) volverAlMenu_();
+}
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class DeudaProveedorBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

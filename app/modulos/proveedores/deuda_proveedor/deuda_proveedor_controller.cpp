@@ -1,0 +1,152 @@
+#include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/proveedores/datos_proveedor_formulario.h"
+#include "services/api_proveedor_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+DeudaProveedorController::DeudaProveedorController(std::optional<QVariant> argumentos, bool cargarAlIniciar)
+    : api_(buscar<ApiProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {
+    QVariant args;
+    if (argumentos)
+        args = *argumentos;
+    else if (auto* nav = Navegador::actual())
+        args = nav->argumentos();
+    idPendiente_ = idProveedorDeArgumentos(args);
+}
+
+void DeudaProveedorController::onInit() {
+    Controlador::onInit();
+    if (cargarAlIniciar_) lanzar(cargarProveedores(), QStringLiteral("DeudaProveedor"));
+}
+
+void DeudaProveedorController::onClose() {
+    nuevaDeuda.disconnect();
+    montoPago.disconnect();
+}
+
+QString DeudaProveedorController::idempotencyKeyPago(qint64 idProveedor, double monto, qint64 milisegundos) {
+    return QStringLiteral("pago-proveedor-") + QString::number(idProveedor) + u'-' +
+           json::numeroComoTexto(monto) + u'-' + QString::number(milisegundos);
+}
+
+void DeudaProveedorController::seleccionarProveedor(const Proveedor& proveedor) {
+    seleccionado = proveedor;
+    nuevaDeuda.ponerTexto(QString::number(proveedor.deudaProveedor, 'f', 2));
+}
+
+void DeudaProveedorController::seleccionarPorId(qint64 id) {
+    for (const Proveedor& p : proveedores.value())
+        if (p.idProveedor == id) {
+            seleccionarProveedor(p);
+            return;
+        }
+}
+
+QCoro::Task<> DeudaProveedorController::cargarProveedores() {
+    QPointer<DeudaProveedorController> yo(this);
+    ocupado = true;
+    try {
+        auto peticion = api_.obtenerProveedores(false);
+        QList<Proveedor> lista = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        proveedores = lista;
+        if (const auto pendiente = std::exchange(idPendiente_, std::nullopt)) seleccionarPorId(*pendiente);
+        // Un proveedor ya elegido se queda con su registro (el de la última escritura).
+        if (!seleccionado.value() && !lista.isEmpty()) seleccionarProveedor(lista.first());
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::error(mensajeDesdeDio(e));
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado()) AppSnackbar::error(QStringLiteral("No se pudo cargar proveedores"));
+    }
+    if (yo) ocupado = false;
+}
+
+std::optional<qint64> DeudaProveedorController::idElegido_() const {
+    const auto& p = seleccionado.value();
+    if (!p || !p->idProveedor) {
+        AppSnackbar::error(QStringLiteral("Selecciona un proveedor"), nullptr, QStringLiteral("Proveedor"));
+        return std::nullopt;
+    }
+    return p->idProveedor;
+}
+
+QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
+    if (ocupado.value()) co_return;
+    const auto id = idElegido_();
+    if (!id) co_return;
+    const auto deuda = numeroTecleadoProveedor(nuevaDeuda.texto());
+    if (!deuda || *deuda < 0) {
+        AppSnackbar::error(QStringLiteral("deudaProveedor debe ser >= 0"), nullptr,
+                           QStringLiteral("Validacion"));
+        co_return;
+    }
+    QPointer<DeudaProveedorController> yo(this);
+    ocupado = true;
+    try {
+        auto peticion = api_.ajustarDeudaProveedor(*id, *deuda);
+        const Proveedor respuesta = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        seleccionado = respuesta;
+        co_await cargarProveedores();
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::exito(QStringLiteral("Deuda ajustada correctamente"));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) {
+            if (const auto aviso = avisoGuardadoSinConexion(e))
+                AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
+            else
+                AppSnackbar::error(mensajeDesdeDio(e));
+        }
+    }
+    if (yo) ocupado = false;
+}
+
+QCoro::Task<> DeudaProveedorController::registrarPago() {
+    if (ocupado.value()) co_return;
+    const auto id = idElegido_();
+    if (!id) co_return;
+    const auto monto = numeroTecleadoProveedor(montoPago.texto());
+    if (!monto || *monto <= 0) {
+        AppSnackbar::error(QStringLiteral("montoPago debe ser > 0"), nullptr, QStringLiteral("Validacion"));
+        co_return;
+    }
+    QPointer<DeudaProveedorController> yo(this);
+    ocupado = true;
+    try {
+        auto peticion = api_.registrarPagoProveedor(
+            *id, *monto, idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()));
+        const Proveedor respuesta = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        seleccionarProveedor(respuesta);
+        montoPago.ponerTexto(QStringLiteral("0"));
+        co_await cargarProveedores();
+        if (!yo || yo->cerrado()) co_return;
+        AppSnackbar::exito(QStringLiteral("Pago registrado"));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) {
+            // El pago quedó en la cola: el campo vuelve a "0" para que otro toque no
+            // encole un segundo pago con otra clave.
+            if (const auto aviso = avisoGuardadoSinConexion(e)) {
+                AppSnackbar::banner(QStringLiteral("Offline"), *aviso);
+                montoPago.ponerTexto(QStringLiteral("0"));
+            } else {
+                AppSnackbar::error(mensajeDesdeDio(e));
+            }
+        }
+    }
+    if (yo) ocupado = false;
+}
+
+} // namespace nuvra

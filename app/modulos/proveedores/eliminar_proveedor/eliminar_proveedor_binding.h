@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class EliminarProveedorBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class ListarProveedoresBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

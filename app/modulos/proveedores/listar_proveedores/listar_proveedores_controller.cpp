@@ -1,0 +1,69 @@
+#include "modulos/proveedores/listar_proveedores/listar_proveedores_controller.h"
+
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/proveedores/datos_proveedor_formulario.h"
+#include "services/api_proveedor_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace nuvra {
+
+ListarProveedoresController::ListarProveedoresController(bool cargarAlIniciar)
+    : api_(buscar<ApiProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {}
+
+void ListarProveedoresController::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<ListarProveedoresController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::listarProveedores, [yo](qint64) -> QCoro::Task<> {
+            if (yo && !yo->cerrado()) co_await yo->listarProveedores();
+        });
+    }
+    if (cargarAlIniciar_) lanzar(listarProveedores(), QStringLiteral("ListarProveedores"));
+}
+
+void ListarProveedoresController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::listarProveedores);
+}
+
+QCoro::Task<> ListarProveedoresController::listarProveedores() {
+    QPointer<ListarProveedoresController> yo(this);
+    cargando = true;
+    try {
+        auto peticion = api_.obtenerProveedores(false);
+        const QList<Proveedor> lista = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        QList<ListarProveedorItem> nuevas;
+        nuevas.reserve(lista.size());
+        for (const Proveedor& p : lista)
+            nuevas << ListarProveedorItem::desdeProveedor(p);
+        filas = std::move(nuevas);
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Error"), textoFallaProveedor(e));
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudo cargar la lista de proveedores"));
+    }
+    if (yo) cargando = false;
+}
+
+void ListarProveedoresController::irAActualizar(qint64 id) {
+    if (auto* nav = Navegador::actual())
+        nav->irA(QStringLiteral("/actualizar-proveedor"), QVariantMap{{QStringLiteral("idProveedor"), id}});
+}
+
+void ListarProveedoresController::irADeuda(qint64 id) {
+    if (auto* nav = Navegador::actual())
+        nav->irA(QStringLiteral("/deuda-proveedor"), QVariantMap{{QStringLiteral("idProveedor"), id}});
+}
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class MenuPrincipalProveedoresBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class PedidoDetalleBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

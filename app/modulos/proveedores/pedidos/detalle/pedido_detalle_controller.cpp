@@ -1,0 +1,620 @@
+#include "modulos/proveedores/pedidos/detalle/pedido_detalle_controller.h"
+
+#include "core/contact/abrir_whatsapp.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/connectivity_service.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/proveedores/pedidos/dialogos_pedido.h"
+#include "modulos/proveedores/pedidos/hojas/hoja_faltantes_pedido.h"
+#include "modulos/proveedores/pedidos/pedido_cola_marcar.h"
+#include "modulos/ventas/services/venta_documento_salida_service.h"
+#include "modulos/ventas/services/venta_pedido_proveedor_service.h"
+#include "services/api_articulo_service.h"
+#include "services/api_pedido_proveedor_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenPedidoDetalle = QStringLiteral("PedidoDetalle");
+const QString kTituloPedido = QStringLiteral("Pedido");
+
+std::optional<double> cantidadTecleada(const QString& texto) {
+    bool ok = false;
+    const double v = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+qint64 idPedidoDeArgumentos(const QVariant& argumentos) {
+    if (argumentos.metaType() != QMetaType::fromType<QVariantMap>()) return 0;
+    const QVariant v = argumentos.toMap().value(QStringLiteral("idPedido"));
+    if (!v.isValid()) return 0;
+    bool ok = false;
+    const qint64 id = v.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+PreguntasPedidoDetalle preguntasDeLaPantalla() {
+    PreguntasPedidoDetalle p;
+    p.cantidad = [](PedidoProveedorLinea linea) -> QCoro::Task<std::optional<double>> {
+        OpcionesTextoPedido op;
+        op.titulo = linea.nombreArticulo;
+        op.etiqueta = QStringLiteral("Cantidad");
+        op.texto = VentaPedidoProveedorService::formatearCantidad(linea.cantidad);
+        op.aceptar = QStringLiteral("Guardar");
+        op.teclado = Qt::ImhFormattedNumbersOnly;
+        op.nombre = QStringLiteral("dialogoCantidadPedido");
+        const auto texto = co_await pedirTextoPedido(op);
+        if (!texto) co_return std::nullopt;
+        bool ok = false;
+        const double v = QString(*texto).replace(u',', u'.').trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v)) co_return std::nullopt;
+        co_return v;
+    };
+    p.encabezado = [](QString titulo, QString notas) { return pedirEncabezadoPedido(titulo, notas); };
+    p.correo = [](QString titulo) -> QCoro::Task<std::optional<QString>> {
+        OpcionesTextoPedido op;
+        op.titulo = titulo;
+        op.etiqueta = QStringLiteral("Correo del destinatario");
+        op.aceptar = QStringLiteral("Enviar");
+        op.teclado = Qt::ImhEmailCharactersOnly;
+        op.nombre = QStringLiteral("dialogoCorreoPedido");
+        co_return co_await pedirTextoPedido(op);
+    };
+    p.proveedor = [](QList<Proveedor> proveedores, qint64 actual) {
+        return elegirProveedorPedido(std::move(proveedores), actual);
+    };
+    p.faltantes = [](QList<ArticuloSugeridoPedido> sugerencias) {
+        return HojaFaltantesPedido::mostrar(std::move(sugerencias));
+    };
+    return p;
+}
+
+} // namespace
+
+PedidoDetalleController::PedidoDetalleController()
+    : PedidoDetalleController(Opciones{}) {}
+
+PedidoDetalleController::PedidoDetalleController(Opciones opciones)
+    : preguntas(preguntasDeLaPantalla())
+    , abrirYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<QVariant> {
+        auto* nav = Navegador::actual();
+        if (!nav) co_return QVariant();
+        co_return co_await nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+    })
+    , api_(buscar<ApiPedidoProveedorService>())
+    , opciones_(std::move(opciones)) {}
+
+PedidoDetalleController::~PedidoDetalleController() = default;
+
+void PedidoDetalleController::onInit() {
+    Controlador::onInit();
+    QVariant argumentos;
+    if (opciones_.argumentos)
+        argumentos = *opciones_.argumentos;
+    else if (auto* nav = Navegador::actual())
+        argumentos = nav->argumentos();
+    idPedido = idPedidoDeArgumentos(argumentos);
+    connect(&campoBuscador, &TextoEditable::textoCambiado, this, &PedidoDetalleController::buscadorCambiado);
+    if (auto* red = buscarSiExiste<ConnectivityService>()) {
+        QPointer<PedidoDetalleController> yo(this);
+        conectividad_ = red->online.addNotifier([yo, red] {
+            if (yo && !yo->cerrado() && red->online.value())
+                lanzar(yo->enviarPendientes(), kOrigenPedidoDetalle);
+        });
+    }
+    if (!opciones_.cargarAlIniciar) return;
+    QPointer<PedidoDetalleController> yo(this);
+    lanzar(
+        [](QPointer<PedidoDetalleController> yo) -> QCoro::Task<> {
+            co_await yo->enviarPendientes();
+            if (!yo || yo->cerrado()) co_return;
+            co_await yo->cargar();
+            if (!yo || yo->cerrado()) co_return;
+            lanzar(yo->cargarCatalogos(), kOrigenPedidoDetalle);
+        }(yo),
+        kOrigenPedidoDetalle);
+}
+
+void PedidoDetalleController::onClose() {
+    conectividad_ = QPropertyNotifier();
+    campoBuscador.disconnect();
+    campoCantidad.disconnect();
+}
+
+// --- Derechos ---
+
+bool PedidoDetalleController::verCosto() const {
+    return registrado<CapacidadesService>() && CapacidadesService::deSesion().verPrecioCompra();
+}
+
+bool PedidoDetalleController::puedeListarProveedores() const {
+    return registrado<CapacidadesService>() && CapacidadesService::deSesion().puedeListarProveedores();
+}
+
+bool PedidoDetalleController::editable() const {
+    const auto& p = pedido.value();
+    return p && p->estado == u"ABIERTO";
+}
+
+bool PedidoDetalleController::sinRed_() const {
+    auto* red = buscarSiExiste<ConnectivityService>();
+    return red && !red->online.value();
+}
+
+void PedidoDetalleController::avisarFalla_(const ErrorHttp& error) const {
+    AppSnackbar::banner(kTituloPedido, mensajeUsuarioDesdeDio(error));
+}
+
+void PedidoDetalleController::cambiarLineas_(const std::function<bool(const PedidoProveedorLinea&)>& cuales,
+                                             const std::function<void(PedidoProveedorLinea&)>& cambio) {
+    auto p = pedido.value();
+    if (!p) return;
+    for (auto& l : p->lineas)
+        if (cuales(l)) cambio(l);
+    pedido.setValue(std::nullopt);
+    pedido.setValue(std::move(p));
+}
+
+// --- Carga ---
+
+void PedidoDetalleController::aplicarPedido(PedidoProveedorDetalle nuevo) {
+    const QHash<qint64, bool> cola = PedidoColaMarcar::leerMapa();
+    int enCola = 0;
+    for (auto& l : nuevo.lineas) {
+        const auto it = cola.constFind(l.idPedidoDet);
+        if (it == cola.cend()) continue;
+        l.marcado = *it;
+        ++enCola;
+    }
+    pendientes = enCola;
+    pedido.setValue(std::nullopt);
+    pedido.setValue(std::move(nuevo));
+}
+
+QCoro::Task<> PedidoDetalleController::cargar() {
+    if (idPedido <= 0) co_return;
+    QPointer<PedidoDetalleController> yo(this);
+    cargando = true;
+    try {
+        auto peticion = api_.obtener(idPedido);
+        PedidoProveedorDetalle p = co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        aplicarPedido(std::move(p));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) avisarFalla_(e);
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(kTituloPedido, QStringLiteral("No se pudo cargar el pedido"));
+    }
+    if (yo) cargando = false;
+}
+
+QCoro::Task<> PedidoDetalleController::cargarCatalogos() {
+    QPointer<PedidoDetalleController> yo(this);
+    if (auto* api = buscarSiExiste<ApiArticuloService>()) {
+        try {
+            auto peticion = api->obtenerArticulos();
+            QList<ArticuloListaItem> lista = co_await std::move(peticion);
+            if (!yo || yo->cerrado()) co_return;
+            articulos = std::move(lista);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar artículos: ") +
+                                      QString::fromUtf8(e.what());
+        }
+    }
+    if (!yo || yo->cerrado() || !puedeListarProveedores()) co_return;
+    if (auto* api = buscarSiExiste<ApiProveedorService>()) {
+        try {
+            auto peticion = api->obtenerProveedores();
+            QList<Proveedor> lista = co_await std::move(peticion);
+            if (!yo || yo->cerrado()) co_return;
+            proveedores = std::move(lista);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("pedido: no se pudieron cargar proveedores: ") +
+                                      QString::fromUtf8(e.what());
+        }
+    }
+}
+
+// --- Búsqueda ---
+
+QList<ArticuloListaItem> PedidoDetalleController::articulosFiltrados() const {
+    const QString q = campoBuscador.texto().trimmed().toLower();
+    QList<ArticuloListaItem> r;
+    if (q.isEmpty()) return r;
+    for (const ArticuloListaItem& a : articulos.value()) {
+        if (a.nombre.toLower().contains(q) || a.sku.toLower().contains(q) ||
+            a.skuProveedor.toLower().contains(q) || a.descripcion.value_or(QString()).toLower().contains(q)) {
+            r << a;
+            if (r.size() >= kMaximoSugerencias) break;
+        }
+    }
+    return r;
+}
+
+QString PedidoDetalleController::nombreProveedor(std::optional<qint64> id) const {
+    if (!id || *id == 0) return QStringLiteral("Sin proveedor");
+    for (const Proveedor& p : proveedores.value())
+        if (p.idProveedor == id) return p.nombreProveedor;
+    return QStringLiteral("Proveedor #") + QString::number(*id);
+}
+
+// --- Líneas ---
+
+QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articulo) {
+    const auto cantidad = cantidadTecleada(campoCantidad.texto());
+    if (!cantidad) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
+        co_return;
+    }
+    QPointer<PedidoDetalleController> yo(this);
+    LineaNuevaPedido linea;
+    linea.idArticulo = articulo.idArticulo;
+    linea.cantidad = *cantidad;
+    linea.proveedorAutomatico = true;
+    std::exception_ptr falla;
+    try {
+        QList<LineaNuevaPedido> lineas{linea};
+        co_await agregarLineas(std::move(lineas));
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    // Pase lo que pase, el buscador queda listo para el siguiente artículo.
+    if (yo && !yo->cerrado()) {
+        campoBuscador.ponerTexto(QString());
+        campoCantidad.ponerTexto(QStringLiteral("1"));
+    }
+    if (falla) std::rethrow_exception(falla);
+}
+
+QCoro::Task<> PedidoDetalleController::agregarLineas(QList<LineaNuevaPedido> lineas) {
+    if (lineas.isEmpty() || agregando.value()) co_return;
+    QPointer<PedidoDetalleController> yo(this);
+    agregando = true;
+    try {
+        auto peticion = api_.agregarLineas(idPedido, std::move(lineas));
+        PedidoProveedorDetalle p = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) avisarFalla_(e);
+    }
+    if (yo) agregando = false;
+}
+
+QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
+    QPointer<PedidoDetalleController> yo(this);
+    QList<ArticuloSugeridoPedido> sugerencias;
+    try {
+        auto peticion = api_.sugeridos();
+        sugerencias = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Faltantes"), mensajeUsuarioDesdeDio(e));
+        co_return;
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (sugerencias.isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Faltantes"),
+                            QStringLiteral(u"No hay artículos por debajo de su stock mínimo"));
+        co_return;
+    }
+    auto pregunta = preguntas.faltantes(sugerencias);
+    const auto elegidas = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !elegidas || elegidas->isEmpty()) co_return;
+    QList<LineaNuevaPedido> lineas;
+    for (const ArticuloSugeridoPedido& s : *elegidas) {
+        LineaNuevaPedido l;
+        l.idArticulo = s.idArticulo;
+        l.cantidad = double(s.cantidadSugerida);
+        // Sin proveedor va como "ninguno" explícito, no lo elige el servidor.
+        l.idProveedor = s.idProveedor.value_or(0);
+        lineas << l;
+    }
+    co_await agregarLineas(std::move(lineas));
+}
+
+QCoro::Task<> PedidoDetalleController::cambiarCantidad(PedidoProveedorLinea linea, double cantidad) {
+    if (cantidad <= 0) {
+        co_await eliminarLinea(std::move(linea));
+        co_return;
+    }
+    const qint64 id = linea.idPedidoDet;
+    double anterior = linea.cantidad;
+    if (const auto& p = pedido.value())
+        for (const auto& l : p->lineas)
+            if (l.idPedidoDet == id) anterior = l.cantidad;
+    cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
+                   [cantidad](PedidoProveedorLinea& l) { l.cantidad = cantidad; });
+    QPointer<PedidoDetalleController> yo(this);
+    try {
+        auto peticion = api_.actualizarLinea(id, cantidad);
+        PedidoProveedorDetalle p = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        cambiarLineas_([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; },
+                       [anterior](PedidoProveedorLinea& l) { l.cantidad = anterior; });
+        avisarFalla_(e);
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::editarCantidad(PedidoProveedorLinea linea) {
+    QPointer<PedidoDetalleController> yo(this);
+    auto pregunta = preguntas.cantidad(linea);
+    const auto cantidad = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !cantidad) co_return;
+    co_await cambiarCantidad(std::move(linea), *cantidad);
+}
+
+QCoro::Task<> PedidoDetalleController::eliminarLinea(PedidoProveedorLinea linea) {
+    auto p = pedido.value();
+    if (!p) co_return;
+    const qint64 id = linea.idPedidoDet;
+    p->lineas.removeIf([id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; });
+    pedido.setValue(std::nullopt);
+    pedido.setValue(std::move(p));
+    QPointer<PedidoDetalleController> yo(this);
+    bool recargar = false;
+    try {
+        auto peticion = api_.eliminarLinea(id);
+        co_await std::move(peticion);
+        PedidoColaMarcar::quitar(id);
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        avisarFalla_(e);
+        recargar = true;
+    }
+    // La recarga trae de vuelta la línea que el servidor no quitó.
+    if (recargar && yo && !yo->cerrado()) co_await cargar();
+}
+
+QCoro::Task<> PedidoDetalleController::cambiarProveedorLinea(PedidoProveedorLinea linea) {
+    if (proveedores.value().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral("Proveedor"), QStringLiteral("No hay proveedores disponibles"));
+        co_return;
+    }
+    QPointer<PedidoDetalleController> yo(this);
+    const qint64 actual = linea.idProveedor.value_or(0);
+    auto pregunta = preguntas.proveedor(proveedores.value(), actual);
+    const auto elegido = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !elegido || *elegido == actual) co_return;
+    try {
+        auto peticion = api_.actualizarLinea(linea.idPedidoDet, std::nullopt, *elegido);
+        PedidoProveedorDetalle p = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(p));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) avisarFalla_(e);
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::editarEncabezado() {
+    const auto p = pedido.value();
+    if (!p) co_return;
+    QPointer<PedidoDetalleController> yo(this);
+    auto pregunta = preguntas.encabezado(p->titulo, p->notas);
+    const auto datos = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !datos) co_return;
+    const QString titulo = datos->first.trimmed();
+    const QString notas = datos->second.trimmed();
+    if (titulo.isEmpty()) co_return;
+    try {
+        auto peticion = api_.actualizarEncabezado(idPedido, titulo, notas);
+        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) avisarFalla_(e);
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::cambiarEstado(QString estado) {
+    QPointer<PedidoDetalleController> yo(this);
+    try {
+        auto peticion = api_.cambiarEstado(idPedido, estado);
+        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) avisarFalla_(e);
+    }
+}
+
+void PedidoDetalleController::regresar() {
+    AppNav::OpcionesFallback op;
+    op.fallbackRoute = QStringLiteral("/pedidos-proveedor");
+    AppNav::popRouteOrFallback(op);
+}
+
+// --- Palomitas ---
+
+void PedidoDetalleController::encolar_(const QList<PedidoProveedorLinea>& lineas, bool marcado) {
+    for (const auto& l : lineas)
+        PedidoColaMarcar::encolar(l.idPedidoDet, marcado);
+    pendientes = PedidoColaMarcar::cuantas();
+}
+
+QCoro::Task<> PedidoDetalleController::marcarLinea(PedidoProveedorLinea linea, bool marcado) {
+    const qint64 id = linea.idPedidoDet;
+    auto esta = [id](const PedidoProveedorLinea& l) { return l.idPedidoDet == id; };
+    cambiarLineas_(esta, [marcado](PedidoProveedorLinea& l) { l.marcado = marcado; });
+    if (sinRed_()) {
+        encolar_({linea}, marcado);
+        co_return;
+    }
+    QPointer<PedidoDetalleController> yo(this);
+    try {
+        auto peticion = api_.marcarLinea(id, marcado);
+        co_await std::move(peticion);
+        // Una palomita vieja en la cola ya no debe pisar esta.
+        PedidoColaMarcar::quitar(id);
+        if (yo && !yo->cerrado()) pendientes = PedidoColaMarcar::cuantas();
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        if (PedidoColaMarcar::esRechazo(std::current_exception())) {
+            cambiarLineas_(esta, [marcado](PedidoProveedorLinea& l) { l.marcado = !marcado; });
+            avisarFalla_(e);
+        } else {
+            encolar_({linea}, marcado);
+        }
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado()) encolar_({linea}, marcado);
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::marcarVarias(bool marcado, std::optional<PedidoProveedorGrupo> grupo) {
+    const auto p = pedido.value();
+    if (!p) co_return;
+    const QList<PedidoProveedorLinea> lineas = grupo ? grupo->lineas : p->lineas;
+    if (lineas.isEmpty()) co_return;
+    QSet<qint64> ids;
+    for (const auto& l : lineas)
+        ids.insert(l.idPedidoDet);
+    cambiarLineas_([&ids](const PedidoProveedorLinea& l) { return ids.contains(l.idPedidoDet); },
+                   [marcado](PedidoProveedorLinea& l) { l.marcado = marcado; });
+    if (sinRed_()) {
+        encolar_(lineas, marcado);
+        co_return;
+    }
+    QPointer<PedidoDetalleController> yo(this);
+    try {
+        auto peticion = api_.marcarPedido(idPedido, marcado,
+                                          grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+        PedidoProveedorDetalle nuevo = co_await std::move(peticion);
+        for (const auto& l : lineas)
+            PedidoColaMarcar::quitar(l.idPedidoDet);
+        if (yo && !yo->cerrado()) aplicarPedido(std::move(nuevo));
+    } catch (const ErrorHttp& e) {
+        if (!yo || yo->cerrado()) co_return;
+        if (PedidoColaMarcar::esRechazo(std::current_exception())) {
+            avisarFalla_(e);
+            lanzar(cargar(), kOrigenPedidoDetalle);
+        } else {
+            encolar_(lineas, marcado);
+        }
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado()) encolar_(lineas, marcado);
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::enviarPendientes() {
+    if (sinRed_()) co_return;
+    QPointer<PedidoDetalleController> yo(this);
+    auto* api = &api_;
+    auto vuelta = PedidoColaMarcar::enviar(
+        [api](qint64 id, bool marcado) -> QCoro::Task<> { co_await api->marcarLinea(id, marcado); });
+    const PedidoColaMarcar::ResultadoEnvio r = co_await std::move(vuelta);
+    if (!yo || yo->cerrado()) co_return;
+    pendientes = PedidoColaMarcar::cuantas();
+    // Solo cuentan las que el servidor aceptó; las rechazadas siguen palomeadas en pantalla
+    // hasta que se vuelva a leer el pedido.
+    // Un aviso tapa al anterior: la cuenta y el motivo del rechazo van en el mismo.
+    QStringList aviso;
+    if (r.aceptadas > 0)
+        aviso << QStringLiteral("Palomitas sincronizadas (") + QString::number(r.aceptadas) + u')';
+    const bool recargar = r.rechazadas > 0 && pedido.value();
+    if (recargar && !r.motivoRechazo.isEmpty()) aviso << r.motivoRechazo;
+    if (!aviso.isEmpty()) AppSnackbar::banner(kTituloPedido, aviso.join(u'\n'));
+    if (recargar) co_await cargar();
+}
+
+// --- Salidas ---
+
+QString PedidoDetalleController::contenidoTxt(const std::optional<PedidoProveedorGrupo>& grupo) const {
+    if (grupo) return contenidoTxtPedido(grupo->lineas);
+    const auto& p = pedido.value();
+    return p ? contenidoTxtPedido(p->lineas) : QString();
+}
+
+QString PedidoDetalleController::nombreArchivoTxt(const std::optional<PedidoProveedorGrupo>& grupo) const {
+    return nombreArchivoTxtPedido(idPedido, grupo ? grupo->nombre : QStringLiteral("completo"));
+}
+
+bool PedidoDetalleController::validarContenido_(const QString& contenido) const {
+    if (!contenido.trimmed().isEmpty()) return true;
+    AppSnackbar::banner(QStringLiteral("Proveedor"),
+                        QStringLiteral("No hay SKU/SKU proveedor válidos para generar el archivo"));
+    return false;
+}
+
+QCoro::Task<> PedidoDetalleController::generarTxt(std::optional<PedidoProveedorGrupo> grupo) {
+    const QString contenido = contenidoTxt(grupo);
+    if (!validarContenido_(contenido)) co_return;
+    co_await VentaDocumentoSalidaService::generarTxtDesdeContenido(contenido, nombreArchivoTxt(grupo));
+}
+
+QCoro::Task<> PedidoDetalleController::compartirTxtArchivo(std::optional<PedidoProveedorGrupo> grupo) {
+    const QString contenido = contenidoTxt(grupo);
+    if (!validarContenido_(contenido)) co_return;
+    try {
+        co_await compartirTextoComoArchivo(contenido, nombreArchivoTxt(grupo));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") + QString::fromUtf8(e.what());
+        AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral("No se pudo compartir el archivo"));
+    }
+}
+
+QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoProveedorGrupo> grupo) {
+    const QString contenido = contenidoTxt(grupo);
+    if (!validarContenido_(contenido)) co_return;
+    const auto& p = pedido.value();
+    const QString mensaje = QStringLiteral("Pedido: ") + (p ? p->titulo : QString()) + u'\n' + contenido;
+    if (grupo && !grupo->telefono.trimmed().isEmpty())
+        co_await abrirWhatsAppDesdeTelefonoAlmacenado(grupo->telefono.trimmed(), mensaje);
+    else
+        co_await abrirWhatsAppConTexto(mensaje);
+}
+
+QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedorGrupo> grupo) {
+    QPointer<PedidoDetalleController> yo(this);
+    auto pregunta = preguntas.correo(QStringLiteral("Enviar ") +
+                                     (grupo ? grupo->nombre : QStringLiteral("pedido completo")));
+    const auto texto = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !texto) co_return;
+    const QString correo = texto->trimmed();
+    if (correo.isEmpty()) co_return;
+    if (!correo.contains(u'@')) {
+        AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral(u"Escribe un correo válido"));
+        co_return;
+    }
+    try {
+        auto peticion = api_.enviarEmail(idPedido, correo,
+                                         grupo ? std::optional<qint64>(grupo->idProveedor) : std::nullopt);
+        co_await std::move(peticion);
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Correo"), QStringLiteral("Pedido enviado a ") + correo);
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Correo"), mensajeUsuarioDesdeDio(e));
+    }
+}
+
+QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrupo& grupo) const {
+    QVariantList lineas;
+    for (const auto& l : grupo.lineas)
+        lineas << QVariantMap{{QStringLiteral("idArticulo"), l.idArticulo},
+                              {QStringLiteral("cantidad"), double(l.cantidad)},
+                              {QStringLiteral("costoUnitario"), double(l.costoUnitario)}};
+    QVariantMap pedidoProveedor{{QStringLiteral("idPedido"), idPedido},
+                                {QStringLiteral("idProveedor"), grupo.idProveedor > 0
+                                                                    ? QVariant(grupo.idProveedor)
+                                                                    : QVariant::fromValue(nullptr)},
+                                {QStringLiteral("lineas"), lineas}};
+    return QVariantMap{{QStringLiteral("pedidoProveedor"), pedidoProveedor}};
+}
+
+QCoro::Task<> PedidoDetalleController::ingresarGrupo(PedidoProveedorGrupo grupo) {
+    co_await abrirYEsperar(kRutaIngreso, argumentosIngreso(grupo));
+}
+
+} // namespace nuvra

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nuvra {
+
+class PedidosListaBinding {
+public:
+    void dependencies();
+};
+
+} // namespace nuvra

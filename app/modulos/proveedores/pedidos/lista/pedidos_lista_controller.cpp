@@ -1,0 +1,133 @@
+#include "modulos/proveedores/pedidos/lista/pedidos_lista_controller.h"
+
+#include "core/formato/formato_moneda.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "modulos/proveedores/pedidos/dialogos_pedido.h"
+#include "services/api_pedido_proveedor_service.h"
+#include "services/capacidades_service.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace nuvra {
+
+namespace {
+const QString kOrigenPedidosLista = QStringLiteral("PedidosLista");
+}
+
+PedidosListaController::PedidosListaController(bool cargarAlIniciar)
+    : pedirTitulo([] { return pedirTituloNuevoPedido(); })
+    , confirmarOcultar([](QString titulo) {
+        ConfirmacionDialogo::Opciones op;
+        op.textoCancelar = QStringLiteral("No");
+        return ConfirmacionDialogo::mostrar(QStringLiteral(u"¿Ocultar \"") + titulo + QStringLiteral("\"?"),
+                                            QStringLiteral("Ocultar"), QStringLiteral("Ocultar pedido"), op);
+    })
+    , abrirYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<QVariant> {
+        auto* nav = Navegador::actual();
+        if (!nav) co_return QVariant();
+        co_return co_await nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+    })
+    , api_(buscar<ApiPedidoProveedorService>())
+    , cargarAlIniciar_(cargarAlIniciar) {}
+
+void PedidosListaController::onInit() {
+    Controlador::onInit();
+    if (cargarAlIniciar_) lanzar(cargar(), kOrigenPedidosLista);
+}
+
+bool PedidosListaController::verCosto() const {
+    return registrado<CapacidadesService>() && CapacidadesService::deSesion().verPrecioCompra();
+}
+
+QString PedidosListaController::detalle(const PedidoProveedorResumen& p, bool verCosto) {
+    QStringList partes;
+    if (p.creadoEn) partes << p.creadoEn->date().toString(QStringLiteral("dd/MM/yyyy"));
+    partes << QString::number(p.totalProveedores) + QStringLiteral(" proveedor(es)");
+    partes << QString::number(p.totalLineas) + QStringLiteral(u" artículo(s)");
+    if (verCosto) partes << QStringLiteral("Est. ") + formatoMoneda(p.costoEstimado);
+    return partes.join(QStringLiteral(u" · "));
+}
+
+QCoro::Task<> PedidosListaController::cargar() {
+    QPointer<PedidosListaController> yo(this);
+    cargando = true;
+    try {
+        auto peticion = api_.listar(filtroEstado.value());
+        QList<PedidoProveedorResumen> lista = co_await std::move(peticion);
+        if (yo && !yo->cerrado()) pedidos = std::move(lista);
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedidos"), mensajeUsuarioDesdeDio(e));
+    } catch (const std::exception&) {
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Pedidos"),
+                                QStringLiteral("No se pudieron cargar los pedidos"));
+    }
+    if (yo) cargando = false;
+}
+
+void PedidosListaController::cambiarFiltro(std::optional<QString> estado) {
+    filtroEstado = std::move(estado);
+    lanzar(cargar(), kOrigenPedidosLista);
+}
+
+QCoro::Task<> PedidosListaController::nuevoPedido() {
+    if (creando.value()) co_return;
+    QPointer<PedidosListaController> yo(this);
+    auto pregunta = pedirTitulo();
+    const auto titulo = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !titulo || creando.value()) co_return;
+    creando = true;
+    std::optional<qint64> creado;
+    try {
+        auto peticion = api_.crear(titulo->trimmed());
+        const PedidoProveedorDetalle p = co_await std::move(peticion);
+        creado = p.idPedido;
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+    }
+    if (!yo || yo->cerrado()) co_return;
+    creando = false;
+    if (creado) co_await abrir(*creado);
+}
+
+QCoro::Task<> PedidosListaController::abrir(qint64 idPedido) {
+    QPointer<PedidosListaController> yo(this);
+    auto espera = abrirYEsperar(kRutaDetalle, QVariantMap{{QStringLiteral("idPedido"), idPedido}});
+    co_await std::move(espera);
+    if (yo && !yo->cerrado()) lanzar(cargar(), kOrigenPedidosLista);
+}
+
+QCoro::Task<> PedidosListaController::ocultar(PedidoProveedorResumen resumen) {
+    QPointer<PedidosListaController> yo(this);
+    auto pregunta = confirmarOcultar(resumen.titulo);
+    const bool si = co_await std::move(pregunta);
+    if (!si || !yo || yo->cerrado()) co_return;
+    try {
+        auto peticion = api_.ocultar(resumen.idPedido);
+        co_await std::move(peticion);
+        if (!yo || yo->cerrado()) co_return;
+        auto lista = pedidos.value();
+        lista.removeIf(
+            [&resumen](const PedidoProveedorResumen& p) { return p.idPedido == resumen.idPedido; });
+        pedidos = std::move(lista);
+    } catch (const ErrorHttp& e) {
+        if (yo && !yo->cerrado()) AppSnackbar::banner(QStringLiteral("Pedido"), mensajeUsuarioDesdeDio(e));
+    }
+}
+
+void PedidosListaController::regresar() {
+    AppNav::OpcionesFallback op;
+    op.fallbackRoute = QStringLiteral("/menu-principal-proveedores");
+    AppNav::popRouteOrFallback(op);
+}
+
+} // namespace nuvra
