@@ -65,6 +65,13 @@ QString dosDecimalesIngreso(double v) {
     return QString::number(v, 'f', 2);
 }
 
+// El costo del campo de una línea. El campo muestra dos decimales: mientras siga mostrando el
+// costo de la línea, vale el costo completo (uno de precarga trae cuatro).
+std::optional<double> costoDeCampoIngreso(const QString& texto, double costoLinea) {
+    if (texto.trimmed() == dosDecimalesIngreso(costoLinea)) return costoLinea;
+    return costoValidoIngreso(texto);
+}
+
 QString fechaCortaIngreso(const QDateTime& f) {
     return f.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -368,7 +375,7 @@ bool IngresoMercanciaController::aplicarEdicionLineaDesdeCampos(int indice) {
     TextoEditable* costo = camposCostoLinea_.value(linea.clave);
     TextoEditable* nota = camposNotaLinea_.value(linea.clave);
     if (!costo || !nota) return true;
-    const auto nuevoCosto = costoValidoIngreso(costo->texto());
+    const auto nuevoCosto = costoDeCampoIngreso(costo->texto(), linea.costoUnitario);
     if (!nuevoCosto) {
         costo->ponerTexto(dosDecimalesIngreso(linea.costoUnitario));
         AppSnackbar::banner(QStringLiteral(u"Validación"),
@@ -443,7 +450,7 @@ void IngresoMercanciaController::notificarCostoLineaEnEdicion() {
 
 double IngresoMercanciaController::costoVivoLinea(const LineaCapturaIngreso& linea) const {
     if (const TextoEditable* c = camposCostoLinea_.value(linea.clave)) {
-        if (const auto v = costoValidoIngreso(c->texto())) return *v;
+        if (const auto v = costoDeCampoIngreso(c->texto(), linea.costoUnitario)) return *v;
     }
     return linea.costoUnitario;
 }
@@ -739,9 +746,9 @@ CapturaIngresoPendiente IngresoMercanciaController::exportarPendiente() const {
     CapturaIngresoPendiente p;
     // Lo tecleado en los campos de cada línea cuenta aunque no se haya confirmado.
     for (auto l : lineas.value()) {
-        if (const auto c = costoValidoIngreso(camposCostoLinea_.value(l.clave) ? camposCostoLinea_.value(l.clave)->texto()
-                                                                          : QString()))
-            l.costoUnitario = *c;
+        if (const TextoEditable* campo = camposCostoLinea_.value(l.clave)) {
+            if (const auto c = costoDeCampoIngreso(campo->texto(), l.costoUnitario)) l.costoUnitario = *c;
+        }
         if (const TextoEditable* n = camposNotaLinea_.value(l.clave))
             l.notaLinea = n->texto().trimmed().left(maximoNotaLinea);
         p.lineas.push_back(l);

@@ -123,6 +123,7 @@ void PrecargaRevisionController::guardarBorradorAhora_() {
     b.guardadoEn = ahora();
     try {
         store.guardar(b);
+        ++guardados_;
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("precarga: no se pudo guardar el borrador: ") + QString::fromUtf8(e.what());
     }

@@ -114,8 +114,16 @@ public:
     std::function<QCoro::Task<std::optional<ArticuloListaItem>>(QString)> abrirFormularioArticulo;
     std::function<void(std::optional<ResultadoRevisionPrecarga>)> cerrarPagina;
 
-    // Para las pruebas: si hay un guardado de borrador por correr.
+    // El guardado programado: si hay uno, a cuántos milisegundos, y correrlo ya (las pruebas
+    // no esperan el reloj de verdad).
     bool borradorProgramado() const { return timer_.isActive(); }
+    int esperaProgramadaMs() const { return timer_.interval(); }
+    void correrBorradorProgramado() {
+        if (!timer_.isActive()) return;
+        timer_.stop();
+        guardarBorradorAhora_();
+    }
+    int borradoresGuardados() const { return guardados_; }
 
 private:
     std::optional<Proveedor> proveedorPorId_(std::optional<qint64> id) const;
@@ -130,6 +138,7 @@ private:
     QHash<qint64, TextoEditable*> factorCtrls_;
     QTimer timer_;
     bool descartada_ = false;
+    int guardados_ = 0;
 };
 
 // Lo que la revisión dice de una línea en su nota: "3 CJA x 12"; vacía con factor 1.
