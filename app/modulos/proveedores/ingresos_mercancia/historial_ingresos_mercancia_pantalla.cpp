@@ -336,11 +336,10 @@ void DetalleIngresoMercanciaPantalla::construir_(QVBoxLayout* v) {
         v->addWidget(piezas_almacen::etiqueta(QStringLiteral("Documentos"), QStringLiteral("tituloDocumentos"), "tituloPequeno"));
         for (const auto& doc : d->documentos) {
             const QString direccion = urlDocumentoIngresoVisible(doc.accessUrl, doc.rutaProxyWeb.value_or(QString()));
-            auto* tile = new QPushButton;
-            tile->setObjectName(QStringLiteral("documentoIngreso"));
-            tile->setFlat(true);
-            tile->setProperty("tarjeta", true);
-            tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; }"));
+            auto* tile = new RenglonTocableIngreso(QStringLiteral("documentoIngreso"));
+            tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; border: 1px solid %1; "
+                                               "border-radius: 12px; background: %2; }")
+                                    .arg(col.outlineVariant.name(), col.surface.name()));
             tile->setCursor(direccion.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
             auto* h = new QHBoxLayout(tile);
             h->setContentsMargins(12, 8, 12, 8);
@@ -370,9 +369,7 @@ void DetalleIngresoMercanciaPantalla::construir_(QVBoxLayout* v) {
             auto* abrir = new QLabel;
             abrir->setPixmap(iconoMaterial(QStringLiteral("open_in_new"), col.onSurfaceVariant, 20).pixmap(20, 20));
             h->addWidget(abrir);
-            for (QWidget* hijo : tile->findChildren<QWidget*>())
-                hijo->setAttribute(Qt::WA_TransparentForMouseEvents);
-            tile->setMinimumHeight(60);
+            tile->listo();
             QObject::connect(tile, &QPushButton::clicked, tile, [direccion] {
                 if (!direccion.isEmpty()) DetalleIngresoMercanciaController::abrirDocumento(direccion);
             });

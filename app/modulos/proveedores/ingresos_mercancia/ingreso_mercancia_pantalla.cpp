@@ -8,6 +8,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/enlace_texto_editable.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/vigia_tema.h"
@@ -136,8 +137,11 @@ GeometriaLinea medirLinea(const QRect& fila, const LineaCapturaIngreso& l, const
     g.sku = QRect(izquierda, y, ancho, ft.lineSpacing());
     y = g.sku.bottom() + 4;
     if (c.articuloSinDatosSat(l.idArticulo)) {
-        const int w = std::min(ancho, ft.horizontalAdvance(textoAvisoSat(c, l.idArticulo)) + 38);
-        g.aviso = QRect(izquierda, y, w, 24);
+        // El aviso baja de renglón antes que cortarse.
+        const QString texto = textoAvisoSat(c, l.idArticulo);
+        const int w = std::min(ancho, ft.horizontalAdvance(texto) + 38);
+        const int alto = ft.boundingRect(0, 0, w - 36, 1000, Qt::TextWordWrap, texto).height();
+        g.aviso = QRect(izquierda, y, w, std::max(24, alto + 8));
         y = g.aviso.bottom() + 6;
     }
     g.costo = QRect(izquierda, y, ancho, kCampoLinea);
@@ -281,6 +285,7 @@ public:
         if (!g.aviso.isNull()) {
             QPainterPath chip;
             chip.addRoundedRect(QRectF(g.aviso), 12, 12);
+            p->setFont(fuenteTextoLinea());
             QColor fondo = kAvisoSat;
             fondo.setAlphaF(0.14f);
             p->fillPath(chip, fondo);
@@ -295,9 +300,8 @@ public:
                 iconoMaterial(QStringLiteral("receipt_long"), kAvisoSat, 16).paint(p, marca);
             }
             p->setPen(kAvisoSat);
-            p->drawText(g.aviso.adjusted(28, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                        QFontMetrics(p->font())
-                            .elidedText(textoAvisoSat(*c_, l->idArticulo), Qt::ElideRight, g.aviso.width() - 36));
+            p->drawText(g.aviso.adjusted(28, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                        textoAvisoSat(*c_, l->idArticulo));
         }
         const bool conEditor = vista_ && vista_->indexWidget(i);
         if (!conEditor) {
@@ -818,8 +822,9 @@ QWidget* IngresoMercanciaPantalla::seccionPrecarga_() {
     v->addLayout(cabeza);
     auto* estado = piezas_almacen::etiqueta({}, QStringLiteral("estadoPrecarga"), "cuerpoPequeno");
     v->addWidget(estado);
-    auto* botones = new QHBoxLayout;
-    botones->setSpacing(8);
+    auto* zonaBotones = new QWidget;
+    auto* botones = new FilaAjustable(zonaBotones, 8, Qt::AlignLeft);
+    botones->setContentsMargins(0, 0, 0, 0);
     QList<QPushButton*> lista;
     const std::tuple<QString, QString, QString, OrigenArchivoPrecarga> origenes[] = {
         {QStringLiteral(u"Cámara"), QStringLiteral("btnPrecargaCamara"), QStringLiteral("photo_camera"),
@@ -836,8 +841,7 @@ QWidget* IngresoMercanciaPantalla::seccionPrecarga_() {
         botones->addWidget(b);
         lista << b;
     }
-    botones->addStretch(1);
-    v->addLayout(botones);
+    v->addWidget(zonaBotones);
     auto* vinculo = new QWidget;
     auto* hv = new QHBoxLayout(vinculo);
     hv->setContentsMargins(0, 0, 0, 0);
@@ -961,11 +965,7 @@ void IngresoMercanciaPantalla::sugerencias_(QVBoxLayout* caja) {
     int n = 0;
     for (const auto& a : encontrados) {
         if (n++ >= IngresoMercanciaController::maximoSugerencias) break;
-        auto* fila = new QPushButton;
-        fila->setObjectName(QStringLiteral("sugerenciaArticulo"));
-        fila->setFlat(true);
-        fila->setCursor(Qt::PointingHandCursor);
-        fila->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; }"));
+        auto* fila = new RenglonTocableIngreso(QStringLiteral("sugerenciaArticulo"));
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(8, 6, 8, 6);
         h->setSpacing(12);
@@ -989,8 +989,7 @@ void IngresoMercanciaPantalla::sugerencias_(QVBoxLayout* caja) {
         textos->addWidget(piezas_almacen::etiqueta(sub, QStringLiteral("subtituloSugerencia"), "cuerpoPequeno"));
         h->addLayout(textos, 1);
         h->addWidget(iconoEtiqueta(QStringLiteral("add_circle"), col.primary, 22));
-        for (QWidget* hijo : fila->findChildren<QWidget*>())
-            hijo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fila->listo();
         const ArticuloListaItem copia = a;
         connect(fila, &QPushButton::clicked, fila, [c, copia] {
             if (c) c->elegirArticuloDesdeBusqueda(copia);

@@ -7,6 +7,7 @@
 #include "core/ui/miniaturas_remotas.h"
 
 #include <QDateTime>
+#include <QLayout>
 #include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,6 +70,40 @@ QPixmap miniaturaIngreso(const QString& url, int lado, qreal dpr, QObject* guard
     }
     }
     return lienzo;
+}
+
+RenglonTocableIngreso::RenglonTocableIngreso(const QString& nombre, QWidget* parent)
+    : QPushButton(parent) {
+    setObjectName(nombre);
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; }"));
+}
+
+void RenglonTocableIngreso::listo() {
+    for (QWidget* hijo : findChildren<QWidget*>())
+        hijo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    updateGeometry();
+}
+
+QSize RenglonTocableIngreso::sizeHint() const {
+    return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+}
+
+QSize RenglonTocableIngreso::minimumSizeHint() const {
+    if (!layout()) return QPushButton::minimumSizeHint();
+    const QSize m = layout()->minimumSize();
+    return {m.width(), layout()->totalHeightForWidth(qMax(width(), m.width()))};
+}
+
+bool RenglonTocableIngreso::hasHeightForWidth() const {
+    return layout() && layout()->hasHeightForWidth();
+}
+
+int RenglonTocableIngreso::heightForWidth(int ancho) const {
+    return layout() ? layout()->totalHeightForWidth(ancho) : QPushButton::heightForWidth(ancho);
 }
 
 QString fechaTextoIngreso(const std::optional<QDateTime>& fecha) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QPixmap>
+#include <QPushButton>
 #include <optional>
 #include <QString>
 #include <functional>
@@ -15,6 +16,22 @@ namespace nuvra {
 // icono dado. `alLlegar` se llama cuando la foto termina de llegar, mientras viva `guardia`.
 QPixmap miniaturaIngreso(const QString& url, int lado, qreal dpr, QObject* guardia, std::function<void()> alLlegar,
                          const QString& iconoSinFoto = QStringLiteral("inventory_2"), int radio = 8);
+
+// Un renglón que se toca entero (sugerencia, documento, resultado): plano y del tamaño de lo que
+// lleva dentro. QPushButton se mide con su propio texto, aquí vacío; así los renglones de
+// dentro se ven enteros aunque bajen de línea. Sus hijos dejan pasar el clic.
+class RenglonTocableIngreso : public QPushButton {
+    Q_OBJECT
+public:
+    explicit RenglonTocableIngreso(const QString& nombre, QWidget* parent = nullptr);
+
+    // Tras llenar su layout: los hijos dejan pasar el clic al renglón.
+    void listo();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int ancho) const override;
+};
 
 // "dd/MM/aaaa" de una fecha; "-" sin ella.
 QString fechaTextoIngreso(const std::optional<QDateTime>& fecha);

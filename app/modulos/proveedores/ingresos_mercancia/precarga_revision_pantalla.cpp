@@ -129,10 +129,7 @@ QCoro::Task<std::optional<ArticuloListaItem>> buscarArticuloDialogo(QPointer<Pre
             vr->addWidget(piezas_almacen::etiqueta(QStringLiteral("Sin resultados"), QStringLiteral("sinResultadosBuscar"), "cuerpoMediano"));
         }
         for (const auto& a : encontrados) {
-            auto* fila = new QPushButton;
-            fila->setObjectName(QStringLiteral("resultadoBuscarArticulo"));
-            fila->setFlat(true);
-            fila->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; }"));
+            auto* fila = new RenglonTocableIngreso(QStringLiteral("resultadoBuscarArticulo"));
             auto* fv = new QVBoxLayout(fila);
             fv->setContentsMargins(8, 4, 8, 4);
             fv->setSpacing(0);
@@ -140,8 +137,7 @@ QCoro::Task<std::optional<ArticuloListaItem>> buscarArticuloDialogo(QPointer<Pre
             n->setMaximumHeight(n->fontMetrics().lineSpacing() * 2 + 2);
             fv->addWidget(n);
             fv->addWidget(piezas_almacen::etiqueta(QStringLiteral("SKU ") + a.sku, QStringLiteral("skuResultado"), "cuerpoPequeno"));
-            for (QWidget* h : fila->findChildren<QWidget*>())
-                h->setAttribute(Qt::WA_TransparentForMouseEvents);
+            fila->listo();
             QObject::connect(fila, &QPushButton::clicked, fila, [dp, a] {
                 if (dp) dp->cerrarCon(a);
             });
