@@ -29,6 +29,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 
@@ -240,22 +241,27 @@ void IngresoMercanciaController::indiceBusqueda_() const {
     indice_.clear();
     const QList<ArticuloListaItem> lista = articulos.value();
     indice_.reserve(lista.size());
+    // Los cuatro textos en uno, separados por un carácter que no se teclea: contener el texto
+    // buscado en la unión es contenerlo en alguno de ellos.
+    const QChar separador(0x1F);
     for (const auto& a : lista)
-        indice_.push_back({a.nombre.toLower(), a.sku.toLower(), a.skuProveedor.toLower(),
-                           a.descripcion.value_or(QString()).toLower()});
+        indice_.push_back((a.nombre + separador + a.sku + separador + a.skuProveedor + separador +
+                           a.descripcion.value_or(QString()))
+                              .toLower());
     indiceVigente_ = true;
 }
 
-QList<ArticuloListaItem> IngresoMercanciaController::articulosFiltrados() const {
+QList<ArticuloListaItem> IngresoMercanciaController::articulosFiltrados(int limite) const {
     const QString t = campoBuscador.texto().trimmed().toLower();
     if (t.isEmpty()) return {};
     indiceBusqueda_();
     const QList<ArticuloListaItem> lista = articulos.value();
     QList<ArticuloListaItem> r;
+    const QStringMatcher buscado(t);
     for (qsizetype i = 0; i < lista.size() && i < indice_.size(); ++i) {
-        const TextosBusqueda& b = indice_[i];
-        if (b.nombre.contains(t) || b.sku.contains(t) || b.skuProveedor.contains(t) || b.descripcion.contains(t))
-            r.push_back(lista[i]);
+        if (buscado.indexIn(indice_[i]) < 0) continue;
+        r.push_back(lista[i]);
+        if (limite >= 0 && r.size() >= limite) break;
     }
     return r;
 }

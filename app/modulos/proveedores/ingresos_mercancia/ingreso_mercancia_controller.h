@@ -125,7 +125,9 @@ public:
     TextoEditable campoNotaLinea;
 
     QCoro::Task<> cargarCatalogos();
-    QList<ArticuloListaItem> articulosFiltrados() const;
+    // Los artículos cuyo nombre, SKU, SKU del proveedor o descripción contienen el texto del
+    // buscador, en el orden del catálogo; con límite, solo los primeros.
+    QList<ArticuloListaItem> articulosFiltrados(int limite = -1) const;
     std::optional<ArticuloListaItem> articuloPorId(qint64 id) const;
 
     void elegirArticuloDesdeBusqueda(const ArticuloListaItem& articulo);
@@ -211,10 +213,7 @@ private:
     QHash<qint64, TextoEditable*> camposCostoLinea_;
     QHash<qint64, TextoEditable*> camposNotaLinea_;
     // Los textos en minúsculas de cada artículo del catálogo, hechos una vez por catálogo.
-    struct TextosBusqueda {
-        QString nombre, sku, skuProveedor, descripcion;
-    };
-    mutable QList<TextosBusqueda> indice_;
+    mutable QStringList indice_;
     mutable bool indiceVigente_ = false;
     QPropertyNotifier vigiaArticulos_;
     // La lectura de un documento en curso: mientras la captura espera no se cancela.

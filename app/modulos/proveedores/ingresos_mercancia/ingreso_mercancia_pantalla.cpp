@@ -947,7 +947,7 @@ void IngresoMercanciaPantalla::sugerencias_(QVBoxLayout* caja) {
     (void)c->articulos.value();
     const QString texto = c->campoBuscador.texto().trimmed();
     if (texto.isEmpty()) return;
-    const QList<ArticuloListaItem> encontrados = c->articulosFiltrados();
+    const QList<ArticuloListaItem> encontrados = c->articulosFiltrados(IngresoMercanciaController::maximoSugerencias);
     if (encontrados.isEmpty()) {
         caja->addWidget(new CrearArticuloDesdeBusquedaBanner(
             texto, [c] {

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 namespace nuvra {
 
@@ -193,20 +194,31 @@ QList<ArticuloListaItem> PrecargaRevisionController::buscarArticulos(const QStri
     if (t.isEmpty()) return {};
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     const QStringList palabras = t.split(blancos, Qt::SkipEmptyParts);
+    // Los textos unidos de cada artículo se arman una vez por catálogo.
+    if (indiceDe_ != articulos.constData() || indice_.size() != articulos.size()) {
+        indice_.clear();
+        indice_.reserve(articulos.size());
+        for (const auto& a : articulos)
+            indice_.push_back((a.nombre + QLatin1Char(' ') + a.sku + QLatin1Char(' ') + a.skuProveedor +
+                               QLatin1Char(' ') + a.descripcion.value_or(QString()))
+                                  .toLower());
+        indiceDe_ = articulos.constData();
+    }
+    QList<QStringMatcher> buscadas;
+    for (const QString& p : palabras)
+        buscadas.push_back(QStringMatcher(p));
     QList<ArticuloListaItem> r;
-    for (const auto& a : articulos) {
-        const QString todo = (a.nombre + QLatin1Char(' ') + a.sku + QLatin1Char(' ') + a.skuProveedor + QLatin1Char(' ') +
-                              a.descripcion.value_or(QString()))
-                                 .toLower();
+    for (qsizetype i = 0; i < articulos.size(); ++i) {
+        const QString& todo = indice_[i];
         bool todas = true;
-        for (const QString& p : palabras) {
-            if (!todo.contains(p)) {
+        for (const QStringMatcher& m : buscadas) {
+            if (m.indexIn(todo) < 0) {
                 todas = false;
                 break;
             }
         }
         if (!todas) continue;
-        r.push_back(a);
+        r.push_back(articulos[i]);
         if (r.size() >= maximoBusqueda) break;
     }
     return r;

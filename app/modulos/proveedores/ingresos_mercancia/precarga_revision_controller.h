@@ -136,6 +136,8 @@ private:
     QHash<qint64, TextoEditable*> cantidadCtrls_;
     QHash<qint64, TextoEditable*> costoCtrls_;
     QHash<qint64, TextoEditable*> factorCtrls_;
+    mutable QStringList indice_;
+    mutable const ArticuloListaItem* indiceDe_ = nullptr;
     QTimer timer_;
     bool descartada_ = false;
     int guardados_ = 0;
