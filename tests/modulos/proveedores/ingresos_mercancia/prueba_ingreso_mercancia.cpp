@@ -21,6 +21,8 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/articulos/crear_articulo_desde_busqueda.h"
+#include "modulos/proveedores/ingresos_mercancia/captura_sat_articulo_dialog.h"
 #include "modulos/proveedores/ingresos_mercancia/historial_ingresos_mercancia_controller.h"
 #include "modulos/proveedores/ingresos_mercancia/historial_ingresos_mercancia_pantalla.h"
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
@@ -442,6 +444,53 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo abrir el documento"));
         documentos[1]->click();
         QCOMPARE(entregadas, QList<QUrl>{QUrl(QStringLiteral("https://docs.ejemplo.mx/f.pdf"))});
+    }
+
+    // La pantalla: quince sugerencias a lo más, con el precio de compra solo con su derecho;
+    // Supr sobre la línea enfocada la quita y el resumen baja.
+    void pantallaSugerenciasYLineas() {
+        Json muchos = Json::array();
+        for (int i = 1; i <= 40; ++i)
+            muchos.push_back(articuloJson(i, "Tornillo", 1.5));
+        backend_->responder("GET", "/articulos", 200, muchos);
+        auto& c = captura();
+        IngresoMercanciaPantalla p;
+        p.resize(420, 1600);
+        p.show();
+        c.campoBuscador.ponerTexto(QStringLiteral("tornillo"));
+        QTRY_COMPARE(p.findChildren<QWidget*>(QStringLiteral("sugerenciaArticulo")).size(), 15);
+        QCOMPARE(p.findChildren<QLabel*>(QStringLiteral("subtituloSugerencia")).first()->text(),
+                 QStringLiteral("SKU SKU-1  |  Compra $1.50"));
+        c.campoBuscador.ponerTexto(QStringLiteral("zzz"));
+        QTRY_VERIFY(p.findChild<CrearArticuloDesdeBusquedaBanner*>());
+        elegirYAgregar(c, 1, QStringLiteral("2"));
+        elegirYAgregar(c, 2, QStringLiteral("3"));
+        auto* resumen = p.findChild<QLabel*>(QStringLiteral("resumenIngreso"));
+        QTRY_COMPARE(resumen->text(), QStringLiteral("Resumen: 5 piezas | Total costo: $7.50"));
+        auto* lista = p.lista();
+        QTRY_COMPARE(lista->model()->rowCount(), 2);
+        lista->setFocus();
+        lista->setCurrentIndex(lista->model()->index(0, 0));
+        QTest::keyClick(lista, Qt::Key_Delete);
+        QCOMPARE(c.lineas.value().size(), 1);
+        QTRY_COMPARE(resumen->text(), QStringLiteral("Resumen: 3 piezas | Total costo: $4.50"));
+        // Sin el derecho de ver compras, solo el SKU.
+        buscar<CapacidadesService>().capacidades = AppCapacidades::desdeJson(
+            Json{{"rol", "VENDEDOR"}, {"permisos", Json::array({"mod.proveedores"})}});
+        c.campoBuscador.ponerTexto(QStringLiteral("tornillo"));
+        QTRY_VERIFY(!p.findChildren<QLabel*>(QStringLiteral("subtituloSugerencia")).isEmpty());
+        QCOMPARE(p.findChildren<QLabel*>(QStringLiteral("subtituloSugerencia")).first()->text(),
+                 QStringLiteral("SKU SKU-1"));
+    }
+
+    void claveUnidadSeLimpia() {
+        ClavesSatCapturadas c{QStringLiteral(" 43211500 "), QStringLiteral("  h87 "), QStringLiteral("02")};
+        QVERIFY(!CapturaSatArticuloDialog::validar(c));
+        QCOMPARE(c.claveUnidad, QStringLiteral("H87"));
+        ClavesSatCapturadas corta{QStringLiteral("4321"), QStringLiteral("H87"), QStringLiteral("02")};
+        QCOMPARE(*CapturaSatArticuloDialog::validar(corta), QStringLiteral(u"Elige una ClaveProdServ de 8 dígitos"));
+        ClavesSatCapturadas unidad{QStringLiteral("43211500"), QStringLiteral("H-87"), QStringLiteral("02")};
+        QCOMPARE(*CapturaSatArticuloDialog::validar(unidad), QStringLiteral(u"Elige una ClaveUnidad válida (ej. H87)"));
     }
 
     void argumentosDelDetalle() {

@@ -17,6 +17,7 @@
 #include "modulos/proveedores/ingresos_mercancia/precarga_compra_borrador_store.h"
 #include "modulos/proveedores/ingresos_mercancia/precarga_compra_selector_archivos.h"
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
+#include "modulos/proveedores/ingresos_mercancia/precarga_revision_pantalla.h"
 #include "services/api_articulo_service.h"
 #include "services/api_empresa_service.h"
 #include "services/api_ingreso_mercancia_service.h"
@@ -28,7 +29,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -309,6 +312,40 @@ private Q_SLOTS:
             QCOMPARE(store.cargar().has_value(), !respuesta.has_value());
             Registro::instancia().quitar<IngresoMercanciaController>(QString(), true);
         }
+    }
+
+    // La página: el documento con sus archivos y el duplicado, y la barra con los rojos.
+    void paginaDeRevision() {
+        PrecargaRevisionArgs args{lectura(), std::nullopt, {}, {}, false};
+        auto& c = Registro::instancia().poner(std::make_unique<PrecargaRevisionController>(args));
+        PrecargaRevisionPantalla p;
+        p.resize(420, 1600);
+        p.show();
+        QTRY_VERIFY(p.findChild<QLabel*>(QStringLiteral("originalRevision")));
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("originalRevision"))->text(),
+                 QStringLiteral(u"Se guardará el original (2 archivos) junto con el ingreso."));
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("motorRevision"))->text(), QStringLiteral(u"Leído con XML del SAT"));
+        // Sin derecho de proveedores no hay desplegable ni crédito.
+        QVERIFY(!p.findChild<QWidget*>(QStringLiteral("comboProveedorRevision")));
+        QVERIFY(!p.findChild<QWidget*>(QStringLiteral("interruptorCreditoRevision")));
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("estadoRevision"))->text(), QStringLiteral("1 por revisar"));
+        const qint64 uid = c.lineas.value()[0].uid;
+        c.cambiarFactor(uid, QStringLiteral("1.5"));
+        QTRY_COMPARE(p.findChild<QLabel*>(QStringLiteral("estadoRevision"))->text(),
+                     QStringLiteral("1 en rojo por resolver"));
+        auto* tarjeta = p.findChild<QWidget*>(QStringLiteral("precarga-1"));
+        QVERIFY(tarjeta);
+        QVERIFY(tarjeta->findChild<QLabel*>(QStringLiteral("conversionLinea"))->text().startsWith(u"Quedan 4.50 piezas"));
+        QVERIFY(!p.findChild<QPushButton*>(QStringLiteral("btnAplicarPrecarga"))->isEnabled());
+        c.aplicar();
+        QCOMPARE(mensajeDelAviso(),
+                 QStringLiteral(u"Resuelve las líneas en rojo (artículo o cantidad con decimales) o elimínalas"));
+        c.eliminarLinea(1);
+        c.eliminarLinea(2);
+        QTRY_VERIFY(p.findChild<QLabel*>(QStringLiteral("sinLineasRevision")));
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("estadoRevision"))->text(), QStringLiteral("Todo listo"));
+        c.aplicar();
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"No hay líneas para aplicar"));
     }
 
     // Seis de nueve archivos; el PNG grande sale JPEG de 2000 y con ".jpg"; el PDF igual; la
