@@ -54,7 +54,7 @@ private Q_SLOTS:
                             Json{{"estado", "listo"}, {"lineas", Json::array({Json{{"codigo", "A"}}})}, {"motor", "m"}});
         auto lista = archivos(8);
         lista[1].nombre = QStringLiteral("  ");
-        lista[2].tipoMime = QStringLiteral("pdf");
+        lista[2].mime = QStringLiteral("pdf");
         QStringList avances;
         const auto r = esperar(api.analizarAsync(lista, [] { return false; }, [&](QString t) { avances << t; }));
         QCOMPARE(r.lineas.size(), 1);

@@ -8,6 +8,7 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
 #include "services/api_articulo_service.h"
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/empresa_contexto_service.h"
@@ -182,20 +183,7 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
                 }
                 if (!yo || yo->cerrado()) co_return;
             }
-            DatosEtiquetaArticulo e;
-            e.copias = copias;
-            if (articulo) {
-                e.nombre = articulo->nombre;
-                e.sku = articulo->sku;
-                e.codigoBarras = articulo->codigoBarras;
-                e.precio = articulo->precioVenta;
-                e.idArticulo = articulo->idArticulo;
-            } else {
-                e.nombre = l.titulo;
-                e.sku = l.sku;
-                e.idArticulo = l.idArticulo;
-            }
-            etiquetas.push_back(e);
+            etiquetas.push_back(etiquetaLineaIngreso(articulo, l.titulo, l.sku, l.idArticulo, copias));
         }
     } catch (...) {
         if (yo) imprimiendoEtiquetas = false;
@@ -211,10 +199,18 @@ QCoro::Task<> DetalleIngresoMercanciaController::reimprimirEtiquetas() {
 }
 
 void DetalleIngresoMercanciaController::abrirHistorial() {
+    if (alSalir) {
+        alSalir();
+        return;
+    }
     if (auto* nav = Navegador::actual()) nav->reemplazarCon(kRutaHistorial);
 }
 
 void DetalleIngresoMercanciaController::regresar() {
+    if (alSalir) {
+        alSalir();
+        return;
+    }
     AppNav::popRouteOrFallback({QVariant(), kRutaHistorial, false});
 }
 

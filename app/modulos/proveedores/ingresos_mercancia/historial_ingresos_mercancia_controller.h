@@ -75,6 +75,9 @@ public:
 
     // La pantalla de etiquetas y su espera; las pruebas la cambian.
     std::function<QCoro::Task<>(QList<DatosEtiquetaArticulo>)> abrirEtiquetas;
+    // Abierto encima de otra página (la revisión de una precarga), volver y el historial solo
+    // cierran esa página: la ruta de abajo no se toca.
+    std::function<void()> alSalir;
 
 private:
     ApiIngresoMercanciaService& api_;

@@ -19,6 +19,7 @@
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/etiquetas/etiquetas_impresion_service.h"
 #include "modulos/proveedores/ingresos_mercancia/captura_sat_articulo_dialog.h"
+#include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_pantalla.h"
 #include "services/api_articulo_service.h"
@@ -548,20 +549,8 @@ QList<DatosEtiquetaArticulo> IngresoMercanciaController::etiquetasDeLineas() con
     const QSet<qint64> sin = lineasSinEtiqueta.value();
     for (const auto& l : lineas.value()) {
         if (sin.contains(l.clave) || l.cantidad < 1) continue;
-        DatosEtiquetaArticulo e;
-        e.copias = std::min(l.cantidad, maximoCopiasEtiqueta);
-        if (const auto a = articuloPorId(l.idArticulo)) {
-            e.nombre = a->nombre;
-            e.sku = a->sku;
-            e.codigoBarras = a->codigoBarras;
-            e.precio = a->precioVenta;
-            e.idArticulo = a->idArticulo;
-        } else {
-            e.nombre = l.nombreArticulo;
-            e.sku = l.sku;
-            e.idArticulo = l.idArticulo;
-        }
-        r.push_back(e);
+        r.push_back(etiquetaLineaIngreso(articuloPorId(l.idArticulo), l.nombreArticulo, l.sku, l.idArticulo,
+                                         std::min(l.cantidad, maximoCopiasEtiqueta)));
     }
     return r;
 }

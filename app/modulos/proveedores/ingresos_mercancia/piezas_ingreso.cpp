@@ -5,6 +5,7 @@
 #include "core/theme/icono_material.h"
 #include "core/diagnostics/fallo_imagen_remota.h"
 #include "core/ui/miniaturas_remotas.h"
+#include "modulos/etiquetas/etiquetas_controller.h"
 
 #include <QDateTime>
 #include <QLayout>
@@ -104,6 +105,17 @@ bool RenglonTocableIngreso::hasHeightForWidth() const {
 
 int RenglonTocableIngreso::heightForWidth(int ancho) const {
     return layout() ? layout()->totalHeightForWidth(ancho) : QPushButton::heightForWidth(ancho);
+}
+
+DatosEtiquetaArticulo etiquetaLineaIngreso(const std::optional<ArticuloListaItem>& articulo, const QString& nombre,
+                                           const QString& sku, qint64 idArticulo, int copias) {
+    if (articulo) return etiquetaDesdeArticulo(*articulo, copias);
+    DatosEtiquetaArticulo e;
+    e.nombre = nombre;
+    e.sku = sku;
+    e.idArticulo = idArticulo;
+    e.copias = copias;
+    return e;
 }
 
 QString fechaTextoIngreso(const std::optional<QDateTime>& fecha) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/articulo_lista_item.h"
+#include "models/datos_etiqueta_articulo.h"
+
 #include <QDateTime>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,6 +35,11 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int ancho) const override;
 };
+
+// La etiqueta de una línea: con el artículo del catálogo, sus datos; sin él, los de la línea,
+// sin código de barras ni precio.
+DatosEtiquetaArticulo etiquetaLineaIngreso(const std::optional<ArticuloListaItem>& articulo, const QString& nombre,
+                                           const QString& sku, qint64 idArticulo, int copias);
 
 // "dd/MM/aaaa" de una fecha; "-" sin ella.
 QString fechaTextoIngreso(const std::optional<QDateTime>& fecha);

@@ -208,9 +208,19 @@ QCoro::Task<> verIngresoDuplicado(qint64 id) {
     auto& r = Registro::instancia();
     const bool propio = !r.registrado<DetalleIngresoMercanciaController>();
     if (propio) r.poner(std::make_unique<DetalleIngresoMercanciaController>(o));
+    QPointer<DetalleIngresoMercanciaController> c(&buscar<DetalleIngresoMercanciaController>());
     auto pagina = AppModalPantallaCompleta::mostrar<bool>(
-        [](PaginaModal&) -> QWidget* { return new DetalleIngresoMercanciaPantalla; }, QStringLiteral("Detalle de ingreso"));
+        [c](PaginaModal& p) -> QWidget* {
+            QPointer<PaginaModal> pp(&p);
+            if (c)
+                c->alSalir = [pp] {
+                    if (pp) pp->cerrarCon({});
+                };
+            return new DetalleIngresoMercanciaPantalla;
+        },
+        QStringLiteral("Detalle de ingreso"));
     co_await std::move(pagina);
+    if (c) c->alSalir = {};
     if (propio) r.quitar<DetalleIngresoMercanciaController>(QString(), true);
 }
 
