@@ -19,6 +19,7 @@
 #include "services/api_ingreso_mercancia_service.h"
 #include "services/capacidades_service.h"
 
+#include <QMainWindow>
 #include <QWidget>
 
 using namespace nuvra;
@@ -183,4 +184,10 @@ NUVRA_CAPTURA(ingresoCaptura, {"ingreso-mercancia-captura", [] { return conDerec
 NUVRA_CAPTURA(ingresoDialogoSat, {"ingreso-mercancia-dialogo-sat", [] { return dialogoSatIngresoGaleria(); }, {}, 700})
 NUVRA_CAPTURA(ingresoHistorial, {"ingreso-mercancia-historial", [] { return conDerechosIngreso(historialIngresosGaleria); }, {}, 900})
 NUVRA_CAPTURA(ingresoDetalle, {"ingreso-mercancia-detalle", [] { return conDerechosIngreso(detalleIngresoGaleria); }, {}, 1300})
-NUVRA_CAPTURA(precargaRevision, {"precarga-compra-revision", [] { return conDerechosIngreso(revisionPrecargaGaleria); }, {}, 2000})
+// La rondana es la línea actual: su tarjeta va con botones y campos de verdad.
+void lineaActualRevision(QMainWindow& ventana) {
+    if (auto* vista = ventana.findChild<VistaLineasRevision*>()) vista->setCurrentIndex(vista->model()->index(1, 0));
+}
+
+NUVRA_CAPTURA(precargaRevision,
+              {"precarga-compra-revision", [] { return conDerechosIngreso(revisionPrecargaGaleria); }, lineaActualRevision, 2000})

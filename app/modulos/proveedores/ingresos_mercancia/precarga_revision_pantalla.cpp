@@ -12,6 +12,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/fila_ajustable.h"
+#include "core/ui/modelo_lista.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -22,6 +23,7 @@
 #include "modulos/proveedores/ingresos_mercancia/historial_ingresos_mercancia_pantalla.h"
 #include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -29,6 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -226,6 +231,291 @@ QCoro::Task<> verIngresoDuplicado(qint64 id) {
 
 } // namespace
 
+
+// --- Las líneas en lista: pintadas, y la tarjeta viva solo en la línea actual ---
+
+class ModeloLineasRevision : public ModeloLista<LineaRevisionPrecarga> {
+public:
+    using ModeloLista::ModeloLista;
+
+protected:
+    QVariant dato(const LineaRevisionPrecarga& l, int rol) const override {
+        if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) return l.descripcion;
+        if (rol == Qt::UserRole) return l.uid;
+        return {};
+    }
+};
+
+namespace {
+
+constexpr int kAireRevision = 10;
+
+// Lo que la tarjeta pintada muestra como botones, en orden.
+QStringList accionesPintadas(const LineaRevisionPrecarga& l) {
+    QStringList a;
+    for (const auto& cand : l.candidatos)
+        if (!l.idArticulo || cand.idArticulo != *l.idArticulo) a << cand.nombreArticulo;
+    a << (l.tieneArticulo() ? QStringLiteral("Cambiar") : QStringLiteral(u"Buscar artículo"));
+    a << QStringLiteral(u"Crear artículo");
+    if (l.tieneArticulo() && l.estado() == EstadoLineaPrecarga::amarillo) a << QStringLiteral("Es correcto");
+    return a;
+}
+
+struct GeometriaRevision {
+    QRect tarjeta, chip, documento, quitar, miniatura, articulo, conversion;
+    QList<QRect> acciones;
+    QList<QRect> campos;
+    int altoEtiqueta = 0;
+};
+
+QFont fuenteRevision(RolTexto rol, bool italica = false, bool negrita = false) {
+    QFont f = AppTheme::actual().fuente(rol);
+    f.setItalic(italica);
+    if (negrita) f.setBold(true);
+    return f;
+}
+
+QString textoChipRevision(const LineaRevisionPrecarga& l) {
+    const auto e = l.estado();
+    if (e == EstadoLineaPrecarga::rojo)
+        return l.tieneArticulo() ? QStringLiteral("Cantidad con decimales") : QStringLiteral(u"Sin artículo");
+    return e == EstadoLineaPrecarga::amarillo ? QStringLiteral("Revisar") : QStringLiteral("Seguro");
+}
+
+QString textoDocumentoRevision(const LineaRevisionPrecarga& l) {
+    QStringList doc;
+    if (!l.codigo.isEmpty()) doc << l.codigo;
+    doc << l.descripcion;
+    return doc.join(QStringLiteral(u" · "));
+}
+
+QString textoArticuloRevision(const LineaRevisionPrecarga& l) {
+    if (!l.tieneArticulo()) return QStringLiteral(u"Elige o crea el artículo de tu catálogo");
+    QString t = l.tituloArticulo;
+    if (!l.skuArticulo.isEmpty()) t += QStringLiteral("  (SKU ") + l.skuArticulo + QLatin1Char(')');
+    return t;
+}
+
+GeometriaRevision medirRevision(const QRect& fila, const LineaRevisionPrecarga& l, const PrecargaRevisionController& c) {
+    GeometriaRevision g;
+    g.tarjeta = fila.adjusted(0, 0, 0, -kAireRevision);
+    const QRect dentro = g.tarjeta.adjusted(12, 10, -12, -10);
+    const QFontMetrics fChip(fuenteRevision(RolTexto::etiquetaPequena));
+    const QFontMetrics fDoc(fuenteRevision(RolTexto::cuerpoPequeno, true));
+    const QFontMetrics fArt(fuenteRevision(RolTexto::tituloPequeno, false, true));
+    const QFontMetrics fBoton(fuenteRevision(RolTexto::etiquetaGrande));
+    const QFontMetrics fTexto(fuenteRevision(RolTexto::cuerpoPequeno));
+    int y = dentro.top();
+    g.chip = QRect(dentro.left(), y, fChip.horizontalAdvance(textoChipRevision(l)) + 16, fChip.height() + 4);
+    g.quitar = QRect(dentro.right() - 31, y, 32, 32);
+    const int anchoDoc = std::max(40, g.quitar.left() - 8 - (g.chip.right() + 8));
+    const int altoDoc = std::min(fDoc.lineSpacing() * 2,
+                                 fDoc.boundingRect(0, 0, anchoDoc, 1000, Qt::TextWordWrap, textoDocumentoRevision(l)).height());
+    g.documento = QRect(g.chip.right() + 8, y, anchoDoc, std::max(altoDoc, fDoc.lineSpacing()));
+    y += std::max({32, g.documento.height(), g.chip.height()}) + 6;
+    g.miniatura = QRect(dentro.left(), y, 40, 40);
+    const int anchoArt = dentro.right() - (g.miniatura.right() + 8);
+    const int altoArt = fArt.boundingRect(0, 0, anchoArt, 1000, Qt::TextWordWrap, textoArticuloRevision(l)).height();
+    g.articulo = QRect(g.miniatura.right() + 8, y, anchoArt, std::max(40, altoArt));
+    y += g.articulo.height() + 6;
+    int x = dentro.left();
+    for (const QString& a : accionesPintadas(l)) {
+        const int w = std::min(dentro.width(), std::min(260, fBoton.horizontalAdvance(a) + 44));
+        if (x > dentro.left() && x + w > dentro.right() + 1) {
+            x = dentro.left();
+            y += 32 + 6;
+        }
+        g.acciones << QRect(x, y, w, 32);
+        x += w + 6;
+    }
+    y += 32 + 6;
+    g.altoEtiqueta = QFontMetrics(fuenteRevision(RolTexto::etiquetaPequena)).height();
+    const int anchoCampo = (dentro.width() - 16) / 3;
+    for (int i = 0; i < 3; ++i)
+        g.campos << QRect(dentro.left() + i * (anchoCampo + 8), y + g.altoEtiqueta + 2, anchoCampo, 40);
+    y += g.altoEtiqueta + 2 + 40 + 6;
+    const QString conv = textoConversionPrecarga(c, l);
+    g.conversion = QRect(dentro.left(), y, dentro.width(),
+                         fTexto.boundingRect(0, 0, dentro.width(), 1000, Qt::TextWordWrap, conv).height());
+    g.tarjeta.setBottom(g.conversion.bottom() + 10);
+    return g;
+}
+
+} // namespace
+
+class DelegadoLineaRevision : public QStyledItemDelegate {
+public:
+    DelegadoLineaRevision(PrecargaRevisionController& c, VistaLineasRevision* vista)
+        : QStyledItemDelegate(vista)
+        , c_(&c)
+        , vista_(vista) {}
+
+    std::function<QWidget*(const LineaRevisionPrecarga&, QWidget*)> crearTarjeta;
+
+    const LineaRevisionPrecarga* linea(const QModelIndex& i) const {
+        auto* m = vista_ ? vista_->modelo() : nullptr;
+        if (!m || !i.isValid() || i.row() >= m->rowCount()) return nullptr;
+        return &m->en(i.row());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const auto* l = linea(i);
+        if (!l || !c_) return {};
+        const int ancho = vista_ ? vista_->viewport()->width() : o.rect.width();
+        if (QWidget* e = vista_ ? vista_->indexWidget(i) : nullptr) {
+            const int alto = e->hasHeightForWidth() ? e->heightForWidth(ancho) : e->sizeHint().height();
+            return {ancho, alto + kAireRevision};
+        }
+        return {ancho, medirRevision(QRect(0, 0, ancho, 1000), *l, *c_).tarjeta.bottom() + 1 + kAireRevision};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const auto* l = linea(i);
+        if (!l || !c_ || (vista_ && vista_->indexWidget(i))) return;
+        const auto& col = AppTheme::actual().colores;
+        const QColor color = colorEstadoRevision(l->estado());
+        const GeometriaRevision g = medirRevision(o.rect, *l, *c_);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        QPainterPath tarjeta;
+        tarjeta.addRoundedRect(QRectF(g.tarjeta).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p->fillPath(tarjeta, col.surface);
+        p->setPen(QPen(conAlfaRevision(color, 0.6), o.state.testFlag(QStyle::State_HasFocus) ? 2 : 1));
+        p->drawPath(tarjeta);
+        QPainterPath chip;
+        chip.addRoundedRect(QRectF(g.chip), 8, 8);
+        p->fillPath(chip, color);
+        p->setPen(Qt::white);
+        p->setFont(fuenteRevision(RolTexto::etiquetaPequena));
+        p->drawText(g.chip, Qt::AlignCenter, textoChipRevision(*l));
+        p->setFont(fuenteRevision(RolTexto::cuerpoPequeno, true));
+        p->setPen(col.onSurfaceVariant);
+        p->drawText(g.documento, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, textoDocumentoRevision(*l));
+        iconoMaterial(QStringLiteral("close"), col.onSurfaceVariant, 20).paint(p, g.quitar.adjusted(6, 6, -6, -6));
+        const qreal dpr = vista_ ? vista_->devicePixelRatioF() : 1.0;
+        QPointer<QWidget> vp = vista_ ? vista_->viewport() : nullptr;
+        p->drawPixmap(g.miniatura.topLeft(),
+                      miniaturaIngreso(l->imagenUrl.value_or(QString()), 40, dpr, vista_,
+                                       [vp] {
+                                           if (vp) vp->update();
+                                       },
+                                       QStringLiteral("inventory_2"), 6));
+        p->setFont(fuenteRevision(RolTexto::tituloPequeno, false, true));
+        p->setPen(l->tieneArticulo() ? col.onSurface : kRojoPrecarga);
+        p->drawText(g.articulo, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, textoArticuloRevision(*l));
+        p->setFont(fuenteRevision(RolTexto::etiquetaGrande));
+        const QStringList acciones = accionesPintadas(*l);
+        for (int k = 0; k < acciones.size() && k < g.acciones.size(); ++k) {
+            QPainterPath b;
+            b.addRoundedRect(QRectF(g.acciones[k]).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+            p->setPen(QPen(col.outline, 1));
+            p->drawPath(b);
+            p->setPen(col.primary);
+            p->drawText(g.acciones[k].adjusted(12, 0, -12, 0), Qt::AlignCenter,
+                        QFontMetrics(p->font()).elidedText(acciones[k], Qt::ElideRight, g.acciones[k].width() - 24));
+        }
+        const QStringList etiquetas{l->unidad.isEmpty() ? QStringLiteral("Cantidad")
+                                                        : QStringLiteral("Cantidad (") + l->unidad + QLatin1Char(')'),
+                                    QStringLiteral("Piezas por unidad"), QStringLiteral("Precio doc.")};
+        const QStringList valores{c_->cantidadCtrl(*l).texto(), c_->factorCtrl(*l).texto(), c_->costoCtrl(*l).texto()};
+        for (int k = 0; k < 3; ++k) {
+            const QRect& campo = g.campos[k];
+            p->setFont(fuenteRevision(RolTexto::etiquetaPequena));
+            p->setPen(col.onSurfaceVariant);
+            p->drawText(QRect(campo.left(), campo.top() - g.altoEtiqueta - 2, campo.width(), g.altoEtiqueta),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(p->font()).elidedText(etiquetas[k], Qt::ElideRight, campo.width()));
+            QPainterPath caja;
+            caja.addRoundedRect(QRectF(campo).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            p->setPen(QPen(col.outline, 1));
+            p->drawPath(caja);
+            p->setFont(fuenteRevision(RolTexto::cuerpoMediano));
+            p->setPen(col.onSurface);
+            p->drawText(campo.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, valores[k]);
+        }
+        QFont fc = fuenteRevision(RolTexto::cuerpoPequeno);
+        if (!l->cantidadEsEntera()) fc.setWeight(QFont::DemiBold);
+        p->setFont(fc);
+        p->setPen(l->cantidadEsEntera() ? col.onSurface : kRojoPrecarga);
+        p->drawText(g.conversion, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, textoConversionPrecarga(*c_, *l));
+        p->restore();
+    }
+
+    QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem&, const QModelIndex& i) const override {
+        const auto* l = linea(i);
+        return l && crearTarjeta ? crearTarjeta(*l, padre) : nullptr;
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& o, const QModelIndex&) const override {
+        editor->setGeometry(o.rect.adjusted(0, 0, 0, -kAireRevision));
+    }
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+    void avisarCambioDeAlto(const QModelIndex& i) { Q_EMIT sizeHintChanged(i); }
+
+private:
+    QPointer<PrecargaRevisionController> c_;
+    QPointer<VistaLineasRevision> vista_;
+};
+
+VistaLineasRevision::VistaLineasRevision(PrecargaRevisionController& c, QWidget* parent)
+    : QListView(parent) {
+    setObjectName(QStringLiteral("listaLineasRevision"));
+    modelo_ = new ModeloLineasRevision(this);
+    setModel(modelo_);
+    delegado_ = new DelegadoLineaRevision(c, this);
+    setItemDelegate(delegado_);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+}
+
+void VistaLineasRevision::ponerTarjeta(std::function<QWidget*(const LineaRevisionPrecarga&, QWidget*)> crear) {
+    delegado_->crearTarjeta = std::move(crear);
+}
+
+void VistaLineasRevision::recargar(const QList<LineaRevisionPrecarga>& lineas) {
+    const QModelIndex actual = currentIndex();
+    const qint64 uid = actual.isValid() ? actual.data(Qt::UserRole).toLongLong() : -1;
+    modelo_->reemplazar(lineas);
+    for (int i = 0; i < lineas.size(); ++i)
+        if (lineas[i].uid == uid) setCurrentIndex(modelo_->index(i));
+    updateGeometry();
+}
+
+QSize VistaLineasRevision::sizeHint() const {
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    int alto = 0;
+    for (int i = 0; i < modelo_->rowCount(); ++i)
+        alto += delegado_->sizeHint(o, modelo_->index(i)).height();
+    return {QListView::sizeHint().width(), alto};
+}
+
+void VistaLineasRevision::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+    QListView::currentChanged(actual, anterior);
+    if (anterior.isValid() && isPersistentEditorOpen(anterior)) {
+        closePersistentEditor(anterior);
+        delegado_->avisarCambioDeAlto(anterior);
+    }
+    if (actual.isValid()) {
+        openPersistentEditor(actual);
+        delegado_->avisarCambioDeAlto(actual);
+    }
+    updateGeometry();
+}
+
+void VistaLineasRevision::resizeEvent(QResizeEvent* e) {
+    QListView::resizeEvent(e);
+    scheduleDelayedItemsLayout();
+    updateGeometry();
+}
+
 QString fechaCortaPrecarga(const std::optional<QDateTime>& fecha) {
     if (!fecha || !fecha->isValid()) return QStringLiteral("Sin fecha");
     return fecha->toString(QStringLiteral("dd/MM/yyyy"));
@@ -337,6 +627,7 @@ void PrecargaRevisionPantalla::actualizarNumeros_() {
         if (auto* conv = card->findChild<QLabel*>(QStringLiteral("conversionLinea")))
             conv->setText(textoConversionPrecarga(*c_, l));
     }
+    if (auto* vista = columna->findChild<VistaLineasRevision*>()) vista->viewport()->update();
     if (auto* t = columna->findChild<QLabel*>(QStringLiteral("avisoTotalRevisionTexto"))) {
         if (const auto d = c_->diferenciaTotal()) t->setText(textoDiferencia_(*d));
     }
@@ -349,6 +640,18 @@ QString PrecargaRevisionPantalla::textoDiferencia_(double d) {
 }
 
 void PrecargaRevisionPantalla::construir_() {
+    // La línea actual y el campo que se tecleaba siguen igual tras rehacer la página (un
+    // número que vuelve roja la línea la rehace).
+    std::optional<qint64> uidActual;
+    QString campoConFoco;
+    int cursor = -1;
+    if (auto* anterior = lista_->parentWidget()->findChild<VistaLineasRevision*>()) {
+        if (anterior->currentIndex().isValid()) uidActual = anterior->currentIndex().data(Qt::UserRole).toLongLong();
+        if (auto* foco = qobject_cast<QLineEdit*>(QApplication::focusWidget()); foco && anterior->isAncestorOf(foco)) {
+            campoConFoco = foco->objectName();
+            cursor = foco->cursorPosition();
+        }
+    }
     piezas_almacen::vaciar(lista_);
     if (!c_) return;
     lista_->addWidget(tarjetaDocumento_());
@@ -363,9 +666,28 @@ void PrecargaRevisionPantalla::construir_() {
     if (lineas.isEmpty())
         lista_->addWidget(piezas_almacen::etiqueta(QStringLiteral(u"No quedan líneas. Descarta la precarga o vuelve a leer el documento."),
                                    QStringLiteral("sinLineasRevision"), "cuerpoMediano"));
-    for (const auto& l : lineas)
-        lista_->addWidget(tarjetaLinea_(l));
+    auto* vista = new VistaLineasRevision(*c_);
+    QPointer<PrecargaRevisionPantalla> yo(this);
+    vista->ponerTarjeta([yo](const LineaRevisionPrecarga& l, QWidget* padre) -> QWidget* {
+        if (!yo) return nullptr;
+        QWidget* t = yo->tarjetaLinea_(l);
+        t->setParent(padre);
+        return t;
+    });
+    vista->recargar(lineas);
+    vista->setVisible(!lineas.isEmpty());
+    lista_->addWidget(vista);
     lista_->addStretch(1);
+    if (uidActual) {
+        for (int i = 0; i < lineas.size(); ++i) {
+            if (lineas[i].uid != *uidActual) continue;
+            vista->setCurrentIndex(vista->model()->index(i, 0));
+            if (auto* campo = vista->findChild<QLineEdit*>(campoConFoco); campo && !campoConFoco.isEmpty()) {
+                campo->setFocus();
+                campo->setCursorPosition(cursor);
+            }
+        }
+    }
     pie_();
 }
 

@@ -2,6 +2,7 @@
 
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
 
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -14,6 +15,31 @@ class QVBoxLayout;
 namespace nuvra {
 
 class PaginaModal;
+class ModeloLineasRevision;
+class DelegadoLineaRevision;
+
+// Las líneas de la revisión: cada una pintada como su tarjeta, y la de la línea actual con
+// sus botones y campos de verdad. Crece con la página en lugar de desplazarse sola.
+class VistaLineasRevision : public QListView {
+    Q_OBJECT
+public:
+    explicit VistaLineasRevision(PrecargaRevisionController& c, QWidget* parent = nullptr);
+
+    ModeloLineasRevision* modelo() const { return modelo_; }
+    void ponerTarjeta(std::function<QWidget*(const LineaRevisionPrecarga&, QWidget*)> crear);
+    // La lista nueva; la línea actual sigue siéndolo si sigue en ella.
+    void recargar(const QList<LineaRevisionPrecarga>& lineas);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    ModeloLineasRevision* modelo_ = nullptr;
+    DelegadoLineaRevision* delegado_ = nullptr;
+};
 
 // Los colores con significado de la revisión.
 inline const QColor kRojoPrecarga{0xD3, 0x2F, 0x2F};

@@ -333,6 +333,12 @@ private Q_SLOTS:
         c.cambiarFactor(uid, QStringLiteral("1.5"));
         QTRY_COMPARE(p.findChild<QLabel*>(QStringLiteral("estadoRevision"))->text(),
                      QStringLiteral("1 en rojo por resolver"));
+        // Solo la línea actual tiene su tarjeta viva; las demás van pintadas.
+        QVERIFY(!p.findChild<QWidget*>(QStringLiteral("precarga-1")));
+        auto* vista = p.findChild<VistaLineasRevision*>();
+        QVERIFY(vista);
+        QCOMPARE(vista->model()->rowCount(), 2);
+        vista->setCurrentIndex(vista->model()->index(0, 0));
         auto* tarjeta = p.findChild<QWidget*>(QStringLiteral("precarga-1"));
         QVERIFY(tarjeta);
         QVERIFY(tarjeta->findChild<QLabel*>(QStringLiteral("conversionLinea"))->text().startsWith(u"Quedan 4.50 piezas"));
