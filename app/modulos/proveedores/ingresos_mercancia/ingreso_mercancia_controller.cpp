@@ -187,6 +187,7 @@ QCoro::Task<> IngresoMercanciaController::iniciar_() {
     if (!yo || yo->cerrado()) co_return;
     const QVariant pedido = mapa.value(QStringLiteral("pedidoProveedor"));
     if (pedido.typeId() == QMetaType::QVariantMap) {
+        // Abierta desde un pedido: no se ofrece el borrador de precarga.
         aplicarLineasDePedido(pedido.toMap());
         co_return;
     }
@@ -946,7 +947,11 @@ void IngresoMercanciaController::aplicarLineasDePedido(const QVariantMap& pedido
     }
     int agregadas = 0;
     const QVariant lineasPedido = pedido.value(QStringLiteral("lineas"));
-    if (lineasPedido.typeId() == QMetaType::QVariantList) {
+    // Una lista de mapas; también la que llega como QList<QVariantMap>.
+    const bool esLista = lineasPedido.typeId() == QMetaType::QVariantList ||
+                         (lineasPedido.isValid() && lineasPedido.canConvert<QVariantList>() &&
+                          lineasPedido.typeId() != QMetaType::QString && lineasPedido.typeId() != QMetaType::QVariantMap);
+    if (esLista) {
         for (const QVariant& e : lineasPedido.toList()) {
             if (e.typeId() != QMetaType::QVariantMap) continue;
             const QVariantMap m = e.toMap();

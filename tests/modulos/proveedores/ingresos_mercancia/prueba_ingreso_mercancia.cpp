@@ -355,6 +355,13 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return vacia.campoReferencia.texto() == u"Pedido #17"; }));
         QVERIFY(vacia.lineas.value().isEmpty());
         QVERIFY(!AppBanner::actual() || tituloDelAviso() != u"Pedido");
+        QCOMPARE(vacia.proveedorSeleccionado.value()->idProveedor, std::optional<qint64>(4));
+        // Las líneas también pueden llegar como una lista de mapas con su propio tipo.
+        Registro::instancia().quitar<IngresoMercanciaController>(QString(), true);
+        const QList<QVariantMap> tipadas{QVariantMap{{"idArticulo", 3}, {"cantidad", 2.0}, {"costoUnitario", 30.0}}};
+        auto& otra = captura(QVariantMap{{"pedidoProveedor", QVariantMap{{"idPedido", 18}, {"idProveedor", QVariant()},
+                                                                          {"lineas", QVariant::fromValue(tipadas)}}}});
+        QVERIFY(hastaQue([&] { return otra.lineas.value().size() == 1; }));
     }
 
     // Dejada por la barra global con su referencia, la captura queda en pendientes y vuelve
