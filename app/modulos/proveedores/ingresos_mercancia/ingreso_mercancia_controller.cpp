@@ -258,13 +258,20 @@ QList<ArticuloListaItem> IngresoMercanciaController::articulosFiltrados(int limi
     if (t.isEmpty()) return {};
     indiceBusqueda_();
     const QList<ArticuloListaItem> lista = articulos.value();
-    QList<ArticuloListaItem> r;
     const QStringMatcher buscado(t);
+    // Primero qué renglones: copiar un artículo cuesta, y la lista final se aparta de una vez.
+    QList<qsizetype> encontrados;
     for (qsizetype i = 0; i < lista.size() && i < indice_.size(); ++i) {
         if (buscado.indexIn(indice_[i]) < 0) continue;
-        r.push_back(lista[i]);
-        if (limite >= 0 && r.size() >= limite) break;
+        encontrados.push_back(i);
+        if (limite >= 0 && encontrados.size() >= limite) break;
     }
+    // Todos coinciden: la misma lista, sin copiar nada.
+    if (encontrados.size() == lista.size()) return lista;
+    QList<ArticuloListaItem> r;
+    r.reserve(encontrados.size());
+    for (qsizetype i : encontrados)
+        r.push_back(lista[i]);
     return r;
 }
 
