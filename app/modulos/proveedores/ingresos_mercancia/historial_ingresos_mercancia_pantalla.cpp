@@ -208,10 +208,21 @@ HistorialIngresosMercanciaPantalla::HistorialIngresosMercanciaPantalla(QWidget* 
         else
             cuerpo->setCurrentWidget(lista_);
     });
+    // Recargando con renglones ya en pantalla: el giro arriba de la lista.
+    auto* giro = new IndicadorCircular(20, 2);
+    giro->setObjectName(QStringLiteral("recargandoHistorialIngresos"));
+    auto* conGiro = new QWidget;
+    auto* vg = new QVBoxLayout(conGiro);
+    vg->setContentsMargins(12, 12, 12, 0);
+    vg->addWidget(giro, 0, Qt::AlignHCenter);
+    vg->addWidget(cuerpo, 1);
+    parteReactiva(giro, [c, giro] {
+        if (c) giro->setVisible(c->cargando.value() && !c->ingresos.value().isEmpty());
+    });
     raiz->addWidget(new AppResponsivePageBody(
                         QStringLiteral("Movimientos de entrada"),
                         QStringLiteral(u"Consulta todos los ingresos de mercancía, con totales por movimiento y acceso a detalle."),
-                        cuerpo, 920, true),
+                        conGiro, 920, true),
                     1);
 }
 

@@ -778,12 +778,21 @@ IngresoMercanciaPantalla::IngresoMercanciaPantalla(QWidget* parent)
     // 16. Guardar.
     auto* guardar = piezas_almacen::boton(QStringLiteral("Guardar ingreso"), QStringLiteral("btnGuardarIngreso"), QStringLiteral("lleno"),
                           QStringLiteral("save"));
+    // Mientras guarda, un giro chico dentro del botón en lugar del icono.
+    auto* giroGuardar = new IndicadorCircular(16, 2, guardar);
+    giroGuardar->setObjectName(QStringLiteral("giroGuardarIngreso"));
+    giroGuardar->hide();
     v->addWidget(guardar);
-    parteReactiva(guardar, [c, guardar] {
+    parteReactiva(guardar, [c, guardar, giroGuardar] {
         if (!c) return;
         const bool g = c->guardando.value();
         guardar->setText(g ? QStringLiteral("Guardando...") : QStringLiteral("Guardar ingreso"));
         guardar->setEnabled(!g);
+        giroGuardar->setVisible(g);
+        if (g) {
+            const int texto = guardar->fontMetrics().horizontalAdvance(guardar->text());
+            giroGuardar->move((guardar->width() - texto) / 2 - 24, (guardar->height() - 16) / 2);
+        }
     });
     connect(guardar, &QPushButton::clicked, this, [c] {
         if (c) lanzar(c->guardarIngreso(), kOrigenPantallaIngreso);
