@@ -11,22 +11,10 @@ namespace nuvra {
 
 namespace {
 
-Json cantidadJson(double cantidad) {
-    if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad)) return static_cast<qint64>(cantidad);
-    return std::round(cantidad * 1000.0) / 1000.0;
-}
-
-QString textoIngreso(const Json& j, std::string_view clave) {
-    return api::leerTextoPresente(j, clave).value_or(QString());
-}
-
-// Lo que el detalle de un ingreso y su renglón en la lista leen igual.
-template <class Ingreso> void leerEncabezado(Ingreso& r, const Json& j) {
-    r.idIngresoMercancia = json::leerEntero(j, "idIngresoMercancia");
-    r.nombreProveedor = textoIngreso(j, "nombreProveedor");
-    r.referencia = textoIngreso(j, "referencia");
-    r.totalPiezas = json::leerDoble(j, "totalPiezas");
-    r.totalCosto = json::leerDoble(j, "totalCosto");
+// Hora local sin zona y siempre con sus tres cifras de milésimas: el servidor la toma como
+// la hora del negocio.
+QString fechaIngresoParaJson(const QDateTime& fecha) {
+    return fecha.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 } // namespace
@@ -35,14 +23,14 @@ Json IngresoMercanciaPayload::toJson() const {
     Json lista = Json::array();
     for (const auto& l : lineas) {
         lista.push_back(Json{{"idArticulo", l.idArticulo},
-                             {"cantidad", cantidadJson(l.cantidad)},
+                             {"cantidad", cantidadParaJson(l.cantidad)},
                              {"costoCompraUnitario", l.costoCompraUnitario},
                              {"notaLinea", l.notaLinea}});
     }
     Json j{{"idProveedor", idProveedor},
            {"referencia", referencia},
            {"observaciones", observaciones},
-           {"fechaIngreso", fechaIngreso.toString(Qt::ISODate)},
+           {"fechaIngreso", fechaIngresoParaJson(fechaIngreso)},
            {"lineas", std::move(lista)}};
     api::ponerTextoSiHay(j, "folioProveedor", folioProveedor);
     api::ponerTextoSiHay(j, "uuidCfdi", uuidCfdi);
@@ -147,8 +135,12 @@ IngresoMercanciaDetalle IngresoMercanciaDetalle::fromJson(const Json& j) {
 
 IngresoMercanciaResumenItem IngresoMercanciaResumenItem::fromJson(const Json& j) {
     IngresoMercanciaResumenItem r;
-    leerEncabezado(r, j);
-    r.fechaIngreso = textoIngreso(j, "fechaIngreso");
+    r.idIngresoMercancia = enteroDetalleIngreso(j, "idIngresoMercancia");
+    r.nombreProveedor = json::leerTexto(j, "nombreProveedor");
+    r.referencia = json::leerTexto(j, "referencia");
+    r.fechaIngreso = json::leerFechaHora(j, "fechaIngreso");
+    r.totalPiezas = enteroDetalleIngreso(j, "totalPiezas");
+    r.totalCosto = json::leerDoble(j, "totalCosto");
     return r;
 }
 

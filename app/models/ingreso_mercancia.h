@@ -80,12 +80,13 @@ struct IngresoMercanciaDetalle {
     static IngresoMercanciaDetalle fromJson(const Json& j);
 };
 
+// Un renglón del historial de ingresos.
 struct IngresoMercanciaResumenItem {
     qint64 idIngresoMercancia = 0;
     QString nombreProveedor;
     QString referencia;
-    QString fechaIngreso;
-    double totalPiezas = 0;
+    std::optional<QDateTime> fechaIngreso;
+    qint64 totalPiezas = 0;
     double totalCosto = 0;
 
     static IngresoMercanciaResumenItem fromJson(const Json& j);

@@ -26,7 +26,7 @@ FormularioMultiparte formularioSubida(const QList<ArchivoPrecarga>& archivos) {
     for (qsizetype i = 0; i < n; ++i) {
         const ArchivoPrecarga& a = archivos[i];
         const QString nombre = a.nombre.trimmed().isEmpty() ? QStringLiteral("documento") : a.nombre;
-        QString tipo = a.tipoMime.trimmed().toLower();
+        QString tipo = a.mime.trimmed().toLower();
         if (tipo.contains(QLatin1Char('/'))) {
             if (!tipoValido(tipo)) {
                 throw ErrorHttp(TipoErrorHttp::desconocido, PeticionHttp::post(rutaSubida),
@@ -35,7 +35,7 @@ FormularioMultiparte formularioSubida(const QList<ArchivoPrecarga>& archivos) {
         } else {
             tipo.clear();
         }
-        f.bytes(QStringLiteral("archivos"), a.datos, nombre, tipo);
+        f.bytes(QStringLiteral("archivos"), a.bytes, nombre, tipo);
     }
     return f;
 }
@@ -102,12 +102,15 @@ QCoro::Task<> ApiPrecargaCompraService::cancelarTrabajo(QString idTrabajo) {
     }
 }
 
-QCoro::Task<qint64> ApiPrecargaCompraService::guardarAlias(qint64 idProveedor, QList<AliasPrecargaLinea> lineas) {
+QCoro::Task<qint64> ApiPrecargaCompraService::guardarAlias(std::optional<qint64> idProveedor,
+                                                          QList<AliasPrecargaLinea> lineas) {
     if (lineas.isEmpty()) co_return 0;
     Json lista = Json::array();
     for (const auto& l : lineas)
         lista.push_back(l.toJson());
-    Json cuerpo{{"idProveedor", idProveedor}, {"lineas", std::move(lista)}};
+    // Sin proveedor (id menor a 1) los alias quedan del negocio: "idProveedor" va nulo.
+    Json cuerpo{{"idProveedor", idProveedor && *idProveedor > 0 ? Json(*idProveedor) : Json()},
+                {"lineas", std::move(lista)}};
     const Json r = api::objetoDe(co_await dio().post(QStringLiteral("/precarga-compra/alias"), std::move(cuerpo)));
     const Json* g = json::campo(r, "guardados");
     co_return g && g->is_number() ? static_cast<qint64>(g->get<double>()) : 0;

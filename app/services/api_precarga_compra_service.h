@@ -6,6 +6,7 @@
 #include <QList>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -29,7 +30,7 @@ public:
     QCoro::Task<EstadoTrabajoPrecarga> obtenerEstadoTrabajo(QString idTrabajo);
     // Nunca falla.
     QCoro::Task<> cancelarTrabajo(QString idTrabajo);
-    QCoro::Task<qint64> guardarAlias(qint64 idProveedor, QList<AliasPrecargaLinea> lineas);
+    QCoro::Task<qint64> guardarAlias(std::optional<qint64> idProveedor, QList<AliasPrecargaLinea> lineas);
 
     // La pausa entre consultas del trabajo (las pruebas no esperan de verdad).
     void ponerEspera(Espera espera) { espera_ = std::move(espera); }

@@ -76,6 +76,47 @@ private Q_SLOTS:
         // El texto simple no se recorta.
         QCOMPARE(l.notaLinea, QStringLiteral(" n "));
     }
+
+    // El cuerpo del alta: claves en orden, la fecha local con sus milésimas y nada de lo
+    // opcional cuando falta.
+    void cuerpoDelAlta() {
+        IngresoMercanciaPayload p;
+        p.referencia = QStringLiteral("F-12");
+        p.fechaIngreso = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2, 120));
+        p.lineas = {{5, 2.0, 10.125, QString()}, {6, 1.23456, 3.3333, QStringLiteral("nota")}};
+        p.folioProveedor = QStringLiteral("   ");
+        QCOMPARE(QString::fromStdString(p.toJson().dump()),
+                 QStringLiteral(R"({"idProveedor":0,"referencia":"F-12","observaciones":"",)"
+                                R"("fechaIngreso":"2026-03-05T09:07:02.120","lineas":[)"
+                                R"({"idArticulo":5,"cantidad":2,"costoCompraUnitario":10.125,"notaLinea":""},)"
+                                R"({"idArticulo":6,"cantidad":1.235,"costoCompraUnitario":3.3333,"notaLinea":"nota"}]})"));
+        p.idProveedor = 4;
+        p.folioProveedor = QStringLiteral(" A-9 ");
+        p.uuidCfdi = QStringLiteral("u-1");
+        p.aCredito = true;
+        p.idsRecursoDocumento = {3, 7};
+        p.fechaIngreso = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2));
+        const Json j = p.toJson();
+        QCOMPARE(j.at("fechaIngreso"), Json("2026-03-05T09:07:02.000"));
+        QStringList claves;
+        for (const auto& [k, v] : j.items())
+            claves << QString::fromStdString(k);
+        QCOMPARE(claves, (QStringList{"idProveedor", "referencia", "observaciones", "fechaIngreso", "lineas",
+                                      "folioProveedor", "uuidCfdi", "aCredito", "idsRecursoDocumento"}));
+        QCOMPARE(j.at("folioProveedor"), Json("A-9"));
+    }
+
+    void renglonDelHistorial() {
+        const auto r = IngresoMercanciaResumenItem::fromJson(*json::parsear(QByteArray(
+            R"({"idIngresoMercancia":"4","idProveedor":2,"nombreProveedor":"Norte","totalPiezas":12.9,)"
+            R"("totalCosto":"80.5","fechaIngreso":"2026-03-06T02:00:00Z","observaciones":"x"})")));
+        QCOMPARE(r.idIngresoMercancia, 4);
+        QCOMPARE(r.totalPiezas, 12);
+        QCOMPARE(r.totalCosto, 80.5);
+        QVERIFY(r.fechaIngreso.has_value());
+        QCOMPARE(r.fechaIngreso->date(), QDate(2026, 3, 6));
+        QVERIFY(r.referencia.isEmpty());
+    }
 };
 
 NUVRA_PRUEBA(PruebaIngresoMercanciaDetalle)

@@ -54,7 +54,7 @@ private Q_SLOTS:
                             Json{{"estado", "listo"}, {"lineas", Json::array({Json{{"codigo", "A"}}})}, {"motor", "m"}});
         auto lista = archivos(8);
         lista[1].nombre = QStringLiteral("  ");
-        lista[2].tipoMime = QStringLiteral("pdf");
+        lista[2].mime = QStringLiteral("pdf");
         QStringList avances;
         const auto r = esperar(api.analizarAsync(lista, [] { return false; }, [&](QString t) { avances << t; }));
         QCOMPARE(r.lineas.size(), 1);
@@ -138,6 +138,11 @@ private Q_SLOTS:
         backend_->responder("POST", "/precarga-compra/alias", 200, Json{{"guardados", "2"}});
         QCOMPARE(esperar(api.guardarAlias(3, {AliasPrecargaLinea{QStringLiteral("C1"), {}, 4, {}, 1}})), qint64(0));
         QCOMPARE(backend_->ultima().json().at("idProveedor"), Json(3));
+        // Sin proveedor los alias van con "idProveedor" nulo.
+        esperar(api.guardarAlias(std::nullopt, {AliasPrecargaLinea{QStringLiteral("C1"), {}, 4, {}, 1}}));
+        QVERIFY(backend_->ultima().json().at("idProveedor").is_null());
+        esperar(api.guardarAlias(0, {AliasPrecargaLinea{QStringLiteral("C1"), {}, 4, {}, 1}}));
+        QVERIFY(backend_->ultima().json().at("idProveedor").is_null());
     }
 
     void lecturaDeEtiquetas() {

@@ -1,0 +1,998 @@
+#include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
+
+#include "core/auth/app_capacidades.h"
+#include "core/formato/formato_hora.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/sat/articulo_sat_datos.h"
+#include "core/settings/app_settings_service.h"
+#include "core/tareas_pendientes/guardado_borrador_pendiente.h"
+#include "core/tareas_pendientes/tareas_pendientes_service.h"
+#include "core/ui/app_ia_motor_badge.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
+#include "modulos/etiquetas/etiquetas_impresion_service.h"
+#include "modulos/proveedores/ingresos_mercancia/captura_sat_articulo_dialog.h"
+#include "modulos/proveedores/ingresos_mercancia/piezas_ingreso.h"
+#include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
+#include "modulos/proveedores/ingresos_mercancia/precarga_revision_pantalla.h"
+#include "services/api_articulo_service.h"
+#include "services/api_ingreso_mercancia_service.h"
+#include "services/api_precarga_compra_service.h"
+#include "services/api_proveedor_service.h"
+#include "services/capacidades_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QStringMatcher>
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenIngreso = QStringLiteral("IngresoMercancia");
+const QString kMenuProveedores = QStringLiteral("/menu-principal-proveedores");
+
+// Lo que la captura dejó al quedar en pendientes; se recupera al retomarla.
+std::optional<CapturaIngresoPendiente>& capturaPendienteGuardada() {
+    static std::optional<CapturaIngresoPendiente> p;
+    return p;
+}
+
+std::optional<double> numeroCapturadoIngreso(const QString& texto) {
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> costoValidoIngreso(const QString& texto) {
+    const auto v = numeroCapturadoIngreso(texto);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+}
+
+QString dosDecimalesIngreso(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+// El costo del campo de una línea. El campo muestra dos decimales: mientras siga mostrando el
+// costo de la línea, vale el costo completo (uno de precarga trae cuatro).
+std::optional<double> costoDeCampoIngreso(const QString& texto, double costoLinea) {
+    if (texto.trimmed() == dosDecimalesIngreso(costoLinea)) return costoLinea;
+    return costoValidoIngreso(texto);
+}
+
+QString fechaCortaIngreso(const QDateTime& f) {
+    return f.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// El texto de fallo de una lectura: el cuerpo de la respuesta, el mensaje o "Error de red".
+QString textoFallaCatalogos(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const ErrorHttp& h) {
+        return textoCuerpoODescripcion(h, QStringLiteral("Error de red"));
+    } catch (...) {
+    }
+    return QStringLiteral(u"No se pudo cargar catálogos");
+}
+
+std::optional<QString> avisoGuardadoSinConexion(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const OperacionGuardadaOffline& o) {
+        return o.mensaje();
+    } catch (const ErrorHttp& h) {
+        if (auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> enteroDeTexto(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> realDeTexto(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+QCoro::Task<std::optional<ArticuloListaItem>> formularioArticuloIngreso(QString texto) {
+    auto dialogo = AgregarArticuloDialog::mostrar(std::nullopt, texto);
+    co_return co_await std::move(dialogo);
+}
+
+QCoro::Task<> imprimirEtiquetasConServicio(QList<DatosEtiquetaArticulo> etiquetas, QString titulo) {
+    EtiquetasImpresionService servicio;
+    auto trabajo = servicio.imprimir(std::move(etiquetas), std::move(titulo));
+    co_await std::move(trabajo);
+}
+
+QCoro::Task<QList<ArchivoPrecarga>> elegirArchivosPrecarga(OrigenArchivoPrecarga origen) {
+    PrecargaCompraSelectorArchivos selector;
+    auto eleccion = selector.elegir(origen);
+    co_return co_await std::move(eleccion);
+}
+
+} // namespace
+
+IngresoMercanciaController::IngresoMercanciaController()
+    : IngresoMercanciaController(Opciones{}) {}
+
+IngresoMercanciaController::IngresoMercanciaController(Opciones opciones)
+    : abrirFormularioArticulo(formularioArticuloIngreso)
+    , mostrarDialogoSat(CapturaSatArticuloDialog::mostrar)
+    , imprimirEtiquetas(imprimirEtiquetasConServicio)
+    , elegirArchivos(elegirArchivosPrecarga)
+    , abrirRevision(abrirRevisionPrecargaPagina)
+    , preguntarContinuarBorrador(preguntarContinuarPrecarga)
+    , opciones_(std::move(opciones)) {
+    fechaIngreso = ahora();
+    vigiaArticulos_ = articulos.addNotifier([this] { indiceVigente_ = false; });
+}
+
+IngresoMercanciaController::~IngresoMercanciaController() = default;
+
+void IngresoMercanciaController::onInit() {
+    campoFecha.ponerTexto(fechaCortaIngreso(fechaIngreso.value()));
+    connect(&campoBuscador, &TextoEditable::textoCambiado, this, [this] { versionBuscador = versionBuscador + 1; });
+    QPointer<IngresoMercanciaController> yo(this);
+    ponerGuardadoBorradorPendiente(ruta, [yo]() -> QCoro::Task<QString> {
+        if (!yo) co_return QStringLiteral(u"Ingreso de mercancía");
+        capturaPendienteGuardada() = yo->exportarPendiente();
+        co_return yo->subtituloPendiente();
+    });
+    if (opciones_.cargarAlIniciar) lanzar(iniciar_(), kOrigenIngreso);
+}
+
+void IngresoMercanciaController::onClose() {
+    quitarGuardadoBorradorPendiente(ruta);
+    disconnect(&campoBuscador, nullptr, this, nullptr);
+    for (auto* c : camposCostoLinea_)
+        c->deleteLater();
+    for (auto* c : camposNotaLinea_)
+        c->deleteLater();
+    camposCostoLinea_.clear();
+    camposNotaLinea_.clear();
+    if (lecturaTerminada_) *lecturaTerminada_ = true;
+}
+
+QCoro::Task<> IngresoMercanciaController::iniciar_() {
+    QPointer<IngresoMercanciaController> yo(this);
+    QVariant argumento = opciones_.argumentos.value_or(QVariant());
+    if (!opciones_.argumentos) {
+        if (auto* nav = Navegador::actual()) argumento = nav->argumentos();
+    }
+    const QVariantMap mapa = argumento.toMap();
+    auto carga = cargarCatalogos();
+    co_await std::move(carga);
+    if (!yo || yo->cerrado()) co_return;
+    const QVariant pedido = mapa.value(QStringLiteral("pedidoProveedor"));
+    if (pedido.typeId() == QMetaType::QVariantMap) {
+        // Abierta desde un pedido: no se ofrece el borrador de precarga.
+        aplicarLineasDePedido(pedido.toMap());
+        co_return;
+    }
+    // La captura que se dejó en pendientes vuelve con sus líneas.
+    if (mapa.value(QStringLiteral("restaurarPendiente")).toBool() && capturaPendienteGuardada()) {
+        restaurarPendiente(*capturaPendienteGuardada());
+        capturaPendienteGuardada().reset();
+    }
+    auto oferta = ofrecerBorradorPrecarga_();
+    co_await std::move(oferta);
+}
+
+QCoro::Task<> IngresoMercanciaController::cargarCatalogos() {
+    QPointer<IngresoMercanciaController> yo(this);
+    cargando = true;
+    std::optional<QList<ArticuloListaItem>> leidos;
+    std::exception_ptr falla;
+    try {
+        auto peticion = buscar<ApiArticuloService>().obtenerArticulos();
+        leidos = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (!leidos) {
+        AppSnackbar::banner(QStringLiteral("Error"), textoFallaCatalogos(falla));
+        cargando = false;
+        co_return;
+    }
+    articulos = *leidos;
+    if (puedeListarProveedores()) {
+        std::optional<QList<Proveedor>> ps;
+        try {
+            auto peticion = buscar<ApiProveedorService>().obtenerProveedores();
+            ps = co_await std::move(peticion);
+        } catch (...) {
+        }
+        if (!yo || yo->cerrado()) co_return;
+        proveedores = ps.value_or(QList<Proveedor>{});
+        if (ps && !ps->isEmpty())
+            cambiarProveedor(ps->first());
+        else
+            cambiarProveedor(std::nullopt);
+    } else {
+        proveedores = QList<Proveedor>{};
+        cambiarProveedor(std::nullopt);
+    }
+    cargando = false;
+}
+
+void IngresoMercanciaController::indiceBusqueda_() const {
+    if (indiceVigente_) return;
+    indice_.clear();
+    const QList<ArticuloListaItem> lista = articulos.value();
+    indice_.reserve(lista.size());
+    // Los cuatro textos en uno, separados por un carácter que no se teclea: contener el texto
+    // buscado en la unión es contenerlo en alguno de ellos.
+    const QChar separador(0x1F);
+    for (const auto& a : lista)
+        indice_.push_back((a.nombre + separador + a.sku + separador + a.skuProveedor + separador +
+                           a.descripcion.value_or(QString()))
+                              .toLower());
+    indiceVigente_ = true;
+}
+
+QList<ArticuloListaItem> IngresoMercanciaController::articulosFiltrados(int limite) const {
+    const QString t = campoBuscador.texto().trimmed().toLower();
+    if (t.isEmpty()) return {};
+    indiceBusqueda_();
+    const QList<ArticuloListaItem> lista = articulos.value();
+    const QStringMatcher buscado(t);
+    // Primero qué renglones: copiar un artículo cuesta, y la lista final se aparta de una vez.
+    QList<qsizetype> encontrados;
+    for (qsizetype i = 0; i < lista.size() && i < indice_.size(); ++i) {
+        if (buscado.indexIn(indice_[i]) < 0) continue;
+        encontrados.push_back(i);
+        if (limite >= 0 && encontrados.size() >= limite) break;
+    }
+    // Todos coinciden: la misma lista, sin copiar nada.
+    if (encontrados.size() == lista.size()) return lista;
+    QList<ArticuloListaItem> r;
+    r.reserve(encontrados.size());
+    for (qsizetype i : encontrados)
+        r.push_back(lista[i]);
+    return r;
+}
+
+std::optional<ArticuloListaItem> IngresoMercanciaController::articuloPorId(qint64 id) const {
+    for (const auto& a : articulos.value())
+        if (a.idArticulo == id) return a;
+    return std::nullopt;
+}
+
+void IngresoMercanciaController::elegirArticuloDesdeBusqueda(const ArticuloListaItem& articulo) {
+    articuloParaLinea = articulo;
+    campoCosto.ponerTexto(dosDecimalesIngreso(articulo.precioCompra));
+    campoBuscador.ponerTexto(QString());
+    versionBuscador = versionBuscador + 1;
+}
+
+void IngresoMercanciaController::reemplazarArticulo_(const ArticuloListaItem& articulo) {
+    QList<ArticuloListaItem> lista = articulos.value();
+    auto it = std::find_if(lista.begin(), lista.end(),
+                           [&](const ArticuloListaItem& a) { return a.idArticulo == articulo.idArticulo; });
+    if (it != lista.end())
+        *it = articulo;
+    else
+        lista.push_back(articulo);
+    articulos = lista;
+}
+
+QCoro::Task<> IngresoMercanciaController::crearArticuloDesdeBusqueda() {
+    const QString texto = campoBuscador.texto().trimmed();
+    if (texto.isEmpty()) co_return;
+    QPointer<IngresoMercanciaController> yo(this);
+    auto formulario = abrirFormularioArticulo(texto);
+    const std::optional<ArticuloListaItem> nuevo = co_await std::move(formulario);
+    if (!yo || yo->cerrado() || !nuevo) co_return;
+    reemplazarArticulo_(*nuevo);
+    elegirArticuloDesdeBusqueda(*nuevo);
+    AppSnackbar::OpcionesBanner o;
+    o.duration = std::chrono::milliseconds(2000);
+    o.snackPosition = SnackPosition::bottom;
+    AppSnackbar::banner(QStringLiteral(u"Artículo"), nuevo->nombre + QStringLiteral(" listo para ingresar"), o);
+}
+
+void IngresoMercanciaController::limpiarArticuloParaLinea() {
+    articuloParaLinea = std::nullopt;
+    versionBuscador = versionBuscador + 1;
+}
+
+void IngresoMercanciaController::agregarLineaCaptura_(LineaCapturaIngreso linea) {
+    linea.clave = siguienteClaveLinea++;
+    QList<LineaCapturaIngreso> ls = lineas.value();
+    ls.push_back(linea);
+    costoCtrlLinea(linea);
+    notaCtrlLinea(linea);
+    lineas = ls;
+}
+
+void IngresoMercanciaController::agregarLinea() {
+    const auto& articulo = articuloParaLinea.value();
+    if (!articulo) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral(u"Busca y elige un artículo de la lista antes de agregar la línea"));
+        return;
+    }
+    bool ok = false;
+    const int cantidad = campoCantidad.texto().trimmed().toInt(&ok);
+    if (!ok || cantidad <= 0) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
+        return;
+    }
+    const auto costo = costoValidoIngreso(campoCosto.texto());
+    if (!costo) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("El costo debe ser mayor o igual a 0"));
+        return;
+    }
+    LineaCapturaIngreso l;
+    l.idArticulo = articulo->idArticulo;
+    l.nombreArticulo = articulo->nombre;
+    l.sku = articulo->sku;
+    l.imagenUrl = articulo->primeraImagenDisponible();
+    l.cantidad = cantidad;
+    l.costoUnitario = *costo;
+    l.notaLinea = campoNotaLinea.texto().trimmed();
+    agregarLineaCaptura_(l);
+    campoCantidad.ponerTexto(QStringLiteral("1"));
+    campoNotaLinea.ponerTexto(QString());
+    cambioLineas_();
+}
+
+TextoEditable& IngresoMercanciaController::costoCtrlLinea(const LineaCapturaIngreso& linea) {
+    auto*& c = camposCostoLinea_[linea.clave];
+    if (!c) c = new TextoEditable(dosDecimalesIngreso(linea.costoUnitario), this);
+    return *c;
+}
+
+TextoEditable& IngresoMercanciaController::notaCtrlLinea(const LineaCapturaIngreso& linea) {
+    auto*& c = camposNotaLinea_[linea.clave];
+    if (!c) c = new TextoEditable(linea.notaLinea, this);
+    return *c;
+}
+
+void IngresoMercanciaController::reemplazarLinea_(int indice, const LineaCapturaIngreso& linea) {
+    QList<LineaCapturaIngreso> ls = lineas.value();
+    if (indice < 0 || indice >= ls.size()) return;
+    ls[indice] = linea;
+    lineas = ls;
+}
+
+void IngresoMercanciaController::cambioLineas_() {
+    revisionCostos = revisionCostos + 1;
+}
+
+bool IngresoMercanciaController::aplicarEdicionLineaDesdeCampos(int indice) {
+    const QList<LineaCapturaIngreso> ls = lineas.value();
+    if (indice < 0 || indice >= ls.size()) return true;
+    const LineaCapturaIngreso linea = ls[indice];
+    TextoEditable* costo = camposCostoLinea_.value(linea.clave);
+    TextoEditable* nota = camposNotaLinea_.value(linea.clave);
+    if (!costo || !nota) return true;
+    const auto nuevoCosto = costoDeCampoIngreso(costo->texto(), linea.costoUnitario);
+    if (!nuevoCosto) {
+        costo->ponerTexto(dosDecimalesIngreso(linea.costoUnitario));
+        AppSnackbar::banner(QStringLiteral(u"Validación"),
+                            QStringLiteral(u"El costo unitario debe ser un número mayor o igual a 0"));
+        return false;
+    }
+    QString nuevaNota = nota->texto().trimmed();
+    if (nuevaNota.size() > maximoNotaLinea) {
+        nuevaNota = nuevaNota.left(maximoNotaLinea);
+        nota->ponerTexto(nuevaNota);
+    }
+    if (*nuevoCosto == linea.costoUnitario && nuevaNota == linea.notaLinea) return true;
+    LineaCapturaIngreso copia = linea;
+    copia.costoUnitario = *nuevoCosto;
+    copia.notaLinea = nuevaNota;
+    reemplazarLinea_(indice, copia);
+    costo->ponerTexto(dosDecimalesIngreso(*nuevoCosto));
+    cambioLineas_();
+    return true;
+}
+
+void IngresoMercanciaController::incrementarCantidadLinea(int indice) {
+    if (indice < 0 || indice >= lineas.value().size()) return;
+    aplicarEdicionLineaDesdeCampos(indice);
+    LineaCapturaIngreso l = lineas.value().at(indice);
+    l.cantidad += 1;
+    reemplazarLinea_(indice, l);
+    cambioLineas_();
+}
+
+void IngresoMercanciaController::decrementarCantidadLinea(int indice) {
+    if (indice < 0 || indice >= lineas.value().size()) return;
+    aplicarEdicionLineaDesdeCampos(indice);
+    LineaCapturaIngreso l = lineas.value().at(indice);
+    if (l.cantidad > 1) {
+        l.cantidad -= 1;
+        reemplazarLinea_(indice, l);
+        cambioLineas_();
+        return;
+    }
+    eliminarLinea(indice);
+}
+
+void IngresoMercanciaController::quitarCamposLinea_(qint64 clave) {
+    if (auto* c = camposCostoLinea_.take(clave)) c->deleteLater();
+    if (auto* c = camposNotaLinea_.take(clave)) c->deleteLater();
+}
+
+void IngresoMercanciaController::eliminarLinea(int indice) {
+    QList<LineaCapturaIngreso> ls = lineas.value();
+    if (indice < 0 || indice >= ls.size()) return;
+    const qint64 clave = ls.takeAt(indice).clave;
+    lineas = ls;
+    quitarCamposLinea_(clave);
+    QSet<qint64> sin = lineasSinEtiqueta.value();
+    if (sin.remove(clave)) lineasSinEtiqueta = sin;
+    cambioLineas_();
+}
+
+void IngresoMercanciaController::reordenarLinea(int desde, int hasta) {
+    QList<LineaCapturaIngreso> ls = lineas.value();
+    if (desde < 0 || desde >= ls.size() || hasta < 0 || hasta > ls.size()) return;
+    if (desde < hasta) --hasta;
+    if (desde == hasta) return;
+    ls.move(desde, hasta);
+    lineas = ls;
+}
+
+void IngresoMercanciaController::notificarCostoLineaEnEdicion() {
+    cambioLineas_();
+}
+
+double IngresoMercanciaController::costoVivoLinea(const LineaCapturaIngreso& linea) const {
+    if (const TextoEditable* c = camposCostoLinea_.value(linea.clave)) {
+        if (const auto v = costoDeCampoIngreso(c->texto(), linea.costoUnitario)) return *v;
+    }
+    return linea.costoUnitario;
+}
+
+qint64 IngresoMercanciaController::totalPiezas() const {
+    qint64 n = 0;
+    for (const auto& l : lineas.value())
+        n += l.cantidad;
+    return n;
+}
+
+double IngresoMercanciaController::totalCostoResumenVivo() const {
+    double s = 0;
+    for (const auto& l : lineas.value())
+        s += double(l.cantidad) * costoVivoLinea(l);
+    return s;
+}
+
+void IngresoMercanciaController::cambiarProveedor(const std::optional<Proveedor>& proveedor) {
+    proveedorSeleccionado = proveedor;
+    if (!proveedor) aCredito = false;
+}
+
+void IngresoMercanciaController::cambiarCredito(bool valor) {
+    if (!valor) {
+        aCredito = false;
+        return;
+    }
+    const auto& p = proveedorSeleccionado.value();
+    if (!p || !p->idProveedor) {
+        aCredito = false;
+        AppSnackbar::banner(QStringLiteral(u"Compra a crédito"), QStringLiteral("Primero selecciona el proveedor"));
+        return;
+    }
+    aCredito = true;
+}
+
+void IngresoMercanciaController::ponerFechaIngreso_(const QDateTime& fecha) {
+    fechaIngreso = fecha;
+    campoFecha.ponerTexto(fechaCortaIngreso(fecha));
+}
+
+void IngresoMercanciaController::usarFechaActual() {
+    ponerFechaIngreso_(ahora());
+}
+
+bool IngresoMercanciaController::puedeListarProveedores() {
+    auto* c = buscarSiExiste<CapacidadesService>();
+    return c && c->capacidades.value().puedeListarProveedores();
+}
+
+bool IngresoMercanciaController::puedeEditarSatArticulos() {
+    auto* c = buscarSiExiste<CapacidadesService>();
+    return c && c->capacidades.value().puedeAgregarArticulo();
+}
+
+bool IngresoMercanciaController::puedeImprimirEtiquetas() {
+    auto* c = buscarSiExiste<CapacidadesService>();
+    return c && c->capacidades.value().puedeImprimirEtiquetas();
+}
+
+bool IngresoMercanciaController::verPrecioCompra() {
+    auto* c = buscarSiExiste<CapacidadesService>();
+    return c && c->capacidades.value().verPrecioCompra();
+}
+
+bool IngresoMercanciaController::etiquetasAlGuardar() const {
+    if (!puedeImprimirEtiquetas()) return false;
+    auto* ajustes = buscarSiExiste<AppSettingsService>();
+    return ajustes && ajustes->etiquetasAlGuardarIngreso.value();
+}
+
+QCoro::Task<> IngresoMercanciaController::cambiarEtiquetasAlGuardar(bool valor) {
+    if (auto* ajustes = buscarSiExiste<AppSettingsService>()) ajustes->guardarEtiquetasAlGuardarIngreso(valor);
+    co_return;
+}
+
+void IngresoMercanciaController::cambiarEtiquetaLinea(qint64 clave, bool marcada) {
+    QSet<qint64> sin = lineasSinEtiqueta.value();
+    if (marcada)
+        sin.remove(clave);
+    else
+        sin.insert(clave);
+    lineasSinEtiqueta = sin;
+}
+
+QList<DatosEtiquetaArticulo> IngresoMercanciaController::etiquetasDeLineas() const {
+    QList<DatosEtiquetaArticulo> r;
+    const QSet<qint64> sin = lineasSinEtiqueta.value();
+    for (const auto& l : lineas.value()) {
+        if (sin.contains(l.clave) || l.cantidad < 1) continue;
+        r.push_back(etiquetaLineaIngreso(articuloPorId(l.idArticulo), l.nombreArticulo, l.sku, l.idArticulo,
+                                         std::min(l.cantidad, maximoCopiasEtiqueta)));
+    }
+    return r;
+}
+
+bool IngresoMercanciaController::articuloSinDatosSat(qint64 idArticulo) const {
+    const auto a = articuloPorId(idArticulo);
+    return a && !articuloTieneDatosSat(a->claveProdServ, a->claveUnidad);
+}
+
+std::optional<ClavesSatDocumento> IngresoMercanciaController::satDocumentoDe(qint64 idArticulo) const {
+    const auto m = satDocumento.value();
+    if (auto it = m.constFind(idArticulo); it != m.constEnd()) return *it;
+    return std::nullopt;
+}
+
+QCoro::Task<> IngresoMercanciaController::capturarSatArticulo(qint64 idArticulo) {
+    const auto articulo = articuloPorId(idArticulo);
+    if (!articulo || articulosGuardandoSat.value().contains(idArticulo)) co_return;
+    const auto doc = satDocumentoDe(idArticulo);
+    const std::optional<QString> docProd = doc ? doc->claveProdServ : std::nullopt;
+    const std::optional<QString> docUnidad = doc ? doc->claveUnidad : std::nullopt;
+    ClavesSatCapturadas inicial;
+    const QString propio = articulo->claveProdServ.trimmed();
+    const bool propioCompleto = claveProdServSatCompleta(propio);
+    inicial.claveProdServ = !propioCompleto && docProd ? *docProd : propio;
+    if (!propioCompleto && docUnidad && !docUnidad->trimmed().isEmpty())
+        inicial.claveUnidad = *docUnidad;
+    else {
+        const QString u = articulo->claveUnidad.trimmed();
+        inicial.claveUnidad = u.isEmpty() ? QStringLiteral("H87") : u;
+    }
+    const QString objeto = articulo->objetoImp.trimmed();
+    static const QStringList validos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                     QStringLiteral("04")};
+    inicial.objetoImp = validos.contains(objeto) ? objeto : QStringLiteral("02");
+
+    QPointer<IngresoMercanciaController> yo(this);
+    auto dialogo = mostrarDialogoSat(docProd, docUnidad, inicial, articulo->nombre);
+    const std::optional<ClavesSatCapturadas> respuesta = co_await std::move(dialogo);
+    if (!yo || yo->cerrado() || !respuesta) co_return;
+    if (articulosGuardandoSat.value().contains(idArticulo)) co_return;
+    QSet<qint64> g = articulosGuardandoSat.value();
+    g.insert(idArticulo);
+    articulosGuardandoSat = g;
+    std::optional<SatArticuloGuardado> guardado;
+    std::optional<QString> falla;
+    try {
+        auto peticion = buscar<ApiArticuloService>().actualizarSatArticulo(idArticulo, respuesta->claveProdServ,
+                                                                          respuesta->claveUnidad, respuesta->objetoImp);
+        guardado = co_await std::move(peticion);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeUsuarioDesdeDio(e);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("ingreso: no se pudieron guardar datos SAT: ") + QString::fromUtf8(e.what());
+        falla = QStringLiteral("No se pudieron guardar los datos SAT");
+    }
+    if (!yo || yo->cerrado()) co_return;
+    if (guardado) {
+        if (const auto actual = articuloPorId(idArticulo)) {
+            reemplazarArticulo_(actual->conSat(guardado->claveProdServ, guardado->claveUnidad, guardado->objetoImp));
+            AppSnackbar::OpcionesBanner o;
+            o.duration = std::chrono::milliseconds(2000);
+            o.snackPosition = SnackPosition::bottom;
+            AppSnackbar::banner(QStringLiteral("Datos SAT"),
+                                actual->nombre + QStringLiteral(": ") + guardado->claveProdServ +
+                                    QStringLiteral(u" · ") + guardado->claveUnidad,
+                                o);
+        }
+    } else if (falla) {
+        AppSnackbar::banner(QStringLiteral("Datos SAT"), *falla);
+    }
+    g = articulosGuardandoSat.value();
+    g.remove(idArticulo);
+    articulosGuardandoSat = g;
+}
+
+QCoro::Task<> IngresoMercanciaController::guardarIngreso() {
+    if (guardando.value()) co_return;
+    qint64 idProveedor = 0;
+    if (puedeListarProveedores()) {
+        const auto& p = proveedorSeleccionado.value();
+        if (!p || !p->idProveedor) {
+            AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("Selecciona un proveedor"));
+            co_return;
+        }
+        idProveedor = *p->idProveedor;
+    }
+    if (lineas.value().isEmpty()) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Agrega al menos una línea"));
+        co_return;
+    }
+    for (int i = 0; i < lineas.value().size(); ++i)
+        if (!aplicarEdicionLineaDesdeCampos(i)) co_return;
+
+    IngresoMercanciaPayload payload;
+    payload.idProveedor = idProveedor;
+    payload.referencia = campoReferencia.texto().trimmed();
+    payload.observaciones = campoObservaciones.texto().trimmed();
+    payload.fechaIngreso = fechaIngreso.value();
+    for (const auto& l : lineas.value())
+        payload.lineas.push_back({l.idArticulo, double(l.cantidad), l.costoUnitario, l.notaLinea});
+    const std::optional<PrecargaAplicada> precarga = precargaAplicada.value();
+    if (precarga) {
+        payload.folioProveedor = precarga->folioProveedor;
+        payload.uuidCfdi = precarga->uuidCfdi;
+        payload.idsRecursoDocumento = precarga->idsRecursoDocumento;
+    }
+    payload.aCredito = aCredito.value() && idProveedor > 0;
+    const QList<DatosEtiquetaArticulo> etiquetas = etiquetasAlGuardar() ? etiquetasDeLineas() : QList<DatosEtiquetaArticulo>{};
+
+    QPointer<IngresoMercanciaController> yo(this);
+    guardando = true;
+    std::optional<IngresoMercanciaDetalle> detalle;
+    std::exception_ptr falla;
+    try {
+        auto peticion = buscar<ApiIngresoMercanciaService>().crearIngreso(payload);
+        detalle = co_await std::move(peticion);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    if (!yo || yo->cerrado()) co_return;
+    guardando = false;
+    if (detalle) {
+        AppSnackbar::banner(QStringLiteral("Ingreso"), QStringLiteral("Ingreso guardado correctamente"));
+        lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
+        if (precarga) {
+            lanzar(enviarAliasPrecarga_(idProveedor, *precarga), kOrigenIngreso);
+            borradorPrecarga.limpiar();
+            precargaAplicada = std::nullopt;
+        }
+        lanzar(descartarPendiente_(), kOrigenIngreso);
+        if (auto* nav = Navegador::actual())
+            nav->reemplazarCon(QStringLiteral("/detalle-ingreso-mercancia"),
+                               QVariantMap{{QStringLiteral("idIngresoMercancia"), detalle->idIngresoMercancia}});
+        co_return;
+    }
+    if (const auto aviso = avisoGuardadoSinConexion(falla)) {
+        AppSnackbar::banner(QStringLiteral("Ingreso pendiente"), *aviso);
+        lanzar(imprimirEtiquetasIngreso_(etiquetas), kOrigenIngreso);
+        if (precarga) {
+            borradorPrecarga.limpiar();
+            precargaAplicada = std::nullopt;
+        }
+        lanzar(descartarPendiente_(), kOrigenIngreso);
+        AppNav::popRouteOrFallback({QVariant(), kMenuProveedores, false});
+        co_return;
+    }
+    try {
+        std::rethrow_exception(falla);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo guardar el ingreso"));
+    }
+}
+
+QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosEtiquetaArticulo> etiquetas) {
+    if (etiquetas.isEmpty()) co_return;
+    auto imprimir = imprimirEtiquetas;
+    try {
+        auto trabajo = imprimir(std::move(etiquetas), QStringLiteral("etiquetas_ingreso"));
+        co_await std::move(trabajo);
+    } catch (const std::exception& e) {
+        AppSnackbar::banner(QStringLiteral("Etiquetas"),
+                            QStringLiteral("No se pudieron imprimir: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> IngresoMercanciaController::descartarPendiente_() {
+    capturaPendienteGuardada().reset();
+    if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartarPorTipoRecurso(tipoPendiente, clavePendiente);
+    co_return;
+}
+
+bool IngresoMercanciaController::tieneAvanceParaPendiente() const {
+    return !lineas.value().isEmpty() || !campoReferencia.texto().trimmed().isEmpty();
+}
+
+QString IngresoMercanciaController::subtituloPendiente() const {
+    if (borradorPrecarga.hayBorrador()) return QStringLiteral("Precarga pendiente");
+    const QString ref = campoReferencia.texto().trimmed();
+    if (!ref.isEmpty()) return ref;
+    if (!lineas.value().isEmpty()) return QString::number(lineas.value().size()) + QStringLiteral(u" línea(s)");
+    return QStringLiteral(u"Ingreso de mercancía");
+}
+
+CapturaIngresoPendiente IngresoMercanciaController::exportarPendiente() const {
+    CapturaIngresoPendiente p;
+    // Lo tecleado en los campos de cada línea cuenta aunque no se haya confirmado.
+    for (auto l : lineas.value()) {
+        if (const TextoEditable* campo = camposCostoLinea_.value(l.clave)) {
+            if (const auto c = costoDeCampoIngreso(campo->texto(), l.costoUnitario)) l.costoUnitario = *c;
+        }
+        if (const TextoEditable* n = camposNotaLinea_.value(l.clave))
+            l.notaLinea = n->texto().trimmed().left(maximoNotaLinea);
+        p.lineas.push_back(l);
+    }
+    p.referencia = campoReferencia.texto();
+    p.observaciones = campoObservaciones.texto();
+    if (const auto& s = proveedorSeleccionado.value()) p.idProveedor = s->idProveedor;
+    p.aCredito = aCredito.value();
+    p.fechaIngreso = fechaIngreso.value();
+    p.lineasSinEtiqueta = lineasSinEtiqueta.value();
+    p.precargaAplicada = precargaAplicada.value();
+    p.satDocumento = satDocumento.value();
+    return p;
+}
+
+void IngresoMercanciaController::restaurarPendiente(const CapturaIngresoPendiente& p) {
+    for (auto l : p.lineas)
+        agregarLineaCaptura_(l);
+    campoReferencia.ponerTexto(p.referencia);
+    campoObservaciones.ponerTexto(p.observaciones);
+    if (p.idProveedor) {
+        for (const auto& prov : proveedores.value())
+            if (prov.idProveedor == p.idProveedor) cambiarProveedor(prov);
+    }
+    if (p.aCredito) aCredito = proveedorSeleccionado.value().has_value() && proveedorSeleccionado.value()->idProveedor;
+    if (p.fechaIngreso.isValid()) ponerFechaIngreso_(p.fechaIngreso);
+    precargaAplicada = p.precargaAplicada;
+    satDocumento = p.satDocumento;
+    cambioLineas_();
+}
+
+void IngresoMercanciaController::irAHistorial() {
+    if (auto* nav = Navegador::actual()) nav->irA(QStringLiteral("/historial-ingresos-mercancia"));
+}
+
+void IngresoMercanciaController::regresar() {
+    AppNav::popRouteOrFallback({QVariant(), kMenuProveedores, false});
+}
+
+// --- Lo que llega de un documento leído y de un pedido ---
+
+QCoro::Task<> IngresoMercanciaController::precargarDesde(OrigenArchivoPrecarga origen) {
+    if (leyendoPrecarga.value()) co_return;
+    QPointer<IngresoMercanciaController> yo(this);
+    QList<ArchivoPrecarga> archivos;
+    try {
+        auto eleccion = elegirArchivos(origen);
+        archivos = co_await std::move(eleccion);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("precarga: no se pudo elegir el archivo: ") + QString::fromUtf8(e.what());
+        if (yo && !yo->cerrado())
+            AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral(u"No se pudo abrir la cámara o el archivo"));
+        co_return;
+    }
+    if (!yo || yo->cerrado() || archivos.isEmpty()) co_return;
+    leyendoPrecarga = true;
+    estadoLecturaPrecarga = QStringLiteral(u"En cola…");
+    // Mientras la captura espera, la pregunta de cancelar dice que no; al terminar la
+    // lectura o al cerrarse la captura, que sí.
+    auto terminada = std::make_shared<bool>(false);
+    lecturaTerminada_ = terminada;
+    std::optional<ResultadoPrecargaCompra> lectura;
+    std::exception_ptr falla;
+    try {
+        auto analisis = buscar<ApiPrecargaCompraService>().analizarAsync(
+            archivos, [terminada] { return *terminada; },
+            [yo](QString texto) {
+                if (yo && !texto.trimmed().isEmpty()) yo->estadoLecturaPrecarga = texto;
+            });
+        lectura = co_await std::move(analisis);
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    *terminada = true;
+    if (!yo || yo->cerrado()) co_return;
+    leyendoPrecarga = false;
+    estadoLecturaPrecarga = QStringLiteral(u"Leyendo documento…");
+    if (lectura) {
+        AppIaMotorBadge::mostrar(lectura->motor, lectura->nombreMotor, QStringLiteral(u"Leído con"));
+        auto revision = abrirRevisionPrecarga(*lectura, std::nullopt);
+        co_await std::move(revision);
+        co_return;
+    }
+    try {
+        std::rethrow_exception(falla);
+    } catch (const ErrorHttp& e) {
+        if (e.tipo() == TipoErrorHttp::cancelado) co_return;
+        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + mensajeDesdeDio(e);
+        AppSnackbar::OpcionesBanner o;
+        o.duration = std::chrono::milliseconds(6000);
+        AppSnackbar::banner(QStringLiteral("No se pudo leer el documento"), mensajeUsuarioDesdeDio(e), o);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("precarga: analizar falló: ") + QString::fromUtf8(e.what());
+        AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("No se pudo leer el documento"));
+    }
+}
+
+QCoro::Task<> IngresoMercanciaController::ofrecerBorradorPrecarga_() {
+    const auto borrador = borradorPrecarga.cargar();
+    if (!borrador || cerrado()) co_return;
+    const QDateTime g = borrador->guardadoEn;
+    const QString texto = QStringLiteral("Tienes una precarga de ") + QString::number(borrador->lineas.size()) +
+                          QStringLiteral(u" línea(s) guardada el ") + g.toString(QStringLiteral("dd/MM")) +
+                          QLatin1Char(' ') + horaAmPmDe(g) + QStringLiteral(u". ¿Quieres continuarla?");
+    QPointer<IngresoMercanciaController> yo(this);
+    auto pregunta = preguntarContinuarBorrador(texto);
+    const std::optional<bool> respuesta = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !respuesta) co_return;
+    if (!*respuesta) {
+        borradorPrecarga.limpiar();
+        co_return;
+    }
+    ResultadoPrecargaCompra lectura;
+    try {
+        lectura = borrador->resultado();
+    } catch (...) {
+        borradorPrecarga.limpiar();
+        co_return;
+    }
+    auto revision = abrirRevisionPrecarga(lectura, borrador);
+    co_await std::move(revision);
+}
+
+QCoro::Task<> IngresoMercanciaController::abrirRevisionPrecarga(ResultadoPrecargaCompra resultado,
+                                                                std::optional<BorradorPrecargaCompra> borrador) {
+    PrecargaRevisionArgs args{std::move(resultado), std::move(borrador), proveedores.value(), articulos.value(),
+                              puedeListarProveedores()};
+    QPointer<IngresoMercanciaController> yo(this);
+    auto apertura = abrirRevision(std::move(args));
+    const std::optional<ResultadoRevisionPrecarga> r = co_await std::move(apertura);
+    if (!yo || yo->cerrado() || !r) co_return;
+    aplicarPrecarga(*r);
+}
+
+void IngresoMercanciaController::aplicarPrecarga(const ResultadoRevisionPrecarga& r) {
+    QList<Proveedor> ps = proveedores.value();
+    for (const auto& nuevo : r.proveedoresNuevos) {
+        const bool esta = std::any_of(ps.begin(), ps.end(),
+                                      [&](const Proveedor& p) { return p.idProveedor == nuevo.idProveedor; });
+        if (!esta) ps.push_back(nuevo);
+    }
+    proveedores = ps;
+    for (const auto& a : r.articulosNuevos)
+        reemplazarArticulo_(a);
+    if (r.proveedor && puedeListarProveedores()) {
+        std::optional<Proveedor> elegido = r.proveedor;
+        for (const auto& p : ps)
+            if (p.idProveedor == r.proveedor->idProveedor) elegido = p;
+        cambiarProveedor(elegido);
+    }
+    const auto& sel = proveedorSeleccionado.value();
+    aCredito = r.aCredito && sel && sel->idProveedor.has_value();
+    if (!r.referencia.isEmpty()) campoReferencia.ponerTexto(r.referencia);
+    if (r.fecha) ponerFechaIngreso_(*r.fecha);
+    QHash<qint64, ClavesSatDocumento> sat = satDocumento.value();
+    for (const auto& l : r.lineas) {
+        if (l.claveProdServ || l.claveUnidad) sat.insert(l.idArticulo, ClavesSatDocumento{l.claveProdServ, l.claveUnidad});
+        LineaCapturaIngreso c;
+        c.idArticulo = l.idArticulo;
+        c.nombreArticulo = l.tituloArticulo;
+        c.sku = l.skuArticulo;
+        c.imagenUrl = l.imagenUrl;
+        c.cantidad = int(l.cantidad);
+        c.costoUnitario = l.costoUnitario;
+        c.notaLinea = l.nota;
+        agregarLineaCaptura_(c);
+    }
+    satDocumento = sat;
+    precargaAplicada = r.precarga;
+    cambioLineas_();
+    AppSnackbar::OpcionesBanner o;
+    o.snackPosition = SnackPosition::bottom;
+    AppSnackbar::banner(QStringLiteral("Precarga aplicada"),
+                        QString::number(r.lineas.size()) +
+                            QStringLiteral(u" línea(s) agregadas. Revisa y pulsa «Guardar ingreso»."),
+                        o);
+}
+
+void IngresoMercanciaController::quitarVinculoPrecarga() {
+    precargaAplicada = std::nullopt;
+    borradorPrecarga.limpiar();
+}
+
+QCoro::Task<> IngresoMercanciaController::enviarAliasPrecarga_(std::optional<qint64> idProveedor,
+                                                               PrecargaAplicada precarga) {
+    if (idProveedor && *idProveedor < 1) idProveedor.reset();
+    try {
+        auto envio = buscar<ApiPrecargaCompraService>().guardarAlias(idProveedor, precarga.alias);
+        co_await std::move(envio);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("precarga: no se pudieron guardar los alias: ") +
+                                  QString::fromUtf8(e.what());
+    }
+}
+
+void IngresoMercanciaController::aplicarLineasDePedido(const QVariantMap& pedido) {
+    if (const auto id = enteroDeTexto(pedido.value(QStringLiteral("idProveedor"))); id && puedeListarProveedores()) {
+        for (const auto& p : proveedores.value())
+            if (p.idProveedor == *id) cambiarProveedor(p);
+    }
+    int agregadas = 0;
+    const QVariant lineasPedido = pedido.value(QStringLiteral("lineas"));
+    // Una lista de mapas; también la que llega como QList<QVariantMap>.
+    const bool esLista = lineasPedido.typeId() == QMetaType::QVariantList ||
+                         (lineasPedido.isValid() && lineasPedido.canConvert<QVariantList>() &&
+                          lineasPedido.typeId() != QMetaType::QString && lineasPedido.typeId() != QMetaType::QVariantMap);
+    if (esLista) {
+        for (const QVariant& e : lineasPedido.toList()) {
+            if (e.typeId() != QMetaType::QVariantMap) continue;
+            const QVariantMap m = e.toMap();
+            const auto idArticulo = enteroDeTexto(m.value(QStringLiteral("idArticulo")));
+            const auto articulo = idArticulo ? articuloPorId(*idArticulo) : std::nullopt;
+            if (!articulo) continue;
+            const double cantidad = std::ceil(realDeTexto(m.value(QStringLiteral("cantidad"))).value_or(0));
+            if (cantidad < 1) continue;
+            const auto costo = realDeTexto(m.value(QStringLiteral("costoUnitario")));
+            LineaCapturaIngreso l;
+            l.idArticulo = articulo->idArticulo;
+            l.nombreArticulo = articulo->nombre;
+            l.sku = articulo->sku;
+            l.imagenUrl = articulo->primeraImagenDisponible();
+            l.cantidad = int(cantidad);
+            l.costoUnitario = costo && *costo >= 0 ? *costo : articulo->precioCompra;
+            agregarLineaCaptura_(l);
+            ++agregadas;
+        }
+    } else {
+        return;
+    }
+    const QVariant idPedido = pedido.value(QStringLiteral("idPedido"));
+    if (idPedido.isValid() && !idPedido.isNull() && campoReferencia.texto().trimmed().isEmpty())
+        campoReferencia.ponerTexto(QStringLiteral("Pedido #") + idPedido.toString());
+    cambioLineas_();
+    if (agregadas > 0) {
+        AppSnackbar::OpcionesBanner o;
+        o.snackPosition = SnackPosition::bottom;
+        AppSnackbar::banner(QStringLiteral("Pedido"),
+                            QString::number(agregadas) +
+                                QStringLiteral(u" línea(s) precargadas. Revisa costos y pulsa «Guardar ingreso»."),
+                            o);
+    }
+}
+
+} // namespace nuvra
