@@ -15,54 +15,60 @@ bool citaConAvisos(const CrmAgendaItem& c) {
     return c.idAgenda && *c.idAgenda >= 1 && c.esPendiente();
 }
 
-bool mismoDia(const QDateTime& a, const QDateTime& b) {
-    return a.toLocalTime().date() == b.toLocalTime().date();
-}
-
 QString tituloAlInicio(const CrmAgendaItem& c, const QDateTime& ahora) {
     const bool vencida = c.fechaHoraInicio.secsTo(ahora) > kGraciaAlInicioS;
     return (vencida ? QStringLiteral("Cita vencida: ") : QStringLiteral("Cita ahora: ")) + c.titulo;
 }
 
-bool sigueVigente(const CrmAgendaItem& c, CrmAgendaAvisoTipo tipo, const QDateTime& ahora) {
+// La revisión corre cada medio minuto sobre todas las citas de la sesión: las cuentas van en
+// milisegundos y los textos se escriben solo para lo que se queda.
+struct Momento {
+    CrmAgendaAvisoTipo tipo;
+    qint64 ms;
+};
+
+struct Instante {
+    qint64 ms;
+    QDate dia;
+    explicit Instante(const QDateTime& t) : ms(t.toMSecsSinceEpoch()), dia(t.toLocalTime().date()) {}
+};
+
+bool sigueVigente(const CrmAgendaItem& c, qint64 inicioMs, CrmAgendaAvisoTipo tipo, const Instante& ahora) {
     if (!c.esPendiente()) return false;
-    const QDateTime& inicio = c.fechaHoraInicio;
     switch (tipo) {
     case CrmAgendaAvisoTipo::alInicio:
-        return inicio <= ahora && inicio.secsTo(ahora) <= kVigenciaAlInicioS;
+        return inicioMs <= ahora.ms && ahora.ms - inicioMs <= kVigenciaAlInicioS * 1000;
     case CrmAgendaAvisoTipo::minutosAntes:
-        return inicio > ahora;
+        return inicioMs > ahora.ms;
     case CrmAgendaAvisoTipo::diaAntes:
-        return inicio > ahora && !mismoDia(inicio, ahora);
+        // El mismo día se compara en hora local: el aviso de la víspera visto ya el día de la cita se descarta.
+        return inicioMs > ahora.ms && c.fechaHoraInicio.toLocalTime().date() != ahora.dia;
     }
     return false;
 }
 
-// Los momentos de los avisos de una cita, sin textos: elegir primero y escribir después
-// mantiene barata la revisión de cada medio minuto.
-struct Momento {
-    CrmAgendaAvisoTipo tipo;
-    QDateTime cuando;
-};
-
-int momentosDe(const CrmAgendaItem& c, Momento (&salida)[3]) {
+int momentosDe(const CrmAgendaItem& c, qint64 inicioMs, Momento (&salida)[3]) {
     if (!citaConAvisos(c)) return 0;
     int n = 0;
-    const QDateTime& inicio = c.fechaHoraInicio;
-    if (c.avisarUnDiaAntes) salida[n++] = {CrmAgendaAvisoTipo::diaAntes, inicio.addSecs(-kSegundosDia)};
+    if (c.avisarUnDiaAntes) salida[n++] = {CrmAgendaAvisoTipo::diaAntes, inicioMs - kSegundosDia * 1000};
     if (c.recordarMinutosAntes > 0)
-        salida[n++] = {CrmAgendaAvisoTipo::minutosAntes, inicio.addSecs(-60 * c.recordarMinutosAntes)};
+        salida[n++] = {CrmAgendaAvisoTipo::minutosAntes, inicioMs - 60000 * c.recordarMinutosAntes};
     if (!(CrmAgendaAvisoPlanificador::pushHoraDisponible && c.avisoHoraServidor))
-        salida[n++] = {CrmAgendaAvisoTipo::alInicio, inicio};
+        salida[n++] = {CrmAgendaAvisoTipo::alInicio, inicioMs};
     return n;
 }
 
-CrmAgendaAviso avisoDe(const CrmAgendaItem& c, const Momento& m, const QDateTime& ahora, const QString& cuerpo) {
+QDateTime cuandoDe(const CrmAgendaItem& c, qint64 inicioMs, const Momento& m) {
+    return c.fechaHoraInicio.addMSecs(m.ms - inicioMs);
+}
+
+CrmAgendaAviso avisoDe(const CrmAgendaItem& c, qint64 inicioMs, const Momento& m, const QDateTime& ahora,
+                       const QString& cuerpo) {
     CrmAgendaAviso a;
     a.idAgenda = *c.idAgenda;
     a.tipo = m.tipo;
     a.clave = CrmAgendaAvisoPlanificador::claveDe(a.idAgenda, m.tipo);
-    a.cuando = m.cuando;
+    a.cuando = cuandoDe(c, inicioMs, m);
     a.cuerpo = cuerpo;
     switch (m.tipo) {
     case CrmAgendaAvisoTipo::diaAntes:
@@ -122,27 +128,31 @@ QString CrmAgendaAvisoPlanificador::cuerpoDe(const CrmAgendaItem& cita) {
 }
 
 QList<CrmAgendaAviso> CrmAgendaAvisoPlanificador::avisosDeCita(const CrmAgendaItem& cita, const QDateTime& ahora) {
-    Momento m[3];
-    const int n = momentosDe(cita, m);
     QList<CrmAgendaAviso> avisos;
-    if (n == 0) return avisos;
+    if (!citaConAvisos(cita)) return avisos;
+    const qint64 inicioMs = cita.fechaHoraInicio.toMSecsSinceEpoch();
+    Momento m[3];
+    const int n = momentosDe(cita, inicioMs, m);
     const QString cuerpo = cuerpoDe(cita);
     for (int i = 0; i < n; ++i)
-        avisos << avisoDe(cita, m[i], ahora, cuerpo);
+        avisos << avisoDe(cita, inicioMs, m[i], ahora, cuerpo);
     return avisos;
 }
 
 QList<CrmAgendaAviso> CrmAgendaAvisoPlanificador::avisosFuturos(const QDateTime& ahora,
                                                                 const QList<CrmAgendaItem>& citas) {
     QList<CrmAgendaAviso> avisos;
+    const qint64 ahoraMs = ahora.toMSecsSinceEpoch();
     for (const CrmAgendaItem& c : citas) {
+        if (!citaConAvisos(c)) continue;
+        const qint64 inicioMs = c.fechaHoraInicio.toMSecsSinceEpoch();
         Momento m[3];
-        const int n = momentosDe(c, m);
+        const int n = momentosDe(c, inicioMs, m);
         QString cuerpo;
         for (int i = 0; i < n; ++i) {
-            if (!(m[i].cuando > ahora)) continue;
+            if (m[i].ms <= ahoraMs) continue;
             if (cuerpo.isEmpty()) cuerpo = cuerpoDe(c);
-            avisos << avisoDe(c, m[i], ahora, cuerpo);
+            avisos << avisoDe(c, inicioMs, m[i], ahora, cuerpo);
         }
     }
     return avisos;
@@ -152,16 +162,20 @@ QList<CrmAgendaAviso> CrmAgendaAvisoPlanificador::avisosAMostrarAhora(const QDat
                                                                       const QList<CrmAgendaItem>& citas,
                                                                       const QSet<QString>& mostrados) {
     QList<CrmAgendaAviso> avisos;
+    const Instante ya(ahora);
     for (const CrmAgendaItem& c : citas) {
+        if (!citaConAvisos(c)) continue;
+        const qint64 inicioMs = c.fechaHoraInicio.toMSecsSinceEpoch();
         Momento m[3];
-        const int n = momentosDe(c, m);
+        const int n = momentosDe(c, inicioMs, m);
         QString cuerpo;
         for (int i = 0; i < n; ++i) {
-            if (m[i].cuando > ahora || !sigueVigente(c, m[i].tipo, ahora)) continue;
-            if (!mostrados.isEmpty() && mostrados.contains(entradaMostrado(claveDe(*c.idAgenda, m[i].tipo), m[i].cuando)))
+            if (m[i].ms > ya.ms || !sigueVigente(c, inicioMs, m[i].tipo, ya)) continue;
+            if (!mostrados.isEmpty() &&
+                mostrados.contains(entradaMostrado(claveDe(*c.idAgenda, m[i].tipo), cuandoDe(c, inicioMs, m[i]))))
                 continue;
             if (cuerpo.isEmpty()) cuerpo = cuerpoDe(c);
-            avisos << avisoDe(c, m[i], ahora, cuerpo);
+            avisos << avisoDe(c, inicioMs, m[i], ahora, cuerpo);
         }
     }
     return avisos;
