@@ -40,6 +40,7 @@
 #include "marco/registro.h"
 #include "modulos/ahorros/services/ahorros_notificaciones_service.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/crm/agenda/crm_agenda_form.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
@@ -185,6 +186,7 @@ void InitialBinding::dependencies() {
     lanzar(r.crear<CrmAgendaCalendarioDispositivoService>().init(), QStringLiteral("CrmAgenda"));
     //  - Los ganchos de la sesión y las entradas de la agenda de los formularios del CRM.
     CrmAgendaSyncHelper::instalarGanchos();
+    registrarFormularioCitaCrm();
     // 18 CrmTareasNotificacionesService
     lanzar(r.crear<CrmTareasNotificacionesService>(NotificadorLocal::actual()).init(), QStringLiteral("CrmTareas"));
     // 19 PdfHojaTrabajoService

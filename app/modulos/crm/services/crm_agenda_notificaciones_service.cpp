@@ -24,13 +24,13 @@ namespace nuvra {
 
 namespace {
 
-const QString kOrigen = QStringLiteral("CrmAgendaNotificaciones");
-const QString kRutaAgenda = QStringLiteral("/crm-agenda");
+const QString kOrigenAvisosAgenda = QStringLiteral("CrmAgendaNotificaciones");
+const QString kRutaAgendaAvisos = QStringLiteral("/crm-agenda");
 
 // Un temporizador de Qt no pasa de unos 24 días: lo lejano se vuelve a armar por tramos.
-constexpr qint64 kTramoMaximoMs = 24LL * 60 * 60 * 1000;
+constexpr qint64 kTramoMaximoAvisosMs = 24LL * 60 * 60 * 1000;
 
-QString textoDe(std::exception_ptr e) {
+QString textoDeAvisoError(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& x) {
@@ -42,7 +42,7 @@ QString textoDe(std::exception_ptr e) {
 
 // FNV-1a de 32 bits sobre UTF-8: el mismo número en cada arranque y en cada equipo, para
 // que el canal de un tono personalizado no cambie de id (qHash cambia con la semilla).
-quint32 hashEstable(const QString& texto) {
+quint32 hashEstableTono(const QString& texto) {
     quint32 h = 2166136261u;
     for (const char c : texto.toUtf8()) {
         h ^= static_cast<quint8>(c);
@@ -51,7 +51,7 @@ quint32 hashEstable(const QString& texto) {
     return h;
 }
 
-bool hayToken() {
+bool hayTokenAvisos() {
     auto* t = buscarSiExiste<AuthTokenProvider>();
     if (!t) return true;
     const auto token = t->token.value();
@@ -107,7 +107,7 @@ QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::ini
     // Sin bandeja del sistema el servicio no queda listo: las esperas se rinden a su límite
     // y nada de lo que necesita la facilidad corre.
     if (!preparado) {
-        qDebug().noquote() << kOrigen + QStringLiteral(": sin notificaciones del sistema");
+        qDebug().noquote() << kOrigenAvisosAgenda + QStringLiteral(": sin notificaciones del sistema");
         co_return this;
     }
     // En el escritorio ningún toque arranca el programa: no hay toque de arranque que leer.
@@ -145,7 +145,7 @@ void CrmAgendaNotificacionesService::iniciarTicker_() {
     delete ticker_;
     ticker_ = new QTimer(this);
     ticker_->setInterval(periodoRevision);
-    connect(ticker_, &QTimer::timeout, this, [this] { lanzar(revisarAhora(), kOrigen); });
+    connect(ticker_, &QTimer::timeout, this, [this] { lanzar(revisarAhora(), kOrigenAvisosAgenda); });
     ticker_->start();
 }
 
@@ -182,7 +182,7 @@ void CrmAgendaNotificacionesService::guardarMostrados_() {
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {
-    if (!sesionActiva_ || !listo_ || !hayToken()) co_return;
+    if (!sesionActiva_ || !listo_ || !hayTokenAvisos()) co_return;
     QPointer<CrmAgendaNotificacionesService> yo(this);
     cargarMostrados_();
     const QList<CrmAgendaAviso> avisos =
@@ -208,7 +208,7 @@ DetallesNotificacionAgenda CrmAgendaNotificacionesService::detallesNativos(const
     DetallesNotificacionAgenda d;
     const QString ruta = rutaTonoPersonalizado.trimmed();
     d.canalId = tono == u"personalizado"
-                    ? QStringLiteral("crm_agenda_custom_") + QString::number(hashEstable(ruta))
+                    ? QStringLiteral("crm_agenda_custom_") + QString::number(hashEstableTono(ruta))
                     : QStringLiteral("crm_agenda_") + tono;
     d.canalNombre = QStringLiteral("Agenda CRM");
     d.canalDescripcion = QStringLiteral("Avisos de citas y recordatorios CRM");
@@ -271,7 +271,7 @@ QCoro::Task<> CrmAgendaNotificacionesService::cancelarAlInicioNativo_(qint64 idA
         co_await n->cancelar(idAgenda * 10 + 2);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones._cancelarAlInicioNativo: ") +
-                                  textoDe(std::current_exception()) + QLatin1Char('\n');
+                                  textoDeAvisoError(std::current_exception()) + QLatin1Char('\n');
     }
 }
 
@@ -283,12 +283,12 @@ void CrmAgendaNotificacionesService::armarTimer_(const QString& clave, QDateTime
     connect(t, &QTimer::timeout, this, [this, t, cuando] {
         const qint64 faltan = ahora().msecsTo(cuando);
         if (faltan > 0) {
-            t->start(static_cast<int>(std::min(faltan, kTramoMaximoMs)));
+            t->start(static_cast<int>(std::min(faltan, kTramoMaximoAvisosMs)));
             return;
         }
-        lanzar(revisarAhora(), kOrigen);
+        lanzar(revisarAhora(), kOrigenAvisosAgenda);
     });
-    t->start(static_cast<int>(std::clamp<qint64>(ahora().msecsTo(cuando), 0, kTramoMaximoMs)));
+    t->start(static_cast<int>(std::clamp<qint64>(ahora().msecsTo(cuando), 0, kTramoMaximoAvisosMs)));
 }
 
 void CrmAgendaNotificacionesService::programarTimersDeCita_(const CrmAgendaItem& cita) {
@@ -335,7 +335,7 @@ QCoro::Task<> CrmAgendaNotificacionesService::cancelarParaCita(qint64 idAgenda) 
             co_await n->cancelar(id);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("CrmAgendaNotificaciones.cancelarParaCita: ") +
-                                  textoDe(std::current_exception()) + QLatin1Char('\n');
+                                  textoDeAvisoError(std::current_exception()) + QLatin1Char('\n');
     }
 }
 
@@ -430,7 +430,7 @@ std::optional<QString> CrmAgendaNotificacionesService::payloadDesdeRespuesta(std
 
 void CrmAgendaNotificacionesService::alTocarNotificacion_(std::optional<QString> payload,
                                                           std::optional<qint64> idNativo) {
-    lanzar(PushRouter::abrirDesdePayloadLocal(payloadDesdeRespuesta(std::move(payload), idNativo)), kOrigen);
+    lanzar(PushRouter::abrirDesdePayloadLocal(payloadDesdeRespuesta(std::move(payload), idNativo)), kOrigenAvisosAgenda);
 }
 
 void CrmAgendaNotificacionesService::guardarPayloadPendiente_(const std::optional<QString>& payload) {
@@ -471,11 +471,11 @@ QCoro::Task<> CrmAgendaNotificacionesService::navegarACita_(qint64 idAgenda) {
         if (ruta.isEmpty()) {
             if (auto* nav = Navegador::actual()) ruta = nav->nombreActual();
         }
-        if (ruta != kRutaAgenda) {
+        if (ruta != kRutaAgendaAvisos) {
             // La agenda recién abierta enfoca la cita de sus argumentos tras su primera carga.
             QVariantMap argumentos;
             argumentos.insert(QStringLiteral("idAgenda"), idAgenda);
-            abrirRuta(kRutaAgenda, argumentos);
+            abrirRuta(kRutaAgendaAvisos, argumentos);
             co_return;
         }
         if (enfoque_ && duenoEnfoque_) {
@@ -499,7 +499,7 @@ void CrmAgendaNotificacionesService::quitarManejadorEnfoque(QObject* dueno) {
 }
 
 void CrmAgendaNotificacionesService::didChangeAppLifecycleState(Qt::ApplicationState estado) {
-    if (estado == Qt::ApplicationActive) lanzar(revisarAhora(), kOrigen);
+    if (estado == Qt::ApplicationActive) lanzar(revisarAhora(), kOrigenAvisosAgenda);
 }
 
 CrmTareasNotificacionesService::CrmTareasNotificacionesService(std::shared_ptr<NotificadorLocal> notificador)

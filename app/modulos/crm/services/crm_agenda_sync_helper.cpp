@@ -13,20 +13,20 @@ namespace nuvra {
 
 namespace {
 
-CrmAgendaNotificacionesService* notif() {
+CrmAgendaNotificacionesService* notifAgenda() {
     return buscarSiExiste<CrmAgendaNotificacionesService>();
 }
 
-CrmAgendaCalendarioDispositivoService* cal() {
+CrmAgendaCalendarioDispositivoService* calAgenda() {
     return buscarSiExiste<CrmAgendaCalendarioDispositivoService>();
 }
 
 QCoro::Task<> detenerSesionAgenda() {
-    if (auto* n = notif()) co_await n->detenerSesion();
+    if (auto* n = notifAgenda()) co_await n->detenerSesion();
 }
 
 QCoro::Task<> consumirDestinoAgenda() {
-    if (auto* n = notif()) co_await n->consumirDestinoPendiente();
+    if (auto* n = notifAgenda()) co_await n->consumirDestinoPendiente();
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QCoro::Task<> CrmAgendaCalendarioDispositivoService::eliminarEvento(qint64) {
 
 QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
     if (!registrado<ApiCrmService>()) co_return;
-    if (auto* n = notif()) {
+    if (auto* n = notifAgenda()) {
         QPointer<CrmAgendaNotificacionesService> servicio(n);
         // La espera tiene el límite del propio servicio: la recarga de la agenda, que el
         // cambio de empresa espera, no se queda colgada si las notificaciones no arrancan.
@@ -62,7 +62,7 @@ QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
             if (!servidor.contains(id)) cancelar << id;
         }
         std::sort(cancelar.begin(), cancelar.end());
-        if (auto* n = notif(); n && n->listo()) co_await n->reconciliar(cancelar, citas);
+        if (auto* n = notifAgenda(); n && n->listo()) co_await n->reconciliar(cancelar, citas);
         guardarIdsNotif_(servidor);
     } catch (...) {
         // Sin red o con un error del servidor todo queda como estaba.
@@ -74,16 +74,16 @@ QCoro::Task<> CrmAgendaSyncHelper::trasGuardar(CrmAgendaItem cita) {
         co_await trasCompletarOCancelar(std::move(cita));
         co_return;
     }
-    if (auto* n = notif()) co_await n->programarParaCita(cita);
+    if (auto* n = notifAgenda()) co_await n->programarParaCita(cita);
     co_await registrarIdNotif_(cita.idAgenda);
     if (!cita.idAgenda) co_return;
-    if (auto* c = cal()) co_await c->eliminarEvento(*cita.idAgenda);
+    if (auto* c = calAgenda()) co_await c->eliminarEvento(*cita.idAgenda);
 }
 
 QCoro::Task<> CrmAgendaSyncHelper::trasCompletarOCancelar(CrmAgendaItem cita) {
     if (!cita.idAgenda) co_return;
-    if (auto* n = notif()) co_await n->cancelarParaCita(*cita.idAgenda);
-    if (auto* c = cal()) co_await c->eliminarEvento(*cita.idAgenda);
+    if (auto* n = notifAgenda()) co_await n->cancelarParaCita(*cita.idAgenda);
+    if (auto* c = calAgenda()) co_await c->eliminarEvento(*cita.idAgenda);
 }
 
 QCoro::Task<> CrmAgendaSyncHelper::registrarIdNotif_(std::optional<qint64> idAgenda) {
