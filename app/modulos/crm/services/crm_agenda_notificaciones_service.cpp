@@ -93,7 +93,10 @@ QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::ini
     QPointer<CrmAgendaNotificacionesService> yo(this);
     zona_ = QTimeZone::systemTimeZone();
     if (!zona_.isValid()) zona_ = QTimeZone(QByteArrayLiteral("America/Mexico_City"));
-    if (!notificador_) co_return this;
+    if (!notificador_) {
+        iniciado_ = true;
+        co_return this;
+    }
     QPointer<CrmAgendaNotificacionesService> guardia(this);
     NotificadorLocal::ponerManejadorToque([guardia](std::optional<QString> p, std::optional<qint64> id) {
         if (guardia) guardia->alTocarNotificacion_(std::move(p), id);
@@ -106,8 +109,10 @@ QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::ini
     if (!yo) co_return nullptr;
     // Sin bandeja del sistema el servicio no queda listo: las esperas se rinden a su límite
     // y nada de lo que necesita la facilidad corre.
+    iniciado_ = true;
     if (!preparado) {
         qDebug().noquote() << kOrigenAvisosAgenda + QStringLiteral(": sin notificaciones del sistema");
+        Q_EMIT quedoListo();
         co_return this;
     }
     // En el escritorio ningún toque arranca el programa: no hay toque de arranque que leer.
@@ -117,7 +122,7 @@ QCoro::Task<CrmAgendaNotificacionesService*> CrmAgendaNotificacionesService::ini
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::esperarListo() {
-    if (listo_) co_return;
+    if (listo_ || iniciado_) co_return;
     co_await qCoro(this, &CrmAgendaNotificacionesService::quedoListo, limiteEsperaListo);
 }
 

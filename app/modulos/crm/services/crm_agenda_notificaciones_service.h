@@ -59,7 +59,7 @@ public:
 
     QCoro::Task<CrmAgendaNotificacionesService*> init();
     bool listo() const { return listo_; }
-    // Espera a que init termine, como mucho `limiteEsperaListo`.
+    // Espera a que init termine, como mucho `limiteEsperaListo`; nada si ya terminó.
     QCoro::Task<> esperarListo();
 
     QCoro::Task<> activarSesion();
@@ -127,6 +127,8 @@ private:
     std::shared_ptr<NotificadorLocal> notificador_;
     QTimeZone zona_;
     bool listo_ = false;
+    // init terminó: lista o sin remedio (sin bandeja); ya no hay nada que esperar.
+    bool iniciado_ = false;
     bool sesionActiva_ = false;
     QList<CrmAgendaItem> citasSesion_;
     QHash<QString, QTimer*> timers_;

@@ -22,7 +22,10 @@
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "services/api_crm_service.h"
 
+#include "marco/lanzar.h"
+
 #include <QTest>
+#include <qcoro/qcorosignal.h>
 #include <QTimer>
 
 using namespace nuvra;
@@ -57,6 +60,8 @@ QStringList clavesDe(const QList<CrmAgendaAviso>& avisos) {
 class NotificadorFalso : public NotificadorLocal {
 public:
     bool listo = true;
+    // Sin respuesta del sistema: la preparación no termina nunca.
+    bool colgar = false;
     bool exito = true;
     struct Aviso {
         qint64 id = 0;
@@ -68,7 +73,13 @@ public:
     QList<Aviso> mostradas;
     QList<qint64> canceladas;
 
-    QCoro::Task<bool> preparar() override { co_return listo; }
+    QCoro::Task<bool> preparar() override {
+        if (colgar) {
+            QTimer nunca;
+            co_await qCoro(&nunca, &QTimer::timeout);
+        }
+        co_return listo;
+    }
     QCoro::Task<> programar(qint64 id, QDateTime cuando, QString titulo, QString, QString payload) override {
         programadas.removeIf([id](const Aviso& a) { return a.id == id; });
         Aviso a;
@@ -462,8 +473,8 @@ private Q_SLOTS:
     }
 
     void unServicioQueNoArrancaNoDetieneLaRecarga() {
-        n_->listo = false;
-        auto& s = servicio();
+        n_->colgar = true;
+        auto& s = servicio(false);
         s.limiteEsperaListo = 300ms;
         backend_->responder("GET", "/crm/agenda", 200, Json::array({citaJson(9, ahora().addDays(1), 30)}));
         QElapsedTimer t;
@@ -496,12 +507,15 @@ private Q_SLOTS:
     }
 
 private:
-    CrmAgendaNotificacionesService& servicio() {
+    CrmAgendaNotificacionesService& servicio(bool iniciar = true) {
         auto& s = Registro::instancia().crear<CrmAgendaNotificacionesService>(n_);
         s.abrirRuta = [this](QString ruta, QVariant argumentos) {
             rutas_ << ruta + u'#' + QString::number(argumentos.toMap().value(QStringLiteral("idAgenda")).toLongLong());
         };
-        esperar(s.init());
+        if (iniciar)
+            esperar(s.init());
+        else
+            lanzar(s.init());
         return s;
     }
 
