@@ -77,7 +77,7 @@ QCoro::Task<> sinErroresAgenda(QCoro::Task<> tarea) {
 
 } // namespace
 
-CrmAgendaController::CrmAgendaController()
+CrmAgendaController::CrmAgendaController(bool cargarAlIniciar)
     : formulario([](ArgumentosFormularioCitaCrm a) {
         return mostrarFormularioCitaCrm(ventanaParaOverlay(), false, std::move(a));
     })
@@ -90,7 +90,8 @@ CrmAgendaController::CrmAgendaController()
     , abrirRuta([](QString ruta, QVariant argumentos) {
         if (auto* nav = Navegador::actual()) nav->irA(ruta, argumentos);
     })
-    , crm_(buscar<ApiCrmService>()) {
+    , crm_(buscar<ApiCrmService>())
+    , cargarAlIniciar_(cargarAlIniciar) {
     if (auto* s = buscarSiExiste<CapacidadesService>()) {
         QPointer<CapacidadesService> servicio(s);
         capacidades.setBinding([servicio] { return servicio ? servicio->capacidades.value() : CapacidadesService::deSesion(); });
@@ -136,7 +137,7 @@ void CrmAgendaController::onInit() {
             co_await std::move(espera);
         });
     }
-    lanzar(inicializarAlcance_(), kOrigenAgendaCtl);
+    if (cargarAlIniciar_) lanzar(inicializarAlcance_(), kOrigenAgendaCtl);
 }
 
 void CrmAgendaController::onClose() {

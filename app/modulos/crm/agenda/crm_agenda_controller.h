@@ -26,7 +26,8 @@ enum class FormatoCalendarioAgenda { mes, dosSemanas, semana };
 class CrmAgendaController : public Controlador {
     Q_OBJECT
 public:
-    CrmAgendaController();
+    // Sin carga al iniciar: la galería de capturas pone sus datos a mano.
+    explicit CrmAgendaController(bool cargarAlIniciar = true);
     ~CrmAgendaController() override;
 
     QProperty<AppCapacidades> capacidades{AppCapacidades::desdeRol(std::nullopt)};
@@ -102,6 +103,7 @@ private:
     int genPendientes_ = 0;
     int genHistorial_ = 0;
     std::optional<qint64> idAgendaArgumento_;
+    bool cargarAlIniciar_ = true;
     // Cada cita guardada sin conexión (id negativo) y la fila de su alta en el outbox.
     QHash<qint64, QString> altasOffline_;
 };

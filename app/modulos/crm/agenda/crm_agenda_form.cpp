@@ -193,6 +193,7 @@ void FormularioCitaCrm::construir_() {
             if (tipos[i].second == TipoContacto::proveedor && !puedeProveedor_) continue;
             auto* b = new QPushButton(tipos[i].first, seccionContacto_);
             b->setObjectName(nombres[i]);
+            b->setProperty("tipo", QStringLiteral("chip"));
             b->setCheckable(true);
             const TipoContacto t = tipos[i].second;
             connect(b, &QPushButton::clicked, this, [this, t] { cambiarTipoContacto(t); });

@@ -321,6 +321,7 @@ void CrmAgendaPantalla::reconstruirCalendario_() {
     nuevo->alCambiarFormato = [this](FormatoCalendarioAgenda f) { c_.formatoCalendario = f; };
     if (calendario_) {
         columnaCalendario_->replaceWidget(calendario_, nuevo);
+        calendario_->hide();
         calendario_->deleteLater();
     } else {
         columnaCalendario_->insertWidget(0, nuevo);
