@@ -33,7 +33,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenAgendaPantalla = QStringLiteral("CrmAgenda");
-constexpr int kAltoTileCita = 104;
 constexpr int kInsigniaCita = 40;
 constexpr int kBotonMenuCita = 36;
 
@@ -117,11 +116,36 @@ QRect DelegadoTileCita::rectMenu(const QRect& fila) {
     return QRect(t.right() - 4 - kBotonMenuCita, t.top() + 8, kBotonMenuCita, kBotonMenuCita);
 }
 
+namespace {
+
+// El ancho del texto de una tarjeta que ocupa la fila entera de la lista.
+int anchoTextoTile(int anchoFila) {
+    const QRect r = QRect(0, 0, anchoFila, 10).adjusted(12, 4, -12, -4);
+    return std::max(80, r.width() - 12 - kInsigniaCita - 12 - kBotonMenuCita - 8);
+}
+
+// Los renglones se ajustan al ancho: ningún texto se corta en una pantalla angosta.
+int altoTextoTile(const QStringList& lineas, const QFont& fuente, int ancho) {
+    const QFontMetrics fm(fuente);
+    int alto = 0;
+    for (const QString& l : lineas)
+        alto += fm.boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, l).height();
+    return alto;
+}
+
+} // namespace
+
 QSize DelegadoTileCita::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
     const auto* m = static_cast<const ModeloCitasAgenda*>(indice.model());
-    const int lineas = m ? int(textosTileCita(m->en(indice.row())).subtitulo.size()) : 3;
-    const QFontMetrics fm(opcion.font);
-    return QSize(320, std::max(kAltoTileCita - 3 * fm.height() + lineas * fm.height(), 72) + 8);
+    if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(320, 80);
+    const auto* vista = qobject_cast<const QAbstractItemView*>(parent());
+    const int anchoFila = vista ? vista->viewport()->width() : 320;
+    const TextosTileCita t = textosTileCita(m->en(indice.row()));
+    const int ancho = anchoTextoTile(anchoFila);
+    QFont negrita = opcion.font;
+    negrita.setBold(true);
+    const int alto = altoTextoTile({t.titulo}, negrita, ancho) + altoTextoTile(t.subtitulo, opcion.font, ancho);
+    return QSize(anchoFila, std::max(alto + 24, kInsigniaCita + 24) + 8);
 }
 
 void DelegadoTileCita::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
@@ -153,23 +177,20 @@ void DelegadoTileCita::paint(QPainter* p, const QStyleOptionViewItem& opcion, co
     const QRect menu = rectMenu(opcion.rect);
     iconoMaterial(QStringLiteral("more_vert"), tenue, 22).paint(p, menu.adjusted(7, 7, -7, -7));
     const int x = insignia.right() + 12;
-    const int ancho = menu.left() - 4 - x;
+    const int ancho = anchoTextoTile(opcion.rect.width());
     QFont negrita = opcion.font;
     negrita.setBold(true);
-    const QFontMetrics fmN(negrita);
-    p->setFont(negrita);
-    p->setPen(texto);
-    p->drawText(QRect(x, r.top() + 10, ancho, fmN.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                fmN.elidedText(t.titulo, Qt::ElideRight, ancho));
-    p->setFont(opcion.font);
-    p->setPen(tenue);
-    const QFontMetrics fm(opcion.font);
-    int y = r.top() + 12 + fmN.height();
-    for (const QString& linea : t.subtitulo) {
-        p->drawText(QRect(x, y, ancho, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(linea, Qt::ElideRight, ancho));
-        y += fm.height();
-    }
+    int y = r.top() + 10;
+    const auto escribir = [&](const QString& texto, const QFont& fuente, const QColor& color) {
+        const int alto = altoTextoTile({texto}, fuente, ancho);
+        p->setFont(fuente);
+        p->setPen(color);
+        p->drawText(QRect(x, y, ancho, alto), Qt::AlignLeft | Qt::TextWordWrap, texto);
+        y += alto;
+    };
+    escribir(t.titulo, negrita, texto);
+    for (const QString& linea : t.subtitulo)
+        escribir(linea, opcion.font, tenue);
     p->restore();
 }
 
@@ -281,6 +302,8 @@ QListView* CrmAgendaPantalla::lista_(const QString& nombre, ModeloCitasAgenda* m
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setItemDelegate(new DelegadoTileCita([this] { return c_.idCitaResaltada.value(); }, v));
     v->setSelectionMode(QAbstractItemView::NoSelection);
+    // Las tarjetas cambian de alto con el ancho: se vuelven a medir al cambiar de tamaño.
+    v->setResizeMode(QListView::Adjust);
     v->viewport()->installEventFilter(this);
     return v;
 }
