@@ -29,7 +29,9 @@
 #include "modulos/home/home_pantalla.h"
 #include "routes/app_pages.h"
 #include "services/api_crm_service.h"
+#include "services/api_empresa_service.h"
 #include "services/api_sync_service.h"
+#include "services/empresa_contexto_service.h"
 #include "services/capacidades_service.h"
 
 #include <QComboBox>
@@ -485,6 +487,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!p->ignorandoToques());
         QTest::mouseClick(p->listaDia()->viewport(), Qt::LeftButton, {}, r.center() - QPoint(r.width() / 4, 0));
         QTRY_COMPARE(formularios, 1);
+    }
+
+    void unCambioDeEmpresaRecargaLaAgendaAbierta() {
+        Registro::instancia().crear<ApiEmpresaService>();
+        Registro::instancia().crear<EmpresaContextoService>();
+        QVERIFY(nav_->irA(QStringLiteral("/crm-agenda")));
+        QTRY_VERIFY(dynamic_cast<CrmAgendaPantalla*>(nav_->pantallaActual()));
+        QTRY_VERIFY(backend_->cuantas("GET", "/crm/agenda") >= 4);
+        backend_->olvidarPeticiones();
+        Empresa e;
+        e.idEmpresa = 5;
+        e.nombreEmpresa = QStringLiteral("Norte");
+        esperar(buscar<EmpresaContextoService>().cambiarEmpresa(e));
+        QVERIFY(backend_->cuantas("GET", "/crm/agenda") >= 3);
+        QCOMPARE(backend_->peticiones("GET", "/crm/agenda").first().cabecera(QStringLiteral("X-Id-Empresa")),
+                 QStringLiteral("5"));
     }
 
     // Tocado en la pantalla de entrada: tras entrar, la agenda abre en esa cita.
