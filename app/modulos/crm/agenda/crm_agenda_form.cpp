@@ -11,6 +11,7 @@
 #include "core/ui/selector_hora_am_pm.h"
 #include "core/ui/ventana_overlay.h"
 #include "data/auth/auth_session_store.h"
+#include "geovia/src/capture/fuente_ubicacion_gps.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
@@ -68,6 +69,25 @@ QLabel* encabezadoFormCita(const QString& texto, QWidget* padre) {
     return l;
 }
 
+// La posición del equipo para el destino de una cita nueva: con el servicio apagado, sin
+// permiso o sin posición no hay destino (en el escritorio, que no tiene receptor, nunca).
+QCoro::Task<std::optional<std::pair<double, double>>> posicionEquipoCita() {
+    auto& fuente = FuenteUbicacionGps::actual();
+    if (!co_await fuente.servicioActivo()) co_return std::nullopt;
+    PermisoUbicacionGps permiso = co_await fuente.permiso();
+    if (permiso == PermisoUbicacionGps::denegado) permiso = co_await fuente.pedirPermiso();
+    if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)
+        co_return std::nullopt;
+    try {
+        const FixGps fix = co_await fuente.posicionActual(std::chrono::seconds(12));
+        co_return std::make_pair(fix.lat, fix.lng);
+    } catch (...) {
+    }
+    const std::optional<FixGps> ultima = co_await fuente.ultimaConocida();
+    if (!ultima) co_return std::nullopt;
+    co_return std::make_pair(ultima->lat, ultima->lng);
+}
+
 } // namespace
 
 FormularioCitaCrm::FormularioCitaCrm(bool clienteObligatorio, ArgumentosFormularioCitaCrm argumentos,
@@ -80,6 +100,7 @@ FormularioCitaCrm::FormularioCitaCrm(bool clienteObligatorio, ArgumentosFormular
             QStringLiteral(u"Al cambiar la fecha/hora esta cita se reabrirá como pendiente. ¿Continuar?"),
             QStringLiteral(u"Sí, reagendar"), QStringLiteral("Reagendar cita"), op);
     })
+    , posicionDispositivo(posicionEquipoCita)
     , clienteObligatorio_(clienteObligatorio)
     , args_(std::move(argumentos))
     , usuarios_(std::move(usuarios)) {
@@ -266,26 +287,7 @@ void FormularioCitaCrm::construir_() {
     l->addWidget(encabezadoFormCita(QStringLiteral(u"Ubicación destino"), this));
     contenedorMapa_ = new QVBoxLayout;
     l->addLayout(contenedorMapa_);
-    auto ponerMapa = [this] {
-        MapaPinUbicacionCampo::Opciones o;
-        if (destino_) o.posicion = PosicionMapa{destino_->first, destino_->second};
-        o.texto = direccionDestino_;
-        o.tituloMapa = QStringLiteral(u"Ubicación destino");
-        o.nota = QStringLiteral(u"Opcional. Busca o marca el pin para abrir cómo llegar en Maps.");
-        o.altoMapa = 220;
-        o.alCambiar = [this](PosicionMapa p, QString texto) {
-            destino_ = std::make_pair(p.latitud, p.longitud);
-            direccionDestino_ = texto;
-        };
-        o.alQuitar = [this] {
-            destino_.reset();
-            direccionDestino_.clear();
-        };
-        mapa_ = new MapaPinUbicacionCampo(o, this);
-        mapa_->setObjectName(QStringLiteral("destinoCita"));
-        contenedorMapa_->addWidget(mapa_);
-    };
-    ponerMapa();
+    ponerMapa_();
 
     l->addWidget(encabezadoFormCita(QStringLiteral("Recordatorios"), this));
     l->addWidget(notaFormCita(QStringLiteral("Se programan respecto a la fecha y hora de la cita."), this));
@@ -329,6 +331,30 @@ void FormularioCitaCrm::construir_() {
     diaAntes_->setObjectName(QStringLiteral("avisarUnDiaAntes"));
     l->addWidget(diaAntes_);
     l->addWidget(notaFormCita(QStringLiteral("Notificación aparte, 24 horas antes de la cita"), this));
+}
+
+void FormularioCitaCrm::ponerMapa_() {
+    if (mapa_) {
+        mapa_->hide();
+        mapa_->deleteLater();
+    }
+    MapaPinUbicacionCampo::Opciones o;
+    if (destino_) o.posicion = PosicionMapa{destino_->first, destino_->second};
+    o.texto = direccionDestino_;
+    o.tituloMapa = QStringLiteral(u"Ubicación destino");
+    o.nota = QStringLiteral(u"Opcional. Busca o marca el pin para abrir cómo llegar en Maps.");
+    o.altoMapa = 220;
+    o.alCambiar = [this](PosicionMapa p, QString texto) {
+        destino_ = std::make_pair(p.latitud, p.longitud);
+        direccionDestino_ = texto;
+    };
+    o.alQuitar = [this] {
+        destino_.reset();
+        direccionDestino_.clear();
+    };
+    mapa_ = new MapaPinUbicacionCampo(o, this);
+    mapa_->setObjectName(QStringLiteral("destinoCita"));
+    contenedorMapa_->addWidget(mapa_);
 }
 
 QString FormularioCitaCrm::textoFecha_() const {
@@ -526,6 +552,7 @@ QCoro::Task<> FormularioCitaCrm::centrarEnMiUbicacion_() {
     destino_ = p;
     direccionDestino_ = QStringLiteral(u"Mi ubicación · ") + QString::number(p->first, 'f', 5) + QStringLiteral(", ") +
                         QString::number(p->second, 'f', 5);
+    ponerMapa_();
 }
 
 QCoro::Task<> FormularioCitaCrm::altaCliente_() {

@@ -76,6 +76,7 @@ public:
 
 private:
     void construir_();
+    void ponerMapa_();
     void redibujarContacto_();
     void redibujarMinutos_();
     void buscar_(const QString& texto);

@@ -370,6 +370,23 @@ private Q_SLOTS:
                               "Cliente 124", "Cliente 125"}));
     }
 
+    void unaCitaNuevaTomaLaPosicionDelEquipo() {
+        ArgumentosFormularioCitaCrm a;
+        FormularioCitaCrm f(false, a, {});
+        f.posicionDispositivo = []() -> QCoro::Task<std::optional<std::pair<double, double>>> {
+            co_return std::make_pair(19.432608, -99.133209);
+        };
+        std::optional<CrmAgendaFormResultado> r;
+        f.alGuardar = [&r](CrmAgendaFormResultado x) { r = x; };
+        QVERIFY(hastaQue([&] {
+            esperar(f.guardar());
+            return r && r->cita.tieneDestino();
+        }));
+        QCOMPARE(r->cita.direccionTexto, QStringLiteral(u"Mi ubicación · 19.43261, -99.13321"));
+        QCOMPARE(r->cita.titulo, QStringLiteral("Cita"));
+        QCOMPARE(r->cita.estado, QStringLiteral("PENDIENTE"));
+    }
+
     void reagendarUnaCompletadaPreguntaYLaReabre() {
         CrmAgendaItem e = citaAgenda(8, QDateTime(QDate(2026, 12, 20), QTime(9, 0)), QStringLiteral("COMPLETADA"));
         ArgumentosFormularioCitaCrm a;
