@@ -40,6 +40,9 @@
 #include "marco/registro.h"
 #include "modulos/ahorros/services/ahorros_notificaciones_service.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
+#include "modulos/crm/agenda/crm_agenda_form.h"
+#include "modulos/crm/services/crm_agenda_notificaciones_service.h"
+#include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
@@ -174,9 +177,20 @@ void InitialBinding::dependencies() {
     r.crear<ApiClienteService>();
     // 15 ApiCrmService
     r.crear<ApiCrmService>();
-    // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
-    // 17 CrmAgendaCalendarioDispositivoService
-    // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
+    // 16 CrmAgendaNotificacionesService: la zona horaria del equipo y la bandeja; su init
+    //    no se espera.
+    {
+        auto& avisos = r.crear<CrmAgendaNotificacionesService>(NotificadorLocal::actual());
+        lanzar(avisos.init(), QStringLiteral("CrmAgendaNotificaciones"));
+    }
+    // 17 CrmAgendaCalendarioDispositivoService: sin calendario en este equipo.
+    lanzar(r.crear<CrmAgendaCalendarioDispositivoService>().init(), QStringLiteral("CrmAgenda"));
+    //  - Los ganchos de la sesión y las entradas de la agenda de los formularios del CRM.
+    CrmAgendaSyncHelper::instalarGanchos();
+    registrarFormularioCitaCrm();
+    // 18 CrmTareasNotificacionesService
+    lanzar(r.crear<CrmTareasNotificacionesService>(NotificadorLocal::actual()).init(), QStringLiteral("CrmTareas"));
+    // 19 PdfHojaTrabajoService
     // 20 PdfHistorialHojasClienteService
     r.crear<PdfHistorialHojasClienteService>();
     // 21 PdfEstadoCuentaClienteService

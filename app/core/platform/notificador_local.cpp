@@ -21,6 +21,11 @@ std::shared_ptr<NotificadorLocal>& notificadorProceso() {
 // Un temporizador de Qt no pasa de unos 24 días: lo lejano se vuelve a armar por tramos.
 constexpr qint64 kTramoMaximoMs = 24LL * 60 * 60 * 1000;
 
+NotificadorLocal::ManejadorToque& manejadorToque() {
+    static NotificadorLocal::ManejadorToque m;
+    return m;
+}
+
 } // namespace
 
 std::shared_ptr<NotificadorLocal> NotificadorLocal::actual() {
@@ -34,8 +39,41 @@ QCoro::Task<> NotificadorLocal::mostrarAhora(qint64 id, QString titulo, QString 
     co_await programar(id, ahora(), std::move(titulo), std::move(cuerpo), std::move(payload));
 }
 
+QCoro::Task<bool> NotificadorLocal::mostrarInmediato(qint64 id, QString titulo, QString cuerpo, QString payload,
+                                                     QString canal) {
+    co_await mostrarAhora(id, std::move(titulo), std::move(cuerpo), std::move(payload), std::move(canal));
+    co_return true;
+}
+
 void NotificadorLocal::tocada(const QString& payload) {
+    tocada(payload, std::nullopt);
+}
+
+void NotificadorLocal::tocada(const QString& payload, std::optional<qint64> idNativo) {
+    if (const auto& m = manejadorToque()) {
+        m(payload.isEmpty() ? std::nullopt : std::optional<QString>(payload), idNativo);
+        return;
+    }
     if (!payload.isEmpty()) lanzar(PushRouter::abrirDesdePayloadLocal(payload), QStringLiteral("Avisos"));
+}
+
+void NotificadorLocal::ponerManejadorToque(ManejadorToque manejador) {
+    manejadorToque() = std::move(manejador);
+}
+
+void NotificadorLocal::ponerFiltroDisparo(QObject* dueno, FiltroDisparo filtro) {
+    filtros_.removeIf([dueno](const auto& f) { return !f.first || f.first == dueno; });
+    if (filtro) filtros_.append({QPointer<QObject>(dueno), std::move(filtro)});
+}
+
+bool NotificadorLocal::debeDisparar(qint64 id, const QString& payload) {
+    filtros_.removeIf([](const auto& f) { return !f.first; });
+    const auto filtros = filtros_;
+    bool sale = true;
+    for (const auto& f : filtros) {
+        if (f.first && !f.second(id, payload)) sale = false;
+    }
+    return sale;
 }
 
 void NotificadorLocal::reemplazar(std::shared_ptr<NotificadorLocal> notificador) {
@@ -59,7 +97,7 @@ QCoro::Task<bool> NotificadorBandejaSistema::preparar() {
     bandeja_ = new QSystemTrayIcon(QApplication::windowIcon());
     bandeja_->setToolTip(QStringLiteral("Nuvra"));
     connect(bandeja_, &QSystemTrayIcon::messageClicked, this,
-            [this] { NotificadorLocal::tocada(payloadMostrado_); });
+            [this] { NotificadorLocal::tocada(payloadMostrado_, idMostrado_); });
     bandeja_->show();
     co_return true;
 }
@@ -108,9 +146,23 @@ void NotificadorBandejaSistema::disparar_(qint64 id) {
     const Programada p = *it;
     p.reloj->deleteLater();
     programadas_.erase(it);
-    if (!bandeja_) return;
-    payloadMostrado_ = p.payload;
-    bandeja_->showMessage(p.titulo, p.cuerpo, QSystemTrayIcon::Information);
+    if (!bandeja_ || !debeDisparar(id, p.payload)) return;
+    mostrar_(id, p.titulo, p.cuerpo, p.payload);
+}
+
+QCoro::Task<bool> NotificadorBandejaSistema::mostrarInmediato(qint64 id, QString titulo, QString cuerpo,
+                                                              QString payload, QString) {
+    co_await cancelar(id);
+    if (!bandeja_) co_return false;
+    mostrar_(id, titulo, cuerpo, payload);
+    co_return true;
+}
+
+void NotificadorBandejaSistema::mostrar_(qint64 id, const QString& titulo, const QString& cuerpo,
+                                         const QString& payload) {
+    payloadMostrado_ = payload;
+    idMostrado_ = id;
+    bandeja_->showMessage(titulo, cuerpo, QSystemTrayIcon::Information);
 }
 
 } // namespace nuvra

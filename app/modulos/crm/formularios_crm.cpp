@@ -4,8 +4,14 @@
 
 namespace nuvra {
 
+EntradasAgendaCrm& EntradasAgendaCrm::actuales() {
+    static EntradasAgendaCrm e;
+    return e;
+}
+
 QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(QWidget* contexto,
                                                                                OpcionesFormularioCitaCrm opciones) {
+    if (const auto e = EntradasAgendaCrm::actuales().formularioCita) co_return co_await e(contexto, std::move(opciones));
     auto* f = buscarSiExiste<FormulariosCrm>();
     if (!f) co_return std::nullopt;
     co_return co_await f->formularioCita(contexto, std::move(opciones));
@@ -19,10 +25,12 @@ QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidge
 }
 
 QCoro::Task<> agendaTrasGuardar(CrmAgendaItem cita) {
+    if (const auto e = EntradasAgendaCrm::actuales().trasGuardar) co_return co_await e(std::move(cita));
     if (auto* f = buscarSiExiste<FormulariosCrm>()) co_await f->trasGuardar(std::move(cita));
 }
 
 QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita) {
+    if (const auto e = EntradasAgendaCrm::actuales().trasCompletarOCancelar) co_return co_await e(std::move(cita));
     if (auto* f = buscarSiExiste<FormulariosCrm>()) co_await f->trasCompletarOCancelar(std::move(cita));
 }
 

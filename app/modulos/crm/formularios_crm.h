@@ -4,6 +4,7 @@
 #include "models/crm_models.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -42,6 +43,15 @@ public:
                                                                       OpcionesNuevaHojaTrabajo opciones) = 0;
     virtual QCoro::Task<> trasGuardar(CrmAgendaItem cita) = 0;
     virtual QCoro::Task<> trasCompletarOCancelar(CrmAgendaItem cita) = 0;
+};
+
+// Lo que registra el módulo de la agenda; cada entrada puesta va antes que el servicio.
+struct EntradasAgendaCrm {
+    std::function<QCoro::Task<std::optional<ResultadoFormularioCitaCrm>>(QWidget*, OpcionesFormularioCitaCrm)>
+        formularioCita;
+    std::function<QCoro::Task<>(CrmAgendaItem)> trasGuardar;
+    std::function<QCoro::Task<>(CrmAgendaItem)> trasCompletarOCancelar;
+    static EntradasAgendaCrm& actuales();
 };
 
 QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(QWidget* contexto,

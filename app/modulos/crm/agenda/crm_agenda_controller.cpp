@@ -1,0 +1,593 @@
+#include "modulos/crm/agenda/crm_agenda_controller.h"
+
+#include "config/api_config.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/offline_crm_outbox.h"
+#include "core/offline/offline_db.h"
+#include "core/offline/outbox_repository.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/ventana_overlay.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/http/error_http.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/crm/services/crm_agenda_notificaciones_service.h"
+#include "modulos/crm/services/crm_agenda_sync_helper.h"
+#include "services/api_crm_service.h"
+#include "services/api_usuarios_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloAgendaCtl = QStringLiteral("Agenda");
+const QString kOrigenAgendaCtl = QStringLiteral("CrmAgenda");
+
+// Los textos de completar (0), cancelar (1) y eliminar (2).
+struct TextosEstadoCita {
+    QString titulo, antes, despues, exito, prefijo;
+};
+
+const TextosEstadoCita& textosEstadoCita(int cual) {
+    static const QList<TextosEstadoCita> t{
+        {QStringLiteral("Completar cita"), QStringLiteral(u"¿Marcar “"), QStringLiteral(u"” como completada?"),
+         QStringLiteral("Cita completada"), QStringLiteral("No se pudo completar: ")},
+        {QStringLiteral("Cancelar cita"), QStringLiteral(u"¿Marcar como cancelada “"),
+         QStringLiteral(u"”? Quedará en el historial (no se elimina)."), QStringLiteral("Cita cancelada"),
+         QStringLiteral("No se pudo cancelar: ")},
+        {QStringLiteral("Eliminar cita"), QStringLiteral(u"¿Eliminar “"),
+         QStringLiteral(u"”? Se quitará de la agenda, avisos y calendario del dispositivo. Si solo quieres "
+                        u"anularla, usa “Cancelar cita”."),
+         QStringLiteral("Cita eliminada"), QStringLiteral("No se pudo eliminar: ")},
+    };
+    return t.at(cual);
+}
+
+QString textoErrorAgenda(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+    }
+    return QStringLiteral("error desconocido");
+}
+
+QCoro::Task<> sinErroresAgenda(QCoro::Task<> tarea) {
+    try {
+        co_await std::move(tarea);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+CrmAgendaController::CrmAgendaController(bool cargarAlIniciar)
+    : formulario([](ArgumentosFormularioCitaCrm a) {
+        return mostrarFormularioCitaCrm(ventanaParaOverlay(), false, std::move(a));
+    })
+    , confirmar([](QString titulo, QString texto) {
+        ConfirmacionDialogo::Opciones op;
+        op.textoCancelar = QStringLiteral("No");
+        return ConfirmacionDialogo::mostrar(std::move(texto), QStringLiteral(u"Sí"), std::move(titulo), op);
+    })
+    , abrirUrl([](QString url) { return PlataformaArchivos::actual().abrirUrl(QUrl(url)); })
+    , abrirRuta([](QString ruta, QVariant argumentos) {
+        if (auto* nav = Navegador::actual()) nav->irA(ruta, argumentos);
+    })
+    , crm_(buscar<ApiCrmService>())
+    , cargarAlIniciar_(cargarAlIniciar) {
+    if (auto* s = buscarSiExiste<CapacidadesService>()) {
+        QPointer<CapacidadesService> servicio(s);
+        capacidades.setBinding([servicio] { return servicio ? servicio->capacidades.value() : CapacidadesService::deSesion(); });
+    } else {
+        capacidades = CapacidadesService::deSesion();
+    }
+    const QDate hoy = ahora().date();
+    diaSeleccionado = hoy;
+    diaEnfocado = hoy;
+    if (auto* nav = Navegador::actual()) {
+        if (nav->nombreActual() == u"/crm-agenda") idAgendaArgumento_ = idAgendaDeArgumentos(nav->argumentos());
+    }
+}
+
+CrmAgendaController::~CrmAgendaController() = default;
+
+std::optional<qint64> CrmAgendaController::idAgendaDeArgumentos(const QVariant& argumentos) {
+    if (argumentos.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariant v = argumentos.toMap().value(QStringLiteral("idAgenda"));
+    bool ok = false;
+    const qint64 id = v.toLongLong(&ok);
+    if (!ok || id == 0) return std::nullopt;
+    return id;
+}
+
+bool CrmAgendaController::puedeVerEquipoAgenda() const {
+    return capacidades.value().puedeVerEquipoAgenda();
+}
+
+void CrmAgendaController::onInit() {
+    Controlador::onInit();
+    if (auto* n = buscarSiExiste<CrmAgendaNotificacionesService>()) {
+        QPointer<CrmAgendaController> yo(this);
+        n->ponerManejadorEnfoque(this, [yo](qint64 id) -> QCoro::Task<> {
+            if (yo) co_await yo->enfocarCitaDesdeNotificacion(id);
+        });
+    }
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::crmAgenda, [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<CrmAgendaController>();
+            if (!c) co_return;
+            auto espera = c->cargarTodo();
+            co_await std::move(espera);
+        });
+    }
+    if (cargarAlIniciar_) lanzar(inicializarAlcance_(), kOrigenAgendaCtl);
+}
+
+void CrmAgendaController::onClose() {
+    if (auto* n = buscarSiExiste<CrmAgendaNotificacionesService>()) n->quitarManejadorEnfoque(this);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::crmAgenda);
+    Controlador::onClose();
+}
+
+QCoro::Task<> CrmAgendaController::inicializarAlcance_() {
+    QPointer<CrmAgendaController> yo(this);
+    if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
+        const auto datos = sesion->datosUsuarioRecord();
+        const qint64 id = datos ? datos->idUsuario : 0;
+        if (id > 0) {
+            idUsuarioSesion = id;
+            if (!filtroIdUsuario.value()) filtroIdUsuario = id;
+        }
+    }
+    if (puedeVerEquipoAgenda()) {
+        co_await cargarEmpleadosEquipo_();
+        if (!yo) co_return;
+    }
+    co_await cargarTodo();
+    if (!yo || cerrado()) co_return;
+    // La agenda abierta desde un aviso enfoca su cita una vez cargada.
+    if (const auto id = std::exchange(idAgendaArgumento_, std::nullopt)) co_await enfocarCitaDesdeNotificacion(*id);
+}
+
+QCoro::Task<> CrmAgendaController::cargarEmpleadosEquipo_() {
+    QPointer<CrmAgendaController> yo(this);
+    auto* usuarios = buscarSiExiste<ApiUsuariosService>();
+    if (!usuarios) co_return;
+    try {
+        auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+        QList<UsuarioAdmin> lista = co_await std::move(lectura);
+        if (yo) empleados = std::move(lista);
+    } catch (...) {
+        if (yo) empleados = QList<UsuarioAdmin>{};
+    }
+}
+
+CrmAgendaController::ParamsAlcance CrmAgendaController::paramsAlcance_() const {
+    ParamsAlcance p;
+    if (puedeVerEquipoAgenda()) {
+        if (!filtroIdUsuario.value()) {
+            p.todos = true;
+        } else {
+            p.idUsuario = filtroIdUsuario.value();
+        }
+        return p;
+    }
+    if (idUsuarioSesion.value() >= 1) p.idUsuario = idUsuarioSesion.value();
+    return p;
+}
+
+QCoro::Task<> CrmAgendaController::cargarTodo() {
+    QPointer<CrmAgendaController> yo(this);
+    auto mes = sinErroresAgenda(cargarCalendarioMes());
+    auto pendientes = sinErroresAgenda(cargarPendientes());
+    auto historial = sinErroresAgenda(cargarHistorial());
+    co_await std::move(mes);
+    co_await std::move(pendientes);
+    co_await std::move(historial);
+    if (!yo) co_return;
+    co_await CrmAgendaSyncHelper::reprogramarDesdeServidor();
+}
+
+QCoro::Task<> CrmAgendaController::cargarCalendarioMes() {
+    QPointer<CrmAgendaController> yo(this);
+    const int gen = ++genMes_;
+    cargando = true;
+    const QDate foco = diaEnfocado.value();
+    const QDate primero(foco.year(), foco.month(), 1);
+    FiltrosAgendaCrm f;
+    const ParamsAlcance p = paramsAlcance_();
+    f.todos = p.todos;
+    f.idUsuario = p.idUsuario;
+    f.fechaDesde = QDateTime(primero, QTime(0, 0));
+    f.fechaHasta = QDateTime(primero.addMonths(1).addDays(-1), QTime(23, 59, 59));
+    try {
+        auto lectura = crm_.listarAgenda(f);
+        QList<CrmAgendaItem> citas = co_await std::move(lectura);
+        if (!yo || gen != genMes_) co_return;
+        citasMes = std::move(citas);
+        cargando = false;
+    } catch (const ErrorHttp& e) {
+        if (!yo || gen != genMes_) co_return;
+        cargando = false;
+        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    } catch (...) {
+        if (yo && gen == genMes_) cargando = false;
+        throw;
+    }
+}
+
+QCoro::Task<> CrmAgendaController::cargarPendientes() {
+    QPointer<CrmAgendaController> yo(this);
+    const int gen = ++genPendientes_;
+    FiltrosAgendaCrm f;
+    const ParamsAlcance p = paramsAlcance_();
+    f.todos = p.todos;
+    f.idUsuario = p.idUsuario;
+    const QString filtro = filtroPendientes.value();
+    f.hoy = filtro == u"hoy";
+    f.vencidas = filtro == u"vencidas";
+    f.proximas = filtro == u"proximas";
+    f.pendientes = filtro == u"pendientes";
+    try {
+        auto lectura = crm_.listarAgenda(f);
+        QList<CrmAgendaItem> citas = co_await std::move(lectura);
+        if (!yo || gen != genPendientes_) co_return;
+        citasPendientes = std::move(citas);
+    } catch (const ErrorHttp& e) {
+        if (yo && gen == genPendientes_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    }
+}
+
+QCoro::Task<> CrmAgendaController::cargarHistorial() {
+    QPointer<CrmAgendaController> yo(this);
+    const int gen = ++genHistorial_;
+    FiltrosAgendaCrm f;
+    const ParamsAlcance p = paramsAlcance_();
+    f.todos = p.todos;
+    f.idUsuario = p.idUsuario;
+    f.historial = true;
+    try {
+        auto lectura = crm_.listarAgenda(f);
+        QList<CrmAgendaItem> citas = co_await std::move(lectura);
+        if (!yo || gen != genHistorial_) co_return;
+        citasHistorial = std::move(citas);
+    } catch (const ErrorHttp& e) {
+        if (yo && gen == genHistorial_) AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    }
+}
+
+void CrmAgendaController::cambiarPestana(int indice) {
+    pestana = indice;
+    if (indice == 0)
+        lanzar(cargarCalendarioMes(), kOrigenAgendaCtl);
+    else if (indice == 1)
+        lanzar(cargarPendientes(), kOrigenAgendaCtl);
+    else
+        lanzar(cargarHistorial(), kOrigenAgendaCtl);
+}
+
+void CrmAgendaController::cambiarFiltroPendientes(const QString& filtro) {
+    filtroPendientes = filtro;
+    lanzar(cargarPendientes(), kOrigenAgendaCtl);
+}
+
+void CrmAgendaController::filtrarAgendaUsuario(std::optional<qint64> idUsuario) {
+    filtroIdUsuario = idUsuario;
+    lanzar(cargarTodo(), kOrigenAgendaCtl);
+}
+
+void CrmAgendaController::onDiaSeleccionado(QDate seleccionado, QDate enfocado) {
+    diaSeleccionado = seleccionado;
+    diaEnfocado = enfocado;
+}
+
+void CrmAgendaController::onPageChanged(QDate enfocado) {
+    diaEnfocado = enfocado;
+    lanzar(cargarCalendarioMes(), kOrigenAgendaCtl);
+}
+
+QList<CrmAgendaItem> CrmAgendaController::citasDelDia(QDate dia) const {
+    QList<CrmAgendaItem> del;
+    for (const CrmAgendaItem& c : citasMes.value()) {
+        if (c.fechaHoraInicio.date() == dia) del << c;
+    }
+    std::stable_sort(del.begin(), del.end(), [](const CrmAgendaItem& a, const CrmAgendaItem& b) {
+        return a.fechaHoraInicio < b.fechaHoraInicio;
+    });
+    return del;
+}
+
+QString CrmAgendaController::claveMarcadoresCalendario() const {
+    const auto& citas = citasMes.value();
+    if (citas.isEmpty()) return QStringLiteral("0");
+    QStringList partes;
+    for (const CrmAgendaItem& c : citas) {
+        const QString vencida = c.esVencida() ? QStringLiteral("true") : QStringLiteral("false");
+        const QString completada = c.esCompletada() ? QStringLiteral("true") : QStringLiteral("false");
+        partes << QString::number(c.idAgenda.value_or(0)) + u':' +
+                      QString::number(c.fechaHoraInicio.toMSecsSinceEpoch()) + u':' + c.estado + u':' + vencida +
+                      u':' + completada;
+    }
+    const QDateTime t = ahora();
+    return partes.join(u'|') + u'|' + QString::number(t.date().year()) + QString::number(t.date().month()) +
+           QString::number(t.date().day()) + QString::number(t.time().hour());
+}
+
+QString CrmAgendaController::tituloAgenda() const {
+    if (!puedeVerEquipoAgenda()) return QStringLiteral("Mi agenda CRM");
+    const auto filtro = filtroIdUsuario.value();
+    if (!filtro) return QStringLiteral("Agenda de todos");
+    if (*filtro == idUsuarioSesion.value() || idUsuarioSesion.value() <= 0) return QStringLiteral("Mi agenda CRM");
+    for (const UsuarioAdmin& u : empleados.value()) {
+        if (u.idUsuario == *filtro) return QStringLiteral("Agenda de ") + u.nombreParaMostrar();
+    }
+    return QStringLiteral("Agenda CRM");
+}
+
+void CrmAgendaController::enfocarDiaDeCita_(const CrmAgendaItem& cita) {
+    const QDate d = cita.fechaHoraInicio.date();
+    diaSeleccionado = d;
+    diaEnfocado = QDate(d.year(), d.month(), 1);
+}
+
+void CrmAgendaController::upsertEnCalendario_(const CrmAgendaItem& cita) {
+    QList<CrmAgendaItem> lista = citasMes.value();
+    if (cita.idAgenda) lista.removeIf([&cita](const CrmAgendaItem& c) { return c.idAgenda == cita.idAgenda; });
+    lista << cita;
+    citasMes = lista;
+}
+
+void CrmAgendaController::sacarDePendientes_(qint64 idAgenda) {
+    QList<CrmAgendaItem> lista = citasPendientes.value();
+    lista.removeIf([idAgenda](const CrmAgendaItem& c) { return c.idAgenda == idAgenda; });
+    citasPendientes = lista;
+}
+
+std::optional<CrmAgendaItem> CrmAgendaController::buscarCita_(qint64 idAgenda) const {
+    for (const auto* lista : {&citasMes, &citasPendientes, &citasHistorial}) {
+        for (const CrmAgendaItem& c : lista->value()) {
+            if (c.idAgenda == idAgenda) return c;
+        }
+    }
+    return std::nullopt;
+}
+
+// Sin conexión. Una cita ya creada sin conexión (id negativo) no existe en el servidor: su
+// cambio va en la fila de su alta, sin ids, y la subida toma el id que el alta recibió.
+QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
+    QPointer<CrmAgendaController> yo(this);
+    CrmAgendaItem local = cita;
+    try {
+        const auto id = cita.idAgenda;
+        if (id && *id < 0 && altasOffline_.contains(*id)) {
+            Json cuerpo = cita.toJson();
+            cuerpo.erase("idAgenda");
+            cuerpo.erase("serverId");
+            OpcionesEncolar o;
+            o.idUsuario = ContextoOffline::usuarioActual();
+            auto encolar = buscar<OutboxRepository>().encolar(QStringLiteral("crm_agenda"), altasOffline_.value(*id),
+                                                             QStringLiteral("actualizar"), std::move(cuerpo), o);
+            co_await std::move(encolar);
+        } else if (!id) {
+            auto encolar = OfflineCrmOutbox::encolarAgendaCrear(cita.toJson());
+            const QString localId = co_await std::move(encolar);
+            local.idAgenda = -std::llabs(ahora().toMSecsSinceEpoch());
+            if (yo) altasOffline_.insert(*local.idAgenda, localId);
+        } else {
+            auto encolar = OfflineCrmOutbox::encolarAgendaActualizar(*id, cita.toJson());
+            co_await std::move(encolar);
+        }
+    } catch (...) {
+        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo guardar offline: ") + textoErrorAgenda(std::current_exception()));
+        co_return false;
+    }
+    if (!yo) co_return true;
+    enfocarDiaDeCita_(local);
+    upsertEnCalendario_(local);
+    try {
+        co_await CrmAgendaSyncHelper::trasGuardar(local);
+    } catch (...) {
+    }
+    AppSnackbar::banner(kTituloAgendaCtl,
+                        QStringLiteral(u"Cita guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
+    co_return true;
+}
+
+QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar) {
+    QPointer<CrmAgendaController> yo(this);
+    ArgumentosFormularioCitaCrm args;
+    args.editar = editar;
+    if (!editar && puedeVerEquipoAgenda()) {
+        const auto filtro = filtroIdUsuario.value();
+        if (filtro && *filtro >= 1 && *filtro != idUsuarioSesion.value()) args.idUsuarioInicial = filtro;
+    }
+    auto abrir = formulario(args);
+    const std::optional<CrmAgendaFormResultado> r = co_await std::move(abrir);
+    if (!r || !yo) co_return;
+    CrmAgendaItem cita = r->cita;
+
+    // Una cita creada sin conexión cuya alta ya subió se cambia en el servidor con su id real.
+    std::optional<qint64> idServidor = cita.idAgenda;
+    if (cita.idAgenda && *cita.idAgenda < 0 && altasOffline_.contains(*cita.idAgenda)) {
+        idServidor.reset();
+        if (OfflineDb::abiertaEnRegistro() && registrado<OutboxRepository>()) {
+            try {
+                auto resolver = buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"),
+                                                                           altasOffline_.value(*cita.idAgenda));
+                idServidor = co_await std::move(resolver);
+            } catch (...) {
+            }
+            if (!yo) co_return;
+        }
+    }
+    const bool alOutbox = (OfflineCrmOutbox::estaOffline() && OfflineCrmOutbox::puedeEncolar()) ||
+                          (cita.idAgenda && *cita.idAgenda < 0 && !idServidor && OfflineCrmOutbox::puedeEncolar() &&
+                           altasOffline_.contains(*cita.idAgenda));
+    if (alOutbox) {
+        co_await guardarOffline_(cita);
+        co_return;
+    }
+    try {
+        CrmAgendaItem guardada;
+        if (!idServidor) {
+            auto envio = crm_.crearAgenda(cita);
+            guardada = co_await std::move(envio);
+        } else {
+            auto envio = crm_.actualizarAgenda(*idServidor, cita);
+            guardada = co_await std::move(envio);
+        }
+        if (!yo) co_return;
+        if (cita.idAgenda && *cita.idAgenda < 0) altasOffline_.remove(*cita.idAgenda);
+        enfocarDiaDeCita_(guardada);
+        upsertEnCalendario_(guardada);
+        try {
+            co_await CrmAgendaSyncHelper::trasGuardar(guardada);
+        } catch (...) {
+        }
+        if (!yo) co_return;
+        co_await cargarTodo();
+        if (!yo) co_return;
+        enfocarDiaDeCita_(guardada);
+        AppSnackbar::banner(kTituloAgendaCtl, !editar            ? QStringLiteral("Cita creada")
+                                     : r->fechaCambiada ? QStringLiteral("Cita reagendada")
+                                                        : QStringLiteral("Cita actualizada"));
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    }
+}
+
+QCoro::Task<> CrmAgendaController::completar(CrmAgendaItem cita) {
+    co_await cambiarEstado_(std::move(cita), 0);
+}
+
+QCoro::Task<> CrmAgendaController::cancelar(CrmAgendaItem cita) {
+    co_await cambiarEstado_(std::move(cita), 1);
+}
+
+QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
+    co_await cambiarEstado_(std::move(cita), 2);
+}
+
+QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
+    // Un id negativo es de una cita aún sin subir: el servidor no la conoce.
+    if (!cita.idAgenda || *cita.idAgenda < 1) co_return;
+    QPointer<CrmAgendaController> yo(this);
+    const TextosEstadoCita& t = textosEstadoCita(cual);
+    auto pregunta = confirmar(t.titulo, t.antes + cita.titulo + t.despues);
+    if (!co_await std::move(pregunta) || !yo) co_return;
+    const qint64 id = *cita.idAgenda;
+    try {
+        CrmAgendaItem pasada = cita;
+        if (cual == 2) {
+            auto envio = crm_.ocultarAgenda(id);
+            co_await std::move(envio);
+            if (!yo) co_return;
+            for (auto* lista : {&citasPendientes, &citasMes, &citasHistorial}) {
+                QList<CrmAgendaItem> l = lista->value();
+                l.removeIf([id](const CrmAgendaItem& c) { return c.idAgenda == id; });
+                *lista = l;
+            }
+        } else {
+            auto envio = cual == 0 ? crm_.completarAgenda(id) : crm_.cancelarAgenda(id);
+            pasada = co_await std::move(envio);
+            if (!yo) co_return;
+            sacarDePendientes_(id);
+            upsertEnCalendario_(pasada);
+        }
+        try {
+            co_await CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
+        } catch (...) {
+        }
+        if (!yo) co_return;
+        co_await cargarTodo();
+        if (!yo) co_return;
+        AppSnackbar::banner(kTituloAgendaCtl, t.exito);
+    } catch (const ErrorHttp& e) {
+        AppSnackbar::banner(kTituloAgendaCtl, mensajeDesdeDio(e));
+    } catch (...) {
+        AppSnackbar::banner(kTituloAgendaCtl, t.prefijo + textoErrorAgenda(std::current_exception()));
+    }
+}
+
+QCoro::Task<> CrmAgendaController::enfocarCitaDesdeNotificacion(qint64 idAgenda) {
+    QPointer<CrmAgendaController> yo(this);
+    idCitaResaltada = idAgenda;
+    pestana = 0;
+    std::optional<CrmAgendaItem> cita = buscarCita_(idAgenda);
+    if (!cita) {
+        co_await cargarTodo();
+        if (!yo) co_return;
+        cita = buscarCita_(idAgenda);
+    }
+    if (!cita) {
+        try {
+            FiltrosAgendaCrm f;
+            const ParamsAlcance p = paramsAlcance_();
+            f.todos = p.todos;
+            f.idUsuario = p.idUsuario;
+            f.pendientes = true;
+            auto lectura = crm_.listarAgenda(f);
+            const QList<CrmAgendaItem> citas = co_await std::move(lectura);
+            for (const CrmAgendaItem& c : citas) {
+                if (c.idAgenda == idAgenda) {
+                    cita = c;
+                    break;
+                }
+            }
+        } catch (...) {
+        }
+        if (!yo) co_return;
+    }
+    if (!cita) {
+        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral(u"No se encontró la cita del aviso"));
+        co_return;
+    }
+    const QDate d = cita->fechaHoraInicio.date();
+    diaSeleccionado = d;
+    diaEnfocado = QDate(d.year(), d.month(), 1);
+    co_await cargarCalendarioMes();
+}
+
+QString CrmAgendaController::urlComoLlegar(double latitud, double longitud) {
+    QUrl url(ApiConfig::origenMapas() + QStringLiteral("/maps/dir/"));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("api"), QStringLiteral("1"));
+    q.addQueryItem(QStringLiteral("destination"), json::numeroComoTexto(latitud) + u',' + json::numeroComoTexto(longitud));
+    url.setQuery(q);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<> CrmAgendaController::abrirComoLlegar(CrmAgendaItem cita) {
+    if (!cita.tieneDestino()) {
+        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral(u"Esta cita no tiene ubicación destino"));
+        co_return;
+    }
+    if (!abrirUrl(urlComoLlegar(*cita.latitud, *cita.longitud)))
+        AppSnackbar::banner(kTituloAgendaCtl, QStringLiteral("No se pudo abrir Google Maps"));
+}
+
+void CrmAgendaController::abrirCliente(const CrmAgendaItem& cita) {
+    if (!cita.idCliente || *cita.idCliente <= 0) return;
+    QVariantMap args;
+    args.insert(QStringLiteral("idCliente"), *cita.idCliente);
+    abrirRuta(QStringLiteral("/crm-expediente"), args);
+}
+
+} // namespace nuvra
