@@ -18,6 +18,7 @@
 #include "modulos/articulos/carrito_local_fab_overlay.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_binding.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_controller.h"
+#include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_pantalla.h"
@@ -343,22 +344,26 @@ void DetalleArticuloPantalla::construirCuerpo_() {
 
         const EnlacesArticulos& enlaces = EnlacesArticulos::actuales();
         const QStringList urls = c->urlsGaleria();
-        if (enlaces.crearGaleriaCarrusel) {
+        {
             const int altoPantalla = window() && window() != this ? window()->height() : height();
-            const int alto = std::clamp(int(altoPantalla * 0.32), 220, 360);
-            const auto visor = enlaces.mostrarVisorGaleria;
+            GaleriaArticuloCarrusel::Opciones o;
+            o.urls = urls;
+            o.altura = std::clamp(int(altoPantalla * 0.32), 220, 360);
+            o.radio = 12;
+            o.mostrarIndicador = true;
+            o.alCambiarIndice = [cp](int indice) {
+                if (cp) cp->actualizarIndiceImagen(indice);
+            };
             const QString nombre = a.nombre;
-            QWidget* carrusel = enlaces.crearGaleriaCarrusel(
-                a, urls, alto,
-                [cp, visor, nombre, urls](int indice) {
-                    if (cp) cp->actualizarIndiceImagen(indice);
-                    if (visor) lanzar(visor(indice, nombre, urls), kOrigenPantallaDetalle);
-                },
-                columna);
-            if (carrusel) {
-                carrusel->setObjectName(QStringLiteral("galeria-detalle-%1-%2").arg(a.idArticulo).arg(urls.size()));
-                col->addWidget(carrusel);
-            }
+            o.alTocar = [cp, nombre, urls](int indice) {
+                if (cp) cp->actualizarIndiceImagen(indice);
+                lanzar(GaleriaArticuloVisorCompleto::mostrar(indice, nombre, urls), kOrigenPantallaDetalle);
+            };
+            auto* carrusel = new GaleriaArticuloCarrusel(std::move(o), columna);
+            carrusel->setObjectName(QStringLiteral("galeria-detalle-%1-%2").arg(a.idArticulo).arg(urls.size()));
+            // Un redibujo por otra causa deja la foto que se veía.
+            carrusel->irA(c->indiceImagen.value());
+            col->addWidget(carrusel);
         }
 
         FichaDatosDetalleArticulo::Datos d;

@@ -46,9 +46,9 @@ Json filaTaladro() {
                 {"stockMinimo", 5},
                 {"precioVenta", 100},
                 {"precioCompra", 50},
-                {"imagenUrl", "https://img/1.jpg"},
-                {"imagenUrl2", "https://img/2.jpg"},
-                {"imagenUrl3", "https://img/3.jpg"},
+                {"imagenUrl", "http://127.0.0.1:9/1.jpg"},
+                {"imagenUrl2", "http://127.0.0.1:9/2.jpg"},
+                {"imagenUrl3", "http://127.0.0.1:9/3.jpg"},
                 {"etiquetas", Json::array({Json{{"idEtiqueta", 40}, {"nombreEtiqueta", "Inalámbrico"}}})}};
 }
 
@@ -278,13 +278,13 @@ private Q_SLOTS:
         ventana_->findChild<QPushButton*>(QStringLiteral("usarPrecioCompartir"))->click();
         QVERIFY(hastaQue([&] { return llamadas->size() == 1; }));
         QCOMPARE(llamadas->first().precio, std::optional<double>(1450.58));
-        QCOMPARE(llamadas->first().imagen, std::optional<QString>(QStringLiteral("https://img/3.jpg")));
+        QCOMPARE(llamadas->first().imagen, std::optional<QString>(QStringLiteral("http://127.0.0.1:9/3.jpg")));
 
         // Otro artículo abierto en el sitio vuelve a la primera foto.
         Json otro = filaTaladro();
         otro["idArticulo"] = 9;
         esperar(c.abrirArticuloCompatible(ApiArticuloService::mapearArticuloJson(otro)));
-        QCOMPARE(c.urlImagenActual(), std::optional<QString>(QStringLiteral("https://img/1.jpg")));
+        QCOMPARE(c.urlImagenActual(), std::optional<QString>(QStringLiteral("http://127.0.0.1:9/1.jpg")));
     }
 
     // Los relacionados que llegan cuando ya se ve otro artículo no se quedan.
