@@ -46,6 +46,7 @@
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/link_web/link_web_articulo.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/deudas/services/deudas_notificaciones_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
@@ -193,6 +194,7 @@ void InitialBinding::dependencies() {
     instalarEnlacesFormularioArticulo();
     //  - El carrusel de fotos y su visor para el panel de vista previa del catálogo.
     instalarEnlacesGaleriaArticulo();
+    instalarEnlaceLinkWebArticulo();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();

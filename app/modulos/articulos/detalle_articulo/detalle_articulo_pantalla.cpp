@@ -19,6 +19,7 @@
 #include "modulos/articulos/detalle_articulo/detalle_articulo_binding.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_controller.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/link_web/link_web_articulo.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_pantalla.h"
@@ -122,9 +123,7 @@ FichaDatosDetalleArticulo::FichaDatosDetalleArticulo(Datos datos, QWidget* paren
                          QStringLiteral("apartment"), QStringLiteral("chipDepartamentoDetalle"));
     col->addWidget(filaChips(chips));
 
-    if (const auto crear = EnlacesArticulos::actuales().crearLinkWebArticulo) {
-        if (QWidget* link = crear(a, this)) col->addWidget(link);
-    }
+    col->addWidget(new LinkWebArticulo(a, QMargins(0, 8, 0, 0)));
     col->addWidget(new ArticuloSatEtiquetasDetalle(a.claveProdServ, a.claveUnidad, a.objetoImp));
 
     QList<QWidget*> precios;
