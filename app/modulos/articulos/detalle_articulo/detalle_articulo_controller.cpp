@@ -48,6 +48,10 @@ void DetalleArticuloController::onInit() {
     lanzar(cargarRelacionados_(a.idArticulo), kOrigenDetalle);
 }
 
+ListarArticulosController* DetalleArticuloController::listar() const {
+    return listar_.data();
+}
+
 QStringList DetalleArticuloController::urlsGaleria() const {
     const auto& a = articulo.value();
     return a ? a->urlsGaleria() : QStringList();

@@ -38,7 +38,7 @@ public:
 
     QStringList urlsGaleria() const;
     std::optional<QString> urlImagenActual() const;
-    ListarArticulosController* listar() const { return listar_.data(); }
+    ListarArticulosController* listar() const;
 
     void actualizarIndiceImagen(int indice) { indiceImagen = indice; }
     QCoro::Task<> abrirArticuloCompatible(ArticuloListaItem otro);

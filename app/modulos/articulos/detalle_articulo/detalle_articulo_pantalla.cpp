@@ -101,7 +101,10 @@ FichaDatosDetalleArticulo::FichaDatosDetalleArticulo(Datos datos, QWidget* paren
     auto* nombre = new TextoCopiable(a.nombre, QStringLiteral("Nombre"), a.nombre,
                                      QStringLiteral("nombreDetalleArticulo"));
     QFont f = nombre->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * 3 / 2);
+    else
+        f.setPointSizeF(f.pointSizeF() * 1.5);
     f.setWeight(QFont::ExtraBold);
     nombre->setFont(f);
     col->addWidget(nombre);
@@ -160,11 +163,11 @@ FichaDatosDetalleArticulo::FichaDatosDetalleArticulo(Datos datos, QWidget* paren
     }
 
     if (!a.descripcion.value_or(QString()).trimmed().isEmpty()) {
-        auto* marco = new QFrame;
+        // La vista de la descripción ya trae su caja.
+        auto* marco = new QWidget;
         marco->setObjectName(QStringLiteral("marcoDescripcionDetalle"));
-        marco->setFrameShape(QFrame::StyledPanel);
         auto* cm = new QVBoxLayout(marco);
-        cm->setContentsMargins(12, 12, 12, 12);
+        cm->setContentsMargins(0, 0, 0, 0);
         const std::optional<QString> texto = a.descripcion;
         auto* vista = new DescripcionArticuloVista(texto, [texto] {
             copiarValorAlPortapapeles(QStringLiteral(u"Descripción"), textoPlanoDescripcion(texto));
@@ -288,6 +291,7 @@ void DetalleArticuloPantalla::construirBarra_() {
         menuBoton->setToolTip(QStringLiteral("Opciones"));
         menuBoton->setAutoRaise(true);
         menuBoton->setPopupMode(QToolButton::InstantPopup);
+        menuBoton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
         auto* menu = new QMenu(menuBoton);
         QPointer<DetalleArticuloController> c = c_;
         if (etiquetas)
