@@ -46,6 +46,7 @@
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/services/articulo_compartir_service.h"
 #include "modulos/articulos/link_web/link_web_articulo.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/deudas/services/deudas_notificaciones_service.h"
@@ -199,6 +200,7 @@ void InitialBinding::dependencies() {
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();
     // 26 ArticuloCompartirService
+    r.crear<ArticuloCompartirService>();
     // 27 ApiDepartamentoService
     r.crear<ApiDepartamentoService>();
     // 28 ApiPrecargaService

@@ -7,6 +7,7 @@
 #include "modulos/articulos/detalle_articulo/detalle_articulo_controller.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_pantalla.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/services/articulo_compartir_service.h"
 #include "services/capacidades_service.h"
 
 #include <QMainWindow>
@@ -67,6 +68,16 @@ NUVRA_CAPTURA(detalleArticuloVisor,
                    lanzar(GaleriaArticuloVisorCompleto::mostrar(
                               1, QStringLiteral("Cámara"),
                               {QStringLiteral("http://127.0.0.1:9/a.jpg"), QStringLiteral("http://127.0.0.1:9/b.jpg")}),
+                          QStringLiteral("capturas"));
+               },
+               800})
+NUVRA_CAPTURA(detalleArticuloElegirFotos,
+              {QStringLiteral("detalle-articulo-elegir-fotos"), [] { return paginaDetalleArticulo(true); },
+               [](QMainWindow&) {
+                   lanzar(mostrarSelectorImagenesCompartir(QStringLiteral(u"CÁMARA DOMO 4MP EXTERIOR"),
+                                                           {QStringLiteral("http://127.0.0.1:9/a.jpg"),
+                                                            QStringLiteral("http://127.0.0.1:9/b.jpg"),
+                                                            QStringLiteral("http://127.0.0.1:9/c.jpg")}),
                           QStringLiteral("capturas"));
                },
                800})

@@ -8,6 +8,7 @@
 #include "modulos/articulos/articulos_navigation.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/articulo_compartir_service.h"
 #include "services/capacidades_service.h"
 
 #include <QVariantList>
@@ -50,6 +51,12 @@ void DetalleArticuloController::onInit() {
 
 ListarArticulosController* DetalleArticuloController::listar() const {
     return listar_.data();
+}
+
+bool DetalleArticuloController::compartiendoAhora() const {
+    const bool propio = compartiendo.value();
+    auto* servicio = buscarSiExiste<ArticuloCompartirService>();
+    return (servicio && servicio->compartiendo.value()) || propio;
 }
 
 QStringList DetalleArticuloController::urlsGaleria() const {
@@ -144,7 +151,7 @@ QCoro::Task<std::optional<double>> DetalleArticuloController::pedirPrecioParaCom
 }
 
 QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditable() {
-    if (!articulo.value() || compartiendo.value()) co_return;
+    if (!articulo.value() || compartiendoAhora()) co_return;
     QPointer<DetalleArticuloController> yo(this);
     const ArticuloListaItem a = *articulo.value();
     auto dialogo = pedirPrecioParaCompartir_(a.precioVenta);

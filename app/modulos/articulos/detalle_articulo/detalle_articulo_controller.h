@@ -36,6 +36,8 @@ public:
     // Mientras corre un compartir iniciado aquí.
     QProperty<bool> compartiendo{false};
 
+    // El propio o el del servicio de compartir: el botón espera a cualquier compartir.
+    bool compartiendoAhora() const;
     QStringList urlsGaleria() const;
     std::optional<QString> urlImagenActual() const;
     ListarArticulosController* listar() const;

@@ -191,7 +191,7 @@ FilaAccionesDetalleArticulo::FilaAccionesDetalleArticulo(DetalleArticuloControll
 
 void FilaAccionesDetalleArticulo::reconstruir_() {
     if (!c_) return;
-    const bool ocupado = c_->compartiendo.value();
+    const bool ocupado = c_->compartiendoAhora();
     auto* fila = static_cast<QHBoxLayout*>(layout());
     while (QLayoutItem* it = fila->takeAt(0)) {
         if (QWidget* w = it->widget()) w->deleteLater();
