@@ -45,6 +45,7 @@
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
+#include "modulos/articulos/compatibles/articulos_compatibles_seccion.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
 #include "modulos/articulos/services/articulo_compartir_service.h"
 #include "modulos/articulos/link_web/link_web_articulo.h"
@@ -196,6 +197,7 @@ void InitialBinding::dependencies() {
     //  - El carrusel de fotos y su visor para el panel de vista previa del catálogo.
     instalarEnlacesGaleriaArticulo();
     instalarEnlaceLinkWebArticulo();
+    instalarEnlacesCompatiblesArticulo();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();

@@ -16,6 +16,7 @@
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/articulos/carrito_local_fab_overlay.h"
+#include "modulos/articulos/compatibles/articulos_compatibles_seccion.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_binding.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_controller.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
@@ -345,7 +346,6 @@ void DetalleArticuloPantalla::construirCuerpo_() {
         col->setContentsMargins(16, 16, 16, 16);
         col->setSpacing(16);
 
-        const EnlacesArticulos& enlaces = EnlacesArticulos::actuales();
         const QStringList urls = c->urlsGaleria();
         {
             const int altoPantalla = window() && window() != this ? window()->height() : height();
@@ -386,24 +386,26 @@ void DetalleArticuloPantalla::construirCuerpo_() {
         acciones_->ajustarAncho(anchoVentana_());
         col->addWidget(acciones_);
 
-        if (enlaces.crearSeccionCompatibles && listar) {
-            const QList<ArticuloListaItem> catalogo = listar->catalogoFusionadoConPaginaActual();
-            QWidget* compatibles = enlaces.crearSeccionCompatibles(
-                a, catalogo, relacionados, {},
-                [lp](ArticuloListaItem x) {
-                    if (lp) lp->agregarAlCarrito(x, DestinoCarrito::venta);
-                },
-                columna);
-            if (compatibles) {
-                compatibles->setObjectName(QStringLiteral("compatibles-detalle-%1-%2-%3")
-                                               .arg(a.idArticulo)
-                                               .arg(relacionados.size())
-                                               .arg(catalogo.size()));
-                auto* titulo = new QLabel(QStringLiteral("Compatible con este producto"));
-                titulo->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
-                col->addWidget(titulo);
-                col->addWidget(compatibles);
-            }
+        {
+            const QList<ArticuloListaItem> catalogo =
+                listar ? listar->catalogoFusionadoConPaginaActual() : QList<ArticuloListaItem>{};
+            ArticulosCompatiblesSeccion::Datos dc;
+            dc.articulo = a;
+            dc.catalogo = catalogo;
+            dc.idsRelacionados = relacionados;
+            dc.titulo = QStringLiteral("Compatible con este producto");
+            dc.alAgregar = [lp](ArticuloListaItem x) {
+                if (lp) lp->agregarAlCarrito(x, DestinoCarrito::venta);
+            };
+            dc.alAbrirArticulo = [cp](ArticuloListaItem x) {
+                if (cp) lanzar(cp->abrirArticuloCompatible(x), kOrigenPantallaDetalle);
+            };
+            auto* compatibles = new ArticulosCompatiblesSeccion(std::move(dc), columna);
+            compatibles->setObjectName(QStringLiteral("compatibles-detalle-%1-%2-%3")
+                                           .arg(a.idArticulo)
+                                           .arg(relacionados.size())
+                                           .arg(catalogo.size()));
+            col->addWidget(compatibles);
         }
         espacioFinal_ = new QWidget;
         espacioFinal_->setFixedHeight(anchoVentana_() <= 767 ? 48 : 24);
