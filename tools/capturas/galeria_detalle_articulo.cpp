@@ -6,7 +6,9 @@
 #include "marco/registro.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_controller.h"
 #include "modulos/articulos/detalle_articulo/detalle_articulo_pantalla.h"
+#include "modulos/articulos/compatibles/articulos_compatibles_seccion.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/galeria/galeria_producto_dialog.h"
 #include "modulos/articulos/services/articulo_compartir_service.h"
 #include "services/capacidades_service.h"
 
@@ -78,6 +80,36 @@ NUVRA_CAPTURA(detalleArticuloElegirFotos,
                                                            {QStringLiteral("http://127.0.0.1:9/a.jpg"),
                                                             QStringLiteral("http://127.0.0.1:9/b.jpg"),
                                                             QStringLiteral("http://127.0.0.1:9/c.jpg")}),
+                          QStringLiteral("capturas"));
+               },
+               800})
+NUVRA_CAPTURA(detalleArticuloGaleriaProducto,
+              {QStringLiteral("detalle-articulo-galeria-producto"), [] { return paginaDetalleArticulo(true); },
+               [](QMainWindow&) {
+                   const ArticuloListaItem a = articuloDetalleMuestra(true);
+                   lanzar(GaleriaProductoDialog::mostrar(
+                              [](QString) {},
+                              [a]() -> QCoro::Task<QString> { co_return a.descripcion.value_or(QString()); }, a,
+                              a.urlsGaleria()),
+                          QStringLiteral("capturas"));
+               },
+               800})
+NUVRA_CAPTURA(detalleArticuloHojaCompatibles,
+              {QStringLiteral("detalle-articulo-hoja-compatibles"), [] { return paginaDetalleArticulo(false); },
+               [](QMainWindow&) {
+                   ArticuloListaItem a = articuloDetalleMuestra(false);
+                   QList<ArticuloListaItem> catalogo;
+                   for (int i = 1; i <= 4; ++i) {
+                       ArticuloListaItem x = articuloDetalleMuestra(false);
+                       x.idArticulo = 100 + i;
+                       x.nombre = QStringLiteral(u"GRABADOR DVR %1 CANALES").arg(i * 4);
+                       x.precioVenta = 1890 + i * 250;
+                       x.stock = i == 2 ? 0 : i;
+                       catalogo << x;
+                   }
+                   lanzar(CompatiblesArticuloBottomSheet::mostrar(
+                              a, [](qint64) -> QCoro::Task<QList<qint64>> { co_return QList<qint64>{101, 102, 103, 104}; },
+                              catalogo, [](ArticuloListaItem) {}),
                           QStringLiteral("capturas"));
                },
                800})

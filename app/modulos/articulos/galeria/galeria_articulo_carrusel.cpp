@@ -1,4 +1,5 @@
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/galeria/galeria_producto_dialog.h"
 
 #include "core/network/url_helpers.h"
 #include "core/theme/app_theme.h"
@@ -362,6 +363,11 @@ void instalarEnlacesGaleriaArticulo() {
         o.mostrarIndicador = urls.size() >= 2;
         o.alturaDelMarco = false;
         return new GaleriaArticuloCarrusel(std::move(o), padre);
+    };
+    e.mostrarGaleria = [](ArticuloListaItem articulo, QStringList urls, std::function<QCoro::Task<QString>()> descripcion,
+                          std::function<void(QString)> compartir) {
+        return GaleriaProductoDialog::mostrar(std::move(compartir), std::move(descripcion), std::move(articulo),
+                                              std::move(urls));
     };
     e.mostrarVisorGaleria = [](int indice, QString titulo, QStringList urls) {
         return GaleriaArticuloVisorCompleto::mostrar(indice, std::move(titulo), std::move(urls));

@@ -2,10 +2,12 @@
 #include "apoyo/prueba.h"
 #include "core/ui/visor_imagen_acciones.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/galeria/galeria_producto_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -121,6 +123,45 @@ private Q_SLOTS:
         QCOMPARE(c->findChild<QLabel*>(QStringLiteral("textoPosicionCarrusel"))->text(), QStringLiteral("Imagen 3 de 3"));
         visor->findChild<QToolButton*>(QStringLiteral("cerrarVisorGaleria"))->click();
         QTRY_VERIFY(fin);
+    }
+
+    void nombreDeArchivo() {
+        ArticuloListaItem a;
+        a.nombre = QStringLiteral("Cable");
+        QCOMPARE(GaleriaProductoDialog::nombreArchivo(a, fotos(1), 0), QStringLiteral("Cable"));
+        QCOMPARE(GaleriaProductoDialog::nombreArchivo(a, fotos(3), 1), QStringLiteral("Cable_2"));
+    }
+
+    // "Compartir" en la segunda foto cierra la galería y después da esa dirección; una
+    // descripción que no carga se lee "Sin descripción".
+    void galeriaCompartePrimeroCierra() {
+        ArticuloListaItem a;
+        a.nombre = QStringLiteral("Cable");
+        QString compartida;
+        bool cerradaAlCompartir = false;
+        bool fin = false;
+        auto alCompartir = [&](QString url) {
+            cerradaAlCompartir = !ventana_->findChild<QWidget*>(QStringLiteral("galeriaProductoDialog"));
+            compartida = url;
+        };
+        auto descripcion = []() -> QCoro::Task<QString> {
+            throw std::runtime_error("sin red");
+            co_return QString();
+        };
+        [](auto f, auto d, ArticuloListaItem art, bool& hecho) -> QCoro::Task<> {
+            co_await GaleriaProductoDialog::mostrar(f, d, art, fotos(3));
+            hecho = true;
+        }(alCompartir, descripcion, a, fin);
+        QWidget* dialogo = nullptr;
+        QTRY_VERIFY((dialogo = ventana_->findChild<QWidget*>(QStringLiteral("galeriaProductoDialog"))) != nullptr);
+        QTRY_VERIFY(dialogo->findChild<QLabel*>(QStringLiteral("sinDescripcionGaleria")));
+        dialogo->findChild<GaleriaArticuloCarrusel*>()->irA(1);
+        QCOMPARE(dialogo->findChild<QLabel*>(QStringLiteral("posicionGaleriaProducto"))->text(),
+                 QStringLiteral("Imagen 2 de 3"));
+        dialogo->findChild<QPushButton*>(QStringLiteral("compartirGaleriaProducto"))->click();
+        QTRY_VERIFY(fin);
+        QCOMPARE(compartida, fotos(3).at(1));
+        QVERIFY(cerradaAlCompartir);
     }
 };
 
