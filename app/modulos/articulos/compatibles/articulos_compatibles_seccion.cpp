@@ -100,7 +100,8 @@ public:
         col->setSpacing(4);
         foto_ = new QLabel(this);
         foto_->setAlignment(Qt::AlignCenter);
-        foto_->setFixedHeight(m.anchoTarjeta - 60);
+        // Lo que deja la tira después del nombre, el precio y el botón.
+        foto_->setFixedHeight(m.lineasNombre == 2 ? 56 : 72);
         foto_->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
         foto_->setPixmap(iconoMaterial(QStringLiteral("inventory_2"), QColor(0x9E, 0x9E, 0x9E), 40).pixmap(40, 40));
         col->addWidget(foto_);
@@ -239,7 +240,10 @@ QCoro::Task<> ArticulosCompatiblesSeccion::cargarRelacionesAgrupadas_() {
 
 void ArticulosCompatiblesSeccion::reconstruir_() {
     while (QLayoutItem* it = col_->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     const MedidasCompatibles m = medidas(d_.compacto);
@@ -318,8 +322,10 @@ void ArticulosCompatiblesSeccion::reconstruir_() {
             },
             contenido));
     }
-    contenido->setFixedHeight(m.altoTira - 14);
     contenido->adjustSize();
+    // Con fuentes más grandes la tarjeta no se corta: la tira crece a lo que mide.
+    tira->setFixedHeight(std::max(m.altoTira, contenido->sizeHint().height() +
+                                                  tira->horizontalScrollBar()->sizeHint().height() + 2));
     tira->setWidget(contenido);
     col_->addWidget(tira);
 }
@@ -376,7 +382,10 @@ private:
         }
         if (!yo) co_return;
         while (QLayoutItem* it = cuerpo_->takeAt(0)) {
-            if (QWidget* w = it->widget()) w->deleteLater();
+            if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
             delete it;
         }
         if (!error.isEmpty()) {

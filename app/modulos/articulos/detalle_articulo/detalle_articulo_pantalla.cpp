@@ -195,7 +195,10 @@ void FilaAccionesDetalleArticulo::reconstruir_() {
     const bool ocupado = c_->compartiendoAhora();
     auto* fila = static_cast<QHBoxLayout*>(layout());
     while (QLayoutItem* it = fila->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     const auto& colores = AppTheme::actual().colores;
@@ -277,7 +280,10 @@ void DetalleArticuloPantalla::resizeEvent(QResizeEvent* evento) {
 
 void DetalleArticuloPantalla::construirBarra_() {
     while (QLayoutItem* it = capaBarra_->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     const auto caps = capacidadesDetalle();
@@ -315,7 +321,10 @@ void DetalleArticuloPantalla::construirBarra_() {
 
 void DetalleArticuloPantalla::construirCuerpo_() {
     while (QLayoutItem* it = capaCuerpo_->takeAt(0)) {
-        if (QWidget* w = it->widget()) w->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     auto* c = c_.data();

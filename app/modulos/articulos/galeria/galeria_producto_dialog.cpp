@@ -82,7 +82,10 @@ public:
     }
 
     void ponerDescripcion(const QString& texto) {
-        if (cargando_) cargando_->deleteLater();
+        if (cargando_) {
+            cargando_->hide();
+            cargando_->deleteLater();
+        }
         const QString t = texto.trimmed();
         if (t.isEmpty()) {
             auto* sin = new QLabel(QStringLiteral(u"Sin descripción"), tarjeta());

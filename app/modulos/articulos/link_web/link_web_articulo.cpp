@@ -155,7 +155,10 @@ void LinkWebArticulo::construir_() {
     const bool ver = visiblePara(articulo_);
     while (QLayoutItem* it = fila_->takeAt(0)) {
         // El indicador se queda: ya pidió su estado una vez para este artículo y dirección.
-        if (QWidget* w = it->widget(); w && w != indicador_) w->deleteLater();
+        if (QWidget* w = it->widget(); w && w != indicador_) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     setVisible(ver);

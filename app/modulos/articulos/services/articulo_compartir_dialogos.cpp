@@ -111,7 +111,9 @@ public:
         encabezado->setWordWrap(true);
         encabezado->setMaximumHeight(encabezado->fontMetrics().lineSpacing() * 2 + 8);
         columna()->addWidget(encabezado);
-        columna()->addWidget(new QLabel(QStringLiteral(u"Elige las fotos. La información se agrega en la última."), tarjeta()));
+        auto* ayuda = new QLabel(QStringLiteral(u"Elige las fotos. La información se agrega en la última."), tarjeta());
+        ayuda->setWordWrap(true);
+        columna()->addWidget(ayuda);
         auto* rejilla = new QWidget(tarjeta());
         auto* fila = new FilaAjustable(rejilla, 8, Qt::AlignLeft);
         fila->setContentsMargins(0, 0, 0, 0);
