@@ -82,6 +82,36 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
         QVERIFY(shell());
     }
 
+    // Lo que las pantallas del catálogo piden al abrirse, con respuestas vacías.
+    void montarCatalogoShell() {
+        auto& r = Registro::instancia();
+        r.crear<BusquedaArticulosService>();
+        r.crear<CarritoLocalService>();
+        r.crear<ApiGrupoEtiquetaService>();
+        r.crear<ApiDepartamentoService>();
+        r.crear<ApiCategoriaArticuloService>();
+        r.crear<ApiSubCategoriaArticuloService>();
+        r.crear<ApiSubGrupoService>();
+        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
+                                    "/subgrupos", "/grupos-etiquetas"})
+            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
+    }
+
+    // La entrada del menú de inventario de Productos con ese dato.
+    bool accionMenuInventario(const QString& accion, QAction*& elegida) {
+        abrir(QStringLiteral("/?tab=productos"));
+        auto* shellPantalla = nav_->pantallaActual();
+        QToolButton* boton = nullptr;
+        if (!hastaQue([&] {
+                boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
+                return boton && boton->isVisible() && boton->menu();
+            }))
+            return false;
+        for (auto* a : boton->menu()->actions())
+            if (a->data().toString() == accion) elegida = a;
+        return elegida != nullptr;
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -247,28 +277,9 @@ private Q_SLOTS:
         QFETCH(QString, accion);
         QFETCH(QString, ruta);
         QFETCH(QString, pantalla);
-        auto& r = Registro::instancia();
-        r.crear<BusquedaArticulosService>();
-        r.crear<CarritoLocalService>();
-        r.crear<ApiGrupoEtiquetaService>();
-        r.crear<ApiDepartamentoService>();
-        r.crear<ApiCategoriaArticuloService>();
-        r.crear<ApiSubCategoriaArticuloService>();
-        r.crear<ApiSubGrupoService>();
-        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
-                                    "/subgrupos", "/grupos-etiquetas"})
-            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
-        abrir(QStringLiteral("/?tab=productos"));
-        auto* shellPantalla = nav_->pantallaActual();
-        QToolButton* boton = nullptr;
-        QVERIFY(hastaQue([&] {
-            boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
-            return boton && boton->isVisible() && boton->menu();
-        }));
+        montarCatalogoShell();
         QAction* elegida = nullptr;
-        for (auto* a : boton->menu()->actions())
-            if (a->data().toString() == accion) elegida = a;
-        QVERIFY(elegida);
+        QVERIFY(accionMenuInventario(accion, elegida));
         elegida->trigger();
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == ruta; }));
         QVERIFY(nav_->pantallaActual());
@@ -286,38 +297,23 @@ private Q_SLOTS:
     void agregarArticuloSegunAncho() {
         QFETCH(int, ancho);
         QFETCH(bool, dialogo);
+        montarCatalogoShell();
         auto& r = Registro::instancia();
-        r.crear<BusquedaArticulosService>();
-        r.crear<CarritoLocalService>();
-        r.crear<ApiGrupoEtiquetaService>();
-        r.crear<ApiDepartamentoService>();
-        r.crear<ApiCategoriaArticuloService>();
-        r.crear<ApiSubCategoriaArticuloService>();
-        r.crear<ApiSubGrupoService>();
         r.crear<ApiGrupoCompatibilidadService>();
         r.crear<ApiAlmacenService>();
         instalarEnlacesFormularioArticulo();
-        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
-                                    "/subgrupos", "/grupos-etiquetas", "/grupos-compatibilidad"})
-            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
+        backend_->responder("GET", "/grupos-compatibilidad", 200, Json::array());
         backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", false}});
         ventana_->resize(ancho, 800);
-        abrir(QStringLiteral("/?tab=productos"));
-        auto* shellPantalla = nav_->pantallaActual();
-        QToolButton* boton = nullptr;
-        QVERIFY(hastaQue([&] {
-            boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
-            return boton && boton->isVisible() && boton->menu();
-        }));
         QAction* agregar = nullptr;
-        for (auto* a : boton->menu()->actions())
-            if (a->data().toString() == u"agregar") agregar = a;
-        QVERIFY(agregar);
+        QVERIFY(accionMenuInventario(QStringLiteral("agregar"), agregar));
         QCOMPARE(agregar->text(), QStringLiteral(u"Agregar artículo"));
         agregar->trigger();
         const auto modal = []() -> PaginaModal* {
             for (auto* w : QApplication::allWidgets())
-                if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible() && m->findChild<QWidget*>(QStringLiteral("agregarArticuloDialog"))) return m;
+                if (auto* m = qobject_cast<PaginaModal*>(w);
+                    m && m->isVisible() && m->findChild<QWidget*>(QStringLiteral("agregarArticuloDialog")))
+                    return m;
             return nullptr;
         };
         if (dialogo) {
