@@ -49,6 +49,10 @@
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/proveedores/pedidos/hojas/agregar_articulo_a_pedido_sheet.h"
+#include "modulos/articulos/compatibles/articulos_compatibles_seccion.h"
+#include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "modulos/articulos/services/articulo_compartir_service.h"
+#include "modulos/articulos/link_web/link_web_articulo.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/deudas/services/deudas_notificaciones_service.h"
 #include "modulos/ventas/cobranza/cinta/pdf_historial_cinta_archivada_service.h"
@@ -207,10 +211,15 @@ void InitialBinding::dependencies() {
     instalarEnlacesFormularioArticulo();
     //  - La hoja "Agregar a pedido" del catálogo.
     instalarEnlacePedidoArticulos();
+    //  - El carrusel de fotos y su visor para el panel de vista previa del catálogo.
+    instalarEnlacesGaleriaArticulo();
+    instalarEnlaceLinkWebArticulo();
+    instalarEnlacesCompatiblesArticulo();
     // 25 CarritoLocalService: restaura el carrito guardado en la siguiente vuelta, ya con
     //    la empresa activa registrada.
     r.crear<CarritoLocalService>();
     // 26 ArticuloCompartirService
+    r.crear<ArticuloCompartirService>();
     // 27 ApiDepartamentoService
     r.crear<ApiDepartamentoService>();
     // 28 ApiPrecargaService

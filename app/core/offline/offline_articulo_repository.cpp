@@ -48,6 +48,19 @@ QString normal(const Json* v) {
     return json::textoDe(*v).trimmed();
 }
 
+// Con los nombres con que los lee la fila del catálogo y los repite el motor.
+void ponerInventario(Json& fila, const InventarioArticuloOffline& i) {
+    fila["stockMinimo"] = cantidadParaJson(i.stockMinimo);
+    fila["separarGananciaInventario"] = i.separarGananciaInventario;
+    fila["esServicio"] = i.esServicio;
+    fila["excluirMasVendidos"] = i.excluirMasVendidos;
+    fila["idProveedorPreferido"] = opcional(i.idProveedorPreferido);
+    if (i.unidadMedida) fila["unidadMedida"] = *i.unidadMedida;
+    if (i.permiteDecimales) fila["permiteDecimales"] = *i.permiteDecimales;
+    if (i.ubicacion) fila["ubicacion"] = *i.ubicacion;
+    if (i.controlaSerie) fila["controlaSerie"] = *i.controlaSerie;
+}
+
 OfflineDb& baseAbierta() {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) throw ErrorEstadoOffline(QStringLiteral("Offline no disponible"));
@@ -153,6 +166,7 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
         fila[kUrls[slot]] = urls[static_cast<size_t>(slot)];
     }
     fila["idEtiquetas"] = etiquetas(d.idEtiquetas);
+    if (d.inventario) ponerInventario(fila, *d.inventario);
     auto& cache = buscar<OfflineCacheRepository>();
     co_await cache.actualizarArticuloCache(fila, localId);
     co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("crear"), fila);
@@ -187,10 +201,11 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     for (int slot = 0; slot < 3; ++slot)
         a[kUrls[slot]] = urls[static_cast<size_t>(slot)];
     a["imagenesExtra"] = Json::array();
+    if (d.inventario) ponerInventario(a, *d.inventario);
     co_return a;
 }
 
-QCoro::Task<> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, DatosArticuloOffline d) {
+QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, DatosArticuloOffline d) {
     baseAbierta();
     auto& cache = buscar<OfflineCacheRepository>();
     QString localId = (co_await cache.localIdArticuloPorServerOTemp(id)).value_or(QString());
@@ -268,14 +283,16 @@ QCoro::Task<> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, Da
         } else {
             co_await cache.marcarArticuloDirty(localId, false);
         }
-        co_return;
+        co_return true;
     }
+    if (d.inventario) ponerInventario(fila, *d.inventario);
     co_await cache.actualizarArticuloCache(fila, localId, serverId);
     Json payload = fila;
     payload["serverId"] = opcional(serverId);
     payload["aplicarStock"] = true;
     co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("actualizar"),
                                                 std::move(payload));
+    co_return false;
 }
 
 QCoro::Task<> OfflineArticuloRepository::aplicarUrlImagenSubida(QString articuloLocalId, qint64 idRecurso,

@@ -11,6 +11,21 @@
 
 namespace nuvra {
 
+// Lo que solo el formulario completo del artículo conoce. Quien no lo manda (el ingreso
+// rápido) deja en el servidor lo que ya tenía.
+struct InventarioArticuloOffline {
+    double stockMinimo = 0;
+    bool separarGananciaInventario = false;
+    bool esServicio = false;
+    bool excluirMasVendidos = false;
+    std::optional<qint64> idProveedorPreferido;
+    // Los del almacén, solo en un alta o cuando el formulario los editó.
+    std::optional<QString> unidadMedida;
+    std::optional<bool> permiteDecimales;
+    std::optional<QString> ubicacion;
+    std::optional<bool> controlaSerie;
+};
+
 // Lo que el formulario de artículo entrega al crear o editar sin conexión.
 struct DatosArticuloOffline {
     QString claveProdServ;
@@ -32,6 +47,7 @@ struct DatosArticuloOffline {
     std::optional<QString> urlWeb;
     // Imágenes elegidas por casilla (0, 1, 2); vacía = sin imagen nueva.
     std::array<QString, 3> imagenes;
+    std::optional<InventarioArticuloOffline> inventario;
 };
 
 // Lo que cambió en una edición campo por campo.
@@ -57,7 +73,9 @@ public:
 
     // El artículo nuevo en la forma de la fila de la lista de artículos, con su id temporal.
     QCoro::Task<Json> crearArticuloOffline(DatosArticuloOffline datos);
-    QCoro::Task<> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);
+    // Verdadero cuando el cambio se guardó campo por campo (artículo del servidor sin fotos
+    // nuevas): esa forma no lleva el inventario de `datos`.
+    QCoro::Task<bool> actualizarArticuloOffline(qint64 id, DatosArticuloOffline datos);
     QCoro::Task<> aplicarUrlImagenSubida(QString articuloLocalId, qint64 idRecurso, QString imagenLocalId, int slot,
                                          QString url);
 

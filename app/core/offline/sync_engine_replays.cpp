@@ -24,6 +24,12 @@ std::optional<QString> textoONulo(const Json& datos, std::string_view clave) {
     return json::textoDe(*v);
 }
 
+std::optional<bool> bandera(const Json& datos, std::string_view clave) {
+    const Json* v = json::campo(datos, clave);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
 std::optional<QString> uuidDe(const QString& localId) {
     return offline::esUuidValido(localId) ? std::optional<QString>(localId) : std::nullopt;
 }
@@ -49,6 +55,16 @@ DatosArticulo datosArticulo(const Json& datos, const Json& propios) {
     // Con decimales donde la empresa los permite: leída como entero, 12.5 subiría como 12.
     const Json* stock = json::campo(datos, "stock");
     d.stock = stock ? leerCantidadStock(*stock) : 0.0;
+    if (const Json* minimo = json::campo(datos, "stockMinimo")) d.stockMinimo = leerCantidadStock(*minimo);
+    d.separarGananciaInventario = bandera(datos, "separarGananciaInventario").value_or(false);
+    d.esServicio = bandera(datos, "esServicio").value_or(false);
+    d.excluirMasVendidos = bandera(datos, "excluirMasVendidos").value_or(false);
+    d.idProveedorPreferido = json::leerEnteroOpcional(datos, "idProveedorPreferido");
+    // Los del almacén solo viajan si la fila los trae: sin ellos el servidor guarda los suyos.
+    d.unidadMedida = textoONulo(datos, "unidadMedida");
+    d.permiteDecimales = bandera(datos, "permiteDecimales");
+    d.ubicacion = textoONulo(datos, "ubicacion");
+    d.controlaSerie = bandera(datos, "controlaSerie");
     d.idDepartamento = json::leerEnteroOpcional(datos, "idDepartamento");
     d.idCategoriaArticulo = json::leerEnteroOpcional(datos, "idCategoriaArticulo");
     if (const Json* e = json::campo(datos, "idEtiquetas"); e && e->is_array()) {
@@ -89,6 +105,15 @@ DatosArticulo cambioSobreArticuloServidor(DatosArticulo base, const DatosArticul
     if (trae("precioVenta")) base.precioVenta = cambio.precioVenta;
     if (trae("precioCompra")) base.precioCompra = cambio.precioCompra;
     if (trae("stock")) base.stock = cambio.stock;
+    if (trae("stockMinimo")) base.stockMinimo = cambio.stockMinimo;
+    if (trae("separarGananciaInventario")) base.separarGananciaInventario = cambio.separarGananciaInventario;
+    if (trae("esServicio")) base.esServicio = cambio.esServicio;
+    if (trae("excluirMasVendidos")) base.excluirMasVendidos = cambio.excluirMasVendidos;
+    if (trae("idProveedorPreferido")) base.idProveedorPreferido = cambio.idProveedorPreferido;
+    if (trae("unidadMedida")) base.unidadMedida = cambio.unidadMedida;
+    if (trae("permiteDecimales")) base.permiteDecimales = cambio.permiteDecimales;
+    if (trae("ubicacion")) base.ubicacion = cambio.ubicacion;
+    if (trae("controlaSerie")) base.controlaSerie = cambio.controlaSerie;
     if (trae("idDepartamento")) base.idDepartamento = cambio.idDepartamento;
     if (trae("idCategoriaArticulo")) base.idCategoriaArticulo = cambio.idCategoriaArticulo;
     if (trae("idEtiquetas")) base.idEtiquetas = cambio.idEtiquetas;

@@ -535,7 +535,7 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !motor().temporizadorReintento(); }));
     }
 
-    // El alta sin red con 12.5 de existencia sube con 12.5.
+    // El alta sin red con 12.5 de existencia sube con 12.5 y con su inventario.
     void altaSinRedConExistenciaDecimal() {
         Registro::instancia().crear<ApiArticuloService>();
         Registro::instancia().crear<OfflineArticuloRepository>();
@@ -546,11 +546,27 @@ private Q_SLOTS:
         d.sku = QStringLiteral("C-1");
         d.precioVenta = 20;
         d.stock = 12.5;
+        InventarioArticuloOffline inv;
+        inv.stockMinimo = 2.5;
+        inv.esServicio = true;
+        inv.idProveedorPreferido = 9;
+        inv.unidadMedida = QStringLiteral("KILO");
+        inv.permiteDecimales = true;
+        inv.ubicacion = QStringLiteral("A-3");
+        d.inventario = inv;
         esperar(buscar<OfflineArticuloRepository>().crearArticuloOffline(d));
         sincronizar();
         const auto altas = backend_->peticiones("POST", "/articulos");
         QCOMPARE(altas.size(), 1);
-        QCOMPARE(altas.first().json()["stock"], Json(12.5));
+        const Json b = altas.first().json();
+        QCOMPARE(b["stock"], Json(12.5));
+        QCOMPARE(b["stockMinimo"], Json(2.5));
+        QCOMPARE(b["esServicio"], Json(true));
+        QCOMPARE(b["idProveedorPreferido"], Json(9));
+        QCOMPARE(b["unidadMedida"], Json("KILO"));
+        QCOMPARE(b["permiteDecimales"], Json(true));
+        QCOMPARE(b["ubicacion"], Json("A-3"));
+        QVERIFY(!b.contains("controlaSerie"));
     }
 
     void lecturaFallidaDelArticuloAntesDelCambio_data() {

@@ -9,6 +9,7 @@
 #include "core/ui/campo_codigo_barras.h"
 #include "core/ui/chip_iva_precio.h"
 #include "core/ui/descripcion_articulo_editor.h"
+#include "core/ui/enlace_texto_editable.h"
 #include "core/ui/mayusculas_text_input_formatter.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -28,12 +29,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nuvra {
@@ -149,6 +154,34 @@ QLineEdit* AgregarArticuloFormularioContenido::linea_(TextoEditable& texto, cons
     return e;
 }
 
+QPlainTextEdit* AgregarArticuloFormularioContenido::areaNotas_(TextoEditable& texto) {
+    auto* area = new QPlainTextEdit;
+    area->setObjectName(QStringLiteral("campoNotasInternasArticulo"));
+    area->setPlaceholderText(QStringLiteral("Observaciones para usuarios autorizados"));
+    area->setTabChangesFocus(true);
+    enlazarArea(area, texto);
+    // Dos renglones vacío, crece hasta tres y de ahí se desplaza.
+    const auto ajustar = [area] {
+        const int renglones = int(area->document()->documentLayout()->documentSize().height());
+        const int n = std::clamp(renglones, 2, 3);
+        const int alto = n * area->fontMetrics().lineSpacing() + 2 * int(area->document()->documentMargin()) +
+                         2 * area->frameWidth() + 4;
+        if (area->height() != alto) area->setFixedHeight(alto);
+    };
+    connect(area->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, area, ajustar);
+    connect(area, &QPlainTextEdit::textChanged, area, [area] {
+        constexpr qsizetype kMaximo = 1000;
+        const QString t = area->toPlainText();
+        if (t.size() <= kMaximo) return;
+        QTextCursor cursor(area->document());
+        cursor.setPosition(int(kMaximo));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+    ajustar();
+    return area;
+}
+
 QWidget* AgregarArticuloFormularioContenido::construirCampos_() {
     auto* c = ctrl_.data();
     auto* f = new QWidget;
@@ -196,10 +229,7 @@ QWidget* AgregarArticuloFormularioContenido::construirCampos_() {
     auto* cn = new QVBoxLayout(bloqueNotas_);
     cn->setContentsMargins(0, 0, 0, 0);
     cn->addWidget(textoFormArticulo(QStringLiteral("Notas internas (solo sistema)"), "etiquetaGrande"));
-    auto* notas = linea_(c->notasInternasCtrl, QStringLiteral("campoNotasInternasArticulo"),
-                         QStringLiteral("Observaciones para usuarios autorizados"));
-    notas->setMaxLength(1000);
-    cn->addWidget(notas);
+    cn->addWidget(areaNotas_(c->notasInternasCtrl));
     cn->addWidget(textoFormArticulo(
         QStringLiteral("Solo visible al agregar o editar. No aparece en detalle, PDF ni documentos impresos."),
         "cuerpoPequeno"));

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
@@ -49,6 +50,7 @@ private:
     QWidget* construirPie_();
     QWidget* construirInventario_();
     QLineEdit* linea_(TextoEditable& texto, const QString& nombre, const QString& pista, bool mayusculas = false);
+    QPlainTextEdit* areaNotas_(TextoEditable& texto);
     void programarRefresco_();
     void refrescar_();
     void refrescarFotos_();

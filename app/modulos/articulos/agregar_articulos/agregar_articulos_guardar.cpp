@@ -440,6 +440,19 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     // El catálogo del equipo guarda las existencias con sus decimales: 12.5 no sube como 13.
     d.stock = permiteDecimales.value() ? stock.value() : std::round(stock.value());
     d.urlWeb = urlWeb;
+    InventarioArticuloOffline inv;
+    inv.stockMinimo = stockMinimo;
+    inv.separarGananciaInventario = separarGananciaInventario.value();
+    inv.esServicio = esServicio.value();
+    inv.excluirMasVendidos = excluirMasVendidos.value();
+    inv.idProveedorPreferido = idProveedorPreferido.value();
+    if (!editando() || camposAlmacenEditados) {
+        inv.unidadMedida = unidadMedida.value();
+        inv.permiteDecimales = permiteDecimales.value();
+        inv.ubicacion = ubicacionNormalizada();
+        inv.controlaSerie = controlaSerie.value();
+    }
+    d.inventario = inv;
     const QList<std::optional<QString>> rutas = rutasImagenLocal();
     bool fotosDeMas = false;
     for (qsizetype i = 0; i < rutas.size(); ++i) {
@@ -453,10 +466,6 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
     QString aviso;
     if (fotosDeMas)
         aviso += QStringLiteral(u" Sin conexión solo se guardan las primeras 3 fotos; agrega la 4 en adelante con internet.");
-    const QStringList noViajan = camposQueNoViajanSinRed_(stockMinimo);
-    if (!noViajan.isEmpty())
-        aviso += QStringLiteral(u" Sin conexión no se guardaron: ") + noViajan.join(QStringLiteral(", ")) +
-                 QStringLiteral(u"; guárdalos de nuevo con internet.");
     auto& repo = buscar<OfflineArticuloRepository>();
     if (!editando()) {
         auto alta = repo.crearArticuloOffline(d);
@@ -481,9 +490,15 @@ QCoro::Task<> AgregarArticulosController::guardarSinRed_(QString nombre, QString
         co_return;
     }
     const qint64 id = *idArticulo.value();
+    // Lo que se calcula antes: el guardado puede dejar el formulario con otros valores.
+    const QStringList noViajan = camposQueNoViajanSinRed_(stockMinimo);
     auto cambio = repo.actualizarArticuloOffline(id, d);
-    co_await std::move(cambio);
+    const bool porCampos = co_await std::move(cambio);
     if (!yo || !vivo_()) co_return;
+    // El cambio campo por campo de un artículo del servidor solo lleva sus campos fijos.
+    if (porCampos && !noViajan.isEmpty())
+        aviso += QStringLiteral(u" Sin conexión no se guardaron: ") + noViajan.join(QStringLiteral(", ")) +
+                 QStringLiteral(u"; guárdalos de nuevo con internet.");
     _avisar(QStringLiteral("Offline"),
             QStringLiteral(u"Cambios guardados localmente. Se subirán al tener internet.") + aviso,
             aviso.isEmpty() ? std::nullopt : std::optional<int>(6));

@@ -75,6 +75,13 @@ void ArticuloValidacionSkuMensajes::mostrar(const EstadoValidacionSku& e) {
     if (e.mostrarSkuProveedor)
         pintar_(skuProveedor_, e.validandoSkuProveedor, e.skuProveedorDisponible, e.mostrarHint,
                 QStringLiteral("SKU proveedor"));
+    // Sin nada que decir la fila no deja un hueco entre el SKU y el código de barras.
+    const bool hayAlgo = e.validandoSku || !sku_.texto->text().isEmpty() ||
+                         (e.mostrarSkuProveedor && (e.validandoSkuProveedor || !skuProveedor_.texto->text().isEmpty()));
+    if (!hayAlgo)
+        hide();
+    else if (parentWidget())
+        show();
 }
 
 } // namespace nuvra

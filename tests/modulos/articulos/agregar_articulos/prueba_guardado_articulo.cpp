@@ -315,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", "/articulos"), 1);
     }
 
-    // Sin red: seis fotos dan el aviso de fotos, 12.5 se guarda como 12.5 y lo que el
-    // catálogo del equipo no lleva se nombra.
+    // Sin red: seis fotos dan el aviso de fotos, 12.5 se guarda como 12.5 y el stock
+    // mínimo viaja con el alta.
     void altaSinRed() {
         auto& c = abrir();
         buscar<ConnectivityService>().online = false;
@@ -341,11 +341,32 @@ private Q_SLOTS:
         QVERIFY2(ultimo.startsWith(QStringLiteral(u"Offline: Producto CABLE UTP guardado localmente.")), qPrintable(ultimo));
         QVERIFY(ultimo.contains(QStringLiteral(u" Sin conexión solo se guardan las primeras 3 fotos; agrega la 4 en "
                                                u"adelante con internet.")));
-        QVERIFY(ultimo.contains(QStringLiteral(u"stock mínimo")));
+        QVERIFY(!ultimo.contains(QStringLiteral(u"no se guardaron")));
         const QString payload = consultar(QStringLiteral(R"(SELECT payloadJson FROM outbox WHERE payloadJson LIKE '%"sku"%')")).toString();
         QVERIFY2(payload.contains(QStringLiteral("\"stock\":12.5")), qPrintable(payload));
+        QVERIFY2(payload.contains(QStringLiteral("\"stockMinimo\":3")), qPrintable(payload));
+        QVERIFY2(payload.contains(QStringLiteral("\"permiteDecimales\":true")), qPrintable(payload));
         QVERIFY(c.guardado);
         QVERIFY(c.nombreCtrl.texto().isEmpty());
+    }
+
+    // Un artículo del servidor editado sin red sube campo por campo: el stock mínimo
+    // cambiado no va y el aviso lo nombra.
+    void edicionSinRedPorCampos() {
+        backend_->responder("GET", "/articulos/7", 200, filaGuardado());
+        const ArticuloListaItem fila = ArticuloListaItem::fromJson(filaGuardado());
+        auto& c = abrir(QVariantMap{{QStringLiteral("articulo"), QVariant::fromValue(fila)}});
+        QVERIFY(hastaQue([&] { return c.camposAlmacenEditados; }));
+        buscar<ConnectivityService>().online = false;
+        c.stockMinimoCtrl.ponerTexto(QStringLiteral("4"));
+        c.precioVentaCtrl.ponerTexto(QStringLiteral("11"));
+        esperar(c.guardar());
+        QCOMPARE(backend_->cuantas("PUT", "/articulos/7"), 0);
+        const QString ultimo = avisos_.last();
+        QVERIFY2(ultimo.startsWith(QStringLiteral(u"Offline: Cambios guardados localmente.")), qPrintable(ultimo));
+        QVERIFY2(ultimo.endsWith(QStringLiteral(u" Sin conexión no se guardaron: stock mínimo; guárdalos de nuevo "
+                                                u"con internet.")),
+                 qPrintable(ultimo));
     }
 };
 

@@ -4,8 +4,10 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
+#include "core/auth/ganchos_sesion.h"
 #include "core/formato/formato_moneda.h"
 #include "core/offline/offline_articulo_repository.h"
+#include "core/settings/app_settings_service.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/json/json.h"
@@ -13,6 +15,7 @@
 #include "marco/registro.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_controller.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
+#include "modulos/articulos/agregar_articulos/articulo_borrador.h"
 #include "modulos/articulos/ingreso_rapido/articulo_validacion_sku_helper.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "routes/app_pages.h"
@@ -24,7 +27,9 @@
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_sub_grupo_service.h"
 #include "services/api_subcategoria_articulo_service.h"
+#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -282,9 +287,35 @@ private Q_SLOTS:
         QVERIFY(!Registro::instancia().registrado<AgregarArticulosController>(tag));
     }
 
+    // Cambiar de empresa con el formulario encima lo cierra: sus datos eran de la otra.
+    void cambioDeEmpresaCierraElFormulario() {
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<ApiEmpresaService>();
+        auto& ctx = r.crear<EmpresaContextoService>();
+        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
+        backend_->responder("GET", "/empresa", 200, Json{{"empresa", {{"idEmpresa", 5}}}});
+        montarNavegador();
+        GanchosSesion::actuales().rutaActual = [this] { return nav_->nombreActual(); };
+        auto vuelta = correr(nav_->irAYEsperar(AgregarArticulosController::kRuta));
+        QTRY_VERIFY(en<QWidget>(QStringLiteral("agregarArticulosPantalla")));
+        Empresa e;
+        e.idEmpresa = 5;
+        e.nombreEmpresa = QStringLiteral("Norte");
+        esperar(ctx.cambiarEmpresa(e));
+        QTRY_VERIFY(*vuelta.hecho);
+        QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        GanchosSesion::limpiar();
+    }
+
     // Abierto sobre una pantalla restaurada de pendientes, el diálogo no lee sus argumentos:
     // no restaura nada ni toma el artículo de abajo.
     void elDialogoNoLeeLosArgumentosDeLaRutaDeAbajo() {
+        // Hay un borrador de alta guardado: con los argumentos de abajo se restauraría.
+        ArticuloBorradorDatos borrador;
+        borrador.nombre = QStringLiteral("BORRADOR GUARDADO");
+        ArticuloBorradorStore().guardar(borrador);
+        QVERIFY(ArticuloBorradorStore().cargar(std::nullopt));
         montarNavegador();
         auto abajo = AppPages::reemplazarAdjunto(QStringLiteral("/ingreso-mercancia"),
                                                  AppPages::Adjunto{[] { return new QLabel; }, {}});
@@ -297,6 +328,8 @@ private Q_SLOTS:
             AgregarArticulosController::kEtiquetaDialogo);
         QVERIFY(c);
         QVERIFY(!c->editando());
+        QCOMPARE(c->nombreCtrl.texto(), QString());
+        QTest::qWait(0);
         QCOMPARE(c->nombreCtrl.texto(), QString());
         modalArticuloVisible()->intentarCerrar();
         QTRY_VERIFY(*abierto.hecho);

@@ -234,6 +234,24 @@ private Q_SLOTS:
         QCOMPARE(m.findChild<QLabel*>(QStringLiteral("mensajeSkuProveedor"))->text(),
                  QStringLiteral("SKU proveedor disponible"));
     }
+
+    // Sin ningún mensaje la fila se oculta entera y no deja hueco en el formulario.
+    void sinMensajesNoOcupaLugar() {
+        QWidget padre;
+        auto* m = new ArticuloValidacionSkuMensajes(&padre);
+        QVERIFY(m->isHidden());
+        EstadoValidacionSku e;
+        e.validandoSku = true;
+        m->mostrar(e);
+        QVERIFY(!m->isHidden());
+        m->mostrar({});
+        QVERIFY(m->isHidden());
+        e = {};
+        e.mostrarSkuProveedor = true;
+        e.skuProveedorDisponible = false;
+        m->mostrar(e);
+        QVERIFY(!m->isHidden());
+    }
 };
 
 NUVRA_PRUEBA(PruebaPantallaIngreso)

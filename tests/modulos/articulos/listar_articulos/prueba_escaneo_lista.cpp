@@ -146,13 +146,26 @@ private Q_SLOTS:
         QCOMPARE(paginas().size(), antes + 1);
     }
 
-    // Sin pantalla de detalle el navegador solo avisa y la espera termina al momento.
-    void sinPantallaDeDetalleNoSeQueda() {
+    // Con la pantalla de detalle de verdad: el artículo escaneado se ve en ella y al volver
+    // la espera termina.
+    void elDetalleDeVerdadMuestraElEscaneado() {
         resolverCon("barras", Json::array({articuloJson(7, "Taladro", "")}));
-        esperar(c_->procesarEscaneo(QStringLiteral("750100")));
+        bool termino = false;
+        [](ListarArticulosController* c, bool* fin) -> QCoro::Task<> {
+            co_await c->procesarEscaneo(QStringLiteral("750100"));
+            *fin = true;
+        }(c_.get(), &termino);
+        QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/detalle-articulo"; }));
+        QVERIFY(nav_->pantallaActual());
+        QCOMPARE(nav_->pantallaActual()->objectName(), QStringLiteral("detalleArticuloPantalla"));
+        QLabel* nombre = nullptr;
+        QVERIFY(hastaQue([&] {
+            return (nombre = nav_->pantallaActual()->findChild<QLabel*>(QStringLiteral("nombreDetalleArticulo")));
+        }));
+        QCOMPARE(nombre->text(), QStringLiteral("Taladro"));
+        nav_->volver();
+        QVERIFY(hastaQue([&] { return termino; }));
         QCOMPARE(nav_->nombreActual(), QStringLiteral("/listar-articulos"));
-        QVERIFY(hastaQue([&] { return paginas().size() == 1 && !c_->cargaEnCurso(); }));
-        QCOMPARE(ultimaBusqueda(), QStringLiteral("750100"));
     }
 
     void variosOPorNombreBuscan_data() {

@@ -3,6 +3,8 @@
 #include "core/offline/offline_cache_repository.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_prueba.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -10,11 +12,20 @@
 #include "modulos/ventas/crear_venta/buscador_venta_bloques.h"
 #include "modulos/ventas/crear_venta/selector_kit_precarga_sheet.h"
 #include "montaje_editor.h"
+#include "services/api_almacen_service.h"
 #include "services/api_articulo_service.h"
+#include "services/api_categoria_articulo_service.h"
+#include "services/api_departamento_service.h"
+#include "services/api_grupo_compatibilidad_service.h"
+#include "services/api_grupo_etiqueta_service.h"
+#include "services/api_sub_grupo_service.h"
+#include "services/api_subcategoria_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
 #include "services/capacidades_service.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -394,6 +405,52 @@ private Q_SLOTS:
         QCOMPARE(c_->catalogo.value().size(), 5);
         QCOMPARE(c_->busquedaController().texto(), QString());
         QCOMPARE(textoBannerEditor(), QStringLiteral("Taladro agregado a la venta"));
+    }
+
+    // Una búsqueda sin resultados y su aviso "crear artículo" abren el formulario a pantalla
+    // completa con lo tecleado en el nombre.
+    void elAvisoDeAltaAbreElFormulario() {
+        Registro::instancia().crear<CapacidadesService>().capacidades =
+            AppCapacidades::desdeJson(Json{{"rol", "ADMINISTRADOR"}, {"permisos", Json::array()}});
+        servicio<ApiDepartamentoService>();
+        servicio<ApiGrupoEtiquetaService>();
+        servicio<ApiCategoriaArticuloService>();
+        servicio<ApiSubCategoriaArticuloService>();
+        servicio<ApiSubGrupoService>();
+        servicio<ApiGrupoCompatibilidadService>();
+        servicio<ApiAlmacenService>();
+        for (const char* ruta : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo", "/subgrupos",
+                                 "/grupos-etiquetas", "/grupos-compatibilidad"})
+            backend_->responder("GET", QString::fromLatin1(ruta), 200, Json::array());
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", false}});
+        backend_->responder("GET", "/articulos/validar-sku", 200, Json{{"existe", false}});
+        instalarEnlacesFormularioArticulo();
+        ResultadosBusquedaVentaBloque resultados(*c_, ventana_.get());
+        resultados.show();
+        c_->busquedaController().ponerTexto(QStringLiteral("taladro"));
+        QPushButton* crear = nullptr;
+        QVERIFY(hastaQue([&] {
+            crear = resultados.findChild<QPushButton*>(QStringLiteral("crearArticuloNuevo"));
+            return crear && crear->isVisible();
+        }));
+        QVERIFY(EnlacesArticulos::actuales().mostrarAgregarArticuloDesdeTexto);
+        // El bloque suelto no está en el acomodo de la ventana: el clic va directo al botón.
+        crear->click();
+        PaginaModal* modal = nullptr;
+        QVERIFY2(hastaQue([&] {
+            for (auto* w : QApplication::allWidgets())
+                if (auto* m = qobject_cast<PaginaModal*>(w);
+                    m && m->isVisible() && m->findChild<QWidget*>(QStringLiteral("agregarArticuloDialog")))
+                    modal = m;
+            return modal != nullptr;
+        }), qPrintable(textoBannerEditor()));
+        QCOMPARE(modal->findChild<QLineEdit*>(QStringLiteral("campoNombreArticulo"))->text(),
+                 QStringLiteral("TALADRO"));
+        QPointer<PaginaModal> vivo(modal);
+        modal->intentarCerrar();
+        QVERIFY(hastaQue([&] { return !vivo || !vivo->isVisible(); }));
+        // Cerrado sin guardar, la venta queda como estaba.
+        QCOMPARE(c_->lineas().value().size(), 0);
     }
 
     // Con el motor de verdad: agregar una cámara cuyo catálogo tiene otra de la misma marca

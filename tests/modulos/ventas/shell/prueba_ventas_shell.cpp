@@ -9,6 +9,9 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
+#include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "modulos/ventas/shell/chip_switch_empresa.h"
@@ -21,7 +24,9 @@
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
+#include "services/api_almacen_service.h"
 #include "services/api_departamento_service.h"
+#include "services/api_grupo_compatibilidad_service.h"
 #include "services/api_grupo_etiqueta_service.h"
 #include "services/api_proveedor_service.h"
 #include "services/api_sub_grupo_service.h"
@@ -29,6 +34,7 @@
 #include "services/api_ventas_service.h"
 #include "services/capacidades_service.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -74,6 +80,36 @@ class PruebaVentasShell : public QObject, protected MontajeCliente {
     void abrir(const QString& ruta) {
         QVERIFY(nav_->reemplazarTodoCon(ruta));
         QVERIFY(shell());
+    }
+
+    // Lo que las pantallas del catálogo piden al abrirse, con respuestas vacías.
+    void montarCatalogoShell() {
+        auto& r = Registro::instancia();
+        r.crear<BusquedaArticulosService>();
+        r.crear<CarritoLocalService>();
+        r.crear<ApiGrupoEtiquetaService>();
+        r.crear<ApiDepartamentoService>();
+        r.crear<ApiCategoriaArticuloService>();
+        r.crear<ApiSubCategoriaArticuloService>();
+        r.crear<ApiSubGrupoService>();
+        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
+                                    "/subgrupos", "/grupos-etiquetas"})
+            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
+    }
+
+    // La entrada del menú de inventario de Productos con ese dato.
+    bool accionMenuInventario(const QString& accion, QAction*& elegida) {
+        abrir(QStringLiteral("/?tab=productos"));
+        auto* shellPantalla = nav_->pantallaActual();
+        QToolButton* boton = nullptr;
+        if (!hastaQue([&] {
+                boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
+                return boton && boton->isVisible() && boton->menu();
+            }))
+            return false;
+        for (auto* a : boton->menu()->actions())
+            if (a->data().toString() == accion) elegida = a;
+        return elegida != nullptr;
     }
 
 private Q_SLOTS:
@@ -241,32 +277,56 @@ private Q_SLOTS:
         QFETCH(QString, accion);
         QFETCH(QString, ruta);
         QFETCH(QString, pantalla);
-        auto& r = Registro::instancia();
-        r.crear<BusquedaArticulosService>();
-        r.crear<CarritoLocalService>();
-        r.crear<ApiGrupoEtiquetaService>();
-        r.crear<ApiDepartamentoService>();
-        r.crear<ApiCategoriaArticuloService>();
-        r.crear<ApiSubCategoriaArticuloService>();
-        r.crear<ApiSubGrupoService>();
-        for (const char* rutaApi : {"/departamentos", "/categorias-articulo", "/subcategorias-articulo",
-                                    "/subgrupos", "/grupos-etiquetas"})
-            backend_->responder("GET", QString::fromLatin1(rutaApi), 200, Json::array());
-        abrir(QStringLiteral("/?tab=productos"));
-        auto* shellPantalla = nav_->pantallaActual();
-        QToolButton* boton = nullptr;
-        QVERIFY(hastaQue([&] {
-            boton = shellPantalla->findChild<QToolButton*>(QStringLiteral("menuInventario"));
-            return boton && boton->isVisible() && boton->menu();
-        }));
+        montarCatalogoShell();
         QAction* elegida = nullptr;
-        for (auto* a : boton->menu()->actions())
-            if (a->data().toString() == accion) elegida = a;
-        QVERIFY(elegida);
+        QVERIFY(accionMenuInventario(accion, elegida));
         elegida->trigger();
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == ruta; }));
         QVERIFY(nav_->pantallaActual());
         QCOMPARE(nav_->pantallaActual()->objectName(), pantalla);
+    }
+
+    // "Agregar artículo" del menú de inventario: el formulario a pantalla completa en una
+    // ventana ancha, la página del formulario en una angosta.
+    void agregarArticuloSegunAncho_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("dialogo");
+        QTest::newRow("1280") << 1280 << true;
+        QTest::newRow("760") << 760 << false;
+    }
+    void agregarArticuloSegunAncho() {
+        QFETCH(int, ancho);
+        QFETCH(bool, dialogo);
+        montarCatalogoShell();
+        auto& r = Registro::instancia();
+        r.crear<ApiGrupoCompatibilidadService>();
+        r.crear<ApiAlmacenService>();
+        instalarEnlacesFormularioArticulo();
+        backend_->responder("GET", "/grupos-compatibilidad", 200, Json::array());
+        backend_->responder("GET", "/almacen/stock-decimal", 200, Json{{"activo", false}});
+        ventana_->resize(ancho, 800);
+        QAction* agregar = nullptr;
+        QVERIFY(accionMenuInventario(QStringLiteral("agregar"), agregar));
+        QCOMPARE(agregar->text(), QStringLiteral(u"Agregar artículo"));
+        agregar->trigger();
+        const auto modal = []() -> PaginaModal* {
+            for (auto* w : QApplication::allWidgets())
+                if (auto* m = qobject_cast<PaginaModal*>(w);
+                    m && m->isVisible() && m->findChild<QWidget*>(QStringLiteral("agregarArticuloDialog")))
+                    return m;
+            return nullptr;
+        };
+        if (dialogo) {
+            QVERIFY(hastaQue([&] { return modal() != nullptr; }));
+            QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+            modal()->intentarCerrar();
+            QVERIFY(hastaQue([&] { return modal() == nullptr; }));
+        } else {
+            QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/agregar-articulo"; }));
+            QCOMPARE(nav_->pantallaActual()->objectName(), QStringLiteral("agregarArticulosPantalla"));
+            QVERIFY(!modal());
+        }
+        EnlacesArticulos::limpiar();
     }
 
     void menuDeVentasTerminaEnCrear() {
