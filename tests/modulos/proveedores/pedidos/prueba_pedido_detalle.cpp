@@ -506,6 +506,9 @@ private Q_SLOTS:
         toda->click();
         QVERIFY(hastaQue([&] { return backend_->cuantas("PATCH", "/pedidos-proveedor/17/marcar") == 1; }));
         QCOMPARE(backend_->ultima().json(), (Json{{"marcado", true}}));
+        // La respuesta del servidor (una sola línea) tiene que aplicarse antes de poner el
+        // pedido completado; si llega después, lo regresaría a abierto.
+        QVERIFY(hastaQue([&] { return pantalla.findChild<QLabel*>(QStringLiteral("cuentaPedido"))->text() == u"1/1"; }));
 
         c.aplicarPedido(PedidoProveedorDetalle::fromJson(
             pedidoJson(17, Json::array({lineaJson(4, 8, 3, 4)}), "COMPLETADO")));
