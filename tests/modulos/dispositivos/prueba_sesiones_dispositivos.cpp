@@ -204,7 +204,7 @@ private Q_SLOTS:
         auto* p = abrirDesdeInicio();
         QVERIFY(p);
         QCOMPARE(idsDe(controlador().sesiones.value()), (QStringList{"7", "9", "12", ""}));
-        QCOMPARE(texto(p, "resumenSesiones"), QStringLiteral("1 online · 3 inactivas"));
+        QTRY_COMPARE(texto(p, "resumenSesiones"), QStringLiteral("1 online · 3 inactivas"));
         QVERIFY(p->findChild<QListView*>(QStringLiteral("listaSesiones"))->isVisible());
         QPointer<SesionesDispositivosController> anterior(&controlador());
         nav_->volver();
@@ -229,7 +229,7 @@ private Q_SLOTS:
                                  "iniciar sesión."));
         QVERIFY(hastaQue([&] { return controlador().sesiones.value().size() == 3; }));
         QCOMPARE(idsDe(controlador().sesiones.value()), (QStringList{"7", "12", ""}));
-        QCOMPARE(texto(p, "resumenSesiones"), QStringLiteral("1 online · 2 inactivas"));
+        QTRY_COMPARE(texto(p, "resumenSesiones"), QStringLiteral("1 online · 2 inactivas"));
         QCOMPARE(backend_->cuantas("DELETE", "/usuarios/sesiones/9"), 1);
         QCOMPARE(backend_->cuantas("GET", "/usuarios/sesiones"), 1);
         QCOMPARE(tituloDelAviso(), QStringLiteral("Sesiones"));
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(cuerpo->currentIndex(), 0);
         QVERIFY(hastaQue([&] { return !controlador().cargando.value(); }));
         QTRY_COMPARE(cuerpo->currentIndex(), 1);
-        QCOMPARE(texto(p, "resumenSesiones"), QStringLiteral("No hay sesiones abiertas."));
+        QTRY_COMPARE(texto(p, "resumenSesiones"), QStringLiteral("No hay sesiones abiertas."));
         QVERIFY(p->findChild<QLabel*>(QStringLiteral("sinSesiones"))->isVisible());
 
         backend_->responder("GET", "/usuarios/sesiones", 200, respuestaSesiones(sesionesDePrueba()));

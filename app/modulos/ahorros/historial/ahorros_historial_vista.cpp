@@ -33,7 +33,8 @@ QString textoChipRangoAhorro(const std::optional<RangoHistorialAhorro>& rango) {
 
 AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     : QWidget(parent)
-    , c_(buscar<AhorrosHistorialController>()) {
+    , c_(buscar<AhorrosHistorialController>())
+    , vivo_(&c_) {
     setObjectName(QStringLiteral("ahorrosHistorialVista"));
     elegirRango = [this](std::optional<RangoHistorialAhorro> actual)
         -> QCoro::Task<std::optional<RangoHistorialAhorro>> {
@@ -122,8 +123,11 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     lista_ = new ListaHistorial(std::move(acciones), [this] { lanzar(c_.cargar(), kOrigenHistorialAhorros); });
     raiz->addWidget(lista_, 1);
 
-    parteReactiva(this, [this] { redibujarFiltros_(); });
     parteReactiva(this, [this] {
+        if (vivo_) redibujarFiltros_();
+    });
+    parteReactiva(this, [this] {
+        if (!vivo_) return;
         const QList<EventoHistorialAhorro> eventos = c_.estado.eventos.value();
         const bool hayMas = c_.estado.hayMas.value();
         lista_->mostrar(elementosHistorial(eventos, hayMas, &lineaHistorialAhorro), c_.estado.cargando.value(),

@@ -3,6 +3,7 @@
 #include "modulos/ahorros/historial/ahorros_historial_controller.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -36,6 +37,9 @@ private:
     QCoro::Task<> elegirRango_();
 
     AhorrosHistorialController& c_;
+    // El controlador es de la ruta y se quita antes de que se borre la vista: un redibujo
+    // ya programado no debe leerlo entonces.
+    QPointer<AhorrosHistorialController> vivo_;
     QComboBox* cuentas_ = nullptr;
     QComboBox* tipos_ = nullptr;
     QPushButton* fechas_ = nullptr;

@@ -24,7 +24,8 @@ const QString kOrigenHistorialDeudas = QStringLiteral("Historial");
 
 DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     : QWidget(parent)
-    , c_(buscar<DeudasHistorialController>()) {
+    , c_(buscar<DeudasHistorialController>())
+    , vivo_(&c_) {
     setObjectName(QStringLiteral("deudasHistorialVista"));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 8, 0, 0);
@@ -71,11 +72,13 @@ DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     raiz->addWidget(lista_, 1);
 
     parteReactiva(this, [this] {
+        if (!vivo_) return;
         const ClaseHistorialCxp actual = c_.clase.value();
         for (int i = 0; i < clases_.size(); ++i)
             clases_.at(i)->setChecked(static_cast<int>(actual) == i);
     });
     parteReactiva(this, [this] {
+        if (!vivo_) return;
         const QList<EventoHistorialCxp> eventos = c_.estado.eventos.value();
         const bool hayMas = c_.estado.hayMas.value();
         lista_->mostrar(elementosHistorial(eventos, hayMas, &lineaHistorialCxp), c_.estado.cargando.value(),

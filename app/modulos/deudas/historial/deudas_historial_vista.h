@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -22,6 +23,9 @@ public:
 
 private:
     DeudasHistorialController& c_;
+    // El controlador es de la ruta y se quita antes de que se borre la vista: un redibujo
+    // ya programado no debe leerlo entonces.
+    QPointer<DeudasHistorialController> vivo_;
     QLineEdit* busqueda_ = nullptr;
     QList<QPushButton*> clases_;
     ListaHistorial* lista_ = nullptr;
