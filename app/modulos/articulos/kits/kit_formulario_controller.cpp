@@ -253,10 +253,12 @@ void KitFormularioController::sincronizarLineaConCatalogo(int indice, const Arti
 QCoro::Task<std::optional<ArticuloListaItem>>
 KitFormularioController::abrirEdicionArticuloEnCatalogo(ArticuloListaItem articulo) {
     QPointer<KitFormularioController> yo(this);
-    co_return co_await piezas_kit::editarArticuloEnCatalogo(std::move(articulo), contexto_(), editarEnCatalogo,
-                                                            [yo]() -> QCoro::Task<> {
-                                                                if (yo && !yo->cerrado()) co_await yo->refrescarCatalogo();
-                                                            });
+    std::function<QCoro::Task<>()> refrescar = [yo]() -> QCoro::Task<> {
+        if (yo && !yo->cerrado()) co_await yo->refrescarCatalogo();
+    };
+    auto edicion = piezas_kit::editarArticuloEnCatalogo(std::move(articulo), contexto_(), editarEnCatalogo,
+                                                        std::move(refrescar));
+    co_return co_await std::move(edicion);
 }
 
 void KitFormularioController::restaurarLineaFacturaPredeterminada() {
@@ -315,7 +317,8 @@ QCoro::Task<> KitFormularioController::validarSkuSilencioso() {
         skuDisponible = true;
         co_return;
     }
-    co_await consultarSkuDisponible_(sku);
+    auto consulta = consultarSkuDisponible_(sku);
+    co_await std::move(consulta);
 }
 
 double KitFormularioController::precioVentaNum() const {
@@ -386,7 +389,8 @@ QCoro::Task<> KitFormularioController::guardar() {
             yo->guardando = false;
         }
     });
-    const bool libre = co_await consultarSkuDisponible_(kit.sku);
+    auto revision = consultarSkuDisponible_(kit.sku);
+    const bool libre = co_await std::move(revision);
     if (!yo || yo->cerrado()) co_return;
     if (!libre) {
         AppSnackbar::banner(kTituloKits, QStringLiteral("Ese SKU ya está en uso"));

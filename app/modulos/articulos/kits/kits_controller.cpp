@@ -88,25 +88,29 @@ QCoro::Task<> KitsController::abrirFormulario_(QVariant argumentos) {
     auto espera = nav->irAYEsperar(kRutaKitFormulario, std::move(argumentos));
     const QVariant resultado = co_await std::move(espera);
     if (!yo || yo->cerrado()) co_return;
-    co_await yo->trasGuardar(resultado);
+    auto aviso = yo->trasGuardar(resultado);
+    co_await std::move(aviso);
 }
 
 QCoro::Task<> KitsController::abrirNuevo() {
-    co_await abrirFormulario_({});
+    auto formulario = abrirFormulario_(QVariant());
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> KitsController::abrirEditar(KitVenta kit) {
     if (!kit.idKit) co_return;
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("idKit"), QVariant::fromValue(*kit.idKit));
-    co_await abrirFormulario_(argumentos);
+    auto formulario = abrirFormulario_(argumentos);
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> KitsController::abrirDuplicar(KitVenta kit) {
     if (!kit.idKit) co_return;
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("clonarDe"), QVariant::fromValue(*kit.idKit));
-    co_await abrirFormulario_(argumentos);
+    auto formulario = abrirFormulario_(argumentos);
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> KitsController::trasGuardar(QVariant resultado) {

@@ -234,10 +234,12 @@ void PrecargaFormularioController::sincronizarLineaConCatalogo(int indice, const
 QCoro::Task<std::optional<ArticuloListaItem>>
 PrecargaFormularioController::abrirEdicionArticuloEnCatalogo(ArticuloListaItem articulo) {
     QPointer<PrecargaFormularioController> yo(this);
-    co_return co_await piezas_kit::editarArticuloEnCatalogo(std::move(articulo), contexto_(), editarEnCatalogo,
-                                                            [yo]() -> QCoro::Task<> {
-                                                                if (yo && !yo->cerrado()) co_await yo->refrescarCatalogo();
-                                                            });
+    std::function<QCoro::Task<>()> refrescar = [yo]() -> QCoro::Task<> {
+        if (yo && !yo->cerrado()) co_await yo->refrescarCatalogo();
+    };
+    auto edicion = piezas_kit::editarArticuloEnCatalogo(std::move(articulo), contexto_(), editarEnCatalogo,
+                                                        std::move(refrescar));
+    co_return co_await std::move(edicion);
 }
 
 QCoro::Task<> PrecargaFormularioController::guardar() {

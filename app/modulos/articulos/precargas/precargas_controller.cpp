@@ -86,25 +86,29 @@ QCoro::Task<> PrecargasController::abrirFormulario_(QVariant argumentos) {
     auto espera = nav->irAYEsperar(kRutaPrecargaFormulario, std::move(argumentos));
     const QVariant resultado = co_await std::move(espera);
     if (!yo || yo->cerrado()) co_return;
-    co_await yo->trasGuardar(resultado);
+    auto aviso = yo->trasGuardar(resultado);
+    co_await std::move(aviso);
 }
 
 QCoro::Task<> PrecargasController::abrirNueva() {
-    co_await abrirFormulario_({});
+    auto formulario = abrirFormulario_(QVariant());
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> PrecargasController::abrirEditar(PrecargaVenta precarga) {
     if (!precarga.idPrecarga) co_return;
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("idPrecarga"), QVariant::fromValue(*precarga.idPrecarga));
-    co_await abrirFormulario_(argumentos);
+    auto formulario = abrirFormulario_(argumentos);
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> PrecargasController::abrirDuplicar(PrecargaVenta precarga) {
     if (!precarga.idPrecarga) co_return;
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("clonarDe"), QVariant::fromValue(*precarga.idPrecarga));
-    co_await abrirFormulario_(argumentos);
+    auto formulario = abrirFormulario_(argumentos);
+    co_await std::move(formulario);
 }
 
 QCoro::Task<> PrecargasController::trasGuardar(QVariant resultado) {

@@ -463,9 +463,12 @@ private Q_SLOTS:
         auto* costo = hoja->findChild<QLineEdit*>(QStringLiteral("costoComponente"));
         QCOMPARE(cantidad->text(), QStringLiteral("1"));
         QCOMPARE(costo->text(), QStringLiteral("100.00"));
-        cantidad->clear();
+        for (QLineEdit* campo : {cantidad, costo}) {
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Backspace);
+        }
+        QCOMPARE(costo->text(), QString());
         QTest::keyClicks(cantidad, QStringLiteral("1,5"));
-        costo->clear();
         hoja->findChild<QPushButton*>(QStringLiteral("aplicarComponente"))->click();
         QTRY_COMPARE(c.lineas.value().first().cantidad, 1.5);
         QCOMPARE(c.lineas.value().first().costoUnitario, 100.0);

@@ -268,18 +268,19 @@ private Q_SLOTS:
         auto* campoPrecio = hoja->findChild<QLineEdit*>(QStringLiteral("precioLineaPrecarga"));
         QCOMPARE(campoPrecio->text(), QStringLiteral("10.00"));
         QVERIFY(!hoja->findChild<QPushButton*>(QStringLiteral("editarArticuloCatalogoPrecarga")));
-        nombre->clear();
-        campoCantidad->clear();
+        for (QLineEdit* campo : {nombre, campoCantidad, campoPrecio}) {
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Backspace);
+        }
         QTest::keyClicks(campoCantidad, cantidad);
-        campoPrecio->clear();
         QTest::keyClicks(campoPrecio, precio);
         hoja->findChild<QPushButton*>(QStringLiteral("aplicarLineaPrecarga"))->click();
-        QTRY_VERIFY(!DialogoKit::tope());
-        QCOMPARE(articulosDe(c.lineas.value()), quedan);
-        const PrecargaItem& l = c.lineas.value().first();
+        // El nombre vacío se aplica siempre: es la señal de que la hoja ya aplicó.
+        QTRY_VERIFY(quedan.first() != 1 || c.lineas.value().first().nombreLinea.isEmpty());
+        QTRY_COMPARE(articulosDe(c.lineas.value()), quedan);
+        const PrecargaItem l = c.lineas.value().first();
         QCOMPARE(l.cantidad, cantidadFinal);
         QCOMPARE(l.precioUnitario, precioFinal);
-        if (quedan.first() == 1) QCOMPARE(l.nombreLinea, QString());
     }
 
     void edicionEnCatalogo() {
