@@ -18,6 +18,8 @@
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 using namespace nuvra;
@@ -28,12 +30,20 @@ template <class S> void asegurar() {
     if (!Registro::instancia().registrado<S>()) Registro::instancia().crear<S>();
 }
 
+// La carga de arranque falla enseguida contra un puerto cerrado: se deja terminar (y se
+// cierra su aviso) antes de poner los datos de muestra.
 template <class C> C& muestra() {
     asegurar<ApiKitService>();
     asegurar<ApiPrecargaService>();
     asegurar<ApiArticuloService>();
-    if (auto* c = buscarSiExiste<C>()) return *c;
-    return Registro::instancia().poner(std::make_unique<C>());
+    C* c = buscarSiExiste<C>();
+    if (!c) c = &Registro::instancia().poner(std::make_unique<C>());
+    QElapsedTimer reloj;
+    reloj.start();
+    while (c->cargando.value() && reloj.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    AppBanner::cerrarActual();
+    return *c;
 }
 
 QList<ArticuloListaItem> catalogoMuestra() {

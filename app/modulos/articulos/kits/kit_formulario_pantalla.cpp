@@ -8,6 +8,7 @@
 #include "core/ui/cmb_busqueda_clave_sat.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/layout_centrado.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -41,26 +42,7 @@ namespace {
 
 const QString kOrigenKitPantalla = QStringLiteral("KitFormularioPantalla");
 
-AppTextfieldRedondeado* campoKit(const QString& nombre, const QString& etiqueta, const QString& pista,
-                                 TextoEditable& texto, int lineas = 1, QValidator* filtro = nullptr,
-                                 std::function<void(const QString&)> alCambiar = {}) {
-    AppTextfieldRedondeado::Opciones o;
-    o.nombre = nombre;
-    o.etiqueta = etiqueta;
-    o.pista = pista;
-    o.filtro = filtro;
-    o.alCambiar = std::move(alCambiar);
-    if (lineas > 1) {
-        o.lineasMinimas = lineas;
-        o.lineasMaximas = lineas;
-    }
-    auto* campo = new AppTextfieldRedondeado(o);
-    if (auto* linea = campo->lineaEdicion())
-        enlazarLinea(linea, texto);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(campo->editor()))
-        enlazarArea(area, texto);
-    return campo;
-}
+using piezas_kit::campoFormulario;
 
 QLabel* tituloSeccionKit(const QString& texto) {
     auto* l = new QLabel(texto);
@@ -69,7 +51,11 @@ QLabel* tituloSeccionKit(const QString& texto) {
     return l;
 }
 
+// Dos controles en un renglón que se reparten el ancho: ninguno exige su ancho natural, así
+// el formulario cabe en 420 px.
 QHBoxLayout* ladoALado(QWidget* a, QWidget* b, int estirarA = 1, int estirarB = 1) {
+    for (QWidget* w : {a, b})
+        if (qobject_cast<AppTextfieldRedondeado*>(w)) w->setMinimumWidth(80);
     auto* f = new QHBoxLayout;
     f->setSpacing(10);
     f->addWidget(a, estirarA);
@@ -250,11 +236,11 @@ KitFormularioPantalla::KitFormularioPantalla(QWidget* parent)
     desliza->setWidgetResizable(true);
     desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* centro = new QWidget;
-    auto* filaCentro = new QHBoxLayout(centro);
+    auto* filaCentro = new LayoutCentrado(centro);
     filaCentro->setContentsMargins(8, 8, 8, 16);
-    auto* panel = construirFormulario_();
-    panel->setMaximumWidth(640);
-    filaCentro->addWidget(panel, 1, Qt::AlignTop | Qt::AlignHCenter);
+    filaCentro->setAnchoMaximo(640 + 16);
+    filaCentro->setSoloAltoNecesario(true);
+    filaCentro->addWidget(construirFormulario_());
     desliza->setWidget(centro);
     pila->addWidget(cargando);
     pila->addWidget(desliza);
@@ -277,13 +263,13 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(10);
 
-    col->addWidget(campoKit(QStringLiteral("nombreKit"), QStringLiteral("Nombre del kit"),
+    col->addWidget(campoFormulario(QStringLiteral("nombreKit"), QStringLiteral("Nombre del kit"),
                             QStringLiteral("Ej. Kit 4 cámaras Dahua"), c_.nombreKitCtrl));
-    auto* sku = campoKit(QStringLiteral("skuKit"), QStringLiteral("SKU del kit"),
+    auto* sku = campoFormulario(QStringLiteral("skuKit"), QStringLiteral("SKU del kit"),
                          QStringLiteral("Código interno del kit"), c_.skuCtrl, 1, nullptr, [pc](const QString&) {
                              if (pc) lanzar(pc->validarSkuSilencioso(), kOrigenKitPantalla);
                          });
-    auto* skuProv = campoKit(QStringLiteral("skuProveedorKit"), QStringLiteral("SKU proveedor (opcional)"),
+    auto* skuProv = campoFormulario(QStringLiteral("skuProveedorKit"), QStringLiteral("SKU proveedor (opcional)"),
                              QStringLiteral("Referencia del proveedor"), c_.skuProveedorCtrl);
     col->addLayout(ladoALado(sku, skuProv));
     auto* enUso = new QLabel(QStringLiteral("Ese SKU ya está en uso"));
@@ -339,13 +325,13 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     });
     col->addLayout(ladoALado(unidad, objeto));
 
-    auto* precio = campoKit(QStringLiteral("precioVentaKit"), QStringLiteral("Precio de venta (línea única)"),
+    auto* precio = campoFormulario(QStringLiteral("precioVentaKit"), QStringLiteral("Precio de venta (línea única)"),
                             QStringLiteral("0.00"), c_.precioVentaCtrl, 1,
                             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
     if (auto* l = precio->lineaEdicion()) l->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(precio);
 
-    auto* descripcion = campoKit(QStringLiteral("descripcionCotizacionKit"),
+    auto* descripcion = campoFormulario(QStringLiteral("descripcionCotizacionKit"),
                                  QStringLiteral("Descripción comercial (PDF/cotización)"),
                                  QStringLiteral("Texto que verá el cliente en la línea del kit"),
                                  c_.descripcionCotizacionCtrl, 4);
@@ -354,6 +340,7 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     connect(sugerir, &QPushButton::clicked, this, [pc] {
         if (pc) lanzar(pc->sugerirDescripcionComercial(), kOrigenKitPantalla);
     });
+    descripcion->setMinimumWidth(120);
     auto* filaDesc = new QHBoxLayout;
     filaDesc->setSpacing(10);
     filaDesc->addWidget(descripcion, 1);
@@ -361,7 +348,7 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     col->addLayout(filaDesc);
 
     col->addWidget(tituloSeccionKit(QStringLiteral("Pie de cotizacion")));
-    col->addWidget(campoKit(QStringLiteral("lineaFacturaKit"), QStringLiteral("Linea factura"),
+    col->addWidget(campoFormulario(QStringLiteral("lineaFacturaKit"), QStringLiteral("Linea factura"),
                             QStringLiteral("Texto personalizado (opcional)"), c_.lineaFacturaCtrl, 2));
     auto* restaurar = new QToolButton;
     restaurar->setObjectName(QStringLiteral("restaurarLineaFacturaKit"));
@@ -373,7 +360,7 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
         if (pc) pc->restaurarLineaFacturaPredeterminada();
     });
     col->addWidget(restaurar, 0, Qt::AlignRight);
-    col->addWidget(campoKit(QStringLiteral("descripcionComponentesKit"),
+    col->addWidget(campoFormulario(QStringLiteral("descripcionComponentesKit"),
                             QStringLiteral("Notas de componentes (solo admin, opcional)"),
                             QStringLiteral("Detalle interno de qué incluye el kit"), c_.descripcionComponentesCtrl, 2));
 
@@ -424,6 +411,7 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
         auto* tarjeta = new QFrame;
         tarjeta->setObjectName(QStringLiteral("tarjetaSugerenciasKit"));
         tarjeta->setFrameShape(QFrame::StyledPanel);
+        tarjeta->setMinimumWidth(120);
         auto* filas = new QVBoxLayout(tarjeta);
         filas->setContentsMargins(0, 4, 0, 4);
         filas->setSpacing(0);
@@ -518,10 +506,10 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     connect(&c_.precioVentaCtrl, &TextoEditable::textoCambiado, costo_, [this] { pintarCosto_(); });
     pintarCosto_();
 
-    col->addWidget(campoKit(QStringLiteral("notasKit"), QStringLiteral("Notas internas (opcional)"),
+    col->addWidget(campoFormulario(QStringLiteral("notasKit"), QStringLiteral("Notas internas (opcional)"),
                             QStringLiteral("Observaciones para el equipo"), c_.notasCtrl, 2));
     col->addWidget(tituloSeccionKit(QStringLiteral("TXT para proveedor")));
-    auto* cantidad = campoKit(QStringLiteral("cantidadKits"), QStringLiteral("Cant. kits"), QStringLiteral("1"),
+    auto* cantidad = campoFormulario(QStringLiteral("cantidadKits"), QStringLiteral("Cant. kits"), QStringLiteral("1"),
                               c_.cantidadKitsCtrl, 1,
                               new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
     cantidad->setFixedWidth(120);
@@ -539,6 +527,8 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     filaTxt->addWidget(txt, 0, Qt::AlignBottom);
     filaTxt->addStretch();
     col->addLayout(filaTxt);
+    // Lo que sobra de alto queda al pie, no dentro de los campos.
+    col->addStretch(1);
     return panel;
 }
 
@@ -576,9 +566,9 @@ QCoro::Task<> KitFormularioPantalla::abrirEditorLinea(int indice) {
     auto* textoCantidad = new TextoEditable(piezas_kit::textoCantidad(k.cantidad), contenido);
     auto* textoCosto = new TextoEditable(QString::number(k.costoUnitario, 'f', 2), contenido);
     auto filtro = [] { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))); };
-    auto* cantidad = campoKit(QStringLiteral("cantidadComponente"), QStringLiteral("Cantidad"), QStringLiteral("1"),
+    auto* cantidad = campoFormulario(QStringLiteral("cantidadComponente"), QStringLiteral("Cantidad"), QStringLiteral("1"),
                               *textoCantidad, 1, filtro());
-    auto* costo = campoKit(QStringLiteral("costoComponente"), QStringLiteral("Costo unitario"), QStringLiteral("0.00"),
+    auto* costo = campoFormulario(QStringLiteral("costoComponente"), QStringLiteral("Costo unitario"), QStringLiteral("0.00"),
                            *textoCosto, 1, filtro());
     col->addLayout(ladoALado(cantidad, costo));
     QPointer<HojaChipCinta> hoja;

@@ -159,6 +159,11 @@ SugerenciaCompacta::SugerenciaCompacta(const ArticuloListaItem& articulo, Preset
                            .pixmap(preset.icono, preset.icono));
     agregar->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila->addWidget(agregar, 0, Qt::AlignVCenter);
+    // El alto de los renglones del nombre que caben, aunque el texto quepa en uno: así el
+    // panel no salta ni corta el detalle.
+    const int altoTextos = QFontMetrics(fn).height() * preset.lineasNombre + preset.espacioNombre +
+                           QFontMetrics(fd).height();
+    setMinimumHeight(std::max(preset.tamanoSugerencia, altoTextos) + 12);
     connect(this, &QAbstractButton::clicked, this, [alTocar = std::move(alTocar)] {
         if (alTocar) alTocar();
     });
@@ -166,6 +171,14 @@ SugerenciaCompacta::SugerenciaCompacta(const ArticuloListaItem& articulo, Preset
 
 QSize SugerenciaCompacta::sizeHint() const {
     return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint();
+}
+
+QSize SugerenciaCompacta::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QAbstractButton::minimumSizeHint();
+}
+
+int SugerenciaCompacta::heightForWidth(int ancho) const {
+    return layout() ? layout()->totalHeightForWidth(ancho) : -1;
 }
 
 void SugerenciaCompacta::paintEvent(QPaintEvent*) {

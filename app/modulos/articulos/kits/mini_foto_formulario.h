@@ -67,6 +67,10 @@ public:
                        std::function<void()> alTocar, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // El nombre puede ocupar dos renglones: el alto sigue al ancho.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
 
 protected:
     void paintEvent(QPaintEvent* evento) override;

@@ -5,7 +5,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
@@ -19,6 +21,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -160,6 +163,27 @@ QCoro::Task<bool> confirmarQuitar(QString titulo, QString nombre, QWidget* conte
             QStringLiteral("”? Dejará de aparecer en Crear venta y en este listado."),
         QStringLiteral("Quitar"), titulo, op);
     co_return co_await std::move(pregunta);
+}
+
+AppTextfieldRedondeado* campoFormulario(const QString& nombre, const QString& etiqueta, const QString& pista,
+                                        TextoEditable& texto, int lineas, QValidator* filtro,
+                                        std::function<void(const QString&)> alCambiar) {
+    AppTextfieldRedondeado::Opciones o;
+    o.nombre = nombre;
+    o.etiqueta = etiqueta;
+    o.pista = pista;
+    o.filtro = filtro;
+    o.alCambiar = std::move(alCambiar);
+    if (lineas > 1) {
+        o.lineasMinimas = lineas;
+        o.lineasMaximas = lineas;
+    }
+    auto* campo = new AppTextfieldRedondeado(o);
+    if (auto* linea = campo->lineaEdicion())
+        enlazarLinea(linea, texto);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(campo->editor()))
+        enlazarArea(area, texto);
+    return campo;
 }
 
 BotonOcupado::BotonOcupado(const QString& texto, const QIcon& icono, int anillo, QWidget* parent)

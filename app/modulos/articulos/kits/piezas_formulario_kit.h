@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class QListView;
+class QValidator;
 class QWidget;
 
 // Lo que comparten el formulario de kits y el de precargas: la búsqueda en el catálogo, la
@@ -50,6 +51,21 @@ QCoro::Task<std::optional<qint64>> elegirPrecarga(QList<PrecargaVenta> precargas
 // Tras 80 ms (para que cierre el menú del renglón), "¿Quitar “nombre”? …"; true solo con
 // "Quitar".
 QCoro::Task<bool> confirmarQuitar(QString titulo, QString nombre, QWidget* contexto);
+
+} // namespace nuvra::piezas_kit
+
+namespace nuvra {
+class AppTextfieldRedondeado;
+class TextoEditable;
+} // namespace nuvra
+
+namespace nuvra::piezas_kit {
+
+// Un campo redondeado de los formularios atado a su texto del controlador (o de la hoja); con
+// más de una línea es un área de ese alto.
+AppTextfieldRedondeado* campoFormulario(const QString& nombre, const QString& etiqueta, const QString& pista,
+                                        TextoEditable& texto, int lineas = 1, QValidator* filtro = nullptr,
+                                        std::function<void(const QString&)> alCambiar = {});
 
 // Un botón que, ocupado, muestra un anillo de progreso en lugar de su icono (o de su texto,
 // sin icono) y no se puede pulsar.

@@ -7,6 +7,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/enlace_texto_editable.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/layout_centrado.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -37,24 +38,7 @@ namespace {
 
 const QString kOrigenPrecargaPantalla = QStringLiteral("PrecargaFormularioPantalla");
 
-AppTextfieldRedondeado* campoPrecarga(const QString& nombre, const QString& etiqueta, const QString& pista,
-                                      TextoEditable& texto, int lineas = 1, QValidator* filtro = nullptr) {
-    AppTextfieldRedondeado::Opciones o;
-    o.nombre = nombre;
-    o.etiqueta = etiqueta;
-    o.pista = pista;
-    o.filtro = filtro;
-    if (lineas > 1) {
-        o.lineasMinimas = lineas;
-        o.lineasMaximas = lineas;
-    }
-    auto* campo = new AppTextfieldRedondeado(o);
-    if (auto* linea = campo->lineaEdicion())
-        enlazarLinea(linea, texto);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(campo->editor()))
-        enlazarArea(area, texto);
-    return campo;
-}
+using piezas_kit::campoFormulario;
 
 class ModeloLineasPrecarga : public ModeloLista<PrecargaItem> {
 public:
@@ -223,11 +207,10 @@ PrecargaFormularioPantalla::PrecargaFormularioPantalla(QWidget* parent)
     auto* cargando = new QWidget;
     (new QVBoxLayout(cargando))->addWidget(new IndicadorCircular(40, 4), 0, Qt::AlignCenter);
     auto* centro = new QWidget;
-    auto* filaCentro = new QHBoxLayout(centro);
+    auto* filaCentro = new LayoutCentrado(centro);
     filaCentro->setContentsMargins(8, 8, 8, 8);
-    auto* panel = construirFormulario_();
-    panel->setMaximumWidth(560);
-    filaCentro->addWidget(panel, 1, Qt::AlignHCenter);
+    filaCentro->setAnchoMaximo(560 + 16);
+    filaCentro->addWidget(construirFormulario_());
     pila->addWidget(cargando);
     pila->addWidget(centro);
     observar(cuerpo, c_.cargando, [pila, cargando, centro](bool v) { pila->setCurrentWidget(v ? cargando : centro); });
@@ -243,7 +226,7 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(campoPrecarga(QStringLiteral("nombrePrecarga"), QStringLiteral("Nombre del kit"),
+    col->addWidget(campoFormulario(QStringLiteral("nombrePrecarga"), QStringLiteral("Nombre del kit"),
                                  QStringLiteral("Ej. Kit 5 MPX residencial"), c_.nombreCtrl));
     AppTextfieldRedondeado::Opciones ob;
     ob.nombre = QStringLiteral("busquedaPrecarga");
@@ -385,7 +368,7 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     pilaLineas->addWidget(lista_);
     col->addLayout(pilaLineas, 1);
 
-    col->addWidget(campoPrecarga(QStringLiteral("notasPrecarga"), QStringLiteral("Notas (opcional)"),
+    col->addWidget(campoFormulario(QStringLiteral("notasPrecarga"), QStringLiteral("Notas (opcional)"),
                                  QStringLiteral("Uso, cliente tipo, observaciones…"), c_.notasCtrl, 2));
     auto* total = new QFrame;
     total->setObjectName(QStringLiteral("barraTotalPrecarga"));
@@ -438,14 +421,14 @@ QCoro::Task<> PrecargaFormularioPantalla::abrirEditorLinea(int indice) {
     auto* nombre = new TextoEditable(l.nombreLinea, contenido);
     auto* cantidad = new TextoEditable(piezas_kit::textoCantidad(l.cantidad), contenido);
     auto* precio = new TextoEditable(QString::number(l.precioUnitario, 'f', 2), contenido);
-    col->addWidget(campoPrecarga(QStringLiteral("nombreLineaPrecarga"), QStringLiteral("Nombre en documento"),
+    col->addWidget(campoFormulario(QStringLiteral("nombreLineaPrecarga"), QStringLiteral("Nombre en documento"),
                                  QStringLiteral("Nombre en documento"), *nombre));
     auto filtro = [] { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))); };
     auto* fila = new QHBoxLayout;
     fila->setSpacing(10);
-    fila->addWidget(campoPrecarga(QStringLiteral("cantidadLineaPrecarga"), QStringLiteral("Cantidad"),
+    fila->addWidget(campoFormulario(QStringLiteral("cantidadLineaPrecarga"), QStringLiteral("Cantidad"),
                                   QStringLiteral("1"), *cantidad, 1, filtro()));
-    fila->addWidget(campoPrecarga(QStringLiteral("precioLineaPrecarga"), QStringLiteral("Precio"),
+    fila->addWidget(campoFormulario(QStringLiteral("precioLineaPrecarga"), QStringLiteral("Precio"),
                                   QStringLiteral("0.00"), *precio, 1, filtro()));
     col->addLayout(fila);
     QPointer<HojaChipCinta> hoja;
