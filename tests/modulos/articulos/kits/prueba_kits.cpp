@@ -26,7 +26,9 @@
 #include "services/api_articulo_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
+#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -498,6 +500,35 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(c.kits.value().size(), 2);
         QCOMPARE(c.kits.value().first().nombreKit, QStringLiteral("Nuevo"));
+    }
+
+    // Con la lista abierta, un cambio de empresa la recarga con la empresa nueva; cerrada, el
+    // cambio ya no la busca.
+    void cambioDeEmpresaRecarga() {
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<ApiEmpresaService>();
+        auto& ctx = r.crear<EmpresaContextoService>();
+        backend_->responder("GET", "/capacidades/me", 200, Json{{"rol", "ADMINISTRADOR"}});
+        backend_->responder("GET", "/kits", 200, Json::array({kitJson(1, "Uno", "U", 1)}));
+        QVERIFY(nav_->irA(QStringLiteral("/kits-ventas")));
+        auto& c = buscar<KitsController>();
+        QTRY_COMPARE(c.kits.value().size(), 1);
+        backend_->responder("GET", "/kits", 200, Json::array({kitJson(2, "Norte", "N", 1), kitJson(3, "Sur", "S", 1)}));
+        backend_->olvidarPeticiones();
+        Empresa e;
+        e.idEmpresa = 5;
+        e.nombreEmpresa = QStringLiteral("Norte");
+        esperar(ctx.cambiarEmpresa(e));
+        QTRY_COMPARE(c.kits.value().size(), 2);
+        QCOMPARE(backend_->peticiones("GET", "/kits").first().cabecera(QStringLiteral("X-Id-Empresa")),
+                 QStringLiteral("5"));
+        nav_->volver();
+        QTRY_COMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        backend_->olvidarPeticiones();
+        e.idEmpresa = 6;
+        esperar(ctx.cambiarEmpresa(e));
+        QCOMPARE(backend_->cuantas("GET", "/kits"), 0);
     }
 
     // El detalle de una sugerencia: el SKU aunque esté vacío, el del proveedor si lo hay.
