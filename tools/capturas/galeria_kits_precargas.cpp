@@ -56,7 +56,8 @@ QList<ArticuloListaItem> catalogoMuestra() {
         double venta;
         const char* sat;
     } filas[] = {
-        {1, "Cámara bala 4 MP con visión nocturna a color y micrófono", "CAM-B4", "DH-HFW1431", 680, 1190, "46171610"},
+        {1, "Cámara bala 4 MP con visión nocturna a color y micrófono", "CAM-B4", "DH-HFW1431", 680, 1190,
+         "46171610"},
         {2, "Cable UTP categoría 6 exterior, bobina de 305 m", "UTP-C6", "", 1450.5, 2390, ""},
         {3, "Fuente de poder 12 V 5 A", "FTE-12V", "PS12-5", 180, 320, "39121004"},
         {4, "Conector RJ45 blindado", "RJ45-B", "", 4.5, 9, ""},
@@ -71,8 +72,9 @@ QList<ArticuloListaItem> catalogoMuestra() {
         a.precioCompra = f.compra;
         a.precioVenta = f.venta;
         a.claveProdServ = QString::fromUtf8(f.sat);
-        a.descripcion = f.id == 1 ? std::optional<QString>(QStringLiteral("Lente de 2.8 mm, IP67, alcance IR de 30 m."))
-                                  : std::nullopt;
+        a.descripcion =
+            f.id == 1 ? std::optional<QString>(QStringLiteral("Lente de 2.8 mm, IP67, alcance IR de 30 m."))
+                      : std::nullopt;
         r << a;
     }
     return r;
@@ -144,7 +146,8 @@ void listaPrecargas() {
         const char* nombre;
         qint64 items;
         const char* eliminado;
-    } filas[] = {{"Instalación 5 MPX residencial", 8, "N"}, {"Mantenimiento preventivo", 3, "N"},
+    } filas[] = {{"Instalación 5 MPX residencial", 8, "N"},
+                 {"Mantenimiento preventivo", 3, "N"},
                  {"Promoción Buen Fin 2025", 5, "S"}};
     qint64 id = 1;
     for (const auto& f : filas) {
@@ -189,7 +192,9 @@ void formularioPrecarga(bool conLineas) {
 QList<PrecargaVenta> precargasHoja() {
     QList<PrecargaVenta> r;
     for (const auto& [id, nombre, items] : std::initializer_list<std::tuple<qint64, const char*, qint64>>{
-             {1, "Instalación 5 MPX residencial", 8}, {2, "Mantenimiento preventivo", 3}, {4, "Cableado de oficina", 12}}) {
+             {1, "Instalación 5 MPX residencial", 8},
+             {2, "Mantenimiento preventivo", 3},
+             {4, "Cableado de oficina", 12}}) {
         PrecargaVenta p;
         p.idPrecarga = id;
         p.nombrePrecarga = QString::fromUtf8(nombre);
@@ -201,59 +206,87 @@ QList<PrecargaVenta> precargasHoja() {
 
 } // namespace
 
-NUVRA_CAPTURA(kitsLista, {QStringLiteral("kits-lista"), [] { muestra<KitsController>(); return new KitsPantalla; },
+NUVRA_CAPTURA(kitsLista, {QStringLiteral("kits-lista"),
+                          [] {
+                              muestra<KitsController>();
+                              return new KitsPantalla;
+                          },
                           [](QMainWindow&) { listaKits(); }, 600})
-NUVRA_CAPTURA(kitFormulario,
-              {QStringLiteral("kit-formulario"), [] { muestra<KitFormularioController>(); return new KitFormularioPantalla; },
-               [](QMainWindow&) { formularioKit(true); }, 2200})
-NUVRA_CAPTURA(kitEditorComponente,
-              {QStringLiteral("kit-editor-componente"),
-               [] { muestra<KitFormularioController>(); return new KitFormularioPantalla; },
-               [](QMainWindow& v) {
-                   formularioKit(false);
-                   if (auto* p = v.findChild<KitFormularioPantalla*>())
-                       lanzar(p->abrirEditorLinea(0), QStringLiteral("Capturas"));
-               },
-               800})
+NUVRA_CAPTURA(kitFormulario, {QStringLiteral("kit-formulario"),
+                              [] {
+                                  muestra<KitFormularioController>();
+                                  return new KitFormularioPantalla;
+                              },
+                              [](QMainWindow&) { formularioKit(true); }, 2200})
+NUVRA_CAPTURA(kitEditorComponente, {QStringLiteral("kit-editor-componente"),
+                                    [] {
+                                        muestra<KitFormularioController>();
+                                        return new KitFormularioPantalla;
+                                    },
+                                    [](QMainWindow& v) {
+                                        formularioKit(false);
+                                        if (auto* p = v.findChild<KitFormularioPantalla*>())
+                                            lanzar(p->abrirEditorLinea(0), QStringLiteral("Capturas"));
+                                    },
+                                    800})
 NUVRA_CAPTURA(kitUsarPrecarga,
               {QStringLiteral("kit-usar-precarga"),
-               [] { muestra<KitFormularioController>(); return new KitFormularioPantalla; },
+               [] {
+                   muestra<KitFormularioController>();
+                   return new KitFormularioPantalla;
+               },
                [](QMainWindow& v) {
                    formularioKit(false);
-                   lanzar(piezas_kit::elegirPrecarga(
-                              precargasHoja(), QStringLiteral("Usar precarga"),
-                              QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."), &v),
-                          QStringLiteral("Capturas"));
+                   lanzar(
+                       piezas_kit::elegirPrecarga(
+                           precargasHoja(), QStringLiteral("Usar precarga"),
+                           QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."),
+                           &v),
+                       QStringLiteral("Capturas"));
                },
                800})
-NUVRA_CAPTURA(precargasLista,
-              {QStringLiteral("precargas-lista"), [] { muestra<PrecargasController>(); return new PrecargasPantalla; },
-               [](QMainWindow&) { listaPrecargas(); }, 600})
-NUVRA_CAPTURA(precargaFormulario,
-              {QStringLiteral("precarga-formulario"),
-               [] { muestra<PrecargaFormularioController>(); return new PrecargaFormularioPantalla; },
-               [](QMainWindow&) { formularioPrecarga(true); }, 900})
-NUVRA_CAPTURA(precargaFormularioVacio,
-              {QStringLiteral("precarga-formulario-vacio"),
-               [] { muestra<PrecargaFormularioController>(); return new PrecargaFormularioPantalla; },
-               [](QMainWindow&) { formularioPrecarga(false); }, 800})
-NUVRA_CAPTURA(precargaEditorLinea,
-              {QStringLiteral("precarga-editor-linea"),
-               [] { muestra<PrecargaFormularioController>(); return new PrecargaFormularioPantalla; },
-               [](QMainWindow& v) {
-                   formularioPrecarga(true);
-                   if (auto* p = v.findChild<PrecargaFormularioPantalla*>())
-                       lanzar(p->abrirEditorLinea(0), QStringLiteral("Capturas"));
-               },
-               800})
+NUVRA_CAPTURA(precargasLista, {QStringLiteral("precargas-lista"),
+                               [] {
+                                   muestra<PrecargasController>();
+                                   return new PrecargasPantalla;
+                               },
+                               [](QMainWindow&) { listaPrecargas(); }, 600})
+NUVRA_CAPTURA(precargaFormulario, {QStringLiteral("precarga-formulario"),
+                                   [] {
+                                       muestra<PrecargaFormularioController>();
+                                       return new PrecargaFormularioPantalla;
+                                   },
+                                   [](QMainWindow&) { formularioPrecarga(true); }, 900})
+NUVRA_CAPTURA(precargaFormularioVacio, {QStringLiteral("precarga-formulario-vacio"),
+                                        [] {
+                                            muestra<PrecargaFormularioController>();
+                                            return new PrecargaFormularioPantalla;
+                                        },
+                                        [](QMainWindow&) { formularioPrecarga(false); }, 800})
+NUVRA_CAPTURA(precargaEditorLinea, {QStringLiteral("precarga-editor-linea"),
+                                    [] {
+                                        muestra<PrecargaFormularioController>();
+                                        return new PrecargaFormularioPantalla;
+                                    },
+                                    [](QMainWindow& v) {
+                                        formularioPrecarga(true);
+                                        if (auto* p = v.findChild<PrecargaFormularioPantalla*>())
+                                            lanzar(p->abrirEditorLinea(0), QStringLiteral("Capturas"));
+                                    },
+                                    800})
 NUVRA_CAPTURA(precargaUsarBase,
               {QStringLiteral("precarga-usar-base"),
-               [] { muestra<PrecargaFormularioController>(); return new PrecargaFormularioPantalla; },
+               [] {
+                   muestra<PrecargaFormularioController>();
+                   return new PrecargaFormularioPantalla;
+               },
                [](QMainWindow& v) {
                    formularioPrecarga(true);
                    lanzar(piezas_kit::elegirPrecarga(
                               precargasHoja(), QStringLiteral("Usar precarga como base"),
-                              QStringLiteral("Se agregan sus artículos a este kit (si ya están, suma cantidades)."), &v),
+                              QStringLiteral(
+                                  "Se agregan sus artículos a este kit (si ya están, suma cantidades)."),
+                              &v),
                           QStringLiteral("Capturas"));
                },
                800})

@@ -36,21 +36,6 @@ namespace {
 const QString kOrigenKitFormulario = QStringLiteral("KitFormularioController");
 const QString kTituloKits = QStringLiteral("Kits");
 
-AppSnackbar::OpcionesBanner abajo(int ms = 3000) {
-    AppSnackbar::OpcionesBanner o;
-    o.snackPosition = SnackPosition::bottom;
-    o.duration = std::chrono::milliseconds(ms);
-    return o;
-}
-
-std::optional<qint64> enteroDeArgumento(const QVariantMap& m, const QString& clave) {
-    if (!m.contains(clave)) return std::nullopt;
-    bool ok = false;
-    const double v = m.value(clave).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return static_cast<qint64>(v);
-}
-
 } // namespace
 
 KitFormularioController::KitFormularioController()
@@ -67,8 +52,8 @@ void KitFormularioController::onInit() {
         args = nav->argumentos();
     if (args.typeId() == QMetaType::QVariantMap) {
         const QVariantMap m = args.toMap();
-        if (auto id = enteroDeArgumento(m, QStringLiteral("idKit"))) idKit = id;
-        if (auto id = enteroDeArgumento(m, QStringLiteral("clonarDe"))) clonarDe = id;
+        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("idKit"))) idKit = id;
+        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("clonarDe"))) clonarDe = id;
     }
     lanzar(iniciar(), kOrigenKitFormulario);
 }
@@ -97,7 +82,8 @@ QCoro::Task<> KitFormularioController::iniciar() {
     } catch (const ErrorHttp& e) {
         if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
+        if (yo)
+            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
     }
     if (yo) yo->cargando = false;
 }
@@ -177,7 +163,8 @@ QCoro::Task<> KitFormularioController::crearArticuloDesdeBusqueda() {
     co_await yo->refrescarCatalogo();
     if (!yo || yo->cerrado()) co_return;
     yo->agregarArticulo(*nuevo);
-    AppSnackbar::banner(QStringLiteral("Componente"), nuevo->nombre + QStringLiteral(" agregado al kit"), abajo(2000));
+    AppSnackbar::banner(QStringLiteral("Componente"), nuevo->nombre + QStringLiteral(" agregado al kit"),
+                        piezas_kit::avisoAbajo(2000));
 }
 
 QCoro::Task<> KitFormularioController::refrescarCatalogo() {
@@ -424,7 +411,8 @@ QCoro::Task<> KitFormularioController::abrirSelectorPrecargaOrigen() {
         const QList<PrecargaVenta> lista = co_await std::move(lectura);
         if (!yo || yo->cerrado()) co_return;
         if (lista.isEmpty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("No hay precargas disponibles."), abajo());
+            AppSnackbar::banner(titulo, QStringLiteral("No hay precargas disponibles."),
+                                piezas_kit::avisoAbajo());
             co_return;
         }
         if (yo->elegirPrecargaOrigen) {
@@ -433,14 +421,16 @@ QCoro::Task<> KitFormularioController::abrirSelectorPrecargaOrigen() {
         } else {
             auto hoja = piezas_kit::elegirPrecarga(
                 lista, QStringLiteral("Usar precarga"),
-                QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."), yo->contexto_());
+                QStringLiteral("Se agregan sus artículos al kit (si ya están, suma cantidades)."),
+                yo->contexto_());
             elegida = co_await std::move(hoja);
         }
     } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajo());
+        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
         co_return;
     } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"), abajo());
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"),
+                            piezas_kit::avisoAbajo());
         co_return;
     }
     if (!elegida || !yo || yo->cerrado()) co_return;
@@ -460,8 +450,9 @@ QCoro::Task<> KitFormularioController::importarDesdePrecarga(qint64 idPrecarga) 
         if (!yo || yo->cerrado()) co_return;
         const PrecargaAKitResultado conv = precargaItemsAKitItems(catalogo.value(), p.items);
         if (conv.items.isEmpty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("La precarga no tiene artículos válidos en el catálogo"),
-                                abajo());
+            AppSnackbar::banner(titulo,
+                                QStringLiteral("La precarga no tiene artículos válidos en el catálogo"),
+                                piezas_kit::avisoAbajo());
             co_return;
         }
         const qsizetype antes = lineas.value().size();
@@ -475,12 +466,13 @@ QCoro::Task<> KitFormularioController::importarDesdePrecarga(qint64 idPrecarga) 
                                   QStringLiteral(" línea(s))");
         if (conv.omitidos > 0)
             texto += QStringLiteral(" · ") + QString::number(conv.omitidos) + QStringLiteral(" omitido(s)");
-        AppSnackbar::banner(titulo, texto, abajo(3000));
+        AppSnackbar::banner(titulo, texto, piezas_kit::avisoAbajo(3000));
         if (nombreKitCtrl.texto().trimmed().isEmpty()) nombreKitCtrl.ponerTexto(p.nombrePrecarga);
     } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajo());
+        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
     } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"), abajo());
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"),
+                            piezas_kit::avisoAbajo());
     }
 }
 
@@ -509,8 +501,8 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
     });
     QString ruta;
     try {
-        ruta = escribirBytesTemp(contenido.toUtf8(),
-                                 KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
+        ruta = escribirBytesTemp(
+            contenido.toUtf8(), KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
         auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
         const ResultadoAbrirArchivo r = co_await std::move(apertura);
         if (r.exito())

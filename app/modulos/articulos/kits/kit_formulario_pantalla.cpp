@@ -93,8 +93,10 @@ public:
     static QString zonaEn(QPoint p, QSize t) {
         if (QRect(8, 62, kBoton, kBoton).contains(p)) return QStringLiteral("editar");
         if (QRect(t.width() - 8 - kBoton, 62, kBoton, kBoton).contains(p)) return QStringLiteral("asa");
-        if (QRect(t.width() - 8 - 2 * kBoton - 4, 62, kBoton, kBoton).contains(p)) return QStringLiteral("mas");
-        if (QRect(t.width() - 8 - 3 * kBoton - 4 - 40, 62, kBoton, kBoton).contains(p)) return QStringLiteral("menos");
+        if (QRect(t.width() - 8 - 2 * kBoton - 4, 62, kBoton, kBoton).contains(p))
+            return QStringLiteral("mas");
+        if (QRect(t.width() - 8 - 3 * kBoton - 4 - 40, 62, kBoton, kBoton).contains(p))
+            return QStringLiteral("menos");
         return {};
     }
 
@@ -116,8 +118,10 @@ public:
             r.translate(lista_->desplazamiento(), 0);
             p->fillRect(r, tema.surface);
         }
-        if (lista_->filaReordenada() == fila) p->fillRect(r, tema.surfaceContainerHigh);
-        else if (op.state & QStyle::State_HasFocus) p->fillRect(r, tema.surfaceContainerLow);
+        if (lista_->filaReordenada() == fila)
+            p->fillRect(r, tema.surfaceContainerHigh);
+        else if (op.state & QStyle::State_HasFocus)
+            p->fillRect(r, tema.surfaceContainerLow);
         const QRect foto(r.left() + 8, r.top() + 8, 44, 44);
         QPainterPath fondo;
         fondo.addRoundedRect(QRectF(foto), 6, 6);
@@ -143,7 +147,8 @@ public:
         p->drawText(cajaNombre, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, cortado);
         QString sku = (articulo ? articulo->sku : k.skuArticulo).trimmed();
         if (sku.isEmpty()) sku = QStringLiteral("—");
-        const QString detalle = QStringLiteral("SKU ") + sku + QStringLiteral(" | ") + formatoMoneda(k.costoUnitario);
+        const QString detalle =
+            QStringLiteral("SKU ") + sku + QStringLiteral(" | ") + formatoMoneda(k.costoUnitario);
         QFont fd = op.font;
         fd.setPixelSize(12);
         const QFontMetrics md(fd);
@@ -223,8 +228,8 @@ KitFormularioPantalla::KitFormularioPantalla(QWidget* parent)
     });
     observar(guardar, c_.guardando, [guardar](bool v) { guardar->setOcupado(v); });
     barra.acciones = {guardar};
-    raiz->addWidget(new AppTituloAppbar(c_.idKit ? QStringLiteral("Editar kit") : QStringLiteral("Nuevo kit"), barra,
-                                        this));
+    raiz->addWidget(new AppTituloAppbar(c_.idKit ? QStringLiteral("Editar kit") : QStringLiteral("Nuevo kit"),
+                                        barra, this));
 
     auto* cuerpo = new QWidget;
     auto* pila = new QStackedLayout(cuerpo);
@@ -264,13 +269,15 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     col->setSpacing(10);
 
     col->addWidget(campoFormulario(QStringLiteral("nombreKit"), QStringLiteral("Nombre del kit"),
-                            QStringLiteral("Ej. Kit 4 cámaras Dahua"), c_.nombreKitCtrl));
+                                   QStringLiteral("Ej. Kit 4 cámaras Dahua"), c_.nombreKitCtrl));
     auto* sku = campoFormulario(QStringLiteral("skuKit"), QStringLiteral("SKU del kit"),
-                         QStringLiteral("Código interno del kit"), c_.skuCtrl, 1, nullptr, [pc](const QString&) {
-                             if (pc) lanzar(pc->validarSkuSilencioso(), kOrigenKitPantalla);
-                         });
-    auto* skuProv = campoFormulario(QStringLiteral("skuProveedorKit"), QStringLiteral("SKU proveedor (opcional)"),
-                             QStringLiteral("Referencia del proveedor"), c_.skuProveedorCtrl);
+                                QStringLiteral("Código interno del kit"), c_.skuCtrl, 1, nullptr,
+                                [pc](const QString&) {
+                                    if (pc) lanzar(pc->validarSkuSilencioso(), kOrigenKitPantalla);
+                                });
+    auto* skuProv =
+        campoFormulario(QStringLiteral("skuProveedorKit"), QStringLiteral("SKU proveedor (opcional)"),
+                        QStringLiteral("Referencia del proveedor"), c_.skuProveedorCtrl);
     col->addLayout(ladoALado(sku, skuProv));
     auto* enUso = new QLabel(QStringLiteral("Ese SKU ya está en uso"));
     enUso->setObjectName(QStringLiteral("skuEnUsoKit"));
@@ -283,20 +290,20 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     col->addWidget(enUso);
     observar(enUso, c_.skuDisponible, [enUso](bool libre) { enUso->setVisible(!libre); });
 
-    auto* prodServ = new CmbBusquedaClaveSat(TipoBusquedaClaveSat::prodServ, c_.claveProdServCtrl.texto(),
-                                             QStringLiteral("ClaveProdServ (SAT)"),
-                                             QStringLiteral("Buscar clave o descripción…"), [pc](const QString& clave) {
-                                                 if (pc) pc->claveProdServCtrl.ponerTexto(clave);
-                                             });
+    auto* prodServ = new CmbBusquedaClaveSat(
+        TipoBusquedaClaveSat::prodServ, c_.claveProdServCtrl.texto(), QStringLiteral("ClaveProdServ (SAT)"),
+        QStringLiteral("Buscar clave o descripción…"), [pc](const QString& clave) {
+            if (pc) pc->claveProdServCtrl.ponerTexto(clave);
+        });
     prodServ->setObjectName(QStringLiteral("claveProdServKit"));
     connect(&c_.claveProdServCtrl, &TextoEditable::textoCambiado, prodServ,
             [prodServ](const QString& t) { prodServ->setClaveActual(t); });
     col->addWidget(prodServ);
-    auto* unidad = new CmbBusquedaClaveSat(TipoBusquedaClaveSat::unidad, c_.claveUnidadCtrl.texto(),
-                                           QStringLiteral("ClaveUnidad"), QStringLiteral("Buscar clave o descripción…"),
-                                           [pc](const QString& clave) {
-                                               if (pc) pc->claveUnidadCtrl.ponerTexto(clave);
-                                           });
+    auto* unidad = new CmbBusquedaClaveSat(
+        TipoBusquedaClaveSat::unidad, c_.claveUnidadCtrl.texto(), QStringLiteral("ClaveUnidad"),
+        QStringLiteral("Buscar clave o descripción…"), [pc](const QString& clave) {
+            if (pc) pc->claveUnidadCtrl.ponerTexto(clave);
+        });
     unidad->setObjectName(QStringLiteral("claveUnidadKit"));
     connect(&c_.claveUnidadCtrl, &TextoEditable::textoCambiado, unidad,
             [unidad](const QString& t) { unidad->setClaveActual(t); });
@@ -325,16 +332,16 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     });
     col->addLayout(ladoALado(unidad, objeto));
 
-    auto* precio = campoFormulario(QStringLiteral("precioVentaKit"), QStringLiteral("Precio de venta (línea única)"),
-                            QStringLiteral("0.00"), c_.precioVentaCtrl, 1,
-                            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
+    auto* precio =
+        campoFormulario(QStringLiteral("precioVentaKit"), QStringLiteral("Precio de venta (línea única)"),
+                        QStringLiteral("0.00"), c_.precioVentaCtrl, 1,
+                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
     if (auto* l = precio->lineaEdicion()) l->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(precio);
 
-    auto* descripcion = campoFormulario(QStringLiteral("descripcionCotizacionKit"),
-                                 QStringLiteral("Descripción comercial (PDF/cotización)"),
-                                 QStringLiteral("Texto que verá el cliente en la línea del kit"),
-                                 c_.descripcionCotizacionCtrl, 4);
+    auto* descripcion = campoFormulario(
+        QStringLiteral("descripcionCotizacionKit"), QStringLiteral("Descripción comercial (PDF/cotización)"),
+        QStringLiteral("Texto que verá el cliente en la línea del kit"), c_.descripcionCotizacionCtrl, 4);
     auto* sugerir = new QPushButton(QStringLiteral("Sugerir"));
     sugerir->setObjectName(QStringLiteral("sugerirDescripcionKit"));
     connect(sugerir, &QPushButton::clicked, this, [pc] {
@@ -349,7 +356,7 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
 
     col->addWidget(tituloSeccionKit(QStringLiteral("Pie de cotizacion")));
     col->addWidget(campoFormulario(QStringLiteral("lineaFacturaKit"), QStringLiteral("Linea factura"),
-                            QStringLiteral("Texto personalizado (opcional)"), c_.lineaFacturaCtrl, 2));
+                                   QStringLiteral("Texto personalizado (opcional)"), c_.lineaFacturaCtrl, 2));
     auto* restaurar = new QToolButton;
     restaurar->setObjectName(QStringLiteral("restaurarLineaFacturaKit"));
     restaurar->setIcon(iconoMaterial(QStringLiteral("restore"), tema.primary, 22));
@@ -361,8 +368,9 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     });
     col->addWidget(restaurar, 0, Qt::AlignRight);
     col->addWidget(campoFormulario(QStringLiteral("descripcionComponentesKit"),
-                            QStringLiteral("Notas de componentes (solo admin, opcional)"),
-                            QStringLiteral("Detalle interno de qué incluye el kit"), c_.descripcionComponentesCtrl, 2));
+                                   QStringLiteral("Notas de componentes (solo admin, opcional)"),
+                                   QStringLiteral("Detalle interno de qué incluye el kit"),
+                                   c_.descripcionComponentesCtrl, 2));
 
     col->addWidget(tituloSeccionKit(QStringLiteral("Componentes")));
     AppTextfieldRedondeado::Opciones ob;
@@ -375,8 +383,8 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     auto* busqueda = new AppTextfieldRedondeado(ob);
     enlazarLinea(busqueda->lineaEdicion(), c_.busquedaCtrl);
     col->addWidget(busqueda);
-    auto* usar = new piezas_kit::BotonOcupado(QStringLiteral("Usar precarga…"),
-                                              iconoMaterial(QStringLiteral("checklist"), tema.primary, 18), 16);
+    auto* usar = new piezas_kit::BotonOcupado(
+        QStringLiteral("Usar precarga…"), iconoMaterial(QStringLiteral("checklist"), tema.primary, 18), 16);
     usar->setObjectName(QStringLiteral("usarPrecargaKit"));
     connect(usar, &QPushButton::clicked, this, [pc] {
         if (pc) lanzar(pc->abrirSelectorPrecargaOrigen(), kOrigenKitPantalla);
@@ -507,14 +515,15 @@ QWidget* KitFormularioPantalla::construirFormulario_() {
     pintarCosto_();
 
     col->addWidget(campoFormulario(QStringLiteral("notasKit"), QStringLiteral("Notas internas (opcional)"),
-                            QStringLiteral("Observaciones para el equipo"), c_.notasCtrl, 2));
+                                   QStringLiteral("Observaciones para el equipo"), c_.notasCtrl, 2));
     col->addWidget(tituloSeccionKit(QStringLiteral("TXT para proveedor")));
-    auto* cantidad = campoFormulario(QStringLiteral("cantidadKits"), QStringLiteral("Cant. kits"), QStringLiteral("1"),
-                              c_.cantidadKitsCtrl, 1,
-                              new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
+    auto* cantidad =
+        campoFormulario(QStringLiteral("cantidadKits"), QStringLiteral("Cant. kits"), QStringLiteral("1"),
+                        c_.cantidadKitsCtrl, 1,
+                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
     cantidad->setFixedWidth(120);
-    auto* txt = new piezas_kit::BotonOcupado(QStringLiteral("Generar TXT"),
-                                             iconoMaterial(QStringLiteral("description"), tema.onPrimary, 18), 16);
+    auto* txt = new piezas_kit::BotonOcupado(
+        QStringLiteral("Generar TXT"), iconoMaterial(QStringLiteral("description"), tema.onPrimary, 18), 16);
     txt->setObjectName(QStringLiteral("generarTxtKit"));
     txt->setProperty("tipo", QStringLiteral("lleno"));
     connect(txt, &QPushButton::clicked, this, [pc] {
@@ -557,24 +566,26 @@ QCoro::Task<> KitFormularioPantalla::abrirEditorLinea(int indice) {
     auto* col = new QVBoxLayout(contenido);
     col->setContentsMargins(16, 4, 16, 16);
     col->setSpacing(12);
-    col->addWidget(crearEncabezadoEditorLinea(articulo ? articulo->primeraImagenDisponible() : std::nullopt, titulo,
-                                              detalle, articulo ? articulo->claveProdServ : QString(),
-                                              articulo ? articulo->claveUnidad : QString(),
-                                              articulo ? articulo->descripcion : std::nullopt,
-                                              PresetFormularioArticulo::kit()));
+    col->addWidget(crearEncabezadoEditorLinea(
+        articulo ? articulo->primeraImagenDisponible() : std::nullopt, titulo, detalle,
+        articulo ? articulo->claveProdServ : QString(), articulo ? articulo->claveUnidad : QString(),
+        articulo ? articulo->descripcion : std::nullopt, PresetFormularioArticulo::kit()));
     // Los textos de la hoja son suyos: viven y mueren con ella.
     auto* textoCantidad = new TextoEditable(piezas_kit::textoCantidad(k.cantidad), contenido);
     auto* textoCosto = new TextoEditable(QString::number(k.costoUnitario, 'f', 2), contenido);
-    auto filtro = [] { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))); };
-    auto* cantidad = campoFormulario(QStringLiteral("cantidadComponente"), QStringLiteral("Cantidad"), QStringLiteral("1"),
-                              *textoCantidad, 1, filtro());
-    auto* costo = campoFormulario(QStringLiteral("costoComponente"), QStringLiteral("Costo unitario"), QStringLiteral("0.00"),
-                           *textoCosto, 1, filtro());
+    auto filtro = [] {
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")));
+    };
+    auto* cantidad = campoFormulario(QStringLiteral("cantidadComponente"), QStringLiteral("Cantidad"),
+                                     QStringLiteral("1"), *textoCantidad, 1, filtro());
+    auto* costo = campoFormulario(QStringLiteral("costoComponente"), QStringLiteral("Costo unitario"),
+                                  QStringLiteral("0.00"), *textoCosto, 1, filtro());
     col->addLayout(ladoALado(cantidad, costo));
     QPointer<HojaChipCinta> hoja;
     if (articulo) {
-        auto* editar = new QPushButton(iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18),
-                                       QStringLiteral("Editar artículo en catálogo"));
+        auto* editar = new QPushButton(
+            iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18),
+            QStringLiteral("Editar artículo en catálogo"));
         editar->setObjectName(QStringLiteral("editarArticuloCatalogoKit"));
         editar->setProperty("tipo", QStringLiteral("contorno"));
         connect(editar, &QPushButton::clicked, contenido, [&hoja] {
@@ -586,8 +597,7 @@ QCoro::Task<> KitFormularioPantalla::abrirEditorLinea(int indice) {
     aplicar->setObjectName(QStringLiteral("aplicarComponente"));
     aplicar->setProperty("tipo", QStringLiteral("lleno"));
     connect(aplicar, &QPushButton::clicked, contenido, [&hoja, textoCantidad, textoCosto] {
-        if (hoja)
-            hoja->cerrarCon(std::any(QStringList{textoCantidad->texto(), textoCosto->texto()}));
+        if (hoja) hoja->cerrarCon(std::any(QStringList{textoCantidad->texto(), textoCosto->texto()}));
     });
     col->addWidget(aplicar);
     hoja = new HojaChipCinta(ventana, contenido, 0.85);

@@ -9,17 +9,21 @@
 namespace nuvra {
 
 QList<VentaLinea> KitPedidoProveedorService::construirLineasDesdeKit(const QList<ArticuloListaItem>& catalogo,
-                                                                     const KitVenta& kit, double cantidadKits) {
+                                                                     const KitVenta& kit,
+                                                                     double cantidadKits) {
     const double kits = cantidadKits <= 0 ? 1 : cantidadKits;
     QList<VentaLinea> r;
     for (const KitItem& c : kit.items) {
         const auto articulo = kit_aplicar::articuloCatalogoPorId(catalogo, c.idArticulo);
-        const QString codigoProveedor = (articulo ? articulo->skuProveedor : c.skuProveedorArticulo).trimmed();
+        const QString codigoProveedor =
+            (articulo ? articulo->skuProveedor : c.skuProveedorArticulo).trimmed();
         const QString sku = (articulo ? articulo->sku : c.skuArticulo).trimmed();
         if (codigoProveedor.isEmpty() && sku.isEmpty()) continue;
         VentaLinea l;
         l.idArticulo = c.idArticulo;
-        l.nombreArticulo = !c.nombreArticulo.isEmpty() ? c.nombreArticulo : articulo ? articulo->nombre : QString();
+        l.nombreArticulo = !c.nombreArticulo.isEmpty() ? c.nombreArticulo
+                           : articulo                  ? articulo->nombre
+                                                       : QString();
         l.sku = sku;
         if (!codigoProveedor.isEmpty()) l.skuProveedor = codigoProveedor;
         l.claveProdServ = QString();
@@ -35,7 +39,8 @@ QList<VentaLinea> KitPedidoProveedorService::construirLineasDesdeKit(const QList
 
 QString KitPedidoProveedorService::construirContenidoTxt(const QList<ArticuloListaItem>& catalogo,
                                                          const KitVenta& kit, double cantidadKits) {
-    return VentaPedidoProveedorService::construirContenidoTxt(construirLineasDesdeKit(catalogo, kit, cantidadKits));
+    return VentaPedidoProveedorService::construirContenidoTxt(
+        construirLineasDesdeKit(catalogo, kit, cantidadKits));
 }
 
 QString KitPedidoProveedorService::nombreArchivo(const QString& sku, qint64 ms) {

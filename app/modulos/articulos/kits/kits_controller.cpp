@@ -22,12 +22,6 @@ namespace {
 const QString kOrigenKits = QStringLiteral("KitsController");
 const QString kRutaKitFormulario = QStringLiteral("/kit-formulario");
 
-AppSnackbar::OpcionesBanner abajo() {
-    AppSnackbar::OpcionesBanner o;
-    o.snackPosition = SnackPosition::bottom;
-    return o;
-}
-
 } // namespace
 
 KitsController::KitsController()
@@ -69,7 +63,8 @@ QCoro::Task<> KitsController::cargar() {
         if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
         yo->kits = std::move(lista);
     } catch (const ErrorHttp& e) {
-        if (yo && yo->cargaVigente_ == esta) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+        if (yo && yo->cargaVigente_ == esta)
+            AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
         if (yo && yo->cargaVigente_ == esta)
             AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar los kits"));
@@ -116,9 +111,11 @@ QCoro::Task<> KitsController::abrirDuplicar(KitVenta kit) {
 QCoro::Task<> KitsController::trasGuardar(QVariant resultado) {
     const QString r = resultado.typeId() == QMetaType::QString ? resultado.toString() : QString();
     if (r == u"creado")
-        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit guardado correctamente"), abajo());
+        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit guardado correctamente"),
+                            piezas_kit::avisoAbajo());
     else if (r == u"actualizado")
-        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit actualizado correctamente"), abajo());
+        AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit actualizado correctamente"),
+                            piezas_kit::avisoAbajo());
     else
         co_return;
     co_await cargar();
@@ -144,7 +141,7 @@ QCoro::Task<> KitsController::quitar(KitVenta kit) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
         co_return;
     }
-    AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit quitado"), abajo());
+    AppSnackbar::banner(QStringLiteral("Kits"), QStringLiteral("Kit quitado"), piezas_kit::avisoAbajo());
     if (yo && !yo->cerrado()) co_await yo->cargar();
 }
 

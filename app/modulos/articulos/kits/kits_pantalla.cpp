@@ -81,8 +81,9 @@ KitsPantalla::KitsPantalla(QWidget* parent)
     observar(lista_, c_.kits, [modelo](const QList<KitVenta>& kits) {
         QList<piezas_kit::FilaListaKit> filas;
         for (const KitVenta& k : kits)
-            filas << piezas_kit::FilaListaKit{QStringLiteral("inventory_2"), k.nombreKit, KitsController::subtitulo(k),
-                                              KitsController::estaOculto(k), true};
+            filas << piezas_kit::FilaListaKit{QStringLiteral("inventory_2"), k.nombreKit,
+                                              KitsController::subtitulo(k), KitsController::estaOculto(k),
+                                              true};
         modelo->reemplazar(filas);
     });
     parteReactiva(contenido, [pc, pila, cargando, vacio, this] {
@@ -96,11 +97,12 @@ KitsPantalla::KitsPantalla(QWidget* parent)
             pila->setCurrentWidget(lista_);
     });
 
-    raiz->addWidget(new AppResponsivePageBody(
-                        QStringLiteral("Kits de venta"),
-                        QStringLiteral("Paquetes con SKU y SAT propios; una sola línea en cotización y venta."),
-                        contenido, 920, true),
-                    1);
+    raiz->addWidget(
+        new AppResponsivePageBody(
+            QStringLiteral("Kits de venta"),
+            QStringLiteral("Paquetes con SKU y SAT propios; una sola línea en cotización y venta."),
+            contenido, 920, true),
+        1);
 }
 
 void KitsPantalla::abrirMenuDe(int fila, const QPoint& dondeEnLista) {

@@ -20,10 +20,11 @@ namespace nuvra {
 namespace {
 
 MiniaturasRemotas& fotosFormularioKit() {
-    static MiniaturasRemotas fotos(QStringLiteral("Formulario de kits y precargas"),
-                                   [](std::exception_ptr fallo, const QString& que, const QString& direccion) {
-                                       registrarFalloImagenRemota(std::move(fallo), que, direccion);
-                                   });
+    static MiniaturasRemotas fotos(
+        QStringLiteral("Formulario de kits y precargas"),
+        [](std::exception_ptr fallo, const QString& que, const QString& direccion) {
+            registrarFalloImagenRemota(std::move(fallo), que, direccion);
+        });
     return fotos;
 }
 
@@ -52,7 +53,8 @@ QString direccionMiniFoto(const std::optional<QString>& url) {
 }
 
 void pintarMiniFoto(QPainter* p, const QRect& caja, const std::optional<QString>& url,
-                    const PresetFormularioArticulo& preset, QObject* guardia, std::function<void()> repintar) {
+                    const PresetFormularioArticulo& preset, QObject* guardia,
+                    std::function<void()> repintar) {
     const auto& c = AppTheme::actual().colores;
     const int lado = caja.width();
     p->save();
@@ -81,9 +83,10 @@ void pintarMiniFoto(QPainter* p, const QRect& caja, const std::optional<QString>
     if (estado == MiniaturasRemotas::Estado::lista && !imagen.isNull()) {
         p->setClipPath(forma);
         // La foto cubre el cuadro: se recorta lo que sobra del lado largo.
-        const QSizeF cubre = QSizeF(imagen.size()).scaled(QSizeF(caja.size()), Qt::KeepAspectRatioByExpanding);
-        const QRectF destino(caja.center().x() - cubre.width() / 2 + 0.5, caja.center().y() - cubre.height() / 2 + 0.5,
-                             cubre.width(), cubre.height());
+        const QSizeF cubre =
+            QSizeF(imagen.size()).scaled(QSizeF(caja.size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF destino(caja.center().x() - cubre.width() / 2 + 0.5,
+                             caja.center().y() - cubre.height() / 2 + 0.5, cubre.width(), cubre.height());
         p->drawImage(destino, imagen);
     } else if (estado == MiniaturasRemotas::Estado::fallida) {
         iconoMaterial(QStringLiteral("broken_image"), c.onSurfaceVariant, icono).paint(p, centro);
@@ -92,7 +95,8 @@ void pintarMiniFoto(QPainter* p, const QRect& caja, const std::optional<QString>
         QPen pen(c.primary, 2);
         pen.setCapStyle(Qt::RoundCap);
         p->setPen(pen);
-        p->drawArc(QRect(caja.center().x() - d / 2 + 1, caja.center().y() - d / 2 + 1, d, d), 90 * 16, -270 * 16);
+        p->drawArc(QRect(caja.center().x() - d / 2 + 1, caja.center().y() - d / 2 + 1, d, d), 90 * 16,
+                   -270 * 16);
     }
     p->restore();
 }
@@ -161,8 +165,8 @@ SugerenciaCompacta::SugerenciaCompacta(const ArticuloListaItem& articulo, Preset
     fila->addWidget(agregar, 0, Qt::AlignVCenter);
     // El alto de los renglones del nombre que caben, aunque el texto quepa en uno: así el
     // panel no salta ni corta el detalle.
-    const int altoTextos = QFontMetrics(fn).height() * preset.lineasNombre + preset.espacioNombre +
-                           QFontMetrics(fd).height();
+    const int altoTextos =
+        QFontMetrics(fn).height() * preset.lineasNombre + preset.espacioNombre + QFontMetrics(fd).height();
     setMinimumHeight(std::max(preset.tamanoSugerencia, altoTextos) + 12);
     connect(this, &QAbstractButton::clicked, this, [alTocar = std::move(alTocar)] {
         if (alTocar) alTocar();

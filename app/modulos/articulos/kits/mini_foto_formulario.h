@@ -44,7 +44,8 @@ void pintarMiniFoto(QPainter* p, const QRect& caja, const std::optional<QString>
 class MiniFoto : public QWidget {
     Q_OBJECT
 public:
-    MiniFoto(std::optional<QString> url, int tamano, PresetFormularioArticulo preset, QWidget* parent = nullptr);
+    MiniFoto(std::optional<QString> url, int tamano, PresetFormularioArticulo preset,
+             QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* evento) override;

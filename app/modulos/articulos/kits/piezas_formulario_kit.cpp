@@ -22,8 +22,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QResizeEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <qcoro/qcorotimer.h>
@@ -54,6 +54,21 @@ QList<ArticuloListaItem> buscarEnCatalogo(const QList<ArticuloListaItem>& catalo
     return r;
 }
 
+std::optional<qint64> idDeArgumento(const QVariantMap& m, const QString& clave) {
+    if (!m.contains(clave)) return std::nullopt;
+    bool ok = false;
+    const double v = m.value(clave).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return static_cast<qint64>(v);
+}
+
+AppSnackbar::OpcionesBanner avisoAbajo(int ms) {
+    AppSnackbar::OpcionesBanner o;
+    o.snackPosition = SnackPosition::bottom;
+    o.duration = std::chrono::milliseconds(ms);
+    return o;
+}
+
 QString textoCantidad(double cantidad) {
     if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad) && std::fabs(cantidad) < 1e15)
         return QString::number(static_cast<qint64>(cantidad));
@@ -66,10 +81,10 @@ std::optional<double> leerNumeroConComa(const QString& texto) {
     return leerNumeroReal(t);
 }
 
-QCoro::Task<std::optional<ArticuloListaItem>>
-editarArticuloEnCatalogo(ArticuloListaItem articulo, QWidget* contexto,
-                         std::function<QCoro::Task<std::optional<ArticuloListaItem>>(ArticuloListaItem)> editar,
-                         std::function<QCoro::Task<>()> refrescar) {
+QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
+    ArticuloListaItem articulo, QWidget* contexto,
+    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(ArticuloListaItem)> editar,
+    std::function<QCoro::Task<>()> refrescar) {
     const QString titulo = QStringLiteral("Artículo");
     AppSnackbar::OpcionesBanner op;
     op.snackPosition = abajo();
@@ -255,7 +270,8 @@ void DelegadoFilaKit::paint(QPainter* p, const QStyleOptionViewItem& op, const Q
     const bool oculto = i.data(Qt::UserRole).toBool();
     const bool conMenu = i.data(Qt::UserRole + 1).toBool();
     p->save();
-    if (op.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) p->fillRect(r, tema.surfaceContainerHigh);
+    if (op.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+        p->fillRect(r, tema.surfaceContainerHigh);
     iconoMaterial(i.data(Qt::DecorationRole).toString(), oculto ? tema.outline : tema.primary, 24)
         .paint(p, QRect(r.left() + 16, r.center().y() - 12, 24, 24));
     QFont titulo = op.font;

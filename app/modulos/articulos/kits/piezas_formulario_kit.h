@@ -1,16 +1,17 @@
 #pragma once
 
+#include "core/ui/app_snackbar.h"
+#include "core/ui/modelo_lista.h"
 #include "models/articulo_lista_item.h"
 #include "models/precarga_venta.h"
 
-#include "core/ui/modelo_lista.h"
-
-#include <QList>
 #include <QIcon>
+#include <QList>
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -29,6 +30,12 @@ namespace nuvra::piezas_kit {
 // busca.
 QList<ArticuloListaItem> buscarEnCatalogo(const QList<ArticuloListaItem>& catalogo, const QString& consulta);
 
+// El id de un argumento de ruta (cualquier número, como entero); nada si no está o no es número.
+std::optional<qint64> idDeArgumento(const QVariantMap& argumentos, const QString& clave);
+
+// Las opciones de un aviso al pie de la pantalla que dura `ms`.
+AppSnackbar::OpcionesBanner avisoAbajo(int ms = 3000);
+
 // Entero sin decimales (2); si no, el decimal más corto (1.5, 0.25).
 QString textoCantidad(double cantidad);
 
@@ -38,10 +45,10 @@ std::optional<double> leerNumeroConComa(const QString& texto);
 // La edición del artículo en el catálogo (la entrada rápida, o `editar` si se da) y luego
 // `refrescar` el catálogo del formulario; el artículo ya guardado, o nada al cancelar o si
 // algo falló (el fallo se avisa con el título "Artículo").
-QCoro::Task<std::optional<ArticuloListaItem>>
-editarArticuloEnCatalogo(ArticuloListaItem articulo, QWidget* contexto,
-                         std::function<QCoro::Task<std::optional<ArticuloListaItem>>(ArticuloListaItem)> editar,
-                         std::function<QCoro::Task<>()> refrescar);
+QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(
+    ArticuloListaItem articulo, QWidget* contexto,
+    std::function<QCoro::Task<std::optional<ArticuloListaItem>>(ArticuloListaItem)> editar,
+    std::function<QCoro::Task<>()> refrescar);
 
 // La hoja "Usar precarga…": el encabezado, su renglón de ayuda y un renglón por precarga; el
 // id de la elegida, o nada al cerrarla.
@@ -111,7 +118,8 @@ public:
     static constexpr int kAlto = 64;
     static constexpr int kBoton = 48;
 
-    DelegadoFilaKit(QObject* padre, std::function<void(int)> alTocar, std::function<void(int, QPoint)> alMenu);
+    DelegadoFilaKit(QObject* padre, std::function<void(int)> alTocar,
+                    std::function<void(int, QPoint)> alMenu);
 
     static QRect boton(const QRect& fila);
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;

@@ -26,21 +26,6 @@ namespace {
 
 const QString kOrigenPrecargaFormulario = QStringLiteral("PrecargaFormularioController");
 
-AppSnackbar::OpcionesBanner abajoPrecarga(int ms = 3000) {
-    AppSnackbar::OpcionesBanner o;
-    o.snackPosition = SnackPosition::bottom;
-    o.duration = std::chrono::milliseconds(ms);
-    return o;
-}
-
-std::optional<qint64> idDeArgumento(const QVariantMap& m, const QString& clave) {
-    if (!m.contains(clave)) return std::nullopt;
-    bool ok = false;
-    const double v = m.value(clave).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return static_cast<qint64>(v);
-}
-
 } // namespace
 
 PrecargaFormularioController::PrecargaFormularioController()
@@ -56,8 +41,8 @@ void PrecargaFormularioController::onInit() {
         args = nav->argumentos();
     if (args.typeId() == QMetaType::QVariantMap) {
         const QVariantMap m = args.toMap();
-        if (auto id = idDeArgumento(m, QStringLiteral("idPrecarga"))) idPrecarga = id;
-        if (auto id = idDeArgumento(m, QStringLiteral("clonarDe"))) clonarDe = id;
+        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("idPrecarga"))) idPrecarga = id;
+        if (auto id = piezas_kit::idDeArgumento(m, QStringLiteral("clonarDe"))) clonarDe = id;
     }
     lanzar(iniciar(), kOrigenPrecargaFormulario);
 }
@@ -98,7 +83,8 @@ QCoro::Task<> PrecargaFormularioController::iniciar() {
     } catch (const ErrorHttp& e) {
         if (yo) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
-        if (yo) AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
+        if (yo)
+            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir el formulario"));
     }
     if (yo) yo->cargando = false;
 }
@@ -147,7 +133,7 @@ QCoro::Task<std::optional<int>> PrecargaFormularioController::crearArticuloDesde
     if (!yo || yo->cerrado()) co_return std::nullopt;
     yo->agregarArticulo(*nuevo);
     AppSnackbar::banner(QStringLiteral("Artículo"), nuevo->nombre + QStringLiteral(" agregado al kit"),
-                        abajoPrecarga(2000));
+                        piezas_kit::avisoAbajo(2000));
     const int i = yo->indiceDeArticulo(nuevo->idArticulo);
     if (i < 0) co_return std::nullopt;
     co_return i;
@@ -222,7 +208,8 @@ std::optional<ArticuloListaItem> PrecargaFormularioController::articuloDeLinea(q
     return precarga_aplicar::articuloCatalogoPorId(catalogo.value(), idArticulo);
 }
 
-void PrecargaFormularioController::sincronizarLineaConCatalogo(int indice, const ArticuloListaItem& articulo) {
+void PrecargaFormularioController::sincronizarLineaConCatalogo(int indice,
+                                                               const ArticuloListaItem& articulo) {
     if (indice < 0 || indice >= lineas.value().size()) return;
     PrecargaItem l = lineas.value().at(indice);
     if (l.idArticulo != articulo.idArticulo) return;
@@ -246,12 +233,13 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     if (guardando.value()) co_return;
     const QString nombre = nombreCtrl.texto().trimmed();
     if (nombre.isEmpty()) {
-        AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("Escribe un nombre"), abajoPrecarga());
+        AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("Escribe un nombre"),
+                            piezas_kit::avisoAbajo());
         co_return;
     }
     if (lineas.value().isEmpty()) {
         AppSnackbar::banner(QStringLiteral("Precarga"), QStringLiteral("Agrega al menos un artículo"),
-                            abajoPrecarga());
+                            piezas_kit::avisoAbajo());
         co_return;
     }
     PrecargaVenta p;
@@ -269,7 +257,7 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     const auto apagar = qScopeGuard([yo] {
         if (yo) yo->guardando = false;
     });
-    AppSnackbar::OpcionesBanner error = abajoPrecarga(4000);
+    AppSnackbar::OpcionesBanner error = piezas_kit::avisoAbajo(4000);
     error.backgroundColor = AppTheme::actual().colores.errorContainer;
     try {
         if (!idPrecarga) {
@@ -285,8 +273,8 @@ QCoro::Task<> PrecargaFormularioController::guardar() {
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error al guardar"), mensajeUsuarioDesdeDio(e), error);
     } catch (...) {
-        AppSnackbar::banner(QStringLiteral("Error al guardar"), QStringLiteral("No se pudo guardar la precarga"),
-                            error);
+        AppSnackbar::banner(QStringLiteral("Error al guardar"),
+                            QStringLiteral("No se pudo guardar la precarga"), error);
     }
 }
 
@@ -303,7 +291,8 @@ QCoro::Task<> PrecargaFormularioController::abrirSelectorPrecargaOrigen() {
         for (const PrecargaVenta& p : lista)
             if (p.idPrecarga && p.idPrecarga != yo->idPrecarga) otras << p;
         if (otras.isEmpty()) {
-            AppSnackbar::banner(titulo, QStringLiteral("No hay otras precargas para usar de base."), abajoPrecarga());
+            AppSnackbar::banner(titulo, QStringLiteral("No hay otras precargas para usar de base."),
+                                piezas_kit::avisoAbajo());
             co_return;
         }
         if (yo->elegirPrecargaOrigen) {
@@ -317,10 +306,11 @@ QCoro::Task<> PrecargaFormularioController::abrirSelectorPrecargaOrigen() {
             elegida = co_await std::move(hoja);
         }
     } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoPrecarga());
+        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
         co_return;
     } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"), abajoPrecarga());
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudieron cargar las precargas"),
+                            piezas_kit::avisoAbajo());
         co_return;
     }
     if (!elegida || !yo || yo->cerrado()) co_return;
@@ -342,17 +332,19 @@ QCoro::Task<> PrecargaFormularioController::importarDesdePrecarga(qint64 idPreca
         lineas = fusionarItemsPrecarga(lineas.value(), p.items);
         const qsizetype agregados = lineas.value().size() - antes;
         const QString n = QString::number(p.items.size());
-        const QString texto = agregados > 0
-                                  ? p.nombrePrecarga + QStringLiteral(": ") + QString::number(agregados) +
-                                        QStringLiteral(" nuevo(s), ") + n + QStringLiteral(" línea(s) aplicadas")
-                                  : p.nombrePrecarga + QStringLiteral(": cantidades actualizadas (") + n +
-                                        QStringLiteral(" línea(s))");
-        AppSnackbar::banner(titulo, texto, abajoPrecarga(3000));
-        if (nombreCtrl.texto().trimmed().isEmpty()) nombreCtrl.ponerTexto(QStringLiteral("Copia de ") + p.nombrePrecarga);
+        const QString texto =
+            agregados > 0 ? p.nombrePrecarga + QStringLiteral(": ") + QString::number(agregados) +
+                                QStringLiteral(" nuevo(s), ") + n + QStringLiteral(" línea(s) aplicadas")
+                          : p.nombrePrecarga + QStringLiteral(": cantidades actualizadas (") + n +
+                                QStringLiteral(" línea(s))");
+        AppSnackbar::banner(titulo, texto, piezas_kit::avisoAbajo(3000));
+        if (nombreCtrl.texto().trimmed().isEmpty())
+            nombreCtrl.ponerTexto(QStringLiteral("Copia de ") + p.nombrePrecarga);
     } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), abajoPrecarga());
+        AppSnackbar::banner(titulo, mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
     } catch (...) {
-        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"), abajoPrecarga());
+        AppSnackbar::banner(titulo, QStringLiteral("No se pudo importar la precarga"),
+                            piezas_kit::avisoAbajo());
     }
 }
 

@@ -79,7 +79,8 @@ public:
         z.cantidad = QRect(z.mas.left() - kCantidad, y, kCantidad, kBoton);
         z.menos = QRect(z.cantidad.left() - kBoton, y, kBoton, kBoton);
         z.editar = QRect(z.menos.left() - 2 - kBoton, y, kBoton, kBoton);
-        z.textos = QRect(z.foto.right() + 8, 8, qMax(0, z.editar.left() - 4 - z.foto.right() - 8), t.height() - 16);
+        z.textos =
+            QRect(z.foto.right() + 8, 8, qMax(0, z.editar.left() - 4 - z.foto.right() - 8), t.height() - 16);
         return z;
     }
     static QString zonaEn(QPoint p, QSize t) {
@@ -109,8 +110,10 @@ public:
             r.translate(lista_->desplazamiento(), 0);
             p->fillRect(r, tema.surface);
         }
-        if (lista_->filaReordenada() == fila) p->fillRect(r, tema.surfaceContainerHigh);
-        else if (op.state & QStyle::State_HasFocus) p->fillRect(r, tema.surfaceContainerLow);
+        if (lista_->filaReordenada() == fila)
+            p->fillRect(r, tema.surfaceContainerHigh);
+        else if (op.state & QStyle::State_HasFocus)
+            p->fillRect(r, tema.surfaceContainerLow);
         const Zonas z = zonas(r.size());
         auto en = [&r](QRect q) { return q.translated(r.topLeft()); };
         const QColor icono = tema.onSurfaceVariant;
@@ -136,15 +139,20 @@ public:
         QStringList partes;
         const QString sku = articulo ? articulo->sku.trimmed() : QString();
         partes << QStringLiteral("SKU ") + (sku.isEmpty() ? QStringLiteral("—") : sku);
-        if (articulo && !articulo->claveProdServ.trimmed().isEmpty()) partes << articulo->claveProdServ.trimmed();
-        if (articulo && !articulo->skuProveedor.trimmed().isEmpty()) partes << articulo->skuProveedor.trimmed();
+        if (articulo && !articulo->claveProdServ.trimmed().isEmpty())
+            partes << articulo->claveProdServ.trimmed();
+        if (articulo && !articulo->skuProveedor.trimmed().isEmpty())
+            partes << articulo->skuProveedor.trimmed();
         p->setFont(fd);
         p->setPen(tema.onSurfaceVariant);
-        p->drawText(QRect(t.left(), y + mn.height() + 2, t.width(), md.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRect(t.left(), y + mn.height() + 2, t.width(), md.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter,
                     md.elidedText(partes.join(QStringLiteral(" · ")), Qt::ElideRight, t.width()));
         iconoMaterial(QStringLiteral("edit"), tema.primary, 20).paint(p, en(z.editar.adjusted(6, 6, -6, -6)));
-        iconoMaterial(QStringLiteral("remove_circle_outline"), icono, 22).paint(p, en(z.menos.adjusted(5, 5, -5, -5)));
-        iconoMaterial(QStringLiteral("add_circle_outline"), icono, 22).paint(p, en(z.mas.adjusted(5, 5, -5, -5)));
+        iconoMaterial(QStringLiteral("remove_circle_outline"), icono, 22)
+            .paint(p, en(z.menos.adjusted(5, 5, -5, -5)));
+        iconoMaterial(QStringLiteral("add_circle_outline"), icono, 22)
+            .paint(p, en(z.mas.adjusted(5, 5, -5, -5)));
         QFont fc = op.font;
         fc.setPixelSize(13);
         fc.setWeight(QFont::DemiBold);
@@ -198,9 +206,8 @@ PrecargaFormularioPantalla::PrecargaFormularioPantalla(QWidget* parent)
     });
     observar(guardar, c_.guardando, [guardar](bool v) { guardar->setOcupado(v); });
     barra.acciones = {guardar};
-    raiz->addWidget(new AppTituloAppbar(c_.idPrecarga ? QStringLiteral("Editar precarga")
-                                                      : QStringLiteral("Nueva precarga"),
-                                        barra, this));
+    raiz->addWidget(new AppTituloAppbar(
+        c_.idPrecarga ? QStringLiteral("Editar precarga") : QStringLiteral("Nueva precarga"), barra, this));
 
     auto* cuerpo = new QWidget;
     auto* pila = new QStackedLayout(cuerpo);
@@ -213,7 +220,8 @@ PrecargaFormularioPantalla::PrecargaFormularioPantalla(QWidget* parent)
     filaCentro->addWidget(construirFormulario_());
     pila->addWidget(cargando);
     pila->addWidget(centro);
-    observar(cuerpo, c_.cargando, [pila, cargando, centro](bool v) { pila->setCurrentWidget(v ? cargando : centro); });
+    observar(cuerpo, c_.cargando,
+             [pila, cargando, centro](bool v) { pila->setCurrentWidget(v ? cargando : centro); });
     raiz->addWidget(cuerpo, 1);
 }
 
@@ -227,7 +235,7 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     col->addWidget(campoFormulario(QStringLiteral("nombrePrecarga"), QStringLiteral("Nombre del kit"),
-                                 QStringLiteral("Ej. Kit 5 MPX residencial"), c_.nombreCtrl));
+                                   QStringLiteral("Ej. Kit 5 MPX residencial"), c_.nombreCtrl));
     AppTextfieldRedondeado::Opciones ob;
     ob.nombre = QStringLiteral("busquedaPrecarga");
     ob.etiqueta = QStringLiteral("Agregar artículo");
@@ -239,8 +247,9 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     auto* busqueda = new AppTextfieldRedondeado(ob);
     enlazarLinea(busqueda->lineaEdicion(), c_.busquedaCtrl);
     col->addWidget(busqueda);
-    auto* usar = new piezas_kit::BotonOcupado(QStringLiteral("Usar otra precarga…"),
-                                              iconoMaterial(QStringLiteral("checklist"), tema.primary, 18), 16);
+    auto* usar =
+        new piezas_kit::BotonOcupado(QStringLiteral("Usar otra precarga…"),
+                                     iconoMaterial(QStringLiteral("checklist"), tema.primary, 18), 16);
     usar->setObjectName(QStringLiteral("usarOtraPrecarga"));
     connect(usar, &QPushButton::clicked, this, [pc] {
         if (pc) lanzar(pc->abrirSelectorPrecargaOrigen(), kOrigenPrecargaPantalla);
@@ -315,7 +324,8 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     auto* cuenta = new QLabel;
     cuenta->setObjectName(QStringLiteral("cuentaLineasPrecarga"));
     cuenta->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
-    auto* pista = textoChico(QStringLiteral("Desliza para quitar · arrastra para ordenar"), 11, tema.onSurfaceVariant);
+    auto* pista =
+        textoChico(QStringLiteral("Desliza para quitar · arrastra para ordenar"), 11, tema.onSurfaceVariant);
     pista->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     encabezado->addWidget(articulos);
     encabezado->addWidget(cuenta);
@@ -328,7 +338,8 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     auto* colVacio = new QVBoxLayout(vacio);
     colVacio->addStretch();
     auto* iconoVacio = new QLabel;
-    iconoVacio->setPixmap(iconoMaterial(QStringLiteral("playlist_add"), tema.onSurfaceVariant, 40).pixmap(40, 40));
+    iconoVacio->setPixmap(
+        iconoMaterial(QStringLiteral("playlist_add"), tema.onSurfaceVariant, 40).pixmap(40, 40));
     colVacio->addWidget(iconoVacio, 0, Qt::AlignHCenter);
     auto* tituloVacio = new QLabel(QStringLiteral("Agrega productos al kit"));
     tituloVacio->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
@@ -369,7 +380,7 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     col->addLayout(pilaLineas, 1);
 
     col->addWidget(campoFormulario(QStringLiteral("notasPrecarga"), QStringLiteral("Notas (opcional)"),
-                                 QStringLiteral("Uso, cliente tipo, observaciones…"), c_.notasCtrl, 2));
+                                   QStringLiteral("Uso, cliente tipo, observaciones…"), c_.notasCtrl, 2));
     auto* total = new QFrame;
     total->setObjectName(QStringLiteral("barraTotalPrecarga"));
     auto* filaTotal = new QHBoxLayout(total);
@@ -384,12 +395,13 @@ QWidget* PrecargaFormularioPantalla::construirFormulario_() {
     filaTotal->addWidget(valorTotal);
     col->addWidget(total);
 
-    observar(lista_, c_.lineas, [modelo, pilaLineas, vacio, this, cuenta, valorTotal](const QList<PrecargaItem>& l) {
-        modelo->reemplazar(l);
-        pilaLineas->setCurrentWidget(l.isEmpty() ? vacio : static_cast<QWidget*>(lista_));
-        cuenta->setText(QString::number(l.size()));
-        valorTotal->setText(formatoMoneda(totalPrecargaItems(l)));
-    });
+    observar(lista_, c_.lineas,
+             [modelo, pilaLineas, vacio, this, cuenta, valorTotal](const QList<PrecargaItem>& l) {
+                 modelo->reemplazar(l);
+                 pilaLineas->setCurrentWidget(l.isEmpty() ? vacio : static_cast<QWidget*>(lista_));
+                 cuenta->setText(QString::number(l.size()));
+                 valorTotal->setText(formatoMoneda(totalPrecargaItems(l)));
+             });
     alCambiar(lista_, c_.catalogo, [this](const QList<ArticuloListaItem>&) { lista_->viewport()->update(); });
     return panel;
 }
@@ -412,29 +424,32 @@ QCoro::Task<> PrecargaFormularioPantalla::abrirEditorLinea(int indice) {
     auto* col = new QVBoxLayout(contenido);
     col->setContentsMargins(16, 4, 16, 16);
     col->setSpacing(12);
-    col->addWidget(crearEncabezadoEditorLinea(articulo ? articulo->primeraImagenDisponible() : std::nullopt, titulo,
-                                              detalle, articulo ? articulo->claveProdServ : QString(),
-                                              articulo ? articulo->claveUnidad : QString(),
-                                              articulo ? articulo->descripcion : std::nullopt,
-                                              PresetFormularioArticulo::precarga()));
+    col->addWidget(crearEncabezadoEditorLinea(
+        articulo ? articulo->primeraImagenDisponible() : std::nullopt, titulo, detalle,
+        articulo ? articulo->claveProdServ : QString(), articulo ? articulo->claveUnidad : QString(),
+        articulo ? articulo->descripcion : std::nullopt, PresetFormularioArticulo::precarga()));
     // Los tres textos son de la hoja: viven y mueren con ella.
     auto* nombre = new TextoEditable(l.nombreLinea, contenido);
     auto* cantidad = new TextoEditable(piezas_kit::textoCantidad(l.cantidad), contenido);
     auto* precio = new TextoEditable(QString::number(l.precioUnitario, 'f', 2), contenido);
-    col->addWidget(campoFormulario(QStringLiteral("nombreLineaPrecarga"), QStringLiteral("Nombre en documento"),
-                                 QStringLiteral("Nombre en documento"), *nombre));
-    auto filtro = [] { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))); };
+    col->addWidget(campoFormulario(QStringLiteral("nombreLineaPrecarga"),
+                                   QStringLiteral("Nombre en documento"),
+                                   QStringLiteral("Nombre en documento"), *nombre));
+    auto filtro = [] {
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")));
+    };
     auto* fila = new QHBoxLayout;
     fila->setSpacing(10);
     fila->addWidget(campoFormulario(QStringLiteral("cantidadLineaPrecarga"), QStringLiteral("Cantidad"),
-                                  QStringLiteral("1"), *cantidad, 1, filtro()));
+                                    QStringLiteral("1"), *cantidad, 1, filtro()));
     fila->addWidget(campoFormulario(QStringLiteral("precioLineaPrecarga"), QStringLiteral("Precio"),
-                                  QStringLiteral("0.00"), *precio, 1, filtro()));
+                                    QStringLiteral("0.00"), *precio, 1, filtro()));
     col->addLayout(fila);
     QPointer<HojaChipCinta> hoja;
     if (articulo) {
-        auto* editar = new QPushButton(iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18),
-                                       QStringLiteral("Editar artículo en catálogo"));
+        auto* editar = new QPushButton(
+            iconoMaterial(QStringLiteral("inventory_2"), AppTheme::actual().colores.primary, 18),
+            QStringLiteral("Editar artículo en catálogo"));
         editar->setObjectName(QStringLiteral("editarArticuloCatalogoPrecarga"));
         editar->setProperty("tipo", QStringLiteral("contorno"));
         connect(editar, &QPushButton::clicked, contenido, [&hoja] {

@@ -10,7 +10,8 @@
 namespace nuvra {
 
 void PrecargasBinding::dependencies() {
-    Registro::instancia().perezoso<PrecargasController>([] { return std::make_unique<PrecargasController>(); }, true);
+    Registro::instancia().perezoso<PrecargasController>(
+        [] { return std::make_unique<PrecargasController>(); }, true);
 }
 
 void PrecargaFormularioBinding::dependencies() {
@@ -24,5 +25,6 @@ NUVRA_RUTA(
     precargasVentas, QStringLiteral("/precargas-ventas"), [] { return new nuvra::PrecargasPantalla; },
     [] { nuvra::PrecargasBinding().dependencies(); })
 NUVRA_RUTA(
-    precargaFormulario, QStringLiteral("/precarga-formulario"), [] { return new nuvra::PrecargaFormularioPantalla; },
+    precargaFormulario, QStringLiteral("/precarga-formulario"),
+    [] { return new nuvra::PrecargaFormularioPantalla; },
     [] { nuvra::PrecargaFormularioBinding().dependencies(); })

@@ -21,13 +21,6 @@ namespace {
 const QString kOrigenPrecargas = QStringLiteral("PrecargasController");
 const QString kRutaPrecargaFormulario = QStringLiteral("/precarga-formulario");
 
-AppSnackbar::OpcionesBanner abajoLista() {
-    AppSnackbar::OpcionesBanner o;
-    o.snackPosition = SnackPosition::bottom;
-    o.duration = std::chrono::milliseconds(3000);
-    return o;
-}
-
 } // namespace
 
 PrecargasController::PrecargasController()
@@ -67,10 +60,12 @@ QCoro::Task<> PrecargasController::cargar() {
         if (!yo || yo->cerrado() || yo->cargaVigente_ != esta) co_return;
         yo->precargas = std::move(lista);
     } catch (const ErrorHttp& e) {
-        if (yo && yo->cargaVigente_ == esta) AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
+        if (yo && yo->cargaVigente_ == esta)
+            AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e));
     } catch (...) {
         if (yo && yo->cargaVigente_ == esta)
-            AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar las precargas"));
+            AppSnackbar::banner(QStringLiteral("Error"),
+                                QStringLiteral("No se pudieron cargar las precargas"));
     }
 }
 
@@ -115,10 +110,10 @@ QCoro::Task<> PrecargasController::trasGuardar(QVariant resultado) {
     const QString r = resultado.typeId() == QMetaType::QString ? resultado.toString() : QString();
     if (r == u"creada")
         AppSnackbar::banner(QStringLiteral("Precargas"), QStringLiteral("Precarga guardada correctamente"),
-                            abajoLista());
+                            piezas_kit::avisoAbajo());
     else if (r == u"actualizada")
         AppSnackbar::banner(QStringLiteral("Precargas"), QStringLiteral("Precarga actualizada correctamente"),
-                            abajoLista());
+                            piezas_kit::avisoAbajo());
     else
         co_return;
     co_await cargar();
@@ -132,8 +127,9 @@ QCoro::Task<> PrecargasController::quitar(PrecargaVenta precarga) {
         auto pregunta = confirmarQuitar(precarga);
         si = co_await std::move(pregunta);
     } else {
-        auto pregunta = piezas_kit::confirmarQuitar(QStringLiteral("Quitar precarga"), precarga.nombrePrecarga,
-                                                    contextoDialogos ? contextoDialogos() : nullptr);
+        auto pregunta =
+            piezas_kit::confirmarQuitar(QStringLiteral("Quitar precarga"), precarga.nombrePrecarga,
+                                        contextoDialogos ? contextoDialogos() : nullptr);
         si = co_await std::move(pregunta);
     }
     if (!si || !yo || yo->cerrado()) co_return;
@@ -141,10 +137,11 @@ QCoro::Task<> PrecargasController::quitar(PrecargaVenta precarga) {
         auto peticion = api_.ocultar(*precarga.idPrecarga);
         co_await std::move(peticion);
     } catch (const ErrorHttp& e) {
-        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e), abajoLista());
+        AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(e), piezas_kit::avisoAbajo());
         co_return;
     }
-    AppSnackbar::banner(QStringLiteral("Precargas"), QStringLiteral("Precarga quitada"), abajoLista());
+    AppSnackbar::banner(QStringLiteral("Precargas"), QStringLiteral("Precarga quitada"),
+                        piezas_kit::avisoAbajo());
     if (yo && !yo->cerrado()) co_await yo->cargar();
 }
 

@@ -46,8 +46,8 @@ PrecargasPantalla::PrecargasPantalla(QWidget* parent)
         },
         true, true);
     ocultos->setObjectName(QStringLiteral("mostrarOcultasPrecargas"));
-    auto* recargar =
-        new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Recargar"), QStringLiteral("recargarPrecargas"));
+    auto* recargar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Recargar"),
+                                    QStringLiteral("recargarPrecargas"));
     connect(recargar, &QToolButton::clicked, this, [pc] {
         if (pc) lanzar(pc->cargar(), kOrigenPrecargasPantalla);
     });
@@ -85,7 +85,8 @@ PrecargasPantalla::PrecargasPantalla(QWidget* parent)
         QList<piezas_kit::FilaListaKit> filas;
         for (const PrecargaVenta& p : precargas)
             filas << piezas_kit::FilaListaKit{QStringLiteral("checklist"), p.nombrePrecarga,
-                                              PrecargasController::subtitulo(p), p.estaOculta(), !p.estaOculta()};
+                                              PrecargasController::subtitulo(p), p.estaOculta(),
+                                              !p.estaOculta()};
         modelo->reemplazar(filas);
     });
     parteReactiva(contenido, [pc, pila, cargando, vacio, this] {

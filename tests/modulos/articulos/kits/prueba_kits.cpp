@@ -5,9 +5,9 @@
 #include "apoyo/prueba.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
-#include "core/ui/boton_modulo_menu.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_bar_accion_principal.h"
+#include "core/ui/boton_modulo_menu.h"
 #include "core/ui/dialogo_kit.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/lanzar.h"
@@ -24,22 +24,22 @@
 #include "modulos/articulos/services/carrito_local_service.h"
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
+#include "services/api_empresa_service.h"
 #include "services/api_kit_service.h"
 #include "services/api_precarga_service.h"
-#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUuid>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUuid>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -48,7 +48,7 @@ namespace {
 
 Json articulo(qint64 id, const QString& nombre, const QString& sku, double compra, double venta = 0,
               const QString& skuProveedor = {}) {
-    return Json{{"idArticulo", id},        {"nombre", nombre.toStdString()},
+    return Json{{"idArticulo", id},         {"nombre", nombre.toStdString()},
                 {"sku", sku.toStdString()}, {"skuProveedor", skuProveedor.toStdString()},
                 {"precioCompra", compra},   {"precioVenta", venta}};
 }
@@ -82,8 +82,9 @@ Json kitJson(qint64 id, const char* nombre, const char* sku, double precio, cons
 }
 
 Json componente(qint64 idItem, qint64 idArticulo, double cantidad, double costo, qint64 orden) {
-    return Json{{"idKitItem", idItem}, {"idKit", 5},         {"idArticulo", idArticulo}, {"cantidad", cantidad},
-                {"costoUnitario", costo}, {"orden", orden}, {"nombreArticulo", "Cámara"}};
+    return Json{
+        {"idKitItem", idItem},    {"idKit", 5},     {"idArticulo", idArticulo},  {"cantidad", cantidad},
+        {"costoUnitario", costo}, {"orden", orden}, {"nombreArticulo", "Cámara"}};
 }
 
 KitItem componenteLocal(qint64 idArticulo, double cantidad, double costo, const QString& sku = {},
@@ -108,7 +109,8 @@ private Q_SLOTS:
         servicio<ApiArticuloService>();
         servicio<ApiPrecargaService>();
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
-        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        servicio<CapacidadesService>().capacidades =
+            AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         // Los avisos se muestran sobre la ventana principal.
         montarVentana();
         archivos_ = std::make_shared<PlataformaArchivosFalsa>();
@@ -134,10 +136,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("idKit");
         QTest::addColumn<QString>("ruta");
         QVariantMap ambos{{QStringLiteral("idKit"), 5}, {QStringLiteral("clonarDe"), 8}};
-        QTest::newRow("sin mapa") << QVariant(QStringLiteral("x")) << QString() << QString() << qint64(0) << QString();
-        QTest::newRow("mapa vacío") << QVariant(QVariantMap{}) << QString() << QString() << qint64(0) << QString();
-        QTest::newRow("edición gana") << QVariant(ambos) << QStringLiteral("Kit casa") << QStringLiteral("K-1")
-                                      << qint64(5) << QStringLiteral("/kits/5");
+        QTest::newRow("sin mapa") << QVariant(QStringLiteral("x")) << QString() << QString() << qint64(0)
+                                  << QString();
+        QTest::newRow("mapa vacío") << QVariant(QVariantMap{}) << QString() << QString() << qint64(0)
+                                    << QString();
+        QTest::newRow("edición gana") << QVariant(ambos) << QStringLiteral("Kit casa")
+                                      << QStringLiteral("K-1") << qint64(5) << QStringLiteral("/kits/5");
         QTest::newRow("copia") << QVariant(QVariantMap{{QStringLiteral("clonarDe"), 5.0}})
                                << QStringLiteral("Copia de Kit casa") << QString() << qint64(0)
                                << QStringLiteral("/kits/5");
@@ -148,9 +152,10 @@ private Q_SLOTS:
         QFETCH(QString, sku);
         QFETCH(qint64, idKit);
         QFETCH(QString, ruta);
-        backend_->responder("GET", "/articulos", 200, Json::array({articulo(1, QStringLiteral("Cámara"), "CAM", 100)}));
+        backend_->responder("GET", "/articulos", 200,
+                            Json::array({articulo(1, QStringLiteral("Cámara"), "CAM", 100)}));
         backend_->responder("GET", "/kits/5", 200,
-                            kitJson(5, "Kit casa", "K-1", 150,  "N",
+                            kitJson(5, "Kit casa", "K-1", 150, "N",
                                     Json::array({componente(11, 1, 2, 100, 5), componente(12, 2, 1, 30, 2),
                                                  componente(13, 3, 1, 10, 9)})));
         auto& c = abrirControlador(args);
@@ -240,11 +245,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("descripcion");
         QTest::addColumn<bool>("componentes");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("sin nombre") << "" << "K" << "0123456789" << true << "Indica el nombre del kit";
-        QTest::newRow("sin sku") << "Kit" << " " << "0123456789" << true << "Indica el SKU del kit";
-        QTest::newRow("9 caracteres") << "Kit" << "K" << " 012345678 " << true
-                                      << "La descripción comercial debe tener al menos 10 caracteres";
-        QTest::newRow("sin componentes") << "Kit" << "K" << "0123456789" << false << "Agrega al menos un componente";
+        QTest::newRow("sin nombre") << ""
+                                    << "K"
+                                    << "0123456789" << true << "Indica el nombre del kit";
+        QTest::newRow("sin sku") << "Kit"
+                                 << " "
+                                 << "0123456789" << true << "Indica el SKU del kit";
+        QTest::newRow("9 caracteres")
+            << "Kit"
+            << "K"
+            << " 012345678 " << true << "La descripción comercial debe tener al menos 10 caracteres";
+        QTest::newRow("sin componentes") << "Kit"
+                                         << "K"
+                                         << "0123456789" << false << "Agrega al menos un componente";
     }
     void validacionesDelGuardado() {
         QFETCH(QString, nombre);
@@ -268,8 +281,9 @@ private Q_SLOTS:
     // y manda "H87"; un fallo de la revisión del SKU no detiene el guardado; el SKU ocupado sí.
     void guardadoDeUnaCopia() {
         backend_->responder("GET", "/articulos", 200, Json::array());
-        backend_->responder("GET", "/kits/5", 200,
-                            kitJson(5, "Kit casa", "K-1", 150, "N", Json::array({componente(11, 1, 2, 100, 4)})));
+        backend_->responder(
+            "GET", "/kits/5", 200,
+            kitJson(5, "Kit casa", "K-1", 150, "N", Json::array({componente(11, 1, 2, 100, 4)})));
         auto& c = abrirControlador(QVariantMap{{QStringLiteral("clonarDe"), 5}});
         c.skuCtrl.ponerTexto(QStringLiteral("K-2"));
         c.claveUnidadCtrl.ponerTexto(QStringLiteral("  "));
@@ -335,9 +349,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("aviso");
         QTest::addColumn<QString>("nombreFinal");
         QTest::addColumn<int>("componentes");
-        QTest::newRow("sumas y omitido") << "" << "Base: 1 nuevo(s), 3 línea(s) aplicadas · 1 omitido(s)" << "Base" << 2;
-        QTest::newRow("nombre escrito") << "Mío" << "Base: 1 nuevo(s), 3 línea(s) aplicadas · 1 omitido(s)" << "Mío"
-                                        << 2;
+        QTest::newRow("sumas y omitido") << ""
+                                         << "Base: 1 nuevo(s), 3 línea(s) aplicadas · 1 omitido(s)"
+                                         << "Base" << 2;
+        QTest::newRow("nombre escrito") << "Mío"
+                                        << "Base: 1 nuevo(s), 3 línea(s) aplicadas · 1 omitido(s)"
+                                        << "Mío" << 2;
     }
     void importarDesdePrecarga() {
         QFETCH(QString, nombreKit);
@@ -348,12 +365,14 @@ private Q_SLOTS:
         c.catalogo = QList<ArticuloListaItem>{item(1, "A", "A1", 10), item(2, "B", "B1", 20)};
         c.lineas = QList<KitItem>{componenteLocal(1, 1, 7)};
         c.nombreKitCtrl.ponerTexto(nombreKit);
-        const Json items = Json::array({Json{{"idArticulo", 1}, {"cantidad", 2}, {"precioUnitario", 1}, {"nombreLinea", "a"}},
-                                        Json{{"idArticulo", 2}, {"cantidad", 1}, {"precioUnitario", 1}, {"nombreLinea", ""}},
-                                        Json{{"idArticulo", 2}, {"cantidad", 3}, {"precioUnitario", 1}, {"nombreLinea", ""}},
-                                        Json{{"idArticulo", 99}, {"cantidad", 1}, {"precioUnitario", 1}, {"nombreLinea", ""}}});
-        backend_->responder("GET", "/precargas", 200,
-                            Json::array({Json{{"idPrecarga", 7}, {"nombrePrecarga", "Base"}, {"totalItems", 4}}}));
+        const Json items = Json::array(
+            {Json{{"idArticulo", 1}, {"cantidad", 2}, {"precioUnitario", 1}, {"nombreLinea", "a"}},
+             Json{{"idArticulo", 2}, {"cantidad", 1}, {"precioUnitario", 1}, {"nombreLinea", ""}},
+             Json{{"idArticulo", 2}, {"cantidad", 3}, {"precioUnitario", 1}, {"nombreLinea", ""}},
+             Json{{"idArticulo", 99}, {"cantidad", 1}, {"precioUnitario", 1}, {"nombreLinea", ""}}});
+        backend_->responder(
+            "GET", "/precargas", 200,
+            Json::array({Json{{"idPrecarga", 7}, {"nombrePrecarga", "Base"}, {"totalItems", 4}}}));
         backend_->responder("GET", "/precargas/7", 200,
                             Json{{"idPrecarga", 7}, {"nombrePrecarga", "Base"}, {"items", items}});
         QList<PrecargaVenta> ofrecidas;
@@ -376,12 +395,14 @@ private Q_SLOTS:
 
         // Todas ya son componentes: solo cantidades; sin artículos válidos: nada cambia.
         backend_->responder("GET", "/precargas/7", 200,
-                            Json{{"idPrecarga", 7}, {"nombrePrecarga", "Base"},
+                            Json{{"idPrecarga", 7},
+                                 {"nombrePrecarga", "Base"},
                                  {"items", Json::array({Json{{"idArticulo", 2}, {"cantidad", 1}}})}});
         esperar(c.importarDesdePrecarga(7));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Base: cantidades actualizadas (1 línea(s))"));
         backend_->responder("GET", "/precargas/7", 200,
-                            Json{{"idPrecarga", 7}, {"nombrePrecarga", "Base"},
+                            Json{{"idPrecarga", 7},
+                                 {"nombrePrecarga", "Base"},
                                  {"items", Json::array({Json{{"idArticulo", 99}, {"cantidad", 1}}})}});
         esperar(c.importarDesdePrecarga(7));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("La precarga no tiene artículos válidos en el catálogo"));
@@ -396,8 +417,10 @@ private Q_SLOTS:
         QCOMPARE(KitPedidoProveedorService::construirContenidoTxt(cat, kit, 3), QStringLiteral("9 X AB-1"));
         KitVenta cable;
         cable.items = {componenteLocal(5, 0.5, 0, QStringLiteral("CAB01")), componenteLocal(6, 1, 0)};
-        QCOMPARE(KitPedidoProveedorService::construirContenidoTxt({}, cable, 3), QStringLiteral("1.5 X CAB01"));
-        QCOMPARE(KitPedidoProveedorService::construirContenidoTxt({}, cable, 0), QStringLiteral("0.5 X CAB01"));
+        QCOMPARE(KitPedidoProveedorService::construirContenidoTxt({}, cable, 3),
+                 QStringLiteral("1.5 X CAB01"));
+        QCOMPARE(KitPedidoProveedorService::construirContenidoTxt({}, cable, 0),
+                 QStringLiteral("0.5 X CAB01"));
 
         auto& c = controladorSuelto();
         c.lineas = QList<KitItem>{componenteLocal(6, 1, 0)};
@@ -442,8 +465,12 @@ private Q_SLOTS:
         esperar(kits.quitar(kits.kits.value().first()));
         QCOMPARE(backend_->cuantas("PATCH", "/kits/3/ocultar"), 0);
 
-        backend_->responder("GET", "/articulos", 200, Json::array({articulo(1, QStringLiteral("Cámara"), "CAM", 100)}));
-        nav_->pantallaActual()->findChild<AppBarAccionPrincipal*>(QStringLiteral("nuevoKit"))->botonConEtiqueta()->click();
+        backend_->responder("GET", "/articulos", 200,
+                            Json::array({articulo(1, QStringLiteral("Cámara"), "CAM", 100)}));
+        nav_->pantallaActual()
+            ->findChild<AppBarAccionPrincipal*>(QStringLiteral("nuevoKit"))
+            ->botonConEtiqueta()
+            ->click();
         QTRY_VERIFY(qobject_cast<KitFormularioPantalla*>(nav_->pantallaActual()));
         auto* form = static_cast<KitFormularioPantalla*>(nav_->pantallaActual());
         auto& c = buscar<KitFormularioController>();
@@ -455,7 +482,8 @@ private Q_SLOTS:
         auto* precio = form->findChild<QLineEdit*>(QStringLiteral("precioVentaKit"));
         QVERIFY(precio);
         QTest::keyClicks(precio, QStringLiteral("250"));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("margenKit"))->text(), QStringLiteral("Margen: $150"));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("margenKit"))->text(),
+                 QStringLiteral("Margen: $150"));
 
         // El editor del componente: 1,5 se aplica como 1.5; el costo borrado se queda.
         lanzar(form->abrirEditorLinea(0));
@@ -480,8 +508,9 @@ private Q_SLOTS:
         c.descripcionCotizacionCtrl.ponerTexto(QStringLiteral("Una cámara para la tienda"));
         backend_->responder("GET", "/kits/validar-sku", 200, Json{{"existe", false}});
         backend_->responder("POST", "/kits", 200, kitJson(9, "Kit nuevo", "K-9", 250));
-        backend_->responder("GET", "/kits", 200,
-                            Json::array({kitJson(3, "Kit oficina", "K-3", 1250.40), kitJson(9, "Kit nuevo", "K-9", 250)}));
+        backend_->responder(
+            "GET", "/kits", 200,
+            Json::array({kitJson(3, "Kit oficina", "K-3", 1250.40), kitJson(9, "Kit nuevo", "K-9", 250)}));
         form->findChild<QPushButton*>(QStringLiteral("guardarKit"))->click();
         QTRY_VERIFY(qobject_cast<KitsPantalla*>(nav_->pantallaActual()));
         QTRY_COMPARE(lista->model()->rowCount(), 2);
@@ -490,10 +519,12 @@ private Q_SLOTS:
 
     // Una carga vieja que contesta después de una nueva no reemplaza la lista.
     void laCargaMasNuevaGana() {
-        backend_->responderUnaVez("GET", "/kits",
-                                  RespuestaFalsa::json(200, Json::array({kitJson(1, "Viejo", "V", 1)})).conRetraso(300));
+        backend_->responderUnaVez(
+            "GET", "/kits",
+            RespuestaFalsa::json(200, Json::array({kitJson(1, "Viejo", "V", 1)})).conRetraso(300));
         auto& c = Registro::instancia().poner(std::make_unique<KitsController>());
-        backend_->responder("GET", "/kits", 200, Json::array({kitJson(2, "Nuevo", "N", 1), kitJson(3, "Otro", "O", 1)}));
+        backend_->responder("GET", "/kits", 200,
+                            Json::array({kitJson(2, "Nuevo", "N", 1), kitJson(3, "Otro", "O", 1)}));
         lanzar(c.cargar());
         QTRY_COMPARE(c.kits.value().size(), 2);
         QVERIFY(c.cargando.value() == false);
@@ -514,7 +545,8 @@ private Q_SLOTS:
         QVERIFY(nav_->irA(QStringLiteral("/kits-ventas")));
         auto& c = buscar<KitsController>();
         QTRY_COMPARE(c.kits.value().size(), 1);
-        backend_->responder("GET", "/kits", 200, Json::array({kitJson(2, "Norte", "N", 1), kitJson(3, "Sur", "S", 1)}));
+        backend_->responder("GET", "/kits", 200,
+                            Json::array({kitJson(2, "Norte", "N", 1), kitJson(3, "Sur", "S", 1)}));
         backend_->olvidarPeticiones();
         Empresa e;
         e.idEmpresa = 5;
@@ -567,7 +599,8 @@ private:
         servicio<AppSettingsService>();
         servicio<BusquedaArticulosService>();
         servicio<CarritoLocalService>();
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         ventana_ = std::make_unique<QMainWindow>();
         pila_ = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila_);

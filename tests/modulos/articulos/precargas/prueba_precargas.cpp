@@ -36,7 +36,8 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json articuloJson(qint64 id, const char* nombre, double venta) {
-    return Json{{"idArticulo", id}, {"nombre", nombre}, {"sku", "S"}, {"precioVenta", venta}, {"precioCompra", 1}};
+    return Json{
+        {"idArticulo", id}, {"nombre", nombre}, {"sku", "S"}, {"precioVenta", venta}, {"precioCompra", 1}};
 }
 
 ArticuloListaItem articulo(qint64 id, const QString& nombre, double venta) {
@@ -47,8 +48,8 @@ ArticuloListaItem articulo(qint64 id, const QString& nombre, double venta) {
     return a;
 }
 
-Json renglon(std::optional<qint64> idItem, qint64 idArticulo, double cantidad, double precio, const char* nombre,
-             qint64 orden) {
+Json renglon(std::optional<qint64> idItem, qint64 idArticulo, double cantidad, double precio,
+             const char* nombre, qint64 orden) {
     Json j = Json::object();
     if (idItem) {
         j["idPrecargaItem"] = *idItem;
@@ -64,8 +65,8 @@ Json renglon(std::optional<qint64> idItem, qint64 idArticulo, double cantidad, d
 
 Json precargaJson(qint64 id, const char* nombre, Json items = Json::array(), const char* eliminado = "N",
                   qint64 total = 0) {
-    return Json{{"idPrecarga", id}, {"nombrePrecarga", nombre}, {"notas", "Para obra"},
-                {"eliminado", eliminado}, {"totalItems", total}, {"items", items}};
+    return Json{{"idPrecarga", id},       {"nombrePrecarga", nombre}, {"notas", "Para obra"},
+                {"eliminado", eliminado}, {"totalItems", total},      {"items", items}};
 }
 
 PrecargaItem linea(qint64 idArticulo, double cantidad, double precio) {
@@ -94,7 +95,8 @@ private Q_SLOTS:
         montarCon<ApiPrecargaService>();
         servicio<ApiArticuloService>();
         Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
-        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        servicio<CapacidadesService>().capacidades =
+            AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         // Los avisos se muestran sobre la ventana principal.
         montarVentana();
     }
@@ -127,10 +129,11 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, ordenes);
         QFETCH(qint64, id);
         backend_->responder("GET", "/articulos", 200, Json::array());
-        backend_->responder("GET", "/precargas/7", 200,
-                            precargaJson(7, "Obra",
-                                         Json::array({renglon(71, 1, 1, 10, "a", 3), renglon(72, 2, 1, 10, "b", 1),
-                                                      renglon(73, 3, 1, 10, "c", 2)})));
+        backend_->responder(
+            "GET", "/precargas/7", 200,
+            precargaJson(7, "Obra",
+                         Json::array({renglon(71, 1, 1, 10, "a", 3), renglon(72, 2, 1, 10, "b", 1),
+                                      renglon(73, 3, 1, 10, "c", 2)})));
         auto& c = abrir(args);
         QCOMPARE(c.nombreCtrl.texto(), nombre);
         QCOMPARE(c.idPrecarga.value_or(0), id);
@@ -145,9 +148,10 @@ private Q_SLOTS:
     // 1..n como se ven, y las validaciones sin petición.
     void renglonesYGuardado() {
         backend_->responder("GET", "/articulos", 200, Json::array());
-        backend_->responder("GET", "/precargas/7", 200,
-                            precargaJson(7, "Obra", Json::array({renglon(71, 1, 1, 10, "a", 1),
-                                                                 renglon(72, 2, 1, 10, "b", 2)})));
+        backend_->responder(
+            "GET", "/precargas/7", 200,
+            precargaJson(7, "Obra",
+                         Json::array({renglon(71, 1, 1, 10, "a", 1), renglon(72, 2, 1, 10, "b", 2)})));
         auto& c = abrir(QVariantMap{{QStringLiteral("clonarDe"), 7}});
         const ArticuloListaItem nuevo = articulo(3, QStringLiteral("Cable"), 25);
         c.agregarArticulo(nuevo);
@@ -219,13 +223,15 @@ private Q_SLOTS:
         QCOMPARE(hojas, 0);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No hay otras precargas para usar de base."));
 
-        backend_->responder("GET", "/precargas", 200,
-                            Json::array({precargaJson(5, "A"), precargaJson(7, "Obra"), precargaJson(8, "Base")}));
-        backend_->responder("GET", "/precargas/8", 200,
-                            precargaJson(8, "Base",
-                                         Json::array({renglon(81, 2, 1, 5, "b", 1), renglon(82, 2, 2, 5, "b", 2),
-                                                      renglon(83, 1, 3, 5, "a", 3), renglon(84, 4, 0, 5, "z", 4),
-                                                      renglon(85, 0, 1, 5, "z", 5)})));
+        backend_->responder(
+            "GET", "/precargas", 200,
+            Json::array({precargaJson(5, "A"), precargaJson(7, "Obra"), precargaJson(8, "Base")}));
+        backend_->responder(
+            "GET", "/precargas/8", 200,
+            precargaJson(8, "Base",
+                         Json::array({renglon(81, 2, 1, 5, "b", 1), renglon(82, 2, 2, 5, "b", 2),
+                                      renglon(83, 1, 3, 5, "a", 3), renglon(84, 4, 0, 5, "z", 4),
+                                      renglon(85, 0, 1, 5, "z", 5)})));
         c.nombreCtrl.ponerTexto(QString());
         esperar(c.abrirSelectorPrecargaOrigen());
         QCOMPARE(ofrecidas, (QList<qint64>{5, 8}));
@@ -247,9 +253,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("quedan");
         QTest::addColumn<double>("cantidadFinal");
         QTest::addColumn<double>("precioFinal");
-        QTest::newRow("coma") << "2,5" << "" << QList<qint64>{1, 2} << 2.5 << 10.0;
-        QTest::newRow("miles no") << "1,234.5" << "12,5" << QList<qint64>{1, 2} << 1.0 << 12.5;
-        QTest::newRow("cero quita") << "0" << "99" << QList<qint64>{2} << 3.0 << 20.0;
+        QTest::newRow("coma") << "2,5"
+                              << "" << QList<qint64>{1, 2} << 2.5 << 10.0;
+        QTest::newRow("miles no") << "1,234.5"
+                                  << "12,5" << QList<qint64>{1, 2} << 1.0 << 12.5;
+        QTest::newRow("cero quita") << "0"
+                                    << "99" << QList<qint64>{2} << 3.0 << 20.0;
     }
     void hojaDelRenglon() {
         QFETCH(QString, cantidad);
@@ -297,7 +306,8 @@ private Q_SLOTS:
         lanzar(p->abrirEditorLinea(0));
         QTRY_VERIFY(DialogoKit::tope() && DialogoKit::tope()->objectName() == u"hojaEditorLineaPrecarga");
         auto* hoja = DialogoKit::tope();
-        QTest::keyClicks(hoja->findChild<QLineEdit*>(QStringLiteral("cantidadLineaPrecarga")), QStringLiteral("9"));
+        QTest::keyClicks(hoja->findChild<QLineEdit*>(QStringLiteral("cantidadLineaPrecarga")),
+                         QStringLiteral("9"));
         hoja->findChild<QPushButton*>(QStringLiteral("editarArticuloCatalogoPrecarga"))->click();
         QTRY_COMPARE(c.lineas.value().first().nombreLinea, QStringLiteral("Nuevo"));
         QCOMPARE(c.lineas.value().first().precioUnitario, 15.0);
@@ -312,14 +322,16 @@ private Q_SLOTS:
                             Json::array({precargaJson(7, "Obra", Json::array(), "N", 2),
                                          precargaJson(8, "Vieja", Json::array(), "S", 3)}));
         QVERIFY(nav_->irA(QStringLiteral("/menu-principal-articulos")));
-        auto* entrada = nav_->pantallaActual()->findChild<BotonModuloMenu*>(QStringLiteral("entradaPrecargas"));
+        auto* entrada =
+            nav_->pantallaActual()->findChild<BotonModuloMenu*>(QStringLiteral("entradaPrecargas"));
         QVERIFY(entrada);
         entrada->click();
         QTRY_VERIFY(qobject_cast<PrecargasPantalla*>(nav_->pantallaActual()));
         auto* pantalla = static_cast<PrecargasPantalla*>(nav_->pantallaActual());
         auto* lista = pantalla->lista();
         QTRY_COMPARE(lista->model()->rowCount(), 2);
-        QCOMPARE(lista->model()->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Oculta · 3 ítem(s)"));
+        QCOMPARE(lista->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Oculta · 3 ítem(s)"));
         QCOMPARE(lista->model()->index(1, 0).data(Qt::UserRole + 1).toBool(), false);
         const QRect oculta = lista->visualRect(lista->model()->index(1, 0));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, oculta.center());
@@ -332,7 +344,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("PATCH", "/precargas/7/ocultar"), 0);
 
         backend_->responder("GET", "/articulos", 200, Json::array({articuloJson(1, "Cable", 12.5)}));
-        pantalla->findChild<AppBarAccionPrincipal*>(QStringLiteral("nuevaPrecarga"))->botonConEtiqueta()->click();
+        pantalla->findChild<AppBarAccionPrincipal*>(QStringLiteral("nuevaPrecarga"))
+            ->botonConEtiqueta()
+            ->click();
         QTRY_VERIFY(qobject_cast<PrecargaFormularioPantalla*>(nav_->pantallaActual()));
         backend_->olvidarPeticiones();
         nav_->volver();
@@ -378,7 +392,8 @@ private:
         servicio<AppSettingsService>();
         servicio<BusquedaArticulosService>();
         servicio<CarritoLocalService>();
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         ventana_ = std::make_unique<QMainWindow>();
         pila_ = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila_);
