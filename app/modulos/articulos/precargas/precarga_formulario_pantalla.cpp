@@ -23,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -432,9 +433,11 @@ QCoro::Task<> PrecargaFormularioPantalla::abrirEditorLinea(int indice) {
     auto* nombre = new TextoEditable(l.nombreLinea, contenido);
     auto* cantidad = new TextoEditable(piezas_kit::textoCantidad(l.cantidad), contenido);
     auto* precio = new TextoEditable(QString::number(l.precioUnitario, 'f', 2), contenido);
-    col->addWidget(campoFormulario(QStringLiteral("nombreLineaPrecarga"),
-                                   QStringLiteral("Nombre en documento"),
-                                   QStringLiteral("Nombre en documento"), *nombre));
+    auto* campoNombre = campoFormulario(QStringLiteral("nombreLineaPrecarga"), QStringLiteral("Nombre en documento"),
+                                        QStringLiteral("Nombre en documento"), *nombre);
+    // Un nombre largo se lee desde su principio.
+    if (auto* linea = campoNombre->lineaEdicion()) linea->setCursorPosition(0);
+    col->addWidget(campoNombre);
     auto filtro = [] {
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")));
     };
