@@ -77,7 +77,8 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
     for (const auto& [n, v] : cabeceras_) poner(n, v);
     cabeceras.removeIf([](const QPair<QString, QString>& c) { return c.second.isEmpty(); });
 
-    const RespuestaTile r = co_await OsmTileCache::pedirTile(*cliente_, url_, cabeceras);
+    auto peticion = OsmTileCache::pedirTile(*cliente_, url_, cabeceras);
+    const RespuestaTile r = co_await std::move(peticion);
     if (r.estado != 200) throw ErrorTileHttp(r.estado, url_);
     OsmTileCache::guardarMemoria(url_, r.cuerpo);
     QSaveFile f(archivo);

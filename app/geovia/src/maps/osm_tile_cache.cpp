@@ -136,7 +136,9 @@ QCoro::Task<QString> OsmTileCache::ensureDir() {
         // Los tiles ya decodificados se quedan en la caché de imágenes del programa.
         QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 120 * 1024));
     }
-    co_return *c;
+    // Una copia: co_return mueve lo que recibe y la carpeta guardada quedaría vacía.
+    QString carpeta = *c;
+    co_return carpeta;
 }
 
 QString OsmTileCache::nombreArchivoTile(const QString& url) {
@@ -358,7 +360,8 @@ QCoro::Task<> OsmTileCache::prefetchBounds(int generacion, int zoom, LimitesMapa
             }
             RespuestaTile r;
             try {
-                r = co_await pedirTile(cliente, url, headersHttpTile());
+                auto peticion1 = pedirTile(cliente, url, headersHttpTile());
+                r = co_await std::move(peticion1);
             } catch (...) {
                 continue;
             }
@@ -506,7 +509,8 @@ QCoro::Task<> OsmTileCache::asegurarRegionAlAbrir() {
             const FixGps fix = co_await fuente.posicionActual(8s);
             posicion = LatLng{fix.lat, fix.lng};
         }
-        if (co_await regionAlAbrirSuficiente(*posicion)) co_return;
+        auto suficiente = regionAlAbrirSuficiente(*posicion);
+        if (co_await std::move(suficiente)) co_return;
         auto descarga = descargarRegion(*posicion, 14, 11, 25.0, {}, 180ms);
         co_await std::move(descarga);
     } catch (...) {
@@ -562,7 +566,8 @@ QCoro::Task<OsmRegionDownloadResult> OsmTileCache::descargarRegion(LatLng centro
         }
         bool bien = false;
         try {
-            const RespuestaTile resp = co_await pedirTile(cliente, url, headersHttpTile());
+            auto peticion2 = pedirTile(cliente, url, headersHttpTile());
+            const RespuestaTile resp = co_await std::move(peticion2);
             if (resp.estado == 200 && !resp.cuerpo.isEmpty()) {
                 guardarMemoria(url, resp.cuerpo);
                 bien = escribirArchivo(archivo, resp.cuerpo);
@@ -585,13 +590,15 @@ QCoro::Task<OsmRegionDownloadResult> OsmTileCache::descargarRegion(LatLng centro
     meta.maxZ = zMax;
     meta.fecha = ahora();
     guardarMetaRegion(meta);
-    co_await podarSiHaceFalta(carpeta);
+    auto poda = podarSiHaceFalta(carpeta);
+    co_await std::move(poda);
     co_return r;
 }
 
 QCoro::Task<> OsmTileCache::vaciar() {
     const QString carpeta = co_await ensureDir();
-    if (!carpeta.isEmpty()) {
+    // Solo la carpeta de tiles: una ruta vacía sería la carpeta de trabajo.
+    if (!carpeta.isEmpty() && QFileInfo(carpeta).fileName() == nombreCarpeta) {
         auto trabajo = [carpeta] { return QDir(carpeta).removeRecursively(); };
         const bool borrada = co_await enSegundoPlano(std::move(trabajo));
         if (!borrada) throw std::runtime_error("No se pudo vaciar la caché de mapas.");
@@ -640,7 +647,8 @@ QCoro::Task<std::optional<QByteArray>> OsmTileCache::obtenerBytesTileConCliente(
                 co_return b;
             }
         }
-        const RespuestaTile ra = co_await pedirTile(cliente, a, headersHttpTile(), 12s);
+        auto peticion3 = pedirTile(cliente, a, headersHttpTile(), limitePeticionLote);
+        const RespuestaTile ra = co_await std::move(peticion3);
         if (ra.estado == 200 && !ra.cuerpo.isEmpty()) {
             guardarMemoria(a, ra.cuerpo);
             guardarMemoria(s, ra.cuerpo);
@@ -648,7 +656,8 @@ QCoro::Task<std::optional<QByteArray>> OsmTileCache::obtenerBytesTileConCliente(
             co_return ra.cuerpo;
         }
         if (a != s) {
-            const RespuestaTile rs = co_await pedirTile(cliente, s, headersHttpTile(), 12s);
+            auto peticion4 = pedirTile(cliente, s, headersHttpTile(), limitePeticionLote);
+            const RespuestaTile rs = co_await std::move(peticion4);
             if (rs.estado == 200 && !rs.cuerpo.isEmpty()) {
                 guardarMemoria(s, rs.cuerpo);
                 escribirArchivo(archivo, rs.cuerpo);
@@ -661,7 +670,8 @@ QCoro::Task<std::optional<QByteArray>> OsmTileCache::obtenerBytesTileConCliente(
     }
     if (fallo && a != s) {
         try {
-            const RespuestaTile rs = co_await pedirTile(cliente, s, headersHttpTile(), 12s);
+            auto peticion5 = pedirTile(cliente, s, headersHttpTile(), limitePeticionLote);
+            const RespuestaTile rs = co_await std::move(peticion5);
             if (rs.estado == 200 && !rs.cuerpo.isEmpty()) {
                 guardarMemoria(s, rs.cuerpo);
                 co_return rs.cuerpo;

@@ -57,6 +57,8 @@ public:
     static constexpr qint64 metaPodaBytes = 167772160;
     static constexpr int maxMemoria = 320;
     static constexpr int maxTilesPrefetch = 24;
+    // Lo más que espera cada petición del lote de tiles para informes.
+    static inline std::chrono::milliseconds limitePeticionLote{12000};
     static inline const QString claveMetaRegion = QStringLiteral("osm_region_meta");
     static inline const QString claveBytes = QStringLiteral("osm_tile_cache_bytes");
     static inline const QString nombreCarpeta = QStringLiteral("nuvra_map_tiles_v3");
