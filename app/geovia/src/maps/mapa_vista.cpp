@@ -190,6 +190,10 @@ void MapaVista::detenerFling_() {
     }
 }
 
+void MapaVista::ponerTileDecodificado(const QString& url, const QPixmap& tile) {
+    QPixmapCache::insert(clavePixmap(url), tile);
+}
+
 // --- Pintado ---
 
 void MapaVista::paintEvent(QPaintEvent*) {

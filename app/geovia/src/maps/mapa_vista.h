@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QSizeF>
@@ -101,6 +102,9 @@ public:
     QPointF aPantalla(LatLng p) const;
     LatLng aLatLng(QPointF p) const;
 
+    // Un tile ya decodificado en la caché de imágenes, como si el mapa lo hubiera cargado
+    // (tiles de muestra de las capturas y las mediciones).
+    static void ponerTileDecodificado(const QString& url, const QPixmap& tile);
     // Dibuja un cuadro tal como se vería (mediciones y capturas).
     void pintarEn(QPainter& p, const QRect& area);
     // Los tiles que se pidieron y aún no llegan.

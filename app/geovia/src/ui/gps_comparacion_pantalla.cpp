@@ -1,6 +1,7 @@
 #include "geovia/src/ui/gps_comparacion_pantalla.h"
 
 #include "core/theme/icono_material.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "geovia/src/archive/gps_dia_archivo_service.h"
 #include "geovia/src/ui/gps_comparacion_controller.h"
@@ -123,9 +124,8 @@ GpsComparacionPantalla::GpsComparacionPantalla(QWidget* parent)
     col->addWidget(estado_);
 
     chips_ = new QWidget;
-    auto* filaChips = new QHBoxLayout(chips_);
+    auto* filaChips = new FilaAjustable(chips_, 6, Qt::AlignLeft);
     filaChips->setContentsMargins(0, 0, 0, 0);
-    filaChips->setSpacing(6);
     struct Chip {
         const char* nombre;
         QString texto;
@@ -159,7 +159,6 @@ GpsComparacionPantalla::GpsComparacionPantalla(QWidget* parent)
         filaChips->addWidget(b);
         alCambiar(this, *ch.bandera, [this](bool) { redibujarLista_(); });
     }
-    filaChips->addStretch(1);
     col->addWidget(chips_);
 
     listaArea_ = new QStackedWidget;

@@ -276,7 +276,10 @@ void GpsLogPantalla::redibujarLineas_() {
     }
     area_->setCurrentIndex(2);
     // Las líneas nuevas del mismo día se agregan; otro día o una lista más corta se rehace.
-    if (diaMostrado_ != log.diaSeleccionado.value() || entradas.size() < lineasMostradas_) {
+    // El tope de renglones del día puede soltar los viejos: entonces tampoco se agrega.
+    const bool mismoPrincipio = lineasMostradas_ == 0 || (entradas.size() >= lineasMostradas_ &&
+                                                          entradas.at(lineasMostradas_ - 1) == ultimaMostrada_);
+    if (diaMostrado_ != log.diaSeleccionado.value() || !mismoPrincipio) {
         lineas_->clear();
         lineasMostradas_ = 0;
         diaMostrado_ = log.diaSeleccionado.value();
@@ -292,6 +295,7 @@ void GpsLogPantalla::redibujarLineas_() {
         cursor.insertHtml(LineaGps::html(entradas.at(i)));
     }
     lineasMostradas_ = static_cast<int>(entradas.size());
+    ultimaMostrada_ = entradas.last();
     if (c_->autoScroll.value()) {
         QPointer<GpsLogController> c = c_;
         AplicacionNuvra::alTerminarFotograma(this, [c] {

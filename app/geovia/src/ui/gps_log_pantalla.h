@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geovia/src/diagnostics/gps_capture_log_service.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -13,7 +15,6 @@ class QToolButton;
 namespace nuvra {
 
 class GpsLogController;
-struct GpsLogEntrada;
 
 // Un renglón de la bitácora como HTML: el "[evento]" en negritas de su color.
 class LineaGps {
@@ -48,6 +49,7 @@ private:
     QToolButton* autoScroll_ = nullptr;
     QString diaMostrado_;
     int lineasMostradas_ = 0;
+    GpsLogEntrada ultimaMostrada_;
 };
 
 } // namespace nuvra

@@ -154,6 +154,8 @@ BusquedaPinUbicacion::BusquedaPinUbicacion(Opciones opciones, QWidget* parent)
     lista_ = new QListWidget;
     lista_->setObjectName(QStringLiteral("resultadosUbicacion"));
     lista_->setMaximumHeight(op_.altoMaxResultados);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     lista_->setWordWrap(true);
     lista_->setTextElideMode(Qt::ElideRight);
     lista_->setUniformItemSizes(false);
@@ -244,6 +246,10 @@ void BusquedaPinUbicacion::mostrar_() {
         auto* item = new QListWidgetItem(icono, t, lista_);
         item->setToolTip(l.displayName);
     }
+    // Tan alto como sus renglones, hasta el tope del panel.
+    int alto = 2 * lista_->frameWidth();
+    for (int i = 0; i < lista_->count(); ++i) alto += lista_->sizeHintForRow(i);
+    lista_->setFixedHeight(std::min(op_.altoMaxResultados, std::max(alto, 1)));
     lista_->setVisible(!resultados_.isEmpty());
 }
 
@@ -291,7 +297,11 @@ QCoro::Task<> BusquedaPinUbicacion::buscar(bool aplicarUnico) {
         mostrar_();
         co_return;
     }
-    resultados_ = lugares;
+    ponerResultados(lugares);
+}
+
+void BusquedaPinUbicacion::ponerResultados(QList<OsmLugar> lugares) {
+    resultados_ = std::move(lugares);
     mostrar_();
 }
 
@@ -477,6 +487,7 @@ MapaPinUbicacionCampo::MapaPinUbicacionCampo(Opciones opciones, QWidget* parent)
     , posicion_(op_.posicion)
     , etiqueta_(op_.texto) {
     setObjectName(QStringLiteral("mapaPinUbicacion"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

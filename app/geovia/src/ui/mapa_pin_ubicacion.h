@@ -63,6 +63,8 @@ public:
     void ponerAviso(const QString& aviso);
     QString aviso() const { return aviso_; }
     const QList<OsmLugar>& resultados() const { return resultados_; }
+    // Lista los lugares para que el usuario elija uno.
+    void ponerResultados(QList<OsmLugar> lugares);
     bool buscando() const { return buscando_; }
     QTimer& espera() { return espera_; }
     // Sin red según la configuración del GPS: la búsqueda por dirección no se puede.
