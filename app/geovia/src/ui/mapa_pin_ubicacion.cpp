@@ -309,6 +309,29 @@ void BusquedaPinUbicacion::ponerResultados(QList<OsmLugar> lugares) {
 
 namespace {
 
+// Pide la posición con el botón ocupado y su giro a la vista. Sin posición deja el aviso con
+// el texto de la falla; nada si la vista ya no existe.
+QCoro::Task<std::optional<LatLng>> pedirMiUbicacion(QPointer<QWidget> vista, QToolButton* boton,
+                                                    IndicadorCircular* giro, BusquedaPinUbicacion* busqueda) {
+    boton->setEnabled(false);
+    giro->show();
+    busqueda->ponerAviso({});
+    std::optional<LatLng> p;
+    QString fallo;
+    try {
+        auto pedido = obtenerLatLngActual();
+        p = co_await std::move(pedido);
+    } catch (...) {
+        fallo = textoDeExcepcion(std::current_exception());
+    }
+    if (!vista) co_return std::nullopt;
+    boton->setEnabled(true);
+    giro->hide();
+    if (!p) busqueda->ponerAviso(fallo);
+    co_return p;
+}
+
+
 class MapaPinFullscreen : public QWidget {
 public:
     MapaPinFullscreen(PaginaModal& pagina, LatLng centroInicial, std::optional<LatLng> pinInicial,
@@ -432,26 +455,12 @@ private:
     QCoro::Task<> irAMiUbicacion() {
         if (localizando_) co_return;
         localizando_ = true;
-        miUbicacion_->setEnabled(false);
-        giro_->show();
-        busqueda_->ponerAviso({});
         QPointer<MapaPinFullscreen> yo(this);
-        std::optional<LatLng> p;
-        QString fallo;
-        try {
-            auto pedido = obtenerLatLngActual();
-            p = co_await std::move(pedido);
-        } catch (...) {
-            fallo = textoDeExcepcion(std::current_exception());
-        }
+        auto pedido = pedirMiUbicacion(this, miUbicacion_, giro_, busqueda_);
+        const std::optional<LatLng> p = co_await std::move(pedido);
         if (!yo) co_return;
         localizando_ = false;
-        miUbicacion_->setEnabled(true);
-        giro_->hide();
-        if (!p) {
-            busqueda_->ponerAviso(fallo);
-            co_return;
-        }
+        if (!p) co_return;
         const QString etiqueta = QStringLiteral("Mi ubicación · ") + OsmGeocoder::textoCoordenadas(*p);
         busqueda_->escribir(etiqueta);
         onCambio_(*p, etiqueta);
@@ -663,26 +672,12 @@ void MapaPinUbicacionCampo::actualizarPinDesdeCentroMapa_() {
 QCoro::Task<> MapaPinUbicacionCampo::irAMiUbicacion() {
     if (localizando_) co_return;
     localizando_ = true;
-    miUbicacion_->setEnabled(false);
-    giroUbicacion_->show();
-    busqueda_->ponerAviso({});
     QPointer<MapaPinUbicacionCampo> yo(this);
-    std::optional<LatLng> p;
-    QString fallo;
-    try {
-        auto pedido = obtenerLatLngActual();
-        p = co_await std::move(pedido);
-    } catch (...) {
-        fallo = textoDeExcepcion(std::current_exception());
-    }
+    auto pedido = pedirMiUbicacion(this, miUbicacion_, giroUbicacion_, busqueda_);
+    const std::optional<LatLng> p = co_await std::move(pedido);
     if (!yo) co_return;
     localizando_ = false;
-    miUbicacion_->setEnabled(true);
-    giroUbicacion_->hide();
-    if (!p) {
-        busqueda_->ponerAviso(fallo);
-        co_return;
-    }
+    if (!p) co_return;
     const QString etiqueta = QStringLiteral("Mi ubicación · ") + OsmGeocoder::textoCoordenadas(*p);
     busqueda_->escribir(etiqueta);
     cambiar_(*p, etiqueta);

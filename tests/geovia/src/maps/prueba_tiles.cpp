@@ -120,6 +120,7 @@ private Q_SLOTS:
         pausas = nullptr;
         Registro::instancia().limpiar();
         FuenteUbicacionGps::reemplazar(nullptr);
+        HerramientasMapaGps::reemplazar(nullptr);
         qunsetenv("NUVRA_MAPAS_TILES");
         qunsetenv("NUVRA_MAPAS_APP_ID");
         qunsetenv("NUVRA_MAPAS_WEB");
@@ -422,7 +423,6 @@ private Q_SLOTS:
         ubicacion->ultima = fixPrueba(19.4326, -99.1332, 0);
         FuenteUbicacionGps::reemplazar(ubicacion);
         enlazarServiciosGps();
-        HerramientasMapaGps::reemplazar(nullptr);
         const auto gancho = GanchosSesion::actuales().asegurarRegionMapaAlAbrir;
         QVERIFY(gancho);
 
@@ -441,6 +441,12 @@ private Q_SLOTS:
         const int tiles = static_cast<int>(OsmTileCache::tilesRegion({19.4326, -99.1332}, 14, 11, 25).size());
         QCOMPARE(servidor_->cuantas(), tiles);
         QCOMPARE(OsmTileCache::leerMetaRegion()->maxZ, 14);
+        // La pantalla de configuración ve la misma caché y la misma zona.
+        const auto zona = esperar(HerramientasMapaGps::actual().zonaGuardada());
+        QVERIFY(zona);
+        QCOMPARE(zona->radioKm, 25.0);
+        QCOMPARE(zona->zoomMinimo, 11);
+        QVERIFY(esperar(HerramientasMapaGps::actual().tamanoCacheBytes()) > 0);
 
         // Ya con la región al día no se baja nada más.
         servidor_->olvidarPeticiones();
@@ -452,6 +458,9 @@ private Q_SLOTS:
         ubicacion->activo = false;
         esperar(gancho());
         QCOMPARE(servidor_->cuantas(), 0);
+        esperar(HerramientasMapaGps::actual().vaciarCache());
+        QVERIFY(!esperar(HerramientasMapaGps::actual().zonaGuardada()));
+        HerramientasMapaGps::reemplazar(nullptr);
     }
 };
 
