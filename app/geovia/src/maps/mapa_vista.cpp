@@ -281,15 +281,24 @@ void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
         pts.resize(l.puntos.size());
         double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
         double largo = 0;
-        for (qsizetype i = 0; i < l.puntos.size(); ++i) {
+        // Con un punto cada px o menos no se ve diferencia y el trazo cuesta mucho menos: los
+        // puntos a menos de 3 px (en x más y) del anterior dibujado se saltan (el último siempre va).
+        qsizetype n = 0;
+        const qsizetype total = l.puntos.size();
+        for (qsizetype i = 0; i < total; ++i) {
             const QPointF s = aPantalla(l.puntos.at(i));
-            pts[i] = s;
+            if (n > 0 && i < total - 1) {
+                const QPointF d = s - pts[n - 1];
+                if (std::abs(d.x()) + std::abs(d.y()) < 3.0) continue;
+            }
+            if (n > 0) largo += std::hypot(s.x() - pts[n - 1].x(), s.y() - pts[n - 1].y());
+            pts[n++] = s;
             minX = std::min(minX, s.x());
             maxX = std::max(maxX, s.x());
             minY = std::min(minY, s.y());
             maxY = std::max(maxY, s.y());
-            if (i > 0) largo += std::hypot(s.x() - pts[i - 1].x(), s.y() - pts[i - 1].y());
         }
+        pts.resize(n);
         if (!visible.intersects(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) continue;
         QPen pluma(l.color, l.ancho, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         if (l.guiones.size() >= 2 && l.ancho > 0) {
