@@ -20,6 +20,8 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_ahorros_pdf \
          bench_gps_archivo \
          bench_gps_cola \
+         bench_mapa_pintado \
+         bench_gps_comparacion \
          bench_etiquetas_pdf
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 

@@ -7,6 +7,7 @@
 #include "core/diagnostics/app_console_service.h"
 #include "core/gps/gps_daemon_bridge.h"
 #include "core/gps/gps_desactivado_admin.h"
+#include "core/gps/herramientas_mapa_gps_geovia.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/fuente_red.h"
@@ -17,6 +18,7 @@
 #include "geovia/src/capture/background_gps_uploader.h"
 #include "geovia/src/capture/monitoreo_gps_service.h"
 #include "geovia/src/config/geovia_config.h"
+#include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -90,6 +92,17 @@ void enlazarServiciosGps() {
     g.iniciarGpsTrasSesion = [] { return iniciarCapturaTrasSesionGps(); };
     g.detenerGpsTrasCierreSesion = [] { return detenerCapturaTrasCierreGps(); };
     g.guardarGpsDesactivadoAdmin = [](bool desactivado) { return GpsDesactivadoAdmin::guardar(desactivado); };
+    g.asegurarRegionMapaAlAbrir = [] { return OsmTileCache::asegurarRegionAlAbrir(); };
+
+    OsmTileCache::ponerConsultaRed([]() -> std::optional<bool> {
+        try {
+            FuenteRedSistema red;
+            return red.hayRed();
+        } catch (...) {
+            return std::nullopt;
+        }
+    });
+    HerramientasMapaGps::reemplazar(std::make_shared<HerramientasMapaGpsGeovia>());
 }
 
 void instalarGeoviaNuvra() {

@@ -9,6 +9,8 @@
 #include "core/permissions/app_permission_service.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
+#include "geovia/fuente_ubicacion_falsa.h"
+#include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/registro.h"
 
 #include <QTest>
@@ -27,10 +29,17 @@ private Q_SLOTS:
         AppBootstrapController::limiteValidacion = 10s;
         // Los pasos de otros módulos que el arranque dispara, para ver que corren.
         auto& g = GanchosSesion::actuales();
-        g.asegurarRegionMapaAlAbrir = [this]() { return paso("mapa"); };
+        // La región del mapa es la de verdad: pregunta por la posición y, sin ella y con el
+        // servicio apagado, termina sin bajar nada.
+        ubicacion_ = std::make_shared<UbicacionContada>();
+        ubicacion_->activo = false;
+        FuenteUbicacionGps::reemplazar(ubicacion_);
+        OsmTileCache::reiniciarEstado();
         g.consumirDestinoPushPendiente = [this]() { return paso("destino"); };
     }
     void cleanup() {
+        QTRY_VERIFY(!OsmTileCache::asegurandoRegion());
+        FuenteUbicacionGps::reemplazar(nullptr);
         Registro::instancia().limpiar();
         backend_.reset();
         AppBootstrapController::limiteValidacion = 10s;
@@ -42,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(p.nav().nombreActual(), QStringLiteral("/arranque"));
         QTRY_COMPARE(p.nav().nombreActual(), QStringLiteral("/auth-usuarios"));
         QCOMPARE(p.nav().profundidad(), 1);
-        QTRY_VERIFY(permisosRevisados() && pasos_.contains("mapa"));
+        QTRY_VERIFY(permisosRevisados() && regionBajada());
         QVERIFY(!pasos_.contains("destino"));
         QCOMPARE(backend_->cuantas(), 0);
         // El controlador del arranque se fue con su ruta.
@@ -61,7 +70,7 @@ private Q_SLOTS:
         QTRY_COMPARE(p.nav().nombres(), QStringList{QStringLiteral("/")});
         QCOMPARE(backend_->cuantas("GET", "/auth/me"), 1);
         QTRY_VERIFY(pasos_.contains("destino"));
-        QVERIFY(permisosRevisados() && pasos_.contains("mapa"));
+        QTRY_VERIFY(permisosRevisados() && regionBajada());
         // Llegar al shell lo refresca después del fotograma.
         QTRY_VERIFY(refrescos >= 1);
     }
@@ -139,6 +148,17 @@ private:
     }
 
     std::unique_ptr<BackendFalso> backend_;
+    struct UbicacionContada : FuenteUbicacionFalsa {
+        int consultas = 0;
+        QCoro::Task<std::optional<FixGps>> ultimaConocida() override {
+            ++consultas;
+            co_return std::nullopt;
+        }
+    };
+    std::shared_ptr<UbicacionContada> ubicacion_;
+
+    // Corrió una sola región al abrir y ya terminó.
+    bool regionBajada() const { return ubicacion_->consultas == 1 && !OsmTileCache::asegurandoRegion(); }
     QStringList pasos_;
 };
 

@@ -8,6 +8,7 @@
 #include "modulos/almacen/menu_almacen/menu_almacen_controller.h"
 #include "services/capacidades_service.h"
 
+#include <QToolButton>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>

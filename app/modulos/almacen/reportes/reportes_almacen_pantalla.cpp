@@ -9,6 +9,7 @@
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/almacen/reportes/reportes_almacen_controller.h"
 
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>

@@ -62,7 +62,7 @@ public:
     static void reemplazar(std::shared_ptr<HerramientasMapaGps> herramientas);
 };
 
-// La del escritorio. Los tiles y la posición son del módulo de GPS: mientras no esté,
+// La que queda sin la biblioteca de GPS enlazada (el arranque pone la suya con reemplazar):
 // la caché está vacía, sin zona, y bajar una zona o pedir la posición fallan con su aviso.
 class HerramientasMapaGpsEscritorio : public HerramientasMapaGps {
 public:

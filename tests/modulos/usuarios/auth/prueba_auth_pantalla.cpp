@@ -8,6 +8,8 @@
 #include "core/ui/app_banner.h"
 #include "core/ui/app_button_primary.h"
 #include "data/auth/auth_session_store.h"
+#include "geovia/fuente_ubicacion_falsa.h"
+#include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/usuarios/auth/auth_controller.h"
@@ -74,6 +76,18 @@ private Q_SLOTS:
     }
 
     void buenLoginLlegaALaRaizYLaClaveSeMandaTalCual() {
+        // La región del mapa corre al abrir el programa y otra vez tras entrar.
+        struct UbicacionContadaLogin : FuenteUbicacionFalsa {
+            int consultas = 0;
+            QCoro::Task<std::optional<FixGps>> ultimaConocida() override {
+                ++consultas;
+                co_return std::nullopt;
+            }
+        };
+        auto ubicacion = std::make_shared<UbicacionContadaLogin>();
+        ubicacion->activo = false;
+        FuenteUbicacionGps::reemplazar(ubicacion);
+        OsmTileCache::reiniciarEstado();
         PantallaDeMuestra shell(QStringLiteral("/"));
         ProgramaEnVentana p;
         AuthPantalla* pantalla = abrirLogin(p);
@@ -87,6 +101,9 @@ private Q_SLOTS:
         QCOMPARE(almacenSeguro()->valor(AuthSessionStore::claveTokenSeguro), QStringLiteral("tok-nuevo"));
         // El controlador del login se fue con su ruta (vuelve a crearse si se abre otra vez).
         QTRY_VERIFY(controlador.isNull());
+        QTRY_COMPARE(ubicacion->consultas, 2);
+        QVERIFY(!OsmTileCache::asegurandoRegion());
+        FuenteUbicacionGps::reemplazar(nullptr);
     }
 
     void elBotonNoHaceNadaMientrasCorreUnLogin() {

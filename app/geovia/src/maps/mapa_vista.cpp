@@ -1,0 +1,464 @@
+#include "geovia/src/maps/mapa_vista.h"
+
+#include "marco/lanzar.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace nuvra {
+
+namespace {
+
+constexpr double tamTile = 256.0;
+constexpr double umbralArrastrePx = 4.0;
+
+double tamMundo(double zoom) {
+    return tamTile * std::exp2(zoom);
+}
+
+// Posición en el mundo normalizado (0..1) de Web-Mercator.
+QPointF mercator(LatLng p) {
+    return {OsmTileCache::lngToMercatorX(p.lng), OsmTileCache::latToMercatorY(p.lat)};
+}
+
+LatLng desdeMercator(QPointF m) {
+    const double lng = m.x() * 360.0 - 180.0;
+    const double lat = std::atan(std::sinh(std::numbers::pi * (1.0 - 2.0 * m.y()))) * 180.0 / std::numbers::pi;
+    return {std::clamp(lat, -85.05112878, 85.05112878), lng};
+}
+
+QString clavePixmap(const QString& url) {
+    return QStringLiteral("osmtile:") + url;
+}
+
+} // namespace
+
+OpcionesMapa osmMapOptions(LatLng centro, double zoom, std::function<void()> alListo,
+                           std::function<void(const EventoMapa&)> onMapEvent,
+                           std::function<void(LatLng, QPointF)> onTap) {
+    OpcionesMapa o;
+    o.centroInicial = centro;
+    o.minZoom = 4;
+    o.maxZoom = 16;
+    o.zoomInicial = std::clamp(zoom, 4.0, 16.0);
+    o.onMapaListo = std::move(alListo);
+    o.onMapEvent = onMapEvent ? std::move(onMapEvent) : std::function<void(const EventoMapa&)>(&OsmTileCache::onMapEvent);
+    o.onTap = std::move(onTap);
+    return o;
+}
+
+// --- Controlador ---
+
+void MapaController::adjuntar(MapaVista* mapa) {
+    mapa_ = mapa;
+}
+
+bool MapaController::dibujado() const {
+    return mapa_ && mapa_->dibujado();
+}
+
+bool MapaController::mover(LatLng centro, double zoom) {
+    if (!mapa_) return false;
+    return mapa_->mover(centro, zoom);
+}
+
+bool MapaController::ajustarLimites(const LimitesMapa& l, double margenPx, double minZoom, double maxZoom) {
+    if (!mapa_ || !mapa_->dibujado()) return false;
+    const QPointF a = mercator({l.norte, l.oeste});
+    const QPointF b = mercator({l.sur, l.este});
+    const QPointF medio = (a + b) / 2.0;
+    const double zoom = std::clamp(mapa_->zoomParaLimites(l, margenPx), minZoom, maxZoom);
+    return mapa_->mover(desdeMercator(medio), zoom);
+}
+
+std::optional<CamaraMapa> MapaController::camara() const {
+    if (!mapa_) return std::nullopt;
+    return mapa_->camara();
+}
+
+// --- Vista ---
+
+MapaVista::MapaVista(OpcionesMapa opciones, CapaTilesMapa capa, QWidget* parent)
+    : QWidget(parent)
+    , op_(std::move(opciones))
+    , capa_(std::move(capa))
+    , centro_(op_.centroInicial)
+    , zoom_(std::clamp(op_.zoomInicial, op_.minZoom, op_.maxZoom)) {
+    setObjectName(QStringLiteral("mapaVista"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(80, 80);
+    setCursor(Qt::OpenHandCursor);
+    relojGesto_.start();
+}
+
+MapaVista::~MapaVista() = default;
+
+void MapaVista::ponerPolilineas(QList<PolilineaMapa> lineas) {
+    lineas_ = std::move(lineas);
+    update();
+}
+
+void MapaVista::ponerMarcadores(QList<MarcadorMapa> marcadores) {
+    marcadores_ = std::move(marcadores);
+    update();
+}
+
+CamaraMapa MapaVista::camara() const {
+    CamaraMapa c;
+    c.centro = centro_;
+    c.zoom = zoom_;
+    const LatLng no = aLatLng({0, 0});
+    const LatLng se = aLatLng(QPointF(width(), height()));
+    c.visibles = {no.lat, se.lat, se.lng, no.lng};
+    return c;
+}
+
+bool MapaVista::mover(LatLng centro, double zoom) {
+    if (!dibujado_) return false;
+    detenerFling_();
+    centro_ = {std::clamp(centro.lat, -85.05112878, 85.05112878), centro.lng};
+    zoom_ = std::clamp(zoom, op_.minZoom, op_.maxZoom);
+    update();
+    Q_EMIT camaraCambio();
+    return true;
+}
+
+double MapaVista::zoomParaLimites(const LimitesMapa& l, double margenPx) const {
+    const QPointF a = mercator({l.norte, l.oeste});
+    const QPointF b = mercator({l.sur, l.este});
+    const double dx = std::abs(b.x() - a.x());
+    const double dy = std::abs(b.y() - a.y());
+    const double anchoUtil = std::max(1.0, width() - 2 * margenPx);
+    const double altoUtil = std::max(1.0, height() - 2 * margenPx);
+    double z = 22;
+    if (dx > 0) z = std::min(z, std::log2(anchoUtil / (tamTile * dx)));
+    if (dy > 0) z = std::min(z, std::log2(altoUtil / (tamTile * dy)));
+    return z;
+}
+
+QPointF MapaVista::aPantalla(LatLng p) const {
+    const double w = tamMundo(zoom_);
+    const QPointF c = mercator(centro_) * w;
+    return mercator(p) * w - c + QPointF(width() / 2.0, height() / 2.0);
+}
+
+LatLng MapaVista::aLatLng(QPointF p) const {
+    const double w = tamMundo(zoom_);
+    const QPointF c = mercator(centro_) * w;
+    return desdeMercator((p - QPointF(width() / 2.0, height() / 2.0) + c) / w);
+}
+
+void MapaVista::avisar_(TipoEventoMapa tipo) {
+    Q_EMIT camaraCambio();
+    if (op_.onMapEvent) op_.onMapEvent(EventoMapa{tipo, camara()});
+    if (tipo != TipoEventoMapa::movimiento && tipo != TipoEventoMapa::inicioMovimiento) fallidos_.clear();
+}
+
+void MapaVista::desplazarPx_(QPointF delta) {
+    const double w = tamMundo(zoom_);
+    QPointF c = mercator(centro_) * w - delta;
+    c.setY(std::clamp(c.y(), 0.0, w));
+    centro_ = desdeMercator(c / w);
+    update();
+}
+
+void MapaVista::zoomEn_(double nuevoZoom, QPointF ancla) {
+    nuevoZoom = std::clamp(nuevoZoom, op_.minZoom, op_.maxZoom);
+    if (nuevoZoom == zoom_) return;
+    // El punto bajo el puntero se queda donde está.
+    const LatLng bajo = aLatLng(ancla);
+    zoom_ = nuevoZoom;
+    const QPointF ahora = aPantalla(bajo);
+    desplazarPx_(ancla - ahora);
+}
+
+void MapaVista::detenerFling_() {
+    if (fling_) {
+        fling_->stop();
+        fling_->deleteLater();
+        fling_ = nullptr;
+    }
+}
+
+void MapaVista::ponerTileDecodificado(const QString& url, const QPixmap& tile) {
+    QPixmapCache::insert(clavePixmap(url), tile);
+}
+
+// --- Pintado ---
+
+void MapaVista::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pintarEn(p, rect());
+    if (!dibujado_) {
+        dibujado_ = true;
+        if (op_.onMapaListo) {
+            QPointer<MapaVista> yo(this);
+            QTimer::singleShot(0, this, [yo] {
+                if (yo && yo->op_.onMapaListo) yo->op_.onMapaListo();
+            });
+        }
+    }
+}
+
+void MapaVista::pintarEn(QPainter& p, const QRect& area) {
+    p.fillRect(area, op_.fondo);
+    pintarTiles_(p, area);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    pintarLineas_(p, area);
+    pintarMarcadores_(p);
+}
+
+void MapaVista::pintarTiles_(QPainter& p, const QRect& area) {
+    const int zt = static_cast<int>(std::clamp(std::round(zoom_), 0.0, double(capa_.maxNativeZoom)));
+    const double escala = std::exp2(zoom_ - zt);
+    const double lado = tamTile * escala;
+    const qint64 n = qint64(1) << zt;
+    const QPointF c = mercator(centro_) * (tamTile * n) * escala; // centro en px de pantalla del mundo
+    const QPointF origen = c - QPointF(width() / 2.0, height() / 2.0);
+    const qint64 x0 = std::max<qint64>(0, static_cast<qint64>(std::floor((origen.x() + area.left()) / lado)));
+    const qint64 y0 = std::max<qint64>(0, static_cast<qint64>(std::floor((origen.y() + area.top()) / lado)));
+    const qint64 x1 = std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.x() + area.right()) / lado)));
+    const qint64 y1 = std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.y() + area.bottom()) / lado)));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(escala - 1.0) > 1e-6);
+    for (qint64 x = x0; x <= x1; ++x) {
+        for (qint64 y = y0; y <= y1; ++y) {
+            const TileXYZ t{x, y, zt};
+            const QString url = capa_.urlDe(t);
+            // Bordes en px enteros para que no queden rayas entre tiles.
+            const QRectF destino(QPointF(std::floor(x * lado - origen.x()), std::floor(y * lado - origen.y())),
+                                 QPointF(std::floor((x + 1) * lado - origen.x()),
+                                         std::floor((y + 1) * lado - origen.y())));
+            QPixmap pm;
+            if (QPixmapCache::find(clavePixmap(url), &pm)) {
+                p.drawPixmap(destino, pm, QRectF(pm.rect()));
+            } else if (zt >= capa_.minZoom && zt <= capa_.maxZoom) {
+                pedirTile_(t, url);
+            }
+        }
+    }
+}
+
+void MapaVista::pedirTile_(const TileXYZ& t, const QString& url) {
+    if (!capa_.proveedor || enCamino_.contains(url) || fallidos_.contains(url)) return;
+    enCamino_.insert(url);
+    QPointer<MapaVista> yo(this);
+    auto carga = [](QPointer<MapaVista> yo, OsmCachedImage imagen) -> QCoro::Task<> {
+        const QString url = imagen.url();
+        QImage img;
+        bool bien = true;
+        try {
+            img = co_await imagen.cargar();
+        } catch (...) {
+            bien = false;
+        }
+        if (!yo) co_return;
+        yo->enCamino_.remove(url);
+        if (!bien) {
+            yo->fallidos_.insert(url);
+            co_return;
+        }
+        QPixmapCache::insert(clavePixmap(url), QPixmap::fromImage(img));
+        yo->update();
+    };
+    lanzar(carga(yo, capa_.proveedor->getImage(t, capa_.plantillaUrl)), QStringLiteral("MapaVista"));
+}
+
+void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
+    const QRectF visible = QRectF(area).adjusted(-64, -64, 64, 64);
+    QVector<QPointF> pts;
+    for (const PolilineaMapa& l : lineas_) {
+        if (l.puntos.size() < 2) continue;
+        pts.resize(l.puntos.size());
+        double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+        double largo = 0;
+        // Con un punto cada px o menos no se ve diferencia y el trazo cuesta mucho menos: los
+        // puntos a menos de 3 px (en x más y) del anterior dibujado se saltan (el último siempre va).
+        qsizetype n = 0;
+        const qsizetype total = l.puntos.size();
+        for (qsizetype i = 0; i < total; ++i) {
+            const QPointF s = aPantalla(l.puntos.at(i));
+            if (n > 0 && i < total - 1) {
+                const QPointF d = s - pts[n - 1];
+                if (std::abs(d.x()) + std::abs(d.y()) < 3.0) continue;
+            }
+            if (n > 0) largo += std::hypot(s.x() - pts[n - 1].x(), s.y() - pts[n - 1].y());
+            pts[n++] = s;
+            minX = std::min(minX, s.x());
+            maxX = std::max(maxX, s.x());
+            minY = std::min(minY, s.y());
+            maxY = std::max(maxY, s.y());
+        }
+        pts.resize(n);
+        if (!visible.intersects(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) continue;
+        QPen pluma(l.color, l.ancho, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (l.guiones.size() >= 2 && l.ancho > 0) {
+            double periodo = 0;
+            for (double g : l.guiones) periodo += g;
+            if (periodo > 0 && largo > 0) {
+                // Un número entero de periodos a lo largo de la línea.
+                const double veces = std::max(1.0, std::round(largo / periodo));
+                const double factor = largo / (veces * periodo);
+                QList<qreal> patron;
+                for (double g : l.guiones) patron << std::max(0.01, g * factor / l.ancho);
+                pluma.setDashPattern(patron);
+                pluma.setCapStyle(Qt::FlatCap);
+            }
+        }
+        p.setPen(pluma);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(pts.constData(), static_cast<int>(pts.size()));
+    }
+}
+
+void MapaVista::pintarMarcadores_(QPainter& p) {
+    const QRectF visible = QRectF(rect());
+    for (const MarcadorMapa& m : marcadores_) {
+        const QPointF s = aPantalla(m.punto);
+        const QRectF caja(s - QPointF(m.tamano.width() / 2, m.tamano.height() / 2), m.tamano);
+        if (!visible.intersects(caja) || !m.pintar) continue;
+        p.save();
+        m.pintar(p, caja);
+        p.restore();
+    }
+}
+
+// --- Gestos ---
+
+void MapaVista::mousePressEvent(QMouseEvent* e) {
+    if (!op_.gestos || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    detenerFling_();
+    presion_ = e->position();
+    ultimaPos_ = e->position();
+    arrastrando_ = false;
+    velocidad_ = {};
+    ultimoMovMs_ = relojGesto_.elapsed();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void MapaVista::mouseMoveEvent(QMouseEvent* e) {
+    if (!presion_) return QWidget::mouseMoveEvent(e);
+    const QPointF pos = e->position();
+    if (!arrastrando_) {
+        if (QLineF(*presion_, pos).length() < umbralArrastrePx) return;
+        arrastrando_ = true;
+        setCursor(Qt::ClosedHandCursor);
+        avisar_(TipoEventoMapa::inicioMovimiento);
+    }
+    const QPointF delta = pos - ultimaPos_;
+    const qint64 t = relojGesto_.elapsed();
+    const qint64 dt = std::max<qint64>(1, t - ultimoMovMs_);
+    velocidad_ = velocidad_ * 0.3 + (delta / double(dt)) * 0.7;
+    ultimoMovMs_ = t;
+    ultimaPos_ = pos;
+    desplazarPx_(delta);
+    avisar_(TipoEventoMapa::movimiento);
+}
+
+void MapaVista::mouseReleaseEvent(QMouseEvent* e) {
+    if (!presion_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    const QPointF pos = e->position();
+    presion_.reset();
+    setCursor(Qt::OpenHandCursor);
+    if (!arrastrando_) {
+        // Un toque: primero las marcas de arriba.
+        for (auto it = marcadores_.crbegin(); it != marcadores_.crend(); ++it) {
+            const QPointF s = aPantalla(it->punto);
+            const QRectF caja(s - QPointF(it->tamano.width() / 2, it->tamano.height() / 2), it->tamano);
+            if (caja.contains(pos) && it->alTocar) {
+                auto accion = it->alTocar;
+                accion();
+                return;
+            }
+        }
+        if (op_.onTap) op_.onTap(aLatLng(pos), pos);
+        return;
+    }
+    arrastrando_ = false;
+    const bool reciente = relojGesto_.elapsed() - ultimoMovMs_ < 80;
+    const double rapidez = std::hypot(velocidad_.x(), velocidad_.y());
+    if (!reciente || rapidez < 0.4) {
+        avisar_(TipoEventoMapa::finMovimiento);
+        return;
+    }
+    // Un deslizamiento corto que frena solo.
+    avisar_(TipoEventoMapa::finMovimiento);
+    const QPointF recorrido = velocidad_ * 220.0;
+    fling_ = new QVariantAnimation(this);
+    fling_->setDuration(350);
+    fling_->setStartValue(0.0);
+    fling_->setEndValue(1.0);
+    fling_->setEasingCurve(QEasingCurve::OutCubic);
+    auto previo = std::make_shared<double>(0.0);
+    connect(fling_, &QVariantAnimation::valueChanged, this, [this, recorrido, previo](const QVariant& v) {
+        const double f = v.toDouble();
+        desplazarPx_(recorrido * (f - *previo));
+        *previo = f;
+    });
+    connect(fling_, &QVariantAnimation::finished, this, [this] {
+        fling_->deleteLater();
+        fling_ = nullptr;
+        avisar_(TipoEventoMapa::finFling);
+    });
+    fling_->start();
+}
+
+void MapaVista::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!op_.gestos || e->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(e);
+    presion_.reset();
+    zoomEn_(std::floor(zoom_ + 1.0), e->position());
+    avisar_(TipoEventoMapa::finZoomDobleToque);
+}
+
+void MapaVista::wheelEvent(QWheelEvent* e) {
+    if (!op_.gestos) return QWidget::wheelEvent(e);
+    const double pasos = e->angleDelta().y() / 120.0;
+    if (pasos == 0) return;
+    zoomEn_(zoom_ + pasos * 0.5, e->position());
+    avisar_(TipoEventoMapa::zoomRueda);
+    e->accept();
+}
+
+void MapaVista::keyPressEvent(QKeyEvent* e) {
+    constexpr double paso = 80;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        desplazarPx_({paso, 0});
+        break;
+    case Qt::Key_Right:
+        desplazarPx_({-paso, 0});
+        break;
+    case Qt::Key_Up:
+        desplazarPx_({0, paso});
+        break;
+    case Qt::Key_Down:
+        desplazarPx_({0, -paso});
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomEn_(std::floor(zoom_ + 1.0), QPointF(width() / 2.0, height() / 2.0));
+        break;
+    case Qt::Key_Minus:
+        zoomEn_(std::ceil(zoom_ - 1.0), QPointF(width() / 2.0, height() / 2.0));
+        break;
+    default:
+        return QWidget::keyPressEvent(e);
+    }
+    avisar_(TipoEventoMapa::finMovimiento);
+}
+
+void MapaVista::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Q_EMIT camaraCambio();
+}
+
+} // namespace nuvra

@@ -1,0 +1,139 @@
+#include "geovia/src/ui/gps_comparacion_controller.h"
+
+#include "core/platform/plataforma_archivos.h"
+#include "core/ui/app_snackbar.h"
+#include "geovia/src/api/api_monitoreo_service.h"
+#include "geovia/src/archive/gps_dia_archivo_service.h"
+#include "marco/errores_globales.h"
+#include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+void copiar(const QString& texto) {
+    if (QClipboard* p = QGuiApplication::clipboard()) p->setText(texto);
+}
+
+} // namespace
+
+void GpsComparacionController::onInit() {
+    lanzar(archivo().refrescarDias(), QStringLiteral("GpsComparacion"));
+    const QString elegido = archivo().diaSeleccionado.value();
+    dia = elegido.isEmpty() ? GpsDiaArchivoService::diaActual() : elegido;
+}
+
+GpsDiaArchivoService& GpsComparacionController::archivo() const {
+    return buscar<GpsDiaArchivoService>();
+}
+
+void GpsComparacionController::seleccionarDia(const QString& d) {
+    // Otro día deja atrás la corrida que haya en curso.
+    ++corrida_;
+    dia = d;
+    resultado = nullptr;
+    error = QString();
+    cargando = false;
+}
+
+QCoro::Task<> GpsComparacionController::comparar() {
+    const QString d = dia.value();
+    if (d.isEmpty()) co_return;
+    const int corrida = ++corrida_;
+    cargando = true;
+    error = QString();
+    resultado = nullptr;
+    QPointer<GpsComparacionController> yo(this);
+    std::shared_ptr<const GpsComparacionDia> r;
+    QString fallo;
+    try {
+        auto lectura = archivo().cargarDiaConVecinos(d);
+        const QList<GpsPuntoDia> puntos = co_await std::move(lectura);
+        if (!yo) co_return;
+        auto pedido = buscar<ApiMonitoreoService>().obtenerMiRecorrido(d);
+        const QList<Json> mapas = co_await std::move(pedido);
+        QList<GpsPuntoNube> nube;
+        nube.reserve(mapas.size());
+        for (const Json& m : mapas) nube.append(GpsPuntoNube::fromMap(m));
+        r = std::make_shared<const GpsComparacionDia>(comparador.comparar(puntos, d, nube));
+    } catch (...) {
+        fallo = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
+    }
+    if (!yo || corrida != yo->corrida_ || yo->dia.value() != d) co_return;
+    if (fallo.isNull())
+        resultado = r;
+    else
+        error = fallo;
+    cargando = false;
+}
+
+QList<GpsDiscrepancia> GpsComparacionController::discrepanciasVisibles() const {
+    QList<GpsDiscrepancia> r;
+    const auto res = resultado.value();
+    if (!res) return r;
+    for (const GpsDiscrepancia& d : res->discrepancias) {
+        bool ver = false;
+        switch (d.severidad) {
+        case GpsDiscrepanciaSeveridad::grave:
+            ver = verGrave.value();
+            break;
+        case GpsDiscrepanciaSeveridad::pendiente:
+            ver = verPendiente.value();
+            break;
+        case GpsDiscrepanciaSeveridad::soloNube:
+            ver = verSoloNube.value();
+            break;
+        case GpsDiscrepanciaSeveridad::desfase:
+            ver = verDesfase.value();
+            break;
+        case GpsDiscrepanciaSeveridad::esperado:
+            ver = false;
+            break;
+        }
+        if (ver) r.append(d);
+    }
+    return r;
+}
+
+QCoro::Task<> GpsComparacionController::compartirComparacion() {
+    const auto res = resultado.value();
+    if (!res) co_return;
+    const QString texto = res->exportarTexto();
+    copiar(texto);
+    bool fallo = false;
+    try {
+        auto envio = PlataformaArchivos::actual().compartir({}, texto, QStringLiteral("Nuvra GPS comparación ") + res->fecha);
+        co_await std::move(envio);
+    } catch (...) {
+        fallo = true;
+    }
+    if (fallo) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("Copiado al portapapeles"));
+}
+
+QCoro::Task<> GpsComparacionController::compartirCsv() {
+    const QString d = dia.value();
+    auto lectura = archivo().exportarCsvDia(d);
+    const QString csv = co_await std::move(lectura);
+    copiar(csv);
+    bool fallo = false;
+    try {
+        auto envio = PlataformaArchivos::actual().compartir({}, csv, QStringLiteral("Nuvra GPS día ") + d);
+        co_await std::move(envio);
+    } catch (...) {
+        fallo = true;
+    }
+    if (fallo) AppSnackbar::banner(QStringLiteral("Comparación GPS"), QStringLiteral("CSV copiado al portapapeles"));
+}
+
+void GpsComparacionBinding::dependencies() {
+    Registro::instancia().quitar<GpsComparacionController>({}, true);
+    Registro::instancia().poner(std::make_unique<GpsComparacionController>(), {}, false);
+}
+
+} // namespace nuvra

@@ -1,0 +1,230 @@
+#include "apoyo/backend_falso.h"
+#include "apoyo/entorno.h"
+#include "apoyo/esperar.h"
+#include "apoyo/prueba.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "geovia/src/maps/mapa_vista.h"
+#include "geovia/src/maps/osm_tile_cache.h"
+#include "geovia/src/ui/gps_fullscreen_modal.h"
+#include "marco/registro.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QTest>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+// Solo la carpeta de tiles de la prueba, nunca una ruta vacía (sería la carpeta de trabajo).
+void borrarCarpetaTilesVista(const QString& ruta) {
+    if (ruta.isEmpty() || !ruta.endsWith(OsmTileCache::nombreCarpeta)) return;
+    QDir(ruta).removeRecursively();
+}
+
+QByteArray pngDeColor(QColor color) {
+    QImage img(256, 256, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+std::unique_ptr<QMainWindow> ventana(int ancho = 800, int alto = 600) {
+    auto v = std::make_unique<QMainWindow>();
+    v->setCentralWidget(new QWidget);
+    v->resize(ancho, alto);
+    v->show();
+    if (!QTest::qWaitForWindowExposed(v.get())) qWarning("La ventana no se mostró");
+    return v;
+}
+
+PaginaModal* paginaGps() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* p = qobject_cast<PaginaModal*>(w); p && p->objectName() == GpsFullscreenModal::nombreRuta && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+class PruebaMapaVista : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BackendFalso> servidor_;
+
+private Q_SLOTS:
+    void init() {
+        reiniciarEntorno();
+        servidor_ = std::make_unique<BackendFalso>();
+        qputenv("NUVRA_MAPAS_TILES", servidor_->url().toUtf8());
+        OsmTileCache::reiniciarEstado();
+        // Sin prefetch en estas pruebas: solo la vista pide tiles.
+        OsmTileCache::ponerEspera([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+    }
+    void cleanup() {
+        OsmTileCache::ponerEspera({});
+        borrarCarpetaTilesVista(esperar(OsmTileCache::ensureDir()));
+        OsmTileCache::reiniciarEstado();
+        qunsetenv("NUVRA_MAPAS_TILES");
+        Registro::instancia().limpiar();
+        servidor_.reset();
+    }
+
+    void laCamaraNoSeMueveAntesDelPrimerDibujoYLuegoSi() {
+        auto v = ventana();
+        MapaController camara;
+        int listos = 0;
+        auto* mapa = new MapaVista(osmMapOptions({19.4326, -99.1332}, 14, [&] { ++listos; }), osmTileLayer());
+        camara.adjuntar(mapa);
+        QVERIFY(!camara.mover({20, -100}, 12));
+        mapa->setParent(v->centralWidget());
+        mapa->resize(512, 512);
+        mapa->show();
+        QTRY_VERIFY(camara.dibujado());
+        QTRY_COMPARE(listos, 1);
+        QVERIFY(camara.mover({20, -100}, 20));
+        QCOMPARE(camara.camara()->zoom, 16.0); // el tope de las opciones
+        QCOMPARE(camara.camara()->centro, (LatLng{20, -100}));
+
+        // Encuadre: la caja cabe con su margen.
+        const LimitesMapa caja{19.5, 19.3, -99.0, -99.3};
+        QVERIFY(camara.ajustarLimites(caja, 56, 0, 16));
+        const QPointF no = mapa->aPantalla({caja.norte, caja.oeste});
+        const QPointF se = mapa->aPantalla({caja.sur, caja.este});
+        QVERIFY(no.x() >= 55.9 && no.y() >= 55.9);
+        QVERIFY(se.x() <= 512 - 55.9 && se.y() <= 512 - 55.9);
+        QVERIFY(std::abs(no.x() - 56) < 0.5 || std::abs(no.y() - 56) < 0.5);
+        QVERIFY(std::floor(camara.camara()->zoom) != camara.camara()->zoom); // fraccionario
+        const LimitesMapa vis = camara.camara()->visibles;
+        QVERIFY(vis.norte > caja.norte && vis.sur < caja.sur && vis.oeste < caja.oeste && vis.este > caja.este);
+    }
+
+    void pintaLosTilesDeLaCacheYElFondoDondeFaltan() {
+        auto v = ventana();
+        const QColor verde(0x30, 0xA0, 0x40);
+        auto* mapa = new MapaVista(osmMapOptions({0.5, 0.5}, 4), osmTileLayer(), v->centralWidget());
+        mapa->resize(256, 256);
+        // El tile del centro desde la memoria; los demás contestan 404.
+        OsmTileCache::guardarMemoria(OsmTileCache::urlTile(4, 8, 7), pngDeColor(verde));
+        mapa->show();
+        QTRY_VERIFY(mapa->dibujado());
+        QTRY_COMPARE(mapa->tilesPendientes(), 0);
+        QTRY_COMPARE(mapa->grab().toImage().pixelColor(140, 100), verde);
+        const QImage img = mapa->grab().toImage();
+        QCOMPARE(img.pixelColor(100, 140), QColor(0xE0, 0xE0, 0xE0));
+        QVERIFY(servidor_->cuantas() >= 1);
+        QCOMPARE(servidor_->cuantas(), servidor_->peticiones().size());
+        // Un tile que falló no se vuelve a pedir en cada dibujo.
+        const int antes = servidor_->cuantas();
+        mapa->repaint();
+        QTest::qWait(30);
+        QCOMPARE(servidor_->cuantas(), antes);
+    }
+
+    void toquesVanALaMarcaDeArribaOAlMapa() {
+        auto v = ventana();
+        std::optional<LatLng> tocado;
+        QStringList marcas;
+        auto op = osmMapOptions({19.4, -99.1}, 14, {}, {}, [&](LatLng p, QPointF) { tocado = p; });
+        auto* mapa = new MapaVista(op, osmTileLayer(), v->centralWidget());
+        mapa->resize(400, 300);
+        mapa->show();
+        QTRY_VERIFY(mapa->dibujado());
+        const auto marca = [&](QString clave) {
+            MarcadorMapa m;
+            m.clave = clave;
+            m.punto = {19.4, -99.1};
+            m.tamano = {30, 30};
+            m.pintar = [](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::red); };
+            m.alTocar = [&marcas, clave] { marcas << clave; };
+            return m;
+        };
+        mapa->ponerMarcadores({marca(QStringLiteral("abajo")), marca(QStringLiteral("arriba"))});
+        QTest::mouseClick(mapa, Qt::LeftButton, {}, QPoint(205, 150));
+        QCOMPARE(marcas, QStringList{QStringLiteral("arriba")});
+        QVERIFY(!tocado);
+        QTest::mouseClick(mapa, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(tocado);
+        QVERIFY(tocado->lat > 19.4 && tocado->lng < -99.1);
+    }
+
+    void arrastreYTeclasAvisanElFinDelMovimiento() {
+        auto v = ventana();
+        QList<TipoEventoMapa> eventos;
+        auto op = osmMapOptions({19.4, -99.1}, 14, {}, [&](const EventoMapa& e) { eventos << e.tipo; });
+        auto* mapa = new MapaVista(op, osmTileLayer(), v->centralWidget());
+        mapa->resize(400, 300);
+        mapa->show();
+        QTRY_VERIFY(mapa->dibujado());
+        QTest::mousePress(mapa, Qt::LeftButton, {}, QPoint(200, 150));
+        QMouseEvent mov(QEvent::MouseMove, QPointF(260, 150), mapa->mapToGlobal(QPointF(260, 150)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mapa, &mov);
+        QTest::qWait(120);
+        QTest::mouseRelease(mapa, Qt::LeftButton, {}, QPoint(260, 150));
+        QVERIFY(eventos.contains(TipoEventoMapa::finMovimiento));
+        QVERIFY(mapa->camara().centro.lng < -99.1);
+        eventos.clear();
+        mapa->setFocus();
+        const double z = mapa->camara().zoom;
+        QTest::keyClick(mapa, Qt::Key_Plus);
+        QCOMPARE(mapa->camara().zoom, z + 1);
+        QTest::keyClick(mapa, Qt::Key_Up);
+        QCOMPARE(eventos, (QList<TipoEventoMapa>{TipoEventoMapa::finMovimiento, TipoEventoMapa::finMovimiento}));
+    }
+
+    void pantallaCompletaCierraUnaSolaVezYContestaElValorDelCuerpo() {
+        auto v = ventana();
+        // Una página de abajo que debe quedar abierta.
+        auto abajo = AppModalPantallaCompleta::mostrar<int>([](PaginaModal&) { return new QWidget; },
+                                                            QStringLiteral("Debajo"), {{}, {}, v.get()});
+        QTRY_VERIFY(DialogoKit::tope());
+        auto* pagAbajo = DialogoKit::tope();
+
+        auto tarea = GpsFullscreenModal::mostrar<int>(v.get(), [](PaginaModal&) { return new QWidget; },
+                                                      QStringLiteral("Mapa"));
+        QTRY_VERIFY(paginaGps());
+        PaginaModal* gps = paginaGps();
+        QVERIFY(gps->barra());
+        gps->intentarCerrar();
+        gps->intentarCerrar();
+        QCOMPARE(esperar(std::move(tarea)), std::optional<int>());
+        QTRY_VERIFY(!paginaGps());
+        QCOMPARE(DialogoKit::tope(), pagAbajo);
+        QVERIFY(pagAbajo->isVisible());
+
+        // Esc dos veces: lo mismo.
+        auto tarea2 = GpsFullscreenModal::mostrar<int>(v.get(), [](PaginaModal&) { return new QWidget; },
+                                                       QStringLiteral("Mapa"));
+        QTRY_VERIFY(paginaGps());
+        QTest::keyClick(paginaGps(), Qt::Key_Escape);
+        if (paginaGps()) QTest::keyClick(paginaGps(), Qt::Key_Escape);
+        QCOMPARE(esperar(std::move(tarea2)), std::optional<int>());
+        QTRY_COMPARE(DialogoKit::tope(), pagAbajo);
+
+        // El cuerpo cierra con su valor.
+        auto tarea3 = GpsFullscreenModal::mostrar<int>(
+            v.get(),
+            [](PaginaModal& p) {
+                auto* w = new QWidget;
+                QTimer::singleShot(0, &p, [&p] { p.cerrarCon(7); });
+                return w;
+            },
+            QStringLiteral("Mapa"));
+        QCOMPARE(esperar(std::move(tarea3)), std::optional<int>(7));
+        QTRY_COMPARE(DialogoKit::tope(), pagAbajo);
+        qobject_cast<PaginaModal*>(pagAbajo)->intentarCerrar();
+        esperar(std::move(abajo));
+    }
+};
+
+NUVRA_PRUEBA(PruebaMapaVista)
+
+#include "prueba_mapa_vista.moc"
