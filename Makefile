@@ -22,7 +22,12 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_gps_cola \
          bench_mapa_pintado \
          bench_gps_comparacion \
-         bench_etiquetas_pdf
+         bench_etiquetas_pdf \
+         bench_pedido_grupos \
+         bench_ingreso_busqueda \
+         bench_precarga_revision \
+         bench_precarga_imagen \
+         bench_avisos_agenda
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check
