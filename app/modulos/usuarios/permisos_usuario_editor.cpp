@@ -104,11 +104,11 @@ namespace {
 
 class DelegadoPermiso : public QStyledItemDelegate {
 public:
-    explicit DelegadoPermiso(ModeloPermisosUsuario* modelo) : modelo_(modelo) {}
+    DelegadoPermiso(ModeloPermisosUsuario* modelo, QListView* vista) : modelo_(modelo), vista_(vista) {}
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& f = modelo_->en(i.row());
-        const int ancho = op.rect.width() > 0 ? op.rect.width() : 400;
+        const int ancho = std::max(200, vista_ ? vista_->viewport()->width() : op.rect.width());
         if (f.tipo != FilaPermiso::codigo) return {ancho, kAltoEncabezado};
         const bool conAyuda = !PermisosUsuarioEditor::descripcionDe(f.entrada).isEmpty();
         return {ancho, conAyuda ? 78 : 54};
@@ -205,6 +205,7 @@ public:
 
 private:
     ModeloPermisosUsuario* modelo_;
+    QListView* vista_;
 };
 
 QLabel* textoPermisos(const QString& t, RolTexto rol, const QString& nombre = {}) {
@@ -686,7 +687,8 @@ void PermisosUsuarioEditor::construir_() {
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("listaPermisos"));
     lista_->setModel(modelo_);
-    lista_->setItemDelegate(new DelegadoPermiso(modelo_));
+    lista_->setItemDelegate(new DelegadoPermiso(modelo_, lista_));
+    lista_->setResizeMode(QListView::Adjust);
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setUniformItemSizes(false);
