@@ -14,6 +14,7 @@
 #include "marco/registro.h"
 #include "modulos/almacen/compartido/piezas_almacen.h"
 #include "modulos/usuarios/administracion_usuarios_controller.h"
+#include "modulos/usuarios/renglones_cortados.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -103,17 +104,11 @@ public:
         p->setPen(col.onSurfaceVariant);
         // Dos renglones de subtítulo; lo que no cabe termina en puntos suspensivos.
         const QFontMetrics fm(fS);
-        const QString sub = i.data(kRolSubtituloUsuario).toString();
-        const QRect zonaSub(texto.left(), texto.top() + 24, texto.width(), 2 * fm.lineSpacing());
-        if (fm.boundingRect(zonaSub, Qt::TextWordWrap, sub).height() <= zonaSub.height())
-            p->drawText(zonaSub, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sub);
-        else {
-            p->drawText(zonaSub.adjusted(0, 0, 0, -fm.lineSpacing()), Qt::AlignLeft | Qt::AlignTop,
-                        fm.elidedText(sub, Qt::ElideRight, zonaSub.width()));
-            p->drawText(zonaSub.adjusted(0, fm.lineSpacing(), 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                        fm.elidedText(sub.mid(sub.indexOf(QStringLiteral(" · ")) + 3), Qt::ElideRight,
-                                      zonaSub.width()));
-        }
+        const QStringList renglones =
+            renglonesCortados(i.data(kRolSubtituloUsuario).toString(), fS, texto.width(), 2);
+        for (int n = 0; n < renglones.size(); ++n)
+            p->drawText(QRect(texto.left(), texto.top() + 24 + n * fm.lineSpacing(), texto.width(), fm.lineSpacing()),
+                        Qt::AlignLeft | Qt::AlignVCenter, renglones.at(n));
         iconoMaterial(QStringLiteral("more_vert"), col.onSurfaceVariant, 22)
             .paint(p, AdministracionUsuariosPantalla::zonaMenu(op.rect).adjusted(7, 7, -7, -7));
         p->restore();

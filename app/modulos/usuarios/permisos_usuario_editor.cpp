@@ -11,6 +11,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "services/api_empresa_service.h"
+#include "modulos/usuarios/renglones_cortados.h"
 #include "services/capacidades_service.h"
 
 #include <QCheckBox>
@@ -71,6 +72,36 @@ QFont fuentePermiso(const QFont& base, int px, bool negritas) {
     return f;
 }
 
+// Los renglones de la tarjeta de un código a un ancho dado: el título y el código enteros
+// (partidos si no caben) y la ayuda en dos renglones como máximo.
+struct TextoTarjetaPermiso {
+    QStringList titulo, codigo, ayuda;
+    int alto = 0;
+};
+
+TextoTarjetaPermiso textoTarjetaPermiso(const Json& entrada, const QFont& base, int ancho) {
+    TextoTarjetaPermiso t;
+    QString titulo = PermisosUsuarioEditor::etiquetaDe(entrada);
+    QString linea = PermisosUsuarioEditor::codigoDe(entrada);
+    if (PermisosUsuarioEditor::soloAdminDe(entrada)) {
+        titulo += QStringLiteral(" (solo ADMIN)");
+        linea += QStringLiteral(" — la API no lo abre para no-admin");
+    }
+    const QFont fT = fuentePermiso(base, 14, true);
+    const QFont fS = fuentePermiso(base, 12, false);
+    t.titulo = renglonesCortados(titulo, fT, ancho, 4);
+    t.codigo = renglonesCortados(linea, fS, ancho, 4);
+    t.ayuda = renglonesCortados(PermisosUsuarioEditor::descripcionDe(entrada), fS, ancho, 2);
+    const int lT = QFontMetrics(fT).lineSpacing();
+    const int lS = QFontMetrics(fS).lineSpacing();
+    t.alto = int(t.titulo.size()) * lT + int(t.codigo.size() + t.ayuda.size()) * lS + 2;
+    return t;
+}
+
+int anchoTextoPermiso(const QRect& fila, bool conAyuda) {
+    return std::max(40, fila.width() - (2 * kRelleno + kCasilla + 10 + kIcono + 12) - (conAyuda ? kAyuda + 4 : 0));
+}
+
 QRect zonaAyuda(const QRect& fila) {
     return {fila.right() - kRelleno - kAyuda, fila.top() + 6, kAyuda, kAyuda};
 }
@@ -111,7 +142,8 @@ public:
         const int ancho = std::max(200, vista_ ? vista_->viewport()->width() : op.rect.width());
         if (f.tipo != FilaPermiso::codigo) return {ancho, kAltoEncabezado};
         const bool conAyuda = !PermisosUsuarioEditor::descripcionDe(f.entrada).isEmpty();
-        return {ancho, conAyuda ? 78 : 54};
+        const auto t = textoTarjetaPermiso(f.entrada, op.font, anchoTextoPermiso(QRect(0, 0, ancho, 10), conAyuda));
+        return {ancho, std::max(kAyuda + 12, t.alto + 2 * kRelleno + 4)};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
@@ -152,7 +184,6 @@ public:
         }
         const bool marcado = i.data(kRolFilaMarcada).toBool();
         const QString codigo = PermisosUsuarioEditor::codigoDe(f.entrada);
-        const bool soloAdmin = PermisosUsuarioEditor::soloAdminDe(f.entrada);
         const QString ayuda = PermisosUsuarioEditor::descripcionDe(f.entrada);
         const int y = r.top() + kRelleno;
         iconoMaterial(marcado ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
@@ -162,41 +193,26 @@ public:
                       col.primary, kIcono)
             .paint(p, QRect(r.left() + kRelleno + kCasilla + 10, y + 3, kIcono, kIcono));
         const int x = r.left() + kRelleno + kCasilla + 10 + kIcono + 12;
-        const int derecha = r.right() - kRelleno - (ayuda.isEmpty() ? 0 : kAyuda + 4);
-        const int ancho = std::max(40, derecha - x);
-
-        QString titulo = PermisosUsuarioEditor::etiquetaDe(f.entrada);
-        if (soloAdmin) titulo += QStringLiteral(" (solo ADMIN)");
+        const int ancho = anchoTextoPermiso(r, !ayuda.isEmpty());
+        const auto t = textoTarjetaPermiso(f.entrada, op.font, ancho);
         const QFont fT = fuentePermiso(op.font, 14, true);
+        const QFont fS = fuentePermiso(op.font, 12, false);
+        const int lT = QFontMetrics(fT).lineSpacing();
+        const int lS = QFontMetrics(fS).lineSpacing();
+        int yy = y;
         p->setFont(fT);
         p->setPen(col.onSurface);
-        p->drawText(QRect(x, y, ancho, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(fT).elidedText(titulo, Qt::ElideRight, ancho));
-        const QFont fS = fuentePermiso(op.font, 12, false);
+        for (const QString& l : t.titulo) {
+            p->drawText(QRect(x, yy, ancho, lT), Qt::AlignLeft | Qt::AlignVCenter, l);
+            yy += lT;
+        }
         p->setFont(fS);
         p->setPen(col.onSurfaceVariant);
-        QString linea = codigo;
-        if (soloAdmin) linea += QStringLiteral(" — la API no lo abre para no-admin");
-        const QFontMetrics fm(fS);
-        p->drawText(QRect(x, y + 21, ancho, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(linea, Qt::ElideRight, ancho));
+        for (const QString& l : t.codigo + t.ayuda) {
+            p->drawText(QRect(x, yy, ancho, lS), Qt::AlignLeft | Qt::AlignVCenter, l);
+            yy += lS;
+        }
         if (!ayuda.isEmpty()) {
-            // Dos renglones como máximo; el segundo termina en puntos suspensivos.
-            QTextLayout capa(ayuda, fS);
-            capa.beginLayout();
-            QStringList renglones;
-            int desde = 0;
-            for (int n = 0; n < 2; ++n) {
-                QTextLine l = capa.createLine();
-                if (!l.isValid()) break;
-                l.setLineWidth(ancho);
-                if (n == 1) renglones << fm.elidedText(ayuda.mid(desde), Qt::ElideRight, ancho);
-                else renglones << ayuda.mid(l.textStart(), l.textLength()).trimmed();
-                desde = l.textStart() + l.textLength();
-            }
-            capa.endLayout();
-            for (int n = 0; n < renglones.size(); ++n)
-                p->drawText(QRect(x, y + 37 + n * 16, ancho, 16), Qt::AlignLeft | Qt::AlignVCenter, renglones.at(n));
             iconoMaterial(QStringLiteral("help_outline"), col.onSurfaceVariant, 18)
                 .paint(p, zonaAyuda(r).adjusted(5, 5, -5, -5));
         }
@@ -364,13 +380,24 @@ QStringList PermisosUsuarioEditor::codigosHijosDeModulo(const QString& codigo, c
 // --- Estado y acciones ---
 
 PermisosUsuarioEditor::PermisosUsuarioEditor(qint64 idUsuario, QString nombre, std::function<void()> alGuardado,
-                                             QWidget* parent)
+                                             QWidget* parent, std::optional<Datos> datos)
     : QWidget(parent)
     , idUsuario_(idUsuario)
     , nombre_(std::move(nombre))
     , alGuardado_(std::move(alGuardado)) {
     setObjectName(QStringLiteral("permisosUsuarioEditor"));
     construir_();
+    if (datos) {
+        catalogo_ = std::move(datos->catalogo);
+        empresas_ = std::move(datos->empresas);
+        asignadas_ = std::move(datos->asignadas);
+        if (!asignadas_.isEmpty()) empresaEdicion_ = asignadas_.first();
+        seleccion_ = std::move(datos->seleccion);
+        cargando_ = false;
+        cargado_ = true;
+        redibujar_();
+        return;
+    }
     redibujar_();
     lanzar(cargar_(), kOrigenPermisos);
 }

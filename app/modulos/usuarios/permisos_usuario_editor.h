@@ -37,9 +37,17 @@ struct OpcionFiltroPermisos {
 class PermisosUsuarioEditor : public QWidget {
     Q_OBJECT
 public:
-    // `alGuardado` cierra la página con verdadero.
+    // Lo que la carga trae del servidor; la galería de pantallas lo da hecho.
+    struct Datos {
+        QList<Json> catalogo;
+        QList<Empresa> empresas;
+        QList<qint64> asignadas;
+        QStringList seleccion;
+    };
+
+    // `alGuardado` cierra la página con verdadero. Con `datos` no va al servidor.
     PermisosUsuarioEditor(qint64 idUsuario, QString nombre, std::function<void()> alGuardado,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, std::optional<Datos> datos = std::nullopt);
 
     // --- Reglas del catálogo ---
     static QString dominioDeCodigo(const QString& codigo);
