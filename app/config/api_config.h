@@ -45,6 +45,12 @@ public:
     static QString plantillaBienvenidaPredeterminada();
     static QString plantillaConfirmacionPredeterminada();
 
+    // El canal de correo de la instalación (sección [email]), sin valor de fábrica: la
+    // dirección del servicio de envío (NUVRA_EMAIL_BASE_URL o base_url; http o https) y la
+    // pista del prefijo de su llave (NUVRA_EMAIL_PISTA_API_KEY o pista_api_key).
+    static QString baseUrlEmailPredeterminada();
+    static QString pistaApiKeyEmail();
+
     // La página de verificación de CFDI del SAT que lleva el QR de las facturas
     // (NUVRA_SAT_VERIFICACION_CFDI_URL o sat/verificacion_cfdi_url; solo https). Su ruta es
     // "/default.aspx"; sin ajuste, la dirección pública del SAT.
