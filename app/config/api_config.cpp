@@ -103,6 +103,18 @@ QString ApiConfig::plantillaConfirmacionPredeterminada() {
                                 [](const QString&) { return true; });
 }
 
+QString ApiConfig::endpointWhatsappPredeterminado() {
+    const QString base = primerAjusteWhatsapp("NUVRA_WHATSAPP_PASARELA", QStringLiteral("pasarela"), [](const QString& v) {
+        const QUrl url(v);
+        return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && url.userInfo().isEmpty();
+    });
+    if (base.isEmpty()) return {};
+    QString r = base;
+    while (r.endsWith(QLatin1Char('/')))
+        r.chop(1);
+    return r + QStringLiteral("/v1/api/messages/sendTemplate2");
+}
+
 QString ApiConfig::baseUrlEmailPredeterminada() {
     for (QString v : valoresInstalacion("NUVRA_EMAIL_BASE_URL", QStringLiteral("email/base_url"))) {
         v = v.trimmed();

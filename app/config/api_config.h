@@ -44,6 +44,10 @@ public:
     // plantilla_bienvenida; NUVRA_WHATSAPP_PLANTILLA_CONFIRMACION o plantilla_confirmacion).
     static QString plantillaBienvenidaPredeterminada();
     static QString plantillaConfirmacionPredeterminada();
+    // El envío de plantillas de la pasarela de la instalación: su dirección base
+    // (NUVRA_WHATSAPP_PASARELA o pasarela; solo https) y "/v1/api/messages/sendTemplate2";
+    // vacío sin ella.
+    static QString endpointWhatsappPredeterminado();
 
     // El canal de correo de la instalación (sección [email]), sin valor de fábrica: la
     // dirección del servicio de envío (NUVRA_EMAIL_BASE_URL o base_url; http o https) y la
