@@ -215,6 +215,20 @@ private Q_SLOTS:
         QVERIFY(!c().proveedores.value()[1]->cuota);
     }
 
+    // Arrastrar por el asa la primera tarjeta entre la segunda y la tercera.
+    void arrastrarPorElAsa() {
+        abrir();
+        QVERIFY(hastaQue([this] { return tarjeta("groq") && tarjeta("groq")->isVisible(); }));
+        auto* asa = en<QWidget>("gemini", "asaArrastre");
+        auto* columna = p_->findChild<QWidget*>(QStringLiteral("columnaProveedores"));
+        const QRect segunda = tarjeta("groq")->geometry();
+        const QPoint destino = asa->mapFrom(columna, QPoint(segunda.center().x(), segunda.bottom() - 2));
+        QTest::mousePress(asa, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(asa, Qt::LeftButton, {}, destino);
+        QVERIFY(hastaQue([this] { return ids() == QStringList{"groq", "gemini", "openai"}; }));
+        QVERIFY(hastaQue([this] { return en<QLabel>("gemini", "posicionProveedor")->text() == u"2"; }));
+    }
+
     void guardarSinCifradoOmiteLlaves() {
         backend_->responder("GET", "/sistema/ia/config", 200, configTres(false));
         abrir();
