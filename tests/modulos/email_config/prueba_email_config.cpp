@@ -1,5 +1,6 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "core/auth/app_capacidades.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/settings/app_settings_service.h"
@@ -264,18 +265,8 @@ private Q_SLOTS:
         tocar("btnProbar");
         QVERIFY(hastaQue([&] { return estado() == u"No se pudo encolar la prueba"; }, 15000));
 
-        QStringList rastros;
-        for (const auto& e : buscar<AppConsoleService>().entradas.value())
-            rastros << e.msg << e.st.value_or(QString());
-        auto& prefs = AlmacenPreferencias::actual();
-        for (const QString& k : prefs.claves())
-            rastros << k + QLatin1Char('=') + prefs.leer(k).value_or(QVariant()).toString();
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());
-        for (const QString& t : std::as_const(rastros))
-            QVERIFY2(!t.contains(llave), qPrintable(t));
-        const QVariantList v{QStringLiteral("%") + llave + QStringLiteral("%")};
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE ?"), v).toInt(), 0);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM http_cache WHERE json LIKE ?"), v).toInt(), 0);
+        QCOMPARE(dondeQuedoSecreto(llave), QString());
     }
 };
 

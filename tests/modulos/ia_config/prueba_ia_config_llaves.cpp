@@ -1,4 +1,5 @@
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/settings/app_settings_service.h"
 #include "data/auth/auth_session_store.h"
@@ -50,18 +51,9 @@ private Q_SLOTS:
         }
         QCOMPARE(backend_->peticiones("PUT", "/sistema/ia/config").first().json().at("proveedores")[0].at("apiKey"),
                  Json(llave.toStdString()));
-        QStringList rastros{c.mensaje.value()};
-        for (const auto& e : buscar<AppConsoleService>().entradas.value())
-            rastros << e.msg << e.st.value_or(QString());
-        auto& prefs = AlmacenPreferencias::actual();
-        for (const QString& k : prefs.claves())
-            rastros << k + QLatin1Char('=') + prefs.leer(k).value_or(QVariant()).toString();
+        QVERIFY(!c.mensaje.value().contains(llave));
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());
-        for (const QString& t : std::as_const(rastros))
-            QVERIFY2(!t.contains(llave), qPrintable(t));
-        const QVariantList v{QStringLiteral("%") + llave + QStringLiteral("%")};
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE ?"), v).toInt(), 0);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM http_cache WHERE json LIKE ?"), v).toInt(), 0);
+        QCOMPARE(dondeQuedoSecreto(llave), QString());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "core/auth/app_capacidades.h"
 #include "core/auth/auth_estado_app_service.h"
 #include "core/auth/ganchos_sesion.h"
@@ -478,22 +479,9 @@ private Q_SLOTS:
             }, 15000));
             backend_->responder("POST", "/usuarios/5/restablecer-clave", 200, Json::object());
         }
-        QStringList rastros;
-        for (const auto& e : buscar<AppConsoleService>().entradas.value())
-            rastros << e.msg << e.st.value_or(QString());
-        auto& prefs = AlmacenPreferencias::actual();
-        for (const QString& k : prefs.claves())
-            rastros << k + QLatin1Char('=') + prefs.leer(k).value_or(QVariant()).toString();
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());
-        for (const QString& t : std::as_const(rastros)) {
-            QVERIFY2(!t.contains(claveAlta), qPrintable(t));
-            QVERIFY2(!t.contains(claveReset), qPrintable(t));
-        }
-        for (const QString& s : {claveAlta, claveReset}) {
-            const QVariantList v{QStringLiteral("%") + s + QStringLiteral("%")};
-            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE ?"), v).toInt(), 0);
-            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM http_cache WHERE json LIKE ?"), v).toInt(), 0);
-        }
+        QCOMPARE(dondeQuedoSecreto(claveAlta), QString());
+        QCOMPARE(dondeQuedoSecreto(claveReset), QString());
     }
 };
 

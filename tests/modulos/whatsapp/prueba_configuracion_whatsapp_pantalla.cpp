@@ -1,5 +1,6 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "core/auth/app_capacidades.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/settings/app_settings_service.h"
@@ -227,17 +228,7 @@ private Q_SLOTS:
         QVERIFY2(!fallo.isEmpty() && fallo != u"<sin diálogo>", qPrintable(fallo));
 
         // La llave no quedó en la consola, las preferencias, la cola ni la caché.
-        QStringList rastros;
-        for (const auto& e : buscar<AppConsoleService>().entradas.value())
-            rastros << e.msg << e.st.value_or(QString());
-        auto& prefs = AlmacenPreferencias::actual();
-        for (const QString& k : prefs.claves())
-            rastros << k + QLatin1Char('=') + prefs.leer(k).value_or(QVariant()).toString();
-        for (const QString& t : std::as_const(rastros))
-            QVERIFY2(!t.contains(kLlave12), qPrintable(t));
-        const QVariantList v{QStringLiteral("%") + kLlave12 + QStringLiteral("%")};
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE ?"), v).toInt(), 0);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM http_cache WHERE json LIKE ?"), v).toInt(), 0);
+        QCOMPARE(dondeQuedoSecreto(kLlave12), QString());
     }
 
     // La tarjeta "WhatsApp" del inicio abre la pantalla.
