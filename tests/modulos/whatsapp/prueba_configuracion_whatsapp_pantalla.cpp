@@ -231,6 +231,18 @@ private Q_SLOTS:
         QCOMPARE(dondeQuedoSecreto(kLlave12), QString());
     }
 
+    // Cerrar la pantalla a media carga no deja nada esperando sobre ella.
+    void cerrarAMediaCarga() {
+        backend_->retrasar("GET", "/whatsapp/config", 200);
+        p_ = new WhatsappConfiguracionPantalla(crearWhatsappRepositorioHost(), [this] { ++salidas_; });
+        ventana_->setCentralWidget(p_);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/whatsapp/config") > 0; }));
+        delete ventana_->takeCentralWidget();
+        p_ = nullptr;
+        QTest::qWait(400);
+        QCOMPARE(salidas_, 0);
+    }
+
     // La tarjeta "WhatsApp" del inicio abre la pantalla.
     void laTarjetaDelInicioLaAbre() {
         AppPages::Adjunto previo =
@@ -254,6 +266,9 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return nav->nombreActual() == u"/configuracion-whatsapp"; }));
         QVERIFY(qobject_cast<WhatsappConfiguracionHostPantalla*>(nav->tope()->pantalla.data()));
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/whatsapp/config") > 0; }));
+        auto* interna = nav->tope()->pantalla->findChild<WhatsappConfiguracionPantalla*>();
+        QVERIFY(interna);
+        QVERIFY(hastaQue([&] { return !interna->cargando(); }));
         nav.reset();
         AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(previo));
     }

@@ -130,7 +130,7 @@ WhatsappConfiguracionPantalla::~WhatsappConfiguracionPantalla() = default;
 void WhatsappConfiguracionPantalla::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     if (servicioConfig_) return;
-    servicioConfig_ = std::make_unique<ServicioConfigWhatsapp>(repositorio_, AlmacenConfigWhatsappLocal{});
+    servicioConfig_ = std::make_shared<ServicioConfigWhatsapp>(repositorio_, AlmacenConfigWhatsappLocal{});
     lanzar(cargarInformacion_(), kOrigenPantallaWhatsapp);
 }
 
@@ -151,7 +151,8 @@ void WhatsappConfiguracionPantalla::redibujar_() {
 
 QCoro::Task<> WhatsappConfiguracionPantalla::cargarInformacion_() {
     QPointer<WhatsappConfiguracionPantalla> yo(this);
-    auto tarea = servicioConfig_->recuperarInformacion();
+    const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
+    auto tarea = servicio->recuperarInformacion();
     const std::optional<ConfigWhatsapp> cfg = co_await std::move(tarea);
     if (!yo) co_return;
     const QString predeterminado = ApiConfig::endpointWhatsappPredeterminado();
@@ -211,7 +212,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
         co_return;
     }
     redibujar_();
-    auto tarea = servicioConfig_->guardarConfiguracion(construirConfiguracion_(numeros));
+    const std::shared_ptr<ServicioConfigWhatsapp> servicio = servicioConfig_;
+    auto tarea = servicio->guardarConfiguracion(construirConfiguracion_(numeros));
     const bool guardado = co_await std::move(tarea);
     if (!yo) co_return;
     guardando_ = false;

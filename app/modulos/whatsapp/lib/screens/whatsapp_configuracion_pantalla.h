@@ -50,7 +50,9 @@ private:
 
     WhatsappRepositorio repositorio_;
     std::function<void()> alSalir_;
-    std::unique_ptr<ServicioConfigWhatsapp> servicioConfig_;
+    // Compartido con las esperas en curso: si la pantalla se cierra a media petición, el
+    // servicio vive hasta que la respuesta llega.
+    std::shared_ptr<ServicioConfigWhatsapp> servicioConfig_;
     QString apiKey_;
     bool cargando_ = true;
     bool guardando_ = false;
