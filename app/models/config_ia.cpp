@@ -61,7 +61,8 @@ ConfigIaProveedor ConfigIaProveedor::fromJson(const Json& j) {
     p.proveedor = textoIa(j, "proveedor");
     p.modelo = textoIa(j, "modelo");
     p.modeloPorDefecto = textoIa(j, "modeloPorDefecto");
-    for (const Json& e : api::objetosDeLista(api::miembroLista(j, "modelosSugeridos", api::ElementoNoObjeto::omitir)))
+    for (const Json& e :
+         api::objetosDeLista(api::miembroLista(j, "modelosSugeridos", api::ElementoNoObjeto::omitir)))
         p.modelosSugeridos.append(ModeloIaSugerido::fromJson(e));
     if (const Json* a = json::campo(j, "ayudaModelo")) p.ayudaModelo = AyudaModeloIa::fromJson(*a);
     p.activo = soloTrue(j, "activo");
@@ -72,7 +73,8 @@ ConfigIaProveedor ConfigIaProveedor::fromJson(const Json& j) {
     p.llaveEnmascarada = textoIa(j, "llaveEnmascarada");
     p.ultimoResultadoPrueba = textoIa(j, "ultimoResultadoPrueba");
     p.mensajeUltimaPrueba = textoIa(j, "mensajeUltimaPrueba");
-    if (auto f = json::leerFechaHora(j, "fechaUltimaPrueba"); f && f->isValid()) p.fechaUltimaPrueba = f->toLocalTime();
+    if (auto f = json::leerFechaHora(j, "fechaUltimaPrueba"); f && f->isValid())
+        p.fechaUltimaPrueba = f->toLocalTime();
     return p;
 }
 
@@ -93,7 +95,8 @@ std::optional<ModeloIaSugerido> ConfigIaProveedor::sugeridoPorId(const QString& 
 
 ConfigIa ConfigIa::fromJson(const Json& j) {
     ConfigIa c;
-    for (const Json& e : api::objetosDeLista(api::miembroLista(j, "proveedores", api::ElementoNoObjeto::omitir)))
+    for (const Json& e :
+         api::objetosDeLista(api::miembroLista(j, "proveedores", api::ElementoNoObjeto::omitir)))
         c.proveedores.push_back(ConfigIaProveedor::fromJson(e));
     std::stable_sort(c.proveedores.begin(), c.proveedores.end(),
                      [](const auto& a, const auto& b) { return a.orden < b.orden; });

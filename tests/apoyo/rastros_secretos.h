@@ -19,7 +19,8 @@ inline QString dondeQuedoSecreto(const QString& secreto) {
                 return QStringLiteral("consola: ") + e.msg;
     auto& prefs = AlmacenPreferencias::actual();
     for (const QString& k : prefs.claves())
-        if (prefs.leer(k).value_or(QVariant()).toString().contains(secreto)) return QStringLiteral("preferencia ") + k;
+        if (prefs.leer(k).value_or(QVariant()).toString().contains(secreto))
+            return QStringLiteral("preferencia ") + k;
     const QVariantList patron{QStringLiteral("%") + secreto + QStringLiteral("%")};
     if (consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE ?"), patron).toInt() > 0)
         return QStringLiteral("cola de salida");

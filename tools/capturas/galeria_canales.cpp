@@ -45,7 +45,8 @@ void llenarCorreo(bool conPrueba) {
     c->fromNameCtrl.ponerTexto(QStringLiteral("Refacciones del Norte"));
     c->activo = true;
     c->probarToCtrl.ponerTexto(conPrueba ? QStringLiteral("ana.hernandez@correo.mx") : QString());
-    c->estado = conPrueba ? QStringLiteral("Correo encolado (job-7f3a91c2-4b1e-4d8a-9c55-20e1b7a0d6f4)") : QString();
+    c->estado =
+        conPrueba ? QStringLiteral("Correo encolado (job-7f3a91c2-4b1e-4d8a-9c55-20e1b7a0d6f4)") : QString();
     c->cargando = false;
 }
 
@@ -58,7 +59,7 @@ NUVRA_CAPTURA(whatsappConfiguracionError,
                    if (auto* b = v.findChild<QPushButton*>(QStringLiteral("btnGuardarWhatsapp"))) b->click();
                },
                760})
-NUVRA_CAPTURA(correoConfiguracion,
-              {QStringLiteral("correo-configuracion"), pantallaCorreo, [](QMainWindow&) { llenarCorreo(false); }, 980})
+NUVRA_CAPTURA(correoConfiguracion, {QStringLiteral("correo-configuracion"), pantallaCorreo,
+                                    [](QMainWindow&) { llenarCorreo(false); }, 980})
 NUVRA_CAPTURA(correoConfiguracionPrueba, {QStringLiteral("correo-configuracion-prueba"), pantallaCorreo,
                                           [](QMainWindow&) { llenarCorreo(true); }, 980})

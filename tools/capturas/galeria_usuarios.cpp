@@ -52,8 +52,8 @@ void llenarUsuarios() {
                        "ana.hernandez@refaccionesnorte.mx"),
         usuarioMuestra(2, "caja1", nullptr, "VENDEDOR", true),
         usuarioMuestra(3, "roberto", "Roberto Salinas", "COBRADOR", false, "5512345678"),
-        usuarioMuestra(4, "tecnico.norte", "Tec. Luis Ángel Domínguez Villaseñor", "INSTALADOR", true, nullptr,
-                       "luis@correo.mx"),
+        usuarioMuestra(4, "tecnico.norte", "Tec. Luis Ángel Domínguez Villaseñor", "INSTALADOR", true,
+                       nullptr, "luis@correo.mx"),
     };
     c->cargando = false;
 }
@@ -72,11 +72,13 @@ QWidget* editorPermisos(const QString& filtro) {
         entradaMuestra("mod.ventas", "modulo", "Ventas", "Punto de venta, cotizaciones e historial."),
         entradaMuestra("mod.cobranza", "modulo", "Cobranza"),
         entradaMuestra("mod.usuarios", "modulo", "Usuarios", nullptr, true),
-        entradaMuestra("pag.ventas.crear", "pagina", "Crear venta",
-                       "Abre el editor de ventas y cotizaciones con el carrito, el cliente y la forma de pago."),
+        entradaMuestra(
+            "pag.ventas.crear", "pagina", "Crear venta",
+            "Abre el editor de ventas y cotizaciones con el carrito, el cliente y la forma de pago."),
         entradaMuestra("pag.ventas.cobranza", "pagina", "Cobranza de ventas"),
         entradaMuestra("acc.ventas.descuento", "accion", "Aplicar descuentos sin PIN"),
-        entradaMuestra("acc.ventas.ver_todas", "accion", "Ver las ventas de todos los empleados", nullptr, true),
+        entradaMuestra("acc.ventas.ver_todas", "accion", "Ver las ventas de todos los empleados", nullptr,
+                       true),
         entradaMuestra("acc.ventas.cobrar", "accion", "Cobrar"),
         entradaMuestra("campo.ventas.costo", "campo", "Ver el costo de compra"),
     };
@@ -97,23 +99,27 @@ QWidget* editorPermisos(const QString& filtro) {
 
 } // namespace
 
-NUVRA_CAPTURA(usuariosLista,
-              {QStringLiteral("usuarios-lista"), pantallaUsuarios, [](QMainWindow&) { llenarUsuarios(); }, 760})
+NUVRA_CAPTURA(usuariosLista, {QStringLiteral("usuarios-lista"), pantallaUsuarios,
+                              [](QMainWindow&) { llenarUsuarios(); }, 760})
 NUVRA_CAPTURA(usuariosAlta, {QStringLiteral("usuarios-formulario-alta"),
-                             [] { return new FormularioUsuarioCuerpo(std::nullopt, {}, {}); }, {}, 820})
-NUVRA_CAPTURA(usuariosEdicion,
-              {QStringLiteral("usuarios-formulario-edicion"),
-               [] {
-                   return new FormularioUsuarioCuerpo(
-                       usuarioMuestra(3, "roberto", "Lic. Roberto Salinas", "COBRADOR", false, "5512345678",
-                                      "roberto@correo.mx"),
-                       {}, {});
-               },
-               {}, 860})
-NUVRA_CAPTURA(usuariosPermisos, {QStringLiteral("usuarios-permisos"), [] { return editorPermisos(QString()); }, {}, 900})
-NUVRA_CAPTURA(usuariosPermisosFiltro,
-              {QStringLiteral("usuarios-permisos-filtro-ventas"), [] { return editorPermisos(QStringLiteral("ventas")); },
-               {}, 900})
-NUVRA_CAPTURA(usuariosClave, {QStringLiteral("usuarios-clave-nueva"), [] { return new QWidget; },
-                              [](QMainWindow& v) { lanzar(pedirClaveNuevaUsuario(QStringLiteral("roberto"), &v)); },
-                              420})
+                             [] { return new FormularioUsuarioCuerpo(std::nullopt, {}, {}); },
+                             {},
+                             820})
+NUVRA_CAPTURA(usuariosEdicion, {QStringLiteral("usuarios-formulario-edicion"),
+                                [] {
+                                    return new FormularioUsuarioCuerpo(
+                                        usuarioMuestra(3, "roberto", "Lic. Roberto Salinas", "COBRADOR",
+                                                       false, "5512345678", "roberto@correo.mx"),
+                                        {}, {});
+                                },
+                                {},
+                                860})
+NUVRA_CAPTURA(usuariosPermisos,
+              {QStringLiteral("usuarios-permisos"), [] { return editorPermisos(QString()); }, {}, 900})
+NUVRA_CAPTURA(usuariosPermisosFiltro, {QStringLiteral("usuarios-permisos-filtro-ventas"),
+                                       [] { return editorPermisos(QStringLiteral("ventas")); },
+                                       {},
+                                       900})
+NUVRA_CAPTURA(usuariosClave,
+              {QStringLiteral("usuarios-clave-nueva"), [] { return new QWidget; },
+               [](QMainWindow& v) { lanzar(pedirClaveNuevaUsuario(QStringLiteral("roberto"), &v)); }, 420})

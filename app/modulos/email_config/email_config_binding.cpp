@@ -8,11 +8,12 @@
 namespace nuvra {
 
 void EmailConfigBinding::dependencies() {
-    Registro::instancia().perezoso<EmailConfigController>([] { return std::make_unique<EmailConfigController>(); },
-                                                          true);
+    Registro::instancia().perezoso<EmailConfigController>(
+        [] { return std::make_unique<EmailConfigController>(); }, true);
 }
 
 } // namespace nuvra
 
-NUVRA_RUTA(configuracionEmail, QStringLiteral("/configuracion-email"), [] { return new nuvra::EmailConfigPantalla; },
-           [] { nuvra::EmailConfigBinding().dependencies(); })
+NUVRA_RUTA(
+    configuracionEmail, QStringLiteral("/configuracion-email"), [] { return new nuvra::EmailConfigPantalla; },
+    [] { nuvra::EmailConfigBinding().dependencies(); })

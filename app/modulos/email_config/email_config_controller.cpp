@@ -40,10 +40,11 @@ void EmailConfigController::onInit() {
 }
 
 void EmailConfigController::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::emailConfig);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::emailConfig);
     llaveRecordada_.clear();
-    for (TextoEditable* t : {&baseUrlCtrl, &apiKeyCtrl, &userEmailCtrl, &fromNameCtrl, &plantillaBienvenidaCtrl,
-                             &plantillaOtpCtrl, &probarToCtrl})
+    for (TextoEditable* t : {&baseUrlCtrl, &apiKeyCtrl, &userEmailCtrl, &fromNameCtrl,
+                             &plantillaBienvenidaCtrl, &plantillaOtpCtrl, &probarToCtrl})
         t->ponerTexto(QString());
 }
 
@@ -69,7 +70,8 @@ QCoro::Task<> EmailConfigController::cargar() {
         const std::optional<ConfigEmail> cfg = co_await std::move(tarea);
         if (!yo) co_return;
         if (cfg) {
-            baseUrlCtrl.ponerTexto(cfg->baseUrl.isEmpty() ? ConfigEmail::baseUrlPredeterminada() : cfg->baseUrl);
+            baseUrlCtrl.ponerTexto(cfg->baseUrl.isEmpty() ? ConfigEmail::baseUrlPredeterminada()
+                                                          : cfg->baseUrl);
             llaveRecordada_ = cfg->apiKey == mascara ? QString() : cfg->apiKey;
             apiKeyCtrl.ponerTexto(cfg->apiKey);
             userEmailCtrl.ponerTexto(cfg->userEmail);

@@ -68,37 +68,41 @@ EmailConfigPantalla::EmailConfigPantalla(QWidget* parent)
     auto* col = new QVBoxLayout(interior);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
-    col->addWidget(campoEmail(c_.baseUrlCtrl, QStringLiteral("txtBaseUrl"), QStringLiteral("Base URL"), {}, false,
-                              Qt::ImhUrlCharactersOnly));
+    col->addWidget(campoEmail(c_.baseUrlCtrl, QStringLiteral("txtBaseUrl"), QStringLiteral("Base URL"), {},
+                              false, Qt::ImhUrlCharactersOnly));
     col->addWidget(campoEmail(c_.apiKeyCtrl, QStringLiteral("txtApiKey"),
                               EmailConfigController::conPistaApiKey(QStringLiteral("API Key")), {}, true));
-    col->addWidget(campoEmail(c_.userEmailCtrl, QStringLiteral("txtUserEmail"), QStringLiteral("Email de login del canal"),
-                              QStringLiteral("Header x-api-email (no es el From SMTP)"), false,
-                              Qt::ImhEmailCharactersOnly));
+    col->addWidget(campoEmail(
+        c_.userEmailCtrl, QStringLiteral("txtUserEmail"), QStringLiteral("Email de login del canal"),
+        QStringLiteral("Header x-api-email (no es el From SMTP)"), false, Qt::ImhEmailCharactersOnly));
     col->addWidget(campoEmail(c_.fromNameCtrl, QStringLiteral("txtFromName"),
                               QStringLiteral("Nombre visible (from_name, opcional)")));
     auto* colActivo = new QVBoxLayout;
     colActivo->setSpacing(2);
-    auto* activo = pc::interruptor(colActivo, QStringLiteral("Activo"), QStringLiteral("Usar este canal para envíos"),
-                                   QStringLiteral("swActivoEmail"));
+    auto* activo =
+        pc::interruptor(colActivo, QStringLiteral("Activo"), QStringLiteral("Usar este canal para envíos"),
+                        QStringLiteral("swActivoEmail"));
     col->addLayout(colActivo);
     connect(activo, &QCheckBox::toggled, this, [ctrl](bool si) {
         if (ctrl) ctrl->activo = si;
     });
     col->addWidget(campoEmail(c_.plantillaBienvenidaCtrl, QStringLiteral("txtPlantillaBienvenida"),
                               QStringLiteral("Slug plantilla bienvenida")));
-    col->addWidget(campoEmail(c_.plantillaOtpCtrl, QStringLiteral("txtPlantillaOtp"), QStringLiteral("Slug plantilla OTP")));
-    auto* guardar = pc::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardar"), "lleno", QStringLiteral("save"));
+    col->addWidget(campoEmail(c_.plantillaOtpCtrl, QStringLiteral("txtPlantillaOtp"),
+                              QStringLiteral("Slug plantilla OTP")));
+    auto* guardar =
+        pc::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardar"), "lleno", QStringLiteral("save"));
     connect(guardar, &QPushButton::clicked, this, [ctrl] {
         if (ctrl) lanzar(ctrl->guardar(), kOrigenPantallaEmail);
     });
     col->addWidget(guardar);
     col->addWidget(pc::divisor());
     col->addWidget(pc::tituloSeccion(QStringLiteral("Prueba de envío")));
-    col->addWidget(campoEmail(c_.probarToCtrl, QStringLiteral("txtProbarTo"), QStringLiteral("Destinatario de prueba"),
-                              {}, false, Qt::ImhEmailCharactersOnly));
-    auto* probar = pc::boton(QStringLiteral("Enviar prueba (bienvenida)"), QStringLiteral("btnProbar"), "contorno",
-                             QStringLiteral("send"));
+    col->addWidget(campoEmail(c_.probarToCtrl, QStringLiteral("txtProbarTo"),
+                              QStringLiteral("Destinatario de prueba"), {}, false,
+                              Qt::ImhEmailCharactersOnly));
+    auto* probar = pc::boton(QStringLiteral("Enviar prueba (bienvenida)"), QStringLiteral("btnProbar"),
+                             "contorno", QStringLiteral("send"));
     connect(probar, &QPushButton::clicked, this, [ctrl] {
         if (ctrl) lanzar(ctrl->probar(), kOrigenPantallaEmail);
     });
@@ -107,10 +111,11 @@ EmailConfigPantalla::EmailConfigPantalla(QWidget* parent)
     col->addWidget(estado);
     col->addStretch(1);
     desplazable->setWidget(interior);
-    cuerpo->addWidget(new AppResponsivePageBody(QStringLiteral("Correo"),
-                                                QStringLiteral("Envío por plantillas en cola (postaluz). No uses SMTP "
-                                                               "directo."),
-                                                desplazable, 920));
+    cuerpo->addWidget(
+        new AppResponsivePageBody(QStringLiteral("Correo"),
+                                  QStringLiteral("Envío por plantillas en cola (postaluz). No uses SMTP "
+                                                 "directo."),
+                                  desplazable, 920));
 
     observar(activo, c_.activo, [activo](bool si) {
         if (activo->isChecked() != si) activo->setChecked(si);

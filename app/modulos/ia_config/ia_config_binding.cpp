@@ -8,10 +8,12 @@
 namespace nuvra {
 
 void IaConfigBinding::dependencies() {
-    Registro::instancia().perezoso<IaConfigController>([] { return std::make_unique<IaConfigController>(); }, true);
+    Registro::instancia().perezoso<IaConfigController>([] { return std::make_unique<IaConfigController>(); },
+                                                       true);
 }
 
 } // namespace nuvra
 
-NUVRA_RUTA(configuracionIa, QStringLiteral("/configuracion-ia"), [] { return new nuvra::IaConfigPantalla; },
-           [] { nuvra::IaConfigBinding().dependencies(); })
+NUVRA_RUTA(
+    configuracionIa, QStringLiteral("/configuracion-ia"), [] { return new nuvra::IaConfigPantalla; },
+    [] { nuvra::IaConfigBinding().dependencies(); })

@@ -78,8 +78,9 @@ QCoro::Task<> IaConfigController::cargar() {
         aplicar_(c);
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
-        mensaje = e.estadoHttp() == 403 ? QStringLiteral("Solo un administrador puede ver esta configuración.")
-                                        : mensajeUsuarioDesdeDio(e);
+        mensaje = e.estadoHttp() == 403
+                      ? QStringLiteral("Solo un administrador puede ver esta configuración.")
+                      : mensajeUsuarioDesdeDio(e);
     } catch (const std::exception&) {
         if (!yo) co_return;
         mensaje = QStringLiteral("No se pudo cargar la configuración");
@@ -118,14 +119,15 @@ QCoro::Task<> IaConfigController::guardar() {
     guardando = true;
     mensaje = QString();
     try {
-        auto tarea = buscar<ApiSistemaService>().guardarConfigIa(armarCambiosParaGuardar(cifrado),
-                                                                 ocrLocalActivo.value(), timeoutSegundos.value() * 1000);
+        auto tarea = buscar<ApiSistemaService>().guardarConfigIa(
+            armarCambiosParaGuardar(cifrado), ocrLocalActivo.value(), timeoutSegundos.value() * 1000);
         const ConfigIa c = co_await std::move(tarea);
         if (!yo) co_return;
         aplicar_(c);
-        const QString texto = llavesOmitidas
-                                  ? QStringLiteral("Guardado (llaves omitidas: falta CONFIG_CIFRADO_KEY en el servidor).")
-                                  : QStringLiteral("Configuración guardada");
+        const QString texto =
+            llavesOmitidas
+                ? QStringLiteral("Guardado (llaves omitidas: falta CONFIG_CIFRADO_KEY en el servidor).")
+                : QStringLiteral("Configuración guardada");
         mensaje = texto;
         AppSnackbar::banner(QStringLiteral("Inteligencia artificial"), texto);
         co_await consultarCuotas(true);
@@ -148,8 +150,8 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
     refrescar();
     bool leerCuota = false;
     try {
-        auto tarea = buscar<ApiSistemaService>().probarProveedorIa(p->proveedor.proveedor, p->llaveCtrl.texto(),
-                                                                   p->modeloCtrl.texto());
+        auto tarea = buscar<ApiSistemaService>().probarProveedorIa(
+            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
         p->resultadoPrueba = co_await std::move(tarea);
         leerCuota = true;
     } catch (const ErrorHttp& e) {
@@ -172,14 +174,18 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
     p->cargandoCuota = true;
     refrescar();
     try {
-        auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(p->proveedor.proveedor, p->llaveCtrl.texto(),
-                                                                         p->modeloCtrl.texto());
+        auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(
+            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
         p->cuota = co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
-        p->cuota = CuotaProveedorIa{p->proveedor.proveedor, QStringLiteral("error"), mensajeUsuarioDesdeDio(e), {}, {}};
+        p->cuota = CuotaProveedorIa{
+            p->proveedor.proveedor, QStringLiteral("error"), mensajeUsuarioDesdeDio(e), {}, {}};
     } catch (const std::exception&) {
-        p->cuota = CuotaProveedorIa{p->proveedor.proveedor, QStringLiteral("error"),
-                                    QStringLiteral("No se pudo consultar la cuota"), {}, {}};
+        p->cuota = CuotaProveedorIa{p->proveedor.proveedor,
+                                    QStringLiteral("error"),
+                                    QStringLiteral("No se pudo consultar la cuota"),
+                                    {},
+                                    {}};
     }
     p->cargandoCuota = false;
     if (yo) refrescar();
@@ -197,19 +203,25 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
             porId.insert(c.proveedor, c);
         for (const auto& p : proveedores.value()) {
             const auto it = porId.constFind(p->proveedor.proveedor);
-            if (it != porId.constEnd()) p->cuota = *it;
-            else p->cuota.reset();
+            if (it != porId.constEnd())
+                p->cuota = *it;
+            else
+                p->cuota.reset();
         }
         refrescar();
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
-        if (silenciarErrorEnMensaje) AppSnackbar::banner(QStringLiteral("Cuotas free"), mensajeUsuarioDesdeDio(e));
-        else mensaje = mensajeUsuarioDesdeDio(e);
+        if (silenciarErrorEnMensaje)
+            AppSnackbar::banner(QStringLiteral("Cuotas free"), mensajeUsuarioDesdeDio(e));
+        else
+            mensaje = mensajeUsuarioDesdeDio(e);
     } catch (const std::exception&) {
         if (!yo) co_return;
         if (silenciarErrorEnMensaje)
-            AppSnackbar::banner(QStringLiteral("Cuotas free"), QStringLiteral("No se pudieron leer las cuotas"));
-        else mensaje = QStringLiteral("No se pudieron leer las cuotas free");
+            AppSnackbar::banner(QStringLiteral("Cuotas free"),
+                                QStringLiteral("No se pudieron leer las cuotas"));
+        else
+            mensaje = QStringLiteral("No se pudieron leer las cuotas free");
     }
     cargandoCuotas = false;
 }

@@ -53,9 +53,10 @@ QLabel* aviso(const QString& texto, const QColor& tono700, const QString& nombre
     QColor borde = tono700;
     borde.setAlphaF(0.40);
     const QColor frente = AppTheme::actual().oscuro ? tono700.lighter(170) : tono700;
-    l->setStyleSheet(QStringLiteral("QLabel#%1 { color: %2; background: %3; border: 1px solid %4; border-radius: 8px; }")
-                         .arg(nombre, frente.name(QColor::HexArgb), fondo.name(QColor::HexArgb),
-                              borde.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("QLabel#%1 { color: %2; background: %3; border: 1px solid %4; border-radius: 8px; }")
+            .arg(nombre, frente.name(QColor::HexArgb), fondo.name(QColor::HexArgb),
+                 borde.name(QColor::HexArgb)));
     return l;
 }
 
@@ -75,7 +76,8 @@ QLabel* textoIa(const QString& t, const char* estilo, const QString& nombre = {}
 // La barra de una métrica: 8 de alto, llena hasta la fracción usada.
 class BarraMetricaIa : public QWidget {
 public:
-    explicit BarraMetricaIa(double fraccion) : fraccion_(fraccion) {
+    explicit BarraMetricaIa(double fraccion)
+        : fraccion_(fraccion) {
         setObjectName(QStringLiteral("barraMetrica"));
         setFixedHeight(8);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -128,19 +130,24 @@ QColor IaConfigPantalla::colorBarra(double f) {
 }
 
 QString IaConfigPantalla::textoUltimaPrueba(const ConfigIaProveedor& p) {
-    if (p.ultimoResultadoPrueba.isEmpty() && p.mensajeUltimaPrueba.isEmpty() && !p.fechaUltimaPrueba) return {};
+    if (p.ultimoResultadoPrueba.isEmpty() && p.mensajeUltimaPrueba.isEmpty() && !p.fechaUltimaPrueba)
+        return {};
     QString r;
-    if (p.ultimoResultadoPrueba == u"ok") r = QStringLiteral("OK");
-    else if (!p.mensajeUltimaPrueba.isEmpty()) r = p.mensajeUltimaPrueba;
-    else r = p.ultimoResultadoPrueba;
+    if (p.ultimoResultadoPrueba == u"ok")
+        r = QStringLiteral("OK");
+    else if (!p.mensajeUltimaPrueba.isEmpty())
+        r = p.mensajeUltimaPrueba;
+    else
+        r = p.ultimoResultadoPrueba;
     QString t = QStringLiteral("Última prueba: ") + r;
     if (p.fechaUltimaPrueba)
-        t += QStringLiteral(" (") + p.fechaUltimaPrueba->toString(QStringLiteral("dd/MM")) + QLatin1Char(' ') +
-             horaAmPmDe(*p.fechaUltimaPrueba) + QLatin1Char(')');
+        t += QStringLiteral(" (") + p.fechaUltimaPrueba->toString(QStringLiteral("dd/MM")) +
+             QLatin1Char(' ') + horaAmPmDe(*p.fechaUltimaPrueba) + QLatin1Char(')');
     return t;
 }
 
-std::pair<QString, QString> IaConfigPantalla::ayudaModelo(const ConfigIaProveedor& p, const QString& tecleado) {
+std::pair<QString, QString> IaConfigPantalla::ayudaModelo(const ConfigIaProveedor& p,
+                                                          const QString& tecleado) {
     const QString t = tecleado.trimmed();
     std::optional<ModeloIaSugerido> s = p.sugeridoPorId(t);
     if (!s && t.isEmpty()) s = p.recomendado();
@@ -153,8 +160,8 @@ std::pair<QString, QString> IaConfigPantalla::ayudaModelo(const ConfigIaProveedo
 namespace {
 
 // La tarjeta de un proveedor; se rehace entera cuando su estado cambia.
-QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indice, QPointer<IaConfigController> c,
-                          QObject* filtroAsa) {
+QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indice,
+                          QPointer<IaConfigController> c, QObject* filtroAsa) {
     const auto& col = AppTheme::actual().colores;
     const ConfigIaProveedor& p = e->proveedor;
     auto* t = pc::tarjeta(QStringLiteral("ia-") + p.proveedor);
@@ -176,8 +183,9 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
     numero->setObjectName(QStringLiteral("posicionProveedor"));
     numero->setAlignment(Qt::AlignCenter);
     numero->setFixedSize(24, 24);
-    numero->setStyleSheet(QStringLiteral("QLabel#posicionProveedor { background: %1; color: %2; border-radius: 12px; }")
-                              .arg(col.primaryContainer.name(), col.onPrimaryContainer.name()));
+    numero->setStyleSheet(
+        QStringLiteral("QLabel#posicionProveedor { background: %1; color: %2; border-radius: 12px; }")
+            .arg(col.primaryContainer.name(), col.onPrimaryContainer.name()));
     cabeza->addWidget(numero);
     auto* nombre = pc::texto(IaConfigPantalla::nombreProveedor(p.proveedor), "tituloMediano",
                              QStringLiteral("nombreProveedor"));
@@ -205,16 +213,19 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
                              "cuerpoMediano", QStringLiteral("lineaLlave")));
     }
     if (p.llaveBdIlegible)
-        v->addWidget(textoIa(QStringLiteral("La llave guardada no se puede descifrar (¿cambió CONFIG_CIFRADO_KEY?). "
-                                            "Captúrala de nuevo."),
-                             "cuerpoPequeno", QStringLiteral("llaveIlegible"), kRojo));
+        v->addWidget(
+            textoIa(QStringLiteral("La llave guardada no se puede descifrar (¿cambió CONFIG_CIFRADO_KEY?). "
+                                   "Captúrala de nuevo."),
+                    "cuerpoPequeno", QStringLiteral("llaveIlegible"), kRojo));
 
-    auto* ojo = new BotonIcono(e->mostrarLlave ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                               e->mostrarLlave ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar lo que escribes"),
-                               QStringLiteral("verLlave"));
+    auto* ojo = new BotonIcono(
+        e->mostrarLlave ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+        e->mostrarLlave ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar lo que escribes"),
+        QStringLiteral("verLlave"));
     AppTextfieldRedondeado::Opciones ol;
     ol.nombre = QStringLiteral("txtLlave");
-    ol.etiqueta = p.tieneLlave ? QStringLiteral("Nueva llave (vacío = conservar)") : QStringLiteral("Llave API");
+    ol.etiqueta =
+        p.tieneLlave ? QStringLiteral("Nueva llave (vacío = conservar)") : QStringLiteral("Llave API");
     ol.oculto = !e->mostrarLlave;
     ol.autocorregir = false;
     ol.controlFinal = ojo;
@@ -242,7 +253,8 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
         lista->setObjectName(QStringLiteral("cmbModelo"));
         const auto rec = p.recomendado();
         for (const auto& m : p.modelosSugeridos)
-            lista->addItem(m.etiqueta + (rec && rec->id == m.id && m.recomendado ? QStringLiteral(" ★") : QString()),
+            lista->addItem(m.etiqueta +
+                               (rec && rec->id == m.id && m.recomendado ? QStringLiteral(" ★") : QString()),
                            m.id);
         lista->addItem(QStringLiteral("Otro (escribir abajo)"), QString());
         lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -275,7 +287,8 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
         if (lista) {
             const int i = lista->findData(x->modeloCtrl.texto().trimmed());
             const QSignalBlocker b(lista);
-            lista->setCurrentIndex(i >= 0 && !x->modeloCtrl.texto().trimmed().isEmpty() ? i : lista->count() - 1);
+            lista->setCurrentIndex(i >= 0 && !x->modeloCtrl.texto().trimmed().isEmpty() ? i
+                                                                                        : lista->count() - 1);
         }
     };
     redibujarAyuda();
@@ -290,7 +303,8 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
 
     auto* acciones = new QHBoxLayout;
     if (p.origenLlave == u"bd") {
-        auto* borrar = pc::boton(e->borrarLlave ? QStringLiteral("No borrar") : QStringLiteral("Borrar llave al guardar"),
+        auto* borrar = pc::boton(e->borrarLlave ? QStringLiteral("No borrar")
+                                                : QStringLiteral("Borrar llave al guardar"),
                                  QStringLiteral("btnBorrarLlave"), "texto",
                                  e->borrarLlave ? QStringLiteral("undo") : QStringLiteral("key_off"));
         QObject::connect(borrar, &QPushButton::clicked, t, [debil, c] {
@@ -314,9 +328,10 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
     v->addLayout(acciones);
 
     if (e->resultadoPrueba) {
-        v->addWidget(e->resultadoPrueba->ok
-                         ? textoIa(QStringLiteral("Prueba OK"), "cuerpoMediano", QStringLiteral("lineaPrueba"), kVerde)
-                         : textoIa(e->resultadoPrueba->mensaje, "cuerpoMediano", QStringLiteral("lineaPrueba"), kRojo));
+        v->addWidget(e->resultadoPrueba->ok ? textoIa(QStringLiteral("Prueba OK"), "cuerpoMediano",
+                                                      QStringLiteral("lineaPrueba"), kVerde)
+                                            : textoIa(e->resultadoPrueba->mensaje, "cuerpoMediano",
+                                                      QStringLiteral("lineaPrueba"), kRojo));
     } else if (const QString u = IaConfigPantalla::textoUltimaPrueba(p); !u.isEmpty()) {
         v->addWidget(textoIa(u, "cuerpoPequeno", QStringLiteral("lineaPrueba")));
     }
@@ -345,8 +360,9 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
     }
     vc->addLayout(cc);
     if (!e->cuota) {
-        vc->addWidget(textoIa(p.tieneLlave ? QStringLiteral("Pulsa el ícono para leer tokens / peticiones restantes.")
-                                           : QStringLiteral("Sin llave: no hay cuota que consultar."),
+        vc->addWidget(textoIa(p.tieneLlave
+                                  ? QStringLiteral("Pulsa el ícono para leer tokens / peticiones restantes.")
+                                  : QStringLiteral("Sin llave: no hay cuota que consultar."),
                               "cuerpoPequeno", QStringLiteral("sinCuota")));
     } else {
         const auto [texto, color] = IaConfigPantalla::chipEstado(e->cuota->estado);
@@ -357,16 +373,17 @@ QWidget* tarjetaProveedor(const std::shared_ptr<ProveedorIaEdicion>& e, int indi
             vc->addWidget(textoIa(e->cuota->mensaje, "cuerpoPequeno", QStringLiteral("mensajeCuota")));
         for (const auto& m : e->cuota->metricas) {
             vc->addWidget(textoIa(m.etiqueta + QStringLiteral(": ") + QString::number(m.restante) +
-                                      QStringLiteral(" / ") + QString::number(m.limite) + QStringLiteral(" restantes"),
+                                      QStringLiteral(" / ") + QString::number(m.limite) +
+                                      QStringLiteral(" restantes"),
                                   "cuerpoPequeno", QStringLiteral("textoMetrica")));
             vc->addWidget(new BarraMetricaIa(m.fraccionUsada()));
             if (!m.reiniciaEnTexto.isEmpty())
-                vc->addWidget(textoIa(QStringLiteral("Se restablece en ") + m.reiniciaEnTexto, "cuerpoPequeno",
-                                      QStringLiteral("reinicioMetrica"), kGris));
+                vc->addWidget(textoIa(QStringLiteral("Se restablece en ") + m.reiniciaEnTexto,
+                                      "cuerpoPequeno", QStringLiteral("reinicioMetrica"), kGris));
         }
         if (!e->cuota->tieneBarras() && !e->cuota->reiniciaEnTexto.isEmpty())
-            vc->addWidget(textoIa(QStringLiteral("Se restablece: ") + e->cuota->reiniciaEnTexto, "cuerpoPequeno",
-                                  QStringLiteral("reinicioCuota")));
+            vc->addWidget(textoIa(QStringLiteral("Se restablece: ") + e->cuota->reiniciaEnTexto,
+                                  "cuerpoPequeno", QStringLiteral("reinicioCuota")));
     }
     v->addWidget(cuota);
     return t;
@@ -397,15 +414,17 @@ IaConfigPantalla::IaConfigPantalla(QWidget* parent)
     auto* col = new QVBoxLayout(interior);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
-    auto* sinCifrado = aviso(QStringLiteral("Falta CONFIG_CIFRADO_KEY en el .env del servidor. Puedes ver y probar, pero "
-                                            "no guardar llaves nuevas. Sin esa clave no hay llaves por empresa: todas "
-                                            "comparten el tanque free del .env."),
-                             QColor(0xD32F2F), QStringLiteral("avisoSinCifrado"));
+    auto* sinCifrado =
+        aviso(QStringLiteral("Falta CONFIG_CIFRADO_KEY en el .env del servidor. Puedes ver y probar, pero "
+                             "no guardar llaves nuevas. Sin esa clave no hay llaves por empresa: todas "
+                             "comparten el tanque free del .env."),
+              QColor(0xD32F2F), QStringLiteral("avisoSinCifrado"));
     col->addWidget(sinCifrado);
-    col->addWidget(aviso(QStringLiteral("Estrategia free: activa Gemini + Groq. OpenAI déjalo apagado si no hay créditos "
-                                        "en chat/completions. Tras pegar llaves en chats, rótalas en la consola del "
-                                        "proveedor."),
-                         QColor(0x455A64), QStringLiteral("avisoEstrategia")));
+    col->addWidget(aviso(
+        QStringLiteral("Estrategia free: activa Gemini + Groq. OpenAI déjalo apagado si no hay créditos "
+                       "en chat/completions. Tras pegar llaves en chats, rótalas en la consola del "
+                       "proveedor."),
+        QColor(0x455A64), QStringLiteral("avisoEstrategia")));
     auto* filaOrden = new QHBoxLayout;
     filaOrden->addWidget(pc::tituloSeccion(QStringLiteral("Orden de respaldo (arrastra para cambiar)")), 1);
     auto* cuotas = pc::boton(QStringLiteral("Cuotas free"), QStringLiteral("btnCuotasFree"), "texto",
@@ -451,7 +470,8 @@ IaConfigPantalla::IaConfigPantalla(QWidget* parent)
         const int redondeado = std::clamp(int(std::lround(s / 5.0)) * 5, 5, 90);
         if (c) c->timeoutSegundos = redondeado;
     });
-    auto* guardar = pc::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardarIa"), "lleno", QStringLiteral("save"));
+    auto* guardar =
+        pc::boton(QStringLiteral("Guardar"), QStringLiteral("btnGuardarIa"), "lleno", QStringLiteral("save"));
     guardar->setIcon(iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.onPrimary, 18));
     connect(guardar, &QPushButton::clicked, this, [c] {
         if (c) lanzar(c->guardar(), kOrigenPantallaIa);
@@ -464,9 +484,10 @@ IaConfigPantalla::IaConfigPantalla(QWidget* parent)
     desplazable->setWidget(interior);
     cuerpo->addWidget(new AppResponsivePageBody(
         QStringLiteral("Lectura de tickets y facturas"),
-        QStringLiteral("Una sola IA por documento (nunca las dos a la vez). Si se agota o falla, pasa al siguiente "
-                       "proveedor/modelo free. En fotos solo modelos con visión. Máx. 3 intentos IA. El XML CFDI se lee "
-                       "sin IA."),
+        QStringLiteral(
+            "Una sola IA por documento (nunca las dos a la vez). Si se agota o falla, pasa al siguiente "
+            "proveedor/modelo free. En fotos solo modelos con visión. Máx. 3 intentos IA. El XML CFDI se lee "
+            "sin IA."),
         desplazable, 920));
     raiz->addWidget(cuerpo, 1);
 
@@ -475,10 +496,11 @@ IaConfigPantalla::IaConfigPantalla(QWidget* parent)
         cuerpo->setCurrentIndex(c->cargando.value() ? 0 : 1);
         sinCifrado->setVisible(!c->cifradoDisponible.value());
         if (ocr->isChecked() != c->ocrLocalActivo.value()) ocr->setChecked(c->ocrLocalActivo.value());
-        subOcr->setText(c->ocrLocalDisponible.value()
-                            ? QStringLiteral("Lee la foto en el servidor sin internet ni llaves. Menos preciso.")
-                            : QStringLiteral("El servidor no tiene instalada la biblioteca de OCR local "
-                                             "(sudo apt install tesseract-ocr tesseract-ocr-spa)."));
+        subOcr->setText(
+            c->ocrLocalDisponible.value()
+                ? QStringLiteral("Lee la foto en el servidor sin internet ni llaves. Menos preciso.")
+                : QStringLiteral("El servidor no tiene instalada la biblioteca de OCR local "
+                                 "(sudo apt install tesseract-ocr tesseract-ocr-spa)."));
         const int s = c->timeoutSegundos.value();
         if (tiempo->value() != s) {
             const QSignalBlocker b(tiempo);

@@ -18,6 +18,7 @@ void AdministracionUsuariosBinding::dependencies() {
 
 } // namespace nuvra
 
-NUVRA_RUTA(administracionUsuarios, QStringLiteral("/administracion-usuarios"),
-           [] { return new nuvra::AdministracionUsuariosPantalla; },
-           [] { nuvra::AdministracionUsuariosBinding().dependencies(); })
+NUVRA_RUTA(
+    administracionUsuarios, QStringLiteral("/administracion-usuarios"),
+    [] { return new nuvra::AdministracionUsuariosPantalla; },
+    [] { nuvra::AdministracionUsuariosBinding().dependencies(); })

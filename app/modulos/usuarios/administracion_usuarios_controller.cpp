@@ -74,7 +74,8 @@ QCoro::Task<> AdministracionUsuariosController::abrirEdicionUsuario(UsuarioAdmin
     co_await abrirFormularioUsuario_(std::move(usuario));
 }
 
-QCoro::Task<> AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioAdmin> existente) {
+QCoro::Task<>
+AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioAdmin> existente) {
     QPointer<AdministracionUsuariosController> yo(this);
     const QString titulo =
         existente ? QStringLiteral("Usuario · ") + existente->usuario : QStringLiteral("Nuevo usuario");
@@ -94,8 +95,9 @@ QCoro::Task<> AdministracionUsuariosController::abrirFormularioUsuario_(std::opt
     co_await cargarLista();
 }
 
-QCoro::Task<bool> AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario datos,
-                                                                        std::optional<UsuarioAdmin> existente) {
+QCoro::Task<bool>
+AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario datos,
+                                                      std::optional<UsuarioAdmin> existente) {
     QPointer<AdministracionUsuariosController> yo(this);
     try {
         if (!existente) {
@@ -109,16 +111,16 @@ QCoro::Task<bool> AdministracionUsuariosController::persistirFormulario(DatosFor
                                     QStringLiteral("La clave debe tener al menos 8 caracteres"));
                 co_return false;
             }
-            const QString llave =
-                QStringLiteral("usuario-") + datos.usuario + QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+            const QString llave = QStringLiteral("usuario-") + datos.usuario + QLatin1Char('-') +
+                                  QString::number(Reloj::actual().ahoraMs());
             DatosUsuarioNuevo extra;
             extra.nombreCompleto = noVacio(datos.nombreCompleto);
             extra.telefono = noVacio(datos.telefono);
             extra.direccion = noVacio(datos.direccion);
             extra.email = noVacio(datos.email);
             extra.cedulaProfesional = noVacio(datos.cedulaProfesional);
-            auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol, llave,
-                                                                   std::move(extra));
+            auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol,
+                                                                   llave, std::move(extra));
             co_await std::move(tarea);
             if (!yo) co_return false;
             AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
@@ -160,7 +162,8 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
     const std::optional<QString> clave = co_await std::move(dialogo);
     if (!yo || !clave) co_return;
     if (clave->size() < kLargoMinimoClave) {
-        AppSnackbar::banner(QStringLiteral("Validación"), QStringLiteral("La clave debe tener al menos 8 caracteres"));
+        AppSnackbar::banner(QStringLiteral("Validación"),
+                            QStringLiteral("La clave debe tener al menos 8 caracteres"));
         co_return;
     }
     const QString llave = QStringLiteral("reset-") + QString::number(usuario.idUsuario) + QLatin1Char('-') +
@@ -172,7 +175,8 @@ QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin us
         if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
         co_return;
     }
-    if (yo) AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
+    if (yo)
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
 }
 
 QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin usuario) {
@@ -199,8 +203,9 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
     op.colorConfirmar = AppTheme::actual().colores.error;
     const QString mensaje =
         QStringLiteral("¿Desactivar a \"") + usuario.nombreParaMostrar() +
-        QStringLiteral("\"?\n\nNo se borra de la base de datos: se conserva el historial (hojas, notas y documentos "
-                       "asociados). Solo deja de poder iniciar sesión.");
+        QStringLiteral(
+            "\"?\n\nNo se borra de la base de datos: se conserva el historial (hojas, notas y documentos "
+            "asociados). Solo deja de poder iniciar sesión.");
     auto dialogo = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Desactivar"),
                                                 QStringLiteral("Desactivar usuario"), op);
     const bool si = co_await std::move(dialogo);
@@ -217,7 +222,8 @@ QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usu
     co_await cargarLista();
 }
 
-QList<std::pair<QString, QString>> AdministracionUsuariosController::opcionesMenu(const UsuarioAdmin& usuario) {
+QList<std::pair<QString, QString>>
+AdministracionUsuariosController::opcionesMenu(const UsuarioAdmin& usuario) {
     QList<std::pair<QString, QString>> r{{QStringLiteral("Editar"), QStringLiteral("editar")}};
     for (const QString& rol : roles())
         r.append({QStringLiteral("Rol: ") + rol, rol});
@@ -230,11 +236,16 @@ QList<std::pair<QString, QString>> AdministracionUsuariosController::opcionesMen
 }
 
 QCoro::Task<> AdministracionUsuariosController::elegirDelMenu(UsuarioAdmin usuario, QString valor) {
-    if (valor == u"editar") co_await abrirEdicionUsuario(std::move(usuario));
-    else if (valor == u"eliminar") co_await eliminarUsuario(std::move(usuario));
-    else if (valor == u"reactivar") co_await reactivarUsuario(std::move(usuario));
-    else if (valor == u"clave") co_await restablecerClave(std::move(usuario));
-    else co_await cambiarRol(std::move(usuario), std::move(valor));
+    if (valor == u"editar")
+        co_await abrirEdicionUsuario(std::move(usuario));
+    else if (valor == u"eliminar")
+        co_await eliminarUsuario(std::move(usuario));
+    else if (valor == u"reactivar")
+        co_await reactivarUsuario(std::move(usuario));
+    else if (valor == u"clave")
+        co_await restablecerClave(std::move(usuario));
+    else
+        co_await cambiarRol(std::move(usuario), std::move(valor));
 }
 
 QString AdministracionUsuariosController::inicialAvatar(const UsuarioAdmin& usuario) {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <utility>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace nuvra {
 
@@ -35,7 +35,8 @@ public:
     QCoro::Task<> abrirAltaUsuario();
     QCoro::Task<> abrirEdicionUsuario(UsuarioAdmin usuario);
     // Valida, crea o actualiza; verdadero cuando quedó guardado (el formulario se cierra).
-    QCoro::Task<bool> persistirFormulario(DatosFormularioUsuario datos, std::optional<UsuarioAdmin> existente);
+    QCoro::Task<bool> persistirFormulario(DatosFormularioUsuario datos,
+                                          std::optional<UsuarioAdmin> existente);
     QCoro::Task<> cambiarRol(UsuarioAdmin usuario, QString rol);
     QCoro::Task<> restablecerClave(UsuarioAdmin usuario);
     QCoro::Task<> reactivarUsuario(UsuarioAdmin usuario);

@@ -51,11 +51,16 @@ public:
 protected:
     QVariant dato(const UsuarioAdmin& u, int rol) const override {
         switch (rol) {
-        case Qt::DisplayRole: return u.nombreParaMostrar();
-        case kRolSubtituloUsuario: return AdministracionUsuariosController::subtitulo(u);
-        case kRolInicialUsuario: return AdministracionUsuariosController::inicialAvatar(u);
-        case kRolActivoUsuario: return u.estaActivo();
-        default: return {};
+        case Qt::DisplayRole:
+            return u.nombreParaMostrar();
+        case kRolSubtituloUsuario:
+            return AdministracionUsuariosController::subtitulo(u);
+        case kRolInicialUsuario:
+            return AdministracionUsuariosController::inicialAvatar(u);
+        case kRolActivoUsuario:
+            return u.estaActivo();
+        default:
+            return {};
         }
     }
 };
@@ -92,13 +97,15 @@ public:
         p->drawText(avatar, Qt::AlignCenter, i.data(kRolInicialUsuario).toString());
 
         const int x = avatar.right() + 14;
-        const QRect texto(x, tarjeta.top() + kRellenoUsuario, tarjeta.right() - kRellenoUsuario - kBotonMenuUsuario - x,
+        const QRect texto(x, tarjeta.top() + kRellenoUsuario,
+                          tarjeta.right() - kRellenoUsuario - kBotonMenuUsuario - x,
                           tarjeta.height() - 2 * kRellenoUsuario);
         const QFont fT = fuenteUsuario(op.font, 15, true);
         p->setFont(fT);
         p->setPen(col.onSurface);
-        p->drawText(QRect(texto.left(), texto.top(), texto.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(fT).elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, texto.width()));
+        p->drawText(
+            QRect(texto.left(), texto.top(), texto.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(fT).elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, texto.width()));
         const QFont fS = fuenteUsuario(op.font, 13, false);
         p->setFont(fS);
         p->setPen(col.onSurfaceVariant);
@@ -107,8 +114,9 @@ public:
         const QStringList renglones =
             renglonesCortados(i.data(kRolSubtituloUsuario).toString(), fS, texto.width(), 2);
         for (int n = 0; n < renglones.size(); ++n)
-            p->drawText(QRect(texto.left(), texto.top() + 24 + n * fm.lineSpacing(), texto.width(), fm.lineSpacing()),
-                        Qt::AlignLeft | Qt::AlignVCenter, renglones.at(n));
+            p->drawText(
+                QRect(texto.left(), texto.top() + 24 + n * fm.lineSpacing(), texto.width(), fm.lineSpacing()),
+                Qt::AlignLeft | Qt::AlignVCenter, renglones.at(n));
         iconoMaterial(QStringLiteral("more_vert"), col.onSurfaceVariant, 22)
             .paint(p, AdministracionUsuariosPantalla::zonaMenu(op.rect).adjusted(7, 7, -7, -7));
         p->restore();
@@ -119,8 +127,8 @@ public:
 
 QRect AdministracionUsuariosPantalla::zonaMenu(const QRect& fila) {
     const QRect tarjeta = fila.adjusted(0, kSeparacionUsuario, 0, -kSeparacionUsuario);
-    return {tarjeta.right() - kRellenoUsuario - kBotonMenuUsuario + 8, tarjeta.center().y() - kBotonMenuUsuario / 2,
-            kBotonMenuUsuario, kBotonMenuUsuario};
+    return {tarjeta.right() - kRellenoUsuario - kBotonMenuUsuario + 8,
+            tarjeta.center().y() - kBotonMenuUsuario / 2, kBotonMenuUsuario, kBotonMenuUsuario};
 }
 
 AdministracionUsuariosPantalla::AdministracionUsuariosPantalla(QWidget* parent)
@@ -153,7 +161,8 @@ AdministracionUsuariosPantalla::AdministracionUsuariosPantalla(QWidget* parent)
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
 
-    auto* buscar = new BotonIcono(QStringLiteral("search"), QStringLiteral("Buscar"), QStringLiteral("buscarUsuario"));
+    auto* buscar =
+        new BotonIcono(QStringLiteral("search"), QStringLiteral("Buscar"), QStringLiteral("buscarUsuario"));
     connect(buscar, &QToolButton::clicked, this, [pc] {
         if (pc) lanzar(pc->cargarLista(), kOrigenPantallaUsuarios);
     });
@@ -202,12 +211,12 @@ AdministracionUsuariosPantalla::AdministracionUsuariosPantalla(QWidget* parent)
         zona->setCurrentWidget(usuarios.isEmpty() ? static_cast<QWidget*>(vacio) : lista_);
     });
 
-    raiz->addWidget(
-        new AppResponsivePageBody(QStringLiteral("Usuarios"),
-                                  QStringLiteral("Toca un usuario para editarlo. Eliminar solo lo desactiva: el "
-                                                 "historial se conserva."),
-                                  cuerpo, 920),
-        1);
+    raiz->addWidget(new AppResponsivePageBody(
+                        QStringLiteral("Usuarios"),
+                        QStringLiteral("Toca un usuario para editarlo. Eliminar solo lo desactiva: el "
+                                       "historial se conserva."),
+                        cuerpo, 920),
+                    1);
 }
 
 void AdministracionUsuariosPantalla::abrirMenu(int fila) {
@@ -238,7 +247,8 @@ void AdministracionUsuariosPantalla::tocar_(const QPoint& punto) {
         return;
     }
     const QList<UsuarioAdmin> usuarios = c_.usuarios.value();
-    if (i.row() < usuarios.size()) lanzar(c_.abrirEdicionUsuario(usuarios.at(i.row())), kOrigenPantallaUsuarios);
+    if (i.row() < usuarios.size())
+        lanzar(c_.abrirEdicionUsuario(usuarios.at(i.row())), kOrigenPantallaUsuarios);
 }
 
 bool AdministracionUsuariosPantalla::eventFilter(QObject* objeto, QEvent* evento) {
@@ -249,7 +259,8 @@ bool AdministracionUsuariosPantalla::eventFilter(QObject* objeto, QEvent* evento
     const int fila = filaElegidaConEnter(lista_, objeto, evento);
     if (fila >= 0) {
         const QList<UsuarioAdmin> usuarios = c_.usuarios.value();
-        if (fila < usuarios.size()) lanzar(c_.abrirEdicionUsuario(usuarios.at(fila)), kOrigenPantallaUsuarios);
+        if (fila < usuarios.size())
+            lanzar(c_.abrirEdicionUsuario(usuarios.at(fila)), kOrigenPantallaUsuarios);
         return true;
     }
     return QWidget::eventFilter(objeto, evento);

@@ -125,37 +125,42 @@ FormularioUsuarioCuerpo::FormularioUsuarioCuerpo(std::optional<UsuarioAdmin> exi
     filaNombre->addWidget(nombreCtrl_, 1, Qt::AlignTop);
     col->addLayout(filaNombre);
 
-    telCtrl_ = campoUsuario(QStringLiteral("telCtrl"), QStringLiteral("Teléfono"), u.telefono.value_or(QString()),
-                            [](AppTextfieldRedondeado::Opciones& o) { o.teclado = Qt::ImhDialableCharactersOnly; });
-    dirCtrl_ = campoUsuario(QStringLiteral("dirCtrl"), QStringLiteral("Dirección"), u.direccion.value_or(QString()));
-    emailCtrl_ = campoUsuario(QStringLiteral("emailCtrl"), QStringLiteral("Email"), u.email.value_or(QString()),
-                              [](AppTextfieldRedondeado::Opciones& o) {
+    telCtrl_ =
+        campoUsuario(QStringLiteral("telCtrl"), QStringLiteral("Teléfono"), u.telefono.value_or(QString()),
+                     [](AppTextfieldRedondeado::Opciones& o) { o.teclado = Qt::ImhDialableCharactersOnly; });
+    dirCtrl_ =
+        campoUsuario(QStringLiteral("dirCtrl"), QStringLiteral("Dirección"), u.direccion.value_or(QString()));
+    emailCtrl_ = campoUsuario(QStringLiteral("emailCtrl"), QStringLiteral("Email"),
+                              u.email.value_or(QString()), [](AppTextfieldRedondeado::Opciones& o) {
                                   o.teclado = Qt::ImhEmailCharactersOnly;
                                   o.autocorregir = false;
                               });
-    cedulaCtrl_ = campoUsuario(QStringLiteral("cedulaCtrl"), QStringLiteral("Cédula profesional"),
-                               u.cedulaProfesional.value_or(QString()), [](AppTextfieldRedondeado::Opciones& o) {
-                                   o.ayuda = QStringLiteral(
-                                       "Varias cédulas separadas por coma. Salen en hojas de trabajo.");
-                               });
+    cedulaCtrl_ =
+        campoUsuario(QStringLiteral("cedulaCtrl"), QStringLiteral("Cédula profesional"),
+                     u.cedulaProfesional.value_or(QString()), [](AppTextfieldRedondeado::Opciones& o) {
+                         o.ayuda =
+                             QStringLiteral("Varias cédulas separadas por coma. Salen en hojas de trabajo.");
+                     });
     for (QWidget* w : {telCtrl_, dirCtrl_, emailCtrl_, cedulaCtrl_})
         col->addWidget(w);
 
     const QStringList& roles = AdministracionUsuariosController::roles();
     rol_ = desplegable(QStringLiteral("rol"), roles, roles, esAlta() ? QStringLiteral("INSTALADOR") : u.rol);
-    col->addWidget(conEtiqueta(QStringLiteral("Rol"), rol_, QStringLiteral("Por defecto INSTALADOR en altas nuevas")));
+    col->addWidget(
+        conEtiqueta(QStringLiteral("Rol"), rol_, QStringLiteral("Por defecto INSTALADOR en altas nuevas")));
 
     if (!esAlta()) {
-        col->addWidget(textoFormulario(u.estaActivo() ? QStringLiteral("Estado: Activo")
-                                                      : QStringLiteral("Estado: Inactivo (conservado en historial)"),
+        col->addWidget(textoFormulario(u.estaActivo()
+                                           ? QStringLiteral("Estado: Activo")
+                                           : QStringLiteral("Estado: Inactivo (conservado en historial)"),
                                        RolTexto::cuerpoPequeno, QStringLiteral("estadoUsuario")));
-        auto* permisos = piezas_configuracion::boton(QStringLiteral("Permisos (ACL)"), QStringLiteral("permisosAcl"),
-                                                     "contorno", QStringLiteral("security"));
+        auto* permisos =
+            piezas_configuracion::boton(QStringLiteral("Permisos (ACL)"), QStringLiteral("permisosAcl"),
+                                        "contorno", QStringLiteral("security"));
         const qint64 id = u.idUsuario;
         const QString nombre = u.nombreParaMostrar();
-        connect(permisos, &QPushButton::clicked, this, [id, nombre] {
-            lanzar(abrirEditorPermisosUsuario(id, nombre), kOrigenFormularioUsuario);
-        });
+        connect(permisos, &QPushButton::clicked, this,
+                [id, nombre] { lanzar(abrirEditorPermisosUsuario(id, nombre), kOrigenFormularioUsuario); });
         col->addWidget(permisos, 0, Qt::AlignLeft);
     }
     col->addStretch(1);
@@ -165,8 +170,9 @@ FormularioUsuarioCuerpo::FormularioUsuarioCuerpo(std::optional<UsuarioAdmin> exi
     auto* linea = new QFrame;
     linea->setProperty("divisor", true);
     raiz->addWidget(linea);
-    botonGuardar_ = new AppButtonPrimary(esAlta() ? QStringLiteral("Crear usuario") : QStringLiteral("Guardar cambios"),
-                                         [this] { guardar(); }, QStringLiteral("guardarUsuario"));
+    botonGuardar_ = new AppButtonPrimary(
+        esAlta() ? QStringLiteral("Crear usuario") : QStringLiteral("Guardar cambios"), [this] { guardar(); },
+        QStringLiteral("guardarUsuario"));
     auto* pie = new QHBoxLayout;
     pie->setContentsMargins(16, 12, 16, 12);
     pie->addWidget(botonGuardar_);
@@ -177,7 +183,8 @@ DatosFormularioUsuario FormularioUsuarioCuerpo::datos() const {
     DatosFormularioUsuario d;
     d.usuario = usuarioCtrl_->texto().trimmed();
     d.clave = claveCtrl_ ? claveCtrl_->texto() : QString();
-    d.nombreCompleto = NomenclaturaNombre::componer(nombreCtrl_->texto(), nomenclatura_->currentData().toString());
+    d.nombreCompleto =
+        NomenclaturaNombre::componer(nombreCtrl_->texto(), nomenclatura_->currentData().toString());
     d.telefono = telCtrl_->texto().trimmed();
     d.direccion = dirCtrl_->texto().trimmed();
     d.email = emailCtrl_->texto().trimmed();

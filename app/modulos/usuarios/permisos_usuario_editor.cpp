@@ -10,8 +10,8 @@
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
-#include "services/api_empresa_service.h"
 #include "modulos/usuarios/renglones_cortados.h"
+#include "services/api_empresa_service.h"
 #include "services/capacidades_service.h"
 
 #include <QCheckBox>
@@ -27,9 +27,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -99,7 +99,8 @@ TextoTarjetaPermiso textoTarjetaPermiso(const Json& entrada, const QFont& base, 
 }
 
 int anchoTextoPermiso(const QRect& fila, bool conAyuda) {
-    return std::max(40, fila.width() - (2 * kRelleno + kCasilla + 10 + kIcono + 12) - (conAyuda ? kAyuda + 4 : 0));
+    return std::max(40, fila.width() - (2 * kRelleno + kCasilla + 10 + kIcono + 12) -
+                            (conAyuda ? kAyuda + 4 : 0));
 }
 
 QRect zonaAyuda(const QRect& fila) {
@@ -122,11 +123,15 @@ public:
 protected:
     QVariant dato(const FilaPermiso& f, int rol) const override {
         switch (rol) {
-        case Qt::DisplayRole: return f.tipo == FilaPermiso::codigo ? PermisosUsuarioEditor::etiquetaDe(f.entrada) : f.texto;
-        case kRolFilaTipo: return int(f.tipo);
+        case Qt::DisplayRole:
+            return f.tipo == FilaPermiso::codigo ? PermisosUsuarioEditor::etiquetaDe(f.entrada) : f.texto;
+        case kRolFilaTipo:
+            return int(f.tipo);
         case kRolFilaMarcada:
-            return f.tipo == FilaPermiso::codigo && marcado && marcado(PermisosUsuarioEditor::codigoDe(f.entrada));
-        default: return {};
+            return f.tipo == FilaPermiso::codigo && marcado &&
+                   marcado(PermisosUsuarioEditor::codigoDe(f.entrada));
+        default:
+            return {};
         }
     }
 };
@@ -135,14 +140,17 @@ namespace {
 
 class DelegadoPermiso : public QStyledItemDelegate {
 public:
-    DelegadoPermiso(ModeloPermisosUsuario* modelo, QListView* vista) : modelo_(modelo), vista_(vista) {}
+    DelegadoPermiso(ModeloPermisosUsuario* modelo, QListView* vista)
+        : modelo_(modelo)
+        , vista_(vista) {}
 
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override {
         const auto& f = modelo_->en(i.row());
         const int ancho = std::max(200, vista_ ? vista_->viewport()->width() : op.rect.width());
         if (f.tipo != FilaPermiso::codigo) return {ancho, kAltoEncabezado};
         const bool conAyuda = !PermisosUsuarioEditor::descripcionDe(f.entrada).isEmpty();
-        const auto t = textoTarjetaPermiso(f.entrada, op.font, anchoTextoPermiso(QRect(0, 0, ancho, 10), conAyuda));
+        const auto t =
+            textoTarjetaPermiso(f.entrada, op.font, anchoTextoPermiso(QRect(0, 0, ancho, 10), conAyuda));
         return {ancho, std::max(kAyuda + 12, t.alto + 2 * kRelleno + 4)};
     }
 
@@ -155,8 +163,8 @@ public:
         if (f.tipo == FilaPermiso::vacio) {
             p->setFont(fuentePermiso(op.font, 13, false));
             p->setPen(col.onSurfaceVariant);
-            p->drawText(r.adjusted(kRelleno, 0, -kRelleno, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                        f.texto);
+            p->drawText(r.adjusted(kRelleno, 0, -kRelleno, 0),
+                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, f.texto);
             p->restore();
             return;
         }
@@ -345,15 +353,24 @@ bool PermisosUsuarioEditor::pasaFiltroDominio(const QString& codigo, const QStri
 
 const QStringList& PermisosUsuarioEditor::codigosExcluidosDeModulo() {
     static const QStringList l{
-        QStringLiteral("acc.ventas.ver_todas"),         QStringLiteral("acc.articulos.eliminar"),
-        QStringLiteral("acc.clientes.eliminar"),        QStringLiteral("acc.usuarios.admin"),
-        QStringLiteral("acc.crm.cita_proveedor"),       QStringLiteral("acc.monitoreo.config"),
-        QStringLiteral("acc.tareas.cancelar"),          QStringLiteral("acc.flota.asignar"),
-        QStringLiteral("acc.flota.limpiar_gps"),        QStringLiteral("acc.flota.ver_trayecto"),
-        QStringLiteral("acc.reportes.ventas"),          QStringLiteral("acc.reportes.utilidad"),
-        QStringLiteral("acc.reportes.cxc"),             QStringLiteral("acc.reportes.deuda_proveedores"),
-        QStringLiteral("acc.reportes.inventario"),      QStringLiteral("acc.reportes.saldos"),
-        QStringLiteral("acc.reportes.historial_cortes"), QStringLiteral("acc.reportes.mas_vendidos"),
+        QStringLiteral("acc.ventas.ver_todas"),
+        QStringLiteral("acc.articulos.eliminar"),
+        QStringLiteral("acc.clientes.eliminar"),
+        QStringLiteral("acc.usuarios.admin"),
+        QStringLiteral("acc.crm.cita_proveedor"),
+        QStringLiteral("acc.monitoreo.config"),
+        QStringLiteral("acc.tareas.cancelar"),
+        QStringLiteral("acc.flota.asignar"),
+        QStringLiteral("acc.flota.limpiar_gps"),
+        QStringLiteral("acc.flota.ver_trayecto"),
+        QStringLiteral("acc.reportes.ventas"),
+        QStringLiteral("acc.reportes.utilidad"),
+        QStringLiteral("acc.reportes.cxc"),
+        QStringLiteral("acc.reportes.deuda_proveedores"),
+        QStringLiteral("acc.reportes.inventario"),
+        QStringLiteral("acc.reportes.saldos"),
+        QStringLiteral("acc.reportes.historial_cortes"),
+        QStringLiteral("acc.reportes.mas_vendidos"),
         QStringLiteral("acc.almacen.alerta_stock"),
     };
     return l;
@@ -379,8 +396,9 @@ QStringList PermisosUsuarioEditor::codigosHijosDeModulo(const QString& codigo, c
 
 // --- Estado y acciones ---
 
-PermisosUsuarioEditor::PermisosUsuarioEditor(qint64 idUsuario, QString nombre, std::function<void()> alGuardado,
-                                             QWidget* parent, std::optional<Datos> datos)
+PermisosUsuarioEditor::PermisosUsuarioEditor(qint64 idUsuario, QString nombre,
+                                             std::function<void()> alGuardado, QWidget* parent,
+                                             std::optional<Datos> datos)
     : QWidget(parent)
     , idUsuario_(idUsuario)
     , nombre_(std::move(nombre))
@@ -459,17 +477,19 @@ void PermisosUsuarioEditor::marcarEmpresa(qint64 idEmpresa, bool marcada) {
     if (empresaEdicion_ == idEmpresa) {
         empresaEdicion_ = asignadas_.isEmpty() ? std::nullopt : std::optional<qint64>(asignadas_.first());
         QPointer<PermisosUsuarioEditor> yo(this);
-        lanzar([](QPointer<PermisosUsuarioEditor> yo) -> QCoro::Task<> {
-            if (!yo) co_return;
-            try {
-                co_await yo->cargarPermisosEmpresa_();
-            } catch (const std::exception& e) {
-                if (yo) {
-                    yo->error_ = textoDeFalloPermisos(e);
-                    yo->redibujar_();
+        lanzar(
+            [](QPointer<PermisosUsuarioEditor> yo) -> QCoro::Task<> {
+                if (!yo) co_return;
+                try {
+                    co_await yo->cargarPermisosEmpresa_();
+                } catch (const std::exception& e) {
+                    if (yo) {
+                        yo->error_ = textoDeFalloPermisos(e);
+                        yo->redibujar_();
+                    }
                 }
-            }
-        }(yo), kOrigenPermisos);
+            }(yo),
+            kOrigenPermisos);
     }
     redibujar_();
 }
@@ -604,7 +624,8 @@ QCoro::Task<> PermisosUsuarioEditor::restablecerRol() {
         QStringList codigos = co_await std::move(tarea);
         if (!yo) co_return;
         seleccion_ = std::move(codigos);
-        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Permisos restablecidos según rol (esta empresa)"));
+        AppSnackbar::banner(QStringLiteral("OK"),
+                            QStringLiteral("Permisos restablecidos según rol (esta empresa)"));
     } catch (const std::exception& e) {
         if (yo) AppSnackbar::banner(QStringLiteral("Error"), textoDeFalloPermisos(e));
     }
@@ -621,8 +642,10 @@ void PermisosUsuarioEditor::mostrarAyudaPermiso(const Json& entrada) {
     QString titulo = etiquetaDe(entrada);
     if (soloAdminDe(entrada)) titulo += QStringLiteral(" (solo ADMIN)");
     d->columna()->addWidget(textoPermisos(titulo, RolTexto::titularPequeno, QStringLiteral("titulo")));
-    d->columna()->addWidget(textoPermisos(codigoDe(entrada), RolTexto::cuerpoPequeno, QStringLiteral("codigo")));
-    d->columna()->addWidget(textoPermisos(descripcionDe(entrada), RolTexto::cuerpoMediano, QStringLiteral("ayuda")));
+    d->columna()->addWidget(
+        textoPermisos(codigoDe(entrada), RolTexto::cuerpoPequeno, QStringLiteral("codigo")));
+    d->columna()->addWidget(
+        textoPermisos(descripcionDe(entrada), RolTexto::cuerpoMediano, QStringLiteral("ayuda")));
     auto* entendido = new QPushButton(QStringLiteral("Entendido"));
     entendido->setObjectName(QStringLiteral("entendido"));
     entendido->setProperty("tipo", QStringLiteral("texto"));
@@ -635,7 +658,8 @@ void PermisosUsuarioEditor::mostrarAyudaPermiso(const Json& entrada) {
     connect(entendido, &QPushButton::clicked, d, [dp] {
         if (dp) dp->cerrarCon({});
     });
-    lanzar([](DialogoTarjeta* d) -> QCoro::Task<> { co_await DialogoKit::abrirYEsperar(d); }(d), kOrigenPermisos);
+    lanzar([](DialogoTarjeta* d) -> QCoro::Task<> { co_await DialogoKit::abrirYEsperar(d); }(d),
+           kOrigenPermisos);
 }
 
 QList<QWidget*> PermisosUsuarioEditor::accionesBarra() {
@@ -644,7 +668,8 @@ QList<QWidget*> PermisosUsuarioEditor::accionesBarra() {
         restablecer_->setObjectName(QStringLiteral("restablecerRol"));
         restablecer_->setProperty("tipo", QStringLiteral("texto"));
         restablecer_->setAutoDefault(false);
-        connect(restablecer_, &QPushButton::clicked, this, [this] { lanzar(restablecerRol(), kOrigenPermisos); });
+        connect(restablecer_, &QPushButton::clicked, this,
+                [this] { lanzar(restablecerRol(), kOrigenPermisos); });
         guardarBtn_ = new QPushButton(QStringLiteral("Guardar"));
         guardarBtn_->setObjectName(QStringLiteral("guardarPermisos"));
         guardarBtn_->setProperty("tipo", QStringLiteral("lleno"));
@@ -679,8 +704,9 @@ void PermisosUsuarioEditor::construir_() {
     colArriba->setContentsMargins(0, 0, 0, 0);
     colArriba->setSpacing(4);
     colArriba->addWidget(tituloPermisos(QStringLiteral("Empresas asignadas")));
-    colArriba->addWidget(textoPermisos(QStringLiteral("Con una sola empresa el usuario no podrá cambiar de empresa."),
-                                       RolTexto::cuerpoPequeno));
+    colArriba->addWidget(
+        textoPermisos(QStringLiteral("Con una sola empresa el usuario no podrá cambiar de empresa."),
+                      RolTexto::cuerpoPequeno));
     auto* empresas = new QWidget;
     empresas->setObjectName(QStringLiteral("empresasAsignadas"));
     colEmpresas_ = new QVBoxLayout(empresas);
@@ -779,16 +805,19 @@ void PermisosUsuarioEditor::redibujarEmpresas_() {
 
 void PermisosUsuarioEditor::redibujar_() {
     if (!cuerpo_) return;
-    if (cargando_) cuerpo_->setCurrentWidget(girando_);
+    if (cargando_)
+        cuerpo_->setCurrentWidget(girando_);
     else if (!error_.isEmpty()) {
         textoError_->setText(error_);
         cuerpo_->setCurrentWidget(textoError_);
-    } else cuerpo_->setCurrentWidget(contenido_);
+    } else
+        cuerpo_->setCurrentWidget(contenido_);
 
     // Las casillas de las empresas se rehacen solo cuando cambia lo que muestran.
     QStringList firma;
     for (const Empresa& e : std::as_const(empresas_))
-        firma << QString::number(e.idEmpresa.value_or(0)) + QLatin1Char(asignadas_.contains(e.idEmpresa.value_or(0)) ? '+' : '-');
+        firma << QString::number(e.idEmpresa.value_or(0)) +
+                     QLatin1Char(asignadas_.contains(e.idEmpresa.value_or(0)) ? '+' : '-');
     if (colEmpresas_->property("firma").toStringList() != firma) {
         colEmpresas_->setProperty("firma", firma);
         redibujarEmpresas_();
@@ -815,8 +844,10 @@ void PermisosUsuarioEditor::redibujar_() {
     filtroCmb_->setEnabled(!guardando_);
 
     QList<FilaPermiso> filas;
-    const std::pair<const char*, const char*> secciones[] = {
-        {"modulo", "Módulos"}, {"pagina", "Páginas"}, {"accion", "Acciones / botones"}, {"campo", "Campos sensibles"}};
+    const std::pair<const char*, const char*> secciones[] = {{"modulo", "Módulos"},
+                                                             {"pagina", "Páginas"},
+                                                             {"accion", "Acciones / botones"},
+                                                             {"campo", "Campos sensibles"}};
     for (const auto& [tipo, titulo] : secciones) {
         const QList<Json> entradas = visibles(QString::fromLatin1(tipo));
         if (entradas.isEmpty()) continue;
@@ -825,7 +856,8 @@ void PermisosUsuarioEditor::redibujar_() {
         for (const Json& e : entradas)
             filas.append({FilaPermiso::codigo, QString(), e});
     }
-    if (filas.isEmpty()) filas.append({FilaPermiso::vacio, QStringLiteral("No hay permisos en este menú."), Json()});
+    if (filas.isEmpty())
+        filas.append({FilaPermiso::vacio, QStringLiteral("No hay permisos en este menú."), Json()});
     const int desplazamiento = lista_->verticalScrollBar() ? lista_->verticalScrollBar()->value() : 0;
     const int actual = lista_->currentIndex().row();
     modelo_->reemplazar(std::move(filas));
@@ -854,8 +886,8 @@ QCoro::Task<> abrirEditorPermisosUsuario(qint64 idUsuario, QString nombre, QWidg
     AppModalPantallaCompleta::Opciones<bool> op;
     op.accionesBarra = std::move(acciones);
     op.context = contexto;
-    auto pagina = AppModalPantallaCompleta::mostrar<bool>(std::move(contenido), QStringLiteral("Permisos · ") + nombre,
-                                                          std::move(op));
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(
+        std::move(contenido), QStringLiteral("Permisos · ") + nombre, std::move(op));
     co_await std::move(pagina);
 }
 

@@ -14,7 +14,8 @@ WhatsappConfiguracionHostPantalla::WhatsappConfiguracionHostPantalla(QWidget* pa
     setObjectName(QStringLiteral("whatsappConfiguracionHostPantalla"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(new WhatsappConfiguracionPantalla(crearWhatsappRepositorioHost(), [] { AppNav::popRoute(); }));
+    col->addWidget(
+        new WhatsappConfiguracionPantalla(crearWhatsappRepositorioHost(), [] { AppNav::popRoute(); }));
 }
 
 } // namespace nuvra

@@ -113,7 +113,8 @@ private Q_SLOTS:
         r.crear<ApiEmailService>();
         backend_->responder("GET", "/email/config", 200, configMascara());
         ventana_ = abrirVentanaPrueba(420, 900);
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
@@ -194,7 +195,8 @@ private Q_SLOTS:
         teclear("txtProbarTo", QStringLiteral("  prueba@correo.mx "));
         tocar("btnProbar");
         QVERIFY(hastaQue([&] { return estado() == u"En cola (J-77)"; }));
-        QCOMPARE(backend_->peticiones("PUT", "/email/config").last().json().at("apiKey"), Json("pk_live_123"));
+        QCOMPARE(backend_->peticiones("PUT", "/email/config").last().json().at("apiKey"),
+                 Json("pk_live_123"));
         QCOMPARE(backend_->ultima().json(), Json({{"to", "prueba@correo.mx"}, {"template", "hola"}}));
     }
 

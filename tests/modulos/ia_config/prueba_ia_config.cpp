@@ -38,24 +38,27 @@ Json proveedor(const char* id, int orden, Json extra = Json::object()) {
 }
 
 Json configTres(bool cifrado = true) {
-    return Json{{"cifradoDisponible", cifrado},
-                {"timeoutMs", 30000},
-                {"proveedores",
-                 Json::array({proveedor("gemini", 1,
-                                        {{"tieneLlave", true},
-                                         {"origenLlave", "bd"},
-                                         {"llaveEnmascarada", "AIza…9f"},
-                                         {"ultimoResultadoPrueba", "ok"},
-                                         {"fechaUltimaPrueba", "2026-12-15T20:05:00Z"},
-                                         {"modelosSugeridos",
-                                          Json::array({Json{{"id", "flash"}, {"etiqueta", "Flash"}, {"ayuda", "Rápido"}},
-                                                       Json{{"id", "pro"},
-                                                            {"etiqueta", "Pro"},
-                                                            {"ayuda", "Preciso"},
-                                                            {"cuotaAprox", "50/día"},
-                                                            {"recomendado", true}}})}}),
-                              proveedor("groq", 2, {{"tieneLlave", true}, {"origenLlave", "env"}, {"llaveEnmascarada", "gsk…1"}}),
-                              proveedor("openai", 3)})}};
+    return Json{
+        {"cifradoDisponible", cifrado},
+        {"timeoutMs", 30000},
+        {"proveedores",
+         Json::array(
+             {proveedor("gemini", 1,
+                        {{"tieneLlave", true},
+                         {"origenLlave", "bd"},
+                         {"llaveEnmascarada", "AIza…9f"},
+                         {"ultimoResultadoPrueba", "ok"},
+                         {"fechaUltimaPrueba", "2026-12-15T20:05:00Z"},
+                         {"modelosSugeridos",
+                          Json::array({Json{{"id", "flash"}, {"etiqueta", "Flash"}, {"ayuda", "Rápido"}},
+                                       Json{{"id", "pro"},
+                                            {"etiqueta", "Pro"},
+                                            {"ayuda", "Preciso"},
+                                            {"cuotaAprox", "50/día"},
+                                            {"recomendado", true}}})}}),
+              proveedor("groq", 2,
+                        {{"tieneLlave", true}, {"origenLlave", "env"}, {"llaveEnmascarada", "gsk…1"}}),
+              proveedor("openai", 3)})}};
 }
 
 } // namespace
@@ -88,7 +91,8 @@ class PruebaIaConfig : public QObject, protected MontajeCliente {
         return nullptr;
     }
     void abrir() {
-        Registro::instancia().perezoso<IaConfigController>([] { return std::make_unique<IaConfigController>(); }, true);
+        Registro::instancia().perezoso<IaConfigController>(
+            [] { return std::make_unique<IaConfigController>(); }, true);
         p_ = new IaConfigPantalla;
         ventana_->setCentralWidget(p_);
         hastaQue([this] { return !c().cargando.value(); });
@@ -129,7 +133,8 @@ private Q_SLOTS:
     void segundos() {
         QFETCH(QByteArray, config);
         QFETCH(int, segundos);
-        QCOMPARE(IaConfigController::segundosDe(ConfigIa::fromJson(*json::parsear(config)).timeoutMs), segundos);
+        QCOMPARE(IaConfigController::segundosDe(ConfigIa::fromJson(*json::parsear(config)).timeoutMs),
+                 segundos);
     }
 
     void lecturaDeRegistros() {
@@ -160,8 +165,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("modelo");
         QTest::newRow("modelo") << QByteArray(R"({"modelo":" m1 ","modeloPorDefecto":"d"})") << "m1";
         QTest::newRow("por defecto") << QByteArray(R"({"modelo":" ","modeloPorDefecto":" d "})") << "d";
-        QTest::newRow("recomendado") << QByteArray(R"({"modelosSugeridos":[{"id":"a"},{"id":"b","recomendado":true}]})")
-                                     << "b";
+        QTest::newRow("recomendado")
+            << QByteArray(R"({"modelosSugeridos":[{"id":"a"},{"id":"b","recomendado":true}]})") << "b";
         QTest::newRow("primero") << QByteArray(R"({"modelosSugeridos":[{"id":"a"},{"id":"b"}]})") << "a";
         QTest::newRow("nada") << QByteArray(R"({})") << "";
     }
@@ -192,10 +197,11 @@ private Q_SLOTS:
         lista[1]->llaveCtrl.ponerTexto(QStringLiteral("no se manda"));
         lista[1]->borrarLlave = true;
         backend_->responder("PUT", "/sistema/ia/config", 200, configTres());
-        backend_->responder("GET", "/sistema/ia/cuota", 200,
-                            Json{{"proveedores", Json::array({Json{{"proveedor", "gemini"}, {"estado", "agotado"}},
-                                                              Json{{"proveedor", "zzz"}, {"estado", "disponible"}},
-                                                              Json{{"proveedor", "gemini"}, {"estado", "disponible"}}})}});
+        backend_->responder(
+            "GET", "/sistema/ia/cuota", 200,
+            Json{{"proveedores", Json::array({Json{{"proveedor", "gemini"}, {"estado", "agotado"}},
+                                              Json{{"proveedor", "zzz"}, {"estado", "disponible"}},
+                                              Json{{"proveedor", "gemini"}, {"estado", "disponible"}}})}});
         esperar(c().guardar());
         const Json cuerpo = backend_->peticiones("PUT", "/sistema/ia/config").last().json();
         QCOMPARE(cuerpo.at("timeoutMs"), Json(30000));
@@ -238,7 +244,8 @@ private Q_SLOTS:
         backend_->responder("PUT", "/sistema/ia/config", 200, configTres(false));
         backend_->responder("GET", "/sistema/ia/cuota", 200, Json::object());
         esperar(c().guardar());
-        for (const Json& p : backend_->peticiones("PUT", "/sistema/ia/config").last().json().at("proveedores")) {
+        for (const Json& p :
+             backend_->peticiones("PUT", "/sistema/ia/config").last().json().at("proveedores")) {
             QVERIFY(!p.contains("apiKey"));
             QVERIFY(!p.contains("borrarLlave"));
         }
@@ -263,12 +270,16 @@ private Q_SLOTS:
         QTest::keyClick(modelo->lineaEdicion(), Qt::Key_Backspace);
         QCOMPARE(en<QLabel>("gemini", "ayudaModelo")->text(), QStringLiteral("Preciso"));
         QCOMPARE(en<QLabel>("gemini", "pistaCuotaModelo")->text(), QStringLiteral("50/día"));
-        QCOMPARE(en<QLabel>("groq", "ayudaModelo")->text(), QStringLiteral("Elige un modelo del combo o escribe el ID exacto."));
+        QCOMPARE(en<QLabel>("groq", "ayudaModelo")->text(),
+                 QStringLiteral("Elige un modelo del combo o escribe el ID exacto."));
         QVERIFY(en<QPushButton>("gemini", "btnBorrarLlave"));
         QVERIFY(!en<QPushButton>("groq", "btnBorrarLlave"));
-        QCOMPARE(en<QLabel>("openai", "lineaLlave")->text(), QStringLiteral("Sin llave: este motor se salta."));
-        QCOMPARE(en<QLabel>("groq", "lineaLlave")->text(), QStringLiteral("Llave del .env del servidor: gsk…1"));
-        QCOMPARE(en<QLabel>("gemini", "lineaPrueba")->text(), QStringLiteral("Última prueba: OK (15/12 2:05 p. m.)"));
+        QCOMPARE(en<QLabel>("openai", "lineaLlave")->text(),
+                 QStringLiteral("Sin llave: este motor se salta."));
+        QCOMPARE(en<QLabel>("groq", "lineaLlave")->text(),
+                 QStringLiteral("Llave del .env del servidor: gsk…1"));
+        QCOMPARE(en<QLabel>("gemini", "lineaPrueba")->text(),
+                 QStringLiteral("Última prueba: OK (15/12 2:05 p. m.)"));
 
         backend_->responder("POST", "/sistema/ia/probar/gemini", 500, Json{{"mensaje", "Llave rechazada"}});
         QTest::mouseClick(en<QPushButton>("gemini", "btnProbar"), Qt::LeftButton);
@@ -285,10 +296,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("estado");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("saturado") << "saturado" << "Saturado (no es la llave)" << QColor(0xEF6C00);
-        QTest::newRow("desconocido") << "raro" << "raro" << QColor(0x757575);
-        QTest::newRow("vacío") << "" << "Sin dato" << QColor(0x757575);
-        QTest::newRow("llave inválida") << "llave_invalida" << "Llave inválida" << QColor(0xC62828);
+        QTest::newRow("saturado") << "saturado"
+                                  << "Saturado (no es la llave)" << QColor(0xEF6C00);
+        QTest::newRow("desconocido") << "raro"
+                                     << "raro" << QColor(0x757575);
+        QTest::newRow("vacío") << ""
+                               << "Sin dato" << QColor(0x757575);
+        QTest::newRow("llave inválida") << "llave_invalida"
+                                        << "Llave inválida" << QColor(0xC62828);
     }
     void chipsYBarras() {
         QFETCH(QString, estado);
@@ -304,11 +319,14 @@ private Q_SLOTS:
 
     void cuotaEnLaTarjeta() {
         abrir();
-        backend_->responder("POST", "/sistema/ia/cuota/groq", 200,
-                            Json{{"proveedor", "groq"},
-                                 {"estado", "saturado"},
-                                 {"metricas", Json::array({Json{{"etiqueta", "Peticiones"}, {"limite", 10}, {"usados", 9}, {"restante", 1}},
-                                                           Json{{"etiqueta", "Tokens"}, {"limite", 10}, {"usados", 7}}})}});
+        backend_->responder(
+            "POST", "/sistema/ia/cuota/groq", 200,
+            Json{{"proveedor", "groq"},
+                 {"estado", "saturado"},
+                 {"metricas",
+                  Json::array(
+                      {Json{{"etiqueta", "Peticiones"}, {"limite", 10}, {"usados", 9}, {"restante", 1}},
+                       Json{{"etiqueta", "Tokens"}, {"limite", 10}, {"usados", 7}}})}});
         QTest::mouseClick(en<QWidget>("groq", "actualizarCuota"), Qt::LeftButton);
         QVERIFY(hastaQue([this] { return en<QLabel>("groq", "chipEstado") != nullptr; }));
         QCOMPARE(en<QLabel>("groq", "chipEstado")->text(), QStringLiteral("Saturado (no es la llave)"));
@@ -324,17 +342,20 @@ private Q_SLOTS:
         QCOMPARE(c().mensaje.value(), QStringLiteral("Solo un administrador puede ver esta configuración."));
         QVERIFY(c().proveedores.value().isEmpty());
         QVERIFY(!p_->findChild<QWidget*>(QStringLiteral("ia-gemini")));
-        QVERIFY(hastaQue([this] { return p_->findChild<QLabel*>(QStringLiteral("mensajeIa"))->isVisible(); }));
+        QVERIFY(
+            hastaQue([this] { return p_->findChild<QLabel*>(QStringLiteral("mensajeIa"))->isVisible(); }));
     }
 
     // La ruta abre la pantalla con los proveedores, y un cambio de empresa los vuelve a leer.
     void laRutaYElCambioDeEmpresa() {
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                                  AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         auto nav = std::make_unique<Navegador>(*pila, AppPages::paginas());
         nav->reemplazarTodoCon(QStringLiteral("/"));
-        backend_->responder("GET", "/auth/me", 200, Json{{"usuario", {{"usuario", "jefa"}, {"rol", "ADMINISTRADOR"}}}});
+        backend_->responder("GET", "/auth/me", 200,
+                            Json{{"usuario", {{"usuario", "jefa"}, {"rol", "ADMINISTRADOR"}}}});
         buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         nav->irA(QStringLiteral("/configuracion-ia"));
         QVERIFY(hastaQue([&] { return nav->nombreActual() == u"/configuracion-ia"; }));

@@ -36,20 +36,26 @@ private Q_SLOTS:
         const Json config{{"cifradoDisponible", true},
                           {"proveedores", Json::array({Json{{"proveedor", "gemini"}, {"orden", 1}}})}};
         backend_->responder("GET", "/sistema/ia/config", 200, config);
-        Registro::instancia().perezoso<IaConfigController>([] { return std::make_unique<IaConfigController>(); }, true);
+        Registro::instancia().perezoso<IaConfigController>(
+            [] { return std::make_unique<IaConfigController>(); }, true);
         auto& c = buscar<IaConfigController>();
         QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
         const QString llave = QStringLiteral("AIza-secreta-8842");
         backend_->responder("GET", "/sistema/ia/cuota", 200, Json::object());
         for (int estado : {200, 500}) {
-            backend_->responder("PUT", "/sistema/ia/config", estado, estado == 200 ? config : Json{{"mensaje", "falló"}});
+            backend_->responder("PUT", "/sistema/ia/config", estado,
+                                estado == 200 ? config : Json{{"mensaje", "falló"}});
             backend_->responder("POST", "/sistema/ia/probar/gemini", estado, Json{{"ok", estado == 200}});
             backend_->responder("POST", "/sistema/ia/cuota/gemini", estado, Json::object());
             c.proveedores.value().first()->llaveCtrl.ponerTexto(llave);
             esperar(c.probar(c.proveedores.value().first()));
             esperar(c.guardar());
         }
-        QCOMPARE(backend_->peticiones("PUT", "/sistema/ia/config").first().json().at("proveedores")[0].at("apiKey"),
+        QCOMPARE(backend_->peticiones("PUT", "/sistema/ia/config")
+                     .first()
+                     .json()
+                     .at("proveedores")[0]
+                     .at("apiKey"),
                  Json(llave.toStdString()));
         QVERIFY(!c.mensaje.value().contains(llave));
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());

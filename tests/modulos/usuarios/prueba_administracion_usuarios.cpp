@@ -142,11 +142,13 @@ private Q_SLOTS:
         r.crear<CapacidadesService>();
         r.crear<ApiUsuariosService>();
         r.crear<AuthEstadoAppService>();
-        backend_->responder("GET", "/auth/me", 200, Json{{"usuario", {{"usuario", "jefa"}, {"rol", "VENDEDOR"}}}});
+        backend_->responder("GET", "/auth/me", 200,
+                            Json{{"usuario", {{"usuario", "jefa"}, {"rol", "VENDEDOR"}}}});
         backend_->responder("GET", "/usuarios", 200, usuariosDePrueba());
 
         ventana_ = abrirVentanaPrueba(420, 800);
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
@@ -189,14 +191,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inicial");
         QTest::addColumn<QString>("subtitulo");
         QTest::addColumn<QString>("conmutar");
-        QTest::newRow("activo con datos") << 0 << QStringLiteral("Lic. Ana López") << QStringLiteral("L")
-                                         << QStringLiteral("ana · VENDEDOR · Activo · 5512345678 · ana@correo.mx")
-                                         << QStringLiteral("eliminar");
-        QTest::newRow("inactivo sin nombre") << 1 << QStringLiteral("beto") << QStringLiteral("B")
-                                            << QStringLiteral("beto · COBRADOR · Inactivo")
-                                            << QStringLiteral("reactivar");
-        QTest::newRow("sin nombre alguno") << 2 << QString() << QStringLiteral("?")
-                                          << QStringLiteral(" · INSTALADOR · Activo") << QStringLiteral("eliminar");
+        QTest::newRow("activo con datos")
+            << 0 << QStringLiteral("Lic. Ana López") << QStringLiteral("L")
+            << QStringLiteral("ana · VENDEDOR · Activo · 5512345678 · ana@correo.mx")
+            << QStringLiteral("eliminar");
+        QTest::newRow("inactivo sin nombre")
+            << 1 << QStringLiteral("beto") << QStringLiteral("B")
+            << QStringLiteral("beto · COBRADOR · Inactivo") << QStringLiteral("reactivar");
+        QTest::newRow("sin nombre alguno")
+            << 2 << QString() << QStringLiteral("?") << QStringLiteral(" · INSTALADOR · Activo")
+            << QStringLiteral("eliminar");
     }
     void tarjetaYMenu() {
         QFETCH(int, fila);
@@ -213,8 +217,8 @@ private Q_SLOTS:
             textos << t;
             valores << v;
         }
-        QCOMPARE(valores, (QStringList{"editar", "ADMINISTRADOR", "VENDEDOR", "COBRADOR", "INSTALADOR", conmutar,
-                                       "clave"}));
+        QCOMPARE(valores, (QStringList{"editar", "ADMINISTRADOR", "VENDEDOR", "COBRADOR", "INSTALADOR",
+                                       conmutar, "clave"}));
         QCOMPARE(textos.at(1), QStringLiteral("Rol: ADMINISTRADOR"));
         QCOMPARE(textos.at(5), conmutar == u"eliminar" ? QStringLiteral("Eliminar (desactivar)")
                                                        : QStringLiteral("Reactivar"));
@@ -254,8 +258,10 @@ private Q_SLOTS:
         auto* f = formularioAbierto();
         QVERIFY(f);
         QCOMPARE(paginaArriba()->barra()->etiquetaTitulo()->text(), QStringLiteral("Nuevo usuario"));
-        QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("rol"))->currentText(), QStringLiteral("INSTALADOR"));
-        QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("nomenclatura"))->currentText(), QStringLiteral("Nada"));
+        QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("rol"))->currentText(),
+                 QStringLiteral("INSTALADOR"));
+        QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("nomenclatura"))->currentText(),
+                 QStringLiteral("Nada"));
         auto* guardar = f->findChild<AppButtonPrimary*>(QStringLiteral("guardarUsuario"));
         QCOMPARE(guardar->etiqueta(), QStringLiteral("Crear usuario"));
 
@@ -298,10 +304,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nuevoTitulo");
         QTest::addColumn<QString>("nuevoNombre");
         QTest::addColumn<QString>("enviado");
-        QTest::newRow("Lic. sin cambios") << "Lic. Ana López" << "Lic." << "Ana López" << QString() << QString()
-                                          << "Lic. Ana López";
-        QTest::newRow("Dr. sin nombre") << "Lic. Ana López" << "Lic." << "Ana López" << "Dr." << "" << "";
-        QTest::newRow("recorte con un espacio") << "" << "Nada" << "" << "Arq." << "  Ana Paz  " << "Arq. Ana Paz";
+        QTest::newRow("Lic. sin cambios") << "Lic. Ana López"
+                                          << "Lic."
+                                          << "Ana López" << QString() << QString() << "Lic. Ana López";
+        QTest::newRow("Dr. sin nombre") << "Lic. Ana López"
+                                        << "Lic."
+                                        << "Ana López"
+                                        << "Dr."
+                                        << ""
+                                        << "";
+        QTest::newRow("recorte con un espacio") << ""
+                                                << "Nada"
+                                                << ""
+                                                << "Arq."
+                                                << "  Ana Paz  "
+                                                << "Arq. Ana Paz";
     }
     // Editar: el título se separa al abrir y se une al guardar; el usuario no se edita y va
     // sin clave; se mandan todos los campos, aun vacíos.
@@ -326,7 +343,8 @@ private Q_SLOTS:
         QVERIFY(campoEn(f, QStringLiteral("usuarioCtrl"))->lineaEdicion()->isReadOnly());
         QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("nomenclatura"))->currentText(), titulo);
         QCOMPARE(campoEn(f, QStringLiteral("nombreCtrl"))->texto(), nombreVisto);
-        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("estadoUsuario"))->text(), QStringLiteral("Estado: Activo"));
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("estadoUsuario"))->text(),
+                 QStringLiteral("Estado: Activo"));
         QVERIFY(f->findChild<QPushButton*>(QStringLiteral("permisosAcl")));
         if (!nuevoTitulo.isEmpty())
             f->findChild<QComboBox*>(QStringLiteral("nomenclatura"))->setCurrentText(nuevoTitulo);
@@ -336,14 +354,15 @@ private Q_SLOTS:
         QCOMPARE(d.clave, QString());
 
         // Dos pulsaciones seguidas: una sola petición.
-        backend_->responder("PUT", "/usuarios/5", RespuestaFalsa::json(200, Json{{"idUsuario", 5}}).conRetraso(150));
+        backend_->responder("PUT", "/usuarios/5",
+                            RespuestaFalsa::json(200, Json{{"idUsuario", 5}}).conRetraso(150));
         f->guardar();
         f->guardar();
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/usuarios") == 2; }));
         QCOMPARE(backend_->cuantas("PUT", "/usuarios/5"), 1);
         const Json cuerpo = backend_->peticiones("PUT", "/usuarios/5").last().json();
-        QCOMPARE(clavesDe(cuerpo),
-                 (QStringList{"nombreCompleto", "telefono", "direccion", "email", "cedulaProfesional", "rol"}));
+        QCOMPARE(clavesDe(cuerpo), (QStringList{"nombreCompleto", "telefono", "direccion", "email",
+                                                "cedulaProfesional", "rol"}));
         QCOMPARE(cuerpo.at("nombreCompleto"), Json(enviado.toStdString()));
         QCOMPARE(cuerpo.at("direccion"), Json(""));
         QCOMPARE(cuerpo.at("rol"), Json("VENDEDOR"));
@@ -384,19 +403,23 @@ private Q_SLOTS:
         backend_->responder("POST", "/usuarios/5/restablecer-clave", 200, Json::object());
         p->abrirMenu(0);
         QMenu* menu = nullptr;
-        QVERIFY(hastaQue([&] { return (menu = p->findChild<QMenu*>(QStringLiteral("menuUsuario"))) != nullptr; }));
+        QVERIFY(hastaQue(
+            [&] { return (menu = p->findChild<QMenu*>(QStringLiteral("menuUsuario"))) != nullptr; }));
         menu->findChild<QAction*>(QStringLiteral("clave"))->trigger();
         menu->close();
         auto* d = dialogoClave();
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("titulo"))->text(), QStringLiteral("Restablecer clave de ana"));
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("titulo"))->text(),
+                 QStringLiteral("Restablecer clave de ana"));
         auto* campo = campoEn(d, QStringLiteral("nuevaClave"));
         QCOMPARE(campo->lineaEdicion()->echoMode(), QLineEdit::Password);
         QTest::keyClicks(campo->lineaEdicion(), clave);
-        QTest::mouseClick(d->findChild<QPushButton*>(cancelar ? QStringLiteral("cancelar") : QStringLiteral("guardar")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            d->findChild<QPushButton*>(cancelar ? QStringLiteral("cancelar") : QStringLiteral("guardar")),
+            Qt::LeftButton);
         if (enviada) {
-            QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/usuarios/5/restablecer-clave") == 1; }));
+            QVERIFY(
+                hastaQue([&] { return backend_->cuantas("POST", "/usuarios/5/restablecer-clave") == 1; }));
             const auto r = backend_->ultima();
             QCOMPARE(r.json().at("claveNueva"), Json(clave.toStdString()));
             QVERIFY(QRegularExpression(QStringLiteral("^reset-5-\\d{13}$"))
@@ -406,7 +429,8 @@ private Q_SLOTS:
         } else {
             QTest::qWait(80);
             QCOMPARE(backend_->cuantas("POST", "/usuarios/5/restablecer-clave"), 0);
-            if (!cancelar) QCOMPARE(mensajeDelAviso(), QStringLiteral("La clave debe tener al menos 8 caracteres"));
+            if (!cancelar)
+                QCOMPARE(mensajeDelAviso(), QStringLiteral("La clave debe tener al menos 8 caracteres"));
         }
     }
 
@@ -421,9 +445,10 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return (modal = paginaArriba()) != nullptr; }));
         QCOMPARE(modal->barra()->etiquetaTitulo()->text(), QStringLiteral("Desactivar usuario"));
         QCOMPARE(modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
-                 QStringLiteral("¿Desactivar a \"Lic. Ana López\"?\n\nNo se borra de la base de datos: se conserva "
-                                "el historial (hojas, notas y documentos asociados). Solo deja de poder iniciar "
-                                "sesión."));
+                 QStringLiteral(
+                     "¿Desactivar a \"Lic. Ana López\"?\n\nNo se borra de la base de datos: se conserva "
+                     "el historial (hojas, notas y documentos asociados). Solo deja de poder iniciar "
+                     "sesión."));
         auto* si = modal->findChild<QPushButton*>(QStringLiteral("confirmar"));
         QCOMPARE(si->text(), QStringLiteral("Desactivar"));
         QTest::mouseClick(si, Qt::LeftButton);
@@ -474,9 +499,9 @@ private Q_SLOTS:
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("guardar")), Qt::LeftButton);
             // Sin conexión el cliente reintenta; lo que importa es el aviso final.
             QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/usuarios/5/restablecer-clave") > 0; }));
-            QVERIFY(hastaQue([i] {
-                return tituloDelAviso() == (i == 0 ? QStringLiteral("Error") : QStringLiteral("OK"));
-            }, 15000));
+            QVERIFY(hastaQue(
+                [i] { return tituloDelAviso() == (i == 0 ? QStringLiteral("Error") : QStringLiteral("OK")); },
+                15000));
             backend_->responder("POST", "/usuarios/5/restablecer-clave", 200, Json::object());
         }
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());

@@ -25,7 +25,8 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-Json entrada(const char* codigo, const char* tipo, const char* etiqueta = nullptr, const char* ayuda = nullptr) {
+Json entrada(const char* codigo, const char* tipo, const char* etiqueta = nullptr,
+             const char* ayuda = nullptr) {
     Json e{{"codigo", codigo}, {"tipo", tipo}};
     if (etiqueta) e["etiqueta"] = etiqueta;
     if (ayuda) e["descripcion"] = ayuda;
@@ -34,13 +35,16 @@ Json entrada(const char* codigo, const char* tipo, const char* etiqueta = nullpt
 
 Json catalogoDePrueba() {
     return Json{
-        {"modulos", Json::array({entrada("mod.ventas", "modulo", "Ventas"), entrada("mod.reportes", "modulo", "reportes"),
+        {"modulos", Json::array({entrada("mod.ventas", "modulo", "Ventas"),
+                                 entrada("mod.reportes", "modulo", "reportes"),
                                  entrada("mod.cobranza", "modulo", "Cobranza")})},
-        {"paginas", Json::array({entrada("pag.ventas.crear", "pagina", "Crear venta", "Abre el editor de ventas."),
-                                 entrada("pag.ventas.cobranza", "pagina"), entrada("pag.reportes.menu", "pagina")})},
-        {"acciones", Json::array({entrada("acc.ventas.ver_todas", "accion"), entrada("acc.ventas.cobrar", "accion"),
-                                  entrada("acc.ventas.descuento", "accion"), entrada("acc.reportes.ventas", "accion"),
-                                  entrada("acc.reportes.nl", "accion"), Json("no es mapa")})},
+        {"paginas",
+         Json::array({entrada("pag.ventas.crear", "pagina", "Crear venta", "Abre el editor de ventas."),
+                      entrada("pag.ventas.cobranza", "pagina"), entrada("pag.reportes.menu", "pagina")})},
+        {"acciones",
+         Json::array({entrada("acc.ventas.ver_todas", "accion"), entrada("acc.ventas.cobrar", "accion"),
+                      entrada("acc.ventas.descuento", "accion"), entrada("acc.reportes.ventas", "accion"),
+                      entrada("acc.reportes.nl", "accion"), Json("no es mapa")})},
         {"campos", Json::array({entrada("campo.ventas.costo", "campo")})},
     };
 }
@@ -79,13 +83,14 @@ class PruebaPermisosUsuario : public QObject, protected MontajeCliente {
 
     // Permisos por empresa; la respuesta de una empresa puede tardar.
     void responderPermisos(QHash<qint64, QStringList> porEmpresa, QHash<qint64, int> retrasos = {}) {
-        backend_->responderCon("GET", "/usuarios/5/permisos", [porEmpresa, retrasos](const PeticionRecibida& p) {
-            const qint64 id = p.parametro(QStringLiteral("idEmpresa")).toLongLong();
-            Json l = Json::array();
-            for (const QString& c : porEmpresa.value(id))
-                l.push_back(c.toStdString());
-            return RespuestaFalsa::json(200, Json{{"permisos", l}}).conRetraso(retrasos.value(id));
-        });
+        backend_->responderCon(
+            "GET", "/usuarios/5/permisos", [porEmpresa, retrasos](const PeticionRecibida& p) {
+                const qint64 id = p.parametro(QStringLiteral("idEmpresa")).toLongLong();
+                Json l = Json::array();
+                for (const QString& c : porEmpresa.value(id))
+                    l.push_back(c.toStdString());
+                return RespuestaFalsa::json(200, Json{{"permisos", l}}).conRetraso(retrasos.value(id));
+            });
     }
 
     PermisosUsuarioEditor* abrirEditor() {
@@ -136,8 +141,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("hijos");
         QTest::newRow("ventas sin cobranza, excluidos ni campos")
             << "mod.ventas" << QStringList{"pag.ventas.crear", "acc.ventas.descuento"};
-        QTest::newRow("cobranza fija") << "mod.cobranza" << QStringList{"pag.ventas.cobranza", "acc.ventas.cobrar"};
-        QTest::newRow("reportes sin los excluidos") << "mod.reportes" << QStringList{"pag.reportes.menu", "acc.reportes.nl"};
+        QTest::newRow("cobranza fija")
+            << "mod.cobranza" << QStringList{"pag.ventas.cobranza", "acc.ventas.cobrar"};
+        QTest::newRow("reportes sin los excluidos")
+            << "mod.reportes" << QStringList{"pag.reportes.menu", "acc.reportes.nl"};
         QTest::newRow("módulo vacío") << "mod." << QStringList{};
         QTest::newRow("no es módulo") << "pag.ventas.crear" << QStringList{};
     }
@@ -158,7 +165,8 @@ private Q_SLOTS:
         }
         QCOMPARE(etiquetas, (QStringList{"Mostrar todas", "Cobranza", "reportes", "Ventas"}));
         QCOMPARE(dominios, (QStringList{"", "cobranza", "reportes", "ventas"}));
-        QCOMPARE(PermisosUsuarioEditor::iconoDeDominio(QStringLiteral("ventas")), QStringLiteral("shopping_cart"));
+        QCOMPARE(PermisosUsuarioEditor::iconoDeDominio(QStringLiteral("ventas")),
+                 QStringLiteral("shopping_cart"));
         QCOMPARE(PermisosUsuarioEditor::iconoDeDominio(QString()), QStringLiteral("extension"));
 
         auto* e = abrirEditor();
@@ -168,13 +176,15 @@ private Q_SLOTS:
         QCOMPARE(codigos(e->visibles(QStringLiteral("accion"))), QStringList{"acc.ventas.cobrar"});
         QVERIFY(e->visibles(QStringLiteral("campo")).isEmpty());
         e->ponerFiltro(QStringLiteral("ventas"));
-        QCOMPARE(codigos(e->visibles(QStringLiteral("pagina"))), (QStringList{"pag.ventas.crear", "pag.ventas.cobranza"}));
+        QCOMPARE(codigos(e->visibles(QStringLiteral("pagina"))),
+                 (QStringList{"pag.ventas.crear", "pag.ventas.cobranza"}));
         QCOMPARE(codigos(e->visibles(QStringLiteral("accion"))),
                  (QStringList{"acc.ventas.ver_todas", "acc.ventas.cobrar", "acc.ventas.descuento"}));
         e->ponerFiltro(QStringLiteral("flota"));
         auto* lista = e->findChild<QListView*>(QStringLiteral("listaPermisos"));
         QCOMPARE(lista->model()->rowCount(), 1);
-        QCOMPARE(lista->model()->index(0, 0).data().toString(), QStringLiteral("No hay permisos en este menú."));
+        QCOMPARE(lista->model()->index(0, 0).data().toString(),
+                 QStringLiteral("No hay permisos en este menú."));
     }
 
     // Marcar un módulo arrastra a sus hijos y desmarcarlo los quita, sin tocar los campos.
@@ -183,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(e->seleccion(), QStringList{"mod.ventas"});
         e->marcarCodigo(QStringLiteral("campo.ventas.costo"), true);
         e->marcarCodigo(QStringLiteral("mod.ventas"), true);
-        QCOMPARE(e->seleccion(),
-                 (QStringList{"mod.ventas", "campo.ventas.costo", "pag.ventas.crear", "acc.ventas.descuento"}));
+        QCOMPARE(e->seleccion(), (QStringList{"mod.ventas", "campo.ventas.costo", "pag.ventas.crear",
+                                              "acc.ventas.descuento"}));
         e->marcarCodigo(QStringLiteral("mod.ventas"), false);
         QCOMPARE(e->seleccion(), QStringList{"campo.ventas.costo"});
         e->marcarCodigo(QStringLiteral("pag.ventas.crear"), true);
@@ -196,8 +206,10 @@ private Q_SLOTS:
         QVERIFY(!e->todosModulosMarcados());
         auto* lista = e->findChild<QListView*>(QStringLiteral("listaPermisos"));
         const QRect encabezado = lista->visualRect(lista->model()->index(0, 0));
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(encabezado.right() - 20, encabezado.center().y()));
-        QCOMPARE(e->seleccion(), (QStringList{"campo.ventas.costo", "mod.reportes", "pag.reportes.menu", "acc.reportes.nl"}));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          QPoint(encabezado.right() - 20, encabezado.center().y()));
+        QCOMPARE(e->seleccion(),
+                 (QStringList{"campo.ventas.costo", "mod.reportes", "pag.reportes.menu", "acc.reportes.nl"}));
         QVERIFY(e->todosModulosMarcados());
         e->seleccionarTodosModulos();
         QCOMPARE(e->seleccion(), QStringList{"campo.ventas.costo"});
@@ -215,8 +227,10 @@ private Q_SLOTS:
         const QRect r2 = lista->visualRect(lista->model()->index(fila, 0));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r2.right() - 20, r2.top() + 20));
         DialogoKit* ayuda = nullptr;
-        QVERIFY(hastaQue([&] { return (ayuda = DialogoKit::tope()) && ayuda->objectName() == u"dialogoAyudaPermiso"; }));
-        QCOMPARE(ayuda->findChild<QLabel*>(QStringLiteral("ayuda"))->text(), QStringLiteral("Abre el editor de ventas."));
+        QVERIFY(hastaQue(
+            [&] { return (ayuda = DialogoKit::tope()) && ayuda->objectName() == u"dialogoAyudaPermiso"; }));
+        QCOMPARE(ayuda->findChild<QLabel*>(QStringLiteral("ayuda"))->text(),
+                 QStringLiteral("Abre el editor de ventas."));
         QTest::mouseClick(ayuda->findChild<QPushButton*>(QStringLiteral("entendido")), Qt::LeftButton);
         QVERIFY(hastaQue([] { return DialogoKit::tope() == nullptr; }));
         QVERIFY(e->seleccion().contains(QStringLiteral("pag.ventas.crear")));
@@ -229,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(e->empresaEdicion(), std::optional<qint64>(1));
         QCOMPARE(e->seleccion(), QStringList{"mod.ventas"});
         QVERIFY(e->findChild<QCheckBox*>(QStringLiteral("empresa1"))->isChecked());
-        QCOMPARE(e->findChild<QComboBox*>(QStringLiteral("empresaEdicion"))->currentText(), QStringLiteral("Matriz"));
+        QCOMPARE(e->findChild<QComboBox*>(QStringLiteral("empresaEdicion"))->currentText(),
+                 QStringLiteral("Matriz"));
         // La última empresa no se puede quitar.
         e->marcarEmpresa(1, false);
         QCOMPARE(tituloDelAviso(), QStringLiteral("Aviso"));
@@ -260,7 +275,8 @@ private Q_SLOTS:
     void unaRespuestaViejaNoPisaLaEmpresaActual() {
         backend_->responder("GET", "/usuarios/5/empresas", 200, asignadas({1, 2, 3}));
         auto* e = abrirEditor();
-        responderPermisos({{1, {"mod.ventas"}}, {2, {"pag.reportes.menu"}}, {3, {"acc.ventas.descuento"}}}, {{2, 400}});
+        responderPermisos({{1, {"mod.ventas"}}, {2, {"pag.reportes.menu"}}, {3, {"acc.ventas.descuento"}}},
+                          {{2, 400}});
         e->marcarEmpresa(1, false);
         QCOMPARE(e->empresaEdicion(), std::optional<qint64>(2));
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/usuarios/5/permisos") == 2; }));
@@ -276,7 +292,8 @@ private Q_SLOTS:
         e->marcarEmpresa(3, true);
         e->marcarCodigo(QStringLiteral("acc.reportes.nl"), true);
         e->marcarCodigo(QStringLiteral("campo.ventas.costo"), true);
-        backend_->responder("PUT", "/usuarios/5/empresas", 200, Json{{"idsEmpresas", Json::array({1, 2, 3})}});
+        backend_->responder("PUT", "/usuarios/5/empresas", 200,
+                            Json{{"idsEmpresas", Json::array({1, 2, 3})}});
         backend_->responder("PUT", "/usuarios/5/permisos", 500, Json{{"mensaje", "no"}});
         esperar(e->guardar());
         QCOMPARE(backend_->peticiones("PUT", "/usuarios/5/empresas").last().json().at("idsEmpresas"),
@@ -288,7 +305,8 @@ private Q_SLOTS:
         QVERIFY(!e->guardando());
         QCOMPARE(e->seleccion().size(), 3);
 
-        backend_->responder("PUT", "/usuarios/5/permisos", 200, Json{{"permisos", Json::array({"mod.ventas"})}});
+        backend_->responder("PUT", "/usuarios/5/permisos", 200,
+                            Json{{"permisos", Json::array({"mod.ventas"})}});
         esperar(e->guardar());
         QCOMPARE(e->seleccion(), QStringList{"mod.ventas"});
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Empresas y permisos actualizados"));
@@ -315,7 +333,8 @@ private Q_SLOTS:
         ventana_->setCentralWidget(f);
         QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("permisosAcl")), Qt::LeftButton);
         PaginaModal* pagina = nullptr;
-        QVERIFY(hastaQue([&] { return (pagina = qobject_cast<PaginaModal*>(DialogoKit::tope())) != nullptr; }));
+        QVERIFY(
+            hastaQue([&] { return (pagina = qobject_cast<PaginaModal*>(DialogoKit::tope())) != nullptr; }));
         QCOMPARE(pagina->barra()->etiquetaTitulo()->text(), QStringLiteral("Permisos · Ana López"));
         auto* e = pagina->findChild<PermisosUsuarioEditor*>();
         QVERIFY(hastaQue([e] { return !e->cargando(); }));

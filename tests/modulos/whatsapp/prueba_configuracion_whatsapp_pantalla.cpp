@@ -54,8 +54,10 @@ class PruebaConfiguracionWhatsappPantalla : public QObject, protected MontajeVen
     int salidas_ = 0;
 
     Json configServidor(const QString& endpoint, const QString& usuario = QStringLiteral("negocio")) {
-        return Json{{"config", {{"endPoint", endpoint.toStdString()}, {"apiKey", kLlave12.toStdString()},
-                                {"username", usuario.toStdString()}}},
+        return Json{{"config",
+                     {{"endPoint", endpoint.toStdString()},
+                      {"apiKey", kLlave12.toStdString()},
+                      {"username", usuario.toStdString()}}},
                     {"destinatarios", {{{"telefono", "5511112222"}}, {{"telefono", "5533334444"}}}}};
     }
 
@@ -74,7 +76,9 @@ class PruebaConfiguracionWhatsappPantalla : public QObject, protected MontajeVen
     QString pulsarYLeer(const char* boton, const char* dialogo) {
         QTest::mouseClick(p_->findChild<QPushButton*>(QString::fromLatin1(boton)), Qt::LeftButton);
         DialogoKit* d = nullptr;
-        if (!hastaQue([&] { return (d = DialogoKit::tope()) && d->objectName() == QString::fromLatin1(dialogo); }, 8000))
+        if (!hastaQue(
+                [&] { return (d = DialogoKit::tope()) && d->objectName() == QString::fromLatin1(dialogo); },
+                8000))
             return QStringLiteral("<sin diálogo>");
         const QString t = mensajeDeDialogo(d);
         QPointer<DialogoKit> cerrado(d);
@@ -129,7 +133,8 @@ private Q_SLOTS:
     // Lo que el usuario hace en la máscara se traduce a la llave de verdad.
     void campoEnmascarado() {
         QStringList avisos;
-        CampoApiKeyEnmascarado c(kLlave12, [&avisos](const QString& k) { avisos << k; }, QStringLiteral("API Key"));
+        CampoApiKeyEnmascarado c(
+            kLlave12, [&avisos](const QString& k) { avisos << k; }, QStringLiteral("API Key"));
         ventana_->setCentralWidget(&c);
         QLineEdit* l = c.linea();
         QCOMPARE(l->text(), QStringLiteral("********1234"));
@@ -166,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(campo("campoApiKey")->texto(), QStringLiteral("********1234"));
         QCOMPARE(campo("txtDestinatarios")->texto(), QStringLiteral("5511112222\n5533334444"));
         ponerDestinatarios(QStringLiteral("123456789\n 5512345678 \n"));
-        QCOMPARE(pulsarYLeer("btnGuardarWhatsapp", "mensajeInfoWhatsapp"), QStringLiteral("Información guardada con éxito."));
+        QCOMPARE(pulsarYLeer("btnGuardarWhatsapp", "mensajeInfoWhatsapp"),
+                 QStringLiteral("Información guardada con éxito."));
         QVERIFY(hastaQue([this] { return salidas_ == 1; }));
         const Json cuerpo = backend_->peticiones("PUT", "/whatsapp/config").last().json();
         QCOMPARE(cuerpo.at("numerosTelefonicos"), Json::array({"5512345678"}));
@@ -179,14 +185,16 @@ private Q_SLOTS:
         abrir();
         ponerDestinatarios(QStringLiteral("5512345678901\n5512345678902"));
         QCOMPARE(pulsarYLeer("btnGuardarWhatsapp", "mensajeErrorWhatsapp"),
-                 QStringLiteral("No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
+                 QStringLiteral(
+                     "No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
         QCOMPARE(pulsarYLeer("btnProbarEnvio", "mensajeErrorWhatsapp"),
                  QStringLiteral("No se encontraron números válidos (10 a 12 dígitos por línea)."));
         QCOMPARE(backend_->cuantas("PUT", "/whatsapp/config"), 0);
         QCOMPARE(pasarela_->cuantas(), 0);
         // Los campos se revisan en su orden.
         campo("txtEndpoint")->setTexto(QStringLiteral("  "));
-        QCOMPARE(pulsarYLeer("btnGuardarWhatsapp", "mensajeErrorWhatsapp"), QStringLiteral("Ingrese la URL del endpoint."));
+        QCOMPARE(pulsarYLeer("btnGuardarWhatsapp", "mensajeErrorWhatsapp"),
+                 QStringLiteral("Ingrese la URL del endpoint."));
         QVERIFY(!p_->guardando());
     }
 
@@ -220,7 +228,8 @@ private Q_SLOTS:
         QCOMPARE(salidas_, 0);
 
         pasarela_->responder("POST", "/enviar", 200, Json{{"messages", {{{"id", "1"}}}}});
-        QCOMPARE(pulsarYLeer("btnProbarEnvio", "mensajeInfoWhatsapp"), QStringLiteral("Prueba de envío correcta."));
+        QCOMPARE(pulsarYLeer("btnProbarEnvio", "mensajeInfoWhatsapp"),
+                 QStringLiteral("Prueba de envío correcta."));
         QCOMPARE(pasarela_->cuantas(), 1);
         QCOMPARE(pasarela_->ultima().cabecera(QStringLiteral("X-API-Key")), kLlave12);
         pasarela_->responder("POST", "/enviar", 500, QByteArray());
@@ -245,8 +254,8 @@ private Q_SLOTS:
 
     // La tarjeta "WhatsApp" del inicio abre la pantalla.
     void laTarjetaDelInicioLaAbre() {
-        AppPages::Adjunto previo =
-            AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        AppPages::Adjunto previo = AppPages::reemplazarAdjunto(
+            QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         auto nav = std::make_unique<Navegador>(*pila, AppPages::paginas());

@@ -33,8 +33,10 @@ void BotonAccionWhatsapp::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fondo = color_;
-    if (!isEnabled()) fondo.setAlphaF(0.45);
-    else if (isDown()) fondo = fondo.darker(115);
+    if (!isEnabled())
+        fondo.setAlphaF(0.45);
+    else if (isDown())
+        fondo = fondo.darker(115);
     QPainterPath forma;
     forma.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     p.fillPath(forma, fondo);

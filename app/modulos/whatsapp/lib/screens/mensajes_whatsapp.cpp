@@ -19,8 +19,9 @@ QCoro::Task<> mensajeWhatsapp(QWidget* context, QString titulo, QString mensaje,
     if (!ventana) co_return;
     auto* d = new DialogoTarjeta(ventana, 380);
     d->setObjectName(nombre);
-    for (const auto& [texto, rol, clave] : {std::tuple{titulo, RolTexto::titularPequeno, QStringLiteral("titulo")},
-                                            std::tuple{mensaje, RolTexto::cuerpoMediano, QStringLiteral("mensaje")}}) {
+    for (const auto& [texto, rol, clave] :
+         {std::tuple{titulo, RolTexto::titularPequeno, QStringLiteral("titulo")},
+          std::tuple{mensaje, RolTexto::cuerpoMediano, QStringLiteral("mensaje")}}) {
         auto* l = new QLabel(texto);
         l->setObjectName(clave);
         l->setProperty("estiloTexto", nombreRolTexto(rol));

@@ -69,8 +69,8 @@ WhatsappConfiguracionPantalla::WhatsappConfiguracionPantalla(WhatsappRepositorio
     oe.teclado = Qt::ImhUrlCharactersOnly;
     endpoint_ = new AppTextfieldRedondeado(oe);
     col->addWidget(endpoint_);
-    campoApiKey_ = new CampoApiKeyEnmascarado(QString(), [this](const QString& k) { apiKey_ = k; },
-                                              QStringLiteral("API Key"));
+    campoApiKey_ = new CampoApiKeyEnmascarado(
+        QString(), [this](const QString& k) { apiKey_ = k; }, QStringLiteral("API Key"));
     col->addWidget(campoApiKey_);
     AppTextfieldRedondeado::Opciones ou;
     ou.nombre = QStringLiteral("txtUsername");
@@ -172,9 +172,12 @@ QCoro::Task<> WhatsappConfiguracionPantalla::cargarInformacion_() {
 
 QCoro::Task<bool> WhatsappConfiguracionPantalla::verificarCampos_() {
     QString falta;
-    if (apiKey_.trimmed().isEmpty()) falta = QStringLiteral("Ingrese su API Key.");
-    else if (endpoint_->texto().trimmed().isEmpty()) falta = QStringLiteral("Ingrese la URL del endpoint.");
-    else if (destinatarios_->texto().trimmed().isEmpty()) falta = QStringLiteral("Ingrese los destinatarios.");
+    if (apiKey_.trimmed().isEmpty())
+        falta = QStringLiteral("Ingrese su API Key.");
+    else if (endpoint_->texto().trimmed().isEmpty())
+        falta = QStringLiteral("Ingrese la URL del endpoint.");
+    else if (destinatarios_->texto().trimmed().isEmpty())
+        falta = QStringLiteral("Ingrese los destinatarios.");
     if (falta.isEmpty()) co_return true;
     co_await mostrarMensajeErrorWhatsapp(this, falta);
     co_return false;
@@ -207,7 +210,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
     const QStringList numeros = leerDestinatariosValidos(destinatarios_->texto());
     if (numeros.isEmpty()) {
         co_await mostrarMensajeErrorWhatsapp(
-            this, QStringLiteral("No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
+            this, QStringLiteral(
+                      "No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
         if (yo) guardando_ = false;
         co_return;
     }
@@ -234,8 +238,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     if (!yo || !ok) co_return;
     const QStringList numeros = leerDestinatariosValidos(destinatarios_->texto());
     if (numeros.isEmpty()) {
-        co_await mostrarMensajeErrorWhatsapp(this,
-                                             QStringLiteral("No se encontraron números válidos (10 a 12 dígitos por línea)."));
+        co_await mostrarMensajeErrorWhatsapp(
+            this, QStringLiteral("No se encontraron números válidos (10 a 12 dígitos por línea)."));
         co_return;
     }
     ServicioPlantillasWhatsapp plantillas;
@@ -248,9 +252,10 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     }
     QString mensaje = r.mensajeError;
     if (mensaje.isEmpty())
-        mensaje = r.intentados != 0 ? QStringLiteral("Falló el envío de prueba (") + QString::number(r.enviados) +
-                                          QLatin1Char('/') + QString::number(r.intentados) + QStringLiteral(").")
-                                    : QStringLiteral("No se realizó el envío.");
+        mensaje = r.intentados != 0
+                      ? QStringLiteral("Falló el envío de prueba (") + QString::number(r.enviados) +
+                            QLatin1Char('/') + QString::number(r.intentados) + QStringLiteral(").")
+                      : QStringLiteral("No se realizó el envío.");
     co_await mostrarMensajeErrorWhatsapp(this, mensaje);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modulos/whatsapp/lib/repository/whatsapp_repositorio.h"
 #include "models/config_whatsapp.h"
+#include "modulos/whatsapp/lib/repository/whatsapp_repositorio.h"
 
 #include <QString>
 #include <QStringList>
