@@ -249,6 +249,7 @@ void InitialBinding::dependencies() {
                                                    ApiConfig::plantillaConfirmacionPredeterminada());
     // 39 ApiEmailService
     r.crear<ApiEmailService>();
+    ConfigEmail::ponerBaseUrlPredeterminada(ApiConfig::baseUrlEmailPredeterminada());
     // 40 ApiMercadoPagoService
     r.crear<ApiMercadoPagoService>();
     // 41 EmpresaContextoService: lee en el acto la empresa activa guardada, así las

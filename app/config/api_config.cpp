@@ -103,6 +103,38 @@ QString ApiConfig::plantillaConfirmacionPredeterminada() {
                                 [](const QString&) { return true; });
 }
 
+QString ApiConfig::endpointWhatsappPredeterminado() {
+    const QString base = primerAjusteWhatsapp("NUVRA_WHATSAPP_PASARELA", QStringLiteral("pasarela"), [](const QString& v) {
+        const QUrl url(v);
+        return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && url.userInfo().isEmpty();
+    });
+    if (base.isEmpty()) return {};
+    QString r = base;
+    while (r.endsWith(QLatin1Char('/')))
+        r.chop(1);
+    return r + QStringLiteral("/v1/api/messages/sendTemplate2");
+}
+
+QString ApiConfig::baseUrlEmailPredeterminada() {
+    for (QString v : valoresInstalacion("NUVRA_EMAIL_BASE_URL", QStringLiteral("email/base_url"))) {
+        v = v.trimmed();
+        const QUrl url(v);
+        if (v.isEmpty() || !url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") ||
+            url.host().isEmpty())
+            continue;
+        return v;
+    }
+    return {};
+}
+
+QString ApiConfig::pistaApiKeyEmail() {
+    for (QString v : valoresInstalacion("NUVRA_EMAIL_PISTA_API_KEY", QStringLiteral("email/pista_api_key"))) {
+        v = v.trimmed();
+        if (!v.isEmpty()) return v;
+    }
+    return {};
+}
+
 QString ApiConfig::urlVerificacionCfdiSat() {
     for (QString v : valoresInstalacion("NUVRA_SAT_VERIFICACION_CFDI_URL", QStringLiteral("sat/verificacion_cfdi_url"))) {
         v = v.trimmed();

@@ -44,6 +44,16 @@ public:
     // plantilla_bienvenida; NUVRA_WHATSAPP_PLANTILLA_CONFIRMACION o plantilla_confirmacion).
     static QString plantillaBienvenidaPredeterminada();
     static QString plantillaConfirmacionPredeterminada();
+    // El envío de plantillas de la pasarela de la instalación: su dirección base
+    // (NUVRA_WHATSAPP_PASARELA o pasarela; solo https) y "/v1/api/messages/sendTemplate2";
+    // vacío sin ella.
+    static QString endpointWhatsappPredeterminado();
+
+    // El canal de correo de la instalación (sección [email]), sin valor de fábrica: la
+    // dirección del servicio de envío (NUVRA_EMAIL_BASE_URL o base_url; http o https) y la
+    // pista del prefijo de su llave (NUVRA_EMAIL_PISTA_API_KEY o pista_api_key).
+    static QString baseUrlEmailPredeterminada();
+    static QString pistaApiKeyEmail();
 
     // La página de verificación de CFDI del SAT que lleva el QR de las facturas
     // (NUVRA_SAT_VERIFICACION_CFDI_URL o sat/verificacion_cfdi_url; solo https). Su ruta es

@@ -1,0 +1,244 @@
+#include "modulos/ia_config/ia_config_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "services/api_sistema_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenIaConfig = QStringLiteral("IaConfigController");
+
+} // namespace
+
+ProveedorIaEdicion::ProveedorIaEdicion(ConfigIaProveedor p)
+    : proveedor(std::move(p))
+    , activo(proveedor.activo)
+    , modeloCtrl(modeloInicial(proveedor)) {}
+
+QString ProveedorIaEdicion::modeloInicial(const ConfigIaProveedor& p) {
+    if (const QString m = p.modelo.trimmed(); !m.isEmpty()) return m;
+    if (const QString m = p.modeloPorDefecto.trimmed(); !m.isEmpty()) return m;
+    if (const auto r = p.recomendado()) return r->id;
+    return {};
+}
+
+void IaConfigController::onInit() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::iaConfig, [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<IaConfigController>();
+            if (!c) co_return;
+            auto espera = c->cargar();
+            co_await std::move(espera);
+        });
+    }
+    lanzar(cargar(), kOrigenIaConfig);
+}
+
+void IaConfigController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::iaConfig);
+    proveedores = ProveedoresIa{};
+}
+
+int IaConfigController::segundosDe(int timeoutMs) {
+    const double s = std::round(double(timeoutMs) / 1000.0);
+    return std::clamp(static_cast<int>(s), 5, 90);
+}
+
+void IaConfigController::aplicar_(const ConfigIa& c) {
+    ProveedoresIa lista;
+    for (const auto& p : c.proveedores)
+        lista.append(std::make_shared<ProveedorIaEdicion>(p));
+    proveedores = std::move(lista);
+    cifradoDisponible = c.cifradoDisponible;
+    ocrLocalActivo = c.ocrLocalActivo;
+    ocrLocalDisponible = c.ocrLocalDisponible;
+    timeoutSegundos = segundosDe(c.timeoutMs);
+}
+
+QCoro::Task<> IaConfigController::cargar() {
+    QPointer<IaConfigController> yo(this);
+    cargando = true;
+    mensaje = QString();
+    try {
+        auto tarea = buscar<ApiSistemaService>().obtenerConfigIa();
+        const ConfigIa c = co_await std::move(tarea);
+        if (!yo) co_return;
+        aplicar_(c);
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        mensaje = e.estadoHttp() == 403
+                      ? QStringLiteral("Solo un administrador puede ver esta configuración.")
+                      : mensajeUsuarioDesdeDio(e);
+    } catch (const std::exception&) {
+        if (!yo) co_return;
+        mensaje = QStringLiteral("No se pudo cargar la configuración");
+    }
+    cargando = false;
+}
+
+QList<ConfigIaProveedorCambio> IaConfigController::armarCambiosParaGuardar(bool cifrado) const {
+    QList<ConfigIaProveedorCambio> r;
+    int orden = 1;
+    for (const auto& p : proveedores.value()) {
+        ConfigIaProveedorCambio c;
+        c.proveedor = p->proveedor.proveedor;
+        c.modelo = p->modeloCtrl.texto().trimmed();
+        c.activo = p->activo;
+        c.orden = orden++;
+        if (cifrado) {
+            c.borrarLlave = p->borrarLlave;
+            c.apiKey = p->borrarLlave ? QString() : p->llaveCtrl.texto().trimmed();
+        }
+        r.append(c);
+    }
+    return r;
+}
+
+QCoro::Task<> IaConfigController::guardar() {
+    if (guardando.value()) co_return;
+    QPointer<IaConfigController> yo(this);
+    // Lo que se está escribiendo en un campo entra antes de armar los cambios.
+    if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
+    const bool cifrado = cifradoDisponible.value();
+    bool llavesOmitidas = false;
+    if (!cifrado)
+        for (const auto& p : proveedores.value())
+            if (!p->llaveCtrl.texto().trimmed().isEmpty()) llavesOmitidas = true;
+    guardando = true;
+    mensaje = QString();
+    try {
+        auto tarea = buscar<ApiSistemaService>().guardarConfigIa(
+            armarCambiosParaGuardar(cifrado), ocrLocalActivo.value(), timeoutSegundos.value() * 1000);
+        const ConfigIa c = co_await std::move(tarea);
+        if (!yo) co_return;
+        aplicar_(c);
+        const QString texto =
+            llavesOmitidas
+                ? QStringLiteral("Guardado (llaves omitidas: falta CONFIG_CIFRADO_KEY en el servidor).")
+                : QStringLiteral("Configuración guardada");
+        mensaje = texto;
+        AppSnackbar::banner(QStringLiteral("Inteligencia artificial"), texto);
+        co_await consultarCuotas(true);
+        if (!yo) co_return;
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        mensaje = mensajeUsuarioDesdeDio(e);
+    } catch (const std::exception&) {
+        if (!yo) co_return;
+        mensaje = QStringLiteral("No se pudo guardar");
+    }
+    guardando = false;
+}
+
+QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) {
+    if (!p) co_return;
+    QPointer<IaConfigController> yo(this);
+    p->probando = true;
+    p->resultadoPrueba.reset();
+    refrescar();
+    bool leerCuota = false;
+    try {
+        auto tarea = buscar<ApiSistemaService>().probarProveedorIa(
+            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
+        p->resultadoPrueba = co_await std::move(tarea);
+        leerCuota = true;
+    } catch (const ErrorHttp& e) {
+        p->resultadoPrueba = ResultadoPruebaIa{false, mensajeUsuarioDesdeDio(e)};
+    } catch (...) {
+        p->probando = false;
+        if (yo) refrescar();
+        throw;
+    }
+    if (!yo) co_return;
+    if (leerCuota) co_await consultarCuotaDe(p);
+    if (!yo) co_return;
+    p->probando = false;
+    refrescar();
+}
+
+QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEdicion> p) {
+    if (!p) co_return;
+    QPointer<IaConfigController> yo(this);
+    p->cargandoCuota = true;
+    refrescar();
+    try {
+        auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(
+            p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
+        p->cuota = co_await std::move(tarea);
+    } catch (const ErrorHttp& e) {
+        p->cuota = CuotaProveedorIa{
+            p->proveedor.proveedor, QStringLiteral("error"), mensajeUsuarioDesdeDio(e), {}, {}};
+    } catch (const std::exception&) {
+        p->cuota = CuotaProveedorIa{p->proveedor.proveedor,
+                                    QStringLiteral("error"),
+                                    QStringLiteral("No se pudo consultar la cuota"),
+                                    {},
+                                    {}};
+    }
+    p->cargandoCuota = false;
+    if (yo) refrescar();
+}
+
+QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) {
+    QPointer<IaConfigController> yo(this);
+    cargandoCuotas = true;
+    try {
+        auto tarea = buscar<ApiSistemaService>().obtenerCuotasIa();
+        const QList<CuotaProveedorIa> cuotas = co_await std::move(tarea);
+        if (!yo) co_return;
+        QHash<QString, CuotaProveedorIa> porId;
+        for (const auto& c : cuotas)
+            porId.insert(c.proveedor, c);
+        for (const auto& p : proveedores.value()) {
+            const auto it = porId.constFind(p->proveedor.proveedor);
+            if (it != porId.constEnd())
+                p->cuota = *it;
+            else
+                p->cuota.reset();
+        }
+        refrescar();
+    } catch (const ErrorHttp& e) {
+        if (!yo) co_return;
+        if (silenciarErrorEnMensaje)
+            AppSnackbar::banner(QStringLiteral("Cuotas free"), mensajeUsuarioDesdeDio(e));
+        else
+            mensaje = mensajeUsuarioDesdeDio(e);
+    } catch (const std::exception&) {
+        if (!yo) co_return;
+        if (silenciarErrorEnMensaje)
+            AppSnackbar::banner(QStringLiteral("Cuotas free"),
+                                QStringLiteral("No se pudieron leer las cuotas"));
+        else
+            mensaje = QStringLiteral("No se pudieron leer las cuotas free");
+    }
+    cargandoCuotas = false;
+}
+
+void IaConfigController::refrescar() {
+    version = version.value() + 1;
+}
+
+void IaConfigController::moverProveedor(int viejo, int nuevo) {
+    ProveedoresIa lista = proveedores.value();
+    const int n = int(lista.size());
+    if (viejo < 0 || viejo >= n || nuevo == viejo || nuevo == viejo + 1) return;
+    const int destino = std::clamp(nuevo > viejo ? nuevo - 1 : nuevo, 0, n - 1);
+    auto p = lista.takeAt(viejo);
+    lista.insert(destino, p);
+    proveedores = std::move(lista);
+    refrescar();
+}
+
+} // namespace nuvra

@@ -1,0 +1,267 @@
+#include "modulos/usuarios/administracion_usuarios_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/usuarios/dialogo_clave_usuario.h"
+#include "services/api_usuarios_service.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenAdminUsuarios = QStringLiteral("AdministracionUsuariosController");
+const QString kTituloError = QStringLiteral("Error");
+const QString kTituloUsuario = QStringLiteral("Usuario");
+constexpr int kLargoMinimoUsuario = 2;
+constexpr int kLargoMinimoClave = 8;
+
+std::optional<QString> noVacio(const QString& t) {
+    if (t.trimmed().isEmpty()) return std::nullopt;
+    return t;
+}
+
+QString textoDeFallo(const std::exception& e) {
+    if (const auto* http = dynamic_cast<const ErrorHttp*>(&e)) return mensajeDesdeDio(*http);
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+const QStringList& AdministracionUsuariosController::roles() {
+    static const QStringList r{QStringLiteral("ADMINISTRADOR"), QStringLiteral("VENDEDOR"),
+                               QStringLiteral("COBRADOR"), QStringLiteral("INSTALADOR")};
+    return r;
+}
+
+void AdministracionUsuariosController::onReady() {
+    lanzar(cargarLista(), kOrigenAdminUsuarios);
+}
+
+void AdministracionUsuariosController::onClose() {
+    busquedaCtrl.ponerTexto(QString());
+}
+
+QCoro::Task<> AdministracionUsuariosController::cargarLista() {
+    QPointer<AdministracionUsuariosController> yo(this);
+    cargando = true;
+    try {
+        auto tarea = buscar<ApiUsuariosService>().listarUsuarios(busquedaCtrl.texto(), true);
+        QList<UsuarioAdmin> lista = co_await std::move(tarea);
+        if (!yo) co_return;
+        usuarios = std::move(lista);
+    } catch (const std::exception& e) {
+        if (!yo) co_return;
+        AppSnackbar::banner(kTituloError, textoDeFallo(e));
+    }
+    cargando = false;
+}
+
+QCoro::Task<> AdministracionUsuariosController::abrirAltaUsuario() {
+    co_await abrirFormularioUsuario_(std::nullopt);
+}
+
+QCoro::Task<> AdministracionUsuariosController::abrirEdicionUsuario(UsuarioAdmin usuario) {
+    co_await abrirFormularioUsuario_(std::move(usuario));
+}
+
+QCoro::Task<>
+AdministracionUsuariosController::abrirFormularioUsuario_(std::optional<UsuarioAdmin> existente) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    const QString titulo =
+        existente ? QStringLiteral("Usuario · ") + existente->usuario : QStringLiteral("Nuevo usuario");
+    auto contenido = [yo, existente](PaginaModal& pagina) -> QWidget* {
+        QPointer<PaginaModal> pp(&pagina);
+        auto alGuardar = [yo, existente](DatosFormularioUsuario datos) -> QCoro::Task<bool> {
+            if (!yo) return []() -> QCoro::Task<bool> { co_return false; }();
+            return yo->persistirFormulario(std::move(datos), existente);
+        };
+        return new FormularioUsuarioCuerpo(existente, std::move(alGuardar), [pp] {
+            if (pp) pp->cerrarCon(true);
+        });
+    };
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(std::move(contenido), titulo);
+    const std::optional<bool> r = co_await std::move(pagina);
+    if (!yo || !r.value_or(false)) co_return;
+    co_await cargarLista();
+}
+
+QCoro::Task<bool>
+AdministracionUsuariosController::persistirFormulario(DatosFormularioUsuario datos,
+                                                      std::optional<UsuarioAdmin> existente) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    try {
+        if (!existente) {
+            if (datos.usuario.size() < kLargoMinimoUsuario) {
+                AppSnackbar::banner(QStringLiteral("Validación"),
+                                    QStringLiteral("El usuario debe tener al menos 2 caracteres"));
+                co_return false;
+            }
+            if (datos.clave.size() < kLargoMinimoClave) {
+                AppSnackbar::banner(QStringLiteral("Validación"),
+                                    QStringLiteral("La clave debe tener al menos 8 caracteres"));
+                co_return false;
+            }
+            const QString llave = QStringLiteral("usuario-") + datos.usuario + QLatin1Char('-') +
+                                  QString::number(Reloj::actual().ahoraMs());
+            DatosUsuarioNuevo extra;
+            extra.nombreCompleto = noVacio(datos.nombreCompleto);
+            extra.telefono = noVacio(datos.telefono);
+            extra.direccion = noVacio(datos.direccion);
+            extra.email = noVacio(datos.email);
+            extra.cedulaProfesional = noVacio(datos.cedulaProfesional);
+            auto tarea = buscar<ApiUsuariosService>().crearUsuario(datos.usuario, datos.clave, datos.rol,
+                                                                   llave, std::move(extra));
+            co_await std::move(tarea);
+            if (!yo) co_return false;
+            AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario creado"));
+            co_return true;
+        }
+        CambiosUsuario cambios;
+        cambios.nombreCompleto = datos.nombreCompleto;
+        cambios.telefono = datos.telefono;
+        cambios.direccion = datos.direccion;
+        cambios.email = datos.email;
+        cambios.cedulaProfesional = datos.cedulaProfesional;
+        cambios.rol = datos.rol;
+        auto tarea = buscar<ApiUsuariosService>().actualizarUsuario(existente->idUsuario, std::move(cambios));
+        co_await std::move(tarea);
+        if (!yo) co_return false;
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Usuario actualizado"));
+        co_return true;
+    } catch (const std::exception& e) {
+        if (yo) AppSnackbar::banner(kTituloError, textoDeFallo(e));
+    }
+    co_return false;
+}
+
+QCoro::Task<> AdministracionUsuariosController::cambiarRol(UsuarioAdmin usuario, QString rol) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    try {
+        auto tarea = buscar<ApiUsuariosService>().cambiarRol(usuario.idUsuario, rol);
+        co_await std::move(tarea);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        co_return;
+    }
+    if (yo) co_await cargarLista();
+}
+
+QCoro::Task<> AdministracionUsuariosController::restablecerClave(UsuarioAdmin usuario) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    auto dialogo = pedirClaveNuevaUsuario(usuario.usuario);
+    const std::optional<QString> clave = co_await std::move(dialogo);
+    if (!yo || !clave) co_return;
+    if (clave->size() < kLargoMinimoClave) {
+        AppSnackbar::banner(QStringLiteral("Validación"),
+                            QStringLiteral("La clave debe tener al menos 8 caracteres"));
+        co_return;
+    }
+    const QString llave = QStringLiteral("reset-") + QString::number(usuario.idUsuario) + QLatin1Char('-') +
+                          QString::number(Reloj::actual().ahoraMs());
+    try {
+        auto tarea = buscar<ApiUsuariosService>().restablecerClave(*clave, usuario.idUsuario, llave);
+        co_await std::move(tarea);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        co_return;
+    }
+    if (yo)
+        AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Clave restablecida y sesiones cerradas"));
+}
+
+QCoro::Task<> AdministracionUsuariosController::reactivarUsuario(UsuarioAdmin usuario) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    try {
+        auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, true);
+        co_await std::move(tarea);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        co_return;
+    }
+    if (!yo) co_return;
+    AppSnackbar::banner(kTituloUsuario, QStringLiteral("Reactivado"));
+    co_await cargarLista();
+}
+
+QCoro::Task<> AdministracionUsuariosController::eliminarUsuario(UsuarioAdmin usuario) {
+    QPointer<AdministracionUsuariosController> yo(this);
+    if (!usuario.estaActivo()) {
+        AppSnackbar::banner(kTituloUsuario, QStringLiteral("Ya está inactivo"));
+        co_return;
+    }
+    ConfirmacionDialogo::Opciones op;
+    op.colorConfirmar = AppTheme::actual().colores.error;
+    const QString mensaje =
+        QStringLiteral("¿Desactivar a \"") + usuario.nombreParaMostrar() +
+        QStringLiteral(
+            "\"?\n\nNo se borra de la base de datos: se conserva el historial (hojas, notas y documentos "
+            "asociados). Solo deja de poder iniciar sesión.");
+    auto dialogo = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Desactivar"),
+                                                QStringLiteral("Desactivar usuario"), op);
+    const bool si = co_await std::move(dialogo);
+    if (!si || !yo) co_return;
+    try {
+        auto tarea = buscar<ApiUsuariosService>().cambiarActivo(usuario.idUsuario, false);
+        co_await std::move(tarea);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(kTituloError, mensajeDesdeDio(e));
+        co_return;
+    }
+    if (!yo) co_return;
+    AppSnackbar::banner(kTituloUsuario, QStringLiteral("Desactivado (conservado en historial)"));
+    co_await cargarLista();
+}
+
+QList<std::pair<QString, QString>>
+AdministracionUsuariosController::opcionesMenu(const UsuarioAdmin& usuario) {
+    QList<std::pair<QString, QString>> r{{QStringLiteral("Editar"), QStringLiteral("editar")}};
+    for (const QString& rol : roles())
+        r.append({QStringLiteral("Rol: ") + rol, rol});
+    if (usuario.estaActivo())
+        r.append({QStringLiteral("Eliminar (desactivar)"), QStringLiteral("eliminar")});
+    else
+        r.append({QStringLiteral("Reactivar"), QStringLiteral("reactivar")});
+    r.append({QStringLiteral("Restablecer clave"), QStringLiteral("clave")});
+    return r;
+}
+
+QCoro::Task<> AdministracionUsuariosController::elegirDelMenu(UsuarioAdmin usuario, QString valor) {
+    if (valor == u"editar")
+        co_await abrirEdicionUsuario(std::move(usuario));
+    else if (valor == u"eliminar")
+        co_await eliminarUsuario(std::move(usuario));
+    else if (valor == u"reactivar")
+        co_await reactivarUsuario(std::move(usuario));
+    else if (valor == u"clave")
+        co_await restablecerClave(std::move(usuario));
+    else
+        co_await cambiarRol(std::move(usuario), std::move(valor));
+}
+
+QString AdministracionUsuariosController::inicialAvatar(const UsuarioAdmin& usuario) {
+    const QString nombre = usuario.nombreParaMostrar();
+    if (nombre.isEmpty()) return QStringLiteral("?");
+    // La primera letra entera, aunque venga como par sustituto.
+    const int largo = nombre.at(0).isHighSurrogate() && nombre.size() > 1 ? 2 : 1;
+    return nombre.left(largo).toUpper();
+}
+
+QString AdministracionUsuariosController::subtitulo(const UsuarioAdmin& usuario) {
+    QStringList partes{usuario.usuario, usuario.rol,
+                       usuario.estaActivo() ? QStringLiteral("Activo") : QStringLiteral("Inactivo")};
+    if (usuario.telefono && !usuario.telefono->isEmpty()) partes << *usuario.telefono;
+    if (usuario.email && !usuario.email->isEmpty()) partes << *usuario.email;
+    return partes.join(QStringLiteral(" · "));
+}
+
+} // namespace nuvra
