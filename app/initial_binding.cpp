@@ -41,6 +41,7 @@
 #include "modulos/ahorros/services/ahorros_notificaciones_service.h"
 #include "modulos/clientes/services/pdf_estado_cuenta_cliente_service.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
+#include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -175,7 +176,9 @@ void InitialBinding::dependencies() {
     r.crear<ApiCrmService>();
     // 16 CrmAgendaNotificacionesService  - zonas horarias y calendario del dispositivo
     // 17 CrmAgendaCalendarioDispositivoService
-    // 18 CrmTareasNotificacionesService 19 PdfHojaTrabajoService
+    // 18 CrmTareasNotificacionesService
+    // 19 PdfHojaTrabajoService
+    r.crear<PdfHojaTrabajoService>();
     // 20 PdfHistorialHojasClienteService
     r.crear<PdfHistorialHojasClienteService>();
     // 21 PdfEstadoCuentaClienteService
