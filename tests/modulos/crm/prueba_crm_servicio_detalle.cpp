@@ -1360,7 +1360,11 @@ private Q_SLOTS:
             auto* pantalla = qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual());
             QVERIFY(pantalla);
             QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/crm/servicios/42/bloqueo") == 1; }));
-            QVERIFY(hastaQue([&] { return pantalla->textoEstado() == u"Revisión · TALLER NORTE"; }));
+            QVERIFY(hastaQue([&] {
+                auto* t = pantalla->findChild<QLabel*>(QStringLiteral("tituloHoja"));
+                return t && t->text() == u"Revisión";
+            }));
+            QCOMPARE(pantalla->findChild<QLabel*>(QStringLiteral("clienteHoja"))->text(), QStringLiteral("TALLER NORTE"));
             nav.volver();
             QVERIFY(hastaQue([&] { return backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo") == 1; }));
         }
