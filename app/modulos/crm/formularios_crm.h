@@ -4,6 +4,7 @@
 #include "models/crm_models.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -28,7 +29,14 @@ struct OpcionesNuevaHojaTrabajo {
     std::optional<qint64> idClienteFijo{};
     std::optional<QString> nombreClienteFijo{};
     QString tipoInicial;
+    std::optional<qint64> idUsuarioAsignadoInicial{};
 };
+
+// El formulario de hoja nueva: lo pone el módulo de hojas de trabajo al cargarse; mientras no
+// esté, cuenta el de FormulariosCrm.
+using FormularioNuevaHojaCrm =
+    std::function<QCoro::Task<std::optional<CrmServicio>>(QWidget* contexto, OpcionesNuevaHojaTrabajo opciones)>;
+void ponerFormularioNuevaHojaTrabajo(FormularioNuevaHojaCrm formulario);
 
 // Los formularios de la agenda y de las hojas de trabajo, y lo que se hace con los avisos y el
 // calendario después de guardar una cita. Los módulos de la agenda y de las hojas registran su
