@@ -28,7 +28,7 @@ struct ResultadoFormularioCitaCrm {
 struct OpcionesNuevaHojaTrabajo {
     std::optional<qint64> idClienteFijo{};
     std::optional<QString> nombreClienteFijo{};
-    QString tipoInicial;
+    QString tipoInicial{};
     std::optional<qint64> idUsuarioAsignadoInicial{};
 };
 

@@ -147,6 +147,10 @@ QCoro::Task<std::optional<qint64>> elegirAsignadoHoja(QString titulo, QList<Opci
 } // namespace
 
 void HojasTrabajoBinding::dependencies() {
+    // Al volver a la lista (desde una hoja, otra pantalla o el menú) se lee otra vez.
+    GanchosSesion::actuales().recargasAlEntrarRuta.insert(QStringLiteral("/hojas-trabajo"), [] {
+        if (auto* c = buscarSiExiste<HojasTrabajoController>()) c->recargarAlEntrarRuta();
+    });
     Registro::instancia().perezoso<HojasTrabajoController>(
         [] {
             auto c = std::make_unique<HojasTrabajoController>();
@@ -163,13 +167,9 @@ void HojasTrabajoBinding::dependencies() {
 
 } // namespace nuvra
 
-// El formulario de hoja nueva que usan la lista y el expediente del cliente, y la recarga al
-// volver a la lista.
+// El formulario de hoja nueva que usan la lista y el expediente del cliente.
 static const int nuvra_enlace_hojas_trabajo = [] {
     nuvra::ponerFormularioNuevaHojaTrabajo(nuvra::mostrarFormularioNuevaHojaTrabajoModal);
-    nuvra::GanchosSesion::actuales().recargasAlEntrarRuta.insert(QStringLiteral("/hojas-trabajo"), [] {
-        if (auto* c = nuvra::buscarSiExiste<nuvra::HojasTrabajoController>()) c->recargarAlEntrarRuta();
-    });
     return 1;
 }();
 

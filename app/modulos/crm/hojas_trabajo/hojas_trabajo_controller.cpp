@@ -401,9 +401,10 @@ QCoro::Task<> HojasTrabajoController::abrirDetalle(CrmServicio servicio) {
                                                 {QStringLiteral("desdeHojasTrabajo"), true}});
     co_await std::move(espera);
     if (!yo) co_return;
-    --detallesAbiertos_;
+    // La vuelta a la ruta no recarga otra vez: esta carga ya va.
     auto carga = cargar();
     co_await std::move(carga);
+    if (yo) --detallesAbiertos_;
 }
 
 QCoro::Task<> HojasTrabajoController::nuevaHoja() {
