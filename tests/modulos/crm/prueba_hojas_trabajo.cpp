@@ -118,9 +118,12 @@ private Q_SLOTS:
         QCOMPARE(backend_->ultima().parametro("todos"), QStringLiteral("1"));
         QVERIFY(!backend_->ultima().tieneParametro("idUsuarioAsignado"));
         QCOMPARE(c.tituloHojas(), QStringLiteral("Hojas de todos"));
+        // Cada carga llega antes de pedir la siguiente: dos en vuelo pueden llegar al revés.
         c.filtrarEstado(QStringLiteral("CERRADA"));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 3; }));
         c.filtrarHoy();
         QVERIFY(c.esFiltroHoy());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 4; }));
         c.limpiarFiltros();
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 5; }));
         p = backend_->ultima();

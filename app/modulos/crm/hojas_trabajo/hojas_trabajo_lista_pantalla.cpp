@@ -89,14 +89,18 @@ QSize medidaIdHoja(const QString& texto, const QFont& base) {
 
 QString estiloPildora(bool activa) {
     const auto& c = AppTheme::actual().colores;
+    // La flecha de los menús va al final, dentro de la píldora.
+    const QString flecha = QStringLiteral("QToolButton { padding-right: 24px; } "
+                                          "QToolButton::menu-indicator { subcontrol-origin: padding; "
+                                          "subcontrol-position: center right; right: 8px; }");
     if (activa) {
         return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 2px solid %1; "
                               "border-radius: 17px; padding: 4px 12px; font-weight: 700; min-height: 24px; }")
-            .arg(c.primary.name(), c.onPrimary.name());
+            .arg(c.primary.name(), c.onPrimary.name()) + flecha;
     }
     return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 17px; padding: 5px 13px; font-weight: 600; min-height: 24px; }")
-        .arg(c.surface.name(), c.onSurfaceVariant.name(), c.outlineVariant.name());
+        .arg(c.surface.name(), c.onSurfaceVariant.name(), c.outlineVariant.name()) + flecha;
 }
 
 void ponerPildora(QAbstractButton* b, bool activa, const QString& icono, const QString& texto) {

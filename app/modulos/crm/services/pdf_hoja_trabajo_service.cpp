@@ -15,7 +15,9 @@
 #include "marco/segundo_plano.h"
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextDocument>
 #include <QPainterPath>
 #include <cmath>
 #include <memory>
@@ -397,6 +399,10 @@ QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTraba
     const QString informeHtml = h.informe.trimmed().isEmpty() ? QStringLiteral("(Sin informe)") : h.informe;
     auto cargaInforme = armarWidgetInformePdf(informeHtml, tema);
     auto informe = std::make_shared<ContenidoPdf>(co_await std::move(cargaInforme));
+    // El acomodo del informe se crea aquí, en el hilo de la ventana: al pintarse en segundo
+    // plano el documento ya no crea objetos hijos en otro hilo.
+    informe->documento().documentLayout();
+    (void)informe->alto(612 - 2 * kMargenHojaPdf - 20);
 
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
     const QString folio = h.idServicio ? QString::number(*h.idServicio) : QStringLiteral("-");
