@@ -18,6 +18,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+#include <QPaintDevice>
 #include <QPainterPath>
 #include <cmath>
 #include <memory>
@@ -53,7 +54,12 @@ public:
         struct Diseno : DisenoPdf {
             std::shared_ptr<ContenidoPdf> c;
             void pintar(QPainter& p, QPointF origen, const ContextoPdf&) const override {
+                // El contenido se pinta en unidades del dispositivo; este pintor va en puntos.
+                const qreal dpi = p.device()->logicalDpiX();
+                p.save();
+                p.scale(72.0 / dpi, 72.0 / dpi);
                 c->pintar(p, QRectF(origen, tamano));
+                p.restore();
             }
         };
         auto d = std::make_shared<Diseno>();
