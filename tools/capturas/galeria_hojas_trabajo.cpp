@@ -9,10 +9,10 @@
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_lista_pantalla.h"
 #include "modulos/crm/hojas_trabajo/nueva_hoja_trabajo_formulario.h"
-#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
-#include "modulos/crm/servicio/crm_servicio_detalle_pantalla.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_pantalla.h"
 #include "modulos/crm/widgets/formularios_ficha.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
@@ -55,7 +55,8 @@ CrmServicio hojaGaleria(const QString& tipo) {
     s.observacionesTrabajo = QStringLiteral("La cámara 3 tiene el conector oxidado.");
     for (int i = 0; i < 3; ++i) {
         CrmServicioMaterial m;
-        m.descripcion = i == 0 ? QStringLiteral("Cable UTP categoría 6 (metro)") : QStringLiteral("Conector BNC");
+        m.descripcion =
+            i == 0 ? QStringLiteral("Cable UTP categoría 6 (metro)") : QStringLiteral("Conector BNC");
         m.cantidad = i == 0 ? 25 : 4;
         m.precioUnitario = i == 0 ? 18.5 : 35;
         m.idArticulo = 300 + i;
@@ -65,7 +66,8 @@ CrmServicio hojaGaleria(const QString& tipo) {
     for (int i = 0; i < 3; ++i) {
         CrmEvidencia e;
         e.idEvidencia = i + 1;
-        e.caption = i == 1 ? QString() : QStringLiteral("Conector de la cámara %1 antes del cambio").arg(i + 1);
+        e.caption =
+            i == 1 ? QString() : QStringLiteral("Conector de la cámara %1 antes del cambio").arg(i + 1);
         s.evidencias << e;
     }
     CrmDocumentoVinculado d;
@@ -151,7 +153,8 @@ QWidget* fichaCamarasGaleria() {
     f.grabacionOk = QStringLiteral("S");
     f.visionNocturnaOk = QStringLiteral("NP");
     f.fallasDetectadas = QStringLiteral("Dos cámaras sin imagen nocturna.");
-    return enScroll(new FichaCamarasFormulario(f, {}, &sinGuardar(), QStringLiteral(u"Bodega Norte · Carretera Federal km 12")));
+    return enScroll(new FichaCamarasFormulario(f, {}, &sinGuardar(),
+                                               QStringLiteral(u"Bodega Norte · Carretera Federal km 12")));
 }
 
 QWidget* fichaSoftwareGaleria() {
@@ -188,7 +191,8 @@ QWidget* listaGaleria() {
     serviciosGaleriaHojas();
     auto& r = Registro::instancia();
     r.quitar<HojasTrabajoController>(QString(), true);
-    auto& c = r.poner(std::make_unique<HojasTrabajoController>(OpcionesHojasTrabajo{.iniciarAlCrear = false}));
+    auto& c =
+        r.poner(std::make_unique<HojasTrabajoController>(OpcionesHojasTrabajo{.iniciarAlCrear = false}));
     QList<CrmServicio> hojas;
     const QStringList tipos{QStringLiteral("CAMARAS"), QStringLiteral("COMPUTO"), QStringLiteral("SOFTWARE"),
                             QStringLiteral("COTIZACION")};
@@ -217,7 +221,8 @@ QWidget* listaGaleria() {
 QWidget* nuevaHojaGaleria() {
     serviciosGaleriaHojas();
     auto* f = new FormularioNuevaHojaTrabajo(
-        OpcionesNuevaHojaTrabajo{.idClienteFijo = 15, .nombreClienteFijo = QStringLiteral("TALLER MECÁNICO DEL NORTE"),
+        OpcionesNuevaHojaTrabajo{.idClienteFijo = 15,
+                                 .nombreClienteFijo = QStringLiteral("TALLER MECÁNICO DEL NORTE"),
                                  .tipoInicial = QStringLiteral("CAMARAS")},
         {});
     return f;
@@ -257,25 +262,45 @@ QWidget* pdfHistorialGaleria() {
 
 } // namespace
 
-NUVRA_CAPTURA(crmDetalleEditando, {QStringLiteral("crm-detalle-editando"),
-                                   [] { return detalleGaleria(QStringLiteral("SERVICIOS"), EstadoGaleria::editando); },
-                                   {}, 1600, {700, 1280}})
-NUVRA_CAPTURA(crmDetalleDeOtro, {QStringLiteral("crm-detalle-de-otro"),
-                                 [] { return detalleGaleria(QStringLiteral("SERVICIOS"), EstadoGaleria::deOtro); }, {},
-                                 900, {700, 1280}})
-NUVRA_CAPTURA(crmDetalleSinControl, {QStringLiteral("crm-detalle-sin-control"),
-                                     [] { return detalleGaleria(QStringLiteral("COTIZACION"), EstadoGaleria::sinControl); },
-                                     {}, 900, {700, 1280}})
-NUVRA_CAPTURA(crmDetalleCerrada, {QStringLiteral("crm-detalle-cerrada"),
-                                  [] { return detalleGaleria(QStringLiteral("COMPUTO"), EstadoGaleria::cerrada); }, {},
-                                  900, {700, 1280}})
+NUVRA_CAPTURA(crmDetalleEditando,
+              {QStringLiteral("crm-detalle-editando"),
+               [] { return detalleGaleria(QStringLiteral("SERVICIOS"), EstadoGaleria::editando); },
+               {},
+               1600,
+               {700, 1280}})
+NUVRA_CAPTURA(crmDetalleDeOtro,
+              {QStringLiteral("crm-detalle-de-otro"),
+               [] { return detalleGaleria(QStringLiteral("SERVICIOS"), EstadoGaleria::deOtro); },
+               {},
+               900,
+               {700, 1280}})
+NUVRA_CAPTURA(crmDetalleSinControl,
+              {QStringLiteral("crm-detalle-sin-control"),
+               [] { return detalleGaleria(QStringLiteral("COTIZACION"), EstadoGaleria::sinControl); },
+               {},
+               900,
+               {700, 1280}})
+NUVRA_CAPTURA(crmDetalleCerrada,
+              {QStringLiteral("crm-detalle-cerrada"),
+               [] { return detalleGaleria(QStringLiteral("COMPUTO"), EstadoGaleria::cerrada); },
+               {},
+               900,
+               {700, 1280}})
 NUVRA_CAPTURA(crmFichaComputo, {QStringLiteral("crm-ficha-computo-impresora"), fichaComputoGaleria, {}, 1500})
 NUVRA_CAPTURA(crmFichaCamaras, {QStringLiteral("crm-ficha-camaras"), fichaCamarasGaleria, {}, 1300})
 NUVRA_CAPTURA(crmFichaSoftware, {QStringLiteral("crm-ficha-software"), fichaSoftwareGaleria, {}, 1100})
 NUVRA_CAPTURA(crmFichaCotizacion, {QStringLiteral("crm-ficha-cotizacion"), fichaCotizacionGaleria, {}, 1300})
-NUVRA_CAPTURA(crmFichaRubroOtro, {QStringLiteral("crm-ficha-rubro-otro"), fichaCotizacionGaleria, abrirRubroOtro, 700})
+NUVRA_CAPTURA(crmFichaRubroOtro,
+              {QStringLiteral("crm-ficha-rubro-otro"), fichaCotizacionGaleria, abrirRubroOtro, 700})
 NUVRA_CAPTURA(crmHojasLista, {QStringLiteral("crm-hojas-lista"), listaGaleria, {}, 1000, {700, 1280}})
 NUVRA_CAPTURA(crmNuevaHoja, {QStringLiteral("crm-nueva-hoja"), nuevaHojaGaleria, {}, 1000, {700, 1280}})
-NUVRA_CAPTURA(crmPdfHojaComputo, {QStringLiteral("crm-pdf-hoja-computo"), [] { return pdfHojaGaleria(QStringLiteral("COMPUTO")); }, {}, 1100})
-NUVRA_CAPTURA(crmPdfHojaCotizacion, {QStringLiteral("crm-pdf-hoja-cotizacion"), [] { return pdfHojaGaleria(QStringLiteral("COTIZACION")); }, {}, 1100})
-NUVRA_CAPTURA(crmPdfHistorialHojas, {QStringLiteral("crm-pdf-historial-hojas"), pdfHistorialGaleria, {}, 1100})
+NUVRA_CAPTURA(crmPdfHojaComputo, {QStringLiteral("crm-pdf-hoja-computo"),
+                                  [] { return pdfHojaGaleria(QStringLiteral("COMPUTO")); },
+                                  {},
+                                  1100})
+NUVRA_CAPTURA(crmPdfHojaCotizacion, {QStringLiteral("crm-pdf-hoja-cotizacion"),
+                                     [] { return pdfHojaGaleria(QStringLiteral("COTIZACION")); },
+                                     {},
+                                     1100})
+NUVRA_CAPTURA(crmPdfHistorialHojas,
+              {QStringLiteral("crm-pdf-historial-hojas"), pdfHistorialGaleria, {}, 1100})

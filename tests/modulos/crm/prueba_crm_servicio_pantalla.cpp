@@ -32,14 +32,18 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json hojaPantalla(Json extra = Json::object()) {
-    Json j{{"idServicio", 42}, {"idCliente", 7},  {"nombreCliente", "TALLER NORTE"}, {"titulo", "Revisión"},
-           {"tipo", "SERVICIOS"}, {"estado", "ABIERTA"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+    Json j{{"idServicio", 42},     {"idCliente", 7},      {"nombreCliente", "TALLER NORTE"},
+           {"titulo", "Revisión"}, {"tipo", "SERVICIOS"}, {"estado", "ABIERTA"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        j[it.key()] = it.value();
     return j;
 }
 
 Json candadoPantalla(qint64 idUsuario, const char* nombre = "Yo") {
-    return Json{{"idServicio", 42}, {"idUsuarioBloqueo", idUsuario}, {"nombreUsuarioBloqueo", nombre}, {"bloqueoActivo", "S"}};
+    return Json{{"idServicio", 42},
+                {"idUsuarioBloqueo", idUsuario},
+                {"nombreUsuarioBloqueo", nombre},
+                {"bloqueoActivo", "S"}};
 }
 
 bool visibleEn(QWidget* raiz, const char* nombre) {
@@ -63,9 +67,12 @@ class PruebaCrmServicioPantalla : public QObject, protected MontajeCliente {
     CrmServicioDetallePantalla* abrir(const Json& hoja, const Json& bloqueo = candadoPantalla(4)) {
         backend_->responder("GET", "/crm/servicios/42", 200, hoja);
         backend_->responder("POST", "/crm/servicios/42/bloqueo", 200, bloqueo);
-        auto& c = Registro::instancia().poner(std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
-            .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
-        c.crearLatido = [](std::chrono::milliseconds, std::function<void()>) { return std::make_unique<QObject>(); };
+        auto& c = Registro::instancia().poner(
+            std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
+                .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
+        c.crearLatido = [](std::chrono::milliseconds, std::function<void()>) {
+            return std::make_unique<QObject>();
+        };
         auto* p = new CrmServicioDetallePantalla(c, ventana_.get());
         p->resize(1000, 900);
         p->show();
@@ -98,8 +105,9 @@ private Q_SLOTS:
 
     void sinHoja() {
         backend_->responder("GET", "/crm/servicios/42", 404, Json{{"mensaje", "no"}});
-        auto& c = Registro::instancia().poner(std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
-            .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
+        auto& c = Registro::instancia().poner(
+            std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
+                .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
         CrmServicioDetallePantalla p(c);
         esperar(c.cargar());
         QTRY_COMPARE(p.textoSinHoja(), QStringLiteral("Hoja no encontrada"));
@@ -133,7 +141,8 @@ private Q_SLOTS:
             Registro::instancia().quitar<CrmServicioDetalleController>(QString(), true);
         }
         {
-            Json materiales = Json::array({Json{{"descripcion", "Cable"}, {"cantidad", 2}, {"precioUnitario", 150}}});
+            Json materiales =
+                Json::array({Json{{"descripcion", "Cable"}, {"cantidad", 2}, {"precioUnitario", 150}}});
             auto* p = abrir(hojaPantalla(Json{{"nombreCliente", ""},
                                               {"idSucursal", 3},
                                               {"latitudSucursal", 19.4},
@@ -207,7 +216,8 @@ private Q_SLOTS:
         backend_->responder("POST", "/crm/servicios/42/bloqueo", 200, candadoPantalla(4));
         backend_->responder("GET", "/crm/servicios/43", 200, hojaPantalla(Json{{"idServicio", 43}}));
         backend_->responder("POST", "/crm/servicios/43/bloqueo", 200, candadoPantalla(9, "Beto"));
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                                  AppPages::Adjunto{[] { return new QLabel; }, {}});
         {
             QMainWindow ventana;
             auto* pila = new QStackedWidget(&ventana);
@@ -216,7 +226,8 @@ private Q_SLOTS:
             Navegador nav(*pila, AppPages::paginas());
             ventana.show();
             nav.reemplazarTodoCon(QStringLiteral("/"));
-            QVERIFY(nav.irA(QStringLiteral("/crm-servicio-detalle"), QVariantMap{{QStringLiteral("idServicio"), 42}}));
+            QVERIFY(nav.irA(QStringLiteral("/crm-servicio-detalle"),
+                            QVariantMap{{QStringLiteral("idServicio"), 42}}));
             auto* abajo = qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual());
             QVERIFY(abajo);
             QVERIFY(hastaQue([&] { return abajo->controlador().bloqueoPropio.value(); }));
@@ -243,7 +254,8 @@ private Q_SLOTS:
 
     // Una foto sin dirección se ve gris y abre el visor igual.
     void fotoSinDireccion() {
-        auto* p = abrir(hojaPantalla(Json{{"evidencias", Json::array({Json{{"idEvidencia", 5}, {"caption", ""}}})}}));
+        auto* p = abrir(
+            hojaPantalla(Json{{"evidencias", Json::array({Json{{"idEvidencia", 5}, {"caption", ""}}})}}));
         auto* lista = p->findChild<QListView*>(QStringLiteral("evidencias"));
         QVERIFY(lista->isVisibleTo(p));
         QCOMPARE(lista->model()->index(0, 0).data().toString(), QStringLiteral(u"Sin observación"));

@@ -3,17 +3,17 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
-#include "core/network/crear_cliente_dio_api.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "data/auth/auth_session_store.h"
-#include "marco/plataforma/almacen_preferencias.h"
-#include "marco/lanzar.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/widgets/controles_ficha.h"
@@ -34,14 +34,16 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json hojaFicha(qint64 id, const char* tipo, Json extra = Json::object()) {
-    Json j{{"idServicio", id}, {"idCliente", 7}, {"nombreCliente", "TALLER NORTE"}, {"titulo", "Revisión"},
-           {"tipo", tipo},     {"estado", "ABIERTA"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+    Json j{{"idServicio", id},     {"idCliente", 7}, {"nombreCliente", "TALLER NORTE"},
+           {"titulo", "Revisión"}, {"tipo", tipo},   {"estado", "ABIERTA"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        j[it.key()] = it.value();
     return j;
 }
 
 Json candadoPropio() {
-    return Json{{"idServicio", 42}, {"idUsuarioBloqueo", 4}, {"nombreUsuarioBloqueo", "Yo"}, {"bloqueoActivo", "S"}};
+    return Json{
+        {"idServicio", 42}, {"idUsuarioBloqueo", 4}, {"nombreUsuarioBloqueo", "Yo"}, {"bloqueoActivo", "S"}};
 }
 
 void escribir(AppTextfieldRedondeado* campo, const QString& texto) {
@@ -53,8 +55,7 @@ void escribir(AppTextfieldRedondeado* campo, const QString& texto) {
     }
 }
 
-template <class W>
-AppTextfieldRedondeado* campo(W* w, const char* nombre) {
+template <class W> AppTextfieldRedondeado* campo(W* w, const char* nombre) {
     for (auto* c : w->template findChildren<AppTextfieldRedondeado*>()) {
         if (c->editor() && c->editor()->objectName() == QLatin1String(nombre)) return c;
     }
@@ -71,14 +72,16 @@ class PruebaFichasCampo : public QObject, protected MontajeCliente {
 
     CrmServicioDetalleController& abrirHoja(const Json& hoja) {
         backend_->responder("GET", "/crm/servicios/42", 200, hoja);
-        auto& c = Registro::instancia().poner(std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
-            .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
-        c.crearLatido = [](std::chrono::milliseconds, std::function<void()>) { return std::make_unique<QObject>(); };
+        auto& c = Registro::instancia().poner(
+            std::make_unique<CrmServicioDetalleController>(OpcionesCrmServicioDetalle{
+                .argumentos = QVariantMap{{QStringLiteral("idServicio"), 42}}, .cargarAlIniciar = false}));
+        c.crearLatido = [](std::chrono::milliseconds, std::function<void()>) {
+            return std::make_unique<QObject>();
+        };
         esperar(c.cargar());
         return c;
     }
-    template <class F>
-    F* mostrar(F* f) {
+    template <class F> F* mostrar(F* f) {
         f->setParent(ventana_.get());
         f->resize(700, 1400);
         f->show();
@@ -115,18 +118,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("toque");
         QTest::addColumn<QString>("reporta");
-        QTest::newRow("s elige S; tocar S la quita") << "s" << "S" << "";
-        QTest::newRow("tocar N") << "s" << "N" << "N";
-        QTest::newRow("N/A es NP") << "s" << "NP" << "NP";
-        QTest::newRow("sin respuesta") << "" << "S" << "S";
+        QTest::newRow("s elige S; tocar S la quita") << "s"
+                                                     << "S"
+                                                     << "";
+        QTest::newRow("tocar N") << "s"
+                                 << "N"
+                                 << "N";
+        QTest::newRow("N/A es NP") << "s"
+                                   << "NP"
+                                   << "NP";
+        QTest::newRow("sin respuesta") << ""
+                                       << "S"
+                                       << "S";
     }
     void triEstado() {
         QFETCH(QString, valor);
         QFETCH(QString, toque);
         QFETCH(QString, reporta);
         QStringList avisos;
-        ChipTriEstado fila(QStringLiteral("Enciende"), valor, [&](const QString& v) { avisos << v; },
-                           QStringLiteral("enciende"));
+        ChipTriEstado fila(
+            QStringLiteral("Enciende"), valor, [&](const QString& v) { avisos << v; },
+            QStringLiteral("enciende"));
         QCOMPARE(fila.chip(QStringLiteral("S"))->seleccionado(), valor.toUpper() == u"S");
         QCOMPARE(fila.chip(QStringLiteral("NP"))->text(), QStringLiteral("N/A"));
         QTest::mouseClick(fila.chip(toque), Qt::LeftButton);
@@ -140,12 +152,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toque");
         QTest::addColumn<QString>("reporta");
         QTest::addColumn<QStringList>("elegidos");
-        QTest::newRow("orden de las opciones") << "camaras; software" << "COMPUTO" << "SOFTWARE,CAMARAS,COMPUTO"
-                                               << QStringList{"SOFTWARE", "CAMARAS"};
-        QTest::newRow("ajeno al final") << "ALARMAS,camaras" << "SOFTWARE" << "SOFTWARE,CAMARAS,ALARMAS"
-                                        << QStringList{"CAMARAS"};
-        QTest::newRow("quitar") << "SOFTWARE|CAMARAS" << "SOFTWARE" << "CAMARAS" << QStringList{"SOFTWARE", "CAMARAS"};
-        QTest::newRow("otro no cambia nada") << "OTRO,SOFTWARE" << "OTRO" << "" << QStringList{"SOFTWARE"};
+        QTest::newRow("orden de las opciones")
+            << "camaras; software"
+            << "COMPUTO"
+            << "SOFTWARE,CAMARAS,COMPUTO" << QStringList{"SOFTWARE", "CAMARAS"};
+        QTest::newRow("ajeno al final") << "ALARMAS,camaras"
+                                        << "SOFTWARE"
+                                        << "SOFTWARE,CAMARAS,ALARMAS" << QStringList{"CAMARAS"};
+        QTest::newRow("quitar") << "SOFTWARE|CAMARAS"
+                                << "SOFTWARE"
+                                << "CAMARAS" << QStringList{"SOFTWARE", "CAMARAS"};
+        QTest::newRow("otro no cambia nada") << "OTRO,SOFTWARE"
+                                             << "OTRO"
+                                             << "" << QStringList{"SOFTWARE"};
     }
     void opcionesYVarias() {
         QFETCH(QString, valor);
@@ -155,8 +174,9 @@ private Q_SLOTS:
         QStringList avisos;
         int otros = 0;
         const QStringList opciones{"SOFTWARE", "CAMARAS", "COMPUTO", "OTRO"};
-        ChipMultiOpcionesFicha fila(QStringLiteral("Rubro"), opciones, valor, [&](const QString& v) { avisos << v; },
-                                    QStringLiteral("OTRO"), [&] { ++otros; }, QStringLiteral("rubro"));
+        ChipMultiOpcionesFicha fila(
+            QStringLiteral("Rubro"), opciones, valor, [&](const QString& v) { avisos << v; },
+            QStringLiteral("OTRO"), [&] { ++otros; }, QStringLiteral("rubro"));
         QStringList vistos;
         for (auto* c : fila.chips())
             if (c->seleccionado()) vistos << c->property("codigo").toString();
@@ -172,9 +192,10 @@ private Q_SLOTS:
 
     void opcionUnicaConGuionBajo() {
         QStringList avisos;
-        ChipOpcionesFicha fila(QStringLiteral("Modalidad"), {"REPARACION", "INSTALACION_SOFTWARE"},
-                               QStringLiteral("INSTALACION_SOFTWARE"), [&](const QString& v) { avisos << v; },
-                               QStringLiteral("modalidad"));
+        ChipOpcionesFicha fila(
+            QStringLiteral("Modalidad"), {"REPARACION", "INSTALACION_SOFTWARE"},
+            QStringLiteral("INSTALACION_SOFTWARE"), [&](const QString& v) { avisos << v; },
+            QStringLiteral("modalidad"));
         auto* chip = fila.chip(QStringLiteral("INSTALACION_SOFTWARE"));
         QCOMPARE(chip->text(), QStringLiteral("INSTALACION SOFTWARE"));
         QVERIFY(chip->seleccionado());
@@ -186,16 +207,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("toque");
         QTest::addColumn<QString>("reporta");
-        QTest::newRow("al final") << "Mouse, Cargador" << "USB" << "Mouse, Cargador, USB";
-        QTest::newRow("minúsculas se quedan") << "cargador" << "Cargador" << "cargador, Cargador";
-        QTest::newRow("quitar") << "Mouse, Cargador" << "Mouse" << "Cargador";
+        QTest::newRow("al final") << "Mouse, Cargador"
+                                  << "USB"
+                                  << "Mouse, Cargador, USB";
+        QTest::newRow("minúsculas se quedan") << "cargador"
+                                              << "Cargador"
+                                              << "cargador, Cargador";
+        QTest::newRow("quitar") << "Mouse, Cargador"
+                                << "Mouse"
+                                << "Cargador";
     }
     void accesorios() {
         QFETCH(QString, valor);
         QFETCH(QString, toque);
         QFETCH(QString, reporta);
         QStringList avisos;
-        ChipMultiAccesorios fila(valor, [&](const QString& v) { avisos << v; }, QStringLiteral("accesorios"));
+        ChipMultiAccesorios fila(
+            valor, [&](const QString& v) { avisos << v; }, QStringLiteral("accesorios"));
         QCOMPARE(fila.chips().size(), 8);
         QVERIFY(!(valor == u"cargador" && fila.chip(QStringLiteral("Cargador"))->seleccionado()));
         QTest::mouseClick(fila.chip(toque), Qt::LeftButton);
@@ -223,11 +251,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("direccion");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("sugerida");
-        QTest::newRow("sin sucursal") << "Calle 5" << "Sin sucursal" << "Calle 5";
-        QTest::newRow("con nombre") << " Calle 5 " << "Matriz" << QStringLiteral(u"Matriz · Calle 5");
-        QTest::newRow("ya lo nombra") << "Local Matriz, Calle 5" << "matriz" << "Local Matriz, Calle 5";
-        QTest::newRow("solo nombre") << "" << "Matriz" << "Matriz";
-        QTest::newRow("nada") << "  " << "SIN SUCURSAL" << "";
+        QTest::newRow("sin sucursal") << "Calle 5"
+                                      << "Sin sucursal"
+                                      << "Calle 5";
+        QTest::newRow("con nombre") << " Calle 5 "
+                                    << "Matriz" << QStringLiteral(u"Matriz · Calle 5");
+        QTest::newRow("ya lo nombra") << "Local Matriz, Calle 5"
+                                      << "matriz"
+                                      << "Local Matriz, Calle 5";
+        QTest::newRow("solo nombre") << ""
+                                     << "Matriz"
+                                     << "Matriz";
+        QTest::newRow("nada") << "  "
+                              << "SIN SUCURSAL"
+                              << "";
     }
     void direccionSugerida() {
         QFETCH(QString, direccion);
@@ -239,12 +276,13 @@ private Q_SLOTS:
     // Sin sugerencia: la pista con la calle de ejemplo y sin botón de la sucursal.
     void campoDeDireccion() {
         std::unique_ptr<QWidget> sin(
-            campoDireccionVisita(QStringLiteral("Dirección"), QString(), QString(), QStringLiteral("dir")).fila);
+            campoDireccionVisita(QStringLiteral("Dirección"), QString(), QString(), QStringLiteral("dir"))
+                .fila);
         QVERIFY(!sin->findChild<QToolButton*>(QStringLiteral("dirUsarSucursal")));
         QCOMPARE(pistaDireccionVisita(QString()),
                  QStringLiteral("Escribe la calle (ej. ") + calleEjemploDireccionFicha() + u')');
-        const auto con = campoDireccionVisita(QStringLiteral("Dirección"), QString(), QStringLiteral(" Calle 5 "),
-                                              QStringLiteral("dir"));
+        const auto con = campoDireccionVisita(QStringLiteral("Dirección"), QString(),
+                                              QStringLiteral(" Calle 5 "), QStringLiteral("dir"));
         std::unique_ptr<QWidget> dueno(con.fila);
         auto* boton = con.fila->findChild<QToolButton*>(QStringLiteral("dirUsarSucursal"));
         QVERIFY(boton);
@@ -256,13 +294,18 @@ private Q_SLOTS:
     void normalizarRubro_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("codigo");
-        QTest::newRow("espacios") << "redes y wifi" << "REDES_Y_WIFI";
+        QTest::newRow("espacios") << "redes y wifi"
+                                  << "REDES_Y_WIFI";
         QTest::newRow("acentos") << QStringLiteral(u" cámaras ip ") << QStringLiteral(u"CÁMARAS_IP");
-        QTest::newRow("guion") << "control-acceso" << "CONTROL-ACCESO";
+        QTest::newRow("guion") << "control-acceso"
+                               << "CONTROL-ACCESO";
         QTest::newRow("40 letras") << QString(40, u'a') << QString(32, u'A');
-        QTest::newRow("otro") << " otro " << "";
-        QTest::newRow("símbolos") << "#$%&!" << "";
-        QTest::newRow("guiones bajos") << "__a  __ b__" << "A_B";
+        QTest::newRow("otro") << " otro "
+                              << "";
+        QTest::newRow("símbolos") << "#$%&!"
+                                  << "";
+        QTest::newRow("guiones bajos") << "__a  __ b__"
+                                       << "A_B";
     }
     void normalizarRubro() {
         QFETCH(QString, texto);
@@ -327,7 +370,8 @@ private Q_SLOTS:
         QVERIFY(f->temporizadorAutoGuardado().isActive());
         f->findChild<QPushButton*>(QStringLiteral("guardarFichaCotizacion"))->click();
         QVERIFY(!f->temporizadorAutoGuardado().isActive());
-        QVERIFY(hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/ficha-cotizacion") == 2; }));
+        QVERIFY(
+            hastaQue([&] { return backend_->cuantas("PUT", "/crm/servicios/42/ficha-cotizacion") == 2; }));
         QVERIFY(hastaQue([&] { return tituloDelAviso() == u"Ficha"; }));
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Ficha de cotización guardada"));
         QCOMPARE(c.servicio.value()->fichaCotizacion->alcanceSolicitado, QStringLiteral("camaras en patio!"));
@@ -391,11 +435,12 @@ private Q_SLOTS:
 
     // Una falla deja la ficha que tenía la hoja y lo escrito en el formulario.
     void fallaMuestraElMensaje() {
-        auto& c = abrirHoja(hojaFicha(42, "SOFTWARE", Json{{"fichaSoftware", {{"idFicha", 3}, {"tiempoEstimadoHoras", 3}}}}));
+        auto& c = abrirHoja(
+            hojaFicha(42, "SOFTWARE", Json{{"fichaSoftware", {{"idFicha", 3}, {"tiempoEstimadoHoras", 3}}}}));
         backend_->responder("PUT", "/crm/servicios/42/ficha-software", 500, Json{{"mensaje", "caído"}});
         auto* f = mostrar(new FichaSoftwareFormulario(
-            *c.servicio.value()->fichaSoftware, [&c](CrmFichaSoftware fi) { lanzar(c.guardarFichaSoftware(fi)); },
-            &c.guardandoFicha));
+            *c.servicio.value()->fichaSoftware,
+            [&c](CrmFichaSoftware fi) { lanzar(c.guardarFichaSoftware(fi)); }, &c.guardandoFicha));
         QCOMPARE(campo(f, "tiempoEstimadoHoras")->texto(), QStringLiteral("3.0"));
         campo(f, "tiempoEstimadoHoras")->setTexto(QStringLiteral("1,5"));
         escribir(campo(f, "sistemaModulo"), QStringLiteral("Nomina"));
@@ -420,12 +465,15 @@ private Q_SLOTS:
         Registro::instancia().quitar<ApiCrmService>(QString(), true);
         servicio<ApiCrmService>();
         auto& consola = Registro::instancia().crear<AppConsoleService>();
-        auto& c = abrirHoja(hojaFicha(42, "COMPUTO", Json{{"fichaComputo", {{"idFicha", 5}, {"tipoEquipo", "multifuncional"}}}}));
+        auto& c = abrirHoja(hojaFicha(
+            42, "COMPUTO", Json{{"fichaComputo", {{"idFicha", 5}, {"tipoEquipo", "multifuncional"}}}}));
         auto* f = mostrar(new FichaComputoFormulario(
-            *c.servicio.value()->fichaComputo, [&c](CrmFichaComputo fi) { lanzar(c.guardarFichaComputo(fi)); },
-            &c.guardandoFicha));
+            *c.servicio.value()->fichaComputo,
+            [&c](CrmFichaComputo fi) { lanzar(c.guardarFichaComputo(fi)); }, &c.guardandoFicha));
         QVERIFY(f->bloqueImpresoraVisible());
-        QVERIFY(f->findChild<FilaChipsFicha*>(QStringLiteral("tipoEquipo"))->chip(QStringLiteral("MULTIFUNCIONAL"))->seleccionado());
+        QVERIFY(f->findChild<FilaChipsFicha*>(QStringLiteral("tipoEquipo"))
+                    ->chip(QStringLiteral("MULTIFUNCIONAL"))
+                    ->seleccionado());
         f->findChild<FilaChipsFicha*>(QStringLiteral("imprime"))->chip(QStringLiteral("N"))->click();
         f->findChild<FilaChipsFicha*>(QStringLiteral("tipoEquipo"))->chip(QStringLiteral("LAPTOP"))->click();
         QVERIFY(!f->bloqueImpresoraVisible());
@@ -460,7 +508,9 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !c.guardandoFicha.value(); }));
         QVERIFY(mensajeDelAviso().contains(QStringLiteral("sin conexión")));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
-        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE '%pin-8841%'")).toInt(), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE payloadJson LIKE '%pin-8841%'"))
+                     .toInt(),
+                 0);
         const Json guardada = CifradoLocal::descifrarCampos(
             *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString()));
         QCOMPARE(guardada["data"]["contrasenaEquipo"], Json(" pin-8841 "));
@@ -476,8 +526,9 @@ private Q_SLOTS:
         });
         CrmFichaCamaras vacia;
         vacia.idServicio = 42;
-        auto* f = mostrar(new FichaCamarasFormulario(vacia, [&c](CrmFichaCamaras fi) { lanzar(c.guardarFichaCamaras(fi)); },
-                                                     &c.guardandoFicha, QStringLiteral(u"Matriz · Calle 5")));
+        auto* f = mostrar(new FichaCamarasFormulario(
+            vacia, [&c](CrmFichaCamaras fi) { lanzar(c.guardarFichaCamaras(fi)); }, &c.guardandoFicha,
+            QStringLiteral(u"Matriz · Calle 5")));
         QCOMPARE(campo(f, "direccionSitio")->texto(), QStringLiteral(u"Matriz · Calle 5"));
         QCOMPARE(campo(f, "camarasEstimadas")->texto(), QStringLiteral("0"));
         campo(f, "camarasEstimadas")->setTexto(QString());
@@ -499,18 +550,23 @@ private Q_SLOTS:
         auto* f = mostrar(new FichaCotizacionFormulario(
             f0, [&c](CrmFichaCotizacion fi, bool s) { return c.guardarFichaCotizacion(std::move(fi), s); },
             &c.guardandoFicha, QString(), &c));
-        f->pedirRubroOtro = [](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("redes"); };
+        f->pedirRubroOtro = [](QWidget*) -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("redes");
+        };
         f->findChild<FilaChipsFicha*>(QStringLiteral("rubroCotizado"))->chip(QStringLiteral("OTRO"))->click();
         QVERIFY(hastaQue([&] { return f->rubro() == u"SOFTWARE,REDES"; }));
         QCOMPARE(f->opcionesRubro(), (QStringList{"SOFTWARE", "CAMARAS", "COMPUTO", "REDES", "OTRO"}));
-        QCOMPARE(prefs_->listaTextos(FichaCotizacionFormulario::kClaveRubrosExtra), std::optional<QStringList>(QStringList{"REDES"}));
+        QCOMPARE(prefs_->listaTextos(FichaCotizacionFormulario::kClaveRubrosExtra),
+                 std::optional<QStringList>(QStringList{"REDES"}));
         QVERIFY(f->temporizadorAutoGuardado().isActive());
 
         CrmFichaCotizacion otra;
         otra.idServicio = 43;
         otra.rubroCotizado = QStringLiteral("camaras|alarmas");
-        std::unique_ptr<FichaCotizacionFormulario> g(new FichaCotizacionFormulario(otra, {}, nullptr, QString(), nullptr));
-        QCOMPARE(g->opcionesRubro(), (QStringList{"SOFTWARE", "CAMARAS", "COMPUTO", "ALARMAS", "REDES", "OTRO"}));
+        std::unique_ptr<FichaCotizacionFormulario> g(
+            new FichaCotizacionFormulario(otra, {}, nullptr, QString(), nullptr));
+        QCOMPARE(g->opcionesRubro(),
+                 (QStringList{"SOFTWARE", "CAMARAS", "COMPUTO", "ALARMAS", "REDES", "OTRO"}));
         auto* fila = g->findChild<FilaChipsFicha*>(QStringLiteral("rubroCotizado"));
         QVERIFY(fila->chip(QStringLiteral("ALARMAS"))->seleccionado());
         QVERIFY(!fila->chip(QStringLiteral("REDES"))->seleccionado());
@@ -522,7 +578,9 @@ private Q_SLOTS:
         auto& c = abrirHoja(hojaFicha(42, "COTIZACION"));
         CrmFichaCotizacion f0;
         f0.idServicio = 42;
-        auto guardar = [&c](CrmFichaCotizacion fi, bool s) { return c.guardarFichaCotizacion(std::move(fi), s); };
+        auto guardar = [&c](CrmFichaCotizacion fi, bool s) {
+            return c.guardarFichaCotizacion(std::move(fi), s);
+        };
         auto* viejo = mostrar(new FichaCotizacionFormulario(f0, guardar, &c.guardandoFicha, QString(), &c));
         auto* nuevo = mostrar(new FichaCotizacionFormulario(f0, guardar, &c.guardandoFicha, QString(), &c));
         delete viejo;

@@ -43,9 +43,14 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json hojaLista(qint64 id, qint64 cliente, std::optional<qint64> sucursal, Json extra = Json::object()) {
-    Json j{{"idServicio", id}, {"idCliente", cliente}, {"titulo", "Hoja"}, {"tipo", "SERVICIOS"}, {"estado", "ABIERTA"}};
+    Json j{{"idServicio", id},
+           {"idCliente", cliente},
+           {"titulo", "Hoja"},
+           {"tipo", "SERVICIOS"},
+           {"estado", "ABIERTA"}};
     if (sucursal) j["idSucursal"] = *sucursal;
-    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        j[it.key()] = it.value();
     return j;
 }
 
@@ -66,7 +71,8 @@ class PruebaHojasTrabajo : public QObject, protected MontajeCliente {
         if (equipo) codigos << QStringLiteral("pag.crm.hojas.equipo");
         AppCapacidades::Datos d;
         d.rol = QStringLiteral("INSTALADOR");
-        for (const auto& c : codigos) d.permisos.insert(c);
+        for (const auto& c : codigos)
+            d.permisos.insert(c);
         auto* caps = Registro::instancia().buscarSiExiste<CapacidadesService>();
         if (!caps) caps = &servicio<CapacidadesService>();
         caps->capacidades = AppCapacidades(d);
@@ -93,7 +99,8 @@ private Q_SLOTS:
         servicio<ApiUsuariosService>();
         backend_->responder("GET", "/crm/servicios", 200, Json::array());
         backend_->responder("GET", "/usuarios", 200,
-                            Json::array({Json{{"idUsuario", 4}, {"usuario", "yo"}}, Json{{"idUsuario", 9}, {"usuario", "beto"}}}));
+                            Json::array({Json{{"idUsuario", 4}, {"usuario", "yo"}},
+                                         Json{{"idUsuario", 9}, {"usuario", "beto"}}}));
     }
     void cleanup() {
         AppBanner::cerrarActual();
@@ -142,10 +149,26 @@ private Q_SLOTS:
         const auto hoy = QDate::currentDate();
         c.filtrarHoy();
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 2; }));
-        QCOMPARE(backend_->ultima().parametro("fechaDesde"), hoy.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
-        QCOMPARE(backend_->ultima().parametro("fechaHasta"), hoy.toString(Qt::ISODate) + QStringLiteral("T23:59:59"));
+        QCOMPARE(backend_->ultima().parametro("fechaDesde"),
+                 hoy.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
+        QCOMPARE(backend_->ultima().parametro("fechaHasta"),
+                 hoy.toString(Qt::ISODate) + QStringLiteral("T23:59:59"));
         c.filtrarHoy();
         QVERIFY(!c.esFiltroHoy());
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 3; }));
+        // Un día elegido a mano: "Hasta" toma su último segundo; cancelar no carga nada.
+        c.elegirDia = [](QWidget*, QDate) -> QCoro::Task<std::optional<QDate>> {
+            co_return QDate(2024, 7, 3);
+        };
+        esperar(c.elegirFechaHasta(nullptr));
+        QCOMPARE(c.fechaHasta.value(),
+                 std::optional<QDateTime>(QDateTime(QDate(2024, 7, 3), QTime(23, 59, 59))));
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == 4; }));
+        c.elegirDia = [](QWidget*, QDate) -> QCoro::Task<std::optional<QDate>> { co_return std::nullopt; };
+        esperar(c.elegirFechaDesde(nullptr));
+        QVERIFY(!c.fechaDesde.value());
+        QTest::qWait(20);
+        QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 4);
     }
 
     // Dos búsquedas que contestan al revés: se queda la lista de la segunda.
@@ -154,7 +177,8 @@ private Q_SLOTS:
         auto& c = controlador();
         backend_->responderCon("GET", "/crm/servicios", [](const PeticionRecibida& p) {
             if (p.parametro("q") == u"uno")
-                return RespuestaFalsa::json(200, Json::array({hojaLista(1, 7, std::nullopt)})).conRetraso(300);
+                return RespuestaFalsa::json(200, Json::array({hojaLista(1, 7, std::nullopt)}))
+                    .conRetraso(300);
             return RespuestaFalsa::json(200, Json::array({hojaLista(2, 7, std::nullopt)}));
         });
         c.onCambioBusqueda(QStringLiteral(" uno "));
@@ -175,10 +199,11 @@ private Q_SLOTS:
     void agrupacion() {
         permisosEquipo(false);
         auto& c = controlador();
-        c.hojas = QList<CrmServicio>{hojaDe(hojaLista(1, 12, 3, Json{{"nombreCliente", "Taller"}, {"nombreSucursal", "Norte"}})),
-                                     hojaDe(hojaLista(2, 0, std::nullopt)), hojaDe(hojaLista(3, 12, 3)),
-                                     hojaDe(hojaLista(4, 5, 0, Json{{"nombreCliente", "Ana"}})),
-                                     hojaDe(hojaLista(5, 5, std::nullopt))};
+        c.hojas = QList<CrmServicio>{
+            hojaDe(hojaLista(1, 12, 3, Json{{"nombreCliente", "Taller"}, {"nombreSucursal", "Norte"}})),
+            hojaDe(hojaLista(2, 0, std::nullopt)), hojaDe(hojaLista(3, 12, 3)),
+            hojaDe(hojaLista(4, 5, 0, Json{{"nombreCliente", "Ana"}})),
+            hojaDe(hojaLista(5, 5, std::nullopt))};
         const auto filas = c.filasAgrupadasCon(false);
         QStringList vistos;
         for (const auto& f : filas) {
@@ -188,16 +213,19 @@ private Q_SLOTS:
                 vistos << QString::number(std::get<CrmServicio>(f).idServicio.value_or(0));
             }
         }
-        QCOMPARE(vistos, (QStringList{QStringLiteral(u"Taller · Norte"), "1", "3", QStringLiteral(u"PUBLICO GENERAL · Sin sucursal"),
-                                      "2", QStringLiteral(u"Ana · Sin sucursal"), "4", "5"}));
+        QCOMPARE(vistos, (QStringList{QStringLiteral(u"Taller · Norte"), "1", "3",
+                                      QStringLiteral(u"PUBLICO GENERAL · Sin sucursal"), "2",
+                                      QStringLiteral(u"Ana · Sin sucursal"), "4", "5"}));
     }
 
     void etiquetasDeFecha() {
         const QDate hoy(2026, 5, 1);
-        QCOMPARE(textoFechaFiltroHoja(QDateTime(QDate(2024, 7, 3), QTime(0, 0)), QStringLiteral("Desde"), hoy),
-                 QStringLiteral("3/7/24"));
-        QCOMPARE(textoFechaFiltroHoja(QDateTime(QDate(2026, 7, 3), QTime(0, 0)), QStringLiteral("Desde"), hoy),
-                 QStringLiteral("3/7"));
+        QCOMPARE(
+            textoFechaFiltroHoja(QDateTime(QDate(2024, 7, 3), QTime(0, 0)), QStringLiteral("Desde"), hoy),
+            QStringLiteral("3/7/24"));
+        QCOMPARE(
+            textoFechaFiltroHoja(QDateTime(QDate(2026, 7, 3), QTime(0, 0)), QStringLiteral("Desde"), hoy),
+            QStringLiteral("3/7"));
         QCOMPARE(textoFechaFiltroHoja(std::nullopt, QStringLiteral("Hasta"), hoy), QStringLiteral("Hasta"));
         CrmServicio s = hojaDe(hojaLista(1, 7, std::nullopt));
         s.fechaProgramada = QDateTime(QDate(2024, 7, 3), QTime(10, 0));
@@ -216,11 +244,13 @@ private Q_SLOTS:
                             hojaLista(8, 7, 2, Json{{"informe", "<p>nuevo</p>"}, {"idUsuarioAsignado", 4}}));
         backend_->responder("PUT", "/crm/servicios/8", 200, hojaLista(8, 7, 2));
         QList<QList<OpcionAsignarHoja>> ofrecidas;
-        c.elegirAsignado = [&ofrecidas](QString, QList<OpcionAsignarHoja> o) -> QCoro::Task<std::optional<qint64>> {
+        c.elegirAsignado = [&ofrecidas](QString,
+                                        QList<OpcionAsignarHoja> o) -> QCoro::Task<std::optional<qint64>> {
             ofrecidas << o;
             co_return qint64(9);
         };
-        const CrmServicio fila = hojaDe(hojaLista(8, 7, 2, Json{{"informe", "<p>viejo</p>"}, {"idUsuarioAsignado", 4}}));
+        const CrmServicio fila =
+            hojaDe(hojaLista(8, 7, 2, Json{{"informe", "<p>viejo</p>"}, {"idUsuarioAsignado", 4}}));
         esperar(c.menuAsignarHoja(fila));
         QCOMPARE(ofrecidas.first().first().nombre, QStringLiteral("yo (yo)"));
         QVERIFY(ofrecidas.first().first().actual);
@@ -233,8 +263,11 @@ private Q_SLOTS:
         CrmServicio cerrada = fila;
         cerrada.estado = QStringLiteral("Cerrada");
         esperar(c.menuAsignarHoja(cerrada));
-        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"No se puede reasignar una hoja cerrada. Reábrela primero."));
-        c.elegirAsignado = [](QString, QList<OpcionAsignarHoja>) -> QCoro::Task<std::optional<qint64>> { co_return qint64(4); };
+        QCOMPARE(mensajeDelAviso(),
+                 QStringLiteral(u"No se puede reasignar una hoja cerrada. Reábrela primero."));
+        c.elegirAsignado = [](QString, QList<OpcionAsignarHoja>) -> QCoro::Task<std::optional<qint64>> {
+            co_return qint64(4);
+        };
         esperar(c.menuAsignarHoja(fila));
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Ya está asignada a ese usuario"));
         QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/8"), 1);
@@ -244,7 +277,8 @@ private Q_SLOTS:
     void ocultar() {
         permisosEquipo(false);
         auto& c = controlador();
-        c.hojas = QList<CrmServicio>{hojaDe(hojaLista(1, 7, std::nullopt)), hojaDe(hojaLista(2, 7, std::nullopt))};
+        c.hojas =
+            QList<CrmServicio>{hojaDe(hojaLista(1, 7, std::nullopt)), hojaDe(hojaLista(2, 7, std::nullopt))};
         backend_->responder("PATCH", "/crm/servicios/1/ocultar", 500, Json{{"mensaje", "no"}});
         QVERIFY(!esperar(c.eliminarHoja(c.hojas.value().first())));
         QCOMPARE(c.hojas.value().size(), 2);
@@ -260,9 +294,12 @@ private Q_SLOTS:
     void tipoInicial_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("inicial");
-        QTest::newRow("espacios") << " camaras " << "CAMARAS";
-        QTest::newRow("otro") << "visita" << "SOFTWARE";
-        QTest::newRow("vacío") << "" << "SOFTWARE";
+        QTest::newRow("espacios") << " camaras "
+                                  << "CAMARAS";
+        QTest::newRow("otro") << "visita"
+                              << "SOFTWARE";
+        QTest::newRow("vacío") << ""
+                               << "SOFTWARE";
     }
     void tipoInicial() {
         QFETCH(QString, tipo);
@@ -273,12 +310,14 @@ private Q_SLOTS:
     // Una letra más tras el nombre del cliente lo suelta junto con su sucursal y sus órdenes.
     void clienteSeSueltaAlEscribir() {
         permisosEquipo(false);
-        backend_->responder("GET", "/clientes/7/sucursales", 200,
-                            Json::array({Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}}}));
+        backend_->responder(
+            "GET", "/clientes/7/sucursales", 200,
+            Json::array({Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}}}));
         backend_->responder("GET", "/crm/servicios", 200, Json::array({hojaLista(1, 7, 3)}));
         std::optional<std::optional<CrmServicio>> fin;
-        auto* f = new FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo{.tipoInicial = QStringLiteral(" camaras ")},
-                                                 [&fin](std::optional<CrmServicio> h) { fin = h; }, ventana_.get());
+        auto* f = new FormularioNuevaHojaTrabajo(
+            OpcionesNuevaHojaTrabajo{.tipoInicial = QStringLiteral(" camaras ")},
+            [&fin](std::optional<CrmServicio> h) { fin = h; }, ventana_.get());
         f->show();
         QCOMPARE(f->tipo(), QStringLiteral("CAMARAS"));
         Cliente c;
@@ -303,9 +342,11 @@ private Q_SLOTS:
     // sucursal elegida sin cambios ni ubicación se usa sin pedir nada.
     void sucursalAlCrear() {
         permisosEquipo(false);
-        backend_->responder("GET", "/clientes/7/sucursales", 200,
-                            Json::array({Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}}}));
-        backend_->responder("POST", "/clientes/7/sucursales", 200, Json{{"idSucursal", 11}, {"idCliente", 7}});
+        backend_->responder(
+            "GET", "/clientes/7/sucursales", 200,
+            Json::array({Json{{"idSucursal", 3}, {"idCliente", 7}, {"nombreSucursal", "Matriz"}}}));
+        backend_->responder("POST", "/clientes/7/sucursales", 200,
+                            Json{{"idSucursal", 11}, {"idCliente", 7}});
         backend_->responder("POST", "/crm/servicios", 200, hojaLista(50, 7, 11));
         std::optional<std::optional<CrmServicio>> fin;
         auto* f = new FormularioNuevaHojaTrabajo(
@@ -326,13 +367,15 @@ private Q_SLOTS:
         QCOMPARE(crear.json().at("estado"), Json("ABIERTA"));
         QCOMPARE(crear.json().at("titulo"), Json("Revisión"));
         QCOMPARE(crear.json().at("informe"), Json(""));
-        QVERIFY(crear.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("crm-servicio-crear")));
+        QVERIFY(crear.cabecera(QStringLiteral("Idempotency-Key"))
+                    .startsWith(QStringLiteral("crm-servicio-crear")));
         delete f;
 
         backend_->olvidarPeticiones();
         fin.reset();
-        f = new FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo{.idClienteFijo = 7},
-                                           [&fin](std::optional<CrmServicio> h) { fin = h; }, ventana_.get());
+        f = new FormularioNuevaHojaTrabajo(
+            OpcionesNuevaHojaTrabajo{.idClienteFijo = 7}, [&fin](std::optional<CrmServicio> h) { fin = h; },
+            ventana_.get());
         QVERIFY(hastaQue([&] { return !f->sucursales().isEmpty(); }));
         f->seleccionarSucursal(f->sucursales().first());
         QVERIFY(hastaQue([&] { return f->listo(); }));
@@ -367,17 +410,21 @@ private Q_SLOTS:
         buscar<ConnectivityService>().online = false;
         int terminados = 0;
         std::optional<CrmServicio> hoja;
-        auto* f = new FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo{.idClienteFijo = 7}, [&](std::optional<CrmServicio> h) {
-            ++terminados;
-            hoja = h;
-        }, ventana_.get());
+        auto* f = new FormularioNuevaHojaTrabajo(
+            OpcionesNuevaHojaTrabajo{.idClienteFijo = 7},
+            [&](std::optional<CrmServicio> h) {
+                ++terminados;
+                hoja = h;
+            },
+            ventana_.get());
         f->findChild<QLineEdit*>(QStringLiteral("tituloHoja"))->setText(QStringLiteral("Sin red"));
         esperar(f->crear());
         QCOMPARE(terminados, 1);
         QVERIFY(!hoja);
         QCOMPARE(tituloDelAviso(), QStringLiteral("Hoja"));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
-        const Json payload = *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
+        const Json payload =
+            *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
         QVERIFY(json::textoDe(payload["idempotencyKey"]).startsWith(QStringLiteral("crm-servicio-crear")));
         delete f;
     }
@@ -394,7 +441,8 @@ private Q_SLOTS:
         r.crear<ApiEmpresaService>();
         auto& empresa = r.crear<EmpresaContextoService>();
         bool tarjeta = false;
-        for (const auto& t : HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
+        for (const auto& t :
+             HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
             tarjeta = tarjeta || (t.titulo == u"Hojas de trabajo" && t.destino == u"/hojas-trabajo");
         QVERIFY(tarjeta);
         backend_->responder("GET", "/crm/servicios", 200,
@@ -421,7 +469,8 @@ private Q_SLOTS:
         const QRect fila = vista->visualRect(pantalla->modelo()->index(1, 0));
         const auto deslizar = [&](int dx) {
             QTest::mousePress(vista->viewport(), Qt::LeftButton, {}, fila.center());
-            QMouseEvent mover(QEvent::MouseMove, QPointF(fila.center() + QPoint(dx, 0)), QPointF(vista->viewport()->mapToGlobal(fila.center() + QPoint(dx, 0))),
+            QMouseEvent mover(QEvent::MouseMove, QPointF(fila.center() + QPoint(dx, 0)),
+                              QPointF(vista->viewport()->mapToGlobal(fila.center() + QPoint(dx, 0))),
                               Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(vista->viewport(), &mover);
             QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, fila.center() + QPoint(dx, 0));
@@ -436,7 +485,8 @@ private Q_SLOTS:
         // Abrir y volver de la hoja.
         const int antes = backend_->cuantas("GET", "/crm/servicios");
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, fila.center() - QPoint(fila.width() / 4, 0));
-        QVERIFY(hastaQue([&] { return qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual()) != nullptr; }));
+        QVERIFY(hastaQue(
+            [&] { return qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual()) != nullptr; }));
         nav.volver();
         // Lo que hace la aplicación al volver a la ruta.
         GanchosSesion::actuales().recargasAlEntrarRuta.value(QStringLiteral("/hojas-trabajo"))();
@@ -449,8 +499,9 @@ private Q_SLOTS:
         otra.nombreEmpresa = QStringLiteral("Sucursal");
         esperar(empresa.cambiarEmpresa(otra));
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/crm/servicios") == antes + 2; }));
-        QCOMPARE(backend_->peticiones("GET", "/crm/servicios").last().cabecera(QStringLiteral("X-Id-Empresa")),
-                 QStringLiteral("6"));
+        QCOMPARE(
+            backend_->peticiones("GET", "/crm/servicios").last().cabecera(QStringLiteral("X-Id-Empresa")),
+            QStringLiteral("6"));
         ventana_->takeCentralWidget();
         delete pila;
     }

@@ -76,7 +76,8 @@ QWidget* vistaMaterialesHoja(const MaterialesHojaVista& v) {
         for (const auto& m : v.materiales) {
             total += m.cantidad * m.precioUnitario;
             col->addWidget(renglonImporte(m.descripcion,
-                                          cantidadDecimalHoja(m.cantidad) + QStringLiteral(" x ") + formatoMoneda(m.precioUnitario),
+                                          cantidadDecimalHoja(m.cantidad) + QStringLiteral(" x ") +
+                                              formatoMoneda(m.precioUnitario),
                                           formatoMoneda(m.cantidad * m.precioUnitario)));
         }
         auto* t = textoVista(QStringLiteral("Total hoja: ") + formatoMoneda(total), "tituloPequeno");
@@ -89,8 +90,8 @@ QWidget* vistaMaterialesHoja(const MaterialesHojaVista& v) {
     if (!v.documento) {
         col->addWidget(textoVista(QStringLiteral(u"Cotización / venta vinculada"), "tituloMediano"));
         col->addWidget(textoVista(!v.folioVenta.trimmed().isEmpty()
-                                      ? QStringLiteral("Referencia: ") + v.tipoDocumentoVenta + u' ' + v.folioVenta +
-                                            QStringLiteral(" (no se pudo cargar el detalle)")
+                                      ? QStringLiteral("Referencia: ") + v.tipoDocumentoVenta + u' ' +
+                                            v.folioVenta + QStringLiteral(" (no se pudo cargar el detalle)")
                                       : QStringLiteral(u"Esta hoja no tiene cotización ni venta vinculada")));
     } else {
         const auto& d = *v.documento;
@@ -101,9 +102,11 @@ QWidget* vistaMaterialesHoja(const MaterialesHojaVista& v) {
         } else {
             for (const auto& l : d.items)
                 col->addWidget(renglonImporte(l.nombreArticulo,
-                                              cantidadDecimalHoja(l.cantidad) + QStringLiteral(" x ") + formatoMoneda(l.precioUnitario),
+                                              cantidadDecimalHoja(l.cantidad) + QStringLiteral(" x ") +
+                                                  formatoMoneda(l.precioUnitario),
                                               formatoMoneda(l.cantidad * l.precioUnitario)));
-            auto* t = textoVista(QStringLiteral("Total documento: ") + formatoMoneda(d.total), "tituloPequeno");
+            auto* t =
+                textoVista(QStringLiteral("Total documento: ") + formatoMoneda(d.total), "tituloPequeno");
             t->setAlignment(Qt::AlignRight);
             col->addWidget(t);
         }

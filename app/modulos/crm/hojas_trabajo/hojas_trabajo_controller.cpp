@@ -13,9 +13,9 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
-#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
-#include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
+#include "modulos/crm/services/pdf_hoja_trabajo_service.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "services/api_cliente_service.h"
 #include "services/api_crm_service.h"
 #include "services/api_usuarios_service.h"
@@ -34,7 +34,8 @@ const QString kOrigenHojasTrabajo = QStringLiteral("HojasTrabajo");
 QString captionClienteGrupo(const CrmServicio& s) {
     const QString n = s.nombreCliente.trimmed();
     if (!n.isEmpty()) return n;
-    return s.idCliente >= 1 ? QStringLiteral("Cliente #") + QString::number(s.idCliente) : QStringLiteral("PUBLICO GENERAL");
+    return s.idCliente >= 1 ? QStringLiteral("Cliente #") + QString::number(s.idCliente)
+                            : QStringLiteral("PUBLICO GENERAL");
 }
 
 QString captionSucursalGrupo(const CrmServicio& s, bool conDireccion) {
@@ -73,7 +74,8 @@ HojasTrabajoController::HojasTrabajoController(OpcionesHojasTrabajo opciones)
         return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo), op);
     })
     , elegirDia([](QWidget* contexto, QDate inicial) {
-        return pedirDiaCalendario(contexto, QDate(2020, 1, 1), QDate(2035, 1, 1), inicial, QStringLiteral("fechaFiltroHojas"));
+        return pedirDiaCalendario(contexto, QDate(2020, 1, 1), QDate(2035, 1, 1), inicial,
+                                  QStringLiteral("fechaFiltroHojas"));
     })
     , elegirCliente([](QWidget* contexto) { return SelectorCliente::mostrarDialogo(contexto); })
     , abrirRutaYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<> {
@@ -108,7 +110,8 @@ void HojasTrabajoController::onInit() {
 }
 
 void HojasTrabajoController::onClose() {
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::hojasTrabajo);
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::hojasTrabajo);
     debounceBusqueda_.stop();
     busquedaCtrl = QString();
 }
@@ -210,9 +213,10 @@ QList<FilaHojasTrabajo> HojasTrabajoController::filasAgrupadasCon(bool conDirecc
     QStringList orden;
     QHash<QString, QList<CrmServicio>> grupos;
     for (const CrmServicio& s : hojas.value()) {
-        const QString clave = QString::number(s.idCliente) + u':' +
-                              (s.idSucursal && *s.idSucursal >= 1 ? QStringLiteral("s:") + QString::number(*s.idSucursal)
-                                                                  : QStringLiteral("s:0"));
+        const QString clave =
+            QString::number(s.idCliente) + u':' +
+            (s.idSucursal && *s.idSucursal >= 1 ? QStringLiteral("s:") + QString::number(*s.idSucursal)
+                                                : QStringLiteral("s:0"));
         if (!grupos.contains(clave)) orden << clave;
         grupos[clave] << s;
     }
@@ -221,7 +225,8 @@ QList<FilaHojasTrabajo> HojasTrabajoController::filasAgrupadasCon(bool conDirecc
         const auto& g = grupos.value(clave);
         filas << FilaHojasTrabajo(captionClienteGrupo(g.first()) + QStringLiteral(u" · ") +
                                   captionSucursalGrupo(g.first(), conDireccion));
-        for (const auto& s : g) filas << FilaHojasTrabajo(s);
+        for (const auto& s : g)
+            filas << FilaHojasTrabajo(s);
     }
     return filas;
 }
@@ -230,7 +235,8 @@ QString HojasTrabajoController::tituloHojas() const {
     if (!puedeVerEquipoHojas()) return QStringLiteral("Hojas de trabajo");
     const auto id = filtroIdUsuario.value();
     if (!id) return QStringLiteral("Hojas de todos");
-    if (*id == idUsuarioSesion.value() || idUsuarioSesion.value() < 1) return QStringLiteral("Mis hojas de trabajo");
+    if (*id == idUsuarioSesion.value() || idUsuarioSesion.value() < 1)
+        return QStringLiteral("Mis hojas de trabajo");
     for (const auto& u : empleados.value()) {
         if (u.idUsuario == *id) return QStringLiteral("Hojas de ") + u.nombreParaMostrar();
     }
@@ -278,22 +284,22 @@ void HojasTrabajoController::filtrarEstado(const QString& estado) {
 }
 
 QCoro::Task<> HojasTrabajoController::elegirFechaDesde(QWidget* ctx) {
-    QPointer<HojasTrabajoController> yo(this);
-    const QDate inicial = fechaDesde.value() ? fechaDesde.value()->date() : ahora().date();
-    auto pregunta = elegirDia(ctx, inicial);
-    const auto dia = co_await std::move(pregunta);
-    if (!yo || !dia) co_return;
-    fechaDesde = std::optional<QDateTime>(QDateTime(*dia, QTime(0, 0, 0)));
-    lanzar(cargar(), kOrigenHojasTrabajo);
+    return elegirFecha_(ctx, true);
 }
 
 QCoro::Task<> HojasTrabajoController::elegirFechaHasta(QWidget* ctx) {
+    return elegirFecha_(ctx, false);
+}
+
+// Un extremo del periodo: el día elegido desde su primer segundo o hasta su último.
+QCoro::Task<> HojasTrabajoController::elegirFecha_(QWidget* ctx, bool desde) {
     QPointer<HojasTrabajoController> yo(this);
-    const QDate inicial = fechaHasta.value() ? fechaHasta.value()->date() : ahora().date();
+    QProperty<std::optional<QDateTime>>& extremo = desde ? fechaDesde : fechaHasta;
+    const QDate inicial = extremo.value() ? extremo.value()->date() : ahora().date();
     auto pregunta = elegirDia(ctx, inicial);
     const auto dia = co_await std::move(pregunta);
     if (!yo || !dia) co_return;
-    fechaHasta = std::optional<QDateTime>(QDateTime(*dia, QTime(23, 59, 59)));
+    extremo = std::optional<QDateTime>(QDateTime(*dia, desde ? QTime(0, 0, 0) : QTime(23, 59, 59)));
     lanzar(cargar(), kOrigenHojasTrabajo);
 }
 
@@ -386,7 +392,8 @@ void HojasTrabajoController::limpiarFiltros() {
     fechaDesde = std::nullopt;
     fechaHasta = std::nullopt;
     if (puedeVerEquipoHojas())
-        filtroIdUsuario = idUsuarioSesion.value() >= 1 ? std::optional<qint64>(idUsuarioSesion.value()) : std::nullopt;
+        filtroIdUsuario =
+            idUsuarioSesion.value() >= 1 ? std::optional<qint64>(idUsuarioSesion.value()) : std::nullopt;
     lanzar(cargar(), kOrigenHojasTrabajo);
 }
 
@@ -433,7 +440,8 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
         co_return;
     }
     if (servicio.estado.trimmed().toUpper() == u"CERRADA") {
-        AppSnackbar::banner(titulo, QStringLiteral(u"No se puede reasignar una hoja cerrada. Reábrela primero."));
+        AppSnackbar::banner(titulo,
+                            QStringLiteral(u"No se puede reasignar una hoja cerrada. Reábrela primero."));
         co_return;
     }
     if (empleados.value().isEmpty()) {
@@ -449,8 +457,8 @@ QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
     for (const auto& u : empleados.value()) {
         QString nombre = u.nombreParaMostrar();
         if (u.idUsuario == idUsuarioSesion.value()) nombre += QStringLiteral(" (yo)");
-        opciones << OpcionAsignarHoja{u.idUsuario, nombre,
-                                      servicio.idUsuarioAsignado && *servicio.idUsuarioAsignado == u.idUsuario};
+        opciones << OpcionAsignarHoja{
+            u.idUsuario, nombre, servicio.idUsuarioAsignado && *servicio.idUsuarioAsignado == u.idUsuario};
     }
     if (!elegirAsignado) co_return;
     auto pregunta = elegirAsignado(servicio.titulo, opciones);
@@ -506,8 +514,9 @@ QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
     if (!servicio.idServicio || *servicio.idServicio < 1) co_return false;
     QPointer<HojasTrabajoController> yo(this);
     const qint64 id = *servicio.idServicio;
-    auto pregunta = confirmar(QStringLiteral(u"¿Eliminar la hoja \"") + servicio.titulo + QStringLiteral("\"?"),
-                              QStringLiteral("Eliminar"), QStringLiteral("Eliminar hoja"));
+    auto pregunta =
+        confirmar(QStringLiteral(u"¿Eliminar la hoja \"") + servicio.titulo + QStringLiteral("\"?"),
+                  QStringLiteral("Eliminar"), QStringLiteral("Eliminar hoja"));
     const bool si = co_await std::move(pregunta);
     if (!yo || !si) co_return false;
     try {
@@ -590,7 +599,8 @@ QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
             } catch (...) {
             }
         }
-        d.nombreCliente = fresca.nombreCliente.trimmed().isEmpty() ? fresca.nombreClienteMostrar() : fresca.nombreCliente.trimmed();
+        d.nombreCliente = fresca.nombreCliente.trimmed().isEmpty() ? fresca.nombreClienteMostrar()
+                                                                   : fresca.nombreCliente.trimmed();
         d.nombreTecnico = fresca.nombreUsuarioAsignado.trimmed();
         d.hoja = fresca;
         auto generacion = pdf->generarYAbrir(std::move(d));
@@ -658,7 +668,8 @@ QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
         co_await std::move(generacion);
     };
     try {
-        auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
+        auto conAviso =
+            conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
         co_await std::move(conAviso);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);

@@ -122,15 +122,18 @@ public:
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QDate inicial)> elegirDia;
     std::function<QCoro::Task<std::optional<Cliente>>(QWidget* contexto)> elegirCliente;
-    std::function<QCoro::Task<std::optional<qint64>>(QString titulo, QList<OpcionAsignarHoja> opciones)> elegirAsignado;
+    std::function<QCoro::Task<std::optional<qint64>>(QString titulo, QList<OpcionAsignarHoja> opciones)>
+        elegirAsignado;
     std::function<QCoro::Task<>(QString ruta, QVariant argumentos)> abrirRutaYEsperar;
-    std::function<QCoro::Task<std::optional<CrmServicio>>(OpcionesNuevaHojaTrabajo opciones)> formularioNuevaHoja;
+    std::function<QCoro::Task<std::optional<CrmServicio>>(OpcionesNuevaHojaTrabajo opciones)>
+        formularioNuevaHoja;
     std::function<QCoro::Task<>(QString titulo, MaterialesHojaVista vista)> verMateriales;
     std::function<QWidget*()> contexto;
 
 private:
     QCoro::Task<> cargarEmpleadosEquipo_();
     QCoro::Task<> cargarSucursalesCliente_();
+    QCoro::Task<> elegirFecha_(QWidget* contexto, bool desde);
     std::pair<std::optional<qint64>, bool> paramsAlcance_() const;
     AppCapacidades capacidades_() const;
 

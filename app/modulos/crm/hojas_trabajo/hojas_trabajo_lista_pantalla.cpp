@@ -96,11 +96,13 @@ QString estiloPildora(bool activa) {
     if (activa) {
         return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 2px solid %1; "
                               "border-radius: 17px; padding: 4px 12px; font-weight: 700; min-height: 24px; }")
-            .arg(c.primary.name(), c.onPrimary.name()) + flecha;
+                   .arg(c.primary.name(), c.onPrimary.name()) +
+               flecha;
     }
     return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 17px; padding: 5px 13px; font-weight: 600; min-height: 24px; }")
-        .arg(c.surface.name(), c.onSurfaceVariant.name(), c.outlineVariant.name()) + flecha;
+               .arg(c.surface.name(), c.onSurfaceVariant.name(), c.outlineVariant.name()) +
+           flecha;
 }
 
 void ponerPildora(QAbstractButton* b, bool activa, const QString& icono, const QString& texto) {
@@ -124,10 +126,12 @@ QString textoFechaCardHoja(const CrmServicio& s) {
 
 QString metaTarjetaHoja(const CrmServicio& s, bool conDireccion) {
     QStringList partes{s.nombreClienteMostrar()};
-    if (!s.nombreSucursal.trimmed().isEmpty()) partes << (conDireccion ? s.sucursalConDireccionCompleta() : s.nombreSucursal);
+    if (!s.nombreSucursal.trimmed().isEmpty())
+        partes << (conDireccion ? s.sucursalConDireccionCompleta() : s.nombreSucursal);
     partes << s.estado;
     if (const QString f = textoFechaCardHoja(s); !f.isEmpty()) partes << f;
-    if (!s.nombreUsuarioAsignado.trimmed().isEmpty()) partes << QStringLiteral("Asignado: ") + s.nombreUsuarioAsignado;
+    if (!s.nombreUsuarioAsignado.trimmed().isEmpty())
+        partes << QStringLiteral("Asignado: ") + s.nombreUsuarioAsignado;
     if (!s.folioVenta.trimmed().isEmpty()) {
         partes << s.tipoDocumentoVenta + u' ' + s.folioVenta.trimmed();
     } else if (s.idVenta) {
@@ -191,7 +195,8 @@ QSize DelegadoFilasHojas::sizeHint(const QStyleOptionViewItem& op, const QModelI
     const int t = int(renglones(i.data(rolTitulo).toString(), fuenteTitulo(op.font), texto, 3).size());
     const QString meta = i.data(rolMeta).toString();
     const int m = meta.isEmpty() ? 0 : int(renglones(meta, fuenteMeta(op.font), texto, 3).size());
-    const int alto = kRellenoTarjetaHoja * 2 + 22 + 6 + t * QFontMetrics(fuenteTitulo(op.font)).height() * 5 / 4 +
+    const int alto = kRellenoTarjetaHoja * 2 + 22 + 6 +
+                     t * QFontMetrics(fuenteTitulo(op.font)).height() * 5 / 4 +
                      (m > 0 ? 4 + m * QFontMetrics(fuenteMeta(op.font)).height() * 13 / 10 : 0);
     return {ancho, alto + 2 * kMargenTarjetaHoja};
 }
@@ -202,7 +207,8 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
     p->setRenderHint(QPainter::Antialiasing);
     if (!i.data(rolEsHoja).toBool()) {
         const QRect r = op.rect.adjusted(4, 0, -4, 0);
-        iconoMaterial(QStringLiteral("store"), c.primary, 18).paint(p, QRect(r.left(), r.center().y() - 9, 18, 18));
+        iconoMaterial(QStringLiteral("store"), c.primary, 18)
+            .paint(p, QRect(r.left(), r.center().y() - 9, 18, 18));
         QFont f = op.font;
         f.setPixelSize(14);
         f.setWeight(QFont::Medium);
@@ -227,11 +233,15 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
         p->setFont(f);
         p->setPen(Qt::white);
         if (fin) {
-            iconoMaterial(QStringLiteral("inventory_2"), Qt::white, 20).paint(p, QRect(tarjeta.left() + 16, tarjeta.center().y() - 10, 20, 20));
-            p->drawText(tarjeta.adjusted(44, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Materiales"));
+            iconoMaterial(QStringLiteral("inventory_2"), Qt::white, 20)
+                .paint(p, QRect(tarjeta.left() + 16, tarjeta.center().y() - 10, 20, 20));
+            p->drawText(tarjeta.adjusted(44, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                        QStringLiteral("Materiales"));
         } else {
-            iconoMaterial(QStringLiteral("delete"), Qt::white, 20).paint(p, QRect(tarjeta.right() - 36, tarjeta.center().y() - 10, 20, 20));
-            p->drawText(tarjeta.adjusted(0, 0, -44, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Eliminar"));
+            iconoMaterial(QStringLiteral("delete"), Qt::white, 20)
+                .paint(p, QRect(tarjeta.right() - 36, tarjeta.center().y() - 10, 20, 20));
+            p->drawText(tarjeta.adjusted(0, 0, -44, 0), Qt::AlignVCenter | Qt::AlignRight,
+                        QStringLiteral("Eliminar"));
         }
         tarjeta.translate(desplazamiento, 0);
     }
@@ -261,7 +271,8 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
     }
     const QRect badge = pintarBadgeTipoHojaTrabajo(*p, QPoint(x, y), i.data(rolTipo).toString(), op.font);
     if (i.data(rolVisto).toBool())
-        iconoMaterial(QStringLiteral("verified"), QColor(0x38, 0x8E, 0x3C), 18).paint(p, QRect(badge.right() + 6, y + 2, 18, 18));
+        iconoMaterial(QStringLiteral("verified"), QColor(0x38, 0x8E, 0x3C), 18)
+            .paint(p, QRect(badge.right() + 6, y + 2, 18, 18));
     y += 22 + 6;
     const int ancho = tarjeta.width() - 2 * kRellenoTarjetaHoja - 44;
     const QFont ft = fuenteTitulo(op.font);
@@ -269,7 +280,8 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
     p->setPen(c.onSurface);
     const int altoT = QFontMetrics(ft).height() * 5 / 4;
     for (const QString& l : renglones(i.data(rolTitulo).toString(), ft, ancho, 3)) {
-        p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoT), Qt::AlignLeft | Qt::AlignVCenter, l);
+        p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoT),
+                    Qt::AlignLeft | Qt::AlignVCenter, l);
         y += altoT;
     }
     const QString meta = i.data(rolMeta).toString();
@@ -280,12 +292,14 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
         p->setPen(c.onSurfaceVariant);
         const int altoM = QFontMetrics(fm).height() * 13 / 10;
         for (const QString& l : renglones(meta, fm, ancho, 3)) {
-            p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoM), Qt::AlignLeft | Qt::AlignVCenter, l);
+            p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoM),
+                        Qt::AlignLeft | Qt::AlignVCenter, l);
             y += altoM;
         }
     }
     const QRect opciones = rectOpciones(op.rect).translated(tarjeta.left() - op.rect.left(), 0);
-    iconoMaterial(QStringLiteral("more_vert"), c.onSurfaceVariant, 20).paint(p, opciones.adjusted(6, 6, -6, -6));
+    iconoMaterial(QStringLiteral("more_vert"), c.onSurfaceVariant, 20)
+        .paint(p, opciones.adjusted(6, 6, -6, -6));
     p->restore();
 }
 
@@ -321,7 +335,8 @@ void VistaFilasHojas::mousePressEvent(QMouseEvent* e) {
 void VistaFilasHojas::mouseMoveEvent(QMouseEvent* e) {
     const QPoint d = e->position().toPoint() - inicio_;
     auto* m = qobject_cast<ModeloFilasHojas*>(model());
-    if (fila_ >= 0 && m && m->esHoja(fila_) && (deslizando_ || (std::abs(d.x()) > 12 && std::abs(d.x()) > std::abs(d.y())))) {
+    if (fila_ >= 0 && m && m->esHoja(fila_) &&
+        (deslizando_ || (std::abs(d.x()) > 12 && std::abs(d.x()) > std::abs(d.y())))) {
         deslizando_ = true;
         mantener_.stop();
         delegado_->filaArrastre = fila_;
@@ -371,7 +386,8 @@ HojasTrabajoListaPantalla::HojasTrabajoListaPantalla(QWidget* parent)
         alCambiar(this, *p, [this](const auto&) { programar_(); });
     for (auto* p : {&c_.filtroNombreCliente, &c_.filtroNombreSucursal, &c_.filtroEstado, &c_.busqueda})
         alCambiar(this, *p, [this](const auto&) { programar_(); });
-    for (auto* p : {&c_.cargando, &c_.generandoHistorial}) alCambiar(this, *p, [this](bool) { programar_(); });
+    for (auto* p : {&c_.cargando, &c_.generandoHistorial})
+        alCambiar(this, *p, [this](bool) { programar_(); });
     alCambiar(this, c_.hojas, [this](const auto&) { programar_(); });
     alCambiar(this, c_.filtroTipo, [this](const auto&) { programar_(); });
     alCambiar(this, c_.fechaDesde, [this](const auto&) { programar_(); });
@@ -394,13 +410,17 @@ void HojasTrabajoListaPantalla::construir_() {
     historial_->setObjectName(QStringLiteral("historialPdfCliente"));
     historial_->setToolTip(QStringLiteral("Historial PDF del cliente"));
     historial_->setAutoRaise(true);
-    connect(historial_, &QToolButton::clicked, this, [this] { lanzar(c_.verPdfHistorialCliente(), kOrigenListaHojas); });
-    auto* limpiar = new BotonIcono(QStringLiteral("filter_alt_off"), QStringLiteral("Limpiar filtros"), QStringLiteral("limpiarFiltros"));
+    connect(historial_, &QToolButton::clicked, this,
+            [this] { lanzar(c_.verPdfHistorialCliente(), kOrigenListaHojas); });
+    auto* limpiar = new BotonIcono(QStringLiteral("filter_alt_off"), QStringLiteral("Limpiar filtros"),
+                                   QStringLiteral("limpiarFiltros"));
     connect(limpiar, &QToolButton::clicked, this, [this] { c_.limpiarFiltros(); });
-    auto* actualizar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"), QStringLiteral("actualizarHojas"));
+    auto* actualizar = new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"),
+                                      QStringLiteral("actualizarHojas"));
     connect(actualizar, &QToolButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenListaHojas); });
-    auto* nueva = new AppBarAccionPrincipal(QStringLiteral("add"), QStringLiteral("Nueva hoja"),
-                                            [this] { lanzar(c_.nuevaHoja(), kOrigenListaHojas); }, QStringLiteral("nuevaHoja"));
+    auto* nueva = new AppBarAccionPrincipal(
+        QStringLiteral("add"), QStringLiteral("Nueva hoja"),
+        [this] { lanzar(c_.nuevaHoja(), kOrigenListaHojas); }, QStringLiteral("nuevaHoja"));
     AppTituloAppbar::Opciones op;
     op.acciones = {historial_, limpiar, actualizar, nueva};
     auto* barra = new AppTituloAppbar(c_.tituloHojas(), op, this);
@@ -418,10 +438,12 @@ void HojasTrabajoListaPantalla::construir_() {
         buscar_ = new QLineEdit;
         buscar_->setObjectName(QStringLiteral("buscarHojas"));
         buscar_->setPlaceholderText(QStringLiteral(u"Buscar en hojas…"));
-        buscar_->addAction(iconoMaterial(QStringLiteral("search"), colores.onSurfaceVariant, 18), QLineEdit::LeadingPosition);
+        buscar_->addAction(iconoMaterial(QStringLiteral("search"), colores.onSurfaceVariant, 18),
+                           QLineEdit::LeadingPosition);
         connect(buscar_, &QLineEdit::textEdited, this, [this](const QString& t) { c_.onCambioBusqueda(t); });
         fila->addWidget(buscar_, 1);
-        limpiarBuscar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral(u"Limpiar búsqueda"), QStringLiteral("limpiarBusqueda"));
+        limpiarBuscar_ = new BotonIcono(QStringLiteral("close"), QStringLiteral(u"Limpiar búsqueda"),
+                                        QStringLiteral("limpiarBusqueda"));
         connect(limpiarBuscar_, &QToolButton::clicked, this, [this] { c_.limpiarBusqueda(); });
         fila->addWidget(limpiarBuscar_);
         col->addLayout(fila);
@@ -431,9 +453,11 @@ void HojasTrabajoListaPantalla::construir_() {
         cliente_ = new QPushButton;
         cliente_->setObjectName(QStringLiteral("pildoraCliente"));
         cliente_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(cliente_, &QPushButton::clicked, this, [this] { lanzar(c_.elegirClienteFiltro(this), kOrigenListaHojas); });
+        connect(cliente_, &QPushButton::clicked, this,
+                [this] { lanzar(c_.elegirClienteFiltro(this), kOrigenListaHojas); });
         fila->addWidget(cliente_, 1);
-        quitarCliente_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Quitar filtro cliente"), QStringLiteral("quitarFiltroCliente"));
+        quitarCliente_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Quitar filtro cliente"),
+                                        QStringLiteral("quitarFiltroCliente"));
         connect(quitarCliente_, &QToolButton::clicked, this, [this] { c_.quitarFiltroCliente(); });
         fila->addWidget(quitarCliente_);
         col->addLayout(fila);
@@ -449,7 +473,8 @@ void HojasTrabajoListaPantalla::construir_() {
         sucursal_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         sucursal_->setMenu(new QMenu(sucursal_));
         fila->addWidget(sucursal_, 1);
-        quitarSucursal_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Quitar filtro sucursal"), QStringLiteral("quitarFiltroSucursal"));
+        quitarSucursal_ = new BotonIcono(QStringLiteral("close"), QStringLiteral("Quitar filtro sucursal"),
+                                         QStringLiteral("quitarFiltroSucursal"));
         connect(quitarSucursal_, &QToolButton::clicked, this, [this] { c_.quitarFiltroSucursal(); });
         fila->addWidget(quitarSucursal_);
     }
@@ -484,10 +509,12 @@ void HojasTrabajoListaPantalla::construir_() {
         tipo_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         tipo_->setPopupMode(QToolButton::InstantPopup);
         auto* menuTipo = new QMenu(tipo_);
-        menuTipo->addAction(QStringLiteral("Todos los tipos"), this, [this] { c_.filtrarTipo(std::nullopt); });
+        menuTipo->addAction(QStringLiteral("Todos los tipos"), this,
+                            [this] { c_.filtrarTipo(std::nullopt); });
         for (const char* t : {"SOFTWARE", "CAMARAS", "COMPUTO", "COTIZACION", "SERVICIOS"}) {
             const QString codigo = QString::fromLatin1(t);
-            menuTipo->addAction(estiloBadgeTipoHojaTrabajo(codigo).etiqueta, this, [this, codigo] { c_.filtrarTipo(codigo); });
+            menuTipo->addAction(estiloBadgeTipoHojaTrabajo(codigo).etiqueta, this,
+                                [this, codigo] { c_.filtrarTipo(codigo); });
         }
         tipo_->setMenu(menuTipo);
         estado_ = new QToolButton;
@@ -497,19 +524,23 @@ void HojasTrabajoListaPantalla::construir_() {
         auto* menuEstado = new QMenu(estado_);
         for (const char* e : {"ACTIVAS", "CERRADA", "ABIERTA", "EN_PROCESO", "CANCELADA", "TODAS"}) {
             const QString codigo = QString::fromLatin1(e);
-            menuEstado->addAction(etiquetaEstadoFiltroHoja(codigo), this, [this, codigo] { c_.filtrarEstado(codigo); });
+            menuEstado->addAction(etiquetaEstadoFiltroHoja(codigo), this,
+                                  [this, codigo] { c_.filtrarEstado(codigo); });
         }
         estado_->setMenu(menuEstado);
         desde_ = new QPushButton;
         desde_->setObjectName(QStringLiteral("pildoraDesde"));
-        connect(desde_, &QPushButton::clicked, this, [this] { lanzar(c_.elegirFechaDesde(this), kOrigenListaHojas); });
+        connect(desde_, &QPushButton::clicked, this,
+                [this] { lanzar(c_.elegirFechaDesde(this), kOrigenListaHojas); });
         hasta_ = new QPushButton;
         hasta_->setObjectName(QStringLiteral("pildoraHasta"));
-        connect(hasta_, &QPushButton::clicked, this, [this] { lanzar(c_.elegirFechaHasta(this), kOrigenListaHojas); });
+        connect(hasta_, &QPushButton::clicked, this,
+                [this] { lanzar(c_.elegirFechaHasta(this), kOrigenListaHojas); });
         hoy_ = new QPushButton;
         hoy_->setObjectName(QStringLiteral("pildoraHoy"));
         connect(hoy_, &QPushButton::clicked, this, [this] { c_.filtrarHoy(); });
-        for (QWidget* w : std::initializer_list<QWidget*>{tipo_, estado_, desde_, hasta_, hoy_}) fila->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{tipo_, estado_, desde_, hasta_, hoy_})
+            fila->addWidget(w);
         col->addWidget(caja);
     }
     raiz->addWidget(panel);
@@ -543,12 +574,17 @@ void HojasTrabajoListaPantalla::construir_() {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("menuHoja"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("Abrir"), this, [this, s] { onMenuHoja_(s, QStringLiteral("abrir")); });
-        menu->addAction(QStringLiteral("Ver PDF"), this, [this, s] { onMenuHoja_(s, QStringLiteral("pdf")); });
-        menu->addAction(QStringLiteral("Materiales"), this, [this, s] { onMenuHoja_(s, QStringLiteral("materiales")); });
+        menu->addAction(QStringLiteral("Abrir"), this,
+                        [this, s] { onMenuHoja_(s, QStringLiteral("abrir")); });
+        menu->addAction(QStringLiteral("Ver PDF"), this,
+                        [this, s] { onMenuHoja_(s, QStringLiteral("pdf")); });
+        menu->addAction(QStringLiteral("Materiales"), this,
+                        [this, s] { onMenuHoja_(s, QStringLiteral("materiales")); });
         if (c_.puedeVerEquipoHojas())
-            menu->addAction(QStringLiteral("Asignar"), this, [this, s] { onMenuHoja_(s, QStringLiteral("asignar")); });
-        menu->addAction(QStringLiteral("Eliminar"), this, [this, s] { onMenuHoja_(s, QStringLiteral("eliminar")); });
+            menu->addAction(QStringLiteral("Asignar"), this,
+                            [this, s] { onMenuHoja_(s, QStringLiteral("asignar")); });
+        menu->addAction(QStringLiteral("Eliminar"), this,
+                        [this, s] { onMenuHoja_(s, QStringLiteral("eliminar")); });
         menu->popup(global);
     };
     pila_->addWidget(vista_);
@@ -582,14 +618,16 @@ void HojasTrabajoListaPantalla::redibujarFiltros_() {
     titulo_->setText(c_.tituloHojas());
     historial_->setVisible(c_.tieneClienteFiltro());
     historial_->setEnabled(!c_.generandoHistorial.value());
-    historial_->setIcon(iconoMaterial(c_.generandoHistorial.value() ? QStringLiteral("hourglass_top") : QStringLiteral("history"),
+    historial_->setIcon(iconoMaterial(c_.generandoHistorial.value() ? QStringLiteral("hourglass_top")
+                                                                    : QStringLiteral("history"),
                                       colores.onSurfaceVariant, 20));
     limpiarBuscar_->setVisible(!c_.busqueda.value().isEmpty());
     const bool conCliente = c_.tieneClienteFiltro();
     QString cliente = QStringLiteral("Cliente");
     if (conCliente) {
         cliente = c_.filtroNombreCliente.value();
-        if (cliente.isEmpty()) cliente = QStringLiteral("Cliente #") + QString::number(*c_.filtroIdCliente.value());
+        if (cliente.isEmpty())
+            cliente = QStringLiteral("Cliente #") + QString::number(*c_.filtroIdCliente.value());
     }
     ponerPildora(cliente_, conCliente, QStringLiteral("person"), cliente);
     quitarCliente_->setVisible(conCliente);
@@ -598,7 +636,8 @@ void HojasTrabajoListaPantalla::redibujarFiltros_() {
     QString sucursal = QStringLiteral("Sucursal");
     if (conSucursal) {
         sucursal = c_.filtroNombreSucursal.value();
-        if (sucursal.isEmpty()) sucursal = QStringLiteral("Sucursal #") + QString::number(*c_.filtroIdSucursal.value());
+        if (sucursal.isEmpty())
+            sucursal = QStringLiteral("Sucursal #") + QString::number(*c_.filtroIdSucursal.value());
     }
     ponerPildora(sucursal_, conSucursal, QStringLiteral("store"), sucursal);
     quitarSucursal_->setVisible(conSucursal);
@@ -612,8 +651,9 @@ void HojasTrabajoListaPantalla::redibujarFiltros_() {
         }
         for (const auto& s : sucs) {
             const qint64 id = s.idSucursal.value_or(0);
-            const QString nombre = s.nombreSucursal.trimmed().isEmpty() ? QStringLiteral("Sucursal #") + QString::number(id)
-                                                                        : s.nombreSucursal.trimmed();
+            const QString nombre = s.nombreSucursal.trimmed().isEmpty()
+                                       ? QStringLiteral("Sucursal #") + QString::number(id)
+                                       : s.nombreSucursal.trimmed();
             menu->addAction(nombre, this, [this, id] {
                 if (id >= 1) c_.filtrarSucursal(id);
             });

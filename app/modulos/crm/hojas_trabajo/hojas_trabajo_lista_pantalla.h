@@ -30,7 +30,9 @@ public:
     int rowCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& i, int rol) const override;
     const FilaHojasTrabajo& fila(int i) const { return filas_.at(i); }
-    bool esHoja(int i) const { return i >= 0 && i < filas_.size() && std::holds_alternative<CrmServicio>(filas_.at(i)); }
+    bool esHoja(int i) const {
+        return i >= 0 && i < filas_.size() && std::holds_alternative<CrmServicio>(filas_.at(i));
+    }
     bool conDireccion() const { return conDireccion_; }
 
 private:

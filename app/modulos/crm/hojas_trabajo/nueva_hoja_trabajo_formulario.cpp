@@ -26,7 +26,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -43,8 +43,9 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenNuevaHoja = QStringLiteral("NuevaHojaTrabajo");
-const QStringList kTiposNuevaHoja{QStringLiteral("SOFTWARE"), QStringLiteral("CAMARAS"), QStringLiteral("COMPUTO"),
-                                  QStringLiteral("COTIZACION"), QStringLiteral("SERVICIOS")};
+const QStringList kTiposNuevaHoja{QStringLiteral("SOFTWARE"), QStringLiteral("CAMARAS"),
+                                  QStringLiteral("COMPUTO"), QStringLiteral("COTIZACION"),
+                                  QStringLiteral("SERVICIOS")};
 
 QString nombreDeCliente(const Cliente& c) {
     const QString alias = c.aliasCliente.trimmed();
@@ -68,8 +69,8 @@ QLabel* textoFormulario(const QString& t, const char* estilo = nullptr) {
 }
 
 // Un renglón que se toca: icono, título y subtítulo.
-QPushButton* renglonTocable(const QString& icono, const QColor& color, const QString& titulo, const QString& sub,
-                            const QString& nombre) {
+QPushButton* renglonTocable(const QString& icono, const QColor& color, const QString& titulo,
+                            const QString& sub, const QString& nombre) {
     auto* b = new QPushButton;
     b->setObjectName(nombre);
     b->setProperty("tipo", QStringLiteral("texto"));
@@ -92,7 +93,8 @@ QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f);
 bool FormularioNuevaHojaTrabajo::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn) {
         if (buscarCliente_ && objeto == buscarCliente_->editor()) subirCampoALaVista_(buscarCliente_);
-        if (nombreSucursalCampo_ && objeto == nombreSucursalCampo_->editor()) subirCampoALaVista_(nombreSucursalCampo_);
+        if (nombreSucursalCampo_ && objeto == nombreSucursalCampo_->editor())
+            subirCampoALaVista_(nombreSucursalCampo_);
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -102,17 +104,19 @@ QString FormularioNuevaHojaTrabajo::tipoInicialDe(const QString& tipo) {
     return kTiposNuevaHoja.contains(t) ? t : QStringLiteral("SOFTWARE");
 }
 
-FormularioNuevaHojaTrabajo::FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo opciones,
-                                                       std::function<void(std::optional<CrmServicio>)> alTerminar,
-                                                       QWidget* parent)
+FormularioNuevaHojaTrabajo::FormularioNuevaHojaTrabajo(
+    OpcionesNuevaHojaTrabajo opciones, std::function<void(std::optional<CrmServicio>)> alTerminar,
+    QWidget* parent)
     : QWidget(parent)
     , altaCliente([](QWidget* contexto, QString nombre) {
-        return VentaAltaClienteDialogo::mostrar(contexto, nombre.isEmpty() ? std::nullopt : std::optional<QString>(nombre));
+        return VentaAltaClienteDialogo::mostrar(contexto, nombre.isEmpty() ? std::nullopt
+                                                                           : std::optional<QString>(nombre));
     })
     , abrirHistorial([](qint64 id) {
         if (auto* nav = Navegador::actual())
-            nav->irA(QStringLiteral("/crm-servicio-detalle?idServicio=%1").arg(id),
-                     QVariantMap{{QStringLiteral("idServicio"), id}, {QStringLiteral("desdeHojasTrabajo"), true}});
+            nav->irA(
+                QStringLiteral("/crm-servicio-detalle?idServicio=%1").arg(id),
+                QVariantMap{{QStringLiteral("idServicio"), id}, {QStringLiteral("desdeHojasTrabajo"), true}});
     })
     , opciones_(std::move(opciones))
     , alTerminar_(std::move(alTerminar)) {
@@ -123,7 +127,8 @@ FormularioNuevaHojaTrabajo::FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo 
     if (clienteFijo_) {
         idCliente_ = *opciones_.idClienteFijo;
         nombreCliente_ = opciones_.nombreClienteFijo.value_or(QString()).trimmed();
-        if (nombreCliente_.isEmpty()) nombreCliente_ = QStringLiteral("Cliente #") + QString::number(*idCliente_);
+        if (nombreCliente_.isEmpty())
+            nombreCliente_ = QStringLiteral("Cliente #") + QString::number(*idCliente_);
         cargandoClientes_ = false;
         lanzar(cargarSucursalesYHistorial_(), kOrigenNuevaHoja);
     } else {
@@ -153,9 +158,11 @@ void FormularioNuevaHojaTrabajo::construir_() {
     col->addWidget(textoFormulario(QStringLiteral("Tipo de trabajo"), "etiquetaGrande"));
     tipoCombo_ = new QComboBox;
     tipoCombo_->setObjectName(QStringLiteral("tipoHoja"));
-    for (const QString& t : kTiposNuevaHoja) tipoCombo_->addItem(etiquetaTipoHojaTrabajo(t), t);
+    for (const QString& t : kTiposNuevaHoja)
+        tipoCombo_->addItem(etiquetaTipoHojaTrabajo(t), t);
     tipoCombo_->setCurrentIndex(int(kTiposNuevaHoja.indexOf(tipo_)));
-    connect(tipoCombo_, &QComboBox::currentIndexChanged, this, [this](int) { tipo_ = tipoCombo_->currentData().toString(); });
+    connect(tipoCombo_, &QComboBox::currentIndexChanged, this,
+            [this](int) { tipo_ = tipoCombo_->currentData().toString(); });
     col->addWidget(tipoCombo_);
     {
         AppTextfieldRedondeado::Opciones o;
@@ -190,8 +197,9 @@ void FormularioNuevaHojaTrabajo::construir_() {
             if (v.isValid()) idAsignado_ = v.toLongLong();
         });
         b->addWidget(asignarCombo_);
-        auto* apoyo = textoFormulario(QStringLiteral(u"Quedará en la lista de ese usuario; tú también la ves con permiso de equipo"),
-                                      "cuerpoPequeno");
+        auto* apoyo = textoFormulario(
+            QStringLiteral(u"Quedará en la lista de ese usuario; tú también la ves con permiso de equipo"),
+            "cuerpoPequeno");
         apoyo->setObjectName(QStringLiteral("apoyoAsignar"));
         b->addWidget(apoyo);
         asignarNota_ = textoFormulario(QStringLiteral(u"La hoja quedará asignada a ti."), "cuerpoPequeno");
@@ -205,7 +213,8 @@ void FormularioNuevaHojaTrabajo::construir_() {
     if (!clienteFijo_) {
         publico_ = new ChipEleccionFicha(QStringLiteral(u"Público general"), false);
         publico_->setObjectName(QStringLiteral("publicoGeneral"));
-        connect(publico_, &QAbstractButton::clicked, this, [this] { marcarPublicoGeneral(!publico_->seleccionado()); });
+        connect(publico_, &QAbstractButton::clicked, this,
+                [this] { marcarPublicoGeneral(!publico_->seleccionado()); });
         col->addWidget(publico_, 0, Qt::AlignLeft);
         auto* fila = new QHBoxLayout;
         AppTextfieldRedondeado::Opciones o;
@@ -229,7 +238,9 @@ void FormularioNuevaHojaTrabajo::construir_() {
         agregar->setObjectName(QStringLiteral("agregarCliente"));
         agregar->setIcon(iconoMaterial(QStringLiteral("person_add"), colores.onSecondaryContainer, 18));
         agregar->setStyleSheet(estilos_kit::botonTonal(AppTheme::actual(), 18, 12));
-        connect(agregar, &QPushButton::clicked, this, [this] { lanzar(altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo>(this)), kOrigenNuevaHoja); });
+        connect(agregar, &QPushButton::clicked, this, [this] {
+            lanzar(altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo>(this)), kOrigenNuevaHoja);
+        });
         fila->addWidget(agregar, 0, Qt::AlignVCenter);
         col->addLayout(fila);
     }
@@ -248,9 +259,10 @@ void FormularioNuevaHojaTrabajo::construir_() {
         b->setContentsMargins(0, 0, 0, 0);
         b->setSpacing(8);
         b->addWidget(textoFormulario(QStringLiteral("Sucursal / negocio"), "tituloPequeno"));
-        b->addWidget(textoFormulario(QStringLiteral(u"Escribe el nombre del sitio. Si ya existe, se agrupa automáticamente "
-                                                    u"con las órdenes anteriores."),
-                                     "cuerpoPequeno"));
+        b->addWidget(textoFormulario(
+            QStringLiteral(u"Escribe el nombre del sitio. Si ya existe, se agrupa automáticamente "
+                           u"con las órdenes anteriores."),
+            "cuerpoPequeno"));
         AppTextfieldRedondeado::Opciones o;
         o.nombre = QStringLiteral("nombreSucursal");
         o.etiqueta = QStringLiteral("Nombre de sucursal");
@@ -324,18 +336,21 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::cargarCatalogo_() {
     --pendientes_;
     cargandoClientes_ = false;
     if (!lista) {
-        AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo cargar la lista de clientes"), QStringLiteral("Cliente"));
+        AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo cargar la lista de clientes"),
+                                   QStringLiteral("Cliente"));
     } else {
         catalogo_ = *lista;
-        coincidencias_ = SelectorCliente::filtrar(catalogo_, buscarCliente_ ? buscarCliente_->texto() : QString());
+        coincidencias_ =
+            SelectorCliente::filtrar(catalogo_, buscarCliente_ ? buscarCliente_->texto() : QString());
     }
     redibujar_();
 }
 
 QCoro::Task<> FormularioNuevaHojaTrabajo::inicializarAsignacion_() {
     QPointer<FormularioNuevaHojaTrabajo> yo(this);
-    const AppCapacidades caps = buscarSiExiste<CapacidadesService>() ? buscar<CapacidadesService>().capacidades.value()
-                                                                    : CapacidadesService::deSesion();
+    const AppCapacidades caps = buscarSiExiste<CapacidadesService>()
+                                    ? buscar<CapacidadesService>().capacidades.value()
+                                    : CapacidadesService::deSesion();
     puedeAsignar_ = caps.tiene(QStringLiteral("pag.crm.hojas.equipo"));
     if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
         if (const auto d = sesion->datosUsuarioRecord()) idUsuarioPropio_ = d->idUsuario;
@@ -508,7 +523,8 @@ void FormularioNuevaHojaTrabajo::filtrarSucursales_() {
 void FormularioNuevaHojaTrabajo::onBusquedaSucursal_(const QString& texto) {
     if (idSucursal_) {
         const QString t = texto.trimmed();
-        if (t != nombreSucursal_ && t != nombreSucursal_ + QStringLiteral(" (#%1)").arg(*idSucursal_)) idSucursal_.reset();
+        if (t != nombreSucursal_ && t != nombreSucursal_ + QStringLiteral(" (#%1)").arg(*idSucursal_))
+            idSucursal_.reset();
     }
     filtrarSucursales_();
     if (!texto.isEmpty()) subirCampoALaVista_(nombreSucursalCampo_);
@@ -523,7 +539,8 @@ void FormularioNuevaHojaTrabajo::seleccionarSucursal(const ClienteSucursal& s) {
     nombreSucursalCampo_->setTexto(s.nombreSucursal);
     ajustando_ = false;
     direccionSucursal_ = s.direccionTexto;
-    posicion_ = s.latitud && s.longitud ? std::optional<PosicionMapa>(PosicionMapa{*s.latitud, *s.longitud}) : std::nullopt;
+    posicion_ = s.latitud && s.longitud ? std::optional<PosicionMapa>(PosicionMapa{*s.latitud, *s.longitud})
+                                        : std::nullopt;
     coincidenciasSucursal_.clear();
     if (mapa_) delete mapa_.data();
     if (auto* f = focusWidget()) f->clearFocus();
@@ -531,7 +548,8 @@ void FormularioNuevaHojaTrabajo::seleccionarSucursal(const ClienteSucursal& s) {
     redibujar_();
 }
 
-void FormularioNuevaHojaTrabajo::ponerPosicion(std::optional<PosicionMapa> posicion, const QString& direccion) {
+void FormularioNuevaHojaTrabajo::ponerPosicion(std::optional<PosicionMapa> posicion,
+                                               const QString& direccion) {
     posicion_ = posicion;
     direccionSucursal_ = posicion ? direccion : QString();
 }
@@ -565,7 +583,8 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
     if (conUsuarios && asignarCombo_->count() != usuarios_.size()) {
         asignarCombo_->clear();
         for (const auto& u : usuarios_)
-            asignarCombo_->addItem(u.idUsuario == idUsuarioPropio_ ? u.nombre + QStringLiteral(" (yo)") : u.nombre, u.idUsuario);
+            asignarCombo_->addItem(
+                u.idUsuario == idUsuarioPropio_ ? u.nombre + QStringLiteral(" (yo)") : u.nombre, u.idUsuario);
     }
     if (conUsuarios) asignarCombo_->setCurrentIndex(idAsignado_ ? asignarCombo_->findData(*idAsignado_) : -1);
 
@@ -573,18 +592,22 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
     const bool publico = idCliente_ && *idCliente_ == 0 && nombreCliente_ == u"PUBLICO GENERAL";
     if (publico_) publico_->ponerSeleccionado(publico);
     if (clienteFijo_) {
-        lineaCliente_->setText(QStringLiteral("Cliente: ") + nombreCliente_ + QStringLiteral(" (#%1)").arg(*idCliente_));
+        lineaCliente_->setText(QStringLiteral("Cliente: ") + nombreCliente_ +
+                               QStringLiteral(" (#%1)").arg(*idCliente_));
         lineaCliente_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colores.primary.name()));
     } else if (idCliente_ && *idCliente_ >= 1) {
-        lineaCliente_->setText(QStringLiteral("Cliente: ") + nombreCliente_ + QStringLiteral(" (#%1)").arg(*idCliente_));
+        lineaCliente_->setText(QStringLiteral("Cliente: ") + nombreCliente_ +
+                               QStringLiteral(" (#%1)").arg(*idCliente_));
     } else if (publico) {
         lineaCliente_->setText(QStringLiteral(u"Cliente: PUBLICO GENERAL (se puede cambiar después)"));
     } else {
         lineaCliente_->setText(QStringLiteral(u"Sin cliente: se guardará como Público general"));
     }
-    if (auto* quitar = findChild<QToolButton*>(QStringLiteral("quitarCliente"))) quitar->setVisible(idCliente_.has_value());
+    if (auto* quitar = findChild<QToolButton*>(QStringLiteral("quitarCliente")))
+        quitar->setVisible(idCliente_.has_value());
     vaciarCaja(coincidenciasCaja_);
-    if (!clienteFijo_ && !idCliente_ && !cargandoClientes_ && buscarCliente_ && !buscarCliente_->texto().trimmed().isEmpty()) {
+    if (!clienteFijo_ && !idCliente_ && !cargandoClientes_ && buscarCliente_ &&
+        !buscarCliente_->texto().trimmed().isEmpty()) {
         if (coincidencias_.isEmpty()) {
             auto* l = textoFormulario(QStringLiteral("No hay coincidencias"), "cuerpoPequeno");
             l->setObjectName(QStringLiteral("sinCoincidencias"));
@@ -593,10 +616,11 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
         for (int i = 0; i < coincidencias_.size() && i < kMaxCoincidencias; ++i) {
             const Cliente c = coincidencias_.at(i);
             const auto fiscal = c.nombreFiscalSiDifiere();
-            const QString sub = fiscal ? QStringLiteral("Factura: ") + *fiscal + QStringLiteral(u" · ID: %1").arg(c.idCliente.value_or(0))
+            const QString sub = fiscal ? QStringLiteral("Factura: ") + *fiscal +
+                                             QStringLiteral(u" · ID: %1").arg(c.idCliente.value_or(0))
                                        : QStringLiteral("ID: %1").arg(c.idCliente.value_or(0));
-            auto* b = renglonTocable(QStringLiteral("person"), colores.onSurfaceVariant, nombreDeCliente(c), sub,
-                                     QStringLiteral("coincidenciaCliente%1").arg(i));
+            auto* b = renglonTocable(QStringLiteral("person"), colores.onSurfaceVariant, nombreDeCliente(c),
+                                     sub, QStringLiteral("coincidenciaCliente%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, c] { seleccionarCliente(c); });
             coincidenciasCaja_->addWidget(b);
         }
@@ -610,16 +634,18 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
         quitar->setVisible(idSucursal_.has_value() || !nombreSucursalCampo_->texto().isEmpty());
     lineaSucursal_->setVisible(idSucursal_.has_value());
     if (idSucursal_)
-        lineaSucursal_->setText(QStringLiteral("Sucursal: ") + nombreSucursal_ + QStringLiteral(" (#%1)").arg(*idSucursal_));
+        lineaSucursal_->setText(QStringLiteral("Sucursal: ") + nombreSucursal_ +
+                                QStringLiteral(" (#%1)").arg(*idSucursal_));
     vaciarCaja(sucursalesCaja_);
     const bool campoVacio = nombreSucursalCampo_->texto().trimmed().isEmpty();
     if (!idSucursal_ && !campoVacio) {
         for (int i = 0; i < coincidenciasSucursal_.size() && i < kMaxSucursales; ++i) {
             const ClienteSucursal s = coincidenciasSucursal_.at(i);
             const bool pin = s.latitud && s.longitud;
-            auto* b = renglonTocable(pin ? QStringLiteral("place") : QStringLiteral("store"), colores.onSurfaceVariant,
-                                     s.nombreSucursal,
-                                     s.direccionTexto.trimmed().isEmpty() ? QStringLiteral(u"Sin dirección") : s.direccionTexto,
+            auto* b = renglonTocable(pin ? QStringLiteral("place") : QStringLiteral("store"),
+                                     colores.onSurfaceVariant, s.nombreSucursal,
+                                     s.direccionTexto.trimmed().isEmpty() ? QStringLiteral(u"Sin dirección")
+                                                                          : s.direccionTexto,
                                      QStringLiteral("coincidenciaSucursal%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, s] { seleccionarSucursal(s); });
             sucursalesCaja_->addWidget(b);
@@ -633,8 +659,9 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
             auto* chip = new QPushButton(s.nombreSucursal);
             chip->setObjectName(QStringLiteral("chipSucursal%1").arg(i));
             chip->setProperty("tipo", QStringLiteral("chip"));
-            chip->setIcon(iconoMaterial(s.latitud && s.longitud ? QStringLiteral("place") : QStringLiteral("store"),
-                                        colores.onSurfaceVariant, 16));
+            chip->setIcon(
+                iconoMaterial(s.latitud && s.longitud ? QStringLiteral("place") : QStringLiteral("store"),
+                              colores.onSurfaceVariant, 16));
             connect(chip, &QPushButton::clicked, this, [this, s] { seleccionarSucursal(s); });
             fila->addWidget(chip);
         }
@@ -671,10 +698,12 @@ void FormularioNuevaHojaTrabajo::redibujar_() {
             const CrmServicio h = historial_.at(i);
             const auto estilo = estiloBadgeTipoHojaTrabajo(h.tipo);
             QString sub = etiquetaTipoHojaTrabajo(h.tipo) + QStringLiteral(u" · ");
-            if (const QString suc = h.nombreSucursal.trimmed(); !suc.isEmpty()) sub += suc + QStringLiteral(u" · ");
+            if (const QString suc = h.nombreSucursal.trimmed(); !suc.isEmpty())
+                sub += suc + QStringLiteral(u" · ");
             const auto fecha = h.fechaProgramada ? h.fechaProgramada : h.fechaCierre;
             sub += fecha ? fechaCortaHoja(*fecha) + QStringLiteral(u" · ") + h.estado : h.estado;
-            auto* b = renglonTocable(estilo.icono, estilo.color, h.titulo, sub, QStringLiteral("ordenAnterior%1").arg(i));
+            auto* b = renglonTocable(estilo.icono, estilo.color, h.titulo, sub,
+                                     QStringLiteral("ordenAnterior%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, id = h.idServicio.value_or(0)] {
                 if (id >= 1 && abrirHistorial) abrirHistorial(id);
             });
@@ -769,7 +798,8 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
         h.informe = QString();
         h.observacionesTrabajo = QString();
         // Cada "Crear" lleva su clave; la cola la conserva para el reenvío.
-        auto envio = buscar<ApiCrmService>().crearServicio(h, crearIdempotencyKeySeguro(QStringLiteral("crm-servicio-crear")));
+        auto envio = buscar<ApiCrmService>().crearServicio(
+            h, crearIdempotencyKeySeguro(QStringLiteral("crm-servicio-crear")));
         const CrmServicio creada = co_await std::move(envio);
         if (!yo) co_return;
         if (alTerminar_) alTerminar_(creada);
@@ -807,8 +837,8 @@ QCoro::Task<> altaRapidaHoja(QPointer<FormularioNuevaHojaTrabajo> f) {
     f->seleccionarCliente(*cliente);
 }
 
-QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajoModal(QWidget* contexto,
-                                                                             OpcionesNuevaHojaTrabajo opciones) {
+QCoro::Task<std::optional<CrmServicio>>
+mostrarFormularioNuevaHojaTrabajoModal(QWidget* contexto, OpcionesNuevaHojaTrabajo opciones) {
     auto modal = AppModalPantallaCompleta::mostrar<CrmServicio>(
         [opciones](PaginaModal& pagina) -> QWidget* {
             QPointer<PaginaModal> p(&pagina);
@@ -818,7 +848,8 @@ QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajoModal(Q
             });
         },
         QStringLiteral("Nueva hoja de trabajo"),
-        AppModalPantallaCompleta::Opciones<CrmServicio>{.accionesBarra = {}, .alCerrar = {}, .context = contexto});
+        AppModalPantallaCompleta::Opciones<CrmServicio>{
+            .accionesBarra = {}, .alCerrar = {}, .context = contexto});
     co_return co_await std::move(modal);
 }
 

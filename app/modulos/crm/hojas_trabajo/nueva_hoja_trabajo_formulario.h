@@ -44,7 +44,8 @@ public:
     static constexpr int kMaxHistorial = 12;
 
     FormularioNuevaHojaTrabajo(OpcionesNuevaHojaTrabajo opciones,
-                               std::function<void(std::optional<CrmServicio>)> alTerminar, QWidget* parent = nullptr);
+                               std::function<void(std::optional<CrmServicio>)> alTerminar,
+                               QWidget* parent = nullptr);
     ~FormularioNuevaHojaTrabajo() override;
 
     // El estado, para la pantalla y las pruebas.
@@ -145,7 +146,7 @@ private:
 };
 
 // Abre el formulario en la página modal "Nueva hoja de trabajo"; da la hoja creada o nada.
-QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajoModal(QWidget* contexto,
-                                                                             OpcionesNuevaHojaTrabajo opciones);
+QCoro::Task<std::optional<CrmServicio>>
+mostrarFormularioNuevaHojaTrabajoModal(QWidget* contexto, OpcionesNuevaHojaTrabajo opciones);
 
 } // namespace nuvra

@@ -16,10 +16,10 @@
 #include "modulos/ventas/pdf/pdf_ticket_service.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPainter>
-#include <QTextDocument>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -109,11 +109,11 @@ public:
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(caja);
                 const qreal altoPie = pie->tamano.height() + 6;
-                p.fillRect(QRectF(caja.left(), caja.top(), caja.width(), altoPie), QColor(255, 255, 255, 230));
+                p.fillRect(QRectF(caja.left(), caja.top(), caja.width(), altoPie),
+                           QColor(255, 255, 255, 230));
                 p.restore();
                 pie->pintar(p, QPointF(caja.left() + 3, caja.top() + 3), ctx);
-                if (sinImagen)
-                    sinImagen->pintar(p, QPointF(caja.left() + 3, caja.top() + altoPie + 6), ctx);
+                if (sinImagen) sinImagen->pintar(p, QPointF(caja.left() + 3, caja.top() + altoPie + 6), ctx);
             }
         };
         auto d = std::make_shared<Diseno>();
@@ -124,7 +124,8 @@ public:
         e.tamano = 7.5;
         e.negrita = true;
         e.color = kRojoPieEvidencia;
-        d->pie = textoPdf(pie_, e, {.alineacion = Qt::AlignHCenter, .maxLineas = 3}).disenarAncho(ctx, ancho - 6);
+        d->pie =
+            textoPdf(pie_, e, {.alineacion = Qt::AlignHCenter, .maxLineas = 3}).disenarAncho(ctx, ancho - 6);
         if (!imagen_) {
             EstiloTramoPdf g;
             g.tamano = 7;
@@ -168,11 +169,14 @@ BloquePdf bloqueFicha(const QString& titulo, const QStringList& lineas) {
 BloquePdf bloquesFichaCampo(const CrmServicio& h) {
     const QString tipo = normalizarTipoHojaTrabajo(h.tipo);
     if (tipo == u"COMPUTO")
-        return bloqueFicha(QStringLiteral(u"RECEPCIÓN DEL EQUIPO"), lineasFichaComputoPdf(h.fichaComputo.value_or(CrmFichaComputo{})));
+        return bloqueFicha(QStringLiteral(u"RECEPCIÓN DEL EQUIPO"),
+                           lineasFichaComputoPdf(h.fichaComputo.value_or(CrmFichaComputo{})));
     if (tipo == u"CAMARAS")
-        return bloqueFicha(QStringLiteral(u"FICHA CÁMARAS CCTV"), lineasFichaCamarasPdf(h.fichaCamaras.value_or(CrmFichaCamaras{})));
+        return bloqueFicha(QStringLiteral(u"FICHA CÁMARAS CCTV"),
+                           lineasFichaCamarasPdf(h.fichaCamaras.value_or(CrmFichaCamaras{})));
     if (tipo == u"SOFTWARE")
-        return bloqueFicha(QStringLiteral("SOFTWARE A LA MEDIDA"), lineasFichaSoftwarePdf(h.fichaSoftware.value_or(CrmFichaSoftware{})));
+        return bloqueFicha(QStringLiteral("SOFTWARE A LA MEDIDA"),
+                           lineasFichaSoftwarePdf(h.fichaSoftware.value_or(CrmFichaSoftware{})));
     CrmFichaCotizacion f = h.fichaCotizacion.value_or(CrmFichaCotizacion{});
     if (!h.fichaCotizacion) f.vigenciaDias = 0;
     QString titulo = QStringLiteral("FICHA DE VISITA / TRABAJO");
@@ -191,7 +195,8 @@ BloquePdf tablaMateriales(const QList<CrmServicioMaterial>& materiales) {
     QList<BloquePdf> filas;
     filas << filaTitulosTablaCorporativaPdf(
         {{8, Qt::AlignLeft}, {42, Qt::AlignLeft}, {13, Qt::AlignRight}, {13, Qt::AlignRight}},
-        {QStringLiteral("CANT."), QStringLiteral(u"DESCRIPCIÓN"), QStringLiteral("P. UNITARIO"), QStringLiteral("IMPORTE")},
+        {QStringLiteral("CANT."), QStringLiteral(u"DESCRIPCIÓN"), QStringLiteral("P. UNITARIO"),
+         QStringLiteral("IMPORTE")},
         PaletaCorporativaPdf::naranja);
     for (int i = 0; i < materiales.size(); ++i) {
         const auto& m = materiales.at(i);
@@ -204,7 +209,8 @@ BloquePdf tablaMateriales(const QList<CrmServicioMaterial>& materiales) {
     return columnaPdf(filas, {.cruce = CrucePdf::estirar});
 }
 
-BloquePdf galeriaEvidencias(const QList<CrmEvidencia>& evidencias, const QList<std::optional<QImage>>& imagenes) {
+BloquePdf galeriaEvidencias(const QList<CrmEvidencia>& evidencias,
+                            const QList<std::optional<QImage>>& imagenes) {
     QList<BloquePdf> renglones;
     for (int i = 0; i < evidencias.size(); i += 3) {
         QList<BloquePdf> celdas;
@@ -213,7 +219,8 @@ BloquePdf galeriaEvidencias(const QList<CrmEvidencia>& evidencias, const QList<s
             if (j < evidencias.size()) {
                 QString pie = evidencias.at(j).caption.trimmed();
                 if (pie.isEmpty()) pie = QStringLiteral("Evidencia ") + QString::number(j + 1);
-                celdas << flexiblePdf(BloquePdf(std::make_shared<NodoCeldaEvidenciaPdf>(imagenes.value(j), pie)));
+                celdas << flexiblePdf(
+                    BloquePdf(std::make_shared<NodoCeldaEvidenciaPdf>(imagenes.value(j), pie)));
             } else {
                 celdas << separadorFlexiblePdf();
             }
@@ -236,19 +243,23 @@ BloquePdf bloqueFirmasPie(const DatosPdfHojaTrabajo& d, const FirmasHoja& firmas
     const QString cedula = formatearCedulaProfesionalParaPdf(d.cedulaTecnico);
     OpcionesFirmaCorporativoPdf opAut;
     opAut.alinearDerecha = true;
-    const QString subtitulo = !cotizacion && d.tecnicoEsAutorizador && !cedula.isEmpty() ? cedula : aut.lineaCedula;
+    const QString subtitulo =
+        !cotizacion && d.tecnicoEsAutorizador && !cedula.isEmpty() ? cedula : aut.lineaCedula;
     if (!subtitulo.isEmpty()) opAut.subtitulo = subtitulo;
     const BloquePdf autorizado =
         bloqueFirmaCorporativoPdf(QStringLiteral("Autorizado"), firmas.autorizador, aut.nombreImpreso, opAut);
-    const QString cliente = d.nombreCliente.trimmed().isEmpty() ? QStringLiteral("Cliente") : d.nombreCliente.trimmed();
+    const QString cliente =
+        d.nombreCliente.trimmed().isEmpty() ? QStringLiteral("Cliente") : d.nombreCliente.trimmed();
     const OpcionesFilaPdf fila{.cruce = CrucePdf::fin, .minima = false};
     if (cotizacion) return filaPdf({separadorFlexiblePdf(), flexiblePdf(autorizado)}, fila);
-    const BloquePdf bloqueCliente = bloqueFirmaCorporativoPdf(QStringLiteral("Cliente"), firmas.cliente, cliente);
+    const BloquePdf bloqueCliente =
+        bloqueFirmaCorporativoPdf(QStringLiteral("Cliente"), firmas.cliente, cliente);
     if (d.tecnicoEsAutorizador)
         return filaPdf({flexiblePdf(bloqueCliente), espacioHorizontalPdf(16), flexiblePdf(autorizado)}, fila);
     OpcionesFirmaCorporativoPdf opTec;
     if (!cedula.isEmpty()) opTec.subtitulo = cedula;
-    const QString tecnico = d.nombreTecnico.trimmed().isEmpty() ? QStringLiteral(u"Técnico") : d.nombreTecnico.trimmed();
+    const QString tecnico =
+        d.nombreTecnico.trimmed().isEmpty() ? QStringLiteral(u"Técnico") : d.nombreTecnico.trimmed();
     const BloquePdf bloqueTecnico =
         bloqueFirmaCorporativoPdf(QStringLiteral(u"Realizó el servicio"), firmas.tecnico, tecnico, opTec);
     return filaPdf({flexiblePdf(bloqueCliente), espacioHorizontalPdf(8), flexiblePdf(bloqueTecnico),
@@ -274,23 +285,27 @@ QString filaCheckPdf(const QString& etiqueta, const QString& valor) {
     const QString si = v == u"S" ? QStringLiteral(u"[Sí]") : QStringLiteral(u"Sí");
     const QString no = v == u"N" ? QStringLiteral("[No]") : QStringLiteral("No");
     const QString na = v == u"NP" || v == u"NA" ? QStringLiteral("[N/A]") : QStringLiteral("N/A");
-    return etiqueta + QStringLiteral(":  ") + si + QStringLiteral("  |  ") + no + QStringLiteral("  |  ") + na;
+    return etiqueta + QStringLiteral(":  ") + si + QStringLiteral("  |  ") + no + QStringLiteral("  |  ") +
+           na;
 }
 
 QStringList lineasFichaComputoPdf(const CrmFichaComputo& f) {
     QStringList l;
     l << QStringLiteral("Modalidad: ") + textoOVacioPdf(conEspacios(f.modalidad));
-    l << lineaTexto(QStringLiteral("Tipo de equipo"), f.tipoEquipo) << lineaTexto(QStringLiteral("Marca"), f.marca)
-      << lineaTexto(QStringLiteral("Modelo"), f.modelo) << lineaTexto(QStringLiteral(u"Número de serie"), f.numeroSerie)
+    l << lineaTexto(QStringLiteral("Tipo de equipo"), f.tipoEquipo)
+      << lineaTexto(QStringLiteral("Marca"), f.marca) << lineaTexto(QStringLiteral("Modelo"), f.modelo)
+      << lineaTexto(QStringLiteral(u"Número de serie"), f.numeroSerie)
       << lineaTexto(QStringLiteral("Sistema operativo"), f.sistemaOperativo)
-      << lineaTexto(QStringLiteral("RAM"), f.capacidadRam) << lineaTexto(QStringLiteral("Almacenamiento"), f.almacenamiento)
+      << lineaTexto(QStringLiteral("RAM"), f.capacidadRam)
+      << lineaTexto(QStringLiteral("Almacenamiento"), f.almacenamiento)
       << lineaTexto(QStringLiteral("Falla reportada"), f.fallaReportada);
     // La clave del equipo del cliente nunca se imprime.
     l << QStringLiteral("Contraseña / PIN: ") +
              (f.contrasenaEquipo.trimmed().isEmpty() ? QStringLiteral("-") : QStringLiteral("********"));
     l << lineaTexto(QStringLiteral("Accesorios"), f.accesorios)
       << lineaTexto(QStringLiteral("Otros accesorios"), f.otrosAccesorios);
-    l << filaCheckPdf(QStringLiteral("Enciende"), f.enciende) << filaCheckPdf(QStringLiteral("Muestra imagen"), f.muestraImagen)
+    l << filaCheckPdf(QStringLiteral("Enciende"), f.enciende)
+      << filaCheckPdf(QStringLiteral("Muestra imagen"), f.muestraImagen)
       << filaCheckPdf(QStringLiteral(u"Carga batería"), f.cargaBateria)
       << filaCheckPdf(QStringLiteral("Teclado / touchpad"), f.tecladoFunciona)
       << filaCheckPdf(QStringLiteral("Humedad / mojado"), f.humedadMojado)
@@ -298,7 +313,8 @@ QStringList lineasFichaComputoPdf(const CrmFichaComputo& f) {
       << filaCheckPdf(QStringLiteral(u"Pantalla dañada"), f.pantallaDanada);
     if (f.esImpresora() || !f.imprime.trimmed().isEmpty() || !f.alimentaPapel.trimmed().isEmpty() ||
         !f.tieneCartuchos.trimmed().isEmpty()) {
-        l << filaCheckPdf(QStringLiteral("Imprime"), f.imprime) << filaCheckPdf(QStringLiteral("Alimenta papel"), f.alimentaPapel)
+        l << filaCheckPdf(QStringLiteral("Imprime"), f.imprime)
+          << filaCheckPdf(QStringLiteral("Alimenta papel"), f.alimentaPapel)
           << filaCheckPdf(QStringLiteral("Tiene cartuchos/toner"), f.tieneCartuchos);
     }
     l << lineaTexto(QStringLiteral(u"Observaciones de recepción"), f.observaciones);
@@ -412,8 +428,8 @@ QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTraba
 
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
     const QString folio = h.idServicio ? QString::number(*h.idServicio) : QStringLiteral("-");
-    QDateTime fecha = h.fechaProgramada ? *h.fechaProgramada
-                                        : (h.fechaCierre ? *h.fechaCierre : Reloj::actual().ahora());
+    QDateTime fecha =
+        h.fechaProgramada ? *h.fechaProgramada : (h.fechaCierre ? *h.fechaCierre : Reloj::actual().ahora());
     fecha = fecha.toLocalTime();
 
     SeccionPdf s;
@@ -432,23 +448,28 @@ QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTraba
 
     QStringList lineasCliente;
     if (!d.rfcCliente.trimmed().isEmpty()) lineasCliente << QStringLiteral("RFC: ") + d.rfcCliente.trimmed();
-    if (!d.telefonoCliente.trimmed().isEmpty()) lineasCliente << QStringLiteral("Tel. ") + d.telefonoCliente.trimmed();
+    if (!d.telefonoCliente.trimmed().isEmpty())
+        lineasCliente << QStringLiteral("Tel. ") + d.telefonoCliente.trimmed();
     if (!d.direccionCliente.trimmed().isEmpty()) lineasCliente << d.direccionCliente.trimmed();
     if (!h.folioVenta.trimmed().isEmpty())
-        lineasCliente << QStringLiteral("Documento: ") + (h.tipoDocumentoVenta + u' ' + h.folioVenta).trimmed();
-    const QString titular = d.nombreCliente.trimmed().isEmpty() ? QStringLiteral("PUBLICO GENERAL") : d.nombreCliente.trimmed();
+        lineasCliente << QStringLiteral("Documento: ") +
+                             (h.tipoDocumentoVenta + u' ' + h.folioVenta).trimmed();
+    const QString titular =
+        d.nombreCliente.trimmed().isEmpty() ? QStringLiteral("PUBLICO GENERAL") : d.nombreCliente.trimmed();
     QStringList lineasHoja{QStringLiteral("Tipo: ") + tipo, QStringLiteral("Estado: ") + h.estado};
     if (!h.descripcion.trimmed().isEmpty()) lineasHoja << h.descripcion.trimmed();
-    const QString titulo = h.titulo.trimmed().isEmpty() ? QStringLiteral(u"(Sin título)") : h.titulo.trimmed();
-    s.cuerpo << filaPdf({flexiblePdf(tarjetaSeccionCorporativoPdf(lineasCliente, true, titular, QStringLiteral("CLIENTE"))),
-                         espacioHorizontalPdf(6),
-                         flexiblePdf(tarjetaSeccionCorporativoPdf(lineasHoja, false, titulo,
-                                                                  QStringLiteral("DATOS DE LA HOJA")))},
-                        {.cruce = CrucePdf::estirar, .minima = false});
+    const QString titulo =
+        h.titulo.trimmed().isEmpty() ? QStringLiteral(u"(Sin título)") : h.titulo.trimmed();
+    s.cuerpo << filaPdf(
+        {flexiblePdf(tarjetaSeccionCorporativoPdf(lineasCliente, true, titular, QStringLiteral("CLIENTE"))),
+         espacioHorizontalPdf(6),
+         flexiblePdf(
+             tarjetaSeccionCorporativoPdf(lineasHoja, false, titulo, QStringLiteral("DATOS DE LA HOJA")))},
+        {.cruce = CrucePdf::estirar, .minima = false});
     s.cuerpo << espacioVerticalPdf(10);
     s.cuerpo << bloquesFichaCampo(h) << espacioVerticalPdf(8);
-    s.cuerpo << seccionConBarraCorporativoPdf(BloquePdf(std::make_shared<NodoContenidoHojaPdf>(informe)), false,
-                                              QStringLiteral("INFORME / TRABAJO REALIZADO"));
+    s.cuerpo << seccionConBarraCorporativoPdf(BloquePdf(std::make_shared<NodoContenidoHojaPdf>(informe)),
+                                              false, QStringLiteral("INFORME / TRABAJO REALIZADO"));
     s.cuerpo << espacioVerticalPdf(8);
     const QString obs = h.observacionesTrabajo.trimmed();
     s.cuerpo << seccionConBarraCorporativoPdf(
@@ -456,11 +477,14 @@ QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTraba
         QStringLiteral("OBSERVACIONES"));
     if (!h.materiales.isEmpty()) {
         double total = 0;
-        for (const auto& m : h.materiales) total += m.cantidad * m.precioUnitario;
+        for (const auto& m : h.materiales)
+            total += m.cantidad * m.precioUnitario;
         s.cuerpo << espacioVerticalPdf(10) << tablaMateriales(h.materiales) << espacioVerticalPdf(8);
-        s.cuerpo << filaPdf({separadorFlexiblePdf(3),
-                             flexiblePdf(bloqueTotalesCorporativoPdf({{QStringLiteral("TOTAL"), formatoMoneda(total), true}}), 2)},
-                            {.cruce = CrucePdf::inicio, .minima = false});
+        s.cuerpo << filaPdf(
+            {separadorFlexiblePdf(3),
+             flexiblePdf(bloqueTotalesCorporativoPdf({{QStringLiteral("TOTAL"), formatoMoneda(total), true}}),
+                         2)},
+            {.cruce = CrucePdf::inicio, .minima = false});
     }
     if (!h.evidencias.isEmpty()) {
         s.cuerpo << espacioVerticalPdf(10);
@@ -470,10 +494,11 @@ QCoro::Task<QByteArray> PdfHojaTrabajoService::generarPdfBytes(DatosPdfHojaTraba
     if (hojaConFichaComputo(h.tipo)) {
         s.cuerpo << espacioVerticalPdf(10);
         s.cuerpo << seccionConBarraCorporativoPdf(
-            textoCuerpoPdf(QStringLiteral(u"Si el equipo viene mojado o con humedad, no se garantiza la entrega del "
-                                          u"equipo como se recibió, porque el agua o la humedad pueden causar un corto "
-                                          u"durante el proceso de encendido o limpieza."),
-                           EstiloTextoPdf{}),
+            textoCuerpoPdf(
+                QStringLiteral(u"Si el equipo viene mojado o con humedad, no se garantiza la entrega del "
+                               u"equipo como se recibió, porque el agua o la humedad pueden causar un corto "
+                               u"durante el proceso de encendido o limpieza."),
+                EstiloTextoPdf{}),
             true, QStringLiteral("NOTA IMPORTANTE"));
     }
     s.cuerpo << espacioVerticalPdf(4) << bloqueFirmasPie(d, firmas);

@@ -15,15 +15,15 @@ struct CrmServicioDetalleController::ColasFicha {
     std::shared_ptr<ColaFicha<CrmFichaComputo>> computo = std::make_shared<ColaFicha<CrmFichaComputo>>();
     std::shared_ptr<ColaFicha<CrmFichaCamaras>> camaras = std::make_shared<ColaFicha<CrmFichaCamaras>>();
     std::shared_ptr<ColaFicha<CrmFichaSoftware>> software = std::make_shared<ColaFicha<CrmFichaSoftware>>();
-    std::shared_ptr<ColaFicha<CrmFichaCotizacion>> cotizacion = std::make_shared<ColaFicha<CrmFichaCotizacion>>();
+    std::shared_ptr<ColaFicha<CrmFichaCotizacion>> cotizacion =
+        std::make_shared<ColaFicha<CrmFichaCotizacion>>();
 };
 
 namespace {
 
 const QString kOrigenFichas = QStringLiteral("CrmServicioFichas");
 
-template <class T>
-struct ManejoFicha {
+template <class T> struct ManejoFicha {
     QCoro::Task<T> (ApiCrmService::*enviar)(T, qint64);
     std::optional<T> CrmServicio::*campo;
     QString exito;
@@ -67,8 +67,9 @@ QCoro::Task<> bombearCola(QPointer<CrmServicioDetalleController> yo, QPointer<Ap
 }
 
 template <class T>
-QCoro::Task<> guardarFicha(CrmServicioDetalleController* c, ApiCrmService* crm, std::shared_ptr<ColaFicha<T>> cola,
-                           T ficha, bool silencioso, ManejoFicha<T> manejo) {
+QCoro::Task<> guardarFicha(CrmServicioDetalleController* c, ApiCrmService* crm,
+                           std::shared_ptr<ColaFicha<T>> cola, T ficha, bool silencioso,
+                           ManejoFicha<T> manejo) {
     if (silencioso ? !c->puedeEditarHoja() : !c->exigirEditable()) co_return;
     const auto s = c->servicio.value();
     if (!s || !s->idServicio) co_return;
@@ -77,8 +78,10 @@ QCoro::Task<> guardarFicha(CrmServicioDetalleController* c, ApiCrmService* crm, 
     const qint64 mio = ++cola->pedidos;
     cola->pendiente = std::move(ficha);
     cola->numeroPendiente = mio;
-    if (!cola->enVuelo) lanzar(bombearCola<T>(yo, QPointer<ApiCrmService>(crm), cola, *s->idServicio, manejo), kOrigenFichas);
-    while (cola->hecho < mio) co_await qCoro(cola.get(), &AvisoColaFicha::avanzo);
+    if (!cola->enVuelo)
+        lanzar(bombearCola<T>(yo, QPointer<ApiCrmService>(crm), cola, *s->idServicio, manejo), kOrigenFichas);
+    while (cola->hecho < mio)
+        co_await qCoro(cola.get(), &AvisoColaFicha::avanzo);
     const bool ok = cola->ok;
     const std::exception_ptr otra = cola->otra;
     if (!yo) co_return;
@@ -97,15 +100,15 @@ CrmServicioDetalleController::ColasFicha& CrmServicioDetalleController::colas_()
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaComputo(CrmFichaComputo ficha, bool silencioso) {
-    return guardarFicha<CrmFichaComputo>(
-        this, &crm_, colas_().computo, std::move(ficha), silencioso,
-        {&ApiCrmService::guardarFichaComputo, &CrmServicio::fichaComputo, QStringLiteral(u"Recepción de cómputo guardada")});
+    return guardarFicha<CrmFichaComputo>(this, &crm_, colas_().computo, std::move(ficha), silencioso,
+                                         {&ApiCrmService::guardarFichaComputo, &CrmServicio::fichaComputo,
+                                          QStringLiteral(u"Recepción de cómputo guardada")});
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaCamaras(CrmFichaCamaras ficha, bool silencioso) {
-    return guardarFicha<CrmFichaCamaras>(
-        this, &crm_, colas_().camaras, std::move(ficha), silencioso,
-        {&ApiCrmService::guardarFichaCamaras, &CrmServicio::fichaCamaras, QStringLiteral("Ficha CCTV guardada")});
+    return guardarFicha<CrmFichaCamaras>(this, &crm_, colas_().camaras, std::move(ficha), silencioso,
+                                         {&ApiCrmService::guardarFichaCamaras, &CrmServicio::fichaCamaras,
+                                          QStringLiteral("Ficha CCTV guardada")});
 }
 
 QCoro::Task<> CrmServicioDetalleController::guardarFichaSoftware(CrmFichaSoftware ficha, bool silencioso) {
@@ -114,13 +117,16 @@ QCoro::Task<> CrmServicioDetalleController::guardarFichaSoftware(CrmFichaSoftwar
                                            QStringLiteral("Ficha de software guardada")});
 }
 
-QCoro::Task<> CrmServicioDetalleController::guardarFichaCotizacion(CrmFichaCotizacion ficha, bool silencioso) {
+QCoro::Task<> CrmServicioDetalleController::guardarFichaCotizacion(CrmFichaCotizacion ficha,
+                                                                   bool silencioso) {
     return guardarFicha<CrmFichaCotizacion>(this, &crm_, colas_().cotizacion, std::move(ficha), silencioso,
-                                            {&ApiCrmService::guardarFichaCotizacion, &CrmServicio::fichaCotizacion,
+                                            {&ApiCrmService::guardarFichaCotizacion,
+                                             &CrmServicio::fichaCotizacion,
                                              QStringLiteral(u"Ficha de cotización guardada")});
 }
 
-void CrmServicioDetalleController::ponerFlushFichaCotizacion(const QObject* dueno, std::function<QCoro::Task<>()> flush) {
+void CrmServicioDetalleController::ponerFlushFichaCotizacion(const QObject* dueno,
+                                                             std::function<QCoro::Task<>()> flush) {
     duenoFlush_ = dueno;
     flushFichaCotizacion = std::move(flush);
 }

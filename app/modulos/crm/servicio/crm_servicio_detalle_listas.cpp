@@ -20,7 +20,9 @@ constexpr int kAltoFilaMaterial = 60;
 
 // La dirección de una foto sin su consulta: la consulta es el acceso a la foto.
 QString direccionSinConsulta(const QString& direccion) {
-    return QUrl(direccion).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    return QUrl(direccion)
+        .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
 }
 
 } // namespace
@@ -39,7 +41,8 @@ QString subtituloMaterialHoja(const CrmServicioMaterial& m) {
 }
 
 QVariant ModeloEvidenciasHoja::dato(const CrmEvidencia& e, int rol) const {
-    if (rol == Qt::DisplayRole) return e.caption.trimmed().isEmpty() ? QStringLiteral(u"Sin observación") : e.caption.trimmed();
+    if (rol == Qt::DisplayRole)
+        return e.caption.trimmed().isEmpty() ? QStringLiteral(u"Sin observación") : e.caption.trimmed();
     if (rol == Qt::UserRole) return e.accessUrl;
     if (rol == Qt::AccessibleTextRole) return QStringLiteral("Evidencia");
     return {};
@@ -58,7 +61,8 @@ DelegadoEvidenciasHoja::DelegadoEvidenciasHoja(QObject* parent)
           QStringLiteral("Evidencias de la hoja"),
           [this](std::exception_ptr, const QString&, const QString& direccion) {
               ++fallidas_;
-              qDebug().noquote() << "No se pudo cargar la foto de evidencia" << direccionSinConsulta(direccion);
+              qDebug().noquote() << "No se pudo cargar la foto de evidencia"
+                                 << direccionSinConsulta(direccion);
           })) {}
 
 void DelegadoEvidenciasHoja::paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const {
@@ -74,28 +78,30 @@ void DelegadoEvidenciasHoja::paint(QPainter* p, const QStyleOptionViewItem& op, 
     MiniaturasRemotas::Estado estado = MiniaturasRemotas::Estado::fallida;
     if (!url.isEmpty()) {
         QPointer<QWidget> vista(const_cast<QWidget*>(op.widget));
-        estado = fotos_->pedir(url, QSize(220, 2 * kAltoFotoEvidencia), QStringLiteral("evidencia"),
-                               const_cast<QWidget*>(op.widget),
-                               [vista] {
-                                   if (vista) {
-                                       if (auto* v = qobject_cast<QAbstractItemView*>(vista.data())) v->viewport()->update();
-                                   }
-                               },
-                               &imagen);
+        estado = fotos_->pedir(
+            url, QSize(220, 2 * kAltoFotoEvidencia), QStringLiteral("evidencia"),
+            const_cast<QWidget*>(op.widget),
+            [vista] {
+                if (vista) {
+                    if (auto* v = qobject_cast<QAbstractItemView*>(vista.data())) v->viewport()->update();
+                }
+            },
+            &imagen);
     }
     if (estado == MiniaturasRemotas::Estado::lista && !imagen.isNull()) {
         p->setClipPath(forma);
         const QSizeF destino = foto.size();
         const QSize cubierta = imagen.size().scaled(destino.toSize(), Qt::KeepAspectRatioByExpanding);
-        const QRect donde(foto.center().x() - cubierta.width() / 2 + 1, foto.center().y() - cubierta.height() / 2 + 1,
-                          cubierta.width(), cubierta.height());
+        const QRect donde(foto.center().x() - cubierta.width() / 2 + 1,
+                          foto.center().y() - cubierta.height() / 2 + 1, cubierta.width(), cubierta.height());
         p->drawImage(donde, imagen);
         p->setClipping(false);
     } else {
         p->fillPath(forma, QColor(0xEE, 0xEE, 0xEE));
-        const QString icono = url.isEmpty() ? QStringLiteral("image_not_supported")
-                                            : (estado == MiniaturasRemotas::Estado::cargando ? QStringLiteral("image")
-                                                                                              : QStringLiteral("broken_image"));
+        const QString icono =
+            url.isEmpty() ? QStringLiteral("image_not_supported")
+                          : (estado == MiniaturasRemotas::Estado::cargando ? QStringLiteral("image")
+                                                                           : QStringLiteral("broken_image"));
         const QRect ic(foto.center().x() - 16, foto.center().y() - 16, 32, 32);
         iconoMaterial(icono, QColor(0x75, 0x75, 0x75), 32).paint(p, ic);
     }
@@ -166,7 +172,8 @@ void DelegadoMaterialesHoja::paint(QPainter* p, const QStyleOptionViewItem& op, 
     p->setFont(titulo);
     p->setPen(c.onSurface);
     const QFontMetrics mt(titulo);
-    p->drawText(QRect(texto.left(), texto.top(), texto.width(), texto.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
+    p->drawText(QRect(texto.left(), texto.top(), texto.width(), texto.height() / 2),
+                Qt::AlignLeft | Qt::AlignBottom,
                 mt.elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, texto.width()));
     QFont sub = op.font;
     sub.setPixelSize(12);

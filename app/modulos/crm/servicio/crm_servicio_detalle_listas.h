@@ -59,7 +59,8 @@ public:
     explicit DelegadoMaterialesHoja(QObject* parent = nullptr);
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override;
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override;
-    bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& op, const QModelIndex& i) override;
+    bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& op,
+                     const QModelIndex& i) override;
 
     bool habilitado = false;
     std::function<void(int fila)> alEliminar;

@@ -124,7 +124,8 @@ QCoro::Task<> cargarFirmaEn(QPointer<QLabel> destino, QString url) {
     if (!ok) {
         qDebug().noquote() << "No se pudo cargar la firma"
                            << QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-        destino->setPixmap(iconoMaterial(QStringLiteral("broken_image"), QColor(0x75, 0x75, 0x75), 48).pixmap(48, 48));
+        destino->setPixmap(
+            iconoMaterial(QStringLiteral("broken_image"), QColor(0x75, 0x75, 0x75), 48).pixmap(48, 48));
         destino->setProperty("rota", true);
         co_return;
     }
@@ -144,7 +145,8 @@ void ponerEtiquetaControladorDetalleEnCurso(const QString& e) {
 CrmServicioDetallePantalla::CrmServicioDetallePantalla(QWidget* parent)
     : CrmServicioDetallePantalla(controladorDeLaRuta(), parent) {}
 
-CrmServicioDetallePantalla::CrmServicioDetallePantalla(CrmServicioDetalleController& controlador, QWidget* parent)
+CrmServicioDetallePantalla::CrmServicioDetallePantalla(CrmServicioDetalleController& controlador,
+                                                       QWidget* parent)
     : QWidget(parent)
     , c_(controlador) {
     setObjectName(QStringLiteral("crmServicioDetallePantalla"));
@@ -169,8 +171,8 @@ CrmServicioDetallePantalla::CrmServicioDetallePantalla(CrmServicioDetalleControl
 
 CrmServicioDetallePantalla::~CrmServicioDetallePantalla() = default;
 
-QFrame* CrmServicioDetallePantalla::tarjeta_(const QString& titulo, const QString& nombre, QVBoxLayout*& contenido,
-                                             QLabel** etiquetaTitulo) {
+QFrame* CrmServicioDetallePantalla::tarjeta_(const QString& titulo, const QString& nombre,
+                                             QVBoxLayout*& contenido, QLabel** etiquetaTitulo) {
     auto* t = new QFrame;
     t->setObjectName(nombre);
     t->setProperty("tarjeta", true);
@@ -198,8 +200,10 @@ void CrmServicioDetallePantalla::construir_() {
                              QStringLiteral("tomarFotoBarra"));
     auto* pdf = new BotonIcono(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF reporte"),
                                QStringLiteral("pdfReporte"));
-    connect(camara_, &QToolButton::clicked, this, [this] { lanzar(c_.subirFoto(OrigenImagen::camara), kOrigenPantallaHoja); });
-    connect(pdf, &QToolButton::clicked, this, [this] { lanzar(c_.generarPdfHojaTrabajo(), kOrigenPantallaHoja); });
+    connect(camara_, &QToolButton::clicked, this,
+            [this] { lanzar(c_.subirFoto(OrigenImagen::camara), kOrigenPantallaHoja); });
+    connect(pdf, &QToolButton::clicked, this,
+            [this] { lanzar(c_.generarPdfHojaTrabajo(), kOrigenPantallaHoja); });
     AppTituloAppbar::Opciones op;
     op.acciones = {camara_, pdf};
     raiz->addWidget(new AppTituloAppbar(QStringLiteral("Hoja de trabajo"), op, this));
@@ -257,7 +261,8 @@ void CrmServicioDetallePantalla::construir_() {
     col->addWidget(aviso_);
 
     // 1. Datos generales.
-    col->addWidget(tarjeta_(QStringLiteral("Datos generales"), QStringLiteral("tarjetaDatosGenerales"), datos_));
+    col->addWidget(
+        tarjeta_(QStringLiteral("Datos generales"), QStringLiteral("tarjetaDatosGenerales"), datos_));
     // 2. La ficha del tipo.
     tarjetaFicha_ = tarjeta_(QString(), QStringLiteral("tarjetaFicha"), ficha_, &tituloFicha_);
     col->addWidget(tarjetaFicha_);
@@ -272,7 +277,8 @@ void CrmServicioDetallePantalla::construir_() {
     // 3. Trabajo realizado.
     {
         QVBoxLayout* t = nullptr;
-        auto* tarjeta = tarjeta_(QStringLiteral("Trabajo realizado"), QStringLiteral("tarjetaTrabajoRealizado"), t);
+        auto* tarjeta =
+            tarjeta_(QStringLiteral("Trabajo realizado"), QStringLiteral("tarjetaTrabajoRealizado"), t);
         trabajo_ = tarjeta;
         auto* encabezado = etiqueta(QStringLiteral("Informe de visita / servicio"), "tituloPequeno");
         t->addWidget(encabezado);
@@ -329,26 +335,32 @@ void CrmServicioDetallePantalla::construir_() {
         auto* fb = new QHBoxLayout(botonesFoto_);
         fb->setContentsMargins(0, 0, 0, 0);
         auto* tomar = botonTonal(QStringLiteral("Tomar foto"), "tomarFoto", QStringLiteral("photo_camera"));
-        auto* galeria = boton(QStringLiteral(u"Galería"), "galeriaFoto", "contorno", QStringLiteral("photo_library"));
-        connect(tomar, &QPushButton::clicked, this, [this] { lanzar(c_.subirFoto(OrigenImagen::camara), kOrigenPantallaHoja); });
-        connect(galeria, &QPushButton::clicked, this, [this] { lanzar(c_.subirFoto(OrigenImagen::galeria), kOrigenPantallaHoja); });
+        auto* galeria =
+            boton(QStringLiteral(u"Galería"), "galeriaFoto", "contorno", QStringLiteral("photo_library"));
+        connect(tomar, &QPushButton::clicked, this,
+                [this] { lanzar(c_.subirFoto(OrigenImagen::camara), kOrigenPantallaHoja); });
+        connect(galeria, &QPushButton::clicked, this,
+                [this] { lanzar(c_.subirFoto(OrigenImagen::galeria), kOrigenPantallaHoja); });
         fb->addWidget(tomar);
         fb->addWidget(galeria);
         fb->addStretch(1);
         e->addWidget(botonesFoto_);
         auto* pista = etiquetaColor(
-            QStringLiteral(u"Toca una foto para editar observación, anotar o reemplazarla (se conserva el texto)."),
+            QStringLiteral(
+                u"Toca una foto para editar observación, anotar o reemplazarla (se conserva el texto)."),
             colores.onSurfaceVariant);
         e->addWidget(pista);
     }
     // 5. Materiales.
     {
         QVBoxLayout* m = nullptr;
-        auto* tarjeta = tarjeta_(QStringLiteral("Materiales"), QStringLiteral("tarjetaMateriales"), m, &tituloMateriales_);
+        auto* tarjeta = tarjeta_(QStringLiteral("Materiales"), QStringLiteral("tarjetaMateriales"), m,
+                                 &tituloMateriales_);
         if (auto* fila = qobject_cast<QHBoxLayout*>(tarjeta->layout()->itemAt(0)->layout())) {
             auto* icono = new QLabel;
             icono->setObjectName(QStringLiteral("abrirMaterialesIcono"));
-            icono->setPixmap(iconoMaterial(QStringLiteral("open_in_new"), colores.primary, 18).pixmap(18, 18));
+            icono->setPixmap(
+                iconoMaterial(QStringLiteral("open_in_new"), colores.primary, 18).pixmap(18, 18));
             fila->addWidget(icono);
         }
         tituloMateriales_->installEventFilter(new FiltroToque(tituloMateriales_, [this] {
@@ -381,26 +393,32 @@ void CrmServicioDetallePantalla::construir_() {
         m->addWidget(totalMateriales_);
         documentos_ = new QVBoxLayout;
         m->addLayout(documentos_);
-        cerradaMateriales_ = etiquetaColor(QStringLiteral("Hoja cerrada: solo lectura hasta reabrir"), colores.primary);
+        cerradaMateriales_ =
+            etiquetaColor(QStringLiteral("Hoja cerrada: solo lectura hasta reabrir"), colores.primary);
         m->addWidget(cerradaMateriales_);
         botonesMateriales_ = new QWidget;
         auto* bm = new QHBoxLayout(botonesMateriales_);
         bm->setContentsMargins(0, 0, 0, 0);
-        documentoMateriales_ = botonTonal(QStringLiteral("Documento"), "documentoMateriales", QStringLiteral("request_quote"));
+        documentoMateriales_ =
+            botonTonal(QStringLiteral("Documento"), "documentoMateriales", QStringLiteral("request_quote"));
         auto* nuevo = botonTonal(QStringLiteral("Nuevo"), "nuevoDocumento", QStringLiteral("note_add"));
         auto* vincular = botonTonal(QStringLiteral("Vincular"), "vincularDocumento", QStringLiteral("link"));
-        for (auto* b : {documentoMateriales_, nuevo, vincular}) bm->addWidget(b, 1);
+        for (auto* b : {documentoMateriales_, nuevo, vincular})
+            bm->addWidget(b, 1);
         connect(documentoMateriales_, &QPushButton::clicked, this,
                 [this] { lanzar(c_.abrirDocumentoMateriales(false, std::nullopt), kOrigenPantallaHoja); });
-        connect(nuevo, &QPushButton::clicked, this, [this] { lanzar(c_.crearNuevoDocumentoMateriales(), kOrigenPantallaHoja); });
-        connect(vincular, &QPushButton::clicked, this, [this] { lanzar(c_.vincularVentaExistente(), kOrigenPantallaHoja); });
+        connect(nuevo, &QPushButton::clicked, this,
+                [this] { lanzar(c_.crearNuevoDocumentoMateriales(), kOrigenPantallaHoja); });
+        connect(vincular, &QPushButton::clicked, this,
+                [this] { lanzar(c_.vincularVentaExistente(), kOrigenPantallaHoja); });
         m->addWidget(botonesMateriales_);
         col->addWidget(tarjeta);
     }
     // 6. Firmas.
     {
         QVBoxLayout* f = nullptr;
-        tarjetaFirmaCliente_ = tarjeta_(QStringLiteral("Firma del cliente"), QStringLiteral("tarjetaFirmaCliente"), f);
+        tarjetaFirmaCliente_ =
+            tarjeta_(QStringLiteral("Firma del cliente"), QStringLiteral("tarjetaFirmaCliente"), f);
         auto* fila = new QHBoxLayout;
         AppTextfieldRedondeado::Opciones o;
         o.nombre = QStringLiteral("firmanteCliente");
@@ -423,12 +441,14 @@ void CrmServicioDetallePantalla::construir_() {
         firmaCliente_->setFixedHeight(100);
         f->addWidget(firmaCliente_);
         capturarCliente_ = botonTonal(QString(), "capturarFirmaCliente", QStringLiteral("draw"));
-        connect(capturarCliente_, &QPushButton::clicked, this, [this] { lanzar(c_.capturarFirmaCliente(), kOrigenPantallaHoja); });
+        connect(capturarCliente_, &QPushButton::clicked, this,
+                [this] { lanzar(c_.capturarFirmaCliente(), kOrigenPantallaHoja); });
         f->addWidget(capturarCliente_, 0, Qt::AlignLeft);
         col->addWidget(tarjetaFirmaCliente_);
 
         QVBoxLayout* g = nullptr;
-        tarjetaFirmaTecnico_ = tarjeta_(QStringLiteral(u"Firma de quien realizó"), QStringLiteral("tarjetaFirmaTecnico"), g);
+        tarjetaFirmaTecnico_ =
+            tarjeta_(QStringLiteral(u"Firma de quien realizó"), QStringLiteral("tarjetaFirmaTecnico"), g);
         AppTextfieldRedondeado::Opciones ot;
         ot.nombre = QStringLiteral("firmanteTecnico");
         ot.etiqueta = QStringLiteral(u"Nombre del técnico / instalador");
@@ -445,7 +465,8 @@ void CrmServicioDetallePantalla::construir_() {
         firmaTecnico_->setFixedHeight(100);
         g->addWidget(firmaTecnico_);
         capturarTecnico_ = botonTonal(QString(), "capturarFirmaTecnico", QStringLiteral("draw"));
-        connect(capturarTecnico_, &QPushButton::clicked, this, [this] { lanzar(c_.capturarFirmaTecnico(), kOrigenPantallaHoja); });
+        connect(capturarTecnico_, &QPushButton::clicked, this,
+                [this] { lanzar(c_.capturarFirmaTecnico(), kOrigenPantallaHoja); });
         g->addWidget(capturarTecnico_, 0, Qt::AlignLeft);
         col->addWidget(tarjetaFirmaTecnico_);
     }
@@ -500,8 +521,9 @@ void CrmServicioDetallePantalla::redibujar_() {
         if (c_.cargando.value()) {
             pila_->setCurrentIndex(0);
         } else {
-            sinHoja_->setText(c_.idServicio > 0 ? QStringLiteral("Hoja no encontrada")
-                                                : QStringLiteral("Abre la hoja desde la lista (falta el folio)."));
+            sinHoja_->setText(c_.idServicio > 0
+                                  ? QStringLiteral("Hoja no encontrada")
+                                  : QStringLiteral("Abre la hoja desde la lista (falta el folio)."));
             pila_->setCurrentIndex(1);
         }
         return;
@@ -562,9 +584,11 @@ void CrmServicioDetallePantalla::redibujarDatos_() {
         izq->addWidget(titulo);
         fila->addLayout(izq, 1);
         if (c_.esAdministrador.value()) {
-            auto* lapiz = new BotonIcono(QStringLiteral("edit"), QStringLiteral(u"Corregir título y tipo (admin)"),
-                                         QStringLiteral("corregirTituloTipo"));
-            connect(lapiz, &QToolButton::clicked, this, [this] { lanzar(c_.editarTituloYTipoAdmin(), kOrigenPantallaHoja); });
+            auto* lapiz =
+                new BotonIcono(QStringLiteral("edit"), QStringLiteral(u"Corregir título y tipo (admin)"),
+                               QStringLiteral("corregirTituloTipo"));
+            connect(lapiz, &QToolButton::clicked, this,
+                    [this] { lanzar(c_.editarTituloYTipoAdmin(), kOrigenPantallaHoja); });
             fila->addWidget(lapiz, 0, Qt::AlignTop);
         }
         col->addLayout(fila);
@@ -581,18 +605,22 @@ void CrmServicioDetallePantalla::redibujarDatos_() {
         estado->setObjectName(QStringLiteral("estadoHoja"));
         izq->addWidget(estado);
         if (!s.nombreUsuarioAsignado.trimmed().isEmpty())
-            izq->addWidget(seleccionable(etiqueta(QStringLiteral("Asignado: ") + s.nombreUsuarioAsignado, "cuerpoPequeno")));
+            izq->addWidget(seleccionable(
+                etiqueta(QStringLiteral("Asignado: ") + s.nombreUsuarioAsignado, "cuerpoPequeno")));
         fila->addLayout(izq, 1);
         if (editable) {
-            auto* b = botonTonal(s.idCliente > 0 ? QStringLiteral("Cambiar cliente") : QStringLiteral("Asignar cliente"),
+            auto* b = botonTonal(s.idCliente > 0 ? QStringLiteral("Cambiar cliente")
+                                                 : QStringLiteral("Asignar cliente"),
                                  "cambiarCliente", QStringLiteral("person_search"));
-            connect(b, &QPushButton::clicked, this, [this] { lanzar(c_.cambiarClienteHoja(), kOrigenPantallaHoja); });
+            connect(b, &QPushButton::clicked, this,
+                    [this] { lanzar(c_.cambiarClienteHoja(), kOrigenPantallaHoja); });
             fila->addWidget(b, 0, Qt::AlignTop);
         }
         col->addLayout(fila);
     }
     if (!s.folioVenta.trimmed().isEmpty()) {
-        auto* v = seleccionable(etiqueta(QStringLiteral("Vinculado: ") + s.tipoDocumentoVenta + u' ' + s.folioVenta, "cuerpoMediano"));
+        auto* v = seleccionable(etiqueta(
+            QStringLiteral("Vinculado: ") + s.tipoDocumentoVenta + u' ' + s.folioVenta, "cuerpoMediano"));
         v->setObjectName(QStringLiteral("vinculadoHoja"));
         col->addWidget(v);
     }
@@ -604,7 +632,8 @@ void CrmServicioDetallePantalla::redibujarDatos_() {
         auto* suc = seleccionable(etiqueta(s.nombreSucursalMostrar(), "cuerpoGrande"));
         suc->setObjectName(QStringLiteral("sucursalHoja"));
         izq->addWidget(suc);
-        if (!s.direccionSucursal.trimmed().isEmpty()) izq->addWidget(seleccionable(etiqueta(s.direccionSucursal, "cuerpoPequeno")));
+        if (!s.direccionSucursal.trimmed().isEmpty())
+            izq->addWidget(seleccionable(etiqueta(s.direccionSucursal, "cuerpoPequeno")));
         const bool gps = s.latitudSucursal && s.longitudSucursal;
         if (gps) {
             auto* g = etiquetaColor(QStringLiteral("GPS guardado en el cliente"), colores.primary);
@@ -615,14 +644,16 @@ void CrmServicioDetallePantalla::redibujarDatos_() {
         auto* der = new QVBoxLayout;
         if (gps) {
             auto* maps = botonTonal(QStringLiteral("Maps"), "abrirMaps", QStringLiteral("map"));
-            connect(maps, &QPushButton::clicked, this, [this] { lanzar(c_.abrirUbicacionEnMaps(), kOrigenPantallaHoja); });
+            connect(maps, &QPushButton::clicked, this,
+                    [this] { lanzar(c_.abrirUbicacionEnMaps(), kOrigenPantallaHoja); });
             der->addWidget(maps);
         }
         if (editable) {
             const bool conSucursal = s.idSucursal && *s.idSucursal > 0;
-            auto* b = botonTonal(conSucursal ? QStringLiteral("Editar") : QStringLiteral("Definir"), "editarSucursal",
-                                 QStringLiteral("store"));
-            connect(b, &QPushButton::clicked, this, [this] { lanzar(c_.editarSucursalUbicacion(), kOrigenPantallaHoja); });
+            auto* b = botonTonal(conSucursal ? QStringLiteral("Editar") : QStringLiteral("Definir"),
+                                 "editarSucursal", QStringLiteral("store"));
+            connect(b, &QPushButton::clicked, this,
+                    [this] { lanzar(c_.editarSucursalUbicacion(), kOrigenPantallaHoja); });
             der->addWidget(b);
         }
         der->addStretch(1);
@@ -637,7 +668,9 @@ void CrmServicioDetallePantalla::redibujarFicha_() {
     const CrmServicio s = *c_.servicio.value();
     const QString tipo = normalizarTipoHojaTrabajo(s.tipo);
     const qint64 id = s.idServicio.value_or(0);
-    const auto idFicha = [](const auto& f) { return f && f->idFicha ? QString::number(*f->idFicha) : QString(); };
+    const auto idFicha = [](const auto& f) {
+        return f && f->idFicha ? QString::number(*f->idFicha) : QString();
+    };
     QString identidad;
     QString titulo;
     if (tipo == u"COMPUTO") {
@@ -651,36 +684,46 @@ void CrmServicioDetallePantalla::redibujarFicha_() {
         titulo = QStringLiteral("Software a la medida");
     } else {
         const bool incluye = s.fichaCotizacion && s.fichaCotizacion->incluyeCotizacion;
-        identidad = QStringLiteral("cotizacion-%1-%2-%3").arg(id).arg(idFicha(s.fichaCotizacion)).arg(incluye ? 1 : 0);
+        identidad = QStringLiteral("cotizacion-%1-%2-%3")
+                        .arg(id)
+                        .arg(idFicha(s.fichaCotizacion))
+                        .arg(incluye ? 1 : 0);
         if (tipo == u"SERVICIOS") {
             titulo = QStringLiteral("Ficha de servicios prestados");
         } else {
-            titulo = incluye ? QStringLiteral(u"Ficha de cotización") : QStringLiteral("Ficha de visita / trabajo");
+            titulo = incluye ? QStringLiteral(u"Ficha de cotización")
+                             : QStringLiteral("Ficha de visita / trabajo");
         }
     }
     tituloFicha_->setText(titulo);
     if (identidad != identidadFicha_ || !formularioFicha_) {
         identidadFicha_ = identidad;
-        const QString sugerida = direccionSugeridaDesdeSucursal(s.direccionSucursal, s.nombreSucursalMostrar());
+        const QString sugerida =
+            direccionSugeridaDesdeSucursal(s.direccionSucursal, s.nombreSucursalMostrar());
         QWidget* nuevo = nullptr;
         CrmServicioDetalleController* c = &c_;
         if (tipo == u"COMPUTO") {
             CrmFichaComputo f = s.fichaComputo.value_or(CrmFichaComputo{});
             if (!s.fichaComputo) f.idServicio = id;
             nuevo = new FichaComputoFormulario(
-                f, [c](CrmFichaComputo x) { lanzar(c->guardarFichaComputo(std::move(x)), kOrigenPantallaHoja); },
+                f,
+                [c](CrmFichaComputo x) { lanzar(c->guardarFichaComputo(std::move(x)), kOrigenPantallaHoja); },
                 &c_.guardandoFicha);
         } else if (tipo == u"CAMARAS") {
             CrmFichaCamaras f = s.fichaCamaras.value_or(CrmFichaCamaras{});
             if (!s.fichaCamaras) f.idServicio = id;
             nuevo = new FichaCamarasFormulario(
-                f, [c](CrmFichaCamaras x) { lanzar(c->guardarFichaCamaras(std::move(x)), kOrigenPantallaHoja); },
+                f,
+                [c](CrmFichaCamaras x) { lanzar(c->guardarFichaCamaras(std::move(x)), kOrigenPantallaHoja); },
                 &c_.guardandoFicha, sugerida);
         } else if (tipo == u"SOFTWARE") {
             CrmFichaSoftware f = s.fichaSoftware.value_or(CrmFichaSoftware{});
             if (!s.fichaSoftware) f.idServicio = id;
             nuevo = new FichaSoftwareFormulario(
-                f, [c](CrmFichaSoftware x) { lanzar(c->guardarFichaSoftware(std::move(x)), kOrigenPantallaHoja); },
+                f,
+                [c](CrmFichaSoftware x) {
+                    lanzar(c->guardarFichaSoftware(std::move(x)), kOrigenPantallaHoja);
+                },
                 &c_.guardandoFicha);
         } else {
             CrmFichaCotizacion f = s.fichaCotizacion.value_or(CrmFichaCotizacion{});
@@ -705,7 +748,8 @@ void CrmServicioDetallePantalla::redibujarFicha_() {
 void CrmServicioDetallePantalla::redibujarInforme_() {
     const CrmServicio s = *c_.servicio.value();
     const bool editable = c_.puedeEditarHoja();
-    const QString identidad = QStringLiteral("informe-%1-%2").arg(s.idServicio.value_or(0)).arg(c_.revisionInforme.value());
+    const QString identidad =
+        QStringLiteral("informe-%1-%2").arg(s.idServicio.value_or(0)).arg(c_.revisionInforme.value());
     // También se rehace al cambiar quién puede editar: la cinta y el foco solo van cuando se
     // puede, y el texto vive en el controlador.
     if (identidad != identidadInforme_ || editable != informeEditable_ || !editorInforme_) {
@@ -735,11 +779,13 @@ void CrmServicioDetallePantalla::redibujarInforme_() {
         editorInforme_ = editor;
     }
     trabajo_->setEnabled(editable);
-    notaInforme_->setText(editable ? QStringLiteral(u"Puedes escribir con formato sin perder el foco · se guarda al salir "
-                                                    u"del editor, con la cinta, o al abrir documento")
-                                   : QStringLiteral("Solo lectura"));
-    notaObservaciones_->setText(editable ? QStringLiteral(u"Se guarda al salir del campo · Enter = nueva línea")
-                                         : QStringLiteral("Solo lectura"));
+    notaInforme_->setText(
+        editable ? QStringLiteral(u"Puedes escribir con formato sin perder el foco · se guarda al salir "
+                                  u"del editor, con la cinta, o al abrir documento")
+                 : QStringLiteral("Solo lectura"));
+    notaObservaciones_->setText(editable
+                                    ? QStringLiteral(u"Se guarda al salir del campo · Enter = nueva línea")
+                                    : QStringLiteral("Solo lectura"));
 }
 
 void CrmServicioDetallePantalla::redibujarEvidencias_() {
@@ -762,7 +808,8 @@ void CrmServicioDetallePantalla::redibujarMateriales_() {
     modeloMateriales_->reemplazar(s.materiales);
     materiales_->ajustar();
     double total = 0;
-    for (const auto& m : s.materiales) total += m.cantidad * m.precioUnitario;
+    for (const auto& m : s.materiales)
+        total += m.cantidad * m.precioUnitario;
     textoTotalMateriales_->setText(QStringLiteral("Total materiales: ") + formatoMoneda(total));
 
     vaciar(documentos_);
@@ -781,17 +828,21 @@ void CrmServicioDetallePantalla::redibujarMateriales_() {
             auto* h = new QHBoxLayout(fila);
             h->setContentsMargins(0, 0, 0, 0);
             auto* ic = new QLabel;
-            ic->setPixmap(iconoMaterial(QStringLiteral("description"), AppTheme::actual().colores.onSurfaceVariant, 20).pixmap(20, 20));
+            ic->setPixmap(
+                iconoMaterial(QStringLiteral("description"), AppTheme::actual().colores.onSurfaceVariant, 20)
+                    .pixmap(20, 20));
             h->addWidget(ic);
             auto* abrir = boton(d.etiqueta(), "abrirDocumento", "texto");
             abrir->setEnabled(abre);
-            connect(abrir, &QPushButton::clicked, this,
-                    [this, id = d.idVenta] { lanzar(c_.abrirDocumentoMateriales(false, id), kOrigenPantallaHoja); });
+            connect(abrir, &QPushButton::clicked, this, [this, id = d.idVenta] {
+                lanzar(c_.abrirDocumentoMateriales(false, id), kOrigenPantallaHoja);
+            });
             h->addWidget(abrir, 1, Qt::AlignLeft);
             if (editable) {
                 auto* quitar = new BotonIcono(QStringLiteral("link_off"), QStringLiteral("Desvincular"),
                                               QStringLiteral("desvincularDocumento"));
-                connect(quitar, &QToolButton::clicked, this, [this, d] { lanzar(c_.desvincularDocumento(d), kOrigenPantallaHoja); });
+                connect(quitar, &QToolButton::clicked, this,
+                        [this, d] { lanzar(c_.desvincularDocumento(d), kOrigenPantallaHoja); });
                 h->addWidget(quitar);
             }
             documentos_->addWidget(fila);
@@ -799,7 +850,8 @@ void CrmServicioDetallePantalla::redibujarMateriales_() {
     }
     cerradaMateriales_->setHidden(!s.estaCerrada());
     botonesMateriales_->setHidden(!(editable && ventas));
-    documentoMateriales_->setText(hojaTrabajoEsCotizacion(s.tipo) ? QStringLiteral("Cotizacion") : QStringLiteral("Documento"));
+    documentoMateriales_->setText(hojaTrabajoEsCotizacion(s.tipo) ? QStringLiteral("Cotizacion")
+                                                                  : QStringLiteral("Documento"));
 }
 
 void CrmServicioDetallePantalla::redibujarFirmas_() {
@@ -836,14 +888,16 @@ void CrmServicioDetallePantalla::redibujarFinalizar_() {
     if (s.estaCerrada()) {
         estadoFinal_->setText(QStringLiteral("Hoja cerrada: solo lectura hasta reabrir"));
         botonFinal_->setText(QStringLiteral("Reabrir hoja"));
-        botonFinal_->setIcon(iconoMaterial(QStringLiteral("lock_open"), AppTheme::actual().colores.onPrimary, 18));
+        botonFinal_->setIcon(
+            iconoMaterial(QStringLiteral("lock_open"), AppTheme::actual().colores.onPrimary, 18));
         botonFinal_->show();
         return;
     }
     if (!c_.bloqueadaPor.value().isEmpty()) {
         estadoFinal_->setText(QStringLiteral(u"La está usando ") + c_.bloqueadaPor.value());
     } else {
-        estadoFinal_->setText(QStringLiteral("Los textos se guardan solos al salir de cada campo. Cerrar hoja pide confirmación."));
+        estadoFinal_->setText(QStringLiteral(
+            "Los textos se guardan solos al salir de cada campo. Cerrar hoja pide confirmación."));
     }
     botonFinal_->setText(QStringLiteral("Cerrar hoja"));
     botonFinal_->setIcon(iconoMaterial(QStringLiteral("check"), AppTheme::actual().colores.onPrimary, 18));

@@ -7,8 +7,8 @@
 #include "marco/http/error_http.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
-#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
@@ -43,7 +43,10 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
     }
     if (!yo) co_return;
     if (!admin && tecnico.isEmpty())
-        tecnico = AlmacenPreferencias::actual().texto(QStringLiteral("usuario_nombre")).value_or(QString()).trimmed();
+        tecnico = AlmacenPreferencias::actual()
+                      .texto(QStringLiteral("usuario_nombre"))
+                      .value_or(QString())
+                      .trimmed();
     if (!cotizacion && !admin) {
         if (tecnico.isEmpty()) {
             AppSnackbar::banner(titulo, QStringLiteral(u"Captura el nombre de quien realizó el servicio"));
@@ -96,8 +99,9 @@ QCoro::Task<> CrmServicioDetalleController::generarPdfHojaTrabajo() {
                 auto lectura = ventas->obtenerTicket(*d.hoja.idVenta);
                 d.documentoVinculado = co_await std::move(lectura);
             } catch (...) {
-                AppSnackbar::banner(titulo,
-                                    QStringLiteral("Hoja generada sin anexo: no se pudo cargar el documento vinculado"));
+                AppSnackbar::banner(
+                    titulo,
+                    QStringLiteral("Hoja generada sin anexo: no se pudo cargar el documento vinculado"));
             }
         }
         if (!pdf) throw std::runtime_error("Servicio de PDF no disponible");

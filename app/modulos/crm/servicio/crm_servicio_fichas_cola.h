@@ -22,8 +22,7 @@ Q_SIGNALS:
     void avanzo();
 };
 
-template <class T>
-class ColaFicha : public AvisoColaFicha {
+template <class T> class ColaFicha : public AvisoColaFicha {
 public:
     std::optional<T> pendiente;
     qint64 numeroPendiente = 0;

@@ -49,7 +49,8 @@ EstiloChipEleccionFicha EstiloChipEleccionFicha::de(const EsquemaColores& esquem
         e.anchoBorde = 1.5;
         return e;
     }
-    QColor fondo = esquema.surfaceContainerHighest.isValid() ? esquema.surfaceContainerHighest : esquema.surface;
+    QColor fondo =
+        esquema.surfaceContainerHighest.isValid() ? esquema.surfaceContainerHighest : esquema.surface;
     fondo.setAlphaF(0.45);
     e.colorFondo = fondo;
     e.colorEtiqueta = esquema.onSurface;
@@ -159,10 +160,10 @@ QString tocarMulti(const QString& valor, const QStringList& opciones, const QStr
 }
 
 const QStringList& accesoriosFicha() {
-    static const QStringList l{QStringLiteral("Cargador"), QStringLiteral("Cable poder"),
-                               QStringLiteral("Mouse"),    QStringLiteral("Teclado"),
-                               QStringLiteral("USB"),      QStringLiteral("Cable datos"),
-                               QStringLiteral("Toner/cartuchos"), QStringLiteral("Bandeja")};
+    static const QStringList l{
+        QStringLiteral("Cargador"),        QStringLiteral("Cable poder"), QStringLiteral("Mouse"),
+        QStringLiteral("Teclado"),         QStringLiteral("USB"),         QStringLiteral("Cable datos"),
+        QStringLiteral("Toner/cartuchos"), QStringLiteral("Bandeja")};
     return l;
 }
 
@@ -238,12 +239,14 @@ ChipEleccionFicha* FilaChipsFicha::chip(const QString& codigo) const {
 }
 
 void FilaChipsFicha::repintar_() {
-    for (int i = 0; i < chips_.size(); ++i) chips_.at(i)->ponerSeleccionado(elegido(codigos_.at(i)));
+    for (int i = 0; i < chips_.size(); ++i)
+        chips_.at(i)->ponerSeleccionado(elegido(codigos_.at(i)));
     fila_->invalidate();
 }
 
 ChipTriEstado::ChipTriEstado(const QString& etiqueta, const QString& valor,
-                             std::function<void(const QString&)> onChanged, const QString& nombre, QWidget* parent)
+                             std::function<void(const QString&)> onChanged, const QString& nombre,
+                             QWidget* parent)
     : FilaChipsFicha(etiqueta, valor, nombre, parent) {
     onChanged_ = std::move(onChanged);
     armarChips({QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("NP")},
@@ -258,13 +261,14 @@ void ChipTriEstado::tocado(const QString& codigo) {
     if (onChanged_) onChanged_(reglas_ficha::tocarUnico(valor_, codigo));
 }
 
-ChipOpcionesFicha::ChipOpcionesFicha(const QString& etiqueta, const QStringList& opciones, const QString& valor,
-                                     std::function<void(const QString&)> onChanged, const QString& nombre,
-                                     QWidget* parent)
+ChipOpcionesFicha::ChipOpcionesFicha(const QString& etiqueta, const QStringList& opciones,
+                                     const QString& valor, std::function<void(const QString&)> onChanged,
+                                     const QString& nombre, QWidget* parent)
     : FilaChipsFicha(etiqueta, valor, nombre, parent) {
     onChanged_ = std::move(onChanged);
     QStringList etiquetas;
-    for (const auto& o : opciones) etiquetas << reglas_ficha::etiquetaCodigo(o);
+    for (const auto& o : opciones)
+        etiquetas << reglas_ficha::etiquetaCodigo(o);
     armarChips(opciones, etiquetas, false);
 }
 
@@ -277,7 +281,8 @@ void ChipOpcionesFicha::tocado(const QString& codigo) {
 }
 
 ChipMultiOpcionesFicha::ChipMultiOpcionesFicha(const QString& etiqueta, const QStringList& opciones,
-                                               const QString& valor, std::function<void(const QString&)> onChanged,
+                                               const QString& valor,
+                                               std::function<void(const QString&)> onChanged,
                                                const QString& valorOtro, std::function<void()> onOtro,
                                                const QString& nombre, QWidget* parent)
     : FilaChipsFicha(etiqueta, valor, nombre, parent)
@@ -291,7 +296,8 @@ void ChipMultiOpcionesFicha::ponerOpciones(const QStringList& opciones, const QS
     opciones_ = opciones;
     valor_ = valor;
     QStringList etiquetas;
-    for (const auto& o : opciones) etiquetas << reglas_ficha::etiquetaCodigo(o);
+    for (const auto& o : opciones)
+        etiquetas << reglas_ficha::etiquetaCodigo(o);
     armarChips(opciones, etiquetas, true);
 }
 
@@ -341,7 +347,8 @@ QString textoInicialDireccionSitio(const QString& guardada, const QString& suger
 }
 
 QString calleEjemploDireccionFicha() {
-    for (const QString& v : ApiConfig::valoresInstalacion("NUVRA_CRM_CALLE_EJEMPLO", QStringLiteral("crm/calle_ejemplo"))) {
+    for (const QString& v :
+         ApiConfig::valoresInstalacion("NUVRA_CRM_CALLE_EJEMPLO", QStringLiteral("crm/calle_ejemplo"))) {
         if (!v.trimmed().isEmpty()) return v.trimmed();
     }
     return QStringLiteral(u"Av. Juárez 120, Centro");
@@ -377,8 +384,8 @@ AppTextfieldRedondeado* campoLargoFicha(const QString& etiqueta, const QString& 
     return campo;
 }
 
-CampoDireccionVisita campoDireccionVisita(const QString& etiqueta, const QString& texto, const QString& sugerida,
-                                          const QString& nombre, QWidget* parent) {
+CampoDireccionVisita campoDireccionVisita(const QString& etiqueta, const QString& texto,
+                                          const QString& sugerida, const QString& nombre, QWidget* parent) {
     CampoDireccionVisita r;
     r.fila = new QWidget(parent);
     auto* h = new QHBoxLayout(r.fila);
@@ -394,8 +401,9 @@ CampoDireccionVisita campoDireccionVisita(const QString& etiqueta, const QString
     r.campo->setTexto(texto);
     h->addWidget(r.campo, 1);
     if (!sugerida.trimmed().isEmpty()) {
-        auto* boton = new BotonIcono(QStringLiteral("storefront"), QStringLiteral(u"Usar dirección de la sucursal"),
-                                     nombre + QStringLiteral("UsarSucursal"), r.fila, 20);
+        auto* boton =
+            new BotonIcono(QStringLiteral("storefront"), QStringLiteral(u"Usar dirección de la sucursal"),
+                           nombre + QStringLiteral("UsarSucursal"), r.fila, 20);
         h->addWidget(boton, 0, Qt::AlignVCenter);
         auto* campo = r.campo;
         const QString s = sugerida.trimmed();
@@ -437,8 +445,9 @@ void BotonGuardarFicha::ponerGuardando(bool guardando) {
     guardando_ = guardando;
     setEnabled(!guardando);
     setText(guardando ? QStringLiteral(u"Guardando…") : texto_);
-    setIcon(guardando ? iconoMaterial(QStringLiteral("hourglass_top"), AppTheme::actual().colores.onPrimary, 18)
-                      : iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.onPrimary, 18));
+    setIcon(guardando
+                ? iconoMaterial(QStringLiteral("hourglass_top"), AppTheme::actual().colores.onPrimary, 18)
+                : iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.onPrimary, 18));
 }
 
 } // namespace nuvra

@@ -107,8 +107,9 @@ private:
 class ChipTriEstado : public FilaChipsFicha {
     Q_OBJECT
 public:
-    ChipTriEstado(const QString& etiqueta, const QString& valor, std::function<void(const QString&)> onChanged,
-                  const QString& nombre, QWidget* parent = nullptr);
+    ChipTriEstado(const QString& etiqueta, const QString& valor,
+                  std::function<void(const QString&)> onChanged, const QString& nombre,
+                  QWidget* parent = nullptr);
 
 protected:
     bool elegido(const QString& codigo) const override;
@@ -183,8 +184,9 @@ struct CampoDireccionVisita {
     QWidget* fila = nullptr;
     AppTextfieldRedondeado* campo = nullptr;
 };
-CampoDireccionVisita campoDireccionVisita(const QString& etiqueta, const QString& texto, const QString& sugerida,
-                                          const QString& nombre, QWidget* parent = nullptr);
+CampoDireccionVisita campoDireccionVisita(const QString& etiqueta, const QString& texto,
+                                          const QString& sugerida, const QString& nombre,
+                                          QWidget* parent = nullptr);
 // Un título de bloque dentro de una ficha ("Estado al recibir").
 QLabel* tituloBloqueFicha(const QString& texto, QWidget* parent = nullptr);
 

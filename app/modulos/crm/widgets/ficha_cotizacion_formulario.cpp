@@ -24,8 +24,8 @@ namespace {
 const QString kOrigenCotizacion = QStringLiteral("FichaCotizacion");
 
 const QStringList& rubrosBase() {
-    static const QStringList l{QStringLiteral("SOFTWARE"), QStringLiteral("CAMARAS"), QStringLiteral("COMPUTO"),
-                               QStringLiteral("OTRO")};
+    static const QStringList l{QStringLiteral("SOFTWARE"), QStringLiteral("CAMARAS"),
+                               QStringLiteral("COMPUTO"), QStringLiteral("OTRO")};
     return l;
 }
 
@@ -53,8 +53,8 @@ QString normalizarRubroCotizacionPersonalizado(const QString& texto) {
     limpio.reserve(t.size());
     static const QString acentos = QStringLiteral(u"ÁÉÍÓÚÜÑ");
     for (QChar c : t) {
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || acentos.contains(c) || c.isSpace() || c == u'_' ||
-            c == u'-')
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || acentos.contains(c) || c.isSpace() ||
+            c == u'_' || c == u'-')
             limpio += c;
     }
     static const QRegularExpression espacios(QStringLiteral("\\s+"));
@@ -142,10 +142,10 @@ QCoro::Task<> agregarRubroOtroFormulario(QPointer<FichaCotizacionFormulario> f) 
     f->programarAutoGuardado_();
 }
 
-FichaCotizacionFormulario::FichaCotizacionFormulario(CrmFichaCotizacion ficha,
-                                                     std::function<QCoro::Task<>(CrmFichaCotizacion, bool)> onGuardar,
-                                                     QProperty<bool>* guardando, QString direccionSugerida,
-                                                     CrmServicioDetalleController* controlador, QWidget* parent)
+FichaCotizacionFormulario::FichaCotizacionFormulario(
+    CrmFichaCotizacion ficha, std::function<QCoro::Task<>(CrmFichaCotizacion, bool)> onGuardar,
+    QProperty<bool>* guardando, QString direccionSugerida, CrmServicioDetalleController* controlador,
+    QWidget* parent)
     : FormularioFichaBase(QStringLiteral("fichaCotizacionFormulario"), guardando, parent)
     , pedirRubroOtro([](QWidget* contexto) { return mostrarDialogoRubroOtro(contexto); })
     , ficha_(std::move(ficha))
@@ -165,13 +165,14 @@ FichaCotizacionFormulario::FichaCotizacionFormulario(CrmFichaCotizacion ficha,
     }
     const auto alCambiar = [this] { programarAutoGuardado_(); };
 
-    rubros_ = chips<ChipMultiOpcionesFicha>(rubro_, alCambiar, QStringLiteral(u"Rubro / área"), opcionesRubro(), rubro_,
-                                            std::function<void(const QString&)>{}, QStringLiteral("OTRO"),
-                                            [this] { agregarRubroOtro_(); }, QStringLiteral("rubroCotizado"), this);
+    rubros_ = chips<ChipMultiOpcionesFicha>(
+        rubro_, alCambiar, QStringLiteral(u"Rubro / área"), opcionesRubro(), rubro_,
+        std::function<void(const QString&)>{}, QStringLiteral("OTRO"), [this] { agregarRubroOtro_(); },
+        QStringLiteral("rubroCotizado"), this);
     {
         const auto dir = campoDireccionVisita(QStringLiteral(u"Dirección / lugar de visita"),
-                                              textoInicialDireccionSitio(f.direccionSitio, sugerida_), sugerida_,
-                                              QStringLiteral("direccionSitio"));
+                                              textoInicialDireccionSitio(f.direccionSitio, sugerida_),
+                                              sugerida_, QStringLiteral("direccionSitio"));
         direccion_ = dir.campo;
         agregar(dir.fila);
     }
@@ -228,7 +229,8 @@ FichaCotizacionFormulario::FichaCotizacionFormulario(CrmFichaCotizacion ficha,
     agregar(bloqueCotizacion_);
     agregar(observaciones_ = campoLargoFicha(QStringLiteral("Observaciones"), f.observaciones,
                                              QStringLiteral("observaciones"), 2));
-    auto* nota = new QLabel(QStringLiteral(u"Se guarda solo al editar · también al abrir documento o salir"), this);
+    auto* nota =
+        new QLabel(QStringLiteral(u"Se guarda solo al editar · también al abrir documento o salir"), this);
     nota->setObjectName(QStringLiteral("notaAutoGuardado"));
     nota->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
     nota->setWordWrap(true);
@@ -271,9 +273,11 @@ void FichaCotizacionFormulario::redibujarRubros_() {
 void FichaCotizacionFormulario::alCambiarIncluye_() {
     const bool si = incluye_->isChecked();
     bloqueCotizacion_->setHidden(!si);
-    subtituloIncluye_->setText(si ? QStringLiteral("Vigencia y condiciones comerciales")
-                                  : QStringLiteral(u"Solo visita/trabajo · la cotización va en documentos relacionados"));
-    boton_->ponerTexto(si ? QStringLiteral(u"Guardar ficha cotización") : QStringLiteral("Guardar ficha de visita"));
+    subtituloIncluye_->setText(
+        si ? QStringLiteral("Vigencia y condiciones comerciales")
+           : QStringLiteral(u"Solo visita/trabajo · la cotización va en documentos relacionados"));
+    boton_->ponerTexto(si ? QStringLiteral(u"Guardar ficha cotización")
+                          : QStringLiteral("Guardar ficha de visita"));
 }
 
 void FichaCotizacionFormulario::programarAutoGuardado_() {

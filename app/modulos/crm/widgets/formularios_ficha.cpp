@@ -82,8 +82,8 @@ BotonGuardarFicha* FormularioFichaBase::ponerBoton(const QString& texto, const Q
 namespace {
 
 struct ValoresChipsComputo {
-    QString modalidad, tipoEquipo, accesorios, enciende, muestraImagen, cargaBateria, tecladoFunciona, humedadMojado,
-        golpesRayones, pantallaDanada, imprime, alimentaPapel, tieneCartuchos;
+    QString modalidad, tipoEquipo, accesorios, enciende, muestraImagen, cargaBateria, tecladoFunciona,
+        humedadMojado, golpesRayones, pantallaDanada, imprime, alimentaPapel, tieneCartuchos;
 };
 
 bool esTipoImpresora(const QString& tipo) {
@@ -93,29 +93,35 @@ bool esTipoImpresora(const QString& tipo) {
 
 } // namespace
 
-FichaComputoFormulario::FichaComputoFormulario(CrmFichaComputo ficha, std::function<void(CrmFichaComputo)> onGuardar,
+FichaComputoFormulario::FichaComputoFormulario(CrmFichaComputo ficha,
+                                               std::function<void(CrmFichaComputo)> onGuardar,
                                                QProperty<bool>* guardando, QWidget* parent)
     : FormularioFichaBase(QStringLiteral("fichaComputoFormulario"), guardando, parent)
     , ficha_(std::move(ficha))
     , onGuardar_(std::move(onGuardar)) {
     const CrmFichaComputo& f = ficha_;
-    chips<ChipOpcionesFicha>(ficha_.modalidad, {}, QStringLiteral("Modalidad"),
-                             QStringList{QStringLiteral("REPARACION"), QStringLiteral("PREVENTIVO"),
-                                         QStringLiteral("CORRECTIVO"), QStringLiteral("INSTALACION_SOFTWARE")},
-                             f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"), this);
-    chips<ChipOpcionesFicha>(ficha_.tipoEquipo, [this] { alCambiarTipo_(); }, QStringLiteral("Tipo de equipo"),
-                             QStringList{QStringLiteral("LAPTOP"), QStringLiteral("ESCRITORIO"), QStringLiteral("AIO"),
-                                         QStringLiteral("IMPRESORA"), QStringLiteral("MULTIFUNCIONAL"),
-                                         QStringLiteral("OTRO")},
-                             f.tipoEquipo, std::function<void(const QString&)>{}, QStringLiteral("tipoEquipo"), this);
+    chips<ChipOpcionesFicha>(
+        ficha_.modalidad, {}, QStringLiteral("Modalidad"),
+        QStringList{QStringLiteral("REPARACION"), QStringLiteral("PREVENTIVO"), QStringLiteral("CORRECTIVO"),
+                    QStringLiteral("INSTALACION_SOFTWARE")},
+        f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"), this);
+    chips<ChipOpcionesFicha>(
+        ficha_.tipoEquipo, [this] { alCambiarTipo_(); }, QStringLiteral("Tipo de equipo"),
+        QStringList{QStringLiteral("LAPTOP"), QStringLiteral("ESCRITORIO"), QStringLiteral("AIO"),
+                    QStringLiteral("IMPRESORA"), QStringLiteral("MULTIFUNCIONAL"), QStringLiteral("OTRO")},
+        f.tipoEquipo, std::function<void(const QString&)>{}, QStringLiteral("tipoEquipo"), this);
     agregar(marca_ = campoFicha(QStringLiteral("Marca"), f.marca, QStringLiteral("marca")));
     agregar(modelo_ = campoFicha(QStringLiteral("Modelo"), f.modelo, QStringLiteral("modelo")));
-    agregar(serie_ = campoFicha(QStringLiteral(u"Número de serie"), f.numeroSerie, QStringLiteral("numeroSerie")));
-    agregar(so_ = campoFicha(QStringLiteral("Sistema operativo"), f.sistemaOperativo, QStringLiteral("sistemaOperativo")));
+    agregar(serie_ =
+                campoFicha(QStringLiteral(u"Número de serie"), f.numeroSerie, QStringLiteral("numeroSerie")));
+    agregar(so_ = campoFicha(QStringLiteral("Sistema operativo"), f.sistemaOperativo,
+                             QStringLiteral("sistemaOperativo")));
     ram_ = campoFicha(QStringLiteral("RAM"), f.capacidadRam, QStringLiteral("capacidadRam"));
-    almacenamiento_ = campoFicha(QStringLiteral("Almacenamiento"), f.almacenamiento, QStringLiteral("almacenamiento"));
+    almacenamiento_ =
+        campoFicha(QStringLiteral("Almacenamiento"), f.almacenamiento, QStringLiteral("almacenamiento"));
     agregarPar(ram_, almacenamiento_);
-    agregar(falla_ = campoLargoFicha(QStringLiteral("Falla reportada"), f.fallaReportada, QStringLiteral("fallaReportada"), 2));
+    agregar(falla_ = campoLargoFicha(QStringLiteral("Falla reportada"), f.fallaReportada,
+                                     QStringLiteral("fallaReportada"), 2));
     {
         // La clave del equipo del cliente: oculta, y solo a la vista cuando se pide.
         auto* ojo = new QToolButton;
@@ -142,7 +148,8 @@ FichaComputoFormulario::FichaComputoFormulario(CrmFichaComputo ficha, std::funct
     }
     chips<ChipMultiAccesorios>(ficha_.accesorios, {}, f.accesorios, std::function<void(const QString&)>{},
                                QStringLiteral("accesorios"), this);
-    agregar(otros_ = campoFicha(QStringLiteral("Otros accesorios"), f.otrosAccesorios, QStringLiteral("otrosAccesorios")));
+    agregar(otros_ = campoFicha(QStringLiteral("Otros accesorios"), f.otrosAccesorios,
+                                QStringLiteral("otrosAccesorios")));
     agregar(tituloBloqueFicha(QStringLiteral("Estado al recibir")));
     const auto tri = [this](QString& destino, const QString& etiqueta, const char* nombre) {
         chips<ChipTriEstado>(destino, {}, etiqueta, destino, std::function<void(const QString&)>{},
@@ -165,7 +172,8 @@ FichaComputoFormulario::FichaComputoFormulario(CrmFichaComputo ficha, std::funct
         b->addWidget(tituloBloqueFicha(QStringLiteral("Impresora")));
         const auto triB = [this, b](QString& destino, const QString& etiqueta, const char* nombre) {
             QString* d = &destino;
-            auto* fila = new ChipTriEstado(etiqueta, destino, {}, QString::fromLatin1(nombre), bloqueImpresora_);
+            auto* fila =
+                new ChipTriEstado(etiqueta, destino, {}, QString::fromLatin1(nombre), bloqueImpresora_);
             fila->ponerAlCambiar([d, fila](const QString& v) {
                 *d = v;
                 fila->ponerValor(v);
@@ -211,8 +219,10 @@ CrmFichaComputo FichaComputoFormulario::armar() const {
 
 // ---------------------------------------------------------------- cámaras
 
-FichaCamarasFormulario::FichaCamarasFormulario(CrmFichaCamaras ficha, std::function<void(CrmFichaCamaras)> onGuardar,
-                                               QProperty<bool>* guardando, QString direccionSugerida, QWidget* parent)
+FichaCamarasFormulario::FichaCamarasFormulario(CrmFichaCamaras ficha,
+                                               std::function<void(CrmFichaCamaras)> onGuardar,
+                                               QProperty<bool>* guardando, QString direccionSugerida,
+                                               QWidget* parent)
     : FormularioFichaBase(QStringLiteral("fichaCamarasFormulario"), guardando, parent)
     , ficha_(std::move(ficha))
     , onGuardar_(std::move(onGuardar))
@@ -224,20 +234,25 @@ void FichaCamarasFormulario::cargar_(const CrmFichaCamaras& f) {
     chips<ChipOpcionesFicha>(ficha_.modalidad, {}, QStringLiteral("Modalidad"),
                              QStringList{QStringLiteral("INSTALACION"), QStringLiteral("MANTENIMIENTO"),
                                          QStringLiteral("REPARACION"), QStringLiteral("SOPORTE")},
-                             f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"), this);
+                             f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"),
+                             this);
     {
         const auto dir = campoDireccionVisita(QStringLiteral(u"Dirección del sitio"),
-                                              textoInicialDireccionSitio(f.direccionSitio, sugerida_), sugerida_,
-                                              QStringLiteral("direccionSitio"));
+                                              textoInicialDireccionSitio(f.direccionSitio, sugerida_),
+                                              sugerida_, QStringLiteral("direccionSitio"));
         direccion_ = dir.campo;
         agregar(dir.fila);
     }
-    agregar(tipo_ = campoFicha(QStringLiteral("Tipo / alcance"), f.tipoInstalacion, QStringLiteral("tipoInstalacion")));
-    estimadas_ = campoEntero(QStringLiteral(u"Cámaras estimadas"), f.camarasEstimadas, QStringLiteral("camarasEstimadas"));
-    revisadas_ = campoEntero(QStringLiteral(u"Cámaras revisadas"), f.camarasRevisadas, QStringLiteral("camarasRevisadas"));
+    agregar(tipo_ = campoFicha(QStringLiteral("Tipo / alcance"), f.tipoInstalacion,
+                               QStringLiteral("tipoInstalacion")));
+    estimadas_ = campoEntero(QStringLiteral(u"Cámaras estimadas"), f.camarasEstimadas,
+                             QStringLiteral("camarasEstimadas"));
+    revisadas_ = campoEntero(QStringLiteral(u"Cámaras revisadas"), f.camarasRevisadas,
+                             QStringLiteral("camarasRevisadas"));
     agregarPar(estimadas_, revisadas_);
     agregar(dvr_ = campoFicha(QStringLiteral("DVR / NVR"), f.dvrNvr, QStringLiteral("dvrNvr")));
-    agregar(marcaDvr_ = campoFicha(QStringLiteral("Marca/modelo DVR"), f.marcaModeloDvr, QStringLiteral("marcaModeloDvr")));
+    agregar(marcaDvr_ = campoFicha(QStringLiteral("Marca/modelo DVR"), f.marcaModeloDvr,
+                                   QStringLiteral("marcaModeloDvr")));
     agregar(cableado_ = campoFicha(QStringLiteral("Cableado"), f.cableado, QStringLiteral("cableado")));
     const auto tri = [this](QString& destino, const QString& etiqueta, const char* nombre) {
         chips<ChipTriEstado>(destino, {}, etiqueta, destino, std::function<void(const QString&)>{},
@@ -247,9 +262,12 @@ void FichaCamarasFormulario::cargar_(const CrmFichaCamaras& f) {
     tri(ficha_.grabacionOk, QStringLiteral(u"Grabación OK"), "grabacionOk");
     tri(ficha_.visionNocturnaOk, QStringLiteral(u"Visión nocturna OK"), "visionNocturnaOk");
     tri(ficha_.accesoRemotoOk, QStringLiteral("Acceso remoto OK"), "accesoRemotoOk");
-    agregar(fallas_ = campoLargoFicha(QStringLiteral("Fallas detectadas"), f.fallasDetectadas, QStringLiteral("fallasDetectadas"), 2));
-    agregar(trabajo_ = campoLargoFicha(QStringLiteral("Trabajo realizado"), f.trabajoRealizado, QStringLiteral("trabajoRealizado"), 2));
-    agregar(observaciones_ = campoLargoFicha(QStringLiteral("Observaciones"), f.observaciones, QStringLiteral("observaciones"), 2));
+    agregar(fallas_ = campoLargoFicha(QStringLiteral("Fallas detectadas"), f.fallasDetectadas,
+                                      QStringLiteral("fallasDetectadas"), 2));
+    agregar(trabajo_ = campoLargoFicha(QStringLiteral("Trabajo realizado"), f.trabajoRealizado,
+                                       QStringLiteral("trabajoRealizado"), 2));
+    agregar(observaciones_ = campoLargoFicha(QStringLiteral("Observaciones"), f.observaciones,
+                                             QStringLiteral("observaciones"), 2));
     ponerBoton(QStringLiteral("Guardar ficha CCTV"), QStringLiteral("guardarFichaCamaras"));
     connect(boton_, &QPushButton::clicked, this, [this] {
         if (onGuardar_) onGuardar_(armar());
@@ -288,21 +306,27 @@ double FichaSoftwareFormulario::leerHoras(const QString& texto) {
     return t.toDouble();
 }
 
-FichaSoftwareFormulario::FichaSoftwareFormulario(CrmFichaSoftware ficha, std::function<void(CrmFichaSoftware)> onGuardar,
+FichaSoftwareFormulario::FichaSoftwareFormulario(CrmFichaSoftware ficha,
+                                                 std::function<void(CrmFichaSoftware)> onGuardar,
                                                  QProperty<bool>* guardando, QWidget* parent)
     : FormularioFichaBase(QStringLiteral("fichaSoftwareFormulario"), guardando, parent)
     , ficha_(std::move(ficha))
     , onGuardar_(std::move(onGuardar)) {
     const CrmFichaSoftware f = ficha_;
-    chips<ChipOpcionesFicha>(ficha_.modalidad, {}, QStringLiteral("Modalidad"),
-                             QStringList{QStringLiteral("CREACION"), QStringLiteral("SOPORTE"), QStringLiteral("CAPACITACION")},
-                             f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"), this);
-    agregar(sistema_ = campoFicha(QStringLiteral(u"Sistema / módulo"), f.sistemaModulo, QStringLiteral("sistemaModulo")));
-    agregar(solicitud_ = campoLargoFicha(QStringLiteral("Solicitud del cliente"), f.solicitudCliente, QStringLiteral("solicitudCliente"), 2));
-    chips<ChipOpcionesFicha>(ficha_.ambiente, {}, QStringLiteral("Ambiente"),
-                             QStringList{QStringLiteral("PRODUCCION"), QStringLiteral("PRUEBAS"), QStringLiteral("CAPACITACION")},
-                             f.ambiente, std::function<void(const QString&)>{}, QStringLiteral("ambiente"), this);
-    agregar(usuarios_ = campoFicha(QStringLiteral("Usuarios afectados"), f.usuariosAfectados, QStringLiteral("usuariosAfectados")));
+    chips<ChipOpcionesFicha>(
+        ficha_.modalidad, {}, QStringLiteral("Modalidad"),
+        QStringList{QStringLiteral("CREACION"), QStringLiteral("SOPORTE"), QStringLiteral("CAPACITACION")},
+        f.modalidad, std::function<void(const QString&)>{}, QStringLiteral("modalidad"), this);
+    agregar(sistema_ = campoFicha(QStringLiteral(u"Sistema / módulo"), f.sistemaModulo,
+                                  QStringLiteral("sistemaModulo")));
+    agregar(solicitud_ = campoLargoFicha(QStringLiteral("Solicitud del cliente"), f.solicitudCliente,
+                                         QStringLiteral("solicitudCliente"), 2));
+    chips<ChipOpcionesFicha>(
+        ficha_.ambiente, {}, QStringLiteral("Ambiente"),
+        QStringList{QStringLiteral("PRODUCCION"), QStringLiteral("PRUEBAS"), QStringLiteral("CAPACITACION")},
+        f.ambiente, std::function<void(const QString&)>{}, QStringLiteral("ambiente"), this);
+    agregar(usuarios_ = campoFicha(QStringLiteral("Usuarios afectados"), f.usuariosAfectados,
+                                   QStringLiteral("usuariosAfectados")));
     {
         AppTextfieldRedondeado::Opciones op;
         op.nombre = QStringLiteral("tiempoEstimadoHoras");
@@ -313,17 +337,21 @@ FichaSoftwareFormulario::FichaSoftwareFormulario(CrmFichaSoftware ficha, std::fu
         horas_->setTexto(textoHoras(f.tiempoEstimadoHoras));
         agregar(horas_);
     }
-    chips<ChipTriEstado>(ficha_.accesosEntregados, {}, QStringLiteral("Accesos entregados"), f.accesosEntregados,
-                         std::function<void(const QString&)>{}, QStringLiteral("accesosEntregados"), this);
+    chips<ChipTriEstado>(ficha_.accesosEntregados, {}, QStringLiteral("Accesos entregados"),
+                         f.accesosEntregados, std::function<void(const QString&)>{},
+                         QStringLiteral("accesosEntregados"), this);
     chips<ChipTriEstado>(ficha_.capacitacionRealizada, {}, QStringLiteral(u"Capacitación realizada"),
                          f.capacitacionRealizada, std::function<void(const QString&)>{},
                          QStringLiteral("capacitacionRealizada"), this);
-    agregar(asistentes_ = campoFicha(QStringLiteral("Asistentes"), f.asistentes, QStringLiteral("asistentes")));
+    agregar(asistentes_ =
+                campoFicha(QStringLiteral("Asistentes"), f.asistentes, QStringLiteral("asistentes")));
     chips<ChipOpcionesFicha>(ficha_.resultado, {}, QStringLiteral("Resultado"),
                              QStringList{QStringLiteral("RESUELTO"), QStringLiteral("EN_PROCESO"),
                                          QStringLiteral("PENDIENTE_CLIENTE")},
-                             f.resultado, std::function<void(const QString&)>{}, QStringLiteral("resultado"), this);
-    agregar(observaciones_ = campoLargoFicha(QStringLiteral("Observaciones"), f.observaciones, QStringLiteral("observaciones"), 2));
+                             f.resultado, std::function<void(const QString&)>{}, QStringLiteral("resultado"),
+                             this);
+    agregar(observaciones_ = campoLargoFicha(QStringLiteral("Observaciones"), f.observaciones,
+                                             QStringLiteral("observaciones"), 2));
     ponerBoton(QStringLiteral("Guardar ficha software"), QStringLiteral("guardarFichaSoftware"));
     connect(boton_, &QPushButton::clicked, this, [this] {
         if (onGuardar_) onGuardar_(armar());

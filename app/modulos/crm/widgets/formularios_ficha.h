@@ -57,8 +57,6 @@ Fila* FormularioFichaBase::chips(QString& destino, std::function<void()> trasCam
     return fila;
 }
 
-
-
 // "Recepción / estado del equipo": la computadora o impresora que se recibe.
 class FichaComputoFormulario : public FormularioFichaBase {
     Q_OBJECT
@@ -94,8 +92,8 @@ private:
     CrmFichaCamaras ficha_;
     std::function<void(CrmFichaCamaras)> onGuardar_;
     QString sugerida_;
-    AppTextfieldRedondeado *direccion_, *tipo_, *estimadas_, *revisadas_, *dvr_, *marcaDvr_, *cableado_, *fallas_,
-        *trabajo_, *observaciones_;
+    AppTextfieldRedondeado *direccion_, *tipo_, *estimadas_, *revisadas_, *dvr_, *marcaDvr_, *cableado_,
+        *fallas_, *trabajo_, *observaciones_;
 };
 
 // "Software a la medida".
