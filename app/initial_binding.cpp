@@ -44,6 +44,7 @@
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
+#include "modulos/crm/services/pdf_hoja_trabajo_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -195,6 +196,7 @@ void InitialBinding::dependencies() {
     // 18 CrmTareasNotificacionesService
     lanzar(r.crear<CrmTareasNotificacionesService>(NotificadorLocal::actual()).init(), QStringLiteral("CrmTareas"));
     // 19 PdfHojaTrabajoService
+    r.crear<PdfHojaTrabajoService>();
     // 20 PdfHistorialHojasClienteService
     r.crear<PdfHistorialHojasClienteService>();
     // 21 PdfEstadoCuentaClienteService

@@ -124,9 +124,10 @@ QCoro::Task<CrmServicio> ApiCrmService::obtenerServicio(qint64 idServicio) {
     co_return registroDe<CrmServicio>(co_await dio().get(rutaServicio(idServicio)));
 }
 
-QCoro::Task<CrmServicio> ApiCrmService::crearServicio(CrmServicio hoja) {
-    co_return registroDe<CrmServicio>(
-        co_await dio().post(QStringLiteral("/crm/servicios"), hoja.toJson(true)));
+QCoro::Task<CrmServicio> ApiCrmService::crearServicio(CrmServicio hoja, std::optional<QString> idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/servicios"), hoja.toJson(true));
+    if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
+    co_return registroDe<CrmServicio>(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::actualizarServicio(qint64 idServicio, CrmServicio hoja,

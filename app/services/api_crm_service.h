@@ -77,7 +77,8 @@ public:
     // Hojas de trabajo.
     QCoro::Task<QList<CrmServicio>> listarServicios(FiltrosServiciosCrm filtros = {});
     QCoro::Task<CrmServicio> obtenerServicio(qint64 idServicio);
-    QCoro::Task<CrmServicio> crearServicio(CrmServicio hoja);
+    // Con clave, la cola la guarda para el reenvío: una respuesta perdida no hace otra hoja.
+    QCoro::Task<CrmServicio> crearServicio(CrmServicio hoja, std::optional<QString> idempotencyKey = std::nullopt);
     // Sin `incluirCliente` la hoja no puede cambiar de cliente ni de sucursal.
     QCoro::Task<CrmServicio> actualizarServicio(qint64 idServicio, CrmServicio hoja,
                                                 bool incluirCliente = true,

@@ -9,6 +9,17 @@ EntradasAgendaCrm& EntradasAgendaCrm::actuales() {
     return e;
 }
 
+namespace {
+FormularioNuevaHojaCrm& formularioNuevaHoja() {
+    static FormularioNuevaHojaCrm f;
+    return f;
+}
+} // namespace
+
+void ponerFormularioNuevaHojaTrabajo(FormularioNuevaHojaCrm formulario) {
+    formularioNuevaHoja() = std::move(formulario);
+}
+
 QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(QWidget* contexto,
                                                                                OpcionesFormularioCitaCrm opciones) {
     if (const auto e = EntradasAgendaCrm::actuales().formularioCita) co_return co_await e(contexto, std::move(opciones));
@@ -19,6 +30,7 @@ QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(
 
 QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidget* contexto,
                                                                         OpcionesNuevaHojaTrabajo opciones) {
+    if (const auto& propio = formularioNuevaHoja()) co_return co_await propio(contexto, std::move(opciones));
     auto* f = buscarSiExiste<FormulariosCrm>();
     if (!f) co_return std::nullopt;
     co_return co_await f->formularioNuevaHoja(contexto, std::move(opciones));

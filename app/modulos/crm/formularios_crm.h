@@ -28,8 +28,15 @@ struct ResultadoFormularioCitaCrm {
 struct OpcionesNuevaHojaTrabajo {
     std::optional<qint64> idClienteFijo{};
     std::optional<QString> nombreClienteFijo{};
-    QString tipoInicial;
+    QString tipoInicial{};
+    std::optional<qint64> idUsuarioAsignadoInicial{};
 };
+
+// El formulario de hoja nueva: lo pone el módulo de hojas de trabajo al cargarse; mientras no
+// esté, cuenta el de FormulariosCrm.
+using FormularioNuevaHojaCrm =
+    std::function<QCoro::Task<std::optional<CrmServicio>>(QWidget* contexto, OpcionesNuevaHojaTrabajo opciones)>;
+void ponerFormularioNuevaHojaTrabajo(FormularioNuevaHojaCrm formulario);
 
 // Los formularios de la agenda y de las hojas de trabajo, y lo que se hace con los avisos y el
 // calendario después de guardar una cita. Los módulos de la agenda y de las hojas registran su

@@ -1360,9 +1360,16 @@ private Q_SLOTS:
             auto* pantalla = qobject_cast<CrmServicioDetallePantalla*>(nav.pantallaActual());
             QVERIFY(pantalla);
             QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/crm/servicios/42/bloqueo") == 1; }));
-            QVERIFY(hastaQue([&] { return pantalla->textoEstado() == u"Revisión · TALLER NORTE"; }));
+            QVERIFY(hastaQue([&] {
+                auto* t = pantalla->findChild<QLabel*>(QStringLiteral("tituloHoja"));
+                return t && t->text() == u"Revisión";
+            }));
+            QCOMPARE(pantalla->findChild<QLabel*>(QStringLiteral("clienteHoja"))->text(), QStringLiteral("TALLER NORTE"));
+            // Al salir, la ficha de servicios se guarda y después se suelta el candado.
+            backend_->responder("PUT", "/crm/servicios/42/ficha-cotizacion", 200, Json{{"idFicha", 3}});
             nav.volver();
-            QVERIFY(hastaQue([&] { return backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo") == 1; }));
+            QVERIFY(hastaQue([&] { return backend_->cuantas("DELETE", "/crm/servicios/42/bloqueo") == 1; }, 10000));
+            QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42/ficha-cotizacion"), 1);
         }
         AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(previo));
     }

@@ -183,6 +183,20 @@ public:
     QCoro::Task<> eliminarEvidencia(CrmEvidencia evidencia);
     QCoro::Task<std::optional<QByteArray>> descargarBytesUrl(QString url);
 
+    // Fichas de campo. Una sola en vuelo por ficha: la que se pide mientras tanto espera y
+    // solo sale la más nueva, así lo último que se escribió es lo que queda.
+    QCoro::Task<> guardarFichaComputo(CrmFichaComputo ficha, bool silencioso = false);
+    QCoro::Task<> guardarFichaCamaras(CrmFichaCamaras ficha, bool silencioso = false);
+    QCoro::Task<> guardarFichaSoftware(CrmFichaSoftware ficha, bool silencioso = false);
+    QCoro::Task<> guardarFichaCotizacion(CrmFichaCotizacion ficha, bool silencioso = false);
+    // La puesta del formulario de cotización sigue al que está a la vista: cada uno la pone al
+    // empezar y la quita solo si sigue siendo suya.
+    void ponerFlushFichaCotizacion(const QObject* dueno, std::function<QCoro::Task<>()> flush);
+    void quitarFlushFichaCotizacion(const QObject* dueno);
+
+    // El PDF de la hoja: junta a los firmantes, revisa y lo genera.
+    QCoro::Task<> generarPdfHojaTrabajo();
+
     // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>
@@ -208,6 +222,8 @@ public:
     std::function<QCoro::Task<QByteArray>(QByteArray foto, QString titulo)> anotarFoto;
     std::function<QCoro::Task<std::optional<QString>>()> pedirObservacionFoto;
 
+    struct ColasFicha;
+
 private:
     QCoro::Task<> subirFirma_(bool tecnico);
     void ponerServicio_(CrmServicio s);
@@ -218,6 +234,10 @@ private:
     std::unique_ptr<QObject> heartbeatBloqueo_;
     // Cuántos guardados de la hoja siguen en vuelo: al salir, el candado se suelta después.
     std::shared_ptr<GuardadosHojaEnCurso> enVuelo_;
+    std::shared_ptr<ColasFicha> colasFicha_;
+    const QObject* duenoFlush_ = nullptr;
+
+    ColasFicha& colas_();
 };
 
 // El PIN de WhatsApp con que un usuario que no es administrador reabre una hoja.

@@ -1,0 +1,685 @@
+#include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/dialogo_calendario.h"
+#include "core/ui/selector_cliente.h"
+#include "core/ui/ventana_overlay.h"
+#include "data/auth/auth_session_store.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
+#include "modulos/crm/services/pdf_hoja_trabajo_service.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "services/api_cliente_service.h"
+#include "services/api_crm_service.h"
+#include "services/api_usuarios_service.h"
+#include "services/api_ventas_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QPointer>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenHojasTrabajo = QStringLiteral("HojasTrabajo");
+
+QString captionClienteGrupo(const CrmServicio& s) {
+    const QString n = s.nombreCliente.trimmed();
+    if (!n.isEmpty()) return n;
+    return s.idCliente >= 1 ? QStringLiteral("Cliente #") + QString::number(s.idCliente)
+                            : QStringLiteral("PUBLICO GENERAL");
+}
+
+QString captionSucursalGrupo(const CrmServicio& s, bool conDireccion) {
+    if (conDireccion) return s.sucursalConDireccionCompleta();
+    const QString n = s.nombreSucursal.trimmed();
+    if (!n.isEmpty()) return n;
+    if (!s.idSucursal || *s.idSucursal <= 0) return QStringLiteral("Sin sucursal");
+    return QStringLiteral("Sucursal #") + QString::number(*s.idSucursal);
+}
+
+} // namespace
+
+QString etiquetaEstadoFiltroHoja(const QString& estado) {
+    const QString e = estado.trimmed().toUpper();
+    if (e == u"ACTIVAS" || e == u"ABIERTAS" || e == u"PENDIENTES") return QStringLiteral("Activas");
+    if (e == u"ABIERTA") return QStringLiteral("Abierta");
+    if (e == u"EN_PROCESO") return QStringLiteral("En proceso");
+    if (e == u"CERRADA") return QStringLiteral("Cerrada");
+    if (e == u"CANCELADA") return QStringLiteral("Cancelada");
+    if (e == u"TODAS") return QStringLiteral("Todas");
+    return QStringLiteral("Estado");
+}
+
+QString textoFechaFiltroHoja(const std::optional<QDateTime>& fecha, const QString& sinFecha, QDate hoy) {
+    if (!fecha) return sinFecha;
+    const QDate d = fecha->toLocalTime().date();
+    QString t = QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
+    if (d.year() != hoy.year()) t += QStringLiteral("/%1").arg(d.year() % 100);
+    return t;
+}
+
+HojasTrabajoController::HojasTrabajoController(OpcionesHojasTrabajo opciones)
+    : confirmar([](QString mensaje, QString boton, QString titulo) {
+        ConfirmacionDialogo::Opciones op;
+        op.colorConfirmar = QColor(0xE5, 0x39, 0x35);
+        return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo), op);
+    })
+    , elegirDia([](QWidget* contexto, QDate inicial) {
+        return pedirDiaCalendario(contexto, QDate(2020, 1, 1), QDate(2035, 1, 1), inicial,
+                                  QStringLiteral("fechaFiltroHojas"));
+    })
+    , elegirCliente([](QWidget* contexto) { return SelectorCliente::mostrarDialogo(contexto); })
+    , abrirRutaYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<> {
+        if (auto* nav = Navegador::actual()) {
+            auto espera = nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+            co_await std::move(espera);
+        }
+    })
+    , formularioNuevaHoja([this](OpcionesNuevaHojaTrabajo op) {
+        return mostrarFormularioNuevaHojaTrabajo(contexto ? contexto() : nullptr, std::move(op));
+    })
+    , contexto([] { return ventanaParaOverlay(); })
+    , crm_(buscar<ApiCrmService>())
+    , ventas_(buscar<ApiVentasService>())
+    , opciones_(opciones) {
+    debounceBusqueda_.setSingleShot(true);
+    debounceBusqueda_.setInterval(kEsperaBusquedaMs);
+    connect(&debounceBusqueda_, &QTimer::timeout, this, [this] { lanzar(cargar(), kOrigenHojasTrabajo); });
+}
+
+HojasTrabajoController::~HojasTrabajoController() = default;
+
+void HojasTrabajoController::onInit() {
+    Controlador::onInit();
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        QPointer<HojasTrabajoController> yo(this);
+        empresa->ponerPaso(PasoEmpresa::hojasTrabajo, [yo](qint64) -> QCoro::Task<> {
+            if (yo) co_await yo->cargar();
+        });
+    }
+    if (opciones_.iniciarAlCrear) lanzar(inicializarAlcance(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
+        empresa->quitarPaso(PasoEmpresa::hojasTrabajo);
+    debounceBusqueda_.stop();
+    busquedaCtrl = QString();
+}
+
+AppCapacidades HojasTrabajoController::capacidades_() const {
+    if (auto* c = buscarSiExiste<CapacidadesService>()) return c->capacidades.value();
+    return CapacidadesService::deSesion();
+}
+
+bool HojasTrabajoController::puedeVerEquipoHojas() const {
+    return capacidades_().tiene(QStringLiteral("pag.crm.hojas.equipo"));
+}
+
+QCoro::Task<> HojasTrabajoController::inicializarAlcance() {
+    QPointer<HojasTrabajoController> yo(this);
+    if (auto* sesion = buscarSiExiste<AuthSessionStore>()) {
+        if (const auto d = sesion->datosUsuarioRecord(); d && d->idUsuario >= 1) {
+            idUsuarioSesion = d->idUsuario;
+            if (!filtroIdUsuario.value()) filtroIdUsuario = std::optional<qint64>(d->idUsuario);
+        }
+    }
+    if (puedeVerEquipoHojas()) {
+        auto carga = cargarEmpleadosEquipo_();
+        co_await std::move(carga);
+        if (!yo) co_return;
+    }
+    auto carga = cargar();
+    co_await std::move(carga);
+}
+
+QCoro::Task<> HojasTrabajoController::cargarEmpleadosEquipo_() {
+    QPointer<HojasTrabajoController> yo(this);
+    QList<UsuarioAdmin> lista;
+    if (auto* usuarios = buscarSiExiste<ApiUsuariosService>()) {
+        try {
+            auto lectura = usuarios->listarUsuarios(std::nullopt, false);
+            lista = co_await std::move(lectura);
+        } catch (...) {
+            lista.clear();
+        }
+    }
+    if (yo) empleados = lista;
+}
+
+std::pair<std::optional<qint64>, bool> HojasTrabajoController::paramsAlcance_() const {
+    if (puedeVerEquipoHojas()) {
+        if (!filtroIdUsuario.value()) return {std::nullopt, true};
+        return {filtroIdUsuario.value(), false};
+    }
+    if (idUsuarioSesion.value() >= 1) return {idUsuarioSesion.value(), false};
+    return {std::nullopt, false};
+}
+
+FiltrosServiciosCrm HojasTrabajoController::filtrosActuales(std::optional<QString> estado) const {
+    FiltrosServiciosCrm f;
+    f.idCliente = filtroIdCliente.value();
+    f.idSucursal = filtroIdSucursal.value();
+    f.tipo = filtroTipo.value();
+    f.estado = estado ? estado : std::optional<QString>(filtroEstado.value());
+    f.fechaDesde = fechaDesde.value();
+    f.fechaHasta = fechaHasta.value();
+    const auto [usuario, todos] = paramsAlcance_();
+    f.idUsuarioAsignado = usuario;
+    f.todos = todos;
+    f.q = busqueda.value();
+    return f;
+}
+
+QCoro::Task<> HojasTrabajoController::cargar() {
+    QPointer<HojasTrabajoController> yo(this);
+    // Solo la respuesta de la última carga se aplica: una lenta de otro filtro (u otra
+    // empresa) no pisa la lista nueva.
+    const quint64 numero = ++carga_;
+    cargando = true;
+    std::optional<QList<CrmServicio>> lista;
+    std::optional<QString> falla;
+    std::exception_ptr otra;
+    try {
+        auto lectura = crm_.listarServicios(filtrosActuales());
+        lista = co_await std::move(lectura);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = std::current_exception();
+    }
+    if (!yo || numero != carga_) co_return;
+    if (lista) hojas = *lista;
+    if (falla) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), *falla);
+    cargando = false;
+    if (otra) std::rethrow_exception(otra);
+}
+
+void HojasTrabajoController::recargarAlEntrarRuta() {
+    if (detallesAbiertos_ > 0) return;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+QList<FilaHojasTrabajo> HojasTrabajoController::filasAgrupadasCon(bool conDireccion) const {
+    QStringList orden;
+    QHash<QString, QList<CrmServicio>> grupos;
+    for (const CrmServicio& s : hojas.value()) {
+        const QString clave =
+            QString::number(s.idCliente) + u':' +
+            (s.idSucursal && *s.idSucursal >= 1 ? QStringLiteral("s:") + QString::number(*s.idSucursal)
+                                                : QStringLiteral("s:0"));
+        if (!grupos.contains(clave)) orden << clave;
+        grupos[clave] << s;
+    }
+    QList<FilaHojasTrabajo> filas;
+    for (const QString& clave : orden) {
+        const auto& g = grupos.value(clave);
+        filas << FilaHojasTrabajo(captionClienteGrupo(g.first()) + QStringLiteral(u" · ") +
+                                  captionSucursalGrupo(g.first(), conDireccion));
+        for (const auto& s : g)
+            filas << FilaHojasTrabajo(s);
+    }
+    return filas;
+}
+
+QString HojasTrabajoController::tituloHojas() const {
+    if (!puedeVerEquipoHojas()) return QStringLiteral("Hojas de trabajo");
+    const auto id = filtroIdUsuario.value();
+    if (!id) return QStringLiteral("Hojas de todos");
+    if (*id == idUsuarioSesion.value() || idUsuarioSesion.value() < 1)
+        return QStringLiteral("Mis hojas de trabajo");
+    for (const auto& u : empleados.value()) {
+        if (u.idUsuario == *id) return QStringLiteral("Hojas de ") + u.nombreParaMostrar();
+    }
+    return QStringLiteral("Hojas de trabajo");
+}
+
+bool HojasTrabajoController::tieneClienteFiltro() const {
+    return filtroIdCliente.value() && *filtroIdCliente.value() >= 1;
+}
+
+bool HojasTrabajoController::esFiltroHoy() const {
+    const auto d = fechaDesde.value();
+    const auto h = fechaHasta.value();
+    if (!d || !h) return false;
+    const QDate hoy = ahora().toLocalTime().date();
+    return d->toLocalTime().date() == hoy && h->toLocalTime().date() == hoy;
+}
+
+void HojasTrabajoController::filtrarUsuario(std::optional<qint64> id) {
+    filtroIdUsuario = id;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::filtrarHoy() {
+    if (esFiltroHoy()) {
+        fechaDesde = std::nullopt;
+        fechaHasta = std::nullopt;
+    } else {
+        const QDate hoy = ahora().toLocalTime().date();
+        fechaDesde = std::optional<QDateTime>(QDateTime(hoy, QTime(0, 0, 0)));
+        fechaHasta = std::optional<QDateTime>(QDateTime(hoy, QTime(23, 59, 59)));
+    }
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::filtrarTipo(std::optional<QString> tipo) {
+    if (tipo && tipo->trimmed().isEmpty()) tipo.reset();
+    filtroTipo = tipo;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::filtrarEstado(const QString& estado) {
+    filtroEstado = estado.trimmed().isEmpty() ? QStringLiteral("ACTIVAS") : estado;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+QCoro::Task<> HojasTrabajoController::elegirFechaDesde(QWidget* ctx) {
+    return elegirFecha_(ctx, true);
+}
+
+QCoro::Task<> HojasTrabajoController::elegirFechaHasta(QWidget* ctx) {
+    return elegirFecha_(ctx, false);
+}
+
+// Un extremo del periodo: el día elegido desde su primer segundo o hasta su último.
+QCoro::Task<> HojasTrabajoController::elegirFecha_(QWidget* ctx, bool desde) {
+    QPointer<HojasTrabajoController> yo(this);
+    QProperty<std::optional<QDateTime>>& extremo = desde ? fechaDesde : fechaHasta;
+    const QDate inicial = extremo.value() ? extremo.value()->date() : ahora().date();
+    auto pregunta = elegirDia(ctx, inicial);
+    const auto dia = co_await std::move(pregunta);
+    if (!yo || !dia) co_return;
+    extremo = std::optional<QDateTime>(QDateTime(*dia, desde ? QTime(0, 0, 0) : QTime(23, 59, 59)));
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+QCoro::Task<> HojasTrabajoController::elegirClienteFiltro(QWidget* ctx) {
+    QPointer<HojasTrabajoController> yo(this);
+    auto pregunta = elegirCliente(ctx);
+    const auto cliente = co_await std::move(pregunta);
+    if (!yo || !cliente || cliente->idCliente < 1) co_return;
+    filtroIdCliente = std::optional<qint64>(cliente->idCliente);
+    const QString alias = cliente->aliasCliente.trimmed();
+    filtroNombreCliente = alias.isEmpty() ? cliente->nombreCliente.trimmed() : alias;
+    filtroIdSucursal = std::nullopt;
+    filtroNombreSucursal = QString();
+    auto sucursales = cargarSucursalesCliente_();
+    co_await std::move(sucursales);
+    if (!yo) co_return;
+    auto carga = cargar();
+    co_await std::move(carga);
+}
+
+QCoro::Task<> HojasTrabajoController::cargarSucursalesCliente_() {
+    QPointer<HojasTrabajoController> yo(this);
+    QList<ClienteSucursal> lista;
+    auto* clientes = buscarSiExiste<ApiClienteService>();
+    if (clientes && filtroIdCliente.value()) {
+        try {
+            auto lectura = clientes->listarSucursales(*filtroIdCliente.value());
+            lista = co_await std::move(lectura);
+        } catch (...) {
+            lista.clear();
+        }
+    }
+    if (yo) sucursalesCliente = lista;
+}
+
+void HojasTrabajoController::quitarFiltroCliente() {
+    filtroIdCliente = std::nullopt;
+    filtroNombreCliente = QString();
+    filtroIdSucursal = std::nullopt;
+    filtroNombreSucursal = QString();
+    sucursalesCliente = QList<ClienteSucursal>{};
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::filtrarSucursal(qint64 id) {
+    if (id <= 0) {
+        quitarFiltroSucursal();
+        return;
+    }
+    filtroIdSucursal = std::optional<qint64>(id);
+    QString nombre;
+    for (const auto& s : sucursalesCliente.value()) {
+        if (s.idSucursal && *s.idSucursal == id) nombre = s.nombreSucursal.trimmed();
+    }
+    filtroNombreSucursal = nombre.isEmpty() ? QStringLiteral("Sucursal #") + QString::number(id) : nombre;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::quitarFiltroSucursal() {
+    filtroIdSucursal = std::nullopt;
+    filtroNombreSucursal = QString();
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::onCambioBusqueda(const QString& texto) {
+    busquedaCtrl = texto;
+    busqueda = texto.trimmed();
+    debounceBusqueda_.start();
+}
+
+void HojasTrabajoController::limpiarBusqueda() {
+    busquedaCtrl = QString();
+    if (busqueda.value().isEmpty()) return;
+    busqueda = QString();
+    debounceBusqueda_.stop();
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+void HojasTrabajoController::limpiarFiltros() {
+    filtroTipo = std::nullopt;
+    filtroEstado = QStringLiteral("ACTIVAS");
+    filtroIdCliente = std::nullopt;
+    filtroNombreCliente = QString();
+    filtroIdSucursal = std::nullopt;
+    filtroNombreSucursal = QString();
+    sucursalesCliente = QList<ClienteSucursal>{};
+    busqueda = QString();
+    busquedaCtrl = QString();
+    debounceBusqueda_.stop();
+    fechaDesde = std::nullopt;
+    fechaHasta = std::nullopt;
+    if (puedeVerEquipoHojas())
+        filtroIdUsuario =
+            idUsuarioSesion.value() >= 1 ? std::optional<qint64>(idUsuarioSesion.value()) : std::nullopt;
+    lanzar(cargar(), kOrigenHojasTrabajo);
+}
+
+QCoro::Task<> HojasTrabajoController::abrirDetalle(CrmServicio servicio) {
+    if (!servicio.idServicio || *servicio.idServicio < 1) co_return;
+    QPointer<HojasTrabajoController> yo(this);
+    if (Registro::instancia().registrado<CrmServicioDetalleController>())
+        Registro::instancia().quitar<CrmServicioDetalleController>(QString(), true);
+    ++detallesAbiertos_;
+    auto espera = abrirRutaYEsperar(QStringLiteral("/crm-servicio-detalle"),
+                                    QVariantMap{{QStringLiteral("idServicio"), *servicio.idServicio},
+                                                {QStringLiteral("desdeHojasTrabajo"), true}});
+    co_await std::move(espera);
+    if (!yo) co_return;
+    // La vuelta a la ruta no recarga otra vez: esta carga ya va.
+    auto carga = cargar();
+    co_await std::move(carga);
+    if (yo) --detallesAbiertos_;
+}
+
+QCoro::Task<> HojasTrabajoController::nuevaHoja() {
+    QPointer<HojasTrabajoController> yo(this);
+    OpcionesNuevaHojaTrabajo op;
+    op.idUsuarioAsignadoInicial = filtroIdUsuario.value();
+    auto formulario = formularioNuevaHoja(op);
+    const auto hoja = co_await std::move(formulario);
+    if (!yo || !hoja) co_return;
+    if (puedeVerEquipoHojas() && hoja->idUsuarioAsignado && *hoja->idUsuarioAsignado >= 1 &&
+        *hoja->idUsuarioAsignado != idUsuarioSesion.value())
+        filtroIdUsuario = hoja->idUsuarioAsignado;
+    auto carga = cargar();
+    co_await std::move(carga);
+    if (!yo) co_return;
+    auto detalle = abrirDetalle(*hoja);
+    co_await std::move(detalle);
+}
+
+QCoro::Task<> HojasTrabajoController::menuAsignarHoja(CrmServicio servicio) {
+    if (!servicio.idServicio || *servicio.idServicio < 1) co_return;
+    QPointer<HojasTrabajoController> yo(this);
+    const QString titulo = QStringLiteral("Asignar");
+    if (!puedeVerEquipoHojas()) {
+        AppSnackbar::banner(titulo, QStringLiteral("No tienes permiso para asignar hojas a otros usuarios"));
+        co_return;
+    }
+    if (servicio.estado.trimmed().toUpper() == u"CERRADA") {
+        AppSnackbar::banner(titulo,
+                            QStringLiteral(u"No se puede reasignar una hoja cerrada. Reábrela primero."));
+        co_return;
+    }
+    if (empleados.value().isEmpty()) {
+        auto carga = cargarEmpleadosEquipo_();
+        co_await std::move(carga);
+        if (!yo) co_return;
+    }
+    if (empleados.value().isEmpty()) {
+        AppSnackbar::banner(titulo, QStringLiteral("No hay usuarios para asignar"));
+        co_return;
+    }
+    QList<OpcionAsignarHoja> opciones;
+    for (const auto& u : empleados.value()) {
+        QString nombre = u.nombreParaMostrar();
+        if (u.idUsuario == idUsuarioSesion.value()) nombre += QStringLiteral(" (yo)");
+        opciones << OpcionAsignarHoja{
+            u.idUsuario, nombre, servicio.idUsuarioAsignado && *servicio.idUsuarioAsignado == u.idUsuario};
+    }
+    if (!elegirAsignado) co_return;
+    auto pregunta = elegirAsignado(servicio.titulo, opciones);
+    const auto elegido = co_await std::move(pregunta);
+    if (!yo || !elegido || *elegido < 1) co_return;
+    if (servicio.idUsuarioAsignado && *servicio.idUsuarioAsignado == *elegido) {
+        AppSnackbar::banner(titulo, QStringLiteral(u"Ya está asignada a ese usuario"));
+        co_return;
+    }
+    cargando = true;
+    std::optional<QString> falla;
+    std::exception_ptr otra;
+    try {
+        // Se lee la hoja justo antes: así el informe o las notas guardados desde que se cargó
+        // la lista no se pisan con los de la fila.
+        auto lectura = crm_.obtenerServicio(*servicio.idServicio);
+        const CrmServicio fresca = co_await std::move(lectura);
+        CrmServicio cuerpo;
+        cuerpo.idCliente = fresca.idCliente;
+        cuerpo.idSucursal = fresca.idSucursal;
+        cuerpo.idVenta = fresca.idVenta;
+        cuerpo.idUsuarioAsignado = *elegido;
+        cuerpo.tipo = fresca.tipo;
+        cuerpo.titulo = fresca.titulo;
+        cuerpo.descripcion = fresca.descripcion;
+        cuerpo.estado = fresca.estado;
+        cuerpo.fechaProgramada = fresca.fechaProgramada;
+        cuerpo.fechaCierre = fresca.fechaCierre;
+        cuerpo.informe = fresca.informe;
+        cuerpo.observacionesTrabajo = fresca.observacionesTrabajo;
+        auto envio = crm_.actualizarServicio(*servicio.idServicio, cuerpo, false);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        auto carga = cargar();
+        co_await std::move(carga);
+        if (!yo) co_return;
+        QString nombre = QStringLiteral("usuario #") + QString::number(*elegido);
+        for (const auto& u : empleados.value())
+            if (u.idUsuario == *elegido) nombre = u.nombreParaMostrar();
+        AppSnackbar::banner(titulo, QStringLiteral("Hoja asignada a ") + nombre);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(titulo, *falla);
+    cargando = false;
+    if (otra) std::rethrow_exception(otra);
+}
+
+QCoro::Task<bool> HojasTrabajoController::eliminarHoja(CrmServicio servicio) {
+    if (!servicio.idServicio || *servicio.idServicio < 1) co_return false;
+    QPointer<HojasTrabajoController> yo(this);
+    const qint64 id = *servicio.idServicio;
+    auto pregunta =
+        confirmar(QStringLiteral(u"¿Eliminar la hoja \"") + servicio.titulo + QStringLiteral("\"?"),
+                  QStringLiteral("Eliminar"), QStringLiteral("Eliminar hoja"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || !si) co_return false;
+    try {
+        auto oculta = crm_.ocultarServicio(id);
+        co_await std::move(oculta);
+    } catch (const ErrorHttp& e) {
+        if (yo) AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), mensajeDesdeDio(e));
+        co_return false;
+    }
+    if (!yo) co_return false;
+    QList<CrmServicio> quedan;
+    for (const auto& h : hojas.value())
+        if (!h.idServicio || *h.idServicio != id) quedan << h;
+    hojas = quedan;
+    AppSnackbar::banner(QStringLiteral("Hojas de trabajo"), QStringLiteral("Hoja eliminada"));
+    co_return true;
+}
+
+QCoro::Task<> HojasTrabajoController::mostrarMateriales(CrmServicio servicio) {
+    if (!servicio.idServicio || *servicio.idServicio < 1 || !verMateriales) co_return;
+    QPointer<HojasTrabajoController> yo(this);
+    MaterialesHojaVista vista;
+    vista.tipoDocumentoVenta = servicio.tipoDocumentoVenta;
+    vista.folioVenta = servicio.folioVenta;
+    std::optional<qint64> idVenta = servicio.idVenta;
+    try {
+        auto lectura = crm_.obtenerServicio(*servicio.idServicio);
+        const CrmServicio fresca = co_await std::move(lectura);
+        vista.materiales = fresca.materiales;
+        if (fresca.idVenta) idVenta = fresca.idVenta;
+    } catch (const ErrorHttp& e) {
+        vista.error = mensajeDesdeDio(e);
+    }
+    if (!yo) co_return;
+    if (vista.error.isEmpty() && idVenta && *idVenta >= 1) {
+        try {
+            auto lectura = ventas_.obtenerVentaPorId(*idVenta);
+            vista.documento = co_await std::move(lectura);
+        } catch (const ErrorHttp&) {
+        }
+        if (!yo) co_return;
+    }
+    auto vistaTarea = verMateriales(QStringLiteral(u"Materiales · ") + servicio.titulo, std::move(vista));
+    co_await std::move(vistaTarea);
+}
+
+QCoro::Task<> HojasTrabajoController::verPdf(CrmServicio servicio) {
+    if (!servicio.idServicio || *servicio.idServicio < 1 || generandoPdf.value()) co_return;
+    QPointer<HojasTrabajoController> yo(this);
+    auto* pdf = buscarSiExiste<PdfHojaTrabajoService>();
+    if (!pdf) {
+        AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("Servicio de PDF no disponible"));
+        co_return;
+    }
+    generandoPdf = true;
+    std::optional<QString> falla;
+    bool otra = false;
+    ApiCrmService* crm = &crm_;
+    ApiVentasService* ventas = &ventas_;
+    auto trabajo = [crm, ventas, pdf, id = *servicio.idServicio]() -> QCoro::Task<> {
+        auto lectura = crm->obtenerServicio(id);
+        const CrmServicio fresca = co_await std::move(lectura);
+        DatosPdfHojaTrabajo d;
+        if (fresca.idCliente >= 1) {
+            if (auto* clientes = buscarSiExiste<ApiClienteService>()) {
+                try {
+                    auto c = clientes->obtenerClientePorId(fresca.idCliente);
+                    const Cliente cl = co_await std::move(c);
+                    d.direccionCliente = cl.direccionCliente;
+                    d.telefonoCliente = cl.telefonoCliente;
+                    d.rfcCliente = cl.rfcCliente;
+                } catch (...) {
+                }
+            }
+        }
+        if (fresca.idVenta && *fresca.idVenta >= 1) {
+            try {
+                auto t = ventas->obtenerTicket(*fresca.idVenta);
+                d.documentoVinculado = co_await std::move(t);
+            } catch (...) {
+            }
+        }
+        d.nombreCliente = fresca.nombreCliente.trimmed().isEmpty() ? fresca.nombreClienteMostrar()
+                                                                   : fresca.nombreCliente.trimmed();
+        d.nombreTecnico = fresca.nombreUsuarioAsignado.trimmed();
+        d.hoja = fresca;
+        auto generacion = pdf->generarYAbrir(std::move(d));
+        co_await std::move(generacion);
+    };
+    try {
+        auto conAviso = conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando PDF…"));
+        co_await std::move(conAviso);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = true;
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(QStringLiteral("PDF"), *falla);
+    if (otra) AppSnackbar::banner(QStringLiteral("PDF"), QStringLiteral("No se pudo generar el reporte"));
+    generandoPdf = false;
+}
+
+QCoro::Task<> HojasTrabajoController::verPdfHistorialCliente() {
+    const QString titulo = QStringLiteral("Historial");
+    if (!tieneClienteFiltro()) {
+        AppSnackbar::banner(titulo, QStringLiteral("Selecciona un cliente para generar el resumen"));
+        co_return;
+    }
+    if (generandoHistorial.value()) co_return;
+    auto* pdf = buscarSiExiste<PdfHistorialHojasClienteService>();
+    if (!pdf) {
+        AppSnackbar::banner(titulo, QStringLiteral("Servicio de PDF no disponible"));
+        co_return;
+    }
+    QPointer<HojasTrabajoController> yo(this);
+    generandoHistorial = true;
+    const FiltrosServiciosCrm filtros = filtrosActuales(QStringLiteral("TODAS"));
+    const qint64 idCliente = *filtroIdCliente.value();
+    const QString nombreFiltro = filtroNombreCliente.value().trimmed();
+    const QString sucursal = filtroNombreSucursal.value();
+    const auto desde = fechaDesde.value();
+    const auto hasta = fechaHasta.value();
+    const auto tipo = filtroTipo.value();
+    const QString texto = busqueda.value();
+    ApiCrmService* crm = &crm_;
+    std::optional<QString> falla;
+    bool otra = false;
+    auto trabajo = [=]() -> QCoro::Task<> {
+        auto lectura = crm->listarServicios(filtros);
+        const QList<CrmServicio> lista = co_await std::move(lectura);
+        QList<CrmServicio> completas;
+        for (const auto& h : lista) {
+            if (!h.idServicio || *h.idServicio < 1) {
+                completas << h;
+                continue;
+            }
+            try {
+                auto una = crm->obtenerServicio(*h.idServicio);
+                completas << co_await std::move(una);
+            } catch (...) {
+                completas << h;
+            }
+        }
+        QString cliente = nombreFiltro;
+        if (cliente.isEmpty() && !completas.isEmpty()) cliente = completas.first().nombreClienteMostrar();
+        if (cliente.isEmpty()) cliente = QStringLiteral("Cliente #") + QString::number(idCliente);
+        auto generacion = pdf->generarYAbrir(desde, hasta, completas, cliente, sucursal, texto, tipo);
+        co_await std::move(generacion);
+    };
+    try {
+        auto conAviso =
+            conOverlayCargaSimple(std::move(trabajo), QStringLiteral(u"Generando historial PDF…"));
+        co_await std::move(conAviso);
+    } catch (const ErrorHttp& e) {
+        falla = mensajeDesdeDio(e);
+    } catch (...) {
+        otra = true;
+    }
+    if (!yo) co_return;
+    if (falla) AppSnackbar::banner(titulo, *falla);
+    if (otra) AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el resumen"));
+    generandoHistorial = false;
+}
+
+} // namespace nuvra
