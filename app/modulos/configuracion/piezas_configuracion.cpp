@@ -56,6 +56,16 @@ QCheckBox* interruptor(QLayout* col, const QString& titulo, const QString& subti
     return caja;
 }
 
+namespace {
+
+// En un botón lleno el fondo es el color primario: el ícono va en el color que se lee encima.
+QColor colorIconoBoton(const QPushButton* b) {
+    const auto& col = AppTheme::actual().colores;
+    return b->property("tipo").toString() == u"lleno" ? col.onPrimary : col.primary;
+}
+
+} // namespace
+
 QPushButton* boton(const QString& t, const QString& nombre, const char* tipo, const QString& icono) {
     auto* b = new QPushButton(t);
     b->setObjectName(nombre);
@@ -64,7 +74,7 @@ QPushButton* boton(const QString& t, const QString& nombre, const char* tipo, co
     b->setCursor(Qt::PointingHandCursor);
     if (!icono.isEmpty()) {
         b->setProperty("icono", icono);
-        b->setIcon(iconoMaterial(icono, AppTheme::actual().colores.primary, 18));
+        b->setIcon(iconoMaterial(icono, colorIconoBoton(b), 18));
     }
     auto* gira = new IndicadorCircular(16, 2, b);
     gira->setObjectName(QStringLiteral("girando"));
@@ -78,7 +88,7 @@ void ocupar(QPushButton* b, bool ocupado) {
     if (auto* g = b->findChild<IndicadorCircular*>(QStringLiteral("girando"))) g->setVisible(ocupado);
     const QString icono = b->property("icono").toString();
     if (!icono.isEmpty())
-        b->setIcon(ocupado ? QIcon() : iconoMaterial(icono, AppTheme::actual().colores.primary, 18));
+        b->setIcon(ocupado ? QIcon() : iconoMaterial(icono, colorIconoBoton(b), 18));
 }
 
 QButtonGroup* segmentos(QWidget* dueno, QHBoxLayout* fila, const QString& nombre,

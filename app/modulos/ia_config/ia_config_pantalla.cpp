@@ -499,8 +499,10 @@ IaConfigPantalla::IaConfigPantalla(QWidget* parent)
         subOcr->setText(
             c->ocrLocalDisponible.value()
                 ? QStringLiteral("Lee la foto en el servidor sin internet ni llaves. Menos preciso.")
+                // La respuesta no trae la orden de instalación del servidor: se pide a quien
+                // lo administra.
                 : QStringLiteral("El servidor no tiene instalada la biblioteca de OCR local "
-                                 "(sudo apt install tesseract-ocr tesseract-ocr-spa)."));
+                                 "(pide a quien administra el servidor que la instale)."));
         const int s = c->timeoutSegundos.value();
         if (tiempo->value() != s) {
             const QSignalBlocker b(tiempo);
