@@ -1365,6 +1365,8 @@ private Q_SLOTS:
                 return t && t->text() == u"Revisión";
             }));
             QCOMPARE(pantalla->findChild<QLabel*>(QStringLiteral("clienteHoja"))->text(), QStringLiteral("TALLER NORTE"));
+            // El candado se suelta solo si ya se tiene: la respuesta de la toma llega aparte.
+            QVERIFY(hastaQue([&] { return pantalla->controlador().bloqueoPropio.value(); }));
             // Al salir, la ficha de servicios se guarda y después se suelta el candado.
             backend_->responder("PUT", "/crm/servicios/42/ficha-cotizacion", 200, Json{{"idFicha", 3}});
             nav.volver();
