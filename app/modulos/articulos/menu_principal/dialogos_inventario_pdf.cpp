@@ -113,8 +113,9 @@ struct CasillaInventario {
 
 class DialogoColumnasInventario : public DialogoTarjeta {
 public:
-    DialogoColumnasInventario(QWidget* ventana, bool conImagenes, const InventarioPdfColumnasOpciones& opciones)
-        : DialogoTarjeta(ventana, 400), conImagenes_(conImagenes), opciones_(opciones) {
+    DialogoColumnasInventario(QWidget* ventana, bool conImagenes, bool conCosto,
+                              const InventarioPdfColumnasOpciones& opciones)
+        : DialogoTarjeta(ventana, 400), conImagenes_(conImagenes), conCosto_(conCosto), opciones_(opciones) {
         setObjectName(QStringLiteral("dialogoColumnasInventario"));
         setAccessibleName(QStringLiteral("Columnas del PDF"));
         columna()->addWidget(tituloDialogoInventario(QStringLiteral("Columnas del PDF"),
@@ -140,6 +141,8 @@ public:
         };
         for (const CasillaInventario& c : casillas) {
             if (c.campo == &InventarioPdfColumnasOpciones::incluirFoto && !conImagenes) continue;
+            // El costo, solo para quien puede verlo.
+            if (c.campo == &InventarioPdfColumnasOpciones::incluirCosto && !conCosto) continue;
             auto* caja = new QCheckBox(c.texto, tarjeta());
             caja->setObjectName(QString::fromLatin1(c.nombre));
             caja->setChecked(opciones_.*c.campo);
@@ -160,7 +163,7 @@ public:
         columna()->addLayout(acciones);
         connect(cancelar, &QPushButton::clicked, this, [this] { cerrarCon(std::any()); });
         connect(continuar, &QPushButton::clicked, this, [this] {
-            if (!hayColumnaInventario(conImagenes_, opciones_)) {
+            if (!hayColumnaInventario(conImagenes_, conCosto_, opciones_)) {
                 AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("Selecciona al menos una columna"));
                 return;
             }
@@ -170,14 +173,15 @@ public:
 
 private:
     bool conImagenes_;
+    bool conCosto_;
     InventarioPdfColumnasOpciones opciones_;
 };
 
 } // namespace
 
-bool hayColumnaInventario(bool conImagenes, const InventarioPdfColumnasOpciones& o) {
+bool hayColumnaInventario(bool conImagenes, bool conCosto, const InventarioPdfColumnasOpciones& o) {
     return (conImagenes && o.incluirFoto) || o.incluirSku || o.incluirDescripcion || o.incluirDepartamento ||
-           o.incluirCosto || o.incluirPrecio || o.incluirStock;
+           (conCosto && o.incluirCosto) || o.incluirPrecio || o.incluirStock;
 }
 
 QCoro::Task<std::optional<int>> dialogoListaInventario(QString nombreDialogo, QString titulo,
@@ -197,10 +201,11 @@ QCoro::Task<std::optional<int>> dialogoListaInventario(QString nombreDialogo, QS
 }
 
 QCoro::Task<std::optional<InventarioPdfColumnasOpciones>>
-dialogoColumnasInventario(bool conImagenes, InventarioPdfColumnasOpciones opciones, QWidget* contexto) {
+dialogoColumnasInventario(bool conImagenes, bool conCosto, InventarioPdfColumnasOpciones opciones,
+                          QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return std::nullopt;
-    auto* d = new DialogoColumnasInventario(ventana, conImagenes, opciones);
+    auto* d = new DialogoColumnasInventario(ventana, conImagenes, conCosto, opciones);
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     if (const auto* o = std::any_cast<InventarioPdfColumnasOpciones>(&r)) co_return *o;
     co_return std::nullopt;

@@ -30,12 +30,13 @@ QCoro::Task<std::optional<int>> dialogoListaInventario(QString nombreDialogo, QS
                                                        QWidget* contexto = nullptr);
 
 // "Columnas del PDF": las casillas sobre una copia de `opciones`. "Continuar" la da solo
-// con alguna columna a la vista ("Foto" cuenta solo con `conImagenes`); si no, avisa y sigue
-// abierto. Una "Foto" oculta conserva lo que traía.
+// con alguna columna a la vista ("Foto" cuenta solo con `conImagenes`, "Costo" solo con
+// `conCosto`); si no, avisa y sigue abierto. Una casilla oculta conserva lo que traía.
 QCoro::Task<std::optional<InventarioPdfColumnasOpciones>>
-dialogoColumnasInventario(bool conImagenes, InventarioPdfColumnasOpciones opciones, QWidget* contexto = nullptr);
+dialogoColumnasInventario(bool conImagenes, bool conCosto, InventarioPdfColumnasOpciones opciones,
+                          QWidget* contexto = nullptr);
 
 // Si con esas opciones el reporte tendría alguna columna.
-bool hayColumnaInventario(bool conImagenes, const InventarioPdfColumnasOpciones& opciones);
+bool hayColumnaInventario(bool conImagenes, bool conCosto, const InventarioPdfColumnasOpciones& opciones);
 
 } // namespace nuvra

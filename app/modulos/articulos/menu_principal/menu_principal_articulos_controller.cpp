@@ -13,6 +13,7 @@
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/menu_principal/dialogos_inventario_pdf.h"
 #include "services/api_articulo_service.h"
+#include "services/capacidades_service.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -268,8 +269,9 @@ MenuPrincipalArticulosController::preguntarDireccionOrdenInventario() {
 
 QCoro::Task<std::optional<InventarioPdfColumnasOpciones>>
 MenuPrincipalArticulosController::preguntarColumnasReporteInventario(bool conImagenes,
-                                                                     InventarioPdfColumnasOpciones opciones) {
-    co_return co_await dialogoColumnasInventario(conImagenes, opciones);
+                                                                     InventarioPdfColumnasOpciones opciones,
+                                                                     bool conCosto) {
+    co_return co_await dialogoColumnasInventario(conImagenes, conCosto, opciones);
 }
 
 QList<ArticuloListaItem> MenuPrincipalArticulosController::ordenarArticulos(QList<ArticuloListaItem> articulos,
@@ -340,10 +342,13 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
 
     const auto* settings = buscarSiExiste<AppSettingsService>();
     const bool conImagenes = settings && settings->pdfConImagenesProductos.value();
+    // Quien no ve el precio de compra no lo elige ni lo imprime; su casilla guardada queda igual.
+    const bool conCosto = CapacidadesService::deSesion().verPrecioCompra();
     const std::optional<InventarioPdfColumnasOpciones> columnas =
-        co_await preguntarColumnasReporteInventario(conImagenes, cargarColumnasPdfInventario());
+        co_await preguntarColumnasReporteInventario(conImagenes, cargarColumnasPdfInventario(), conCosto);
     if (!yo || !columnas) co_return;
     guardarColumnasPdfInventario(*columnas);
+    const InventarioPdfColumnasOpciones paraReporte = conCosto ? *columnas : columnas->copyWith({.incluirCosto = false});
 
     generandoPdf = true;
     // Pase lo que pase de aquí en adelante, la entrada vuelve a quedar libre.
@@ -356,7 +361,7 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
     try {
         auto* api = &buscar<ApiArticuloService>();
         auto* pdf = &buscar<PdfInventarioArticulosService>();
-        auto tarea = [api, pdf, orden, opciones = *columnas]() -> QCoro::Task<> {
+        auto tarea = [api, pdf, orden, opciones = paraReporte]() -> QCoro::Task<> {
             QList<ArticuloListaItem> articulos = co_await api->obtenerArticulos(std::nullopt);
             articulos = ordenarArticulos(std::move(articulos), orden.columna, orden.direccion);
             co_await pdf->generarYAbrir(std::move(articulos), opciones);

@@ -80,7 +80,8 @@ public:
     QCoro::Task<std::optional<OrdenInventarioColumna>> preguntarColumnaOrdenInventario();
     QCoro::Task<std::optional<OrdenInventarioDireccion>> preguntarDireccionOrdenInventario();
     QCoro::Task<std::optional<InventarioPdfColumnasOpciones>>
-    preguntarColumnasReporteInventario(bool conImagenes, InventarioPdfColumnasOpciones opciones);
+    preguntarColumnasReporteInventario(bool conImagenes, InventarioPdfColumnasOpciones opciones,
+                                       bool conCosto = true);
 
     // Una copia ordenada; el texto por código de carácter ya en minúsculas y los números con
     // un orden estricto (los NaN al final). Descendente es el reverso exacto del ascendente.

@@ -11,6 +11,7 @@
 #include "modulos/articulos/menu_principal/menu_principal_articulos_controller.h"
 #include "modulos/articulos/services/pdf_inventario_articulos_service.h"
 #include "services/api_articulo_service.h"
+#include "services/capacidades_service.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -102,6 +103,7 @@ private Q_SLOTS:
         instalarRelojFalso(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
         settings_ = &servicio<AppSettingsService>();
         servicio<ApiArticuloService>();
+        servicio<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         pdf_ = &Registro::instancia().crear<PdfInventarioArticulosService>(*settings_);
         archivos_ = std::make_shared<PlataformaArchivosFalsa>();
         PlataformaArchivos::reemplazar(archivos_);
@@ -360,6 +362,36 @@ private Q_SLOTS:
         QTRY_COMPARE(archivos_->abiertos.size(), 1);
         QCOMPARE(MenuPrincipalArticulosController::cargarColumnasPdfInventario(),
                  soloFoto.copyWith({.incluirStock = true}));
+    }
+
+    // Sin el derecho de ver el precio de compra no se ofrece "Costo" ni sale en el PDF; lo
+    // guardado queda como estaba.
+    void costoSoloConElDerecho() {
+        backend_->responder("GET", "/articulos", 200, Json::array({articuloJson("A-1", "Uno", 5)}));
+        AppCapacidades::Datos d;
+        d.rol = QStringLiteral("VENDEDOR");
+        d.permisos = {QStringLiteral("pag.articulos.menu")};
+        buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+        MenuPrincipalArticulosController c;
+        lanzar(c.descargarInventarioPdf(), QStringLiteral("prueba"));
+        QVERIFY(tocar("dialogoModoOrdenInventario", "modoPredeterminado"));
+        QVERIFY(QTest::qWaitFor([] { return DialogoKit::tope() && DialogoKit::tope()->objectName() == u"dialogoColumnasInventario"; }));
+        QVERIFY(!DialogoKit::tope()->findChild<QCheckBox*>(QStringLiteral("columnaCosto")));
+        QVERIFY(tocar("dialogoColumnasInventario", "continuarColumnasInventario"));
+        QTRY_COMPARE(archivos_->abiertos.size(), 1);
+        const QString t = compacto(textoDePagina(leerArchivo(archivos_->abiertos.first())));
+        QVERIFY2(!t.contains(QStringLiteral("COSTO")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("PRECIO")));
+        QVERIFY(MenuPrincipalArticulosController::cargarColumnasPdfInventario().incluirCosto);
+
+        buscar<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
+        lanzar(c.descargarInventarioPdf(), QStringLiteral("prueba"));
+        QVERIFY(tocar("dialogoModoOrdenInventario", "modoPredeterminado"));
+        QVERIFY(QTest::qWaitFor([] { return DialogoKit::tope() && DialogoKit::tope()->objectName() == u"dialogoColumnasInventario"; }));
+        QVERIFY(DialogoKit::tope()->findChild<QCheckBox*>(QStringLiteral("columnaCosto")));
+        QVERIFY(tocar("dialogoColumnasInventario", "continuarColumnasInventario"));
+        QTRY_COMPARE(archivos_->abiertos.size(), 2);
+        QVERIFY(compacto(textoDePagina(leerArchivo(archivos_->abiertos.last()))).contains(QStringLiteral("COSTO")));
     }
 
     // Un fallo al leer los artículos: el aviso de error, sin PDF, y la entrada queda libre;
