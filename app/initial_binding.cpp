@@ -48,6 +48,7 @@
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
+#include "modulos/articulos/services/pdf_inventario_articulos_service.h"
 #include "modulos/articulos/agregar_articulos/agregar_articulos_pantalla.h"
 #include "modulos/proveedores/pedidos/hojas/agregar_articulo_a_pedido_sheet.h"
 #include "modulos/articulos/compatibles/articulos_compatibles_seccion.h"
@@ -296,7 +297,8 @@ void InitialBinding::dependencies() {
     r.crear<ApiSistemaService>();
     // 61 ApiUsuariosService
     r.crear<ApiUsuariosService>();
-    // 62 PdfInventarioArticulosService
+    // 62 PdfInventarioArticulosService: con los ajustes.
+    r.crear<PdfInventarioArticulosService>(r.buscar<AppSettingsService>());
     // 63 PdfTicketService: con sus dibujantes de cotización, ticket de rollo y carta.
     r.crear<PdfTicketService>();
     // 64 ShareTicketService

@@ -1,11 +1,24 @@
 #include "modulos/articulos/menu_principal/menu_principal_articulos_controller.h"
 
 #include "core/auth/app_capacidades.h"
+#include "core/settings/app_settings_service.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "marco/json/json.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/articulos/articulos_navigation.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/menu_principal/dialogos_inventario_pdf.h"
+#include "services/api_articulo_service.h"
+#include "services/capacidades_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
 
 namespace nuvra {
 
@@ -23,6 +36,28 @@ EntradaMenuArticulos entradaMenuArticulos(const char* nombre, QString titulo, QS
     e.icono = QString::fromLatin1(icono);
     e.argumentos = std::move(argumentos);
     return e;
+}
+
+constexpr OrdenInventarioColumna kColumnasOrden[] = {
+    OrdenInventarioColumna::sku,   OrdenInventarioColumna::descripcion, OrdenInventarioColumna::departamento,
+    OrdenInventarioColumna::costo, OrdenInventarioColumna::precio,      OrdenInventarioColumna::stock};
+constexpr OrdenInventarioDireccion kDireccionesOrden[] = {OrdenInventarioDireccion::ascendente,
+                                                          OrdenInventarioDireccion::descendente};
+
+QString tituloDireccionOrden(OrdenInventarioDireccion d) {
+    return d == OrdenInventarioDireccion::descendente ? QStringLiteral("Descendente") : QStringLiteral("Ascendente");
+}
+
+// Un orden estricto de los números: los NaN van al final y empatan entre ellos.
+bool menorNumeroOrden(double a, double b) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return a < b;
+}
+
+// Por unidades de código (UTF-16), sin colación: lo acentuado queda después de la z.
+bool menorTextoOrden(const QString& a, const QString& b) {
+    return QStringView(a).compare(QStringView(b), Qt::CaseSensitive) < 0;
 }
 
 } // namespace
@@ -99,11 +134,246 @@ QList<EntradaMenuArticulos> MenuPrincipalArticulosController::entradas(const App
     return r;
 }
 
+QString MenuPrincipalArticulosController::tituloColumnaOrden(OrdenInventarioColumna c) {
+    switch (c) {
+    case OrdenInventarioColumna::sku:
+        return QStringLiteral("SKU");
+    case OrdenInventarioColumna::descripcion:
+        return QStringLiteral(u"Descripción");
+    case OrdenInventarioColumna::departamento:
+        return QStringLiteral("Departamento");
+    case OrdenInventarioColumna::costo:
+        return QStringLiteral("Costo");
+    case OrdenInventarioColumna::precio:
+        return QStringLiteral("Precio");
+    case OrdenInventarioColumna::stock:
+        return QStringLiteral("Stock");
+    }
+    return {};
+}
+
+QString MenuPrincipalArticulosController::nombreColumnaOrden(OrdenInventarioColumna c) {
+    switch (c) {
+    case OrdenInventarioColumna::sku:
+        return QStringLiteral("sku");
+    case OrdenInventarioColumna::descripcion:
+        return QStringLiteral("descripcion");
+    case OrdenInventarioColumna::departamento:
+        return QStringLiteral("departamento");
+    case OrdenInventarioColumna::costo:
+        return QStringLiteral("costo");
+    case OrdenInventarioColumna::precio:
+        return QStringLiteral("precio");
+    case OrdenInventarioColumna::stock:
+        return QStringLiteral("stock");
+    }
+    return {};
+}
+
+QString MenuPrincipalArticulosController::nombreDireccionOrden(OrdenInventarioDireccion d) {
+    return d == OrdenInventarioDireccion::descendente ? QStringLiteral("descendente") : QStringLiteral("ascendente");
+}
+
+std::optional<OrdenInventarioPersonalizado> MenuPrincipalArticulosController::cargarOrdenPersonalizada() {
+    const AlmacenPreferencias& prefs = AlmacenPreferencias::actual();
+    const std::optional<QString> columna = prefs.texto(kClaveOrdenColumna);
+    const std::optional<QString> direccion = prefs.texto(kClaveOrdenDireccion);
+    if (!columna || !direccion) return std::nullopt;
+    OrdenInventarioPersonalizado r;
+    const auto c = std::find_if(std::begin(kColumnasOrden), std::end(kColumnasOrden),
+                                [&](OrdenInventarioColumna v) { return nombreColumnaOrden(v) == *columna; });
+    const auto d = std::find_if(std::begin(kDireccionesOrden), std::end(kDireccionesOrden),
+                                [&](OrdenInventarioDireccion v) { return nombreDireccionOrden(v) == *direccion; });
+    if (c == std::end(kColumnasOrden) || d == std::end(kDireccionesOrden)) return std::nullopt;
+    r.columna = *c;
+    r.direccion = *d;
+    return r;
+}
+
+void MenuPrincipalArticulosController::guardarOrdenPersonalizada(OrdenInventarioColumna columna,
+                                                                 OrdenInventarioDireccion direccion) {
+    AlmacenPreferencias& prefs = AlmacenPreferencias::actual();
+    prefs.ponerTexto(kClaveOrdenColumna, nombreColumnaOrden(columna));
+    prefs.ponerTexto(kClaveOrdenDireccion, nombreDireccionOrden(direccion));
+}
+
+void MenuPrincipalArticulosController::limpiarOrdenPersonalizada() {
+    AlmacenPreferencias& prefs = AlmacenPreferencias::actual();
+    prefs.quitar(kClaveOrdenColumna);
+    prefs.quitar(kClaveOrdenDireccion);
+}
+
+InventarioPdfColumnasOpciones MenuPrincipalArticulosController::cargarColumnasPdfInventario() {
+    const std::optional<QString> texto = AlmacenPreferencias::actual().texto(kClaveColumnasPdf);
+    if (!texto || texto->trimmed().isEmpty()) return InventarioPdfColumnasOpciones::porDefecto();
+    const Json j = Json::parse(texto->toStdString(), nullptr, false);
+    if (!j.is_object()) return InventarioPdfColumnasOpciones::porDefecto();
+    return InventarioPdfColumnasOpciones::fromJson(j);
+}
+
+void MenuPrincipalArticulosController::guardarColumnasPdfInventario(const InventarioPdfColumnasOpciones& opciones) {
+    AlmacenPreferencias::actual().ponerTexto(kClaveColumnasPdf, QString::fromStdString(opciones.toJson().dump()));
+}
+
+QCoro::Task<std::optional<ModoOrdenInventario>>
+MenuPrincipalArticulosController::preguntarModoOrdenInventario(std::optional<OrdenInventarioPersonalizado> p) {
+    QList<OpcionDialogoInventario> opciones{
+        {QStringLiteral("modoPredeterminado"), QStringLiteral("Predeterminado"), QStringLiteral("SKU ascendente")}};
+    QList<ModoOrdenInventario> modos{ModoOrdenInventario::predeterminado};
+    if (p) {
+        opciones << OpcionDialogoInventario{QStringLiteral("modoUltimaPersonalizada"),
+                                            QStringLiteral(u"Última personalizada"),
+                                            tituloColumnaOrden(p->columna) + QStringLiteral(" - ") +
+                                                tituloDireccionOrden(p->direccion)};
+        modos << ModoOrdenInventario::ultimaPersonalizada;
+    }
+    opciones << OpcionDialogoInventario{QStringLiteral("modoPersonalizado"), QStringLiteral("Personalizado"),
+                                        QStringLiteral(u"Elegir columna y dirección")};
+    modos << ModoOrdenInventario::personalizado;
+    std::function<void()> restablecer;
+    if (p)
+        restablecer = [] {
+            limpiarOrdenPersonalizada();
+            AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("Orden personalizada restablecida"));
+        };
+    const std::optional<int> i = co_await dialogoListaInventario(
+        QStringLiteral("dialogoModoOrdenInventario"), QStringLiteral("Orden para inventario"), opciones,
+        std::move(restablecer));
+    if (!i || *i < 0 || *i >= modos.size()) co_return std::nullopt;
+    co_return modos[*i];
+}
+
+QCoro::Task<std::optional<OrdenInventarioColumna>> MenuPrincipalArticulosController::preguntarColumnaOrdenInventario() {
+    QList<OpcionDialogoInventario> opciones;
+    for (OrdenInventarioColumna c : kColumnasOrden) {
+        QString nombre = nombreColumnaOrden(c);
+        nombre[0] = nombre[0].toUpper();
+        opciones << OpcionDialogoInventario{QStringLiteral("ordenPor") + nombre, tituloColumnaOrden(c), QString()};
+    }
+    const std::optional<int> i = co_await dialogoListaInventario(QStringLiteral("dialogoColumnaOrdenInventario"),
+                                                                 QStringLiteral("Ordenar inventario por"), opciones);
+    if (!i || *i < 0 || *i >= int(std::size(kColumnasOrden))) co_return std::nullopt;
+    co_return kColumnasOrden[*i];
+}
+
+QCoro::Task<std::optional<OrdenInventarioDireccion>>
+MenuPrincipalArticulosController::preguntarDireccionOrdenInventario() {
+    const QList<OpcionDialogoInventario> opciones{
+        {QStringLiteral("ordenAscendente"), QStringLiteral("Ascendente"), QString()},
+        {QStringLiteral("ordenDescendente"), QStringLiteral("Descendente"), QString()}};
+    const std::optional<int> i = co_await dialogoListaInventario(QStringLiteral("dialogoDireccionOrdenInventario"),
+                                                                 QStringLiteral("Tipo de orden"), opciones);
+    if (!i || *i < 0 || *i >= int(std::size(kDireccionesOrden))) co_return std::nullopt;
+    co_return kDireccionesOrden[*i];
+}
+
+QCoro::Task<std::optional<InventarioPdfColumnasOpciones>>
+MenuPrincipalArticulosController::preguntarColumnasReporteInventario(bool conImagenes,
+                                                                     InventarioPdfColumnasOpciones opciones,
+                                                                     bool conCosto) {
+    co_return co_await dialogoColumnasInventario(conImagenes, conCosto, opciones);
+}
+
+QList<ArticuloListaItem> MenuPrincipalArticulosController::ordenarArticulos(QList<ArticuloListaItem> articulos,
+                                                                            OrdenInventarioColumna columna,
+                                                                            OrdenInventarioDireccion direccion) {
+    const auto porTexto = [&articulos](auto clave) {
+        // La clave de cada uno se calcula una vez: en minúsculas antes de comparar.
+        QList<std::pair<QString, qsizetype>> claves;
+        claves.reserve(articulos.size());
+        for (qsizetype i = 0; i < articulos.size(); ++i)
+            claves.append({clave(articulos[i]).toLower(), i});
+        std::sort(claves.begin(), claves.end(),
+                  [](const auto& a, const auto& b) { return menorTextoOrden(a.first, b.first); });
+        QList<ArticuloListaItem> r;
+        r.reserve(articulos.size());
+        for (const auto& c : claves)
+            r.append(articulos[c.second]);
+        return r;
+    };
+    const auto porNumero = [&articulos](double ArticuloListaItem::* campo) {
+        QList<ArticuloListaItem> r = articulos;
+        std::sort(r.begin(), r.end(), [campo](const ArticuloListaItem& a, const ArticuloListaItem& b) {
+            return menorNumeroOrden(a.*campo, b.*campo);
+        });
+        return r;
+    };
+    QList<ArticuloListaItem> r;
+    switch (columna) {
+    case OrdenInventarioColumna::sku:
+        r = porTexto([](const ArticuloListaItem& a) { return a.sku; });
+        break;
+    case OrdenInventarioColumna::descripcion:
+        r = porTexto([](const ArticuloListaItem& a) { return a.nombre; });
+        break;
+    case OrdenInventarioColumna::departamento:
+        r = porTexto([](const ArticuloListaItem& a) { return a.nombreDepartamento.value_or(QString()); });
+        break;
+    case OrdenInventarioColumna::costo:
+        r = porNumero(&ArticuloListaItem::precioCompra);
+        break;
+    case OrdenInventarioColumna::precio:
+        r = porNumero(&ArticuloListaItem::precioVenta);
+        break;
+    case OrdenInventarioColumna::stock:
+        r = porNumero(&ArticuloListaItem::stock);
+        break;
+    }
+    if (direccion == OrdenInventarioDireccion::descendente) std::reverse(r.begin(), r.end());
+    return r;
+}
+
 QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
-    // El reporte del inventario todavía no se arma aquí; mientras tanto la entrada no hace
-    // nada, y tampoco deja pedir dos a la vez.
     if (generandoPdf.value()) co_return;
-    co_return;
+    QPointer<MenuPrincipalArticulosController> yo(this);
+    const std::optional<OrdenInventarioPersonalizado> recordada = cargarOrdenPersonalizada();
+    const std::optional<ModoOrdenInventario> modo = co_await preguntarModoOrdenInventario(recordada);
+    if (!yo || !modo) co_return;
+    OrdenInventarioPersonalizado orden;
+    if (*modo == ModoOrdenInventario::ultimaPersonalizada && recordada) orden = *recordada;
+    if (*modo == ModoOrdenInventario::personalizado) {
+        const std::optional<OrdenInventarioColumna> columna = co_await preguntarColumnaOrdenInventario();
+        if (!yo || !columna) co_return;
+        const std::optional<OrdenInventarioDireccion> direccion = co_await preguntarDireccionOrdenInventario();
+        if (!yo || !direccion) co_return;
+        orden = {*columna, *direccion};
+        guardarOrdenPersonalizada(*columna, *direccion);
+    }
+
+    const auto* settings = buscarSiExiste<AppSettingsService>();
+    const bool conImagenes = settings && settings->pdfConImagenesProductos.value();
+    // Quien no ve el precio de compra no lo elige ni lo imprime; su casilla guardada queda igual.
+    const bool conCosto = CapacidadesService::deSesion().verPrecioCompra();
+    const std::optional<InventarioPdfColumnasOpciones> columnas =
+        co_await preguntarColumnasReporteInventario(conImagenes, cargarColumnasPdfInventario(), conCosto);
+    if (!yo || !columnas) co_return;
+    guardarColumnasPdfInventario(*columnas);
+    const InventarioPdfColumnasOpciones paraReporte = conCosto ? *columnas : columnas->copyWith({.incluirCosto = false});
+
+    generandoPdf = true;
+    // Pase lo que pase de aquí en adelante, la entrada vuelve a quedar libre.
+    struct AlTerminar {
+        QPointer<MenuPrincipalArticulosController> yo;
+        ~AlTerminar() {
+            if (yo) yo->generandoPdf = false;
+        }
+    } alTerminar{yo};
+    try {
+        auto* api = &buscar<ApiArticuloService>();
+        auto* pdf = &buscar<PdfInventarioArticulosService>();
+        auto tarea = [api, pdf, orden, opciones = paraReporte]() -> QCoro::Task<> {
+            QList<ArticuloListaItem> articulos = co_await api->obtenerArticulos(std::nullopt);
+            articulos = ordenarArticulos(std::move(articulos), orden.columna, orden.direccion);
+            co_await pdf->generarYAbrir(std::move(articulos), opciones);
+        };
+        // El indicador que no se cierra tocando fuera; el reporte le pone su mensaje mientras
+        // arma el PDF.
+        co_await conOverlayCargaSimple(std::move(tarea), QString());
+        AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("PDF generado correctamente"));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Inventario en PDF: ") + QString::fromUtf8(e.what());
+        AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo generar el PDF del inventario"));
+    }
 }
 
 void MenuPrincipalArticulosController::abrirVerArticulosGuardados() {

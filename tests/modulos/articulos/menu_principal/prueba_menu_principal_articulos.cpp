@@ -1,14 +1,19 @@
+#include "../../../core/pdf/herramientas_pdf.h"
+#include "apoyo/archivos_falsos.h"
+#include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/boton_modulo_menu.h"
+#include "core/ui/dialogo_kit.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "modulos/articulos/etiquetas_articulos/etiquetas_articulos_pantalla.h"
 #include "modulos/articulos/menu_principal/menu_principal_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/articulos/services/carrito_local_service.h"
+#include "modulos/articulos/services/pdf_inventario_articulos_service.h"
 #include "routes/app_pages.h"
 #include "services/api_articulo_service.h"
 #include "services/api_categoria_articulo_service.h"
@@ -18,6 +23,8 @@
 #include "services/api_subcategoria_articulo_service.h"
 #include "services/capacidades_service.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -143,6 +150,58 @@ private Q_SLOTS:
         etiquetas->click();
         QTRY_VERIFY(qobject_cast<EtiquetasArticulosPantalla*>(nav_->pantallaActual()));
         QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(u'\n')));
+    }
+
+    // La entrada del PDF, desde la pantalla: los diálogos, "Generando PDF..." mientras se arma
+    // (un segundo toque no hace nada) y el reporte abierto con los artículos del servidor.
+    void laEntradaDelPdfAbreElInventario() {
+        Registro::instancia().crear<PdfInventarioArticulosService>(buscar<AppSettingsService>());
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        PlataformaArchivos::reemplazar(archivos);
+        backend_->responder("GET", "/articulos", 200,
+                            Json::array({Json{{"idArticulo", 1}, {"sku", "CAB-01"}, {"nombreArticulo", "Cable"},
+                                              {"precioVenta", 10}}}));
+        backend_->retrasar("GET", "/articulos", 400);
+        QVERIFY(nav_->irA(QStringLiteral("/menu-principal-articulos")));
+        auto* menu = nav_->pantallaActual();
+        const auto entradaPdf = [menu] {
+            return menu->findChild<BotonModuloMenu*>(QStringLiteral("entradaInventarioPdf"));
+        };
+        QTRY_VERIFY(entradaPdf());
+        entradaPdf()->click();
+        const auto tocar = [](const char* dialogo, const char* boton) {
+            if (!QTest::qWaitFor([&] {
+                    auto* d = DialogoKit::tope();
+                    return d && d->objectName() == QLatin1String(dialogo) && d->isVisible();
+                }))
+                return false;
+            auto* b = DialogoKit::tope()->findChild<QAbstractButton*>(QString::fromLatin1(boton));
+            if (b) b->click();
+            return b != nullptr;
+        };
+        QVERIFY(tocar("dialogoModoOrdenInventario", "modoPredeterminado"));
+        QVERIFY(tocar("dialogoColumnasInventario", "continuarColumnasInventario"));
+        QTRY_VERIFY(buscar<MenuPrincipalArticulosController>().generandoPdf.value());
+        const auto textos = [&entradaPdf] {
+            QStringList r;
+            if (auto* e = entradaPdf())
+                for (auto* l : e->findChildren<QLabel*>())
+                    r << l->text();
+            return r;
+        };
+        QTRY_VERIFY2(textos().contains(QStringLiteral("Generando PDF...")), qPrintable(textos().join(u'|')));
+        entradaPdf()->click();
+        QTRY_COMPARE(archivos->abiertos.size(), 1);
+        QTRY_VERIFY(!buscar<MenuPrincipalArticulosController>().generandoPdf.value());
+        // El segundo toque no abrió otra serie de diálogos.
+        QTRY_VERIFY(!DialogoKit::tope());
+        QFile f(archivos->abiertos.first());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = textoDePagina(f.readAll());
+        QVERIFY2(texto.contains(QStringLiteral("CAB-01")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("Página 1 de 1")));
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("PDF generado correctamente"));
+        PlataformaArchivos::reemplazar(nullptr);
     }
 
 private:
