@@ -22,9 +22,10 @@ QCoro::Task<QStringList> PlataformaArchivosFalsa::elegirArchivos(QStringList ext
     co_return QStringList(elegidos);
 }
 
-QCoro::Task<std::optional<QString>> PlataformaArchivosFalsa::guardarArchivo(QString, QString, QStringList,
-                                                                            QByteArray) {
-    co_return std::nullopt;
+QCoro::Task<std::optional<QString>> PlataformaArchivosFalsa::guardarArchivo(QString titulo, QString nombre,
+                                                                            QStringList extensiones, QByteArray bytes) {
+    guardados.append({titulo, nombre, extensiones, bytes});
+    co_return rutaAlGuardar;
 }
 
 } // namespace nuvra::pruebas

@@ -21,6 +21,16 @@ public:
     // Lo que "elige" el usuario en el selector de archivos, y las extensiones que se pidieron.
     QStringList elegidos;
     QStringList extensionesPedidas;
+    // Cada vez que se pidió guardar: el título, el nombre propuesto y los bytes; y lo que
+    // "elige" el usuario (sin valor, cancela).
+    struct Guardado {
+        QString titulo;
+        QString nombrePropuesto;
+        QStringList extensiones;
+        QByteArray bytes;
+    };
+    QList<Guardado> guardados;
+    std::optional<QString> rutaAlGuardar;
 
     QCoro::Task<> compartir(QList<ArchivoCompartir> archivos, QString texto, QString asunto) override;
     QCoro::Task<ResultadoAbrirArchivo> abrirArchivo(QString ruta, QString mime) override;

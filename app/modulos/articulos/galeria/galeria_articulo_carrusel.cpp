@@ -9,6 +9,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "core/ui/visor_imagen_acciones.h"
+#include "modulos/articulos/galeria/acciones_imagen_articulo.h"
 #include "marco/lanzar.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
@@ -108,6 +109,10 @@ GaleriaArticuloCarrusel::GaleriaArticuloCarrusel(Opciones opciones, QWidget* par
     capas->setContentsMargins(o_.modoVisor ? 0 : 4, o_.modoVisor ? 0 : 2, o_.modoVisor ? 0 : 4, o_.modoVisor ? 0 : 2);
     area_ = new AreaZoomImagen(marco_);
     area_->installEventFilter(this);
+    if (o_.nombreArchivoMenu)
+        new MenuContextualImagenArticulo(
+            area_, [this] { return o_.urls.value(indice_); },
+            [this] { return o_.urls.isEmpty() ? QString() : o_.nombreArchivoMenu(indice_); });
     capas->addWidget(area_, 0, 0, 1, 3);
     vacio_ = new QLabel(marco_);
     vacio_->setObjectName(QStringLiteral("sinFotoCarrusel"));
@@ -308,6 +313,10 @@ public:
         o.urls = urls;
         o.modoVisor = true;
         o.mostrarIndicador = true;
+        // Con una foto se guarda con el nombre tal cual; con más, con su número.
+        o.nombreArchivoMenu = [nombreBase, total = urls.size()](int i) {
+            return total < 2 ? nombreBase : nombreBase + QLatin1Char('_') + QString::number(i + 1);
+        };
         carrusel_ = new GaleriaArticuloCarrusel(o, this);
         col->addWidget(carrusel_, 1);
         carrusel_->irA(indice);

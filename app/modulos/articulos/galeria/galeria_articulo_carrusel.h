@@ -37,6 +37,9 @@ public:
         bool modoVisor = false;
         // Sin ella, la foto toma lo que deje la posición del alto que le den al carrusel.
         bool alturaDelMarco = true;
+        // Con él, la foto lleva el menú de copiar, guardar y abrir; da el nombre con que se
+        // propone guardar la foto de esa posición.
+        std::function<QString(int indice)> nombreArchivoMenu;
     };
     explicit GaleriaArticuloCarrusel(Opciones opciones, QWidget* parent = nullptr);
 

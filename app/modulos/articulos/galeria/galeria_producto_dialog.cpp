@@ -7,6 +7,7 @@
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
+#include "modulos/articulos/galeria/acciones_imagen_articulo.h"
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
@@ -52,6 +53,7 @@ public:
         o.altura = 280;
         o.mostrarIndicador = false;
         o.alCambiarIndice = [this](int i) { pintarPosicion_(i); };
+        o.nombreArchivoMenu = [this](int i) { return GaleriaProductoDialog::nombreArchivo(articulo_, urls_, i); };
         carrusel_ = new GaleriaArticuloCarrusel(std::move(o), tarjeta());
         columna()->addWidget(carrusel_);
 
@@ -69,6 +71,28 @@ public:
         posicion_ = new QLabel(tarjeta());
         posicion_->setObjectName(QStringLiteral("posicionGaleriaProducto"));
         pie->addWidget(posicion_, 1);
+        const QColor colorIcono = AppTheme::actual().colores.onSurfaceVariant;
+        auto* copiar = new QToolButton(tarjeta());
+        copiar->setObjectName(QStringLiteral("copiarGaleriaProducto"));
+        copiar->setToolTip(QStringLiteral("Copiar imagen"));
+        copiar->setIcon(iconoMaterial(QStringLiteral("content_copy"), colorIcono, 20));
+        copiar->setAutoRaise(true);
+        connect(copiar, &QToolButton::clicked, this, [this] {
+            lanzar(AccionesImagenArticulo::copiar(urls_.value(carrusel_->indiceActual())),
+                   QStringLiteral("GaleriaProductoDialog"));
+        });
+        pie->addWidget(copiar);
+        auto* guardar = new QToolButton(tarjeta());
+        guardar->setObjectName(QStringLiteral("guardarGaleriaProducto"));
+        guardar->setToolTip(AccionesImagenArticulo::etiquetaGuardar);
+        guardar->setIcon(iconoMaterial(QStringLiteral("download"), colorIcono, 20));
+        guardar->setAutoRaise(true);
+        connect(guardar, &QToolButton::clicked, this, [this] {
+            const int i = carrusel_->indiceActual();
+            lanzar(AccionesImagenArticulo::guardar(urls_.value(i), GaleriaProductoDialog::nombreArchivo(articulo_, urls_, i)),
+                   QStringLiteral("GaleriaProductoDialog"));
+        });
+        pie->addWidget(guardar);
         auto* compartir = new QPushButton(iconoMaterial(QStringLiteral("share"), AppTheme::actual().colores.onPrimary, 18),
                                           QStringLiteral("Compartir"), tarjeta());
         compartir->setObjectName(QStringLiteral("compartirGaleriaProducto"));

@@ -15,11 +15,9 @@
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -49,40 +47,6 @@ QStringList imagenesSeleccionadasEnOrden(const QStringList& urls, const QSet<int
     for (int i = 0; i < urls.size(); ++i)
         if (seleccion.contains(i)) r << urls.at(i);
     return r;
-}
-
-QSize medidasJpegCompartir(QSize original) {
-    constexpr int kLado = 1600;
-    const int mayor = std::max(original.width(), original.height());
-    if (mayor <= kLado || mayor <= 0) return original;
-    const double f = double(kLado) / mayor;
-    return QSize(std::max(1, int(std::lround(original.width() * f))), std::max(1, int(std::lround(original.height() * f))));
-}
-
-QCoro::Task<std::optional<QByteArray>> convertirAJpegFondoBlanco(QByteArray bytes) {
-    // Sobre una copia de los bytes, en el grupo de hilos: una foto de 12 MP no detiene la ventana.
-    auto trabajo = [bytes]() -> std::optional<QByteArray> {
-        QImage original;
-        if (!original.loadFromData(bytes) || original.isNull()) return std::nullopt;
-        const QSize destino = medidasJpegCompartir(original.size());
-        QImage blanco(destino, QImage::Format_RGB32);
-        blanco.fill(Qt::white);
-        {
-            QPainter p(&blanco);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRect(QPoint(0, 0), destino), original);
-        }
-        QByteArray salida;
-        QBuffer b(&salida);
-        b.open(QIODevice::WriteOnly);
-        if (!blanco.save(&b, "JPEG", 88)) return std::nullopt;
-        return salida;
-    };
-    try {
-        co_return co_await enSegundoPlano(trabajo);
-    } catch (...) {
-        co_return std::nullopt;
-    }
 }
 
 void ArticuloCompartirService::onInit() {
@@ -166,7 +130,8 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
             if (!urls || !yo) {
                 seguir = false;
             } else {
-                auto preparar = [this, a, lista = *urls]() { return obtenerImagenesParaCompartir_(a, lista); };
+                InfoArticuloCompartir info = infoArticuloParaCompartir(a, incluirDescripcion, incluirDisponibilidad, precio);
+                auto preparar = [this, info, a, lista = *urls]() { return obtenerImagenesParaCompartir_(info, a, lista); };
                 auto tarea = conOverlayCargaSimple(std::move(preparar), QStringLiteral(u"Preparando imágenes…"));
                 archivos = co_await std::move(tarea);
                 if (!yo) co_return;
@@ -233,7 +198,8 @@ QCoro::Task<std::optional<ImagenCompartir>> ArticuloCompartirService::descargarI
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesParaCompartir_(ArticuloListaItem a,
+QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesParaCompartir_(InfoArticuloCompartir info,
+                                                                                         ArticuloListaItem a,
                                                                                          QStringList urls) {
     // Todas a la vez: se lanzan juntas y se esperan en su orden.
     std::vector<QCoro::Task<std::optional<ImagenCompartir>>> descargas;
@@ -245,9 +211,21 @@ QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesPa
         if (r) bajadas.push_back(std::move(*r));
     }
     if (bajadas.isEmpty()) co_return {};
-    for (ImagenCompartir& img : bajadas) {
-        if (esJpeg(img.mime)) continue;
-        const std::optional<QByteArray> jpeg = co_await convertirAJpegFondoBlanco(img.bytes);
+    // La última lleva los datos del artículo; si no se pudo componer, se trata como las demás.
+    bool compuesta = false;
+    {
+        auto componer = componerImagenConInfoArticulo(bajadas.last().bytes, info);
+        const std::optional<QByteArray> jpeg = co_await std::move(componer);
+        if (jpeg) {
+            bajadas.last() = ImagenCompartir{*jpeg, QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
+            compuesta = true;
+        }
+    }
+    for (int i = 0; i < bajadas.size(); ++i) {
+        ImagenCompartir& img = bajadas[i];
+        if ((compuesta && i == bajadas.size() - 1) || esJpeg(img.mime)) continue;
+        auto convertir = convertirAJpegFondoBlanco(img.bytes);
+        const std::optional<QByteArray> jpeg = co_await std::move(convertir);
         if (jpeg) img = ImagenCompartir{*jpeg, QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
     }
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();

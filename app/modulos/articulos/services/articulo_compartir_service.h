@@ -3,6 +3,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "marco/controlador.h"
 #include "models/articulo_lista_item.h"
+#include "modulos/articulos/services/imagen_info_articulo.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -27,11 +28,6 @@ struct ImagenCompartir {
 // Las direcciones cuyas posiciones están en la selección, en el orden de la lista.
 QStringList imagenesSeleccionadasEnOrden(const QStringList& urls, const QSet<int>& seleccion);
 
-// La foto sobre fondo blanco (sin transparencia) en JPEG 88, a lo más 1600 de lado; sin
-// valor si no se puede leer. Corre fuera del hilo de la ventana.
-QCoro::Task<std::optional<QByteArray>> convertirAJpegFondoBlanco(QByteArray bytes);
-// Las medidas que da la conversión a una foto de ese tamaño.
-QSize medidasJpegCompartir(QSize original);
 
 // Comparte un artículo por WhatsApp: el mensaje con su nombre, SKU y precio y, si el ajuste
 // lo pide, sus fotos preparadas en la carpeta temporal. Un compartir a la vez.
@@ -62,7 +58,8 @@ public:
 
 private:
     QCoro::Task<std::optional<QStringList>> elegirUrlsParaCompartir_(ArticuloListaItem articulo, QString url);
-    QCoro::Task<QList<ArchivoCompartir>> obtenerImagenesParaCompartir_(ArticuloListaItem articulo, QStringList urls);
+    QCoro::Task<QList<ArchivoCompartir>> obtenerImagenesParaCompartir_(InfoArticuloCompartir info, ArticuloListaItem articulo,
+                                                                      QStringList urls);
     QCoro::Task<std::optional<ImagenCompartir>> descargarImagen_(QString url);
     QCoro::Task<> compartirWhatsAppConImagenes_(QList<ArchivoCompartir> archivos, QString mensaje);
     QCoro::Task<> abrirWhatsApp_(QString texto);

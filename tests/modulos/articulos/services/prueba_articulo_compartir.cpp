@@ -177,6 +177,11 @@ private Q_SLOTS:
         QCOMPARE(s_->ultimosArchivos[0].mime, QStringLiteral("image/jpeg"));
         QVERIFY(QFileInfo(s_->ultimosArchivos[1].ruta).fileName().endsWith(QStringLiteral("_2.jpg")));
         QVERIFY(QFile::exists(s_->ultimosArchivos[1].ruta));
+        // La primera solo se convirtió; la última lleva debajo los datos del artículo.
+        QCOMPARE(QImage(s_->ultimosArchivos[0].ruta).size(), QSize(40, 30));
+        const QImage compuesta(s_->ultimosArchivos[1].ruta);
+        QCOMPARE(compuesta.width(), 40);
+        QVERIFY(compuesta.height() > 30 + 2 * 15);
         QCOMPARE(mensajes_.size(), 1);
         QVERIFY(!mensajes_.first().contains(QStringLiteral("*Imagen:*")));
         QCOMPARE(backend_->cuantas("GET", "/img/2.png"), 0);
