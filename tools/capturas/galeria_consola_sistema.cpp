@@ -36,8 +36,9 @@ QWidget* consolaCaptura(bool conEntradas) {
     auto& consola = r.crear<AppConsoleService>();
     if (conEntradas)
         consola.entradas = QList<AppConsoleEntry>{
-            entradaMuestra(1, QStringLiteral("09:30:05"), AppConsoleLevel::info, QStringLiteral("Sistema"),
-                           QStringLiteral("Consola de fallos activa | modo: release | persistencia local ON")),
+            entradaMuestra(
+                1, QStringLiteral("09:30:05"), AppConsoleLevel::info, QStringLiteral("Sistema"),
+                QStringLiteral("Consola de fallos activa | modo: release | persistencia local ON")),
             entradaMuestra(2, QStringLiteral("09:31:12"), AppConsoleLevel::warning, QStringLiteral("HTTP"),
                            QStringLiteral("GET /articulos?pagina=2 → 404 (128 ms)")),
             entradaMuestra(3, QStringLiteral("09:32:40"), AppConsoleLevel::error, QStringLiteral("Ventas"),
@@ -52,5 +53,7 @@ QWidget* consolaCaptura(bool conEntradas) {
 
 } // namespace
 
-NUVRA_CAPTURA(consolaSistema, {QStringLiteral("consola-sistema"), [] { return consolaCaptura(true); }, {}, 640})
-NUVRA_CAPTURA(consolaSistemaVacia, {QStringLiteral("consola-sistema-vacia"), [] { return consolaCaptura(false); }, {}, 480})
+NUVRA_CAPTURA(consolaSistema,
+              {QStringLiteral("consola-sistema"), [] { return consolaCaptura(true); }, {}, 640})
+NUVRA_CAPTURA(consolaSistemaVacia,
+              {QStringLiteral("consola-sistema-vacia"), [] { return consolaCaptura(false); }, {}, 480})

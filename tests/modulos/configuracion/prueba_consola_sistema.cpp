@@ -7,12 +7,12 @@
 #include "core/diagnostics/bitacora_consola.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/boton_icono.h"
-#include "marco/lanzar.h"
 #include "core/ui/ventana_prueba.h"
 #include "data/auth/auth_api_service.h"
 #include "data/auth/auth_repository.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/configuracion/consola_sistema/consola_sistema_controller.h"
@@ -65,7 +65,8 @@ class PruebaConsolaSistema : public QObject, protected MontajeCliente {
     QString estado(QWidget* p) { return w<QLabel>(p, "estadoConsola")->text(); }
     void llenar(int n) {
         for (int i = 0; i < n; ++i)
-            consola().registrarWarning(QStringLiteral("aviso ") + QString::number(i), QStringLiteral("Prueba"));
+            consola().registrarWarning(QStringLiteral("aviso ") + QString::number(i),
+                                       QStringLiteral("Prueba"));
     }
 
 private Q_SLOTS:
@@ -116,7 +117,8 @@ private Q_SLOTS:
         for (int vez = 0; vez < 2; ++vez) {
             AppBanner::cerrarActual();
             tocar(p, "descargarConsola");
-            QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Archivo listo: nuvra_consola_20260314_093005.txt"));
+            QTRY_COMPARE(mensajeDelAviso(),
+                         QStringLiteral("Archivo listo: nuvra_consola_20260314_093005.txt"));
             QVERIFY(!c().descargandoTxt.value());
         }
         QCOMPARE(archivos_->compartidos.size(), 4);
@@ -260,7 +262,8 @@ private Q_SLOTS:
     void controladorNuevoAlVolver() {
         llenar(2);
         // Una pantalla cualquiera debajo, para poder volver.
-        const auto original = AppPages::reemplazarAdjunto(QStringLiteral("/perfil"), {[] { return new QWidget; }, {}});
+        const auto original =
+            AppPages::reemplazarAdjunto(QStringLiteral("/perfil"), {[] { return new QWidget; }, {}});
         QVERIFY(nav_->irA(QStringLiteral("/perfil")));
         auto* p = abrir();
         QVERIFY(p);

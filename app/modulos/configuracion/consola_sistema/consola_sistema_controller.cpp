@@ -91,8 +91,8 @@ void ConsolaSistemaController::limpiarConsola() {
 }
 
 QString ConsolaSistemaController::nombreArchivoConsola(const QDateTime& momento) {
-    return QStringLiteral("nuvra_consola_") + momento.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-           QStringLiteral(".txt");
+    return QStringLiteral("nuvra_consola_") +
+           momento.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt");
 }
 
 QCoro::Task<> ConsolaSistemaController::descargarConsolaTxt() {

@@ -52,9 +52,12 @@ QTextBlockFormat formatoBloqueTerminal() {
 
 QColor _LineaTerminal::colorNivel(AppConsoleLevel nivel) {
     switch (nivel) {
-    case AppConsoleLevel::error: return QColor(0xEF, 0x53, 0x50);
-    case AppConsoleLevel::warning: return QColor(0xFF, 0xB7, 0x4D);
-    case AppConsoleLevel::info: break;
+    case AppConsoleLevel::error:
+        return QColor(0xEF, 0x53, 0x50);
+    case AppConsoleLevel::warning:
+        return QColor(0xFF, 0xB7, 0x4D);
+    case AppConsoleLevel::info:
+        break;
     }
     return QColor(0x4F, 0xC3, 0xF7);
 }
@@ -107,12 +110,13 @@ ConsolaSistemaPantalla::ConsolaSistemaPantalla(QWidget* parent)
     auto* terminal = new QWidget;
     terminal->setObjectName(QStringLiteral("terminalConsola"));
     terminal->setAttribute(Qt::WA_StyledBackground, true);
-    terminal->setStyleSheet(QStringLiteral("QWidget#terminalConsola { background-color: #0D0D0D; }"
-                                           "QLabel { color: #CCCCCC; background: transparent; }"
-                                           "QTextEdit#registroConsola { background-color: #0D0D0D; border: none; "
-                                           "color: #CCCCCC; selection-background-color: #2F4F6F; "
-                                           "selection-color: #FFFFFF; }"
-                                           "QToolButton { background: transparent; border: none; }"));
+    terminal->setStyleSheet(
+        QStringLiteral("QWidget#terminalConsola { background-color: #0D0D0D; }"
+                       "QLabel { color: #CCCCCC; background: transparent; }"
+                       "QTextEdit#registroConsola { background-color: #0D0D0D; border: none; "
+                       "color: #CCCCCC; selection-background-color: #2F4F6F; "
+                       "selection-color: #FFFFFF; }"
+                       "QToolButton { background: transparent; border: none; }"));
     auto* col = new QVBoxLayout(terminal);
     col->setContentsMargins(12, 8, 12, 4);
     col->setSpacing(6);
@@ -125,7 +129,8 @@ ConsolaSistemaPantalla::ConsolaSistemaPantalla(QWidget* parent)
     col->addWidget(estado_);
 
     pila_ = new QStackedWidget;
-    auto* vacio = new QLabel(QStringLiteral("Sin fallos registrados\n(en release solo se guardan WARN/ERROR)"));
+    auto* vacio =
+        new QLabel(QStringLiteral("Sin fallos registrados\n(en release solo se guardan WARN/ERROR)"));
     vacio->setObjectName(QStringLiteral("consolaVacia"));
     vacio->setFont(fuenteTerminal());
     vacio->setAlignment(Qt::AlignCenter);
@@ -171,8 +176,9 @@ ConsolaSistemaPantalla::ConsolaSistemaPantalla(QWidget* parent)
     cd->addWidget(descargar_);
     cd->addWidget(girando_);
     // Seis lugares iguales, cada botón en el centro del suyo.
-    for (QWidget* b : {static_cast<QWidget*>(copiar), static_cast<QWidget*>(limpiar), celdaDescarga,
-                       static_cast<QWidget*>(inicio), static_cast<QWidget*>(final), static_cast<QWidget*>(seguir_)})
+    for (QWidget* b :
+         {static_cast<QWidget*>(copiar), static_cast<QWidget*>(limpiar), celdaDescarga,
+          static_cast<QWidget*>(inicio), static_cast<QWidget*>(final), static_cast<QWidget*>(seguir_)})
         barra->addWidget(b, 1, Qt::AlignCenter);
     col->addLayout(barra);
 
@@ -214,7 +220,8 @@ bool ConsolaSistemaPantalla::eventFilter(QObject* objeto, QEvent* evento) {
     return QWidget::eventFilter(objeto, evento);
 }
 
-void ConsolaSistemaPantalla::agregarBloque_(QTextCursor& cursor, const AppConsoleEntry& entrada, bool primero) {
+void ConsolaSistemaPantalla::agregarBloque_(QTextCursor& cursor, const AppConsoleEntry& entrada,
+                                            bool primero) {
     if (primero)
         cursor.setBlockFormat(formatoBloqueTerminal());
     else
@@ -289,8 +296,9 @@ void ConsolaSistemaPantalla::sincronizarEntradas_() {
 void ConsolaSistemaPantalla::refrescarEstado_() {
     if (!c_) return;
     const bool seguir = c_->autoScroll.value();
-    estado_->setText(QStringLiteral("Nuvra> consola | release | API: ") + ApiConfig::baseUrl() + QStringLiteral(" | ") +
-                     QString::number(c_->consola.entradas.value().size()) + QStringLiteral(" lineas | auto-scroll: ") +
+    estado_->setText(QStringLiteral("Nuvra> consola | release | API: ") + ApiConfig::baseUrl() +
+                     QStringLiteral(" | ") + QString::number(c_->consola.entradas.value().size()) +
+                     QStringLiteral(" lineas | auto-scroll: ") +
                      (seguir ? QStringLiteral("ON") : QStringLiteral("OFF")));
     seguir_->setNombreIcono(seguir ? QStringLiteral("play_arrow") : QStringLiteral("pause"));
     seguir_->setColorIcono(seguir ? kSeguirEncendido : kBaseTerminal);
