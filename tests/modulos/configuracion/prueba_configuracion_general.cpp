@@ -17,6 +17,9 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/diagnostics/bitacora_consola.h"
+#include "modulos/configuracion/consola_sistema/consola_sistema_pantalla.h"
 #include "modulos/configuracion/general/configuracion_binding.h"
 #include "modulos/configuracion/general/configuracion_controller.h"
 #include "modulos/configuracion/general/configuracion_pantalla.h"
@@ -36,6 +39,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <stdexcept>
@@ -603,6 +608,23 @@ private Q_SLOTS:
         QTRY_COMPARE(nav_->rutaActual(), QStringLiteral("/configuracion"));
         w<QPushButton>(nav_->pantallaActual(), "abrirImpresoras")->click();
         QTRY_COMPARE(nav_->rutaActual(), QStringLiteral("/modulo-impresoras-bluetooth"));
+    }
+
+    // "Ver consola" abre la terminal con lo que se anotó desde el arranque.
+    void verConsolaAbreLaTerminal() {
+        BitacoraConsola::reemplazar(std::make_shared<BitacoraConsolaMemoria>());
+        auto& consola = Registro::instancia().crear<AppConsoleService>();
+        consola.registrarError(QStringLiteral("Timeout al sincronizar"), QStringLiteral("Sync"));
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        w<QPushButton>(p, "abrirConsola")->click();
+        QTRY_COMPARE(nav_->rutaActual(), QStringLiteral("/consola-sistema"));
+        auto* terminal = qobject_cast<ConsolaSistemaPantalla*>(nav_->pantallaActual());
+        QVERIFY(terminal);
+        QTRY_VERIFY(terminal->registro()->isVisible());
+        QVERIFY(terminal->registro()->document()->toPlainText().endsWith(
+            QStringLiteral("[ERROR] [Sync] Timeout al sincronizar")));
     }
 };
 
