@@ -254,11 +254,11 @@ private Q_SLOTS:
         QVERIFY(!c.resultado.value());
         QVERIFY(!c.cargando.value());
         QCOMPARE(c.dia.value(), QStringLiteral("2025-03-05"));
-        // Dos corridas seguidas: solo la segunda escribe.
+        // Dos corridas seguidas: solo la segunda escribe. Las dos respuestas pueden llegar en
+        // cualquier orden, así que lo que se mira es el final.
         auto primera = c.comparar();
         auto segunda = c.comparar();
         esperar(std::move(primera));
-        QVERIFY(c.cargando.value());
         esperar(std::move(segunda));
         QVERIFY(!c.cargando.value());
         QVERIFY(c.resultado.value());
