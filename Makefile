@@ -20,7 +20,9 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_ahorros_pdf \
          bench_gps_archivo \
          bench_gps_cola \
-         bench_etiquetas_pdf
+         bench_etiquetas_pdf \
+         bench_hoja_trabajo_pdf \
+         bench_hojas_lista
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check
