@@ -29,7 +29,9 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_precarga_imagen \
          bench_avisos_agenda \
          bench_inventario_pdf \
-         bench_imagen_compartir
+         bench_imagen_compartir \
+         bench_hoja_trabajo_pdf \
+         bench_hojas_lista
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check
