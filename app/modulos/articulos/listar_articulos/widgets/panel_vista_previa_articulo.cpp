@@ -238,10 +238,13 @@ void PanelDetalleArticuloTablet::resizeEvent(QResizeEvent* e) {
 void PanelDetalleArticuloTablet::ajustarAncho_(int ancho) {
     if (carrusel_) carrusel_->setFixedHeight(altoCarrusel(ancho));
     if (botonDetalle_) {
-        const int espacio = std::max(0, (ancho - 28 - 12) / 3 - 40);
-        botonDetalle_->setText(ancho >= 300 ? botonDetalle_->fontMetrics().elidedText(QStringLiteral("Detalle"),
-                                                                                      Qt::ElideRight, espacio)
-                                            : QString());
+        // Los tres botones se reparten el ancho. La palabra va solo si el botón, medido con la
+        // letra y los márgenes de la hoja de estilo, la deja entera; si no, queda el ícono (el
+        // texto completo va en la ayuda).
+        const int anchoBoton = std::max(0, (ancho - 28 - 12) / 3);
+        botonDetalle_->ensurePolished();
+        botonDetalle_->setText(QStringLiteral("Detalle"));
+        if (ancho < 300 || botonDetalle_->sizeHint().width() > anchoBoton) botonDetalle_->setText(QString());
     }
 }
 
