@@ -798,21 +798,6 @@ void AgregarArticuloFormularioContenido::refrescarClasificacion_() {
         cascada_->hide();
         cascada_->deleteLater();
     }
-    const auto comboNivel = [](NivelJerarquiaEtiquetas nivel, const QString& nombre,
-                               const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
-                               std::function<void(std::optional<qint64>)> alElegir) {
-        auto* cb = new ComboJerarquia;
-        cb->setObjectName(nombre);
-        decoracionComboJerarquia(cb, JerarquiaEtiquetasEstilo::colorIcono(nivel));
-        int indice = -1;
-        for (const auto& [id, etiqueta] : opciones) {
-            cb->addItem(etiqueta, QVariant::fromValue(id));
-            if (elegido && *elegido == id) indice = cb->count() - 1;
-        }
-        cb->setCurrentIndex(indice);
-        QObject::connect(cb, &QComboBox::activated, cb, [cb, alElegir](int) { alElegir(cb->idElegido()); });
-        return cb;
-    };
     const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
         auto* b = botonFormArticulo(t, nombre);
         b->setProperty("tipo", QStringLiteral("texto"));
@@ -825,7 +810,7 @@ void AgregarArticuloFormularioContenido::refrescarClasificacion_() {
         comboDepto = textoFormArticulo(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."),
                                        "cuerpoPequeno");
     else
-        comboDepto = comboNivel(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamentoArticulo"),
+        comboDepto = comboNivelJerarquia(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamentoArticulo"),
                                 deptos, idDepto, [vivo](std::optional<qint64> id) {
                                     if (vivo) lanzar(vivo->seleccionarDepartamento(id), QStringLiteral(u"Clasificación"));
                                 });
@@ -834,7 +819,7 @@ void AgregarArticuloFormularioContenido::refrescarClasificacion_() {
         comboCategoria = textoFormArticulo(QStringLiteral("Elige o crea un departamento para agregar categorias."),
                                            "cuerpoPequeno");
     else
-        comboCategoria = comboNivel(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoriaArticulo"), cats,
+        comboCategoria = comboNivelJerarquia(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoriaArticulo"), cats,
                                     c->idCategoriaArticulo.value(), [vivo](std::optional<qint64> id) {
                                         if (vivo)
                                             lanzar(vivo->seleccionarCategoriaArticulo(id), QStringLiteral(u"Clasificación"));

@@ -153,6 +153,24 @@ void decoracionComboJerarquia(ComboJerarquia* combo, const QColor& color) {
     if (combo) combo->setColorNivel(color);
 }
 
+ComboJerarquia* comboNivelJerarquia(NivelJerarquiaEtiquetas nivel, const QString& nombre,
+                                    const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
+                                    std::function<void(std::optional<qint64>)> alElegir) {
+    auto* cb = new ComboJerarquia;
+    cb->setObjectName(nombre);
+    decoracionComboJerarquia(cb, JerarquiaEtiquetasEstilo::colorIcono(nivel));
+    int indice = -1;
+    for (const auto& [id, etiqueta] : opciones) {
+        cb->addItem(etiqueta, QVariant::fromValue(id));
+        if (elegido && *elegido == id) indice = cb->count() - 1;
+    }
+    cb->setCurrentIndex(indice);
+    QObject::connect(cb, &QComboBox::activated, cb, [cb, alElegir = std::move(alElegir)](int) {
+        alElegir(cb->idElegido());
+    });
+    return cb;
+}
+
 NodoComboJerarquia::NodoComboJerarquia(NivelJerarquiaEtiquetas nivel, const QString& titulo, QWidget* combo,
                                        QWidget* accion, QWidget* hijo, bool opcional, QWidget* parent)
     : QWidget(parent), nivel_(nivel), titulo_(titulo), opcional_(opcional), combo_(combo), hijo_(hijo) {

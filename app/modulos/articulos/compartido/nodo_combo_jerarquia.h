@@ -4,9 +4,12 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace nuvra {
 
@@ -38,6 +41,12 @@ private:
 
 // La decoración del combo de un nivel: el color del nivel en su borde.
 void decoracionComboJerarquia(ComboJerarquia* combo, const QColor& color);
+
+// El combo de un nivel con sus opciones (id, texto), el elegido marcado (ninguno si no está) y
+// `alElegir` con el id de lo que el usuario escoge.
+ComboJerarquia* comboNivelJerarquia(NivelJerarquiaEtiquetas nivel, const QString& nombre,
+                                    const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
+                                    std::function<void(std::optional<qint64>)> alElegir);
 
 // Un nivel de la cascada: a la izquierda el riel con el icono del nivel en un círculo y, si hay
 // nivel hijo, una línea de su color que baja hasta él; a la derecha el encabezado (palabra del

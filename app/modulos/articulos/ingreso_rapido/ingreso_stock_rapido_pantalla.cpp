@@ -713,21 +713,6 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
             cascadaClasificacion_->setParent(nullptr);
             cascadaClasificacion_->deleteLater();
         }
-        const auto comboNivel = [](NivelJerarquiaEtiquetas nivel, const QString& nombre,
-                                   const QList<std::pair<qint64, QString>>& opciones, std::optional<qint64> elegido,
-                                   std::function<void(std::optional<qint64>)> alElegir) {
-            auto* cb = new ComboJerarquia;
-            cb->setObjectName(nombre);
-            decoracionComboJerarquia(cb, JerarquiaEtiquetasEstilo::colorIcono(nivel));
-            int indice = -1;
-            for (const auto& [id, etiqueta] : opciones) {
-                cb->addItem(etiqueta, QVariant::fromValue(id));
-                if (elegido && *elegido == id) indice = cb->count() - 1;
-            }
-            cb->setCurrentIndex(indice);
-            QObject::connect(cb, &QComboBox::activated, cb, [cb, alElegir](int) { alElegir(cb->idElegido()); });
-            return cb;
-        };
         const auto accion = [this](const QString& t, const QString& nombre, std::function<void()> f) {
             auto* b = boton(t, nombre);
             b->setProperty("tipo", QStringLiteral("texto"));
@@ -739,7 +724,7 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
         if (deptos.isEmpty()) {
             comboDepto = texto(QStringLiteral(u"Aún no hay departamentos. Crea uno con el botón Nuevo."), "cuerpoPequeno");
         } else {
-            comboDepto = comboNivel(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamento"), deptos,
+            comboDepto = comboNivelJerarquia(NivelJerarquiaEtiquetas::departamento, QStringLiteral("comboDepartamento"), deptos,
                                     c->idDepartamento(), [ctrl](std::optional<qint64> id) {
                                         if (ctrl) lanzar(ctrl->elegirDepartamento(id), QStringLiteral(u"Clasificación"));
                                     });
@@ -755,7 +740,7 @@ void IngresoStockRapidoPantalla::refrescarClasificacion_() {
             barra->setTextVisible(false);
             comboCategoria = barra;
         } else {
-            comboCategoria = comboNivel(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoria"), cats,
+            comboCategoria = comboNivelJerarquia(NivelJerarquiaEtiquetas::categoria, QStringLiteral("comboCategoria"), cats,
                                         c->idCategoriaArticulo(), [ctrl](std::optional<qint64> id) {
                                             if (ctrl) lanzar(ctrl->elegirCategoria(id), QStringLiteral(u"Clasificación"));
                                         });
