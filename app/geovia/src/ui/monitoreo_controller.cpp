@@ -48,6 +48,8 @@ QString textoItem(const Json& item, std::string_view clave) {
 }
 
 std::optional<qint64> enteroItem(const Json& item, std::string_view clave) {
+    const Json* v = json::campo(item, clave);
+    if (v && v->is_number_integer()) return v->get<qint64>();
     bool ok = false;
     const qint64 n = textoItem(item, clave).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -55,6 +57,12 @@ std::optional<qint64> enteroItem(const Json& item, std::string_view clave) {
 }
 
 std::optional<double> realItem(const Json& item, std::string_view clave) {
+    // Un número se lee directo; su texto daría el mismo valor.
+    if (const Json* v = json::campo(item, clave); v && v->is_number()) {
+        const double n = v->get<double>();
+        if (!std::isfinite(n)) return std::nullopt;
+        return n;
+    }
     bool ok = false;
     const double n = textoItem(item, clave).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(n)) return std::nullopt;

@@ -13,12 +13,12 @@
 #include <QProperty>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QTimer;
 class QWidget;
 
 namespace nuvra {
@@ -134,6 +134,8 @@ public:
     bool hayTiempoRealSeg() const;
     // La entrada de un canal en vivo (en escritorio no hay ninguno).
     void aplicarLiveEnLista_(const Json& punto);
+    // Pone una respuesta ya recibida como el recorrido a la vista (las cargas y las mediciones).
+    void aplicarRecorrido_(const MonitoreoRecorridoRespuesta& r);
 
     // --- Bitácora ---
     bool puedeGenerarBitacora() const;
@@ -187,7 +189,6 @@ private:
     void actualizarRastrosVivos_();
     void vaciarLivePendiente_();
     void appendRecorridoEnVivoSiCorresponde_(qint64 id, LatLng punto);
-    void aplicarRecorrido_(const MonitoreoRecorridoRespuesta& r);
     void sembrarRastroDesdeRecorrido_(const MonitoreoRecorridoRespuesta& r);
     void seguirVistaEnVivo_(std::optional<qint64> idMovido = std::nullopt,
                             std::optional<LatLng> punto = std::nullopt);
