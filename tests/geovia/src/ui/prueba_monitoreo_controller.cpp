@@ -673,6 +673,42 @@ private Q_SLOTS:
         QVERIFY(!c.cargandoRecorrido.value());
     }
 
+    void rastroSembradoDesdeElRecorrido_data() {
+        QTest::addColumn<int>("puntosRuta");
+        QTest::addColumn<double>("finRutaM");
+        QTest::addColumn<int>("esperado");
+        // El rastro en pantalla: 20 puntos que terminan a 190 m.
+        QTest::newRow("más corto y a 100 m: queda el de antes") << 5 << 90.0 << 20;
+        QTest::newRow("más largo y a 100 m: lo une al de antes") << 30 << 90.0 << 31;
+        QTest::newRow("más corto pero lejos: gana la ruta") << 5 << 490.0 << 5;
+        QTest::newRow("a 2 m: sin unir") << 30 << 188.0 << 30;
+    }
+    void rastroSembradoDesdeElRecorrido() {
+        QFETCH(int, puntosRuta);
+        QFETCH(double, finRutaM);
+        QFETCH(int, esperado);
+        equipo({miembro(7, std::nullopt)});
+        const double paso = finRutaM / (puntosRuta - 1);
+        backend_->responder("GET", "/monitoreo/recorrido", 200, recorrido(7, hoy, puntosRuta, paso));
+        auto& c = abrir();
+        QList<LatLng> previo;
+        for (int i = 0; i < 20; ++i)
+            previo.append({alNorte(i * 10), lngBase});
+        c.rastros = QMap<qint64, QList<LatLng>>{{7, previo}};
+        c.seleccionarEmpleado(7);
+        QTRY_COMPARE(c.recorrido.value().size(), puntosRuta);
+        const QList<LatLng> r = c.rastros.value().value(7);
+        QCOMPARE(r.size(), esperado);
+        if (esperado == puntosRuta + 1) QCOMPARE(r.last(), previo.last());
+        // Con los rastros apagados no se siembra nada.
+        c.mostrarRastros = false;
+        c.limpiarRastrosVivos();
+        c.seleccionarEmpleado(8);
+        c.seleccionarEmpleado(7);
+        QTRY_VERIFY(!c.cargandoRecorrido.value());
+        QVERIFY(c.rastros.value().isEmpty());
+    }
+
     void laRutaTerminaEnLaMarca_data() {
         QTest::addColumn<double>("metros");
         QTest::addColumn<int>("puntos");
