@@ -200,6 +200,14 @@ private:
     MapaController* camaraActiva_() const;
     // El día que se muestra: `fecha` recortada, o hoy.
     QString diaMostrado_() const;
+    // Un pedido de recorrido o de bitácora: de quién, de qué día y su número; nada (con su
+    // aviso, si no calla) cuando no se puede ver al equipo o no hay a quién.
+    struct PedidoRecorrido {
+        qint64 miembro;
+        QString dia;
+        quint64 generacion;
+    };
+    std::optional<PedidoRecorrido> empezarPedidoRecorrido_(std::optional<qint64> idUsuario, bool silencioso);
     // Una respuesta de recorrido vale solo si es la última pedida y sigue enfocado el mismo
     // empleado y el mismo día.
     bool recorridoVigente_(quint64 generacion, qint64 idUsuario, const QString& dia) const;
