@@ -789,7 +789,7 @@ private Q_SLOTS:
         backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200,
                             Json{{"idTrabajo", "t1"}, {"mensajeEstado", "En cola"}});
         backend_->responder("GET", "/articulos/aprendizaje-busqueda/generar-ia/t1",
-                            RespuestaFalsa::json(200, final).conRetraso(150));
+                            RespuestaFalsa::json(200, final).conRetraso(400));
         comoUsuario(QStringLiteral("ADMINISTRADOR"));
         auto* p = abrir();
         QVERIFY(p);
@@ -805,8 +805,10 @@ private Q_SLOTS:
             QVERIFY(!c().generandoSinonimosIa.value());
             return;
         }
-        QTRY_VERIFY(visible(p, "generandoSinonimosIa"));
-        QVERIFY(!visible(p, "generarSinonimosIa"));
+        // La página puede estar aún tapada por la confirmación que se va: cuenta lo que se
+        // mostraría en ella.
+        QTRY_VERIFY(w<QWidget>(p, "generandoSinonimosIa")->isVisibleTo(p));
+        QVERIFY(!w<QWidget>(p, "generarSinonimosIa")->isVisibleTo(p));
         // Una falla del trabajo llega como la descripción técnica de la petición, con el texto
         // del servidor.
         if (abreLista) QTRY_COMPARE(mensajeDelAviso(), aviso);
@@ -972,17 +974,17 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, aviso);
         backend_->responder("GET", "/sistema/fcm/estado", 200, Json{{"enabled", true}});
-        backend_->responder("GET", "/sistema/fcm/auditoria", RespuestaFalsa::json(estado, cuerpo).conRetraso(150));
+        backend_->responder("GET", "/sistema/fcm/auditoria", RespuestaFalsa::json(estado, cuerpo).conRetraso(400));
         comoUsuario(QStringLiteral("ADMINISTRADOR"));
         auto* p = abrir();
         QVERIFY(p);
         auto* d = abrirDiagnostico(p);
         QVERIFY(d);
         QVERIFY(tocarEnDialogo(d, "verAuditoria"));
-        auto* linea = w<QWidget>(p, "probarPushFcm");
-        QTRY_VERIFY(linea->findChild<IndicadorCircular*>(QStringLiteral("girando"))->isVisible());
+        auto* gira = w<QWidget>(p, "probarPushFcm")->findChild<IndicadorCircular*>(QStringLiteral("girando"));
+        QTRY_VERIFY(gira->isVisibleTo(p));
         QTRY_VERIFY(!c().cargandoAuditoriaFcm.value());
-        QVERIFY(!linea->findChild<IndicadorCircular*>(QStringLiteral("girando"))->isVisible());
+        QVERIFY(!gira->isVisibleTo(p));
         if (!aviso.isEmpty()) {
             QTRY_COMPARE(mensajeDelAviso(), aviso);
             QCOMPARE(tituloDelAviso(), QStringLiteral("Auditoría FCM"));

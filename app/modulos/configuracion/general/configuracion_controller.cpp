@@ -70,18 +70,6 @@ const QString kTituloAuditoriaFcm = QStringLiteral("Auditoría FCM");
 const QString kFuentePushFcm = QStringLiteral("Push FCM");
 const QString kResumenSinAprendizaje = QStringLiteral("0 términos | 0 sinónimos aprendidos");
 
-// El texto de una falla que no es de una petición.
-QString textoDeOtraFalla(std::exception_ptr fallo, const QString& porOmision) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception& e) {
-        const QString t = QString::fromUtf8(e.what()).trimmed();
-        return t.isEmpty() ? porOmision : t;
-    } catch (...) {
-        return porOmision;
-    }
-}
-
 bool verdaderoEn(const Json& objeto, std::string_view clave) {
     const Json* v = json::campo(objeto, clave);
     return v && v->is_boolean() && v->get<bool>();
@@ -549,10 +537,9 @@ QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
             auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
             mapa = co_await std::move(lectura);
         }
-    } catch (const ErrorHttp& e) {
-        fallo = mensajeDesdeDio(e);
     } catch (...) {
-        fallo = textoDeOtraFalla(std::current_exception(), QStringLiteral("No se pudieron leer los sinónimos"));
+        // La descripción técnica de una petición fallida, o el texto del fallo.
+        fallo = mensajeDesdeDio(std::current_exception());
     }
     if (!*vivo) co_return;
     if (!fallo.isNull()) {
@@ -607,10 +594,9 @@ QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
             auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
                 [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
             resultado = co_await std::move(generacion);
-        } catch (const ErrorHttp& e) {
-            fallo = mensajeDesdeDio(e);
         } catch (...) {
-            fallo = textoDeOtraFalla(std::current_exception(), QStringLiteral("No se pudieron generar sinónimos"));
+            // La descripción técnica de una petición fallida, o el texto del fallo.
+            fallo = mensajeDesdeDio(std::current_exception());
         }
         if (!*vivo) co_return;
         if (resultado) {
