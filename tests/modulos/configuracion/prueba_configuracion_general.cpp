@@ -795,11 +795,15 @@ private Q_SLOTS:
         QVERIFY(p);
         QTRY_VERIFY(visible(p, "generarSinonimosIa"));
         QVERIFY(!visible(p, "candadoSinonimosIa"));
-        QString pregunta;
-        contestarConfirmacion(confirma ? QStringLiteral("confirmar") : QStringLiteral("cancelar"), &pregunta);
         w<QPushButton>(p, "generarSinonimosIa")->click();
+        PaginaModal* confirmacion = nullptr;
+        QTRY_VERIFY2((confirmacion = primeroVisible<PaginaModal>()), "No apareció la confirmación");
+        QVERIFY(confirmacion->findChild<TextoLineas*>(QStringLiteral("mensaje"))
+                    ->texto()
+                    .startsWith(QStringLiteral("Gemini / Groq / OpenAI leerán una muestra del catálogo")));
+        confirmacion->findChild<QPushButton*>(confirma ? QStringLiteral("confirmar") : QStringLiteral("cancelar"))
+            ->click();
         if (!confirma) {
-            QTRY_VERIFY(!pregunta.isEmpty());
             QTest::qWait(50);
             QCOMPARE(backend_->cuantas("POST", "/articulos/aprendizaje-busqueda/generar-ia"), 0);
             QVERIFY(!c().generandoSinonimosIa.value());
@@ -872,6 +876,22 @@ private Q_SLOTS:
         QCOMPARE(botones, (QStringList{"Cerrar", "Ver auditoría", "Registrar token", "Enviar prueba"}));
         QVERIFY(tocarEnDialogo(d, "cerrar"));
         QVERIFY(consolaPush().isEmpty());
+    }
+
+    // Sin registro local aún y con un estado vacío o de valores que no son booleanos: todo
+    // apagado, 0 tokens y el registro "(aún no intentado)".
+    void diagnosticoSinRegistroNiEstado_data() {
+        QTest::addColumn<Json>("estado");
+        QTest::newRow("vacío") << Json::object();
+        QTest::newRow("textos en lugar de booleanos") << Json{{"enabled", "true"}, {"serviceAccountOk", 1}};
+    }
+    void diagnosticoSinRegistroNiEstado() {
+        QFETCH(Json, estado);
+        const QStringList texto = ConfiguracionController::dialogoDiagnosticoFcm(estado, std::nullopt).texto.split(u'\n');
+        QCOMPARE(texto.mid(0, 5), (QStringList{"Servidor FCM: apagado", "Service account: no encontrado",
+                                               "Tokens de tu usuario: 0",
+                                               "App NUVRA_FCM: APAGADO (este APK no registra tokens)",
+                                               "Último registro local: (aún no intentado)"}));
     }
 
     // "Registrar token" cierra el diagnóstico, avisa que este programa no registra tokens y
