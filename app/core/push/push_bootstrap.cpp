@@ -19,8 +19,9 @@ QCoro::Task<> PushBootstrap::iniciar() {
 QCoro::Task<PushRegistroResultado> PushBootstrap::registerToken() {
     PushRegistroResultado r{
         QStringLiteral("disabled"),
-        QStringLiteral("Las notificaciones push no están activas en esta versión de escritorio. Se habilitan "
-                       "al compilar con la opción NUVRA_PUSH activada."),
+        QStringLiteral("Los avisos push solo llegan a la app del teléfono: este programa de escritorio no "
+                       "registra tokens (NUVRA_FCM no está activo). Para registrar uno, genera la app del "
+                       "teléfono con NUVRA_FCM=true."),
         QString()};
     ultimo() = r;
     co_return r;

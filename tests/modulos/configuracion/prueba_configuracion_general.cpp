@@ -4,10 +4,14 @@
 #include "apoyo/prueba.h"
 #include "core/auth/app_capacidades.h"
 #include "core/auth/ganchos_sesion.h"
+#include "core/push/push_bootstrap.h"
 #include "core/settings/app_settings_service.h"
 #include "core/settings/modo_tema.h"
 #include "core/ui/app_banner.h"
+#include "core/theme/fuentes.h"
+#include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_prueba.h"
@@ -19,6 +23,8 @@
 #include "marco/registro.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/diagnostics/bitacora_consola.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
 #include "modulos/configuracion/consola_sistema/consola_sistema_pantalla.h"
 #include "modulos/configuracion/general/configuracion_binding.h"
 #include "modulos/configuracion/general/configuracion_controller.h"
@@ -28,6 +34,7 @@
 #include "modulos/home/home_pantalla.h"
 #include "nuvra/version.h"
 #include "routes/app_pages.h"
+#include "services/api_articulo_service.h"
 #include "services/api_sistema_service.h"
 #include "services/capacidades_service.h"
 
@@ -36,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPropertyNotifier>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -154,6 +162,41 @@ class PruebaConfiguracionGeneral : public QObject, protected MontajeCliente {
         });
     }
 
+    // El diálogo de texto abierto con ese nombre, su título y su texto.
+    DialogoTarjeta* dialogoAbierto(const QString& nombre) {
+        auto* d = primeroVisible<DialogoTarjeta>();
+        return d && d->objectName() == nombre ? d : nullptr;
+    }
+    static QString tituloDe(DialogoTarjeta* d) { return d->findChild<QLabel*>(QStringLiteral("titulo"))->text(); }
+    static QString textoDe(DialogoTarjeta* d) { return d->findChild<QLabel*>(QStringLiteral("texto"))->text(); }
+    // Toca un botón del diálogo y espera a que se cierre.
+    bool tocarEnDialogo(DialogoTarjeta* d, const char* boton) {
+        QPointer<DialogoTarjeta> p = d;
+        auto* b = d->findChild<QPushButton*>(QString::fromLatin1(boton));
+        if (!b) return false;
+        b->click();
+        return hastaQue([p] { return !p || !p->isVisible(); });
+    }
+    // Lo que se anotó en la consola desde la fuente del diagnóstico push.
+    static QStringList consolaPush() {
+        QStringList l;
+        for (const auto& e : buscar<AppConsoleService>().entradas.value())
+            if (e.src == QStringLiteral("Push FCM")) l << etiquetaNivel(e.level) + u' ' + e.msg;
+        return l;
+    }
+    static Json mapaSinonimos() {
+        return Json{{"sinonimosPorTermino",
+                     {{"tornillo", {"tornilo", "tornnillo"}}, {"vacio", Json::array()}, {"taladro", {"taladr"}}}}};
+    }
+    // El diagnóstico abierto desde su línea, ya con el estado leído.
+    DialogoTarjeta* abrirDiagnostico(QWidget* p) {
+        if (!hastaQue([&] { return visible(p, "probarPushFcm"); })) return nullptr;
+        w<QPushButton>(p, "probarPushFcm")->click();
+        DialogoTarjeta* d = nullptr;
+        hastaQue([&] { return (d = dialogoAbierto(QStringLiteral("dialogoDiagnosticoFcm"))) != nullptr; });
+        return d;
+    }
+
 private Q_SLOTS:
     void init() {
         montarBackend();
@@ -165,6 +208,9 @@ private Q_SLOTS:
         r.crear<AuthRepository>();
         r.crear<CapacidadesService>();
         r.crear<ApiSistemaService>();
+        r.crear<ApiArticuloService>().fijarIntervaloSondeoIa(std::chrono::milliseconds(1));
+        BitacoraConsola::reemplazar(std::make_shared<BitacoraConsolaMemoria>());
+        r.crear<AppConsoleService>();
         gps_ = std::make_shared<HerramientasFalsas>();
         HerramientasMapaGps::reemplazar(gps_);
         archivos_ = std::make_shared<PlataformaArchivosFalsa>();
@@ -186,6 +232,7 @@ private Q_SLOTS:
         nav_.reset();
         ventana_.reset();
         AppBanner::cerrarActual();
+        AppIaMotorBadge::cerrarActual();
         GanchosSesion::limpiar();
         HerramientasMapaGps::reemplazar(nullptr);
         PlataformaArchivos::reemplazar(nullptr);
@@ -612,8 +659,8 @@ private Q_SLOTS:
 
     // "Ver consola" abre la terminal con lo que se anotó desde el arranque.
     void verConsolaAbreLaTerminal() {
-        BitacoraConsola::reemplazar(std::make_shared<BitacoraConsolaMemoria>());
-        auto& consola = Registro::instancia().crear<AppConsoleService>();
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200, mapaSinonimos());
+        auto& consola = buscar<AppConsoleService>();
         consola.registrarError(QStringLiteral("Timeout al sincronizar"), QStringLiteral("Sync"));
         comoUsuario(QStringLiteral("VENDEDOR"));
         auto* p = abrir();
@@ -625,6 +672,350 @@ private Q_SLOTS:
         QTRY_VERIFY(terminal->registro()->isVisible());
         QVERIFY(terminal->registro()->document()->toPlainText().endsWith(
             QStringLiteral("[ERROR] [Sync] Timeout al sincronizar")));
+    }
+
+    // El resumen de lo aprendido: con la lista de artículos abierta lo cuenta su buscador
+    // (" sinónimos"); sin ella, lo que dé el servidor (" sinónimos aprendidos"), y ceros si
+    // no hay nada o la lectura falla. Un término sin sinónimos no cuenta.
+    void resumenDeSinonimos_data() {
+        QTest::addColumn<bool>("conLista");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<Json>("cuerpo");
+        QTest::addColumn<QString>("resumen");
+        QTest::newRow("con la lista de artículos") << true << 200 << mapaSinonimos() << "2 términos | 3 sinónimos";
+        QTest::newRow("sin la lista") << false << 200 << mapaSinonimos() << "2 términos | 3 sinónimos aprendidos";
+        QTest::newRow("nada aprendido") << false << 200 << Json{{"sinonimosPorTermino", Json::object()}}
+                                        << "0 términos | 0 sinónimos aprendidos";
+        QTest::newRow("lectura fallida") << false << 500 << Json{{"mensaje", "caído"}}
+                                         << "0 términos | 0 sinónimos aprendidos";
+    }
+    void resumenDeSinonimos() {
+        QFETCH(bool, conLista);
+        QFETCH(int, estado);
+        QFETCH(Json, cuerpo);
+        QFETCH(QString, resumen);
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda", estado, cuerpo);
+        if (conLista) {
+            Registro::instancia().crear<BusquedaArticulosService>();
+            Registro::instancia().crear<ListarArticulosController>();
+        }
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTRY_COMPARE(c().resumenAprendizaje.value(), resumen);
+        QVERIFY(w<QLabel>(p, "lineaSinonimosIaSub")->text().endsWith(QStringLiteral("\nGuardados: ") + resumen));
+        // El resumen no avisa nunca, ni cuando la lectura falla (la lista abierta sí avisa de
+        // su propio catálogo, que aquí no se contesta).
+        if (!conLista) QVERIFY(mensajeDelAviso().isEmpty());
+    }
+
+    // La lista, de un vendedor también: del buscador si está registrado, si no del servidor;
+    // los términos en orden, sin los que no tienen sinónimos, y el título cuenta renglones.
+    void listaDeSinonimos_data() {
+        QTest::addColumn<bool>("conBuscador");
+        QTest::addColumn<Json>("cuerpo");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("texto");
+        const QString lineas = QStringLiteral(u"taladro → taladr\ntornillo → tornilo, tornnillo");
+        QTest::newRow("del servidor") << false << mapaSinonimos() << "Sinónimos guardados (2)" << lineas;
+        QTest::newRow("del buscador") << true << mapaSinonimos() << "Sinónimos guardados (2)" << lineas;
+        QTest::newRow("ninguno") << false << Json{{"sinonimosPorTermino", {{"vacio", Json::array()}}}}
+                                 << "Sinónimos con IA"
+                                 << "Aún no hay sinónimos guardados.\nPulsa Generar para pedirlos a Gemini/Groq/OpenAI.";
+    }
+    void listaDeSinonimos() {
+        QFETCH(bool, conBuscador);
+        QFETCH(Json, cuerpo);
+        QFETCH(QString, titulo);
+        QFETCH(QString, texto);
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200, cuerpo);
+        if (conBuscador) Registro::instancia().crear<BusquedaArticulosService>();
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        w<QPushButton>(p, "verSinonimosIa")->click();
+        DialogoTarjeta* d = nullptr;
+        QTRY_VERIFY((d = dialogoAbierto(QStringLiteral("dialogoSinonimosIa"))));
+        QCOMPARE(tituloDe(d), titulo);
+        QCOMPARE(textoDe(d), texto);
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("texto"))->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(tocarEnDialogo(d, "cerrar"));
+    }
+
+    // Un vendedor ve el candado en lugar de "Generar", abre la lista tocando la línea y, si
+    // llega a pedir la generación, solo recibe el aviso.
+    void vendedorConCandado() {
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200, mapaSinonimos());
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QVERIFY(visible(p, "candadoSinonimosIa"));
+        QVERIFY(!visible(p, "generarSinonimosIa"));
+        QVERIFY(!visible(p, "generandoSinonimosIa"));
+        w<QPushButton>(p, "lineaSinonimosIa")->click();
+        DialogoTarjeta* d = nullptr;
+        QTRY_VERIFY((d = dialogoAbierto(QStringLiteral("dialogoSinonimosIa"))));
+        QVERIFY(tocarEnDialogo(d, "cerrar"));
+        esperar(c().generarSinonimosBusquedaConIa());
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Sinónimos IA"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Solo un administrador puede generar sinónimos con IA."));
+        QCOMPARE(backend_->cuantas("POST", "/articulos/aprendizaje-busqueda/generar-ia"), 0);
+    }
+
+    // La generación de un administrador contra el trabajo del servidor: el indicador mientras
+    // corre, el motor, el aviso (el del servidor o los guardados) y luego la lista; una falla
+    // del trabajo solo avisa, y cancelar la confirmación no pide nada.
+    void generacionConIa_data() {
+        QTest::addColumn<bool>("confirma");
+        QTest::addColumn<Json>("final");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<bool>("abreLista");
+        const Json listo12{{"estado", "listo"}, {"guardados", 12}, {"mensaje", ""}, {"motor", "gemini"},
+                           {"nombreMotor", "Gemini"}};
+        const Json listoConMensaje{{"estado", "listo"}, {"guardados", 3}, {"mensaje", "Listo: 3 nuevos"},
+                                   {"motor", "groq"}};
+        const Json fallido{{"estado", "error"}, {"errorMsg", "Sin cuota del proveedor"}};
+        QTest::newRow("12 sin mensaje") << true << listo12 << "Se guardaron 12 sinónimo(s)." << true;
+        QTest::newRow("con mensaje") << true << listoConMensaje << "Listo: 3 nuevos" << true;
+        QTest::newRow("trabajo fallido") << true << fallido << "Sin cuota del proveedor" << false;
+        QTest::newRow("cancelada") << false << listo12 << "" << false;
+    }
+    void generacionConIa() {
+        QFETCH(bool, confirma);
+        QFETCH(Json, final);
+        QFETCH(QString, aviso);
+        QFETCH(bool, abreLista);
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda", 200, mapaSinonimos());
+        backend_->responder("POST", "/articulos/aprendizaje-busqueda/generar-ia", 200,
+                            Json{{"idTrabajo", "t1"}, {"mensajeEstado", "En cola"}});
+        backend_->responder("GET", "/articulos/aprendizaje-busqueda/generar-ia/t1",
+                            RespuestaFalsa::json(200, final).conRetraso(400));
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTRY_VERIFY(visible(p, "generarSinonimosIa"));
+        QVERIFY(!visible(p, "candadoSinonimosIa"));
+        w<QPushButton>(p, "generarSinonimosIa")->click();
+        PaginaModal* confirmacion = nullptr;
+        QTRY_VERIFY2((confirmacion = primeroVisible<PaginaModal>()), "No apareció la confirmación");
+        QVERIFY(confirmacion->findChild<TextoLineas*>(QStringLiteral("mensaje"))
+                    ->texto()
+                    .startsWith(QStringLiteral("Gemini / Groq / OpenAI leerán una muestra del catálogo")));
+        confirmacion->findChild<QPushButton*>(confirma ? QStringLiteral("confirmar") : QStringLiteral("cancelar"))
+            ->click();
+        if (!confirma) {
+            QTest::qWait(50);
+            QCOMPARE(backend_->cuantas("POST", "/articulos/aprendizaje-busqueda/generar-ia"), 0);
+            QVERIFY(!c().generandoSinonimosIa.value());
+            return;
+        }
+        // La página puede estar aún tapada por la confirmación que se va: cuenta lo que se
+        // mostraría en ella.
+        QTRY_VERIFY(w<QWidget>(p, "generandoSinonimosIa")->isVisibleTo(p));
+        QVERIFY(!w<QWidget>(p, "generarSinonimosIa")->isVisibleTo(p));
+        // Una falla del trabajo llega como la descripción técnica de la petición, con el texto
+        // del servidor.
+        if (abreLista) QTRY_COMPARE(mensajeDelAviso(), aviso);
+        else QTRY_VERIFY2(mensajeDelAviso().contains(aviso), qPrintable(mensajeDelAviso()));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Sinónimos IA"));
+        QTRY_VERIFY(!c().generandoSinonimosIa.value());
+        QVERIFY(visible(p, "generarSinonimosIa"));
+        auto* insignia = AppIaMotorBadge::actual();
+        QCOMPARE(bool(insignia), abreLista);
+        if (insignia) QCOMPARE(insignia->prefijo(), QStringLiteral("Sinónimos con"));
+        if (abreLista) {
+            DialogoTarjeta* d = nullptr;
+            QTRY_VERIFY((d = dialogoAbierto(QStringLiteral("dialogoSinonimosIa"))));
+            QCOMPARE(tituloDe(d), QStringLiteral("Sinónimos guardados (2)"));
+            QVERIFY(tocarEnDialogo(d, "cerrar"));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!dialogoAbierto(QStringLiteral("dialogoSinonimosIa")));
+        }
+    }
+
+    // El diagnóstico: el estado del servidor (sin "tokensActivos" son 0), la app siempre
+    // apagada, el último registro local de este equipo y su línea en la salida de depuración.
+    void diagnosticoPush_data() {
+        QTest::addColumn<Json>("estado");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QString>("depuracion");
+        QTest::newRow("sin tokensActivos")
+            << Json{{"enabled", true}, {"serviceAccountOk", false}}
+            << QStringList{"Servidor FCM: encendido", "Service account: no encontrado", "Tokens de tu usuario: 0"}
+            << "servidor=on sa=faltante tokens=0";
+        QTest::newRow("apagado con tokens")
+            << Json{{"enabled", false}, {"serviceAccountOk", true}, {"tokensActivos", 3}}
+            << QStringList{"Servidor FCM: apagado", "Service account: OK", "Tokens de tu usuario: 3"}
+            << "servidor=off sa=ok tokens=3";
+    }
+    void diagnosticoPush() {
+        QFETCH(Json, estado);
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, depuracion);
+        // Como tras el arranque, que ya intentó registrar este equipo.
+        const PushRegistroResultado registro = esperar(PushBootstrap::registerToken());
+        backend_->responder("GET", "/sistema/fcm/estado", 200, estado);
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[Push FCM] Diagnóstico: ") + depuracion +
+                                                    QStringLiteral(" app=apagado ultimo=disabled")));
+        auto* d = abrirDiagnostico(p);
+        QVERIFY(d);
+        QCOMPARE(tituloDe(d), QStringLiteral("Diagnóstico push FCM"));
+        const QStringList texto = textoDe(d).split(u'\n');
+        QCOMPARE(texto.mid(0, 3), lineas);
+        QCOMPARE(texto.at(3), QStringLiteral("App NUVRA_FCM: APAGADO (este APK no registra tokens)"));
+        QCOMPARE(texto.at(4), QStringLiteral("Último registro local: disabled — ") + registro.mensaje);
+        QVERIFY(texto.at(5).isEmpty());
+        QVERIFY(texto.at(6).startsWith(QStringLiteral("Si ves sin_tokens: ")));
+        QStringList botones;
+        for (auto* b : d->findChildren<QPushButton*>())
+            botones << b->text();
+        QCOMPARE(botones, (QStringList{"Cerrar", "Ver auditoría", "Registrar token", "Enviar prueba"}));
+        QVERIFY(tocarEnDialogo(d, "cerrar"));
+        QVERIFY(consolaPush().isEmpty());
+    }
+
+    // Sin registro local aún y con un estado vacío o de valores que no son booleanos: todo
+    // apagado, 0 tokens y el registro "(aún no intentado)".
+    void diagnosticoSinRegistroNiEstado_data() {
+        QTest::addColumn<Json>("estado");
+        QTest::newRow("vacío") << Json::object();
+        QTest::newRow("textos en lugar de booleanos") << Json{{"enabled", "true"}, {"serviceAccountOk", 1}};
+    }
+    void diagnosticoSinRegistroNiEstado() {
+        QFETCH(Json, estado);
+        const QStringList texto = ConfiguracionController::dialogoDiagnosticoFcm(estado, std::nullopt).texto.split(u'\n');
+        QCOMPARE(texto.mid(0, 5), (QStringList{"Servidor FCM: apagado", "Service account: no encontrado",
+                                               "Tokens de tu usuario: 0",
+                                               "App NUVRA_FCM: APAGADO (este APK no registra tokens)",
+                                               "Último registro local: (aún no intentado)"}));
+    }
+
+    // "Registrar token" cierra el diagnóstico, avisa que este programa no registra tokens y
+    // lo anota como aviso; el diagnóstico siguiente lo muestra como el último registro.
+    void registrarTokenDesdeElDiagnostico() {
+        backend_->responder("GET", "/sistema/fcm/estado", 200, Json{{"enabled", true}});
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        auto* d = abrirDiagnostico(p);
+        QVERIFY(d);
+        QVERIFY(tocarEnDialogo(d, "registrarToken"));
+        const std::optional<PushRegistroResultado> r = PushBootstrap::ultimoResultado();
+        QVERIFY(r);
+        QCOMPARE(r->estado, QStringLiteral("disabled"));
+        QVERIFY(r->mensaje.contains(QStringLiteral("escritorio")));
+        QTRY_COMPARE(mensajeDelAviso(), r->mensaje);
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Push FCM"));
+        QCOMPARE(consolaPush(), QStringList{QStringLiteral(u"WARN Registrar token → disabled: ") + r->mensaje});
+        d = abrirDiagnostico(p);
+        QVERIFY(d);
+        QVERIFY(textoDe(d).contains(QStringLiteral("Último registro local: disabled — ") + r->mensaje));
+        QVERIFY(tocarEnDialogo(d, "cerrar"));
+    }
+
+    // "Enviar prueba" está bloqueado en este programa: un aviso en la consola, el mensaje que
+    // lo explica y la bandera de envío nunca encendida.
+    void enviarPruebaBloqueado() {
+        backend_->responder("GET", "/sistema/fcm/estado", 200, Json{{"enabled", true}});
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        bool encendida = false;
+        const QPropertyNotifier vigia = c().enviandoPruebaPush.addNotifier([&] { encendida = true; });
+        auto* d = abrirDiagnostico(p);
+        QVERIFY(d);
+        QVERIFY(tocarEnDialogo(d, "enviarPrueba"));
+        QTRY_COMPARE(tituloDelAviso(), QStringLiteral("Push FCM"));
+        QVERIFY(mensajeDelAviso().contains(QStringLiteral("NUVRA_FCM")));
+        QVERIFY(mensajeDelAviso().contains(QStringLiteral("escritorio")));
+        QCOMPARE(consolaPush(), QStringList{QStringLiteral("WARN Enviar prueba bloqueado: APK sin NUVRA_FCM=true")});
+        QVERIFY(!encendida);
+        // Nada sale hacia el servidor: solo se leyó el estado.
+        for (const auto& pedido : backend_->peticiones())
+            QVERIFY2(pedido.metodo == QStringLiteral("GET"), qPrintable(pedido.ruta));
+    }
+
+    // Las dos formas de fallar del estado: la de una petición con su descripción y cualquier
+    // otra con la frase fija; ambas quedan como error en la consola y no abren el diálogo.
+    void diagnosticoFallido_data() {
+        QTest::addColumn<bool>("peticion");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("consola");
+        QTest::newRow("petición") << true << "caído (HTTP 500)" << "ERROR Diagnóstico falló: caído (HTTP 500)";
+        QTest::newRow("respuesta ilegible") << false << "No se pudo consultar el estado FCM"
+                                            << "ERROR Diagnóstico falló: excepción";
+    }
+    void diagnosticoFallido() {
+        QFETCH(bool, peticion);
+        QFETCH(QString, aviso);
+        QFETCH(QString, consola);
+        if (peticion) backend_->responder("GET", "/sistema/fcm/estado", 500, Json{{"mensaje", "caído"}});
+        else backend_->responderTexto("GET", "/sistema/fcm/estado", 200, QStringLiteral("<html>no</html>"));
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        QTRY_VERIFY(visible(p, "probarPushFcm"));
+        w<QPushButton>(p, "probarPushFcm")->click();
+        QTRY_COMPARE(mensajeDelAviso(), aviso);
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Push FCM"));
+        QCOMPARE(consolaPush(), QStringList{consola});
+        QVERIFY(!dialogoAbierto(QStringLiteral("dialogoDiagnosticoFcm")));
+    }
+
+    // La auditoría desde el diagnóstico: un bloque por renglón separados por un renglón vacío,
+    // sin " — " cuando el detalle está en blanco, la fecha tal como llegó y lo que falta vacío;
+    // sin renglones o con una falla, solo el aviso. La línea gira mientras se lee.
+    void auditoriaPush_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<Json>("cuerpo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("aviso");
+        const Json filas{{"filas",
+                          {{{"idFcmAuditoria", 7}, {"idUsuario", 3}, {"tipo", "prueba"}, {"resultado", "ok"},
+                            {"detalle", "  "}, {"createdAt", "2026-12-01 10:00:00"}},
+                           {{"idFcmAuditoria", 8}, {"idUsuario", "3"}, {"tipo", "venta"}, {"resultado", "error"},
+                            {"detalle", "sin_tokens"}, {"createdAt", "2026-12-01T16:05:00Z"}},
+                           {{"idFcmAuditoria", 9}, {"resultado", "ok"}, {"detalle", nullptr}}}}};
+        QTest::newRow("tres renglones") << 200 << filas
+                                        << QStringLiteral(u"#7 u3 prueba → ok\n2026-12-01 10:00:00\n\n"
+                                                          u"#8 u3 venta → error — sin_tokens\n2026-12-01T16:05:00Z\n\n"
+                                                          u"#9 u  → ok\n")
+                                        << "";
+        QTest::newRow("sin renglones") << 200 << Json{{"filas", Json::array()}} << "" << "Sin registros todavía";
+        QTest::newRow("falla") << 500 << Json{{"mensaje", "caído"}} << "" << "caído (HTTP 500)";
+    }
+    void auditoriaPush() {
+        QFETCH(int, estado);
+        QFETCH(Json, cuerpo);
+        QFETCH(QString, texto);
+        QFETCH(QString, aviso);
+        backend_->responder("GET", "/sistema/fcm/estado", 200, Json{{"enabled", true}});
+        backend_->responder("GET", "/sistema/fcm/auditoria", RespuestaFalsa::json(estado, cuerpo).conRetraso(400));
+        comoUsuario(QStringLiteral("ADMINISTRADOR"));
+        auto* p = abrir();
+        QVERIFY(p);
+        auto* d = abrirDiagnostico(p);
+        QVERIFY(d);
+        QVERIFY(tocarEnDialogo(d, "verAuditoria"));
+        auto* gira = w<QWidget>(p, "probarPushFcm")->findChild<IndicadorCircular*>(QStringLiteral("girando"));
+        QTRY_VERIFY(gira->isVisibleTo(p));
+        QTRY_VERIFY(!c().cargandoAuditoriaFcm.value());
+        QVERIFY(!gira->isVisibleTo(p));
+        if (!aviso.isEmpty()) {
+            QTRY_COMPARE(mensajeDelAviso(), aviso);
+            QCOMPARE(tituloDelAviso(), QStringLiteral("Auditoría FCM"));
+            QVERIFY(!dialogoAbierto(QStringLiteral("dialogoAuditoriaFcm")));
+            return;
+        }
+        QTRY_VERIFY((d = dialogoAbierto(QStringLiteral("dialogoAuditoriaFcm"))));
+        QCOMPARE(tituloDe(d), QStringLiteral("fcm_auditoria (últimas)"));
+        QCOMPARE(textoDe(d), texto);
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("texto"))->font().family(), familiaMonoespaciada());
+        QVERIFY(tocarEnDialogo(d, "cerrar"));
     }
 };
 

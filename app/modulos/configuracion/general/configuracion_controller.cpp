@@ -7,6 +7,9 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/settings/modo_tema.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/push/push_bootstrap.h"
+#include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/dialogo_calendario.h"
@@ -18,12 +21,18 @@
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
+#include "modulos/articulos/services/busqueda_articulos_service.h"
+#include "modulos/configuracion/general/dialogo_texto_configuracion.h"
 #include "modulos/configuracion/general/herramientas_mapa_gps.h"
 #include "nuvra/version.h"
+#include "services/api_articulo_service.h"
 #include "services/api_sistema_service.h"
 #include "services/capacidades_service.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -55,6 +64,27 @@ QString textoFalloConfiguracion(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+const QString kTituloSinonimosIa = QStringLiteral("Sinónimos IA");
+const QString kTituloPushFcm = QStringLiteral("Push FCM");
+const QString kTituloAuditoriaFcm = QStringLiteral("Auditoría FCM");
+const QString kFuentePushFcm = QStringLiteral("Push FCM");
+const QString kResumenSinAprendizaje = QStringLiteral("0 términos | 0 sinónimos aprendidos");
+
+bool verdaderoEn(const Json& objeto, std::string_view clave) {
+    const Json* v = json::campo(objeto, clave);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+qint64 tokensActivosFcm(const Json& estado) {
+    return json::leerEntero(estado, "tokensActivos", 0);
+}
+
+// Un valor de un renglón de la auditoría como texto; lo que falta, vacío.
+QString textoAuditoria(const Json& fila, std::string_view clave) {
+    const Json* v = json::campo(fila, clave);
+    return v ? json::textoDe(*v) : QString();
+}
+
 const QString kTituloMapasConfig = QStringLiteral("Mapas");
 const QString kTituloGpsServidorConfig = QStringLiteral("GPS servidor");
 
@@ -68,6 +98,7 @@ ConfiguracionController::~ConfiguracionController() {
 }
 
 void ConfiguracionController::onInit() {
+    lanzar(refrescarResumenAprendizajeBusqueda(), QStringLiteral("Configuración"));
     lanzar(cargarPermisos_(), QStringLiteral("Configuración"));
     cargarEtiquetaVersion_();
     lanzar(refrescarInfoMapas(), QStringLiteral("Configuración"));
@@ -458,6 +489,304 @@ QCoro::Task<> ConfiguracionController::descargarGpsDia(QDate dia) {
         mensaje = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
     }
     AppSnackbar::banner(kTituloGpsServidorConfig, mensaje);
+}
+
+// --- Sinónimos de búsqueda con IA ---
+
+QCoro::Task<> ConfiguracionController::refrescarResumenAprendizajeBusqueda() {
+    const auto vivo = vivo_;
+    if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
+        auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
+        co_await std::move(recarga);
+        if (!*vivo) co_return;
+    }
+    // Con la lista de artículos abierta cuenta su propio buscador.
+    if (auto* lista = buscarSiExiste<ListarArticulosController>()) {
+        resumenAprendizaje = QString::number(lista->totalTokensAprendidos()) + QStringLiteral(" términos | ") +
+                             QString::number(lista->totalSinonimosAprendidos()) + QStringLiteral(" sinónimos");
+        co_return;
+    }
+    QString resumen = kResumenSinAprendizaje;
+    try {
+        auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
+        const SinonimosBusqueda mapa = co_await std::move(lectura);
+        if (!mapa.isEmpty()) {
+            qsizetype sinonimos = 0;
+            for (const QSet<QString>& s : mapa)
+                sinonimos += s.size();
+            resumen = QString::number(mapa.size()) + QStringLiteral(" términos | ") + QString::number(sinonimos) +
+                      QStringLiteral(" sinónimos aprendidos");
+        }
+    } catch (...) {
+        resumen = kResumenSinAprendizaje;
+    }
+    if (*vivo) resumenAprendizaje = resumen;
+}
+
+QCoro::Task<> ConfiguracionController::verSinonimosBusquedaIa() {
+    const auto vivo = vivo_;
+    SinonimosBusqueda mapa;
+    QString fallo;
+    try {
+        if (auto* busqueda = buscarSiExiste<BusquedaArticulosService>()) {
+            QPointer<BusquedaArticulosService> b(busqueda);
+            auto recarga = busqueda->refrescarResumenAprendizajeLegacy();
+            co_await std::move(recarga);
+            if (b) mapa = b->sinonimosAprendidosPorTermino();
+        } else {
+            auto lectura = buscar<ApiArticuloService>().obtenerAprendizajeBusquedaArticulos();
+            mapa = co_await std::move(lectura);
+        }
+    } catch (...) {
+        // La descripción técnica de una petición fallida, o el texto del fallo.
+        fallo = mensajeDesdeDio(std::current_exception());
+    }
+    if (!*vivo) co_return;
+    if (!fallo.isNull()) {
+        AppSnackbar::banner(kTituloSinonimosIa, fallo);
+        co_return;
+    }
+    auto refresco = refrescarResumenAprendizajeBusqueda();
+    co_await std::move(refresco);
+    if (!*vivo) co_return;
+
+    auto dialogo = mostrarDialogoTextoConfiguracion(dialogoSinonimos(mapa));
+    co_await std::move(dialogo);
+}
+
+DialogoTextoConfiguracion ConfiguracionController::dialogoSinonimos(const QMap<QString, QSet<QString>>& mapa) {
+    const QStringList lineas = BusquedaArticulosService::formatearLineasSinonimosAprendidos(mapa);
+    DialogoTextoConfiguracion d;
+    d.nombre = QStringLiteral("dialogoSinonimosIa");
+    d.titulo = lineas.isEmpty()
+                   ? QStringLiteral("Sinónimos con IA")
+                   : QStringLiteral("Sinónimos guardados (") + QString::number(lineas.size()) + u')';
+    d.texto = lineas.isEmpty()
+                  ? QStringLiteral("Aún no hay sinónimos guardados.\nPulsa Generar para pedirlos a Gemini/Groq/OpenAI.")
+                  : lineas.join(u'\n');
+    d.anchoTexto = 420;
+    d.botones = {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), false}};
+    return d;
+}
+
+QCoro::Task<> ConfiguracionController::generarSinonimosBusquedaConIa() {
+    if (generandoSinonimosIa.value()) co_return;
+    if (!esAdministrador.value()) {
+        AppSnackbar::banner(kTituloSinonimosIa, QStringLiteral("Solo un administrador puede generar sinónimos con IA."));
+        co_return;
+    }
+    const auto vivo = vivo_;
+    const QString texto = QStringLiteral(
+        "Gemini / Groq / OpenAI leerán una muestra del catálogo y guardarán sinónimos para enriquecer la búsqueda. "
+        "La búsqueda inteligente automática sigue igual.");
+    const QString confirmar = QStringLiteral("Generar con IA");
+    const QString titulo = QStringLiteral("Generar sinónimos con IA");
+    auto dialogo = ConfirmacionDialogo::mostrar(texto, confirmar, titulo);
+    const bool si = co_await std::move(dialogo);
+    // Otra confirmación pudo ganar mientras esta estaba abierta.
+    if (!si || !*vivo || generandoSinonimosIa.value()) co_return;
+
+    std::optional<ResultadoGenerarSinonimosIa> resultado;
+    QString fallo;
+    {
+        OcupadoConfiguracion ocupado(generandoSinonimosIa, vivo);
+        try {
+            auto generacion = buscar<ApiArticuloService>().generarSinonimosBusquedaConIa(
+                [](const QString& progreso) { qDebug().noquote() << QStringLiteral("sinonimosIa: ") + progreso; });
+            resultado = co_await std::move(generacion);
+        } catch (...) {
+            // La descripción técnica de una petición fallida, o el texto del fallo.
+            fallo = mensajeDesdeDio(std::current_exception());
+        }
+        if (!*vivo) co_return;
+        if (resultado) {
+            auto refresco = refrescarResumenAprendizajeBusqueda();
+            co_await std::move(refresco);
+            if (!*vivo) co_return;
+        }
+    }
+    if (!resultado) {
+        AppSnackbar::banner(kTituloSinonimosIa, fallo);
+        co_return;
+    }
+    AppIaMotorBadge::mostrar(resultado->motor, resultado->nombreMotor, QStringLiteral("Sinónimos con"));
+    AppSnackbar::banner(kTituloSinonimosIa,
+                        resultado->mensaje.isEmpty() ? QStringLiteral("Se guardaron ") +
+                                                           QString::number(resultado->guardados) +
+                                                           QStringLiteral(" sinónimo(s).")
+                                                     : resultado->mensaje);
+    auto lista = verSinonimosBusquedaIa();
+    co_await std::move(lista);
+}
+
+// --- Diagnóstico de avisos push ---
+
+void ConfiguracionController::_logFcm(const QString& texto, NivelLogFcm nivel) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return;
+    qDebug().noquote() << QStringLiteral("[") + kFuentePushFcm + QStringLiteral("] ") + t;
+    auto* consola = buscarSiExiste<AppConsoleService>();
+    if (!consola) return;
+    if (nivel.esError) consola->registrarError(t, kFuentePushFcm);
+    else if (nivel.esAviso) consola->registrarWarning(t, kFuentePushFcm);
+    else consola->registrarInfo(t, kFuentePushFcm);
+}
+
+QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
+    const auto vivo = vivo_;
+    Json estado;
+    try {
+        auto lectura = buscar<ApiSistemaService>().estadoFcm();
+        estado = co_await std::move(lectura);
+    } catch (const ErrorHttp& e) {
+        const QString descripcion = mensajeDesdeDio(e);
+        if (*vivo) _logFcm(QStringLiteral("Diagnóstico falló: ") + descripcion, {.esError = true});
+        AppSnackbar::banner(kTituloPushFcm, descripcion);
+        co_return;
+    } catch (...) {
+        if (*vivo) _logFcm(QStringLiteral("Diagnóstico falló: excepción"), {.esError = true});
+        AppSnackbar::banner(kTituloPushFcm, QStringLiteral("No se pudo consultar el estado FCM"));
+        co_return;
+    }
+    if (!*vivo) co_return;
+    const std::optional<PushRegistroResultado> ultimo = PushBootstrap::ultimoResultado();
+    _logFcm(QStringLiteral("Diagnóstico: servidor=") +
+            (verdaderoEn(estado, "enabled") ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" sa=") +
+            (verdaderoEn(estado, "serviceAccountOk") ? QStringLiteral("ok") : QStringLiteral("faltante")) +
+            QStringLiteral(" tokens=") + QString::number(tokensActivosFcm(estado)) +
+            QStringLiteral(" app=apagado ultimo=") + (ultimo ? ultimo->estado : QStringLiteral("(ninguno)")));
+    auto dialogo = mostrarDialogoTextoConfiguracion(dialogoDiagnosticoFcm(estado, ultimo));
+    const QString eleccion = co_await std::move(dialogo);
+    if (!*vivo) co_return;
+    // El diálogo ya se cerró: la acción corre sola.
+    if (eleccion == QLatin1String("verAuditoria")) {
+        auto accion = verAuditoriaFcm();
+        co_await std::move(accion);
+    } else if (eleccion == QLatin1String("registrarToken")) {
+        auto accion = registrarTokenFcmAhora();
+        co_await std::move(accion);
+    } else if (eleccion == QLatin1String("enviarPrueba")) {
+        probarPushFcm();
+    }
+}
+
+DialogoTextoConfiguracion
+ConfiguracionController::dialogoDiagnosticoFcm(const Json& estado, const std::optional<PushRegistroResultado>& ultimo) {
+    const bool servidor = verdaderoEn(estado, "enabled");
+    const bool cuenta = verdaderoEn(estado, "serviceAccountOk");
+    const qint64 tokens = tokensActivosFcm(estado);
+    QString registro = QStringLiteral("Último registro local: (aún no intentado)");
+    if (ultimo) {
+        registro = QStringLiteral("Último registro local: ") + ultimo->estado;
+        if (!ultimo->mensaje.isEmpty()) registro += QStringLiteral(" — ") + ultimo->mensaje;
+    }
+    const QStringList lineas{
+        QStringLiteral("Servidor FCM: ") + (servidor ? QStringLiteral("encendido") : QStringLiteral("apagado")),
+        QStringLiteral("Service account: ") + (cuenta ? QStringLiteral("OK") : QStringLiteral("no encontrado")),
+        QStringLiteral("Tokens de tu usuario: ") + QString::number(tokens),
+        QStringLiteral("App NUVRA_FCM: APAGADO (este APK no registra tokens)"),
+        registro,
+        QString(),
+        QStringLiteral("Si ves sin_tokens: ningún teléfono tuyo tiene un token activo. Los avisos push solo llegan a "
+                       "la app del teléfono; este programa de escritorio no los recibe ni registra tokens. Instala en "
+                       "el teléfono una versión compilada con NUVRA_FCM=true, inicia sesión en ella y pulsa "
+                       "«Registrar token»."),
+    };
+    DialogoTextoConfiguracion d;
+    d.nombre = QStringLiteral("dialogoDiagnosticoFcm");
+    d.titulo = QStringLiteral("Diagnóstico push FCM");
+    d.texto = lineas.join(u'\n');
+    // Lo bastante ancho para los cuatro botones en un renglón.
+    d.anchoTexto = 480;
+    d.botones = {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), false},
+                 {QStringLiteral("verAuditoria"), QStringLiteral("Ver auditoría"), false},
+                 {QStringLiteral("registrarToken"), QStringLiteral("Registrar token"), false},
+                 {QStringLiteral("enviarPrueba"), QStringLiteral("Enviar prueba"), true}};
+    return d;
+}
+
+QCoro::Task<> ConfiguracionController::registrarTokenFcmAhora() {
+    const auto vivo = vivo_;
+    auto registro = PushBootstrap::registerToken();
+    const PushRegistroResultado r = co_await std::move(registro);
+    const QString& estado = r.estado;
+    QString mensaje;
+    if (estado == QLatin1String("ok")) {
+        mensaje = QStringLiteral("Token OK (") + r.token + QStringLiteral("). Ya puedes enviar prueba.");
+    } else if (estado == QLatin1String("disabled") || estado == QLatin1String("web") ||
+               estado == QLatin1String("sin_firebase") || estado == QLatin1String("sin_token")) {
+        mensaje = r.mensaje;
+    } else if (estado == QLatin1String("error")) {
+        mensaje = QStringLiteral("Error al registrar: ") + r.mensaje;
+    } else {
+        mensaje = r.mensaje.isEmpty() ? estado : r.mensaje;
+    }
+    AppSnackbar::banner(kTituloPushFcm, mensaje);
+    if (!*vivo) co_return;
+    QString linea = QStringLiteral("Registrar token → ") + estado;
+    if (!r.mensaje.isEmpty()) linea += QStringLiteral(": ") + r.mensaje;
+    const bool error = estado == QLatin1String("error") || estado == QLatin1String("sin_token");
+    const bool aviso = estado == QLatin1String("disabled") || estado == QLatin1String("sin_firebase");
+    _logFcm(linea, {.esAviso = aviso, .esError = error});
+}
+
+void ConfiguracionController::probarPushFcm() {
+    // Este programa no manda pruebas: `enviandoPruebaPush` nunca se enciende aquí.
+    if (enviandoPruebaPush.value()) return;
+    _logFcm(QStringLiteral("Enviar prueba bloqueado: APK sin NUVRA_FCM=true"), {.esAviso = true});
+    AppSnackbar::banner(kTituloPushFcm,
+                        QStringLiteral("Este programa de escritorio no envía ni recibe avisos push (NUVRA_FCM "
+                                       "apagado). Para probarlos, publica de nuevo la app del teléfono con "
+                                       "NUVRA_FCM=true, instálala y envía la prueba desde ahí."));
+}
+
+QCoro::Task<> ConfiguracionController::verAuditoriaFcm() {
+    if (cargandoAuditoriaFcm.value()) co_return;
+    const auto vivo = vivo_;
+    QList<Json> filas;
+    QString fallo;
+    {
+        OcupadoConfiguracion ocupado(cargandoAuditoriaFcm, vivo);
+        try {
+            auto lectura = buscar<ApiSistemaService>().listarAuditoriaFcm();
+            filas = co_await std::move(lectura);
+        } catch (const ErrorHttp& e) {
+            fallo = mensajeDesdeDio(e);
+        } catch (...) {
+            fallo = QStringLiteral("No se pudo leer la auditoría");
+        }
+    }
+    if (!*vivo) co_return;
+    if (!fallo.isNull()) {
+        AppSnackbar::banner(kTituloAuditoriaFcm, fallo);
+        co_return;
+    }
+    if (filas.isEmpty()) {
+        AppSnackbar::banner(kTituloAuditoriaFcm, QStringLiteral("Sin registros todavía"));
+        co_return;
+    }
+    auto dialogo = mostrarDialogoTextoConfiguracion(dialogoAuditoriaFcm(filas));
+    co_await std::move(dialogo);
+}
+
+DialogoTextoConfiguracion ConfiguracionController::dialogoAuditoriaFcm(const QList<Json>& filas) {
+    QStringList bloques;
+    for (const Json& fila : filas) {
+        QString b = u'#' + textoAuditoria(fila, "idFcmAuditoria") + QStringLiteral(" u") +
+                    textoAuditoria(fila, "idUsuario") + u' ' + textoAuditoria(fila, "tipo") + QStringLiteral(" → ") +
+                    textoAuditoria(fila, "resultado");
+        const QString detalle = textoAuditoria(fila, "detalle");
+        if (!detalle.trimmed().isEmpty()) b += QStringLiteral(" — ") + detalle;
+        b += u'\n' + textoAuditoria(fila, "createdAt");
+        bloques << b;
+    }
+    DialogoTextoConfiguracion d;
+    d.nombre = QStringLiteral("dialogoAuditoriaFcm");
+    d.titulo = QStringLiteral("fcm_auditoria (últimas)");
+    d.texto = bloques.join(QStringLiteral("\n\n"));
+    d.monoespaciado = true;
+    d.botones = {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), false}};
+    return d;
 }
 
 } // namespace nuvra

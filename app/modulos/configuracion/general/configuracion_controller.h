@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/push/push_bootstrap.h"
 #include "marco/controlador.h"
+#include "marco/json/json_fwd.h"
+#include "modulos/configuracion/general/dialogo_texto_configuracion.h"
 
 #include <QDate>
+#include <QList>
+#include <QMap>
 #include <QProperty>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -13,6 +19,12 @@ namespace nuvra {
 
 class AppSettingsService;
 enum class ModoTema;
+
+// El nivel de una línea del diagnóstico push; sin nada, información.
+struct NivelLogFcm {
+    bool esAviso = false;
+    bool esError = false;
+};
 
 // "/configuracion": tema, compartir, campos visibles, las entradas a otras herramientas y,
 // para administradores, el respaldo SQL y el GPS de este equipo. Los ajustes viven en
@@ -81,6 +93,26 @@ public:
     QCoro::Task<> descargarGpsRecorridoTxtServidor();
     // Lo que sigue al calendario: bajar el día y abrirlo.
     QCoro::Task<> descargarGpsDia(QDate dia);
+
+    // --- Sinónimos de búsqueda con IA ---
+    // El resumen de lo aprendido; nunca muestra un error: si la lectura falla, da ceros.
+    QCoro::Task<> refrescarResumenAprendizajeBusqueda();
+    QCoro::Task<> verSinonimosBusquedaIa();
+    QCoro::Task<> generarSinonimosBusquedaConIa();
+
+    // --- Diagnóstico de avisos push ---
+    // Una línea del diagnóstico: a la salida de depuración y, con la consola, a ella.
+    void _logFcm(const QString& texto, NivelLogFcm nivel = {});
+    QCoro::Task<> abrirDiagnosticoFcm();
+    QCoro::Task<> registrarTokenFcmAhora();
+    void probarPushFcm();
+    QCoro::Task<> verAuditoriaFcm();
+
+    // Los tres diálogos de texto, armados con lo ya leído.
+    static DialogoTextoConfiguracion dialogoSinonimos(const QMap<QString, QSet<QString>>& mapa);
+    static DialogoTextoConfiguracion dialogoDiagnosticoFcm(const Json& estado,
+                                                           const std::optional<PushRegistroResultado>& ultimo);
+    static DialogoTextoConfiguracion dialogoAuditoriaFcm(const QList<Json>& filas);
 
     // Las piezas de la descarga de un respaldo, que cambian entre datos y estructura.
     struct RespaldoSql {

@@ -292,12 +292,43 @@ ConfiguracionPantalla::ConfiguracionPantalla(QWidget* parent)
     renglonFijo(tBusqueda->layout(), QStringLiteral("Búsqueda inteligente automática"),
                 QStringLiteral("Funciona sola: reconoce marcas, categorías (camara/domo), códigos SKU, modelos y typos "
                                "leves. No requiere configuración ni aprendizaje manual."));
-    // El lugar de la tarjeta de sinónimos de IA.
+    // La tarjeta de sinónimos de IA.
     auto* ranuraSinonimos = new QWidget;
     ranuraSinonimos->setObjectName(QStringLiteral("ranuraSinonimosIa"));
-    new QVBoxLayout(ranuraSinonimos);
-    ranuraSinonimos->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* cs = new QVBoxLayout(ranuraSinonimos);
+    cs->setContentsMargins(0, 0, 0, 0);
+    auto* tSinonimos = tarjetaConfig(cs, QStringLiteral("tarjetaSinonimosIa"));
+    sinonimos_ = linea_(tSinonimos->layout(), QStringLiteral("lineaSinonimosIa"), QStringLiteral("Sinónimos con IA"),
+                        QString(), QStringLiteral("auto_awesome"));
+    sinonimos_->icono->hide();
+    auto* filaSinonimos = new QHBoxLayout;
+    filaSinonimos->setSpacing(8);
+    filaSinonimos->addStretch(1);
+    verSinonimos_ = new QPushButton(QStringLiteral("Ver"));
+    verSinonimos_->setObjectName(QStringLiteral("verSinonimosIa"));
+    verSinonimos_->setProperty("tipo", QStringLiteral("texto"));
+    verSinonimos_->setAutoDefault(false);
+    candadoSinonimos_ = new QLabel;
+    candadoSinonimos_->setObjectName(QStringLiteral("candadoSinonimosIa"));
+    candadoSinonimos_->setFixedSize(20, 20);
+    candadoSinonimos_->setToolTip(QStringLiteral("Solo un administrador puede generar sinónimos con IA."));
+    generandoSinonimos_ = new IndicadorCircular(18, 2);
+    generandoSinonimos_->setObjectName(QStringLiteral("generandoSinonimosIa"));
+    generarSinonimos_ = new QPushButton(QStringLiteral("Generar"));
+    generarSinonimos_->setObjectName(QStringLiteral("generarSinonimosIa"));
+    generarSinonimos_->setProperty("tipo", QStringLiteral("contorno"));
+    generarSinonimos_->setAutoDefault(false);
+    filaSinonimos->addWidget(verSinonimos_);
+    filaSinonimos->addWidget(candadoSinonimos_);
+    filaSinonimos->addWidget(generandoSinonimos_);
+    filaSinonimos->addWidget(generarSinonimos_);
+    qobject_cast<QVBoxLayout*>(tSinonimos->layout())->addLayout(filaSinonimos);
     col->addWidget(ranuraSinonimos);
+    const auto verSinonimos = tarea([](ConfiguracionController& k) { return k.verSinonimosBusquedaIa(); });
+    connect(sinonimos_->boton, &QPushButton::clicked, this, verSinonimos);
+    connect(verSinonimos_, &QPushButton::clicked, this, verSinonimos);
+    connect(generarSinonimos_, &QPushButton::clicked, this,
+            tarea([](ConfiguracionController& k) { return k.generarSinonimosBusquedaConIa(); }));
     auto* tLegado = tarjetaConfig(col, QStringLiteral("tarjetaLegado"));
     renglonFijo(tLegado->layout(), QStringLiteral("Histórico de aprendizaje (legacy)"),
                 QStringLiteral("Ya no se usa. Se purga al abrir Artículos (los sinónimos de IA se conservan)."));
@@ -405,12 +436,18 @@ ConfiguracionPantalla::ConfiguracionPantalla(QWidget* parent)
     cargarSql_ = linea_(ca, QStringLiteral("cargarSql"), QStringLiteral("Cargar datos SQL"),
                         QStringLiteral("Selecciona un .sql de estructura y/o datos para importar a la BD"),
                         QStringLiteral("upload"));
-    // El lugar de la prueba de avisos push.
+    // La prueba de avisos push.
     auto* ranuraPush = new QWidget;
     ranuraPush->setObjectName(QStringLiteral("ranuraPruebaPush"));
-    new QVBoxLayout(ranuraPush);
-    ranuraPush->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* cp = new QVBoxLayout(ranuraPush);
+    cp->setContentsMargins(0, 0, 0, 0);
+    divisorConfig(cp);
+    pruebaPush_ = linea_(cp, QStringLiteral("probarPushFcm"), QStringLiteral("Probar push FCM"),
+                         QStringLiteral("Diagnóstico, envío de prueba y auditoría fcm_auditoria"),
+                         QStringLiteral("chevron_right"));
     ca->addWidget(ranuraPush);
+    connect(pruebaPush_->boton, &QPushButton::clicked, this,
+            tarea([](ConfiguracionController& k) { return k.abrirDiagnosticoFcm(); }));
     tMas->layout()->addWidget(grupoAdmin_);
     connect(terminal->boton, &QPushButton::clicked, this, [this] {
         if (c_) c_->abrirRuta(QStringLiteral("/configuracion-mercadopago"));
@@ -454,9 +491,10 @@ ConfiguracionPantalla::ConfiguracionPantalla(QWidget* parent)
         alCambiar(this, *p, rehacer);
     for (auto* p : {&c.esAdministrador, &c.descargandoDatosSql, &c.descargandoEstructuraSql, &c.importandoSql,
                     &c.descargandoZonaMapa, &c.descargandoGpsServidor, &c.gpsDesactivadoAdmin,
-                    &c.guardandoGpsObligatorio})
+                    &c.guardandoGpsObligatorio, &c.generandoSinonimosIa, &c.enviandoPruebaPush,
+                    &c.cargandoAuditoriaFcm})
         alCambiar(this, *p, rehacer);
-    for (auto* p : {&c.etiquetaVersion, &c.infoTamanoMapas, &c.infoZonaMapa, &c.textoProgresoZonaMapa})
+    for (auto* p : {&c.etiquetaVersion, &c.resumenAprendizaje, &c.infoTamanoMapas, &c.infoZonaMapa, &c.textoProgresoZonaMapa})
         alCambiar(this, *p, rehacer);
     alCambiar(this, c.progresoZonaMapa, rehacer);
     alCambiarTema(this, [this] {
@@ -495,6 +533,20 @@ void ConfiguracionPantalla::refrescar() {
     const bool admin = c.esAdministrador.value();
     grupoAdmin_->setVisible(admin);
     grupoGps_->setVisible(admin);
+
+    // Sinónimos de IA: un vendedor puede verlos, no generarlos.
+    sinonimos_->subtitulo->setText(
+        QStringLiteral("La búsqueda automática se queda igual. Este botón pide a Gemini/Groq/OpenAI sinónimos del "
+                       "catálogo para enriquecer resultados.\nGuardados: ") +
+        c.resumenAprendizaje.value());
+    const bool generando = c.generandoSinonimosIa.value();
+    candadoSinonimos_->setVisible(!admin);
+    generandoSinonimos_->setVisible(admin && generando);
+    generarSinonimos_->setVisible(admin && !generando);
+    const auto& colores = AppTheme::actual().colores;
+    candadoSinonimos_->setPixmap(iconoConfig(QStringLiteral("lock"), colores.onSurfaceVariant));
+    generarSinonimos_->setIcon(iconoMaterial(QStringLiteral("auto_awesome"), colores.primary, 18));
+    pruebaPush_->ocupar(c.enviandoPruebaPush.value() || c.cargandoAuditoriaFcm.value());
 
     // Mapas.
     infoMapas_->setText(c.infoTamanoMapas.value() + u'\n' + c.infoZonaMapa.value());

@@ -8,11 +8,13 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QPushButton;
 
 namespace nuvra {
 
 class BotonFila;
 class ConfiguracionController;
+class IndicadorCircular;
 
 // El encabezado de una sección: el título mediano del tema, en negritas.
 class SeccionTituloConfiguracion : public QLabel {
@@ -59,6 +61,12 @@ private:
     Linea* datosSql_ = nullptr;
     Linea* estructuraSql_ = nullptr;
     Linea* cargarSql_ = nullptr;
+    Linea* sinonimos_ = nullptr;
+    QPushButton* verSinonimos_ = nullptr;
+    QLabel* candadoSinonimos_ = nullptr;
+    IndicadorCircular* generandoSinonimos_ = nullptr;
+    QPushButton* generarSinonimos_ = nullptr;
+    Linea* pruebaPush_ = nullptr;
     QLabel* version_ = nullptr;
     std::vector<std::unique_ptr<Linea>> lineas_;
 };
