@@ -207,10 +207,10 @@ private Q_SLOTS:
         const auto filas = c.filasAgrupadasCon(false);
         QStringList vistos;
         for (const auto& f : filas) {
-            if (const auto* t = std::get_if<QString>(&f)) {
-                vistos << *t;
+            if (f.esTitulo()) {
+                vistos << f.titulo;
             } else {
-                vistos << QString::number(std::get<CrmServicio>(f).idServicio.value_or(0));
+                vistos << QString::number(c.hojas.value().at(f.hoja).idServicio.value_or(0));
             }
         }
         QCOMPARE(vistos, (QStringList{QStringLiteral(u"Taller · Norte"), "1", "3",
