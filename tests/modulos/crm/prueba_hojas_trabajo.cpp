@@ -289,6 +289,38 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 0);
     }
 
+    // Las tarjetas se miden por su ancho: angostar la pantalla hace crecer la del título largo,
+    // y la lista entera (más de una tanda) termina con lugar para la última tarjeta.
+    void altoDeTarjetasPorAncho() {
+        permisosEquipo(false);
+        auto& c = controlador();
+        QList<CrmServicio> hojas;
+        for (int i = 1; i <= 150; ++i) {
+            CrmServicio s = hojaDe(hojaLista(i, 7, std::nullopt, Json{{"nombreCliente", "Taller"}}));
+            if (i == 1)
+                s.titulo =
+                    QStringLiteral("Revisión de las cámaras del estacionamiento, la entrada principal y "
+                                   "la bodega de refacciones del segundo piso");
+            hojas << s;
+        }
+        c.hojas = hojas;
+        auto* pantalla = new HojasTrabajoListaPantalla;
+        ventana_->setCentralWidget(pantalla);
+        ventana_->resize(1280, 800);
+        auto* vista = pantalla->vista();
+        const auto alto = [&](int fila) {
+            return vista->visualRect(pantalla->modelo()->index(fila, 0)).height();
+        };
+        QTRY_COMPARE(pantalla->modelo()->rowCount(), 151);
+        QTRY_VERIFY(vista->visualRect(pantalla->modelo()->index(150, 0)).isValid());
+        const int ancho = alto(1);
+        QCOMPARE(alto(2), alto(3));
+        ventana_->resize(420, 800);
+        QTRY_VERIFY(alto(1) > ancho);
+        QVERIFY(alto(1) > alto(2));
+        QTRY_VERIFY(vista->visualRect(pantalla->modelo()->index(150, 0)).isValid());
+    }
+
     // ------------------------------------------------------------ formulario de hoja nueva
 
     void tipoInicial_data() {
@@ -440,11 +472,6 @@ private Q_SLOTS:
         permisosEquipo(false);
         r.crear<ApiEmpresaService>();
         auto& empresa = r.crear<EmpresaContextoService>();
-        bool tarjeta = false;
-        for (const auto& t :
-             HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
-            tarjeta = tarjeta || (t.titulo == u"Hojas de trabajo" && t.destino == u"/hojas-trabajo");
-        QVERIFY(tarjeta);
         backend_->responder("GET", "/crm/servicios", 200,
                             Json::array({hojaLista(42, 7, std::nullopt, Json{{"nombreCliente", "Taller"}})}));
         backend_->responder("GET", "/crm/servicios/42", 200, hojaLista(42, 7, std::nullopt));
@@ -452,9 +479,17 @@ private Q_SLOTS:
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         Navegador nav(*pila, AppPages::paginas());
-        QVERIFY(nav.irA(QStringLiteral("/hojas-trabajo")));
+        // Se entra como el usuario: por la tarjeta "Hojas de trabajo" del inicio.
+        bool tarjeta = false;
+        for (const auto& t :
+             HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
+            if (t.titulo == u"Hojas de trabajo") {
+                tarjeta = true;
+                HomePantalla::abrirDestino(t.destino);
+            }
+        QVERIFY(tarjeta);
+        QTRY_VERIFY(qobject_cast<HojasTrabajoListaPantalla*>(nav.pantallaActual()));
         auto* pantalla = qobject_cast<HojasTrabajoListaPantalla*>(nav.pantallaActual());
-        QVERIFY(pantalla);
         QVERIFY(hastaQue([&] { return pantalla->modelo()->rowCount() == 2; }));
         QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 1);
 
