@@ -97,7 +97,8 @@ MapaVista::MapaVista(OpcionesMapa opciones, CapaTilesMapa capa, QWidget* parent)
     , zoom_(std::clamp(op_.zoomInicial, op_.minZoom, op_.maxZoom)) {
     setObjectName(QStringLiteral("mapaVista"));
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Con esquinas suaves, lo que queda fuera de ellas es el fondo de quien lo contiene.
+    setAttribute(Qt::WA_OpaquePaintEvent, op_.radioEsquinas <= 0);
     setMinimumSize(80, 80);
     setCursor(Qt::OpenHandCursor);
     relojGesto_.start();
@@ -200,6 +201,12 @@ void MapaVista::ponerTileDecodificado(const QString& url, const QPixmap& tile) {
 
 void MapaVista::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (op_.radioEsquinas > 0) {
+        QPainterPath borde;
+        borde.addRoundedRect(QRectF(rect()), op_.radioEsquinas, op_.radioEsquinas);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipPath(borde);
+    }
     pintarEn(p, rect());
     if (!dibujado_) {
         dibujado_ = true;

@@ -46,6 +46,8 @@ struct OpcionesMapa {
     double minZoom = 4;
     double maxZoom = 16;
     QColor fondo = QColor(0xE0, 0xE0, 0xE0);
+    // Esquinas suaves (px); 0, un rectángulo que llena su lugar.
+    double radioEsquinas = 0;
     bool gestos = true;
     std::function<void(LatLng punto, QPointF posicion)> onTap;
     std::function<void(const EventoMapa&)> onMapEvent;
