@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -16,6 +17,7 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "models/empresa.h"
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_lista_pantalla.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -103,6 +106,7 @@ private Q_SLOTS:
                                          Json{{"idUsuario", 9}, {"usuario", "beto"}}}));
     }
     void cleanup() {
+        Reloj::reemplazar(nullptr);
         AppBanner::cerrarActual();
         ventana_.reset();
         ponerFabricaInterceptorOffline({});
@@ -287,6 +291,25 @@ private Q_SLOTS:
         QCOMPARE(c.hojas.value().size(), 1);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja eliminada"));
         QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 0);
+    }
+
+    // La píldora de una fecha de otro año lleva el año corto; la de este año, no.
+    void pildorasDeFecha() {
+        permisosEquipo(false);
+        instalarRelojFalso(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+        auto& c = controlador();
+        c.fechaDesde = QDateTime(QDate(2024, 7, 3), QTime(0, 0));
+        c.fechaHasta = QDateTime(QDate(2026, 7, 3), QTime(23, 59, 59));
+        auto* pantalla = new HojasTrabajoListaPantalla;
+        ventana_->setCentralWidget(pantalla);
+        auto* desde = pantalla->findChild<QPushButton*>(QStringLiteral("pildoraDesde"));
+        auto* hasta = pantalla->findChild<QPushButton*>(QStringLiteral("pildoraHasta"));
+        QTRY_COMPARE(desde->text(), QStringLiteral("3/7/24"));
+        QCOMPARE(hasta->text(), QStringLiteral("3/7"));
+        QVERIFY(desde->property("activa").toBool());
+        c.fechaDesde = std::nullopt;
+        QTRY_COMPARE(desde->text(), QStringLiteral("Desde"));
+        QVERIFY(!desde->property("activa").toBool());
     }
 
     // Las tarjetas se miden por su ancho: angostar la pantalla hace crecer la del título largo,
