@@ -108,6 +108,8 @@ MapaVista::~MapaVista() = default;
 
 void MapaVista::ponerPolilineas(QList<PolilineaMapa> lineas) {
     lineas_ = std::move(lineas);
+    ++versionLineas_;
+    if (lineas_.isEmpty()) capaLineas_ = {};
     update();
 }
 
@@ -223,7 +225,33 @@ void MapaVista::pintarEn(QPainter& p, const QRect& area) {
     p.fillRect(area, op_.fondo);
     pintarTiles_(p, area);
     p.setRenderHint(QPainter::Antialiasing, true);
-    pintarLineas_(p, area);
+    if (!lineas_.isEmpty()) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QPointF origen = mercator(centro_) * tamMundo(zoom_) - QPointF(width() / 2.0, height() / 2.0);
+        const QRectF visibleMundo = QRectF(area).translated(origen);
+        CapaLineas& capa = capaLineas_;
+        if (capa.version != versionLineas_ || capa.zoom != zoom_ || capa.dpr != dpr ||
+            !capa.mundo.contains(visibleMundo)) {
+            constexpr int margen = 256;
+            const QRect zona = area.adjusted(-margen, -margen, margen, margen);
+            capa.imagen = QImage(zona.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            capa.imagen.setDevicePixelRatio(dpr);
+            capa.imagen.fill(Qt::transparent);
+            {
+                QPainter q(&capa.imagen);
+                q.setRenderHint(QPainter::Antialiasing, true);
+                q.translate(-zona.topLeft());
+                pintarLineas_(q, zona);
+            }
+            capa.mundo = QRectF(zona).translated(origen);
+            capa.zoom = zoom_;
+            capa.version = versionLineas_;
+            capa.dpr = dpr;
+        }
+        // En px enteros de la vista, como la capa se trazó.
+        const QPointF donde = capa.mundo.topLeft() - origen;
+        p.drawImage(QPointF(std::round(donde.x()), std::round(donde.y())), capa.imagen);
+    }
     pintarMarcadores_(p);
 }
 

@@ -5,9 +5,10 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
-#include <QPointF>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QSizeF>
@@ -92,6 +93,7 @@ public:
     ~MapaVista() override;
 
     void ponerPolilineas(QList<PolilineaMapa> lineas);
+    const QList<PolilineaMapa>& polilineas() const { return lineas_; }
     void ponerMarcadores(QList<MarcadorMapa> marcadores);
     const QList<MarcadorMapa>& marcadores() const { return marcadores_; }
 
@@ -144,6 +146,18 @@ private:
     bool dibujado_ = false;
     QList<PolilineaMapa> lineas_;
     QList<MarcadorMapa> marcadores_;
+    // Las líneas ya trazadas para un zoom, con un margen alrededor de lo visible: mientras no
+    // cambien ni las líneas ni el zoom y lo visible quepa en ella, un cuadro solo la pone en su
+    // lugar (arrastrar el mapa la corre).
+    struct CapaLineas {
+        QImage imagen;
+        QRectF mundo; // lo que cubre, en px del mundo a ese zoom
+        double zoom = -1;
+        quint64 version = 0;
+        qreal dpr = 0;
+    };
+    CapaLineas capaLineas_;
+    quint64 versionLineas_ = 1;
     QSet<QString> enCamino_;
     QSet<QString> fallidos_;
 

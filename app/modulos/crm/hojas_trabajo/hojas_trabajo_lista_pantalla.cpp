@@ -199,10 +199,28 @@ void DelegadoFilasHojas::olvidarMedidas() {
     medidas_.clear();
 }
 
+QStringList DelegadoFilasHojas::partir(const QString& texto, const QFont& f, int cual, int ancho) const {
+    // Dar forma al texto (lo que cuesta) solo cuando quizá no quepa en un renglón: la suma de
+    // los anchos de sus letras, con holgura por el interletraje, basta para la mayoría.
+    QHash<char16_t, qreal>& letras = anchoLetra_[cual];
+    const QFontMetricsF medidas(f);
+    qreal suma = 0;
+    for (const QChar c : texto) {
+        if (c.isSurrogate()) return renglones(texto, f, ancho, 3);
+        auto it = letras.constFind(c.unicode());
+        if (it == letras.cend()) it = letras.insert(c.unicode(), medidas.horizontalAdvance(c));
+        suma += *it;
+    }
+    if (suma * 1.05 + 4 <= ancho) return {texto.trimmed()};
+    return renglones(texto, f, ancho, 3);
+}
+
 const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const ModeloFilasHojas& m, int fila, int ancho,
                                                              const QFont& base) const {
     if (!(base == fuenteMedida_)) {
         medidas_.clear();
+        for (auto& a : anchoLetra_)
+            a.clear();
         fuenteMedida_ = base;
     }
     if (medidas_.size() != m.rowCount()) medidas_.resize(m.rowCount());
@@ -213,9 +231,9 @@ const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const ModeloFilasHo
     const QFont ft = fuenteTitulo(base);
     const QFont fm = fuenteMeta(base);
     r.ancho = ancho;
-    r.titulo = renglones(tituloTarjeta(s), ft, texto, 3);
+    r.titulo = partir(tituloTarjeta(s), ft, 0, texto);
     const QString meta = metaTarjetaHoja(s, m.conDireccion());
-    r.meta = meta.isEmpty() ? QStringList() : renglones(meta, fm, texto, 3);
+    r.meta = meta.isEmpty() ? QStringList() : partir(meta, fm, 1, texto);
     r.alto = kRellenoTarjetaHoja * 2 + 22 + 6 + int(r.titulo.size()) * (QFontMetrics(ft).height() * 5 / 4) +
              (r.meta.isEmpty() ? 0 : 4 + int(r.meta.size()) * (QFontMetrics(fm).height() * 13 / 10)) +
              2 * kMargenTarjetaHoja;

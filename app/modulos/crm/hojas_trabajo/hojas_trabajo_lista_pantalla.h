@@ -3,6 +3,7 @@
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -74,8 +75,11 @@ private:
         int alto = 0;
     };
     const Medida& medida(const ModeloFilasHojas& m, int fila, int ancho, const QFont& base) const;
+    // `cual`: 0 el título, 1 la línea de datos (cada una con su letra).
+    QStringList partir(const QString& texto, const QFont& f, int cual, int ancho) const;
 
     mutable QList<Medida> medidas_;
+    mutable QHash<char16_t, qreal> anchoLetra_[2];
     mutable QFont fuenteMedida_;
 };
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -167,6 +168,28 @@ private Q_SLOTS:
             QVERIFY2(cerca(img.pixelColor(x, 151), QColor(200, 0, 0)), qPrintable(QString::number(x)));
         for (int x : {25, 65, 105, 125, 185})
             QVERIFY2(cerca(img.pixelColor(x, 151), fondo), qPrintable(QString::number(x)));
+
+        // Arrastrar el mapa corre las líneas con él; quitarlas las quita del cuadro.
+        const auto raton = [&](QEvent::Type tipo, QPointF pos, Qt::MouseButton boton,
+                               Qt::MouseButtons botones) {
+            QMouseEvent e(tipo, pos, mapa.mapToGlobal(pos), boton, botones, Qt::NoModifier);
+            QCoreApplication::sendEvent(&mapa, &e);
+        };
+        raton(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+        raton(QEvent::MouseMove, {115, 50}, Qt::NoButton, Qt::LeftButton);
+        raton(QEvent::MouseMove, {130, 50}, Qt::NoButton, Qt::LeftButton);
+        raton(QEvent::MouseButtonRelease, {130, 50}, Qt::LeftButton, Qt::NoButton);
+        const auto pintar = [&] {
+            QPainter p(&img);
+            mapa.pintarEn(p, img.rect());
+        };
+        pintar();
+        QVERIFY(cerca(img.pixelColor(70, 98), sencillo));
+        QVERIFY(cerca(img.pixelColor(120, 101), sencillo));
+        QVERIFY(cerca(img.pixelColor(40, 98), fondo));
+        mapa.ponerPolilineas({});
+        pintar();
+        QVERIFY(cerca(img.pixelColor(70, 98), fondo));
     }
 
     void toquesVanALaMarcaDeArribaOAlMapa() {
