@@ -90,6 +90,30 @@ BENCHMARK(BM_ReemplazarYPintarHojas5000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Lo que tarda, repartido entre vueltas del ciclo de eventos, en medirse la lista entera
+// (hasta que la última tarjeta tiene su lugar): no detiene la ventana, pero se informa.
+void BM_MedirListaEntera5000(benchmark::State& estado) {
+    auto& c = ponerControlador();
+    auto pantalla = std::make_unique<HojasTrabajoListaPantalla>();
+    pantalla->resize(1280, 800);
+    pantalla->show();
+    QApplication::processEvents();
+    const QList<CrmServicio> a = hojasBench(0);
+    const QList<CrmServicio> b = hojasBench(1);
+    bool turno = false;
+    for (auto _ : estado) {
+        c.hojas = turno ? a : b;
+        turno = !turno;
+        QApplication::processEvents();
+        const QModelIndex ultima = pantalla->modelo()->index(pantalla->modelo()->rowCount() - 1, 0);
+        while (!pantalla->vista()->visualRect(ultima).isValid())
+            QApplication::processEvents();
+    }
+    pantalla.reset();
+    Registro::instancia().quitar<HojasTrabajoController>(QString(), true);
+}
+BENCHMARK(BM_MedirListaEntera5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {

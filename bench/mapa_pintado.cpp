@@ -1,5 +1,6 @@
 // Rendimiento del mapa: un cuadro de 1280 × 800 a zoom 14 sobre tiles ya en la caché, con 40
 // marcas, 20 rastros de 700 puntos y una ruta de 2 500 puntos. Meta: la mediana no pasa de 8 ms.
+// Se mide también el cuadro en que las líneas se vuelven a trazar (líneas nuevas o otro zoom).
 #include "geovia/src/maps/mapa_vista.h"
 #include "geovia/src/maps/osm_tile_cache.h"
 
@@ -27,9 +28,11 @@ MapaVista& mapaDeMedicion() {
                 p.drawLine(0, i, 256, i);
             }
         }
-        const qint64 cx = OsmTileCache::lngToTile(14, kCentro.lng), cy = OsmTileCache::latToTile(14, kCentro.lat);
+        const qint64 cx = OsmTileCache::lngToTile(14, kCentro.lng),
+                     cy = OsmTileCache::latToTile(14, kCentro.lat);
         for (qint64 x = cx - 4; x <= cx + 4; ++x)
-            for (qint64 y = cy - 3; y <= cy + 3; ++y) MapaVista::ponerTileDecodificado(capa.urlDe({x, y, 14}), tile);
+            for (qint64 y = cy - 3; y <= cy + 3; ++y)
+                MapaVista::ponerTileDecodificado(capa.urlDe({x, y, 14}), tile);
         auto* m = new MapaVista(osmMapOptions(kCentro, 14, {}, [](const EventoMapa&) {}), capa);
         m->resize(1280, 800);
         QList<PolilineaMapa> lineas;
@@ -46,7 +49,8 @@ MapaVista& mapaDeMedicion() {
         ruta.ancho = 4;
         ruta.color = QColor(0x1E, 0x88, 0xE5, 224);
         for (int i = 0; i < 2500; ++i)
-            ruta.puntos << LatLng{kCentro.lat - 0.02 + i * 0.000016, kCentro.lng - 0.04 + i * 0.00003 + std::cos(i * 0.1) * 0.0003};
+            ruta.puntos << LatLng{kCentro.lat - 0.02 + i * 0.000016,
+                                  kCentro.lng - 0.04 + i * 0.00003 + std::cos(i * 0.1) * 0.0003};
         lineas << ruta;
         m->ponerPolilineas(lineas);
         QList<MarcadorMapa> marcas;
@@ -79,8 +83,27 @@ void BM_CuadroMapa(benchmark::State& estado) {
     }
 }
 
+// El cuadro después de cambiar las líneas (o la cámara de zoom): se vuelven a trazar todas.
+void BM_CuadroMapaLineasNuevas(benchmark::State& estado) {
+    MapaVista& mapa = mapaDeMedicion();
+    QImage lienzo(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        mapa.ponerPolilineas(mapa.polilineas());
+        estado.ResumeTiming();
+        QPainter p(&lienzo);
+        mapa.pintarEn(p, QRect(0, 0, 1280, 800));
+        p.end();
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CuadroMapaLineasNuevas)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CuadroMapa)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -16,6 +17,7 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "models/empresa.h"
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_lista_pantalla.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -103,6 +106,7 @@ private Q_SLOTS:
                                          Json{{"idUsuario", 9}, {"usuario", "beto"}}}));
     }
     void cleanup() {
+        Reloj::reemplazar(nullptr);
         AppBanner::cerrarActual();
         ventana_.reset();
         ponerFabricaInterceptorOffline({});
@@ -207,10 +211,10 @@ private Q_SLOTS:
         const auto filas = c.filasAgrupadasCon(false);
         QStringList vistos;
         for (const auto& f : filas) {
-            if (const auto* t = std::get_if<QString>(&f)) {
-                vistos << *t;
+            if (f.esTitulo()) {
+                vistos << f.titulo;
             } else {
-                vistos << QString::number(std::get<CrmServicio>(f).idServicio.value_or(0));
+                vistos << QString::number(c.hojas.value().at(f.hoja).idServicio.value_or(0));
             }
         }
         QCOMPARE(vistos, (QStringList{QStringLiteral(u"Taller · Norte"), "1", "3",
@@ -287,6 +291,57 @@ private Q_SLOTS:
         QCOMPARE(c.hojas.value().size(), 1);
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja eliminada"));
         QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 0);
+    }
+
+    // La píldora de una fecha de otro año lleva el año corto; la de este año, no.
+    void pildorasDeFecha() {
+        permisosEquipo(false);
+        instalarRelojFalso(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+        auto& c = controlador();
+        c.fechaDesde = QDateTime(QDate(2024, 7, 3), QTime(0, 0));
+        c.fechaHasta = QDateTime(QDate(2026, 7, 3), QTime(23, 59, 59));
+        auto* pantalla = new HojasTrabajoListaPantalla;
+        ventana_->setCentralWidget(pantalla);
+        auto* desde = pantalla->findChild<QPushButton*>(QStringLiteral("pildoraDesde"));
+        auto* hasta = pantalla->findChild<QPushButton*>(QStringLiteral("pildoraHasta"));
+        QTRY_COMPARE(desde->text(), QStringLiteral("3/7/24"));
+        QCOMPARE(hasta->text(), QStringLiteral("3/7"));
+        QVERIFY(desde->property("activa").toBool());
+        c.fechaDesde = std::nullopt;
+        QTRY_COMPARE(desde->text(), QStringLiteral("Desde"));
+        QVERIFY(!desde->property("activa").toBool());
+    }
+
+    // Las tarjetas se miden por su ancho: angostar la pantalla hace crecer la del título largo,
+    // y la lista entera (más de una tanda) termina con lugar para la última tarjeta.
+    void altoDeTarjetasPorAncho() {
+        permisosEquipo(false);
+        auto& c = controlador();
+        QList<CrmServicio> hojas;
+        for (int i = 1; i <= 150; ++i) {
+            CrmServicio s = hojaDe(hojaLista(i, 7, std::nullopt, Json{{"nombreCliente", "Taller"}}));
+            if (i == 1)
+                s.titulo =
+                    QStringLiteral("Revisión de las cámaras del estacionamiento, la entrada principal y "
+                                   "la bodega de refacciones del segundo piso");
+            hojas << s;
+        }
+        c.hojas = hojas;
+        auto* pantalla = new HojasTrabajoListaPantalla;
+        ventana_->setCentralWidget(pantalla);
+        ventana_->resize(1280, 800);
+        auto* vista = pantalla->vista();
+        const auto alto = [&](int fila) {
+            return vista->visualRect(pantalla->modelo()->index(fila, 0)).height();
+        };
+        QTRY_COMPARE(pantalla->modelo()->rowCount(), 151);
+        QTRY_VERIFY(vista->visualRect(pantalla->modelo()->index(150, 0)).isValid());
+        const int ancho = alto(1);
+        QCOMPARE(alto(2), alto(3));
+        ventana_->resize(420, 800);
+        QTRY_VERIFY(alto(1) > ancho);
+        QVERIFY(alto(1) > alto(2));
+        QTRY_VERIFY(vista->visualRect(pantalla->modelo()->index(150, 0)).isValid());
     }
 
     // ------------------------------------------------------------ formulario de hoja nueva
@@ -440,11 +495,6 @@ private Q_SLOTS:
         permisosEquipo(false);
         r.crear<ApiEmpresaService>();
         auto& empresa = r.crear<EmpresaContextoService>();
-        bool tarjeta = false;
-        for (const auto& t :
-             HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
-            tarjeta = tarjeta || (t.titulo == u"Hojas de trabajo" && t.destino == u"/hojas-trabajo");
-        QVERIFY(tarjeta);
         backend_->responder("GET", "/crm/servicios", 200,
                             Json::array({hojaLista(42, 7, std::nullopt, Json{{"nombreCliente", "Taller"}})}));
         backend_->responder("GET", "/crm/servicios/42", 200, hojaLista(42, 7, std::nullopt));
@@ -452,9 +502,17 @@ private Q_SLOTS:
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         Navegador nav(*pila, AppPages::paginas());
-        QVERIFY(nav.irA(QStringLiteral("/hojas-trabajo")));
+        // Se entra como el usuario: por la tarjeta "Hojas de trabajo" del inicio.
+        bool tarjeta = false;
+        for (const auto& t :
+             HomePantalla::tarjetasPara(buscar<CapacidadesService>().capacidades.value(), 0, 0))
+            if (t.titulo == u"Hojas de trabajo") {
+                tarjeta = true;
+                HomePantalla::abrirDestino(t.destino);
+            }
+        QVERIFY(tarjeta);
+        QTRY_VERIFY(qobject_cast<HojasTrabajoListaPantalla*>(nav.pantallaActual()));
         auto* pantalla = qobject_cast<HojasTrabajoListaPantalla*>(nav.pantallaActual());
-        QVERIFY(pantalla);
         QVERIFY(hastaQue([&] { return pantalla->modelo()->rowCount() == 2; }));
         QCOMPARE(backend_->cuantas("GET", "/crm/servicios"), 1);
 

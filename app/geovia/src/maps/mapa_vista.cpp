@@ -32,7 +32,8 @@ QPointF mercator(LatLng p) {
 
 LatLng desdeMercator(QPointF m) {
     const double lng = m.x() * 360.0 - 180.0;
-    const double lat = std::atan(std::sinh(std::numbers::pi * (1.0 - 2.0 * m.y()))) * 180.0 / std::numbers::pi;
+    const double lat =
+        std::atan(std::sinh(std::numbers::pi * (1.0 - 2.0 * m.y()))) * 180.0 / std::numbers::pi;
     return {std::clamp(lat, -85.05112878, 85.05112878), lng};
 }
 
@@ -51,7 +52,8 @@ OpcionesMapa osmMapOptions(LatLng centro, double zoom, std::function<void()> alL
     o.maxZoom = 16;
     o.zoomInicial = std::clamp(zoom, 4.0, 16.0);
     o.onMapaListo = std::move(alListo);
-    o.onMapEvent = onMapEvent ? std::move(onMapEvent) : std::function<void(const EventoMapa&)>(&OsmTileCache::onMapEvent);
+    o.onMapEvent = onMapEvent ? std::move(onMapEvent)
+                              : std::function<void(const EventoMapa&)>(&OsmTileCache::onMapEvent);
     o.onTap = std::move(onTap);
     return o;
 }
@@ -95,7 +97,8 @@ MapaVista::MapaVista(OpcionesMapa opciones, CapaTilesMapa capa, QWidget* parent)
     , zoom_(std::clamp(op_.zoomInicial, op_.minZoom, op_.maxZoom)) {
     setObjectName(QStringLiteral("mapaVista"));
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Con esquinas suaves, lo que queda fuera de ellas es el fondo de quien lo contiene.
+    setAttribute(Qt::WA_OpaquePaintEvent, op_.radioEsquinas <= 0);
     setMinimumSize(80, 80);
     setCursor(Qt::OpenHandCursor);
     relojGesto_.start();
@@ -105,6 +108,8 @@ MapaVista::~MapaVista() = default;
 
 void MapaVista::ponerPolilineas(QList<PolilineaMapa> lineas) {
     lineas_ = std::move(lineas);
+    ++versionLineas_;
+    if (lineas_.isEmpty()) capaLineas_ = {};
     update();
 }
 
@@ -198,6 +203,12 @@ void MapaVista::ponerTileDecodificado(const QString& url, const QPixmap& tile) {
 
 void MapaVista::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (op_.radioEsquinas > 0) {
+        QPainterPath borde;
+        borde.addRoundedRect(QRectF(rect()), op_.radioEsquinas, op_.radioEsquinas);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipPath(borde);
+    }
     pintarEn(p, rect());
     if (!dibujado_) {
         dibujado_ = true;
@@ -214,7 +225,33 @@ void MapaVista::pintarEn(QPainter& p, const QRect& area) {
     p.fillRect(area, op_.fondo);
     pintarTiles_(p, area);
     p.setRenderHint(QPainter::Antialiasing, true);
-    pintarLineas_(p, area);
+    if (!lineas_.isEmpty()) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QPointF origen = mercator(centro_) * tamMundo(zoom_) - QPointF(width() / 2.0, height() / 2.0);
+        const QRectF visibleMundo = QRectF(area).translated(origen);
+        CapaLineas& capa = capaLineas_;
+        if (capa.version != versionLineas_ || capa.zoom != zoom_ || capa.dpr != dpr ||
+            !capa.mundo.contains(visibleMundo)) {
+            constexpr int margen = 256;
+            const QRect zona = area.adjusted(-margen, -margen, margen, margen);
+            capa.imagen = QImage(zona.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            capa.imagen.setDevicePixelRatio(dpr);
+            capa.imagen.fill(Qt::transparent);
+            {
+                QPainter q(&capa.imagen);
+                q.setRenderHint(QPainter::Antialiasing, true);
+                q.translate(-zona.topLeft());
+                pintarLineas_(q, zona);
+            }
+            capa.mundo = QRectF(zona).translated(origen);
+            capa.zoom = zoom_;
+            capa.version = versionLineas_;
+            capa.dpr = dpr;
+        }
+        // En px enteros de la vista, como la capa se trazó.
+        const QPointF donde = capa.mundo.topLeft() - origen;
+        p.drawImage(QPointF(std::round(donde.x()), std::round(donde.y())), capa.imagen);
+    }
     pintarMarcadores_(p);
 }
 
@@ -227,17 +264,19 @@ void MapaVista::pintarTiles_(QPainter& p, const QRect& area) {
     const QPointF origen = c - QPointF(width() / 2.0, height() / 2.0);
     const qint64 x0 = std::max<qint64>(0, static_cast<qint64>(std::floor((origen.x() + area.left()) / lado)));
     const qint64 y0 = std::max<qint64>(0, static_cast<qint64>(std::floor((origen.y() + area.top()) / lado)));
-    const qint64 x1 = std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.x() + area.right()) / lado)));
-    const qint64 y1 = std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.y() + area.bottom()) / lado)));
+    const qint64 x1 =
+        std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.x() + area.right()) / lado)));
+    const qint64 y1 =
+        std::min<qint64>(n - 1, static_cast<qint64>(std::floor((origen.y() + area.bottom()) / lado)));
     p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(escala - 1.0) > 1e-6);
     for (qint64 x = x0; x <= x1; ++x) {
         for (qint64 y = y0; y <= y1; ++y) {
             const TileXYZ t{x, y, zt};
             const QString url = capa_.urlDe(t);
             // Bordes en px enteros para que no queden rayas entre tiles.
-            const QRectF destino(QPointF(std::floor(x * lado - origen.x()), std::floor(y * lado - origen.y())),
-                                 QPointF(std::floor((x + 1) * lado - origen.x()),
-                                         std::floor((y + 1) * lado - origen.y())));
+            const QRectF destino(
+                QPointF(std::floor(x * lado - origen.x()), std::floor(y * lado - origen.y())),
+                QPointF(std::floor((x + 1) * lado - origen.x()), std::floor((y + 1) * lado - origen.y())));
             QPixmap pm;
             if (QPixmapCache::find(clavePixmap(url), &pm)) {
                 p.drawPixmap(destino, pm, QRectF(pm.rect()));
@@ -273,25 +312,134 @@ void MapaVista::pedirTile_(const TileXYZ& t, const QString& url) {
     lanzar(carga(yo, capa_.proveedor->getImage(t, capa_.plantillaUrl)), QStringLiteral("MapaVista"));
 }
 
+namespace {
+
+// Douglas-Peucker sin recursión: quita los puntos que se apartan menos de `tolerancia` px de
+// la recta entre sus vecinos que sí quedan. A menos de medio px no se ve la diferencia, y una
+// curva suave queda con muchos menos tramos que pintar.
+QPolygonF simplificar(const QPolygonF& pts, double tolerancia) {
+    const qsizetype n = pts.size();
+    if (n < 3) return pts;
+    QList<bool> queda(n, false);
+    queda[0] = queda[n - 1] = true;
+    QList<std::pair<qsizetype, qsizetype>> pendientes{{0, n - 1}};
+    const double tol2 = tolerancia * tolerancia;
+    while (!pendientes.isEmpty()) {
+        const auto [a, b] = pendientes.takeLast();
+        if (b <= a + 1) continue;
+        const QPointF pa = pts.at(a);
+        const QPointF d = pts.at(b) - pa;
+        const double largo2 = d.x() * d.x() + d.y() * d.y();
+        double peor = -1;
+        qsizetype cual = -1;
+        for (qsizetype i = a + 1; i < b; ++i) {
+            const QPointF v = pts.at(i) - pa;
+            double dist2;
+            if (largo2 > 0) {
+                const double cruz = d.x() * v.y() - d.y() * v.x();
+                dist2 = cruz * cruz / largo2;
+            } else {
+                dist2 = v.x() * v.x() + v.y() * v.y();
+            }
+            if (dist2 > peor) {
+                peor = dist2;
+                cual = i;
+            }
+        }
+        if (peor > tol2) {
+            queda[cual] = true;
+            pendientes.append({a, cual});
+            pendientes.append({cual, b});
+        }
+    }
+    QPolygonF r;
+    r.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        if (queda.at(i)) r << pts.at(i);
+    return r;
+}
+
+// Los guiones de una línea: los trozos con trazo de `patron` (trazo, hueco, trazo, …) a lo
+// largo de los puntos, sin reiniciar el patrón en cada vértice.
+QList<QPolygonF> guionesDe(const QPolygonF& pts, const QList<double>& patron) {
+    QList<QPolygonF> r;
+    double periodo = 0;
+    for (double g : patron)
+        periodo += g;
+    if (periodo <= 0 || pts.size() < 2) return {pts};
+    qsizetype tramo = 0;
+    double resta = patron.first();
+    bool trazo = true;
+    QPolygonF actual{pts.first()};
+    for (qsizetype i = 1; i < pts.size(); ++i) {
+        QPointF desde = pts.at(i - 1);
+        const QPointF hasta = pts.at(i);
+        double largo = QLineF(desde, hasta).length();
+        while (largo > resta) {
+            const QPointF corte = desde + (hasta - desde) * (resta / largo);
+            if (trazo) {
+                actual << corte;
+                r << actual;
+                actual.clear();
+            } else {
+                actual = QPolygonF{corte};
+            }
+            largo -= resta;
+            desde = corte;
+            trazo = !trazo;
+            tramo = (tramo + 1) % patron.size();
+            resta = std::max(0.01, patron.at(tramo));
+        }
+        resta -= largo;
+        if (trazo) actual << hasta;
+    }
+    if (trazo && actual.size() >= 2) r << actual;
+    return r;
+}
+
+// Trazos con puntas y uniones redondas en un color opaco: cada tramo es una recta de puntas
+// planas (el camino rápido del pintor) y cada unión un disco del mismo ancho; la suma es el
+// mismo trazo que el de uniones redondas, a una fracción del costo.
+void trazarTramos(QPainter& p, const QList<QPolygonF>& tramos, const QColor& color, double ancho,
+                  bool puntasRedondas) {
+    QVector<QLineF> rectas;
+    QVector<QPointF> discos;
+    for (const QPolygonF& t : tramos) {
+        for (qsizetype i = 1; i < t.size(); ++i)
+            rectas << QLineF(t.at(i - 1), t.at(i));
+        const qsizetype desde = puntasRedondas ? 0 : 1;
+        const qsizetype hasta = puntasRedondas ? t.size() : t.size() - 1;
+        for (qsizetype i = desde; i < hasta; ++i)
+            discos << t.at(i);
+    }
+    p.setPen(QPen(color, ancho, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLines(rectas);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const double radio = ancho / 2.0;
+    for (const QPointF& d : discos)
+        p.drawEllipse(d, radio, radio);
+}
+
+} // namespace
+
 void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
     const QRectF visible = QRectF(area).adjusted(-64, -64, 64, 64);
-    QVector<QPointF> pts;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QPolygonF pts;
     for (const PolilineaMapa& l : lineas_) {
-        if (l.puntos.size() < 2) continue;
+        if (l.puntos.size() < 2 || l.ancho <= 0 || l.color.alpha() == 0) continue;
         pts.resize(l.puntos.size());
         double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-        double largo = 0;
-        // Con un punto cada px o menos no se ve diferencia y el trazo cuesta mucho menos: los
-        // puntos a menos de 3 px (en x más y) del anterior dibujado se saltan (el último siempre va).
         qsizetype n = 0;
         const qsizetype total = l.puntos.size();
         for (qsizetype i = 0; i < total; ++i) {
             const QPointF s = aPantalla(l.puntos.at(i));
-            if (n > 0 && i < total - 1) {
-                const QPointF d = s - pts[n - 1];
-                if (std::abs(d.x()) + std::abs(d.y()) < 3.0) continue;
-            }
-            if (n > 0) largo += std::hypot(s.x() - pts[n - 1].x(), s.y() - pts[n - 1].y());
+            // Los puntos encimados (a menos de medio px del anterior) no cambian nada.
+            if (n > 0 && i < total - 1 &&
+                std::abs(s.x() - pts[n - 1].x()) + std::abs(s.y() - pts[n - 1].y()) < 0.5)
+                continue;
             pts[n++] = s;
             minX = std::min(minX, s.x());
             maxX = std::max(maxX, s.x());
@@ -299,24 +447,53 @@ void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
             maxY = std::max(maxY, s.y());
         }
         pts.resize(n);
-        if (!visible.intersects(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) continue;
-        QPen pluma(l.color, l.ancho, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (l.guiones.size() >= 2 && l.ancho > 0) {
+        const QRectF caja(QPointF(minX, minY), QPointF(maxX, maxY));
+        if (!visible.intersects(caja.adjusted(-l.ancho, -l.ancho, l.ancho, l.ancho))) continue;
+        const QPolygonF linea = simplificar(pts, 0.4);
+        QList<QPolygonF> tramos{linea};
+        bool puntasRedondas = true;
+        if (l.guiones.size() >= 2) {
             double periodo = 0;
-            for (double g : l.guiones) periodo += g;
+            for (double g : l.guiones)
+                periodo += g;
+            double largo = 0;
+            for (qsizetype i = 1; i < linea.size(); ++i)
+                largo += QLineF(linea.at(i - 1), linea.at(i)).length();
             if (periodo > 0 && largo > 0) {
                 // Un número entero de periodos a lo largo de la línea.
                 const double veces = std::max(1.0, std::round(largo / periodo));
                 const double factor = largo / (veces * periodo);
-                QList<qreal> patron;
-                for (double g : l.guiones) patron << std::max(0.01, g * factor / l.ancho);
-                pluma.setDashPattern(patron);
-                pluma.setCapStyle(Qt::FlatCap);
+                QList<double> patron;
+                for (double g : l.guiones)
+                    patron << g * factor;
+                tramos = guionesDe(linea, patron);
+                puntasRedondas = false;
             }
         }
-        p.setPen(pluma);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(pts.constData(), static_cast<int>(pts.size()));
+        QColor opaco = l.color;
+        opaco.setAlpha(255);
+        if (l.color.alpha() == 255) {
+            trazarTramos(p, tramos, opaco, l.ancho, puntasRedondas);
+            continue;
+        }
+        // Translúcida: se traza opaca en su propia capa y la capa se pone con la opacidad de
+        // la línea, así donde el trazo se enciman (uniones, vueltas) no se oscurece.
+        const QRect zona =
+            caja.adjusted(-l.ancho - 2, -l.ancho - 2, l.ancho + 2, l.ancho + 2).toAlignedRect() & area;
+        if (zona.isEmpty()) continue;
+        QImage capa(zona.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        capa.setDevicePixelRatio(dpr);
+        capa.fill(Qt::transparent);
+        {
+            QPainter q(&capa);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.translate(-zona.topLeft());
+            trazarTramos(q, tramos, opaco, l.ancho, puntasRedondas);
+        }
+        p.save();
+        p.setOpacity(p.opacity() * l.color.alphaF());
+        p.drawImage(zona.topLeft(), capa);
+        p.restore();
     }
 }
 

@@ -5,9 +5,10 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
-#include <QPointF>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QSizeF>
@@ -46,6 +47,8 @@ struct OpcionesMapa {
     double minZoom = 4;
     double maxZoom = 16;
     QColor fondo = QColor(0xE0, 0xE0, 0xE0);
+    // Esquinas suaves (px); 0, un rectángulo que llena su lugar.
+    double radioEsquinas = 0;
     bool gestos = true;
     std::function<void(LatLng punto, QPointF posicion)> onTap;
     std::function<void(const EventoMapa&)> onMapEvent;
@@ -90,6 +93,7 @@ public:
     ~MapaVista() override;
 
     void ponerPolilineas(QList<PolilineaMapa> lineas);
+    const QList<PolilineaMapa>& polilineas() const { return lineas_; }
     void ponerMarcadores(QList<MarcadorMapa> marcadores);
     const QList<MarcadorMapa>& marcadores() const { return marcadores_; }
 
@@ -142,6 +146,18 @@ private:
     bool dibujado_ = false;
     QList<PolilineaMapa> lineas_;
     QList<MarcadorMapa> marcadores_;
+    // Las líneas ya trazadas para un zoom, con un margen alrededor de lo visible: mientras no
+    // cambien ni las líneas ni el zoom y lo visible quepa en ella, un cuadro solo la pone en su
+    // lugar (arrastrar el mapa la corre).
+    struct CapaLineas {
+        QImage imagen;
+        QRectF mundo; // lo que cubre, en px del mundo a ese zoom
+        double zoom = -1;
+        quint64 version = 0;
+        qreal dpr = 0;
+    };
+    CapaLineas capaLineas_;
+    quint64 versionLineas_ = 1;
     QSet<QString> enCamino_;
     QSet<QString> fallidos_;
 

@@ -535,6 +535,7 @@ MapaPinUbicacionCampo::MapaPinUbicacionCampo(Opciones opciones, QWidget* parent)
             centrarEn_(p, 15);
             moverPin_(p);
         });
+    op.radioEsquinas = AppTheme::actual().campos.radio;
     mapa_ = new MapaVista(op, osmTileLayer());
     mapa_->setFixedHeight(std::max(80, op_.altoMapa));
     camara_->adjuntar(mapa_);

@@ -23,6 +23,7 @@
 #include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace nuvra {
@@ -30,21 +31,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenHojasTrabajo = QStringLiteral("HojasTrabajo");
-
-QString captionClienteGrupo(const CrmServicio& s) {
-    const QString n = s.nombreCliente.trimmed();
-    if (!n.isEmpty()) return n;
-    return s.idCliente >= 1 ? QStringLiteral("Cliente #") + QString::number(s.idCliente)
-                            : QStringLiteral("PUBLICO GENERAL");
-}
-
-QString captionSucursalGrupo(const CrmServicio& s, bool conDireccion) {
-    if (conDireccion) return s.sucursalConDireccionCompleta();
-    const QString n = s.nombreSucursal.trimmed();
-    if (!n.isEmpty()) return n;
-    if (!s.idSucursal || *s.idSucursal <= 0) return QStringLiteral("Sin sucursal");
-    return QStringLiteral("Sucursal #") + QString::number(*s.idSucursal);
-}
 
 } // namespace
 
@@ -210,24 +196,38 @@ void HojasTrabajoController::recargarAlEntrarRuta() {
 }
 
 QList<FilaHojasTrabajo> HojasTrabajoController::filasAgrupadasCon(bool conDireccion) const {
-    QStringList orden;
-    QHash<QString, QList<CrmServicio>> grupos;
-    for (const CrmServicio& s : hojas.value()) {
-        const QString clave =
-            QString::number(s.idCliente) + u':' +
-            (s.idSucursal && *s.idSucursal >= 1 ? QStringLiteral("s:") + QString::number(*s.idSucursal)
-                                                : QStringLiteral("s:0"));
-        if (!grupos.contains(clave)) orden << clave;
-        grupos[clave] << s;
+    const QList<CrmServicio>& lista = hojas.value();
+    // La clave de un grupo es el cliente y la sucursal (0 sin una de 1 o más); cada grupo
+    // sale donde apareció su primera hoja y conserva el orden de las suyas.
+    QHash<std::pair<qint64, qint64>, qsizetype> numeroGrupo;
+    numeroGrupo.reserve(lista.size() / 4 + 1);
+    QList<qsizetype> primera;
+    QList<qsizetype> cuantas;
+    QList<qsizetype> grupoDe(lista.size());
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const CrmServicio& s = lista.at(i);
+        const qint64 sucursal = s.idSucursal && *s.idSucursal >= 1 ? *s.idSucursal : 0;
+        auto it = numeroGrupo.constFind({s.idCliente, sucursal});
+        if (it == numeroGrupo.cend()) {
+            it = numeroGrupo.insert({s.idCliente, sucursal}, primera.size());
+            primera << i;
+            cuantas << 0;
+        }
+        grupoDe[i] = *it;
+        ++cuantas[*it];
     }
-    QList<FilaHojasTrabajo> filas;
-    for (const QString& clave : orden) {
-        const auto& g = grupos.value(clave);
-        filas << FilaHojasTrabajo(captionClienteGrupo(g.first()) + QStringLiteral(u" · ") +
-                                  captionSucursalGrupo(g.first(), conDireccion));
-        for (const auto& s : g)
-            filas << FilaHojasTrabajo(s);
+    QList<FilaHojasTrabajo> filas(lista.size() + primera.size());
+    QList<qsizetype> siguiente(primera.size());
+    qsizetype pos = 0;
+    for (qsizetype g = 0; g < primera.size(); ++g) {
+        const CrmServicio& s = lista.at(primera.at(g));
+        filas[pos].titulo = s.nombreClienteMostrar() + QStringLiteral(u" · ") +
+                            (conDireccion ? s.sucursalConDireccionCompleta() : s.nombreSucursalMostrar());
+        siguiente[g] = pos + 1;
+        pos += cuantas.at(g) + 1;
     }
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        filas[siguiente[grupoDe.at(i)]++].hoja = i;
     return filas;
 }
 

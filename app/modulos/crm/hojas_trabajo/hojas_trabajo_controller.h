@@ -19,7 +19,6 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <variant>
 
 class QWidget;
 
@@ -28,8 +27,13 @@ namespace nuvra {
 class ApiCrmService;
 class ApiVentasService;
 
-// Un renglón de la lista agrupada: el título de un grupo o una hoja.
-using FilaHojasTrabajo = std::variant<QString, CrmServicio>;
+// Un renglón de la lista agrupada: el título de un grupo, o el lugar de una hoja en `hojas`
+// (los renglones no copian las hojas).
+struct FilaHojasTrabajo {
+    QString titulo;
+    qsizetype hoja = -1;
+    bool esTitulo() const { return hoja < 0; }
+};
 
 // Lo que se muestra en "Materiales · …": los materiales de la hoja y su documento.
 struct MaterialesHojaVista {

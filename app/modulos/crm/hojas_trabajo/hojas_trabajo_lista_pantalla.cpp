@@ -41,6 +41,10 @@ constexpr int kAnchoConDireccion = 720;
 
 enum RolFilaHoja { rolEsHoja = Qt::UserRole + 1, rolTitulo, rolMeta, rolTipo, rolId, rolVisto };
 
+QString textoIdHoja(const CrmServicio& s) {
+    return s.idServicio ? QStringLiteral("#") + QString::number(*s.idServicio) : QStringLiteral("#-");
+}
+
 QString tituloTarjeta(const CrmServicio& s) {
     const QString t = s.titulo.trimmed();
     return t.isEmpty() ? QStringLiteral(u"(Sin título)") : t;
@@ -48,6 +52,8 @@ QString tituloTarjeta(const CrmServicio& s) {
 
 // Texto partido en renglones a lo ancho, hasta `max` con puntos suspensivos en el último.
 QStringList renglones(const QString& texto, const QFont& f, int ancho, int max) {
+    // Lo más común es que quepa en un renglón: medirlo cuesta mucho menos que partirlo.
+    if (QFontMetrics(f).horizontalAdvance(texto) <= ancho) return {texto.trimmed()};
     QStringList r;
     QTextLayout l(texto, f);
     l.beginLayout();
@@ -143,8 +149,10 @@ QString metaTarjetaHoja(const CrmServicio& s, bool conDireccion) {
 
 // ---------------------------------------------------------------- modelo y delegado
 
-void ModeloFilasHojas::reemplazar(QList<FilaHojasTrabajo> filas, bool conDireccion, bool equipo) {
+void ModeloFilasHojas::reemplazar(QList<CrmServicio> hojas, QList<FilaHojasTrabajo> filas, bool conDireccion,
+                                  bool equipo) {
     beginResetModel();
+    hojas_ = std::move(hojas);
     filas_ = std::move(filas);
     conDireccion_ = conDireccion;
     equipo_ = equipo;
@@ -157,27 +165,26 @@ int ModeloFilasHojas::rowCount(const QModelIndex& padre) const {
 
 QVariant ModeloFilasHojas::data(const QModelIndex& i, int rol) const {
     if (!i.isValid() || i.row() >= filas_.size()) return {};
-    const auto& f = filas_.at(i.row());
-    if (const auto* titulo = std::get_if<QString>(&f)) {
-        if (rol == Qt::DisplayRole || rol == rolTitulo) return *titulo;
+    const CrmServicio* s = hoja(i.row());
+    if (!s) {
+        if (rol == Qt::DisplayRole || rol == rolTitulo) return filas_.at(i.row()).titulo;
         if (rol == rolEsHoja) return false;
         return {};
     }
-    const auto& s = std::get<CrmServicio>(f);
     switch (rol) {
     case Qt::DisplayRole:
     case rolTitulo:
-        return tituloTarjeta(s);
+        return tituloTarjeta(*s);
     case rolEsHoja:
         return true;
     case rolMeta:
-        return metaTarjetaHoja(s, conDireccion_);
+        return metaTarjetaHoja(*s, conDireccion_);
     case rolTipo:
-        return s.tipo;
+        return s->tipo;
     case rolId:
-        return s.idServicio ? QStringLiteral("#") + QString::number(*s.idServicio) : QStringLiteral("#-");
+        return textoIdHoja(*s);
     case rolVisto:
-        return s.vistoBuenoAdmin;
+        return s->vistoBuenoAdmin;
     default:
         return {};
     }
@@ -188,24 +195,67 @@ QRect DelegadoFilasHojas::rectOpciones(const QRect& fila) {
     return QRect(t.right() - 40, t.top() + 6, 32, 32);
 }
 
-QSize DelegadoFilasHojas::sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const {
-    const int ancho = op.rect.width() > 0 ? op.rect.width() : (op.widget ? op.widget->width() : 400);
-    if (!i.data(rolEsHoja).toBool()) return {ancho, kAltoTituloGrupo};
+void DelegadoFilasHojas::olvidarMedidas() {
+    medidas_.clear();
+}
+
+QStringList DelegadoFilasHojas::partir(const QString& texto, const QFont& f, int cual, int ancho) const {
+    // Dar forma al texto (lo que cuesta) solo cuando quizá no quepa en un renglón: la suma de
+    // los anchos de sus letras, con holgura por el interletraje, basta para la mayoría.
+    QHash<char16_t, qreal>& letras = anchoLetra_[cual];
+    const QFontMetricsF medidas(f);
+    qreal suma = 0;
+    for (const QChar c : texto) {
+        if (c.isSurrogate()) return renglones(texto, f, ancho, 3);
+        auto it = letras.constFind(c.unicode());
+        if (it == letras.cend()) it = letras.insert(c.unicode(), medidas.horizontalAdvance(c));
+        suma += *it;
+    }
+    if (suma * 1.05 + 4 <= ancho) return {texto.trimmed()};
+    return renglones(texto, f, ancho, 3);
+}
+
+const DelegadoFilasHojas::Medida& DelegadoFilasHojas::medida(const ModeloFilasHojas& m, int fila, int ancho,
+                                                             const QFont& base) const {
+    if (!(base == fuenteMedida_)) {
+        medidas_.clear();
+        for (auto& a : anchoLetra_)
+            a.clear();
+        fuenteMedida_ = base;
+    }
+    if (medidas_.size() != m.rowCount()) medidas_.resize(m.rowCount());
+    Medida& r = medidas_[fila];
+    if (r.ancho == ancho) return r;
+    const CrmServicio& s = *m.hoja(fila);
     const int texto = ancho - 2 * kRellenoTarjetaHoja - 44;
-    const int t = int(renglones(i.data(rolTitulo).toString(), fuenteTitulo(op.font), texto, 3).size());
-    const QString meta = i.data(rolMeta).toString();
-    const int m = meta.isEmpty() ? 0 : int(renglones(meta, fuenteMeta(op.font), texto, 3).size());
-    const int alto = kRellenoTarjetaHoja * 2 + 22 + 6 +
-                     t * QFontMetrics(fuenteTitulo(op.font)).height() * 5 / 4 +
-                     (m > 0 ? 4 + m * QFontMetrics(fuenteMeta(op.font)).height() * 13 / 10 : 0);
-    return {ancho, alto + 2 * kMargenTarjetaHoja};
+    const QFont ft = fuenteTitulo(base);
+    const QFont fm = fuenteMeta(base);
+    r.ancho = ancho;
+    r.titulo = partir(tituloTarjeta(s), ft, 0, texto);
+    const QString meta = metaTarjetaHoja(s, m.conDireccion());
+    r.meta = meta.isEmpty() ? QStringList() : partir(meta, fm, 1, texto);
+    r.alto = kRellenoTarjetaHoja * 2 + 22 + 6 + int(r.titulo.size()) * (QFontMetrics(ft).height() * 5 / 4) +
+             (r.meta.isEmpty() ? 0 : 4 + int(r.meta.size()) * (QFontMetrics(fm).height() * 13 / 10)) +
+             2 * kMargenTarjetaHoja;
+    return r;
+}
+
+QSize DelegadoFilasHojas::sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const {
+    // La tarjeta ocupa lo ancho de la zona visible de la lista (sin sus márgenes).
+    const auto* vista = qobject_cast<const QAbstractItemView*>(op.widget);
+    const int ancho = vista ? vista->viewport()->width() : (op.rect.width() > 0 ? op.rect.width() : 400);
+    const auto* m = qobject_cast<const ModeloFilasHojas*>(i.model());
+    if (!m || !m->esHoja(i.row())) return {ancho, kAltoTituloGrupo};
+    return {ancho, medida(*m, i.row(), ancho, op.font).alto};
 }
 
 void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const {
     const auto& c = AppTheme::actual().colores;
+    const auto* m = qobject_cast<const ModeloFilasHojas*>(i.model());
+    const CrmServicio* s = m ? m->hoja(i.row()) : nullptr;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (!i.data(rolEsHoja).toBool()) {
+    if (!s) {
         const QRect r = op.rect.adjusted(4, 0, -4, 0);
         iconoMaterial(QStringLiteral("store"), c.primary, 18)
             .paint(p, QRect(r.left(), r.center().y() - 9, 18, 18));
@@ -250,7 +300,7 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
     int y = tarjeta.top() + kRellenoTarjetaHoja;
     // La insignia del número.
     {
-        const QString id = i.data(rolId).toString();
+        const QString id = textoIdHoja(*s);
         const QRect r(QPoint(x, y), medidaIdHoja(id, op.font));
         QColor fondo = c.primary;
         fondo.setAlphaF(0.12);
@@ -269,29 +319,29 @@ void DelegadoFilasHojas::paint(QPainter* p, const QStyleOptionViewItem& op, cons
         p->drawText(r, Qt::AlignCenter, id);
         x = r.right() + 7;
     }
-    const QRect badge = pintarBadgeTipoHojaTrabajo(*p, QPoint(x, y), i.data(rolTipo).toString(), op.font);
-    if (i.data(rolVisto).toBool())
+    const QRect badge = pintarBadgeTipoHojaTrabajo(*p, QPoint(x, y), s->tipo, op.font);
+    if (s->vistoBuenoAdmin)
         iconoMaterial(QStringLiteral("verified"), QColor(0x38, 0x8E, 0x3C), 18)
             .paint(p, QRect(badge.right() + 6, y + 2, 18, 18));
     y += 22 + 6;
     const int ancho = tarjeta.width() - 2 * kRellenoTarjetaHoja - 44;
+    const Medida& medidas = medida(*m, i.row(), tarjeta.width(), op.font);
     const QFont ft = fuenteTitulo(op.font);
     p->setFont(ft);
     p->setPen(c.onSurface);
     const int altoT = QFontMetrics(ft).height() * 5 / 4;
-    for (const QString& l : renglones(i.data(rolTitulo).toString(), ft, ancho, 3)) {
+    for (const QString& l : medidas.titulo) {
         p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoT),
                     Qt::AlignLeft | Qt::AlignVCenter, l);
         y += altoT;
     }
-    const QString meta = i.data(rolMeta).toString();
-    if (!meta.isEmpty()) {
+    if (!medidas.meta.isEmpty()) {
         y += 4;
         const QFont fm = fuenteMeta(op.font);
         p->setFont(fm);
         p->setPen(c.onSurfaceVariant);
         const int altoM = QFontMetrics(fm).height() * 13 / 10;
-        for (const QString& l : renglones(meta, fm, ancho, 3)) {
+        for (const QString& l : medidas.meta) {
             p->drawText(QRect(tarjeta.left() + kRellenoTarjetaHoja, y, ancho, altoM),
                         Qt::AlignLeft | Qt::AlignVCenter, l);
             y += altoM;
@@ -314,6 +364,12 @@ VistaFilasHojas::VistaFilasHojas(QWidget* parent)
     setMouseTracking(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setViewportMargins(12, 4, 12, 4);
+    // El alto de una tarjeta depende de cuántos renglones ocupa su texto a ese ancho: al
+    // cambiar el ancho se vuelven a medir, y se miden por tandas para que la primera pantalla
+    // se pinte sin esperar a las miles de abajo.
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(48);
     mantener_.setSingleShot(true);
     mantener_.setInterval(500);
     connect(&mantener_, &QTimer::timeout, this, [this] {
@@ -562,7 +618,9 @@ void HojasTrabajoListaPantalla::construir_() {
     vista_ = new VistaFilasHojas;
     modelo_ = new ModeloFilasHojas(vista_);
     vista_->setModel(modelo_);
-    const auto hoja = [this](int fila) { return std::get<CrmServicio>(modelo_->fila(fila)); };
+    connect(modelo_, &QAbstractItemModel::modelReset, vista_->delegado(),
+            &DelegadoFilasHojas::olvidarMedidas);
+    const auto hoja = [this](int fila) { return *modelo_->hoja(fila); };
     vista_->alTocar = [this, hoja](int f) { lanzar(c_.abrirDetalle(hoja(f)), kOrigenListaHojas); };
     vista_->alMantener = [this, hoja](int f) {
         if (c_.puedeVerEquipoHojas()) lanzar(c_.menuAsignarHoja(hoja(f)), kOrigenListaHojas);
@@ -699,15 +757,21 @@ void HojasTrabajoListaPantalla::redibujarFiltros_() {
 
 void HojasTrabajoListaPantalla::redibujar_() {
     redibujarFiltros_();
-    const auto hojas = c_.hojas.value();
+    const QList<CrmServicio> hojas = c_.hojas.value();
+    const bool conDireccion = width() >= kAnchoConDireccion;
+    const bool equipo = c_.puedeVerEquipoHojas();
+    // Un filtro que cambia sin que cambien las hojas no rehace la lista (ni pierde el lugar
+    // donde se quedó el usuario).
+    const bool rehacer = !hojasMostradas_.isSharedWith(hojas) || modelo_->conDireccion() != conDireccion ||
+                         modelo_->equipo() != equipo;
+    hojasMostradas_ = hojas;
     if (hojas.isEmpty()) {
         pila_->setCurrentIndex(c_.cargando.value() ? 0 : 1);
-        modelo_->reemplazar({}, false, false);
+        if (modelo_->rowCount() > 0) modelo_->reemplazar({}, {}, false, false);
         return;
     }
     pila_->setCurrentIndex(2);
-    const bool conDireccion = width() >= kAnchoConDireccion;
-    modelo_->reemplazar(c_.filasAgrupadasCon(conDireccion), conDireccion, c_.puedeVerEquipoHojas());
+    if (rehacer) modelo_->reemplazar(hojas, c_.filasAgrupadasCon(conDireccion), conDireccion, equipo);
 }
 
 } // namespace nuvra

@@ -3,6 +3,7 @@
 #include "modulos/crm/hojas_trabajo/hojas_trabajo_controller.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -21,21 +22,27 @@ namespace nuvra {
 
 class BotonIcono;
 
-// Los renglones de la lista: títulos de grupo y tarjetas de hoja.
+// Los renglones de la lista: títulos de grupo y tarjetas de hoja. Guarda la lista de hojas
+// tal cual (compartida, sin copiarla) y los renglones con el lugar de cada hoja en ella.
 class ModeloFilasHojas : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    void reemplazar(QList<FilaHojasTrabajo> filas, bool conDireccion, bool equipo);
+    void reemplazar(QList<CrmServicio> hojas, QList<FilaHojasTrabajo> filas, bool conDireccion, bool equipo);
     int rowCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& i, int rol) const override;
     const FilaHojasTrabajo& fila(int i) const { return filas_.at(i); }
-    bool esHoja(int i) const {
-        return i >= 0 && i < filas_.size() && std::holds_alternative<CrmServicio>(filas_.at(i));
+    // La hoja del renglón; nullptr en un título de grupo.
+    const CrmServicio* hoja(int i) const {
+        if (i < 0 || i >= filas_.size() || filas_.at(i).esTitulo()) return nullptr;
+        return &hojas_.at(filas_.at(i).hoja);
     }
+    bool esHoja(int i) const { return hoja(i) != nullptr; }
     bool conDireccion() const { return conDireccion_; }
+    bool equipo() const { return equipo_; }
 
 private:
+    QList<CrmServicio> hojas_;
     QList<FilaHojasTrabajo> filas_;
     bool conDireccion_ = false;
     bool equipo_ = false;
@@ -46,6 +53,8 @@ QString metaTarjetaHoja(const CrmServicio& s, bool conDireccion);
 // "dd/MM/yyyy" del cierre o de la fecha programada; vacío sin ninguna.
 QString textoFechaCardHoja(const CrmServicio& s);
 
+// Pinta títulos y tarjetas. Los renglones de texto de cada tarjeta se arman una vez por
+// ancho y se guardan hasta que el modelo cambia: el alto y el pintado los reusan.
 class DelegadoFilasHojas : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -53,9 +62,25 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override;
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override;
     static QRect rectOpciones(const QRect& fila);
+    void olvidarMedidas();
     // El desplazamiento de la fila que se arrastra de lado.
     int filaArrastre = -1;
     int desplazamiento = 0;
+
+private:
+    struct Medida {
+        int ancho = -1;
+        QStringList titulo;
+        QStringList meta;
+        int alto = 0;
+    };
+    const Medida& medida(const ModeloFilasHojas& m, int fila, int ancho, const QFont& base) const;
+    // `cual`: 0 el título, 1 la línea de datos (cada una con su letra).
+    QStringList partir(const QString& texto, const QFont& f, int cual, int ancho) const;
+
+    mutable QList<Medida> medidas_;
+    mutable QHash<char16_t, qreal> anchoLetra_[2];
+    mutable QFont fuenteMedida_;
 };
 
 // La lista con sus gestos: tocar, dejar presionado y deslizar de lado (sin arrastrar y soltar
@@ -131,6 +156,7 @@ private:
     VistaFilasHojas* vista_ = nullptr;
     ModeloFilasHojas* modelo_ = nullptr;
     bool ajustandoUsuario_ = false;
+    QList<CrmServicio> hojasMostradas_;
 };
 
 } // namespace nuvra

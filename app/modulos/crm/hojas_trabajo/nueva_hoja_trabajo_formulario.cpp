@@ -54,7 +54,12 @@ QString nombreDeCliente(const Cliente& c) {
 
 void vaciarCaja(QLayout* l) {
     while (auto* item = l->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        // Fuera de la caja ya no se ve, aunque su borrado espere al ciclo de eventos: si no,
+        // se quedaría pintado donde estaba, encima de lo que ahora ocupa ese lugar.
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         if (auto* sub = item->layout()) vaciarCaja(sub);
         delete item;
     }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -48,7 +49,8 @@ std::unique_ptr<QMainWindow> ventana(int ancho = 800, int alto = 600) {
 
 PaginaModal* paginaGps() {
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* p = qobject_cast<PaginaModal*>(w); p && p->objectName() == GpsFullscreenModal::nombreRuta && p->isVisible())
+        if (auto* p = qobject_cast<PaginaModal*>(w);
+            p && p->objectName() == GpsFullscreenModal::nombreRuta && p->isVisible())
             return p;
     return nullptr;
 }
@@ -103,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(std::abs(no.x() - 56) < 0.5 || std::abs(no.y() - 56) < 0.5);
         QVERIFY(std::floor(camara.camara()->zoom) != camara.camara()->zoom); // fraccionario
         const LimitesMapa vis = camara.camara()->visibles;
-        QVERIFY(vis.norte > caja.norte && vis.sur < caja.sur && vis.oeste < caja.oeste && vis.este > caja.este);
+        QVERIFY(vis.norte > caja.norte && vis.sur < caja.sur && vis.oeste < caja.oeste &&
+                vis.este > caja.este);
     }
 
     void pintaLosTilesDeLaCacheYElFondoDondeFaltan() {
@@ -126,6 +129,67 @@ private Q_SLOTS:
         mapa->repaint();
         QTest::qWait(30);
         QCOMPARE(servidor_->cuantas(), antes);
+    }
+
+    // Una línea translúcida no se oscurece donde el trazo se encima (una vuelta cerrada), sus
+    // puntas son redondas, y los guiones caben enteros a lo largo de la línea.
+    void lineasTranslucidasRedondasYGuiones() {
+        CapaTilesMapa sinTiles; // sin proveedor: solo el fondo y las líneas
+        MapaVista mapa(osmMapOptions({19.4326, -99.1332}, 14, {}, [](const EventoMapa&) {}), sinTiles);
+        mapa.resize(200, 200);
+        const QColor fondo(0xE0, 0xE0, 0xE0);
+        PolilineaMapa vuelta;
+        vuelta.ancho = 8;
+        vuelta.color = QColor(0, 0, 255, 128);
+        vuelta.puntos = {mapa.aLatLng({20, 100}), mapa.aLatLng({100, 100}), mapa.aLatLng({30, 110})};
+        PolilineaMapa guiones;
+        guiones.ancho = 4;
+        guiones.color = QColor(200, 0, 0);
+        guiones.guiones = {10, 10};
+        guiones.puntos = {mapa.aLatLng({10, 150}), mapa.aLatLng({95, 152}), mapa.aLatLng({190, 150})};
+        mapa.ponerPolilineas({vuelta, guiones});
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&img);
+            mapa.pintarEn(p, img.rect());
+        }
+        const auto cerca = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        const QColor sencillo = img.pixelColor(40, 98);
+        QVERIFY(!cerca(sencillo, fondo));
+        QVERIFY2(cerca(img.pixelColor(90, 101), sencillo), "el trazo encimado se oscureció");
+        QVERIFY(cerca(img.pixelColor(17, 100), sencillo)); // la punta redonda pasa del extremo
+        QVERIFY(cerca(img.pixelColor(16, 96), fondo));     // pero no es cuadrada
+        // 180 px en periodos de 20: nueve guiones, el último de 170 a 180; el de 90 a 100 sigue
+        // de corrido tras el vértice.
+        for (int x : {15, 55, 92, 97, 175})
+            QVERIFY2(cerca(img.pixelColor(x, 151), QColor(200, 0, 0)), qPrintable(QString::number(x)));
+        for (int x : {25, 65, 105, 125, 185})
+            QVERIFY2(cerca(img.pixelColor(x, 151), fondo), qPrintable(QString::number(x)));
+
+        // Arrastrar el mapa corre las líneas con él; quitarlas las quita del cuadro.
+        const auto raton = [&](QEvent::Type tipo, QPointF pos, Qt::MouseButton boton,
+                               Qt::MouseButtons botones) {
+            QMouseEvent e(tipo, pos, mapa.mapToGlobal(pos), boton, botones, Qt::NoModifier);
+            QCoreApplication::sendEvent(&mapa, &e);
+        };
+        raton(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+        raton(QEvent::MouseMove, {115, 50}, Qt::NoButton, Qt::LeftButton);
+        raton(QEvent::MouseMove, {130, 50}, Qt::NoButton, Qt::LeftButton);
+        raton(QEvent::MouseButtonRelease, {130, 50}, Qt::LeftButton, Qt::NoButton);
+        const auto pintar = [&] {
+            QPainter p(&img);
+            mapa.pintarEn(p, img.rect());
+        };
+        pintar();
+        QVERIFY(cerca(img.pixelColor(70, 98), sencillo));
+        QVERIFY(cerca(img.pixelColor(120, 101), sencillo));
+        QVERIFY(cerca(img.pixelColor(40, 98), fondo));
+        mapa.ponerPolilineas({});
+        pintar();
+        QVERIFY(cerca(img.pixelColor(70, 98), fondo));
     }
 
     void toquesVanALaMarcaDeArribaOAlMapa() {
@@ -164,8 +228,8 @@ private Q_SLOTS:
         mapa->show();
         QTRY_VERIFY(mapa->dibujado());
         QTest::mousePress(mapa, Qt::LeftButton, {}, QPoint(200, 150));
-        QMouseEvent mov(QEvent::MouseMove, QPointF(260, 150), mapa->mapToGlobal(QPointF(260, 150)), Qt::NoButton,
-                        Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent mov(QEvent::MouseMove, QPointF(260, 150), mapa->mapToGlobal(QPointF(260, 150)),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(mapa, &mov);
         QTest::qWait(120);
         QTest::mouseRelease(mapa, Qt::LeftButton, {}, QPoint(260, 150));
@@ -177,7 +241,8 @@ private Q_SLOTS:
         QTest::keyClick(mapa, Qt::Key_Plus);
         QCOMPARE(mapa->camara().zoom, z + 1);
         QTest::keyClick(mapa, Qt::Key_Up);
-        QCOMPARE(eventos, (QList<TipoEventoMapa>{TipoEventoMapa::finMovimiento, TipoEventoMapa::finMovimiento}));
+        QCOMPARE(eventos,
+                 (QList<TipoEventoMapa>{TipoEventoMapa::finMovimiento, TipoEventoMapa::finMovimiento}));
     }
 
     void pantallaCompletaCierraUnaSolaVezYContestaElValorDelCuerpo() {
@@ -188,8 +253,8 @@ private Q_SLOTS:
         QTRY_VERIFY(DialogoKit::tope());
         auto* pagAbajo = DialogoKit::tope();
 
-        auto tarea = GpsFullscreenModal::mostrar<int>(v.get(), [](PaginaModal&) { return new QWidget; },
-                                                      QStringLiteral("Mapa"));
+        auto tarea = GpsFullscreenModal::mostrar<int>(
+            v.get(), [](PaginaModal&) { return new QWidget; }, QStringLiteral("Mapa"));
         QTRY_VERIFY(paginaGps());
         PaginaModal* gps = paginaGps();
         QVERIFY(gps->barra());
@@ -201,8 +266,8 @@ private Q_SLOTS:
         QVERIFY(pagAbajo->isVisible());
 
         // Esc dos veces: lo mismo.
-        auto tarea2 = GpsFullscreenModal::mostrar<int>(v.get(), [](PaginaModal&) { return new QWidget; },
-                                                       QStringLiteral("Mapa"));
+        auto tarea2 = GpsFullscreenModal::mostrar<int>(
+            v.get(), [](PaginaModal&) { return new QWidget; }, QStringLiteral("Mapa"));
         QTRY_VERIFY(paginaGps());
         QTest::keyClick(paginaGps(), Qt::Key_Escape);
         if (paginaGps()) QTest::keyClick(paginaGps(), Qt::Key_Escape);
