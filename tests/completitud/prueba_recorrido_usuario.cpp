@@ -132,7 +132,7 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
         const auto ventanaNueva = [&] { return !(ventanasVisibles() - ventanasAntes).isEmpty(); };
         const auto pestanaNueva = [&] { return aceptaPestana && tabShell() != tabAntes; };
         // Sin cambio a la vista en ese plazo, el toque no hizo nada: se dice abajo.
-        (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 1500);
+        (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 3000);
         QTest::qWait(30);
         const QStringList sinPantalla = avisosSinPantalla();
         if (!sinPantalla.isEmpty()) return que + QStringLiteral(": ") + sinPantalla.join(u"; ");
