@@ -20,6 +20,7 @@
 #include "modulos/ventas/shell/ventas_shell_controller.h"
 #include "modulos/ventas/shell/ventas_shell_navigation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -203,10 +204,17 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
     }
 
 private Q_SLOTS:
+    // Cada prueba parte del inicio, aunque la anterior haya fallado a medio camino.
+    void init() {
+        if (programa_ && nav().nombres().value(0) == QStringLiteral("/")) volverAlInicio(ventanasVisibles());
+    }
     void initTestCase() {
         montarBackend();
         backend_->responder("POST", "/auth/login", 200, Json::parse(R"({"tokenSesion":"tok-admin",
             "usuario":{"usuario":"admin","idUsuario":1,"rol":"ADMINISTRADOR","nombre":"Administración"}})"));
+        // El perfil dice el rol: Configuración muestra su grupo de administración con él.
+        backend_->responder("GET", "/auth/me", 200,
+                            Json::parse(R"({"usuario":{"usuario":"admin","idUsuario":1,"rol":"ADMINISTRADOR"}})"));
         manejadorPrevio = qInstallMessageHandler(anotarMensaje);
         programa_ = std::make_unique<ProgramaEnVentana>(1280, 800);
         QVERIFY(QTest::qWaitFor([&] { return nav().nombreActual() == QStringLiteral("/auth-usuarios"); }, 10000));
@@ -249,6 +257,33 @@ private Q_SLOTS:
             volverAlInicio(antes);
         }
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+    }
+
+    // Las entradas de Configuración que llevan a otra pantalla (las demás hacen su trabajo
+    // en el lugar: descargas, respaldos, pruebas).
+    void cadaEntradaDeConfiguracionAbreSuPantalla_data() {
+        QTest::addColumn<QString>("entrada");
+        for (const char* e : {"abrirImpresoras", "abrirSincronizacion", "abrirConsola", "abrirConsolaGps", "abrirIa",
+                              "abrirTerminalMp"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+    void cadaEntradaDeConfiguracionAbreSuPantalla() {
+        QFETCH(QString, entrada);
+        QVERIFY(nav().irA(QStringLiteral("/configuracion")));
+        QPointer<QWidget> configuracion = nav().pantallaActual();
+        const QSet<QWidget*> antes = ventanasVisibles();
+        QAbstractButton* b = nullptr;
+        // El grupo de administración aparece cuando llega el perfil.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         b = configuracion ? configuracion->findChild<QAbstractButton*>(entrada) : nullptr;
+                         return b && b->isVisibleTo(configuracion);
+                     },
+                     5000),
+                 qPrintable(entrada));
+        const QString falla = tocarYVer(entrada, [b] { b->click(); }, false);
+        volverAlInicio(antes);
+        QVERIFY2(falla.isEmpty(), qPrintable(falla));
     }
 
     // Las acciones de la barra del shell en cada pestaña: las que abren una ruta la abren;
