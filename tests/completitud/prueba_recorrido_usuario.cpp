@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <QToolButton>
 
 using namespace nuvra;
@@ -87,6 +88,11 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
                 if (e.msg.contains(kSinPantalla)) r << e.msg;
         return r;
     }
+    static bool esDeRutaEnConstruccion(const QString& linea) {
+        for (const QString& ruta : kRutasEnConstruccion)
+            if (linea.contains(QStringLiteral("ruta ") + ruta + u' ')) return true;
+        return false;
+    }
     void olvidarAvisos() {
         mensajesConsola().clear();
         if (auto* consola = buscarSiExiste<AppConsoleService>()) consola->limpiarConsola();
@@ -136,6 +142,9 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
         (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 3000);
         QTest::qWait(30);
         const QStringList sinPantalla = avisosSinPantalla();
+        // Una entrada que lleva a una ruta en construcción se salta, como su tarjeta.
+        if (!sinPantalla.isEmpty() && std::all_of(sinPantalla.cbegin(), sinPantalla.cend(), esDeRutaEnConstruccion))
+            return {};
         if (!sinPantalla.isEmpty()) return que + QStringLiteral(": ") + sinPantalla.join(u"; ");
         if (rutaNueva()) {
             QWidget* pantalla = nav().pantallaActual();
