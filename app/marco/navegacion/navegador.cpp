@@ -2,6 +2,7 @@
 
 #include "marco/errores_globales.h"
 #include "marco/navegacion/ruta.h"
+#include "marco/reactivo.h"
 #include "marco/registro.h"
 
 #include <QStackedWidget>
@@ -189,6 +190,13 @@ void Navegador::quitar(RutaAbierta& r, const QVariant& resultado) {
         r.pagina->hide();
         if (pila_) pila_->removeWidget(r.pagina);
         r.pagina->deleteLater();
+        // Sus partes reactivas se van ya: quitar los controladores de la ruta cambia lo que
+        // leen, y un redibujo programado correría antes del borrado sobre controladores idos.
+        QList<QPointer<ParteReactiva>> partes;
+        for (ParteReactiva* p : r.pagina->findChildren<ParteReactiva*>())
+            partes << p;
+        for (const QPointer<ParteReactiva>& p : std::as_const(partes))
+            delete p.data();
     }
     Registro::instancia().quitarAmbito(r.ambito);
     if (r.espera && !r.espera->cerrada) {

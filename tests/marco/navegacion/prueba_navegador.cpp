@@ -3,6 +3,7 @@
 #include "apoyo/prueba.h"
 #include "marco/controlador.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/reactivo.h"
 #include "marco/registro.h"
 
 #include <QLabel>
@@ -117,6 +118,31 @@ private Q_SLOTS:
         QVERIFY(nav_->reemplazarCon(QStringLiteral("/detalle"), QVariantMap{{QStringLiteral("id"), 2}}));
         QVERIFY(segundo.isNull());
         QCOMPARE(ControladorPrueba::creados, 3);
+    }
+
+    // Una pantalla que lee su controlador en una parte reactiva: un redibujo que quedó
+    // programado justo antes de cerrar la ruta no corre cuando el controlador ya se fue.
+    void unRedibujoProgramadoNoCorreTrasCerrarLaRuta() {
+        auto marca = std::make_shared<QProperty<int>>(0);
+        auto sinControlador = std::make_shared<int>(0);
+        tabla_[1].pantalla = [marca, sinControlador] {
+            auto* l = new QLabel;
+            QPointer<ControladorPrueba> c = &buscar<ControladorPrueba>();
+            parteReactiva(l, [c, marca, sinControlador] {
+                (void)marca->value();
+                if (!c) ++*sinControlador;
+            });
+            return l;
+        };
+        nav_ = std::make_unique<Navegador>(*pila_, tabla_);
+        QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        QVERIFY(nav_->irA(QStringLiteral("/detalle")));
+        QPointer<QWidget> pantalla = nav_->pantallaActual();
+        // El clic que cierra la ruta cambia antes algo que la pantalla lee.
+        *marca = 1;
+        QVERIFY(nav_->volver());
+        QTRY_VERIFY(pantalla.isNull());
+        QCOMPARE(*sinControlador, 0);
     }
 
     void guardiasPorPrioridadYReevaluados() {
