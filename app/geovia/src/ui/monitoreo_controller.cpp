@@ -1232,8 +1232,9 @@ double MonitoreoController::distancia_(LatLng a, LatLng b) {
 void MonitoreoBinding::dependencies() {
     // El mapa del equipo es del usuario que lo abrió: el cierre de sesión lo quita con sus
     // temporizadores.
-    GanchosSesion::actuales().quitasDeSesion.insert(
-        fuenteMonitoreo, [] { Registro::instancia().quitar<MonitoreoController>(QString(), true); });
+    GanchosSesion::actuales().quitasDeSesion.insert(QStringLiteral("MonitoreoController"), [] {
+        Registro::instancia().quitar<MonitoreoController>(QString(), true);
+    });
     Registro::instancia().perezoso<MonitoreoController>(
         [] { return std::make_unique<MonitoreoController>(); }, true);
 }
