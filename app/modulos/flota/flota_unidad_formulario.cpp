@@ -8,6 +8,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/mayusculas_text_input_formatter.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -52,6 +53,8 @@ campo(const QString& nombre, const QString& etiqueta, const QString& texto,
     op.pista = pista;
     op.teclado = teclado;
     op.mayusculas = mayusculas;
+    // Placas, NIV y motor: lo tecleado o pegado pasa a mayúsculas también con teclado físico.
+    if (mayusculas == AppTextfieldRedondeado::Mayusculas::todas) op.filtro = new MayusculasTextInputFormatter;
     auto* f = new AppTextfieldRedondeado(op);
     f->setTexto(texto);
     return f;
