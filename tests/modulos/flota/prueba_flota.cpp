@@ -103,7 +103,8 @@ class PruebaFlota : public QObject, protected MontajeVentas {
 
     // El controlador como lo registra la ruta; se arma (y arranca su carga) al pedirlo.
     FlotaController& registrarControlador() {
-        Registro::instancia().perezoso<FlotaController>([] { return std::make_unique<FlotaController>(); }, true);
+        Registro::instancia().perezoso<FlotaController>([] { return std::make_unique<FlotaController>(); },
+                                                        true);
         return c();
     }
 
