@@ -1,5 +1,6 @@
 #include "modulos/flota/flota_cuerpos_tab.h"
 
+#include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/flota_unidades_tab.h"
 
 #include <QWidget>
@@ -10,8 +11,8 @@ QWidget* cuerpoUnidadesFlota(FlotaController& c, EditarUnidadFlota editar) {
     return new UnidadesTab(c, std::move(editar));
 }
 
-QWidget* cuerpoDetalleFlota(FlotaController&, EditarUnidadFlota) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoDetalleFlota(FlotaController& c, EditarUnidadFlota editar) {
+    return new DetalleTab(c, std::move(editar));
 }
 
 QWidget* cuerpoAsignacionesFlota(FlotaController&) {

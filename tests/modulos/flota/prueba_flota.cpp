@@ -16,6 +16,7 @@
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/flota_imagen.h"
 #include "modulos/flota/flota_pantalla.h"
 #include "modulos/flota/flota_unidad_formulario.h"
@@ -39,6 +40,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -841,6 +843,230 @@ private Q_SLOTS:
         QVERIFY(conDireccion);
         QCOMPARE(direccionSinConsulta(QStringLiteral("https://x/a.jpg#f?q")),
                  QStringLiteral("https://x/a.jpg"));
+    }
+
+    // ------------------------------------------------------------ detalle de la unidad
+
+    void operadorDelDia_data() {
+        QTest::addColumn<QString>("asignacion");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("telefono");
+        QTest::newRow("sin asignación") << R"("ninguna")"
+                                        << ""
+                                        << "";
+        QTest::newRow("nombre y teléfono propios")
+            << R"({"nombreChofer":" Ana ","usuarioChofer":"ana","telefonoChofer":" 55 1234 5678 "})"
+            << "Ana"
+            << "55 1234 5678";
+        QTest::newRow("usuario y teléfono del usuario") << R"({"usuarioChofer":"beto","idUsuarioChofer":"7"})"
+                                                        << "beto"
+                                                        << "(33) 1234-5678";
+        QTest::newRow("solo teléfono") << R"({"telefonoChofer":"5512345678"})"
+                                       << ""
+                                       << "5512345678";
+        QTest::newRow("chofer sin teléfono en ningún lado") << R"({"nombreChofer":"Ana","idUsuarioChofer":5})"
+                                                            << "Ana"
+                                                            << "";
+    }
+    void operadorDelDia() {
+        QFETCH(QString, asignacion);
+        QFETCH(QString, nombre);
+        QFETCH(QString, telefono);
+        permisos(QStringLiteral("ADMINISTRADOR"), {});
+        auto& ctl = registrarControlador();
+        ctl.usuarios =
+            QList<Json>{Json{{"idUsuario", 5}, {"telefono", ""}}, Json{{"idUsuario", 7}, {"telefono", ""}},
+                        Json{{"idUsuario", "7"}, {"telefono", "(33) 1234-5678"}}};
+        const Json u{{"nombre", "Versa"}, {"asignacionHoy", *json::parsear(asignacion)}};
+        QCOMPARE(ctl.nombreOperadorDeUnidad(u), nombre);
+        QCOMPARE(ctl.telefonoOperadorDeUnidad(u), telefono);
+    }
+
+    // Sin teléfono se avisa y no se abre nada; con él, el chat lleva el mensaje del fallo o el
+    // de la unidad.
+    void contactoDelOperador() {
+        permisos(QStringLiteral("ADMINISTRADOR"), {});
+        auto& ctl = registrarControlador();
+        QList<QUrl> abiertas;
+        archivos_->alAbrirUrl = [&](const QUrl& url) {
+            abiertas << url;
+            return true;
+        };
+        const Json sinTelefono{{"nombre", "Versa"}, {"asignacionHoy", Json{{"nombreChofer", "Ana"}}}};
+        esperar(ctl.llamarOperadorUnidad(sinTelefono));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("El operador no tiene teléfono registrado"));
+        esperar(ctl.whatsappOperadorUnidad(sinTelefono));
+        QVERIFY(abiertas.isEmpty());
+
+        const Json u{{"nombre", " Versa "}, {"asignacionHoy", Json{{"telefonoChofer", "55-1234-5678"}}}};
+        QCOMPARE(FlotaController::mensajeWhatsappOperador(u, Json{{"titulo", " Frenos "}}),
+                 QStringLiteral("Hola, te contacto por el fallo \"Frenos\" en Versa."));
+        QCOMPARE(FlotaController::mensajeWhatsappOperador(u, Json::object()),
+                 QStringLiteral("Hola, te contacto por la unidad Versa."));
+        QCOMPARE(FlotaController::mensajeWhatsappOperador(Json::object(), std::nullopt),
+                 QStringLiteral("Hola, te contacto por la unidad unidad."));
+        esperar(ctl.whatsappOperadorUnidad(u, Json{{"titulo", "Frenos"}}));
+        QCOMPARE(abiertas.size(), 1);
+        QVERIFY(abiertas.first().toString().contains(QStringLiteral("5215512345678")));
+        QVERIFY(QUrl::fromPercentEncoding(abiertas.first().toEncoded())
+                    .contains(QStringLiteral("\"Frenos\" en Versa")));
+    }
+
+    // La nota sube con su clave y vuelve a leer la unidad; sin red queda en la cola y se da
+    // por hecha; un fallo lo dice.
+    void notaDeLaUnidad() {
+        permisos(QStringLiteral("ADMINISTRADOR"), {});
+        auto& ctl = registrarControlador();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/flota/asignaciones") == 1; }));
+        backend_->responder("POST", "/flota/unidades/1/notas", 200, Json{{"idNota", 3}});
+        esperar(ctl.agregarNotaUnidad(1, QString()));
+        const auto enviada = backend_->peticiones("POST", "/flota/unidades/1/notas").first();
+        QCOMPARE(json::aTexto(enviada.json()), QStringLiteral(R"({"texto":""})"));
+        QVERIFY(
+            enviada.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("flota-nota-1-")));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
+        QCOMPARE(ctl.indiceTab.value(), 1);
+
+        backend_->responder("POST", "/flota/unidades/1/notas", 500, Json{{"mensaje", "caído"}});
+        esperar(ctl.agregarNotaUnidad(1, QStringLiteral("x")));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No se agregó la nota: caído (HTTP 500)"));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
+
+        buscar<ConnectivityService>().online = false;
+        esperar(ctl.agregarNotaUnidad(1, QStringLiteral("Sin red")));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
+        QVERIFY(
+            json::textoDe(operacionEnCola()["idempotencyKey"]).startsWith(QStringLiteral("flota-nota-1-")));
+        QVERIFY(!mensajeDelAviso().startsWith(QStringLiteral("No se agregó")));
+        QVERIFY(mensajeDelAviso().contains(QStringLiteral("guardado sin conexión")));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
+    }
+
+    // Sin unidad en el detalle no se sube nada; con ella, la foto sube y se recargan la unidad y
+    // la lista; si falla, se dice y nada se recarga.
+    void fotoDeLaUnidadEnElDetalle() {
+        permisos(QStringLiteral("ADMINISTRADOR"), {});
+        auto& ctl = registrarControlador();
+        QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/flota/asignaciones") == 1; }));
+        esperar(ctl.subirFotoUnidadActual(QByteArray("jpeg"), QStringLiteral("a.jpg")));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Selecciona una unidad"));
+        ctl.unidadSeleccionada = std::optional<Json>(unidadVersa());
+        backend_->responder("POST", "/flota/unidades/1/foto", 200, Json::object());
+        const int lista = backend_->cuantas("GET", "/flota/unidades");
+        esperar(ctl.subirFotoUnidadActual(QByteArray("jpeg"), QString()));
+        QCOMPARE(
+            backend_->peticiones("POST", "/flota/unidades/1/foto").first().partes().first().nombreArchivo,
+            QStringLiteral("unidad.jpg"));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades"), lista + 1);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Foto actualizada"));
+        backend_->responder("POST", "/flota/unidades/1/foto", 413, Json{{"mensaje", "muy grande"}});
+        esperar(ctl.subirFotoUnidadActual(QByteArray("jpeg"), QStringLiteral("a.jpg")));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo subir la foto: muy grande (HTTP 413)"));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
+        QVERIFY(!ctl.ocupado.value());
+    }
+
+    void textosDelResumen_data() {
+        QTest::addColumn<QString>("unidades");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("ninguna") << "[]"
+                                 << "0 unidades"
+                                 << "Sin alertas";
+        QTest::newRow("una con alerta") << R"([{"alertaAceite":true}])"
+                                        << "1 unidad"
+                                        << "1 con alerta";
+        QTest::newRow("fallo y alerta")
+            << R"([{"alertaFallo":true,"alertaAceite":true},{"alertaAfinacion":true},{}])"
+            << "3 unidades"
+            << "1 con fallo";
+        QTest::newRow("dos con fallo")
+            << R"([{"alertaFallo":true},{"alertaFallo":true},{"alertaFallo":"true"}])"
+            << "3 unidades"
+            << "2 con fallos";
+    }
+    void textosDelResumen() {
+        QFETCH(QString, unidades);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, chip);
+        QList<Json> lista;
+        const Json todas = *json::parsear(unidades);
+        for (const Json& u : todas)
+            lista.append(u);
+        QCOMPARE(DetalleTab::textoCantidadUnidades(static_cast<int>(lista.size())), cantidad);
+        QCOMPARE(DetalleTab::textoChipResumen(lista), chip);
+    }
+
+    // Las tarjetas y el expediente leen las claves con sus valores por omisión.
+    void textosDelExpediente() {
+        QCOMPARE(DetalleTab::subtituloTarjeta(leerJson(R"({"marca":"Ford","placas":" X1 ","alertaFallo":true,
+                                                               "alertaAceite":true,"odometroKm":12.0})")),
+                 QStringLiteral("Ford · Placas X1 · Odómetro 12.0 km · 0 fallos reportados hoy"));
+        QCOMPARE(DetalleTab::subtituloTarjeta(leerJson(R"({"alertaAfinacion":true,"fallosHoyCount":"1"})")),
+                 QStringLiteral("Odómetro 0 km · Servicio próximo"));
+        QCOMPARE(DetalleTab::subtituloTarjeta(leerJson(R"({"alertaFallo":true,"fallosHoyCount":"1"})")),
+                 QStringLiteral("Odómetro 0 km · 1 fallo reportado hoy"));
+        QCOMPARE(
+            DetalleTab::lineasVehiculo(leerJson(
+                R"({"marca":"Nissan","modelo":"Versa","anio":2019,"niv":"  ","condicion":"FUERA_SERVICIO",
+                        "kmProximoAceite":5000,"notas":" revisar "})")),
+            (QStringList{"Nissan Versa (2019)", "Placas: —", "NIV: —", "Núm. motor: —", "Color: —",
+                         "Tipo: HATCH", "Condición: FUERA SERVICIO", "Odómetro: 0 km", "Consumo: 0 L/100 km",
+                         "Próx. aceite: 5000 km", "Próx. afinación: — km", "Notas: revisar"}));
+        QCOMPARE(DetalleTab::subtituloServicio(leerJson(
+                     R"({"fecha":"2026-01-05","costo":0,"garantiaHasta":"2027-01-05","mecanico":" ",
+                        "documentos":[{"idDocumento":1},"x"],"notas":"cambio"})")),
+                 QStringLiteral(
+                     "2026-01-05 · Odómetro 0 km · Costo: $0 · Garantía pieza: 2027-01-05 · 1 documento(s) · "
+                     "cambio"));
+        QCOMPARE(DetalleTab::subtituloServicio(leerJson(R"({"costo":null,"odometroKm":"100"})")),
+                 QStringLiteral("Odómetro 100 km"));
+        const Json ambas = leerJson(R"({"notas":"texto","notasBitacora":[{"texto":"a"},3,{"texto":"b"}]})");
+        QCOMPARE(DetalleTab::notasDe(ambas).size(), 2);
+        QCOMPARE(DetalleTab::lineasVehiculo(ambas).last(), QStringLiteral("Notas: texto"));
+        const Json enLista = leerJson(R"({"notas":[{"texto":"vieja"}]})");
+        QCOMPARE(DetalleTab::notasDe(enLista).size(), 1);
+        QVERIFY(!DetalleTab::lineasVehiculo(enLista).last().startsWith(QStringLiteral("Notas")));
+    }
+
+    // El chip "Detalle": con una sola unidad no hay "Cambiar unidad"; tocar la tarjeta abre su
+    // expediente; un operador con solo teléfono deja los botones apagados; "Flotilla" regresa.
+    void chipDetalleDeUnaUnidad() {
+        Json u = unidadVersa();
+        u["asignacionHoy"] = Json{{"telefonoChofer", "5512345678"}};
+        backend_->responder("GET", "/flota/unidades", 200, listaUnidades(Json::array({u})));
+        backend_->responder("GET", "/flota/unidades/1", 200, u);
+        auto* p = abrirComoAdministrador();
+        QVERIFY(p);
+        QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("chipDetalle")), Qt::LeftButton);
+        DetalleTab* tab = nullptr;
+        QVERIFY(hastaQue([&] {
+            tab = qobject_cast<DetalleTab*>(p->cuerpoVisible());
+            return tab && tab->listaUnidades()->model()->rowCount() == 1 && tab->listaUnidades()->isVisible();
+        }));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("cantidadUnidades"))->text(),
+                 QStringLiteral("1 unidad"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("chipResumenFlotilla"))->text(),
+                 QStringLiteral("1 con alerta"));
+        const QRect fila = tab->listaUnidades()->visualRect(tab->listaUnidades()->model()->index(0, 0));
+        QTest::mouseClick(tab->listaUnidades()->viewport(), Qt::LeftButton, {}, fila.center());
+        QVERIFY(hastaQue([&] {
+            auto* n = tab->findChild<QLabel*>(QStringLiteral("nombreOperador"));
+            return n && n->isVisible();
+        }));
+        QVERIFY(hastaQue([&] { return qobject_cast<DetalleTab*>(p->cuerpoVisible()) == tab; }));
+        QVERIFY(!tab->findChild<QComboBox*>(QStringLiteral("cambiarUnidad")));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("nombreOperador"))->text(),
+                 QStringLiteral("Sin operador asignado hoy"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("telefonoOperador"))->text(),
+                 QStringLiteral("5512345678"));
+        QVERIFY(!tab->findChild<QPushButton*>(QStringLiteral("llamarOperador"))->isEnabled());
+        QVERIFY(!tab->findChild<QPushButton*>(QStringLiteral("whatsappOperador"))->isEnabled());
+        QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("volverFlotilla")), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return tab->listaUnidades()->isVisible(); }));
+        QVERIFY(!c().unidadSeleccionada.value());
+        QCOMPARE(c().indiceTab.value(), 1);
     }
 };
 
