@@ -104,6 +104,43 @@ void llenarFlota() {
     c->cargando = false;
 }
 
+// El chip "Detalle": el resumen o, con `conUnidad`, el expediente de una unidad con fallos,
+// operador, bitácora y notas.
+void llenarDetalle(bool conUnidad) {
+    llenarFlota();
+    auto* c = buscarSiExiste<FlotaController>();
+    if (!c) return;
+    QList<Json> unidades = c->unidades.value();
+    unidades[0]["alertaFallo"] = true;
+    unidades[0]["fallosHoyCount"] = 2;
+    c->unidades = unidades;
+    c->usuarios = QList<Json>{Json{{"idUsuario", 9}, {"nombre", "Luis Ramírez"}, {"telefono", "3312345678"}}};
+    c->indiceTab = 1;
+    if (!conUnidad) return;
+    Json u = unidades.at(0);
+    u["anio"] = 2021;
+    u["niv"] = "3N6AD33A8LK812345";
+    u["kmProximoAceite"] = 190000;
+    u["notas"] = "Llanta de refacción nueva.";
+    u["asignacionHoy"] = Json{{"nombreChofer", "Luis Ramírez"}, {"idUsuarioChofer", 9}};
+    u["fallosHoy"] = Json::array(
+        {Json{{"titulo", "Ruido en frenos traseros"},
+              {"descripcion", "Rechinan al frenar en bajada; se revisó el nivel del líquido."},
+              {"severidad", "alta"},
+              {"registradoEn", "2026-12-15 09:42"}},
+         Json{{"titulo", "Luz de tablero"}, {"severidad", "BAJA"}, {"registradoEn", "2026-12-15 11:05"}}});
+    u["servicios"] = Json::array({Json{{"idServicio", 14},
+                                       {"tipo", "ACEITE"},
+                                       {"etiqueta", "Cambio de aceite y filtro"},
+                                       {"fecha", "2026-11-02"},
+                                       {"odometroKm", 180120},
+                                       {"mecanico", "Taller Hermanos Ruiz"},
+                                       {"costo", 1850.5},
+                                       {"documentos", Json::array({Json{{"idDocumento", 3}}})}}});
+    u["notasBitacora"] = Json::array({Json{{"texto", "Se entregó con tanque lleno."}}});
+    c->unidadSeleccionada = std::optional<Json>(u);
+}
+
 QWidget* formularioUnidad(std::optional<Json> unidad) {
     // Sin controlador: el formulario no carga nada.
     Registro::instancia().quitar<FlotaController>();
@@ -129,6 +166,12 @@ NUVRA_CAPTURA(flotaSinPermisos, {QStringLiteral("flota-sin-permisos"),
                                                           {QStringLiteral("acc.flota.asignar")});
                                  },
                                  [](QMainWindow&) { llenarFlota(); }, 420})
+NUVRA_CAPTURA(flotaDetalleResumen, {QStringLiteral("flota-detalle-resumen"),
+                                    [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
+                                    [](QMainWindow&) { llenarDetalle(false); }, 760})
+NUVRA_CAPTURA(flotaDetalleUnidad, {QStringLiteral("flota-detalle-unidad"),
+                                   [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
+                                   [](QMainWindow&) { llenarDetalle(true); }, 1500})
 NUVRA_CAPTURA(flotaUnidadNueva,
               {QStringLiteral("flota-unidad-nueva"), [] { return formularioUnidad(std::nullopt); },
                [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})

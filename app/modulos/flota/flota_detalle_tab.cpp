@@ -5,6 +5,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/miniaturas_remotas.h"
 #include "core/ui/modelo_lista.h"
 #include "core/ui/ventana_overlay.h"
@@ -183,6 +184,23 @@ private:
     QListView* vista_;
     const ModeloResumenFlota* modelo_;
     MiniaturasRemotas* fotos_;
+};
+
+// Una tarjeta que hace algo al tocarla (los fallos del día).
+class TarjetaTocableFlota : public QFrame {
+public:
+    explicit TarjetaTocableFlota(std::function<void()> alTocar)
+        : alTocar_(std::move(alTocar)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) alTocar_();
+    }
+
+private:
+    std::function<void()> alTocar_;
 };
 
 // Un chip de color fijo del resumen o del expediente.
@@ -440,6 +458,9 @@ void DetalleTab::armarExpediente_(const Json& u) {
         auto* cambiar = new QComboBox;
         cambiar->setObjectName(QStringLiteral("cambiarUnidad"));
         cambiar->setPlaceholderText(QStringLiteral("Cambiar unidad"));
+        // Un nombre largo no ensancha la página: el desplegable se acorta y la lista lo muestra entero.
+        cambiar->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cambiar->setMinimumContentsLength(12);
         for (const Json& otra : unidades) {
             const Json* idOtra = json::campo(otra, "idUnidad");
             const auto n = idOtra ? FlotaController::idDe(*idOtra) : std::nullopt;
@@ -534,28 +555,43 @@ void DetalleTab::armarExpediente_(const Json& u) {
         const Json& f = fallos.at(i);
         const QString severidad = textoClaveFlota(f, "severidad", QStringLiteral("MEDIA")).toUpper();
         const bool alta = severidad == u"ALTA";
-        auto* b = new QPushButton;
-        b->setObjectName(QStringLiteral("fallo%1").arg(i));
-        b->setProperty("tipo", QStringLiteral("contorno"));
-        b->setText(textoClaveFlota(f, "titulo", QStringLiteral("Fallo")) + QLatin1Char('\n') + severidad +
-                   QStringLiteral(" · ") + textoClaveFlota(f, "registradoEn") + QLatin1Char('\n') +
-                   textoClaveFlota(f, "descripcion"));
-        b->setIcon(
-            iconoMaterial(QStringLiteral("report_problem"), alta ? col.error : QColor(0xE6, 0x51, 0x00), 20));
-        b->setStyleSheet(
-            alta ? QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; background: %1; "
-                                  "color: %2; }")
-                       .arg(col.errorContainer.name(), col.onErrorContainer.name())
-                 : QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; }"));
-        connect(b, &QPushButton::clicked, this, [yo, f, u] {
+        auto* t = new TarjetaTocableFlota([yo, f, u] {
             if (yo) lanzar(yo->verDetalleFallo(f, u), kOrigenDetalleFlota);
         });
-        c->addWidget(b);
+        t->setObjectName(QStringLiteral("fallo%1").arg(i));
+        t->setProperty("tarjeta", true);
+        if (alta)
+            t->setStyleSheet(QStringLiteral("QFrame#fallo%1 { background: %2; } QLabel { color: %3; }")
+                                 .arg(i)
+                                 .arg(col.errorContainer.name(), col.onErrorContainer.name()));
+        auto* filaF = new QHBoxLayout(t);
+        filaF->setContentsMargins(12, 10, 12, 10);
+        auto* marca = new QLabel;
+        marca->setPixmap(
+            iconoMaterial(QStringLiteral("report_problem"), alta ? col.error : QColor(0xE6, 0x51, 0x00), 22)
+                .pixmap(22, 22));
+        filaF->addWidget(marca, 0, Qt::AlignTop);
+        auto* textosF = new QVBoxLayout;
+        textosF->setSpacing(2);
+        textosF->addWidget(
+            textoDetalleFlota(textoClaveFlota(f, "titulo", QStringLiteral("Fallo")), "tituloPequeno"));
+        auto* sub = textoDetalleFlota(severidad + QStringLiteral(" · ") + textoClaveFlota(f, "registradoEn") +
+                                          QLatin1Char('\n') + textoClaveFlota(f, "descripcion"),
+                                      "cuerpoMediano");
+        sub->setMaximumHeight(sub->fontMetrics().lineSpacing() * 3 + 4);
+        textosF->addWidget(sub);
+        filaF->addLayout(textosF, 1);
+        auto* flecha = new QLabel;
+        flecha->setPixmap(
+            iconoMaterial(QStringLiteral("chevron_right"), col.onSurfaceVariant, 22).pixmap(22, 22));
+        filaF->addWidget(flecha, 0, Qt::AlignVCenter);
+        c->addWidget(t);
     }
 
-    // Acciones de la unidad.
-    auto* acciones = new QHBoxLayout;
-    acciones->setSpacing(8);
+    // Acciones de la unidad: bajan de renglón cuando no caben.
+    auto* filaAcciones = new QWidget;
+    auto* acciones = new FilaAjustable(filaAcciones, 8, Qt::AlignLeft);
+    acciones->setContentsMargins(0, 4, 0, 4);
     auto* editar = botonDetalleFlota(QStringLiteral("Editar unidad"), QStringLiteral("editarUnidadDetalle"),
                                      "lleno", QStringLiteral("edit"));
     connect(editar, &QPushButton::clicked, this, [this, u] {
@@ -571,12 +607,8 @@ void DetalleTab::armarExpediente_(const Json& u) {
     connect(agregarNota, &QPushButton::clicked, this, [yo, id] {
         if (yo) lanzar(yo->nota(id), kOrigenDetalleFlota);
     });
-    auto* filaAcciones = new QWidget;
-    filaAcciones->setLayout(acciones);
-    acciones->setContentsMargins(0, 4, 0, 4);
     for (QPushButton* b : {editar, cambiarFoto, agregarNota})
         acciones->addWidget(b);
-    acciones->addStretch(1);
     c->addWidget(filaAcciones);
 
     // Bitácora.
