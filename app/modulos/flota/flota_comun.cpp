@@ -2,7 +2,11 @@
 
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "marco/http/error_http.h"
+#include "modulos/flota/flota_imagen.h"
+
+#include <QListView>
 
 namespace nuvra {
 
@@ -23,6 +27,22 @@ QList<Json> mapasClaveFlota(const Json& registro, const char* clave) {
     for (const Json& e : *v)
         if (e.is_object()) r.append(e);
     return r;
+}
+
+std::unique_ptr<MiniaturasRemotas> miniaturasFlota(const QString& lista) {
+    return std::make_unique<MiniaturasRemotas>(
+        lista, [](std::exception_ptr e, const QString&, const QString& direccion) {
+            logErrorImagenFlota(direccion, e);
+        });
+}
+
+void prepararListaTarjetasFlota(QListView* lista) {
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setResizeMode(QListView::Adjust);
+    lista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 QString textoFalloFlota(std::exception_ptr error) {

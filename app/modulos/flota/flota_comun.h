@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <optional>
+
+class QListView;
 
 namespace nuvra {
 
@@ -20,6 +23,15 @@ inline const QString& tituloAvisoFlota() {
 QString textoClaveFlota(const Json& registro, const char* clave, const QString& porOmision = {});
 bool verdaderoClaveFlota(const Json& registro, const char* clave);
 QList<Json> mapasClaveFlota(const Json& registro, const char* clave);
+
+class MiniaturasRemotas;
+
+// Las miniaturas de fotos de unidades de una lista; las que no cargan van a la bitácora de la
+// flota.
+std::unique_ptr<MiniaturasRemotas> miniaturasFlota(const QString& lista);
+// Una lista de tarjetas pintadas por su delegado: sin marco, desplazamiento por pixeles, el
+// alto de cada fila rehecho al cambiar de ancho.
+void prepararListaTarjetasFlota(QListView* lista);
 
 // El texto de un fallo para el final de un aviso ("No se pudo…: " + esto).
 QString textoFalloFlota(std::exception_ptr error);

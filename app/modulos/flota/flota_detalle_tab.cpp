@@ -329,10 +329,7 @@ DetalleTab::DetalleTab(FlotaController& c, EditarUnidadFlota editar, QWidget* pa
     : QWidget(parent)
     , c_(c)
     , editar_(std::move(editar))
-    , fotos_(std::make_unique<MiniaturasRemotas>(
-          kOrigenDetalleFlota, [](std::exception_ptr e, const QString&, const QString& direccion) {
-              logErrorImagenFlota(direccion, e);
-          })) {
+    , fotos_(miniaturasFlota(kOrigenDetalleFlota)) {
     setObjectName(QStringLiteral("detalleTab"));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -393,12 +390,7 @@ void DetalleTab::armarResumen_() {
     lista_->setObjectName(QStringLiteral("listaResumenFlotilla"));
     lista_->setModel(modelo);
     lista_->setItemDelegate(new DelegadoResumenFlota(lista_, modelo, fotos_.get()));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->setResizeMode(QListView::Adjust);
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    prepararListaTarjetasFlota(lista_);
     lista_->viewport()->installEventFilter(this);
     lista_->installEventFilter(this);
     zonaLista_->addWidget(lista_);

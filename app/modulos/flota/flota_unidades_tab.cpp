@@ -389,10 +389,7 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
     : QWidget(parent)
     , c_(c)
     , editar_(std::move(editar))
-    , fotos_(std::make_unique<MiniaturasRemotas>(
-          kOrigenUnidadesTab, [](std::exception_ptr e, const QString&, const QString& direccion) {
-              logErrorImagenFlota(direccion, e);
-          })) {
+    , fotos_(miniaturasFlota(kOrigenUnidadesTab)) {
     setObjectName(QStringLiteral("unidadesTab"));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -418,12 +415,7 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
     QPointer<FlotaController> pc(&c_);
     lista_->setItemDelegate(new DelegadoUnidadFlota(lista_, modelo, fotos_.get(),
                                                     [pc] { return pc && pc->puedeAdminUnidades(); }));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->setResizeMode(QListView::Adjust);
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    prepararListaTarjetasFlota(lista_);
     lista_->viewport()->installEventFilter(this);
     lista_->installEventFilter(this);
     instalarRecargaConRueda(lista_, [pc] {
