@@ -186,6 +186,110 @@ private:
     MiniaturasRemotas* fotos_;
 };
 
+// El título de una entrada de la bitácora: su etiqueta, si no su tipo, si no "Servicio".
+QString tituloServicioFlota(const Json& s) {
+    const QString etiqueta = textoClaveFlota(s, "etiqueta");
+    if (!etiqueta.isEmpty()) return etiqueta.trimmed();
+    const QString tipo = textoClaveFlota(s, "tipo");
+    return tipo.isEmpty() ? QStringLiteral("Servicio") : tipo.trimmed();
+}
+
+class ModeloServiciosFlota : public ModeloLista<Json> {
+public:
+    using ModeloLista::ModeloLista;
+
+protected:
+    QVariant dato(const Json& s, int rol) const override {
+        if (rol == Qt::DisplayRole) return tituloServicioFlota(s);
+        if (rol == Qt::ToolTipRole || rol == Qt::AccessibleTextRole) return DetalleTab::subtituloServicio(s);
+        return {};
+    }
+};
+
+class DelegadoServicioFlota : public QStyledItemDelegate {
+public:
+    explicit DelegadoServicioFlota(QListView* vista)
+        : QStyledItemDelegate(vista)
+        , vista_(vista) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& i) const override {
+        const int ancho = std::max(200, vista_->viewport()->width());
+        const QRect texto = zonaTexto(QRect(0, 0, ancho, 10000));
+        const auto& tema = AppTheme::actual();
+        const int alto = QFontMetrics(tema.fuente(RolTexto::tituloPequeno))
+                             .boundingRect(texto, Qt::TextWordWrap, i.data(Qt::DisplayRole).toString())
+                             .height() +
+                         2 +
+                         QFontMetrics(tema.fuente(RolTexto::cuerpoMediano))
+                             .boundingRect(texto, Qt::TextWordWrap, i.data(Qt::ToolTipRole).toString())
+                             .height();
+        return {ancho, alto + 20 + 8};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        const auto& tema = AppTheme::actual();
+        const auto& col = tema.colores;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect tarjeta = op.rect.adjusted(0, 0, 0, -8);
+        pintarTarjetaDeLista(p, tarjeta, op.state.testFlag(QStyle::State_HasFocus));
+        iconoMaterial(QStringLiteral("build"), col.primary, 20)
+            .paint(p, QRect(tarjeta.left() + 14, tarjeta.top() + 12, 20, 20));
+        const QRect texto = zonaTexto(tarjeta);
+        const QFont fT = tema.fuente(RolTexto::tituloPequeno);
+        p->setFont(fT);
+        p->setPen(col.onSurface);
+        const QString titulo = i.data(Qt::DisplayRole).toString();
+        const QRect rT = QFontMetrics(fT).boundingRect(texto, Qt::TextWordWrap, titulo);
+        p->drawText(QRect(texto.left(), texto.top(), texto.width(), rT.height()), Qt::TextWordWrap, titulo);
+        p->setFont(tema.fuente(RolTexto::cuerpoMediano));
+        p->setPen(col.onSurfaceVariant);
+        p->drawText(QRect(texto.left(), texto.top() + rT.height() + 2, texto.width(), 10000),
+                    Qt::TextWordWrap, i.data(Qt::ToolTipRole).toString());
+        p->restore();
+    }
+
+private:
+    static QRect zonaTexto(const QRect& tarjeta) {
+        const int x = tarjeta.left() + 46;
+        return {x, tarjeta.top() + 10, std::max(40, tarjeta.right() - 16 - x), 10000};
+    }
+
+    QListView* vista_;
+};
+
+// La bitácora de la unidad: una lista de tarjetas tan alta como su contenido, dentro de la
+// página que se desplaza entera.
+class ListaServiciosFlota : public QListView {
+public:
+    explicit ListaServiciosFlota(const QList<Json>& servicios) {
+        setObjectName(QStringLiteral("listaServiciosUnidad"));
+        auto* modelo = new ModeloServiciosFlota(this);
+        modelo->reemplazar(servicios);
+        setModel(modelo);
+        setItemDelegate(new DelegadoServicioFlota(this));
+        prepararListaTarjetasFlota(this);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        alCambiarTema(this, [this] { ajustarAlto_(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QListView::resizeEvent(e);
+        ajustarAlto_();
+    }
+
+private:
+    void ajustarAlto_() {
+        int alto = 0;
+        for (int i = 0; i < model()->rowCount(); ++i)
+            alto += itemDelegate()->sizeHint(QStyleOptionViewItem(), model()->index(i, 0)).height();
+        if (alto != height()) setFixedHeight(alto);
+        doItemsLayout();
+    }
+};
+
 // Una tarjeta que hace algo al tocarla (los fallos del día).
 class TarjetaTocableFlota : public QFrame {
 public:
@@ -608,20 +712,8 @@ void DetalleTab::armarExpediente_(const Json& u) {
     const QList<Json> servicios = mapasClaveFlota(u, "servicios");
     if (servicios.isEmpty())
         c->addWidget(textoDetalleFlota(QStringLiteral("Sin servicios registrados."), "cuerpoMediano"));
-    for (int i = 0; i < servicios.size(); ++i) {
-        const Json& s = servicios.at(i);
-        auto* t = tarjetaDetalleFlota(QStringLiteral("servicio%1").arg(i));
-        auto* colS = new QVBoxLayout(t);
-        colS->setContentsMargins(16, 10, 16, 10);
-        const QString titulo = (textoClaveFlota(s, "etiqueta").isEmpty()
-                                    ? (textoClaveFlota(s, "tipo").isEmpty() ? QStringLiteral("Servicio")
-                                                                            : textoClaveFlota(s, "tipo"))
-                                    : textoClaveFlota(s, "etiqueta"))
-                                   .trimmed();
-        colS->addWidget(textoDetalleFlota(titulo, "tituloPequeno"));
-        colS->addWidget(textoDetalleFlota(subtituloServicio(s), "cuerpoMediano"));
-        c->addWidget(t);
-    }
+    else
+        c->addWidget(new ListaServiciosFlota(servicios));
 
     // Notas.
     c->addWidget(textoDetalleFlota(QStringLiteral("Notas"), "tituloPequeno"));
