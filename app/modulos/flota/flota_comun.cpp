@@ -1,0 +1,64 @@
+#include "modulos/flota/flota_comun.h"
+
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/ui/miniaturas_remotas.h"
+#include "marco/http/error_http.h"
+#include "modulos/flota/flota_imagen.h"
+
+#include <QListView>
+
+namespace nuvra {
+
+QString textoClaveFlota(const Json& registro, const char* clave, const QString& porOmision) {
+    const Json* v = json::campo(registro, clave);
+    return v && !v->is_null() ? json::textoDe(*v) : porOmision;
+}
+
+bool verdaderoClaveFlota(const Json& registro, const char* clave) {
+    const Json* v = json::campo(registro, clave);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+QList<Json> mapasClaveFlota(const Json& registro, const char* clave) {
+    QList<Json> r;
+    const Json* v = json::campo(registro, clave);
+    if (!v || !v->is_array()) return r;
+    for (const Json& e : *v)
+        if (e.is_object()) r.append(e);
+    return r;
+}
+
+std::unique_ptr<MiniaturasRemotas> miniaturasFlota(const QString& lista) {
+    return std::make_unique<MiniaturasRemotas>(
+        lista, [](std::exception_ptr e, const QString&, const QString& direccion) {
+            logErrorImagenFlota(direccion, e);
+        });
+}
+
+void prepararListaTarjetasFlota(QListView* lista) {
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setResizeMode(QListView::Adjust);
+    lista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+}
+
+QString textoFalloFlota(std::exception_ptr error) {
+    return mensajeDesdeDio(std::move(error));
+}
+
+std::optional<QString> avisoGuardadoOfflineFlota(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const OperacionGuardadaOffline& o) {
+        return o.mensaje();
+    } catch (const ErrorHttp& h) {
+        if (const auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace nuvra

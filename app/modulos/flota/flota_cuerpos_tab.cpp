@@ -1,0 +1,36 @@
+#include "modulos/flota/flota_cuerpos_tab.h"
+
+#include "modulos/flota/flota_detalle_tab.h"
+#include "modulos/flota/flota_unidades_tab.h"
+
+#include <QWidget>
+
+namespace nuvra {
+
+QWidget* cuerpoUnidadesFlota(FlotaController& c, EditarUnidadFlota editar) {
+    return new UnidadesTab(c, std::move(editar));
+}
+
+QWidget* cuerpoDetalleFlota(FlotaController& c, EditarUnidadFlota editar) {
+    return new DetalleTab(c, std::move(editar));
+}
+
+QWidget* cuerpoAsignacionesFlota(FlotaController&) {
+    return cuerpoVacioFlota();
+}
+
+QWidget* cuerpoRecorridosFlota(FlotaController&) {
+    return cuerpoVacioFlota();
+}
+
+QWidget* cuerpoHojaFlota(FlotaController&) {
+    return cuerpoVacioFlota();
+}
+
+QWidget* cuerpoVacioFlota() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("cuerpoVacioFlota"));
+    return w;
+}
+
+} // namespace nuvra

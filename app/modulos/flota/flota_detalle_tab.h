@@ -1,0 +1,74 @@
+#pragma once
+
+#include "marco/json/json.h"
+#include "modulos/flota/flota_cuerpos_tab.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QListView;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace nuvra {
+
+class FlotaController;
+class MiniaturasRemotas;
+
+// El chip "Detalle": sin unidad elegida, el resumen de la flotilla con una tarjeta por unidad;
+// con una, su expediente (foto, datos, alerta, operador del día, fallos de hoy, acciones,
+// bitácora y notas). Todo se lee del controlador en cada cambio.
+class DetalleTab : public QWidget {
+    Q_OBJECT
+public:
+    DetalleTab(FlotaController& c, EditarUnidadFlota editar, QWidget* parent = nullptr);
+    ~DetalleTab() override;
+
+    // Lo que dicen el resumen y las tarjetas.
+    static QString textoCantidadUnidades(int n);
+    static QString textoFallosHoy(qint64 n);
+    // "2 con fallos", "1 con alerta" o "Sin alertas".
+    static QString textoChipResumen(const QList<Json>& unidades);
+    static QString subtituloTarjeta(const Json& unidad);
+    static bool conFallo(const Json& unidad);
+    static QStringList lineasVehiculo(const Json& unidad);
+    static QString subtituloServicio(const Json& servicio);
+    // Las notas: las de la bitácora si vienen en lista, si no las de `notas` en lista.
+    static QList<Json> notasDe(const Json& unidad);
+
+    QListView* listaUnidades() const { return lista_; }
+
+    // Pide el texto de una nota nueva y la agrega.
+    QCoro::Task<> nota(qint64 idUnidad);
+    // La hoja con el detalle de un fallo y el contacto del operador.
+    QCoro::Task<> verDetalleFallo(Json fallo, Json unidad);
+    // Elige una foto y la pone como la de la unidad en el detalle.
+    QCoro::Task<> cambiarFoto();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void armarResumen_();
+    void mostrar_();
+    void armarExpediente_(const Json& u);
+    void abrirFila_(int fila);
+
+    FlotaController& c_;
+    EditarUnidadFlota editar_;
+    QStackedWidget* caras_ = nullptr;
+    QLabel* cantidad_ = nullptr;
+    QLabel* chipResumen_ = nullptr;
+    QStackedWidget* zonaLista_ = nullptr;
+    QListView* lista_ = nullptr;
+    QScrollArea* expediente_ = nullptr;
+    std::unique_ptr<MiniaturasRemotas> fotos_;
+};
+
+} // namespace nuvra
