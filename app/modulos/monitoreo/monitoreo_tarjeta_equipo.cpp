@@ -410,19 +410,22 @@ void SeccionFocoEquipo::construirCifras_() {
     if (t.bitacoraGuardada) fila->addWidget(new StatChip(QStringLiteral("Guardada"), AppTheme::actual().colores.primary));
 }
 
-void SeccionFocoEquipo::acomodarPara(int anchoTarjeta) {
+void SeccionFocoEquipo::ponerDireccion_(int anchoTarjeta) {
     const bool lado = anchoTarjeta >= kAnchoLadoALado;
-    if (lado != ladoALado_) {
-        ladoALado_ = lado;
-        bloques_->setDirection(lado ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        bloques_->setStretch(0, lado ? 5 : 0);
-        bloques_->setStretch(1, lado ? 6 : 0);
-    }
+    if (lado == ladoALado_) return;
+    ladoALado_ = lado;
+    bloques_->setDirection(lado ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    bloques_->setStretch(0, lado ? 5 : 0);
+    bloques_->setStretch(1, lado ? 6 : 0);
+}
+
+void SeccionFocoEquipo::acomodarPara(int anchoTarjeta) {
     const int ancho = std::max(anchoTarjeta - 2 * kRelleno, 0);
     contenido_->setGeometry(0, 0, ancho, altoPara(anchoTarjeta));
 }
 
-int SeccionFocoEquipo::altoPara(int anchoTarjeta) const {
+int SeccionFocoEquipo::altoPara(int anchoTarjeta) {
+    ponerDireccion_(anchoTarjeta);
     const int ancho = std::max(anchoTarjeta - 2 * kRelleno, 0);
     auto* l = contenido_->layout();
     l->activate();

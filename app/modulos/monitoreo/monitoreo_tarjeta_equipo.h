@@ -165,7 +165,7 @@ public:
     void poner(const EquipoEmpleadoCard& tarjeta);
     const EquipoEmpleadoCard& tarjeta() const { return tarjeta_; }
     // El alto entero del contenido para una tarjeta de ese ancho.
-    int altoPara(int anchoTarjeta) const;
+    int altoPara(int anchoTarjeta);
     void acomodarPara(int anchoTarjeta);
     bool ladoALado() const { return ladoALado_; }
     QList<IntervaloMinutoBoton*> botonesIntervalo() const { return botones_; }
@@ -175,6 +175,7 @@ protected:
 
 private:
     void construirCifras_();
+    void ponerDireccion_(int anchoTarjeta);
 
     AccionesTarjetaEquipo* acciones_;
     EquipoEmpleadoCard tarjeta_;
