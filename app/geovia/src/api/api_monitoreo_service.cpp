@@ -7,6 +7,7 @@
 #include "marco/json/json.h"
 
 #include <QUrl>
+#include <cmath>
 
 namespace nuvra {
 
@@ -38,6 +39,15 @@ std::optional<qint64> enteroDeTextoMonitoreo(const Json* v) {
     return n;
 }
 
+// Los números se leen de su texto: el servidor a veces los manda entre comillas.
+std::optional<double> realDeTextoMonitoreo(const Json* v) {
+    if (!v || v->is_null()) return std::nullopt;
+    bool ok = false;
+    const double n = json::textoDe(*v).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(n)) return std::nullopt;
+    return n;
+}
+
 const Json& cuerpoObjeto(const RespuestaHttp& r) {
     static const Json vacio = Json::object();
     return r.esJson() && r.json().is_object() ? r.json() : vacio;
@@ -62,16 +72,27 @@ bool historialInsertadoDe(const Json* v) {
 
 MonitoreoRecorridoRespuesta MonitoreoRecorridoRespuesta::fromJson(const Json& j) {
     MonitoreoRecorridoRespuesta r;
-    r.idUsuario = json::leerEntero(j, "idUsuario");
-    r.fecha = json::leerTexto(j, "fecha");
+    r.idUsuario = enteroDeTextoMonitoreo(json::campo(j, "idUsuario")).value_or(0);
+    const Json* fecha = json::campo(j, "fecha");
+    r.fecha = fecha ? json::textoDe(*fecha) : QString();
     r.puntos = objetosDeLista(j, "puntos");
     r.polyline = objetosDeLista(j, "polyline");
-    r.puntosGps = json::leerEntero(j, "puntosGps");
-    r.km = json::leerDoble(j, "km");
-    r.litros = json::leerDoble(j, "litros");
-    r.consumoLPor100 = json::leerDoble(j, "consumoLPor100", 10);
+    r.puntosGps = enteroDeTextoMonitoreo(json::campo(j, "puntosGps")).value_or(0);
+    r.km = realDeTextoMonitoreo(json::campo(j, "km")).value_or(0);
+    r.litros = realDeTextoMonitoreo(json::campo(j, "litros")).value_or(0);
+    r.consumoLPor100 = realDeTextoMonitoreo(json::campo(j, "consumoLPor100")).value_or(10);
     const Json* b = json::campo(j, "bitacoraGuardada");
     r.bitacoraGuardada = b && b->is_boolean() && b->get<bool>();
+    return r;
+}
+
+MonitoreoEquipoRespuesta MonitoreoEquipoRespuesta::fromJson(const Json& j) {
+    MonitoreoEquipoRespuesta r;
+    r.items = objetosDeLista(j, "items");
+    r.intervaloSegGlobal =
+        static_cast<int>(enteroDeTextoMonitoreo(json::campo(j, "intervaloSegGlobal")).value_or(300));
+    r.consumoLPor100Global = realDeTextoMonitoreo(json::campo(j, "consumoLPor100Global")).value_or(10);
+    r.hoyYmd = textoRecortadoMonitoreo(j, "hoyYmd");
     return r;
 }
 
@@ -82,6 +103,24 @@ ReporteUbicacionRespuesta ReporteUbicacionRespuesta::fromJson(const Json& j) {
     r.historialInsertado = historialInsertadoDe(json::campo(j, "historialInsertado"));
     r.omitido = textoRecortadoMonitoreo(j, "omitido");
     return r;
+}
+
+QCoro::Task<MonitoreoEquipoRespuesta> ApiMonitoreoService::listarInstaladores() {
+    auto cliente = clienteMonitoreo();
+    auto envio = cliente.get(QStringLiteral("/monitoreo/instaladores"));
+    const RespuestaHttp r = co_await std::move(envio);
+    co_return MonitoreoEquipoRespuesta::fromJson(cuerpoObjeto(r));
+}
+
+QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::obtenerRecorrido(QString fecha,
+                                                                               qint64 idUsuario) {
+    auto cliente = clienteMonitoreo();
+    Json consulta = Json::object();
+    consulta["idUsuario"] = idUsuario;
+    consulta["fecha"] = fecha.toStdString();
+    auto envio = cliente.get(QStringLiteral("/monitoreo/recorrido"), std::move(consulta));
+    const RespuestaHttp r = co_await std::move(envio);
+    co_return MonitoreoRecorridoRespuesta::fromJson(cuerpoObjeto(r));
 }
 
 QCoro::Task<MonitoreoRecorridoRespuesta> ApiMonitoreoService::generarBitacora(QString dia, qint64 idUsuario) {

@@ -25,6 +25,16 @@ struct MonitoreoRecorridoRespuesta {
     static MonitoreoRecorridoRespuesta fromJson(const Json& j);
 };
 
+// La lista del personal con su última posición y los valores de la empresa.
+struct MonitoreoEquipoRespuesta {
+    QList<Json> items;
+    int intervaloSegGlobal = 300;
+    double consumoLPor100Global = 10;
+    std::optional<QString> hoyYmd;
+
+    static MonitoreoEquipoRespuesta fromJson(const Json& j);
+};
+
 // Lo que contesta el servidor a una posición reportada.
 struct ReporteUbicacionRespuesta {
     int intervaloSeg = 300;
@@ -43,6 +53,8 @@ bool historialInsertadoDe(const Json* valor);
 class ApiMonitoreoService : public Servicio {
     Q_OBJECT
 public:
+    QCoro::Task<MonitoreoEquipoRespuesta> listarInstaladores();
+    QCoro::Task<MonitoreoRecorridoRespuesta> obtenerRecorrido(QString fecha, qint64 idUsuario);
     QCoro::Task<MonitoreoRecorridoRespuesta> generarBitacora(QString dia, qint64 idUsuario);
     QCoro::Task<> guardarConfig(qint64 idUsuario, int intervaloSeg);
     QCoro::Task<QList<Json>> listarSesionesActivas();

@@ -105,7 +105,9 @@ PolilineaMapa lineaRespaldo(QList<LatLng> puntos) {
 
 } // namespace
 
-double haversineM(LatLng a, LatLng b) { return distanciaHaversineM(a, b, 6371000.0); }
+double haversineM(LatLng a, LatLng b) {
+    return distanciaHaversineM(a, b, 6371000.0);
+}
 
 double distanciaVincentyM(LatLng a, LatLng b) {
     const std::optional<double> km = distanciaVincentyKm(a, b);
@@ -127,7 +129,8 @@ double rumboGrados(LatLng a, LatLng b) {
 
 double extensionMaximaM(const QList<LatLng>& puntos) {
     double maximo = 0;
-    for (const LatLng& p : puntos) maximo = std::max(maximo, haversineM(puntos.first(), p));
+    for (const LatLng& p : puntos)
+        maximo = std::max(maximo, haversineM(puntos.first(), p));
     return maximo;
 }
 
@@ -258,7 +261,8 @@ CapasTrayecto capasTrayectoConFlechas(const QList<LatLng>& puntos, bool mostrarF
     if (colapsados.isEmpty()) return capas;
     // Todo fueron saltos: se dibuja igual, punteado y con un punto en cada posición.
     capas.polilineas.append(lineaRespaldo(colapsados));
-    for (qsizetype i = 0; i < colapsados.size(); ++i) capas.marcadores.append(marcaPunto(i, colapsados[i]));
+    for (qsizetype i = 0; i < colapsados.size(); ++i)
+        capas.marcadores.append(marcaPunto(i, colapsados[i]));
     capas.marcadores.append(markersInicioFinTrayecto(colapsados, mostrarFin));
     return capas;
 }

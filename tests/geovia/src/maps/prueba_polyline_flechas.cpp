@@ -16,15 +16,19 @@ constexpr double mPorGrado = 6371000.0 * 3.14159265358979323846 / 180.0;
 // Una línea recta hacia el este sobre el ecuador: `n` puntos separados `pasoM` metros.
 QList<LatLng> lineaEste(int n, double pasoM, double desdeM = 0) {
     QList<LatLng> l;
-    for (int i = 0; i < n; ++i) l.append({0, (desdeM + i * pasoM) / mPorGrado});
+    for (int i = 0; i < n; ++i)
+        l.append({0, (desdeM + i * pasoM) / mPorGrado});
     return l;
 }
 
-double metrosEste(LatLng p) { return p.lng * mPorGrado; }
+double metrosEste(LatLng p) {
+    return p.lng * mPorGrado;
+}
 
 QStringList claves(const QList<MarcadorMapa>& marcas) {
     QStringList c;
-    for (const MarcadorMapa& m : marcas) c << m.clave.section(QLatin1Char('-'), 0, 1);
+    for (const MarcadorMapa& m : marcas)
+        c << m.clave.section(QLatin1Char('-'), 0, 1);
     return c;
 }
 
@@ -38,7 +42,8 @@ int pixelesPintados(const MarcadorMapa& m) {
     }
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 0;
     return n;
 }
 
@@ -87,7 +92,8 @@ private Q_SLOTS:
         QTest::newRow("quieto: el céntrico y el último") << quieto << QList<LatLng>{quieto[2], quieto[4]};
         QTest::newRow("en marcha no cambia") << lineaEste(4, 50) << lineaEste(4, 50);
         // 0, 10, 20, 30 m forman un racimo; 45 m abre otro con 55 m.
-        const QList<LatLng> mixto = lineaEste(4, 10) + QList<LatLng>{lineaEste(1, 0, 45)[0], lineaEste(1, 0, 55)[0]};
+        const QList<LatLng> mixto =
+            lineaEste(4, 10) + QList<LatLng>{lineaEste(1, 0, 45)[0], lineaEste(1, 0, 55)[0]};
         QTest::newRow("racimos") << mixto << QList<LatLng>{mixto[1], mixto[4]};
         const QList<LatLng> conNan{{0, 0}, {std::nan(""), 0}, {0, 0.00001}};
         QTest::newRow("NaN cierra el racimo") << conNan << QList<LatLng>{conNan[0], conNan[1], conNan[2]};
@@ -110,12 +116,13 @@ private Q_SLOTS:
         QTest::newRow("vacía") << QList<LatLng>{} << 800.0 << QList<int>{};
         QTest::newRow("un punto") << lineaEste(1, 0) << 800.0 << QList<int>{1};
         // Un paso de 300 m entre los puntos 5 y 6 de un rastro de 10 m.
-        QTest::newRow("300 m parte a 220") << (lineaEste(6, 10) + lineaEste(4, 10, 350)) << 220.0
-                                           << QList<int>{6, 4};
-        QTest::newRow("300 m no parte a 800") << (lineaEste(6, 10) + lineaEste(4, 10, 350)) << 800.0
-                                              << QList<int>{10};
+        QTest::newRow("300 m parte a 220")
+            << (lineaEste(6, 10) + lineaEste(4, 10, 350)) << 220.0 << QList<int>{6, 4};
+        QTest::newRow("300 m no parte a 800")
+            << (lineaEste(6, 10) + lineaEste(4, 10, 350)) << 800.0 << QList<int>{10};
         QTest::newRow("suelto entre dos saltos se pierde")
-            << (lineaEste(3, 10) + lineaEste(1, 0, 2000) + lineaEste(3, 10, 4000)) << 800.0 << QList<int>{3, 3};
+            << (lineaEste(3, 10) + lineaEste(1, 0, 2000) + lineaEste(3, 10, 4000)) << 800.0
+            << QList<int>{3, 3};
         QTest::newRow("todo saltos") << lineaEste(3, 1000) << 800.0 << QList<int>{};
     }
     void saltos() {
@@ -124,7 +131,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, tamanos);
         const QList<QList<LatLng>> tramos = partirPolilineaPorSaltos(puntos, umbral);
         QList<int> r;
-        for (const auto& t : tramos) r << static_cast<int>(t.size());
+        for (const auto& t : tramos)
+            r << static_cast<int>(t.size());
         QCOMPARE(r, tamanos);
         if (tamanos == QList<int>{6, 4}) {
             QCOMPARE(tramos[0].last(), puntos[5]);
@@ -139,8 +147,8 @@ private Q_SLOTS:
         QTest::newRow("sin camino") << QList<LatLng>{{0, 0}, {0, 0}, {0, 0}} << QList<double>{};
         // Pasos de 10 m: el recorrido no da nada y queda una flecha al medio (500 m).
         QTest::newRow("1 km cada 10 m") << lineaEste(101, 10) << QList<double>{500};
-        QTest::newRow("1 km cada 50 m") << lineaEste(21, 50)
-                                        << QList<double>{130, 260, 390, 520, 650, 780, 910};
+        QTest::newRow("1 km cada 50 m")
+            << lineaEste(21, 50) << QList<double>{130, 260, 390, 520, 650, 780, 910};
     }
     void flechas() {
         QFETCH(QList<LatLng>, linea);
@@ -170,14 +178,14 @@ private Q_SLOTS:
     void capas_data() {
         QTest::addColumn<QList<LatLng>>("puntos");
         QTest::addColumn<bool>("mostrarFin");
-        QTest::addColumn<QList<int>>("lineas");   // puntos de cada línea
+        QTest::addColumn<QList<int>>("lineas"); // puntos de cada línea
         QTest::addColumn<bool>("punteada");
-        QTest::addColumn<QStringList>("marcas");  // claves sin su número
+        QTest::addColumn<QStringList>("marcas"); // claves sin su número
         QTest::newRow("nada") << QList<LatLng>{} << true << QList<int>{} << false << QStringList{};
         QTest::newRow("un punto") << lineaEste(1, 0) << true << QList<int>{1} << false
                                   << QStringList{"trayecto-inicio", "trayecto-fin"};
-        QTest::newRow("un punto, hoy") << lineaEste(1, 0) << false << QList<int>{1} << false
-                                       << QStringList{"trayecto-inicio"};
+        QTest::newRow("un punto, hoy")
+            << lineaEste(1, 0) << false << QList<int>{1} << false << QStringList{"trayecto-inicio"};
         // Quieto: quedan dos puntos a 15 m, con la flecha del medio.
         QTest::newRow("quieto") << lineaEste(6, 5) << true << QList<int>{2} << false
                                 << QStringList{"trayecto-flecha", "trayecto-inicio", "trayecto-fin"};
@@ -205,7 +213,8 @@ private Q_SLOTS:
         }
         QCOMPARE(tam, lineas);
         QCOMPARE(claves(c.marcadores), marcas);
-        for (const MarcadorMapa& m : c.marcadores) QVERIFY2(pixelesPintados(m) > 0, qPrintable(m.clave));
+        for (const MarcadorMapa& m : c.marcadores)
+            QVERIFY2(pixelesPintados(m) > 0, qPrintable(m.clave));
     }
 
     void capasDeUnaRutaLarga() {
