@@ -246,6 +246,11 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
     bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o, const QModelIndex& i) override;
 
+protected:
+    // La sección no es un campo que se confirme: perder el foco no la cierra (y así el toque
+    // siguiente sobre la tarjeta no se toma como el que cerró el editor).
+    bool eventFilter(QObject*, QEvent*) override { return false; }
+
 private:
     QPointer<ListaEquipo> lista_;
 };
@@ -273,6 +278,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
 
 private:
     void seguirFoco_();

@@ -1,6 +1,6 @@
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
-#include "modulos/monitoreo/monitoreo_tarjeta_equipo.h"
+#include "geovia/src/ui/monitoreo_tarjeta_equipo.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -223,6 +223,11 @@ private Q_SLOTS:
         QVERIFY(!lista.seccionDe(8));
         QVERIFY(hastaQue([&] { return lista.fraccionSeccion(7) >= 1.0; }, 1000));
         QVERIFY(lista.rectDeFila(0).height() > altoCerrada + 60);
+
+        // La enfocada, con su sección abierta, sigue atendiendo su toque y su campana.
+        a.hechas.clear();
+        QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.rectDeFila(0).topLeft() + QPoint(60, 20));
+        QCOMPARE(a.hechas, QStringList{QStringLiteral("tocar 7")});
 
         // Un segundo más del reloj de estados no rehace la sección abierta.
         QPointer<SeccionFocoEquipo> abierta = lista.seccionDe(7);

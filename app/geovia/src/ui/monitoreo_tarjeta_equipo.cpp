@@ -1,4 +1,4 @@
-#include "modulos/monitoreo/monitoreo_tarjeta_equipo.h"
+#include "geovia/src/ui/monitoreo_tarjeta_equipo.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -778,6 +778,22 @@ QSize ListaEquipo::sizeHint() const {
     initViewItemOption(&o);
     for (int i = 0; i < modelo_->rowCount(); ++i) alto += itemDelegate()->sizeHint(o, modelo_->index(i)).height();
     return {QListView::sizeHint().width(), std::max(alto, 0)};
+}
+
+void ListaEquipo::mouseReleaseEvent(QMouseEvent* e) {
+    // Una fila con su editor abierto no pasa los toques al delegado (la vista solo le da el
+    // foco al editor): la cabecera y los chips de la enfocada se atienden aquí.
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (i.isValid() && isPersistentEditorOpen(i)) {
+        QStyleOptionViewItem o;
+        initViewItemOption(&o);
+        o.rect = visualRect(i);
+        if (itemDelegate()->editorEvent(e, modelo_, o, i)) {
+            e->accept();
+            return;
+        }
+    }
+    QListView::mouseReleaseEvent(e);
 }
 
 void ListaEquipo::resizeEvent(QResizeEvent* e) {
