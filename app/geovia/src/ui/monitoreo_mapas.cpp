@@ -52,6 +52,33 @@ QString entradaFoco(const QString& nombre, const QString& resto) {
 
 namespace monitoreo {
 
+void dibujarCapasEquipo(MapaVista* mapa, MonitoreoController& c, std::function<void(std::optional<qint64>)> alTocar) {
+    (void)c.tic.value();
+    (void)c.equipo.value();
+    (void)c.mostrarRastros.value();
+    (void)c.rastros.value();
+    auto capas = capasMapaEquipo(c, std::move(alTocar));
+    mapa->ponerPolilineas(std::move(capas.lineas));
+    mapa->ponerMarcadores(std::move(capas.marcas));
+}
+
+void ponerEntradasFoco(QComboBox* combo, const QList<std::pair<qint64, QString>>& entradas,
+                       std::optional<qint64> actual) {
+    const QSignalBlocker bloqueo(combo);
+    bool mismas = combo->count() == entradas.size() + 1;
+    for (int i = 1; mismas && i < combo->count(); ++i) mismas = combo->itemData(i).toLongLong() == entradas.at(i - 1).first;
+    if (!mismas) {
+        combo->clear();
+        combo->addItem(QStringLiteral("Todos"), QVariant());
+        for (const auto& [id, texto] : entradas) combo->addItem(texto, QVariant::fromValue<qint64>(id));
+    } else {
+        for (int i = 1; i < combo->count(); ++i)
+            if (combo->itemText(i) != entradas.at(i - 1).second) combo->setItemText(i, entradas.at(i - 1).second);
+    }
+    const int i = actual ? combo->findData(QVariant::fromValue<qint64>(*actual)) : 0;
+    combo->setCurrentIndex(i >= 0 ? i : 0);
+}
+
 OpcionesCargaRecorrido opcionesRuta(MapaController* camara, std::optional<qint64> idUsuario, bool ajustarVista,
                                     bool silencioso) {
     OpcionesCargaRecorrido o;
@@ -103,15 +130,9 @@ MonitoreoMapaIncrustado::MonitoreoMapaIncrustado(MonitoreoController& c, QWidget
     col->addWidget(mapa_);
     parteReactiva(mapa_, [this, pc] {
         if (!pc) return;
-        (void)pc->tic.value();
-        (void)pc->equipo.value();
-        (void)pc->mostrarRastros.value();
-        (void)pc->rastros.value();
-        auto capas = monitoreo::capasMapaEquipo(*pc, [pc](std::optional<qint64> id) {
+        monitoreo::dibujarCapasEquipo(mapa_, *pc, [pc](std::optional<qint64> id) {
             if (pc) pc->seleccionarEmpleado(id);
         });
-        mapa_->ponerPolilineas(std::move(capas.lineas));
-        mapa_->ponerMarcadores(std::move(capas.marcas));
     });
 }
 
@@ -216,14 +237,10 @@ MapaEquipoFullscreen::MapaEquipoFullscreen(MonitoreoController& c, QWidget* pare
     pie->setContentsMargins(8, 8, 8, 8);
     col->addWidget(pie);
 
-    // El selector se rehace con cada cambio de foco; con la misma gente solo cambian sus
-    // textos, así un menú abierto no se cierra con cada sondeo.
+    // El selector sigue al foco (puesto también desde una marca o una tarjeta) y a la lista.
     parteReactiva(foco_, [this, pc] {
-        if (!pc) return;
-        (void)pc->seleccionado.value();
-        construirFoco_();
+        if (pc) construirFoco_();
     });
-    alCambiar(foco_, c.equipo, [this](const auto&) { construirFoco_(); });
     parteReactiva(barra, [this, pc] {
         if (!pc) return;
         (void)pc->fecha.value();
@@ -238,20 +255,14 @@ MapaEquipoFullscreen::MapaEquipoFullscreen(MonitoreoController& c, QWidget* pare
     });
     parteReactiva(mapa_, [this, pc] {
         if (!pc) return;
-        (void)pc->tic.value();
-        (void)pc->equipo.value();
-        (void)pc->mostrarRastros.value();
-        (void)pc->rastros.value();
         QPointer<MapaEquipoFullscreen> yo(this);
-        auto capas = monitoreo::capasMapaEquipo(*pc, [pc, yo](std::optional<qint64> id) {
+        monitoreo::dibujarCapasEquipo(mapa_, *pc, [pc, yo](std::optional<qint64> id) {
             if (!pc) return;
             pc->seleccionarEmpleado(id);
             QTimer::singleShot(0, yo, [pc, yo] {
                 if (pc && yo && yo->map_) pc->ajustarCamara(yo->map_.data(), false);
             });
         });
-        mapa_->ponerPolilineas(std::move(capas.lineas));
-        mapa_->ponerMarcadores(std::move(capas.marcas));
     });
 
     // Tras el primer cuadro, la ruta del enfocado se vuelve a pedir sin avisos.
@@ -270,29 +281,13 @@ MapaEquipoFullscreen::~MapaEquipoFullscreen() {
 
 void MapaEquipoFullscreen::construirFoco_() {
     if (!c_) return;
-    const QList<Json> equipo = c_->equipo.value();
-    const std::optional<qint64> sel = c_->seleccionado.value();
-    QList<std::pair<QVariant, QString>> entradas{{QVariant(), QStringLiteral("Todos")}};
-    for (const Json& m : equipo) {
-        const auto id = MonitoreoController::idDe_(m);
-        if (!id) continue;
-        entradas.append({QVariant::fromValue<qint64>(*id),
-                         entradaFoco(MonitoreoController::nombreDe(m),
-                                     MonitoreoController::estadoDe(m) + MonitoreoController::sufijoOrigen_(m))});
+    QList<std::pair<qint64, QString>> entradas;
+    for (const Json& m : c_->equipo.value()) {
+        if (const auto id = MonitoreoController::idDe_(m))
+            entradas.append({*id, entradaFoco(MonitoreoController::nombreDe(m),
+                                              MonitoreoController::estadoDe(m) + MonitoreoController::sufijoOrigen_(m))});
     }
-    bool mismos = foco_->count() == entradas.size();
-    for (int i = 0; mismos && i < foco_->count(); ++i) mismos = foco_->itemData(i) == entradas.at(i).first;
-    const QVariant actual = sel ? QVariant::fromValue<qint64>(*sel) : QVariant();
-    if (mismos && foco_->currentData() == actual) {
-        for (int i = 0; i < foco_->count(); ++i)
-            if (foco_->itemText(i) != entradas.at(i).second) foco_->setItemText(i, entradas.at(i).second);
-        return;
-    }
-    const QSignalBlocker bloqueo(foco_);
-    foco_->clear();
-    for (const auto& [dato, texto] : entradas) foco_->addItem(texto, dato);
-    const int i = foco_->findData(actual);
-    foco_->setCurrentIndex(i >= 0 ? i : 0);
+    monitoreo::ponerEntradasFoco(foco_, entradas, c_->seleccionado.value());
 }
 
 void MapaEquipoFullscreen::construirBarra_() {

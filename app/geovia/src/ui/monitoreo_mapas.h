@@ -31,6 +31,15 @@ struct CapasMapaEquipo {
 };
 CapasMapaEquipo capasMapaEquipo(MonitoreoController& c, std::function<void(std::optional<qint64>)> alTocar);
 
+// Pone esas capas en el mapa; leídas dentro de una parte reactiva, se repintan con el reloj
+// de estados, la lista, los rastros, la ruta y el foco.
+void dibujarCapasEquipo(MapaVista* mapa, MonitoreoController& c, std::function<void(std::optional<qint64>)> alTocar);
+
+// Llena un selector de foco con "Todos" y sus entradas (dato: el id). Con las mismas entradas
+// solo cambia los textos, así un menú abierto no se cierra con cada sondeo.
+void ponerEntradasFoco(QComboBox* combo, const QList<std::pair<qint64, QString>>& entradas,
+                       std::optional<qint64> actual);
+
 // Las opciones de una carga de recorrido, en el orden de sus campos.
 OpcionesCargaRecorrido opcionesRuta(MapaController* camara, std::optional<qint64> idUsuario, bool ajustarVista,
                                     bool silencioso);

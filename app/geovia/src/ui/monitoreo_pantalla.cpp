@@ -381,27 +381,13 @@ QWidget* MonitoreoPantalla::construirCuerpoAdmin_() {
 
 void MonitoreoPantalla::construirFoco_() {
     if (!c_) return;
-    const QList<Json> equipo = c_->equipo.value();
-    const std::optional<qint64> sel = c_->seleccionado.value();
-    const QSignalBlocker bloqueo(foco_);
-    QList<std::pair<QVariant, QString>> entradas{{QVariant(), QStringLiteral("Todos")}};
-    for (const Json& m : equipo) {
-        const auto id = MonitoreoController::idDe_(m);
-        if (!id) continue;
-        entradas.append({QVariant::fromValue<qint64>(*id),
-                         MonitoreoController::nombreDe(m) + QStringLiteral(" · ") + c_->subtituloEquipo(m)});
+    QList<std::pair<qint64, QString>> entradas;
+    for (const Json& m : c_->equipo.value()) {
+        if (const auto id = MonitoreoController::idDe_(m))
+            entradas.append({*id, MonitoreoController::nombreDe(m) + QStringLiteral(" · ") +
+                                      MonitoreoController::subtituloEquipo(m)});
     }
-    bool mismos = foco_->count() == entradas.size();
-    for (int i = 0; mismos && i < foco_->count(); ++i) mismos = foco_->itemData(i) == entradas.at(i).first;
-    if (!mismos) {
-        foco_->clear();
-        for (const auto& [dato, texto] : entradas) foco_->addItem(texto, dato);
-    } else {
-        for (int i = 0; i < foco_->count(); ++i)
-            if (foco_->itemText(i) != entradas.at(i).second) foco_->setItemText(i, entradas.at(i).second);
-    }
-    const int i = foco_->findData(sel ? QVariant::fromValue<qint64>(*sel) : QVariant());
-    foco_->setCurrentIndex(i >= 0 ? i : 0);
+    monitoreo::ponerEntradasFoco(foco_, entradas, c_->seleccionado.value());
 }
 
 void MonitoreoPantalla::construirTarjetas_() {
