@@ -178,10 +178,23 @@ QList<QList<LatLng>> partirPolilineaPorSaltos(const QList<LatLng>& puntos, doubl
     if (puntos.size() == 1) return {puntos};
     QList<QList<LatLng>> tramos;
     QList<LatLng> actual{puntos.first()};
+    // La esfera y el elipsoide difieren en menos del 1 %: lejos del umbral la haversine ya
+    // decide, y Vincenty (iterativa) solo corre cerca de él o en distancias enormes.
+    const double seguroDentro = maxSaltoMetros / 1.015 - 1;
+    const double seguroFuera = (maxSaltoMetros + 1) * 1.015;
     for (qsizetype i = 1; i < puntos.size(); ++i) {
-        double d = distanciaVincentyM(actual.last(), puntos[i]);
-        if (!std::isfinite(d)) d = 0;
-        if (d > maxSaltoMetros) {
+        const double h = haversineM(actual.last(), puntos[i]);
+        bool salto = false;
+        if (h < seguroDentro) {
+            salto = false;
+        } else if (h > seguroFuera && h < 1.0e6) {
+            salto = true;
+        } else {
+            double d = distanciaVincentyM(actual.last(), puntos[i]);
+            if (!std::isfinite(d)) d = 0;
+            salto = d > maxSaltoMetros;
+        }
+        if (salto) {
             if (actual.size() >= 2) tramos.append(actual);
             actual = {puntos[i]};
         } else {

@@ -48,6 +48,8 @@ QString textoItem(const Json& item, std::string_view clave) {
 }
 
 std::optional<qint64> enteroItem(const Json& item, std::string_view clave) {
+    const Json* v = json::campo(item, clave);
+    if (v && v->is_number_integer()) return v->get<qint64>();
     bool ok = false;
     const qint64 n = textoItem(item, clave).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -55,6 +57,12 @@ std::optional<qint64> enteroItem(const Json& item, std::string_view clave) {
 }
 
 std::optional<double> realItem(const Json& item, std::string_view clave) {
+    // Un número se lee directo; su texto daría el mismo valor.
+    if (const Json* v = json::campo(item, clave); v && v->is_number()) {
+        const double n = v->get<double>();
+        if (!std::isfinite(n)) return std::nullopt;
+        return n;
+    }
     bool ok = false;
     const double n = textoItem(item, clave).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(n)) return std::nullopt;
@@ -134,7 +142,8 @@ MonitoreoController::MonitoreoController()
 MonitoreoController::~MonitoreoController() {
     delete timerSondeo_.data();
     delete timerTic_.data();
-    delete mapaIncrustado_.data();
+    // Cerrado, la cámara ya va de salida con deleteLater: la vista que la use la suelta antes.
+    if (!cerrado()) delete mapaIncrustado_.data();
 }
 
 ApiMonitoreoService& MonitoreoController::api() const {
@@ -864,24 +873,33 @@ void MonitoreoController::limpiarRecorrido() {
     ultimaCargaRecorrido.reset();
 }
 
-QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op) {
-    QPointer<MonitoreoController> yo(this);
-    const std::optional<qint64> miembro = op.idUsuario ? op.idUsuario : seleccionado.value();
+std::optional<MonitoreoController::PedidoRecorrido>
+MonitoreoController::empezarPedidoRecorrido_(std::optional<qint64> idUsuario, bool silencioso) {
+    const std::optional<qint64> miembro = idUsuario ? idUsuario : seleccionado.value();
     if (!esAdmin() || !miembro) {
-        if (!op.silencioso)
+        if (!silencioso)
             AppSnackbar::banner(tituloBitacora, QStringLiteral("Selecciona un empleado del equipo"));
-        co_return;
+        return std::nullopt;
     }
     if (seleccionado.value() != miembro) seleccionarEmpleado(miembro);
-    const QString dia = diaMostrado_();
     // La generación va después de la selección: la carga callada que ella arranca queda vieja.
-    const quint64 generacion = ++generacionRecorrido_;
+    PedidoRecorrido p{*miembro, diaMostrado_(), ++generacionRecorrido_};
     cargandoRecorrido = true;
+    return p;
+}
+
+QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op) {
+    QPointer<MonitoreoController> yo(this);
+    const auto pedidoRecorrido = empezarPedidoRecorrido_(op.idUsuario, op.silencioso);
+    if (!pedidoRecorrido) co_return;
+    const qint64 miembro = pedidoRecorrido->miembro;
+    const QString dia = pedidoRecorrido->dia;
+    const quint64 generacion = pedidoRecorrido->generacion;
     const auto terminar = [this, generacion] {
         if (generacion == generacionRecorrido_) cargandoRecorrido = false;
     };
     try {
-        auto pedido = api().obtenerRecorrido(dia, *miembro);
+        auto pedido = api().obtenerRecorrido(dia, miembro);
         MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
         if (!yo) co_return;
         if (cerrado()) {
@@ -894,7 +912,7 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
             qsizetype tamMejor = 0;
             for (int delta : {-1, 1}) {
                 const QString otro = ymdSumarDias_(dia, delta);
-                auto pedidoVecino = api().obtenerRecorrido(otro, *miembro);
+                auto pedidoVecino = api().obtenerRecorrido(otro, miembro);
                 MonitoreoRecorridoRespuesta c = co_await std::move(pedidoVecino);
                 if (!yo) co_return;
                 if (cerrado()) {
@@ -912,7 +930,7 @@ QCoro::Task<> MonitoreoController::cargarRecorridoDia(OpcionesCargaRecorrido op)
         }
         // Otra carga más nueva, u otro empleado o día enfocado: esta respuesta ya no es la que
         // se está mirando.
-        if (!recorridoVigente_(generacion, *miembro, dia)) {
+        if (!recorridoVigente_(generacion, miembro, dia)) {
             terminar();
             co_return;
         }
@@ -991,22 +1009,18 @@ void MonitoreoController::sembrarRastroDesdeRecorrido_(const MonitoreoRecorridoR
 QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUsuario,
                                                       MapaController* mapCtrl) {
     QPointer<MonitoreoController> yo(this);
-    const std::optional<qint64> miembro = idUsuario ? idUsuario : seleccionado.value();
-    if (!esAdmin() || !miembro) {
-        AppSnackbar::banner(tituloBitacora, QStringLiteral("Selecciona un empleado del equipo"));
-        co_return;
-    }
-    if (seleccionado.value() != miembro) seleccionarEmpleado(miembro);
-    const QString dia = diaMostrado_();
-    const quint64 generacion = ++generacionRecorrido_;
-    cargandoRecorrido = true;
+    const auto pedidoRecorrido = empezarPedidoRecorrido_(idUsuario, false);
+    if (!pedidoRecorrido) co_return;
+    const qint64 miembro = pedidoRecorrido->miembro;
+    const QString dia = pedidoRecorrido->dia;
+    const quint64 generacion = pedidoRecorrido->generacion;
     try {
-        auto pedido = api().generarBitacora(dia, *miembro);
+        auto pedido = api().generarBitacora(dia, miembro);
         MonitoreoRecorridoRespuesta r = co_await std::move(pedido);
         if (!yo) co_return;
         if (!cerrado()) {
             // La bitácora quedó guardada aunque ya se mire a otro: solo su ruta se descarta.
-            if (recorridoVigente_(generacion, *miembro, dia)) {
+            if (recorridoVigente_(generacion, miembro, dia)) {
                 aplicarRecorrido_(r);
                 ultimaCargaRecorrido = ahora();
                 if (recorrido.value().size() >= 2)

@@ -13,12 +13,12 @@
 #include <QProperty>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QTimer;
 class QWidget;
 
 namespace nuvra {
@@ -134,6 +134,8 @@ public:
     bool hayTiempoRealSeg() const;
     // La entrada de un canal en vivo (en escritorio no hay ninguno).
     void aplicarLiveEnLista_(const Json& punto);
+    // Pone una respuesta ya recibida como el recorrido a la vista (las cargas y las mediciones).
+    void aplicarRecorrido_(const MonitoreoRecorridoRespuesta& r);
 
     // --- Bitácora ---
     bool puedeGenerarBitacora() const;
@@ -190,7 +192,6 @@ private:
     void actualizarRastrosVivos_();
     void vaciarLivePendiente_();
     void appendRecorridoEnVivoSiCorresponde_(qint64 id, LatLng punto);
-    void aplicarRecorrido_(const MonitoreoRecorridoRespuesta& r);
     void sembrarRastroDesdeRecorrido_(const MonitoreoRecorridoRespuesta& r);
     void seguirVistaEnVivo_(std::optional<qint64> idMovido = std::nullopt,
                             std::optional<LatLng> punto = std::nullopt);
@@ -202,6 +203,14 @@ private:
     MapaController* camaraActiva_() const;
     // El día que se muestra: `fecha` recortada, o hoy.
     QString diaMostrado_() const;
+    // Un pedido de recorrido o de bitácora: de quién, de qué día y su número; nada (con su
+    // aviso, si no calla) cuando no se puede ver al equipo o no hay a quién.
+    struct PedidoRecorrido {
+        qint64 miembro;
+        QString dia;
+        quint64 generacion;
+    };
+    std::optional<PedidoRecorrido> empezarPedidoRecorrido_(std::optional<qint64> idUsuario, bool silencioso);
     // Una respuesta de recorrido vale solo si es la última pedida y sigue enfocado el mismo
     // empleado y el mismo día.
     bool recorridoVigente_(quint64 generacion, qint64 idUsuario, const QString& dia) const;

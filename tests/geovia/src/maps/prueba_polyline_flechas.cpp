@@ -123,6 +123,12 @@ private Q_SLOTS:
         QTest::newRow("suelto entre dos saltos se pierde")
             << (lineaEste(3, 10) + lineaEste(1, 0, 2000) + lineaEste(3, 10, 4000)) << 800.0
             << QList<int>{3, 3};
+        // Sobre el ecuador el elipsoide mide 0,11 % más que la esfera: 219,5 m son 219,75 m, que
+        // redondean a 220 (no es salto); 220,5 m son 220,75 m, que redondean a 221.
+        QTest::newRow("220 m redondeados no parten")
+            << (lineaEste(2, 10) + lineaEste(2, 10, 229.5)) << 220.0 << QList<int>{4};
+        QTest::newRow("221 m redondeados parten")
+            << (lineaEste(2, 10) + lineaEste(2, 10, 230.5)) << 220.0 << QList<int>{2, 2};
         QTest::newRow("todo saltos") << lineaEste(3, 1000) << 800.0 << QList<int>{};
     }
     void saltos() {
