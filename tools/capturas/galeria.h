@@ -32,6 +32,9 @@ QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar)
 QImage paginaPdfImpresion(const QByteArray& bytes, int ancho);
 QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
 
+// Tiles de calles de muestra (dibujados, sin red) alrededor de un punto, en esos niveles.
+void precargarTilesMuestra(double lat, double lng, int zMin, int zMax, int radio = 5);
+
 } // namespace nuvra::capturas
 
 // Una línea por página, en cualquier .cpp de esta carpeta:

@@ -196,6 +196,10 @@ QWidget* comparacionCaptura(bool conResultado) {
 
 } // namespace
 
+void nuvra::capturas::precargarTilesMuestra(double lat, double lng, int zMin, int zMax, int radio) {
+    precargarTiles(LatLng{lat, lng}, zMin, zMax, radio);
+}
+
 NUVRA_CAPTURA(mapaZoom14, {QStringLiteral("mapa-zoom14"), [] { return envolver(mapaDeMuestra(), 0); }, {}, 620})
 NUVRA_CAPTURA(mapaPantallaCompleta,
               {QStringLiteral("mapa-pantalla-completa"), [] { return new QWidget; },

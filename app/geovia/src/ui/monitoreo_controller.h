@@ -142,6 +142,7 @@ public:
     QCoro::Task<> generarBitacoraDia(std::optional<qint64> idUsuario = std::nullopt,
                                      MapaController* mapCtrl = nullptr);
     QCoro::Task<> elegirFechaBitacora(QWidget* contexto, MapaController* mapCtrl = nullptr);
+    QCoro::Task<> abrirMapaPantallaCompleta(QWidget* contexto);
 
     // --- Intervalo de captura ---
     QCoro::Task<> setIntervaloUsuario(qint64 idUsuario, int minutos);
@@ -175,6 +176,8 @@ public:
     static double distancia_(LatLng a, LatLng b);
 
 private:
+    friend class MonitoreoPantalla;
+    friend class MapaEquipoFullscreen;
     QCoro::Task<> restaurar_();
     void intentarCargarMapaAdmin_();
     void sincronizarCentroConSenalViva_();
