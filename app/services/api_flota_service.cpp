@@ -1,6 +1,7 @@
 #include "services/api_flota_service.h"
 
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/network/idempotency_key.h"
 #include "services/api_operaciones_comun.h"
 
 using namespace std::chrono_literals;
@@ -109,9 +110,11 @@ QCoro::Task<Json> ApiFlotaService::asignarChofer(QString fecha, qint64 idUnidad,
     co_return objeto(co_await dio().put(QStringLiteral("/flota/asignaciones"), std::move(cuerpo)));
 }
 
-QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad) {
+QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad, QString idempotencyKey) {
     Json cuerpo{{"fecha", fecha}, {"idUnidad", idUnidad}};
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::tomarUnidad(qint64 idUnidad, std::optional<QString> fecha) {
