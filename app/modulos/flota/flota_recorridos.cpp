@@ -1,18 +1,12 @@
 #include "modulos/flota/flota_recorridos.h"
 
 #include "core/formato/formato_hora.h"
+#include "modulos/flota/flota_controller.h"
 
 #include <QStringList>
 #include <array>
 
 namespace nuvra {
-
-std::optional<qint64> idRegistroFlota(const Json& valor) {
-    bool ok = false;
-    const qint64 n = json::textoDe(valor).trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return n;
-}
 
 std::optional<QDate> parseYmdRecorridos(const QString& texto) {
     const QStringList partes = texto.split(u'-');
@@ -141,7 +135,8 @@ QString etiquetaReporteRecorridos(const QString& clave, const QList<Json>& unida
     const qint64 id = partes->at(0).toLongLong(&okId);
     if (okId) {
         for (const Json& u : unidades) {
-            if (idRegistroFlota(json::campo(u, "idUnidad") ? *json::campo(u, "idUnidad") : Json()) != id)
+            if (FlotaController::idDe(json::campo(u, "idUnidad") ? *json::campo(u, "idUnidad") : Json()) !=
+                id)
                 continue;
             const Json* n = json::campo(u, "nombre");
             if (n && !n->is_null()) nombre = json::textoDe(*n);

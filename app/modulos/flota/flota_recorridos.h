@@ -14,9 +14,6 @@ namespace nuvra {
 // Lo que leen la pestaña de recorridos, su mapa del día y el reporte guardado en el
 // controlador: los registros son los mapas tal como los manda el servidor.
 
-// El id de un registro de la flota: el valor como texto, leído como entero; nada si no lo es.
-std::optional<qint64> idRegistroFlota(const Json& valor);
-
 // "AAAA-MM-DD" (o con más texto al final, que no se mira) con sus números sueltos: tres partes
 // enteras separadas por "-" que formen una fecha. Nada en otro caso.
 std::optional<QDate> parseYmdRecorridos(const QString& texto);
