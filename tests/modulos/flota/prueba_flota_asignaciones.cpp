@@ -12,8 +12,11 @@
 #include "core/ui/texto_lineas.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "modulos/flota/flota_asignaciones_tab.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_pantalla.h"
+#include "modulos/flota/flota_recorridos_tab.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
@@ -121,6 +124,36 @@ private Q_SLOTS:
         AppBanner::cerrarActual();
         ventana_.reset();
         desmontarBackend();
+    }
+
+    // Quien asigna choferes abre "/flota", toca "Asignaciones" y luego "Recorridos" y ve cada pestaña.
+    void chipsAbrenLasPestanas() {
+        backend_->responder(
+            "GET", "/capacidades/me", 200,
+            Json{{"rol", "SUPERVISOR"}, {"permisos", Json::array({"mod.flota", "acc.flota.asignar"})}});
+        backend_->responder("GET", "/flota/unidades", 200,
+                            Json{{"items", Json::array({unidad(1, "Camioneta 1")})}});
+        backend_->responder("GET", "/flota/recorridos/resumen", 200, Json{{"items", Json::array()}});
+        respuestaAsignaciones(Json::array(), Json::array({1}));
+        AppCapacidades::Datos d;
+        d.rol = QStringLiteral("SUPERVISOR");
+        d.permisos.insert(QStringLiteral("mod.flota"));
+        d.permisos.insert(QStringLiteral("acc.flota.asignar"));
+        buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+        auto& c = Registro::instancia().poner(std::make_unique<FlotaController>());
+        auto* p = new FlotaPantalla(ventana_.get());
+        p->resize(ventana_->size());
+        p->show();
+        QTRY_COMPARE(backend_->cuantas("GET", "/flota/asignaciones"), 1);
+        p->findChild<QPushButton*>(QStringLiteral("chipAsignaciones"))->click();
+        QTRY_VERIFY(qobject_cast<FlotaAsignacionesTab*>(p->cuerpoVisible()));
+        auto* lista = p->cuerpoVisible()->findChild<QListView*>(QStringLiteral("listaAsignaciones"));
+        QTRY_COMPARE(lista->model()->rowCount(), 1);
+        QTRY_COMPARE(lista->model()->index(0, 0).data(Qt::UserRole).toString(),
+                     QStringLiteral("Libre (taller / no sale)"));
+        p->findChild<QPushButton*>(QStringLiteral("chipRecorridos"))->click();
+        QTRY_VERIFY(qobject_cast<FlotaRecorridosTab*>(p->cuerpoVisible()));
+        QCOMPARE(c.recorridosHasta.value(), ahora().date().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     // Lo que dice cada tarjeta según las asignaciones, las unidades libres y los usuarios.
