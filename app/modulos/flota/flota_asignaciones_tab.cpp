@@ -227,6 +227,8 @@ FlotaAsignacionesTab::FlotaAsignacionesTab(FlotaController& c, QWidget* parent)
     col->addSpacing(4);
     lista_ = new ListaAltoContenido(cuerpo);
     lista_->setObjectName(QStringLiteral("listaAsignaciones"));
+    // Las tarjetas ya llevan su borde: la lista no pone otro alrededor.
+    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     modelo_ = new ModeloAsignacionesFlota(lista_);
     delegado_ = new DelegadoAsignacionesFlota(lista_);
     delegado_->alAbrir = [this](int fila, QRect caja) { abrirDesplegable(fila, caja); };

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/fila_ajustable.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -80,8 +81,8 @@ public:
         texto->setObjectName(QStringLiteral("mensajeReporteRepetido"));
         texto->setWordWrap(true);
         columna()->addWidget(texto);
-        auto* fila = new QHBoxLayout;
-        fila->addStretch();
+        // En una ventana angosta los tres botones pasan a otro renglón antes que cortarse.
+        auto* fila = new FilaAjustable(nullptr, 8, Qt::AlignRight);
         auto boton = [&](const QString& caption, const QString& nombre, const QString& tipo,
                          const QString& respuesta) {
             auto* b = new QPushButton(caption, tarjeta());

@@ -284,6 +284,8 @@ FlotaRecorridosTab::FlotaRecorridosTab(FlotaController& c, QWidget* parent)
 
     lista_ = new ListaAltoContenido(cuerpo);
     lista_->setObjectName(QStringLiteral("listaDiasRecorridos"));
+    // Las tarjetas ya llevan su borde: la lista no pone otro alrededor.
+    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     modelo_ = new ModeloDiasRecorridos(lista_);
     delegado_ = new DelegadoDiasRecorridos(lista_);
     delegado_->alMapa = [this](int fila) {
