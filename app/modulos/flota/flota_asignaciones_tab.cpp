@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -26,7 +25,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenAsignaciones = QStringLiteral("Flota asignaciones");
-constexpr int kAnchoTarjetaAngosta = 560;
 
 enum RolAsignacion {
     rolSubtitulo = Qt::UserRole,
@@ -146,17 +144,8 @@ void DelegadoAsignacionesFlota::paint(QPainter* p, const QStyleOptionViewItem& o
     const QRect texto(tarjeta.left() + 16, tarjeta.top() + 8, caja.left() - 12 - tarjeta.left() - 16,
                       tarjeta.height() - 16);
 
-    const int max = angosto ? 2 : 1;
-    const QFont titulo = fuenteTarjetaFlota(op.font, 15, true);
-    const QFont sub = fuenteTarjetaFlota(op.font, 13, false);
-    const QString nombre = i.data(Qt::DisplayRole).toString();
-    const QString subtitulo = i.data(rolSubtitulo).toString();
-    const int lt = renglonesTarjetaFlota(nombre, titulo, texto.width(), max);
-    const int ls = renglonesTarjetaFlota(subtitulo, sub, texto.width(), max);
-    const int alto = lt * QFontMetrics(titulo).height() + 2 + ls * QFontMetrics(sub).height();
-    int y = texto.top() + std::max(0, (texto.height() - alto) / 2);
-    y += pintarRenglonesTarjetaFlota(p, texto.left(), y, texto.width(), nombre, titulo, c.onSurface, lt) + 2;
-    pintarRenglonesTarjetaFlota(p, texto.left(), y, texto.width(), subtitulo, sub, c.onSurfaceVariant, ls);
+    pintarTextosTarjetaFlota(p, texto, op.font, i.data(Qt::DisplayRole).toString(),
+                             {i.data(rolSubtitulo).toString()}, angosto);
 
     // El desplegable: el chofer elegido, o la sugerencia en gris.
     const bool habilitado = i.data(rolHabilitado).toBool();
@@ -198,19 +187,9 @@ FlotaAsignacionesTab::FlotaAsignacionesTab(FlotaController& c, QWidget* parent)
     : QWidget(parent)
     , c_(c) {
     setObjectName(QStringLiteral("flotaAsignacionesTab"));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    auto* desplazable = new QScrollArea(this);
-    desplazable->setObjectName(QStringLiteral("desplazableAsignaciones"));
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    raiz->addWidget(desplazable);
-    auto* cuerpo = new QWidget;
-    cuerpo->setObjectName(QStringLiteral("cuerpoAsignaciones"));
-    auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
+    const PaginaPestanaFlota pagina = paginaPestanaFlota(this, QStringLiteral("Asignaciones"), 8);
+    QWidget* cuerpo = pagina.cuerpo;
+    QVBoxLayout* col = pagina.columna;
     fecha_ = new QLabel(cuerpo);
     fecha_->setObjectName(QStringLiteral("fechaAsignaciones"));
     fecha_->setProperty("estiloTexto", QStringLiteral("tituloMediano"));
@@ -225,10 +204,7 @@ FlotaAsignacionesTab::FlotaAsignacionesTab(FlotaController& c, QWidget* parent)
     explicacion->setWordWrap(true);
     col->addWidget(explicacion);
     col->addSpacing(4);
-    lista_ = new ListaAltoContenido(cuerpo);
-    lista_->setObjectName(QStringLiteral("listaAsignaciones"));
-    // Las tarjetas ya llevan su borde: la lista no pone otro alrededor.
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    lista_ = listaTarjetasFlota(cuerpo, QStringLiteral("listaAsignaciones"));
     modelo_ = new ModeloAsignacionesFlota(lista_);
     delegado_ = new DelegadoAsignacionesFlota(lista_);
     delegado_->alAbrir = [this](int fila, QRect caja) { abrirDesplegable(fila, caja); };
@@ -237,7 +213,6 @@ FlotaAsignacionesTab::FlotaAsignacionesTab(FlotaController& c, QWidget* parent)
     lista_->installEventFilter(this);
     col->addWidget(lista_);
     col->addStretch(1);
-    desplazable->setWidget(cuerpo);
 
     parteReactiva(this, [this] { construir_(); });
 }
@@ -251,9 +226,7 @@ void FlotaAsignacionesTab::construir_() {
 
 void FlotaAsignacionesTab::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    const bool angosto = width() - 32 < kAnchoTarjetaAngosta;
-    if (angosto == delegado_->angosto) return;
-    delegado_->angosto = angosto;
+    if (!cambioAnchoTarjetasFlota(width(), delegado_->angosto)) return;
     // El alto de las tarjetas cambió: la lista se vuelve a medir.
     modelo_->reemplazar(modelo_->elementos());
     lista_->ajustar();

@@ -167,7 +167,6 @@ private:
     quint64 genAsignaciones_ = 0;
     quint64 genDetalle_ = 0;
     quint64 genRecorridos_ = 0;
-    static QString claveReporteRecorridos_(qint64 idUnidad, const QString& desde, const QString& hasta);
     bool cargandoUnidades_ = false;
     bool cargandoDetalle_ = false;
     QPointer<DialogoKit> indicadorCarga_;

@@ -20,25 +20,46 @@ namespace {
 
 const QString kFlota = QStringLiteral("Flota");
 
-// El texto propio de una falla, o el aviso de la cola cuando la escritura quedó guardada.
-struct FallaEscrituraFlota {
-    QString texto;
-    std::optional<QString> guardadaOffline;
-};
-
-FallaEscrituraFlota fallaEscritura(std::exception_ptr e) {
-    FallaEscrituraFlota f;
+// Un cambio de asignación: la escritura, y solo si el servidor la aceptó, la recarga de las
+// asignaciones y el aviso de éxito (aunque la recarga falle). Guardada en la cola, para quien
+// asigna ya está hecha y se subirá sola: su aviso va solo, sin "No se pudo…" que invite a
+// repetirla, y no se recarga porque la lista del servidor aún no la trae.
+QCoro::Task<> cambiarAsignacion(QPointer<FlotaController> c, QCoro::Task<Json> envio, QString prefijoFallo,
+                                QString exito) {
+    std::exception_ptr fallo;
     try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& error) {
-        if (const auto offline = error.causaComo<OperacionGuardadaOffline>())
-            f.guardadaOffline = offline->mensaje();
-    } catch (const OperacionGuardadaOffline& offline) {
-        f.guardadaOffline = offline.mensaje();
+        co_await std::move(envio);
     } catch (...) {
+        fallo = std::current_exception();
     }
-    f.texto = mensajeDesdeDio(e);
-    return f;
+    if (!c) co_return;
+    if (fallo) {
+        std::optional<QString> guardada;
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorHttp& error) {
+            if (const auto offline = error.causaComo<OperacionGuardadaOffline>())
+                guardada = offline->mensaje();
+        } catch (const OperacionGuardadaOffline& offline) {
+            guardada = offline.mensaje();
+        } catch (...) {
+        }
+        AppSnackbar::banner(kFlota, guardada ? *guardada : prefijoFallo + mensajeDesdeDio(fallo));
+        co_return;
+    }
+    co_await c->cargarAsignaciones();
+    if (!c) co_return;
+    AppSnackbar::banner(kFlota, exito);
+}
+
+// La clave del pedido de recorridos, o el aviso de la primera regla que no cumple y nada.
+std::optional<QString> clavePedidoRecorridos(std::optional<qint64> id, const QString& desde,
+                                             const QString& hasta) {
+    if (const auto aviso = validarRangoRecorridos(id, desde, hasta)) {
+        AppSnackbar::banner(kFlota, *aviso);
+        return std::nullopt;
+    }
+    return claveReporteRecorridos(*id, desde, hasta);
 }
 
 } // namespace
@@ -46,64 +67,20 @@ FallaEscrituraFlota fallaEscritura(std::exception_ptr e) {
 // --- Asignaciones ---
 
 QCoro::Task<> FlotaController::asignar(qint64 idUnidad, qint64 idUsuarioChofer) {
-    QPointer<FlotaController> yo(this);
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer);
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    if (fallo) {
-        const FallaEscrituraFlota f = fallaEscritura(fallo);
-        // Guardada en la cola: para quien asigna ya está hecha y se subirá sola; no se recarga,
-        // la lista del servidor aún no la trae.
-        if (f.guardadaOffline) {
-            AppSnackbar::banner(kFlota, *f.guardadaOffline);
-        } else {
-            AppSnackbar::banner(kFlota, QStringLiteral("No se pudo asignar: ") + f.texto);
-        }
-        co_return;
-    }
-    co_await cargarAsignaciones();
-    if (!yo) co_return;
-    AppSnackbar::banner(kFlota, QStringLiteral("Chofer asignado"));
+    co_await cambiarAsignacion(this, api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer),
+                               QStringLiteral("No se pudo asignar: "), QStringLiteral("Chofer asignado"));
 }
 
 QCoro::Task<> FlotaController::liberarUnidad(qint64 idUnidad) {
-    QPointer<FlotaController> yo(this);
     // Una clave por cada "Dejar libre": la cola la conserva si la respuesta no llega.
     const QString clave =
         crearIdempotencyKeySeguro(QStringLiteral("flota-liberar"), QString::number(idUnidad));
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.liberarUnidad(fechaAsignaciones.value(), idUnidad, clave);
-        co_await std::move(envio);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    if (fallo) {
-        const FallaEscrituraFlota f = fallaEscritura(fallo);
-        if (f.guardadaOffline) {
-            AppSnackbar::banner(kFlota, *f.guardadaOffline);
-        } else {
-            AppSnackbar::banner(kFlota, QStringLiteral("No se pudo liberar la unidad: ") + f.texto);
-        }
-        co_return;
-    }
-    co_await cargarAsignaciones();
-    if (!yo) co_return;
-    AppSnackbar::banner(kFlota, QStringLiteral("Unidad libre (sin chofer)"));
+    co_await cambiarAsignacion(this, api.liberarUnidad(fechaAsignaciones.value(), idUnidad, clave),
+                               QStringLiteral("No se pudo liberar la unidad: "),
+                               QStringLiteral("Unidad libre (sin chofer)"));
 }
 
 // --- Recorridos ---
-
-QString FlotaController::claveReporteRecorridos_(qint64 idUnidad, const QString& desde,
-                                                 const QString& hasta) {
-    return claveReporteRecorridos(idUnidad, desde, hasta);
-}
 
 void FlotaController::elegirUnidadRecorridos(std::optional<qint64> idUnidad) {
     // Lo que esté cargando era para la unidad anterior: ya no se muestra.
@@ -117,11 +94,8 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
     const std::optional<qint64> id = idUnidadRecorridos.value();
     const QString desde = recorridosDesde.value().trimmed();
     const QString hasta = recorridosHasta.value().trimmed();
-    if (const auto aviso = validarRangoRecorridos(id, desde, hasta)) {
-        AppSnackbar::banner(kFlota, *aviso);
-        co_return;
-    }
-    const QString clave = claveReporteRecorridos_(*id, desde, hasta);
+    const auto clave = clavePedidoRecorridos(id, desde, hasta);
+    if (!clave) co_return;
     QPointer<FlotaController> yo(this);
     const quint64 carga = ++genRecorridos_;
     cargandoRecorridos = true;
@@ -144,7 +118,7 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
     if (respuesta) {
         recorridos = respuesta;
         ultimoReporte = *respuesta;
-        claveUltimoReporte = clave;
+        claveUltimoReporte = *clave;
         fechaUltimoReporte = ahora();
         versionReporte = versionReporte.value() + 1;
     } else {
@@ -157,12 +131,9 @@ QCoro::Task<> FlotaController::solicitarReporteRecorridos() {
     const std::optional<qint64> id = idUnidadRecorridos.value();
     const QString desde = recorridosDesde.value().trimmed();
     const QString hasta = recorridosHasta.value().trimmed();
-    if (const auto aviso = validarRangoRecorridos(id, desde, hasta)) {
-        AppSnackbar::banner(kFlota, *aviso);
-        co_return;
-    }
-    const QString clave = claveReporteRecorridos_(*id, desde, hasta);
-    if (tieneUltimoReporteRecorridos() && claveUltimoReporte == clave) {
+    const auto clave = clavePedidoRecorridos(id, desde, hasta);
+    if (!clave) co_return;
+    if (tieneUltimoReporteRecorridos() && claveUltimoReporte == *clave) {
         QPointer<FlotaController> yo(this);
         auto pregunta = preguntarReporteRecorridosRepetido(nullptr, etiquetaUltimoReporteRecorridos());
         const QString respuesta = co_await std::move(pregunta);

@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -33,7 +32,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenRecorridos = QStringLiteral("Flota recorridos");
-constexpr int kAnchoTarjetaAngosta = 560;
 
 enum RolDia {
     rolChofer = Qt::UserRole,
@@ -103,20 +101,8 @@ void DelegadoDiasRecorridos::paint(QPainter* p, const QStyleOptionViewItem& op, 
     const QRect pdf = rectPdf(op.rect);
     const QRect texto(tarjeta.left() + 16, tarjeta.top() + 10, pdf.left() - 8 - tarjeta.left() - 16,
                       tarjeta.height() - 20);
-    const int max = angosto ? 2 : 1;
-    const QFont titulo = fuenteTarjetaFlota(op.font, 15, true);
-    const QFont sub = fuenteTarjetaFlota(op.font, 13, false);
-    const QString dia = i.data(Qt::DisplayRole).toString();
-    const QString chofer = i.data(rolChofer).toString();
-    const QString cifras = i.data(rolCifras).toString();
-    const int lt = renglonesTarjetaFlota(dia, titulo, texto.width(), max);
-    const int lc = renglonesTarjetaFlota(chofer, sub, texto.width(), max);
-    const int lf = renglonesTarjetaFlota(cifras, sub, texto.width(), max);
-    const int alto = lt * QFontMetrics(titulo).height() + 4 + (lc + lf) * QFontMetrics(sub).height();
-    int y = texto.top() + std::max(0, (texto.height() - alto) / 2);
-    y += pintarRenglonesTarjetaFlota(p, texto.left(), y, texto.width(), dia, titulo, c.onSurface, lt) + 4;
-    y += pintarRenglonesTarjetaFlota(p, texto.left(), y, texto.width(), chofer, sub, c.onSurfaceVariant, lc);
-    pintarRenglonesTarjetaFlota(p, texto.left(), y, texto.width(), cifras, sub, c.onSurfaceVariant, lf);
+    pintarTextosTarjetaFlota(p, texto, op.font, i.data(Qt::DisplayRole).toString(),
+                             {i.data(rolChofer).toString(), i.data(rolCifras).toString()}, angosto);
     QColor colorPdf = c.primary;
     if (!pdfHabilitado) colorPdf = c.onSurface, colorPdf.setAlphaF(0.38);
     iconoMaterial(QStringLiteral("picture_as_pdf"), colorPdf, 24).paint(p, pdf.adjusted(8, 8, -8, -8));
@@ -159,19 +145,9 @@ FlotaRecorridosTab::FlotaRecorridosTab(FlotaController& c, QWidget* parent)
     : QWidget(parent)
     , c_(c) {
     setObjectName(QStringLiteral("flotaRecorridosTab"));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    auto* desplazable = new QScrollArea(this);
-    desplazable->setObjectName(QStringLiteral("desplazableRecorridos"));
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    raiz->addWidget(desplazable);
-    auto* cuerpo = new QWidget;
-    cuerpo->setObjectName(QStringLiteral("cuerpoRecorridos"));
-    auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
+    const PaginaPestanaFlota pagina = paginaPestanaFlota(this, QStringLiteral("Recorridos"), 10);
+    QWidget* cuerpo = pagina.cuerpo;
+    QVBoxLayout* col = pagina.columna;
 
     auto* titulo = new QLabel(QStringLiteral(u"Bitácora GPS diaria (00:00–23:59)"), cuerpo);
     titulo->setObjectName(QStringLiteral("tituloRecorridos"));
@@ -282,10 +258,7 @@ FlotaRecorridosTab::FlotaRecorridosTab(FlotaController& c, QWidget* parent)
     sinBitacoras_->setWordWrap(true);
     col->addWidget(sinBitacoras_);
 
-    lista_ = new ListaAltoContenido(cuerpo);
-    lista_->setObjectName(QStringLiteral("listaDiasRecorridos"));
-    // Las tarjetas ya llevan su borde: la lista no pone otro alrededor.
-    lista_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    lista_ = listaTarjetasFlota(cuerpo, QStringLiteral("listaDiasRecorridos"));
     modelo_ = new ModeloDiasRecorridos(lista_);
     delegado_ = new DelegadoDiasRecorridos(lista_);
     delegado_->alMapa = [this](int fila) {
@@ -303,7 +276,6 @@ FlotaRecorridosTab::FlotaRecorridosTab(FlotaController& c, QWidget* parent)
     lista_->installEventFilter(this);
     col->addWidget(lista_);
     col->addStretch(1);
-    desplazable->setWidget(cuerpo);
 
     parteReactiva(this, [this] { construir_(); });
 }
@@ -377,9 +349,7 @@ void FlotaRecorridosTab::construir_() {
 
 void FlotaRecorridosTab::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    const bool angosto = width() - 32 < kAnchoTarjetaAngosta;
-    if (angosto == delegado_->angosto) return;
-    delegado_->angosto = angosto;
+    if (!cambioAnchoTarjetasFlota(width(), delegado_->angosto)) return;
     // El alto de las tarjetas cambió: la lista se vuelve a medir.
     modelo_->reemplazar(modelo_->elementos());
     lista_->ajustar();

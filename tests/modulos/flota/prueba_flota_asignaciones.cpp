@@ -2,6 +2,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "apoyo_flota.h"
 #include "core/auth/app_capacidades.h"
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/connectivity_service.h"
@@ -72,10 +73,7 @@ class PruebaFlotaAsignaciones : public QObject, protected MontajeCliente {
     std::unique_ptr<QWidget> ventana_;
 
     FlotaController& controlador() {
-        // Sin códigos de flota el arranque del controlador solo relee las capacidades.
-        backend_->responder("GET", "/capacidades/me", 200,
-                            Json{{"rol", "INSTALADOR"}, {"permisos", Json::array()}});
-        auto& c = Registro::instancia().poner(std::make_unique<FlotaController>());
+        auto& c = ponerControladorFlota(*backend_);
         c.fechaAsignaciones = QStringLiteral("2024-03-05");
         c.unidades = QList<Json>{unidad(1, "Camioneta 1"), unidad(2, "Camioneta 2")};
         c.usuarios = QList<Json>{chofer(7, "Ana"), chofer(8, "Beto")};
@@ -85,11 +83,7 @@ class PruebaFlotaAsignaciones : public QObject, protected MontajeCliente {
     }
 
     FlotaAsignacionesTab* abrirTab(FlotaController& c) {
-        auto* tab = new FlotaAsignacionesTab(c, ventana_.get());
-        tab->resize(ventana_->size());
-        tab->show();
-        QCoreApplication::processEvents();
-        return tab;
+        return mostrarPestanaFlota<FlotaAsignacionesTab>(c, ventana_.get());
     }
 
     // Toca el desplegable de la tarjeta `fila` y elige la opción de nombre `accion`.

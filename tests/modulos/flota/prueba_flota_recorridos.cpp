@@ -1,6 +1,7 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "apoyo_flota.h"
 #include "core/ui/app_banner.h"
 #include "geovia/src/maps/mapa_vista.h"
 #include "marco/json/json.h"
@@ -57,9 +58,7 @@ class PruebaFlotaRecorridos : public QObject, protected MontajeCliente {
     std::unique_ptr<QWidget> ventana_;
 
     FlotaController& controlador() {
-        backend_->responder("GET", "/capacidades/me", 200,
-                            Json{{"rol", "INSTALADOR"}, {"permisos", Json::array()}});
-        auto& c = Registro::instancia().poner(std::make_unique<FlotaController>());
+        auto& c = ponerControladorFlota(*backend_);
         c.unidades = QList<Json>{Json{{"idUnidad", 1}, {"nombre", "Camioneta 1"}, {"placas", " ABC-12 "}},
                                  Json{{"idUnidad", "2"}, {"nombre", "Camioneta 2"}, {"placas", "  "}},
                                  Json{{"idUnidad", "x"}, {"nombre", "Sin id"}}};
@@ -69,11 +68,7 @@ class PruebaFlotaRecorridos : public QObject, protected MontajeCliente {
     }
 
     FlotaRecorridosTab* abrirTab(FlotaController& c) {
-        auto* tab = new FlotaRecorridosTab(c, ventana_.get());
-        tab->resize(ventana_->size());
-        tab->show();
-        QCoreApplication::processEvents();
-        return tab;
+        return mostrarPestanaFlota<FlotaRecorridosTab>(c, ventana_.get());
     }
 
     QListView* dias(QWidget* tab) {
