@@ -90,7 +90,8 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
     auto* deslizable = new QScrollArea;
     deslizable->setObjectName(QStringLiteral("chipsFlota"));
     deslizable->setFrameShape(QFrame::NoFrame);
-    deslizable->setWidgetResizable(true);
+    // La fila toma su ancho natural (o el de la vista si es mayor) y la vista se desplaza.
+    deslizable->setWidgetResizable(false);
     deslizable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     deslizable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* fila = new QWidget;
@@ -105,6 +106,8 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setIconSize(QSize(kIconoChip, kIconoChip));
+        // Enteros siempre: si no caben, la fila se desplaza.
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(chip, &QPushButton::clicked, this, [this, pc, i] {
             // Volver a tocar el chip elegido no cambia nada; el botón sigue marcado.
             if (pc && indiceVisible() != i) pc->indiceTab = i;
@@ -115,11 +118,11 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
     }
     filaChips->addStretch(1);
     deslizable->setWidget(fila);
-    auto ajustarAlto = [deslizable, fila] {
-        deslizable->setFixedHeight(fila->sizeHint().height() +
-                                   deslizable->horizontalScrollBar()->sizeHint().height());
-    };
-    ajustarAlto();
+    deslizable_ = deslizable;
+    filaChips_ = fila;
+    fila->installEventFilter(this);
+    deslizable->viewport()->installEventFilter(this);
+    auto ajustarAlto = [this] { ajustarFilaChips_(); };
     raiz->addWidget(deslizable);
     auto pintarIconos = [this] {
         const auto& col = AppTheme::actual().colores;
@@ -129,6 +132,7 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
         }
     };
     pintarIconos();
+    ajustarAlto();
     alCambiarTema(this, [pintarIconos, ajustarAlto] {
         pintarIconos();
         ajustarAlto();
@@ -150,6 +154,26 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
         (void)pc->indiceTab.value();
         aplicarIndice_();
     });
+}
+
+void FlotaPantalla::ajustarFilaChips_() {
+    if (!filaChips_ || !deslizable_) return;
+    // El ancho de cada chip se fija a lo que pide ya pulido por la hoja de estilo (letra e
+    // icono): la fila de botones no recalcula sola ese cambio y los apretaría.
+    for (QPushButton* chip : chips_) {
+        chip->ensurePolished();
+        chip->setFixedWidth(chip->sizeHint().width());
+    }
+    const QSize natural = filaChips_->sizeHint();
+    filaChips_->resize(std::max(natural.width(), deslizable_->viewport()->width()), natural.height());
+    deslizable_->setFixedHeight(natural.height() + deslizable_->horizontalScrollBar()->sizeHint().height());
+}
+
+bool FlotaPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    if ((objeto == filaChips_ && evento->type() == QEvent::LayoutRequest) ||
+        (deslizable_ && objeto == deslizable_->viewport() && evento->type() == QEvent::Resize))
+        ajustarFilaChips_();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FlotaPantalla::armarSinPermisos_() {

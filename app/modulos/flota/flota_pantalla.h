@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace nuvra {
@@ -44,8 +45,12 @@ public:
     // guardó, cuando acaba de guardarse.
     QCoro::Task<> dialogUnidad(std::optional<Json> u = std::nullopt);
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void armarSinPermisos_();
+    void ajustarFilaChips_();
     void aplicarIndice_();
     QWidget* cuerpoSegunTab_(const QString& etiqueta);
 
@@ -54,6 +59,8 @@ private:
     QList<QPushButton*> chips_;
     QList<QWidget*> cuerpos_;
     QStackedWidget* pila_ = nullptr;
+    QScrollArea* deslizable_ = nullptr;
+    QWidget* filaChips_ = nullptr;
     AppBarAccionPrincipal* nuevaUnidad_ = nullptr;
 };
 

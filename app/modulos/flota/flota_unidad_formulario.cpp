@@ -8,6 +8,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/mayusculas_text_input_formatter.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
@@ -52,6 +53,8 @@ campo(const QString& nombre, const QString& etiqueta, const QString& texto,
     op.pista = pista;
     op.teclado = teclado;
     op.mayusculas = mayusculas;
+    // Placas, NIV y motor: lo tecleado o pegado pasa a mayúsculas también con teclado físico.
+    if (mayusculas == AppTextfieldRedondeado::Mayusculas::todas) op.filtro = new MayusculasTextInputFormatter;
     auto* f = new AppTextfieldRedondeado(op);
     f->setTexto(texto);
     return f;
@@ -72,8 +75,14 @@ QWidget* conEtiquetaUnidad(const QString& etiqueta, QWidget* control) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     auto* l = new QLabel(etiqueta);
-    l->setProperty("estiloTexto", QStringLiteral("etiquetaMediana"));
     l->setWordWrap(true);
+    // Igual que la etiqueta de los campos de texto de junto.
+    auto pintar = [l] {
+        l->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; }")
+                             .arg(AppTheme::actual().colores.onSurfaceVariant.name()));
+    };
+    pintar();
+    alCambiarTema(l, pintar);
     col->addWidget(l);
     col->addWidget(control);
     return w;
@@ -353,15 +362,18 @@ void FormularioUnidad::ponerImagen_(QByteArray bytes, const QString& nombre) {
     vista_->mostrarBytes(bytes_, nombreArchivo_);
 }
 
-QCoro::Task<std::optional<UnidadRapida>> abrirFormularioUnidad(std::optional<Json> unidad,
-                                                               QWidget* contexto) {
+QString tituloFormularioUnidad(const std::optional<Json>& unidad) {
+    return ValoresFormularioUnidad::desde(unidad).idUnidad ? QStringLiteral("Editar unidad")
+                                                           : QStringLiteral("Nueva unidad");
+}
+
+ConstructorContenidoModal cuerpoFormularioUnidad(std::optional<Json> unidad,
+                                                 std::shared_ptr<std::optional<UnidadRapida>> leido) {
     const ValoresFormularioUnidad valores = ValoresFormularioUnidad::desde(unidad);
     const Json registro = unidad.value_or(Json::object());
     std::shared_ptr<SelectorImagenes> picker;
     if (auto* c = buscarSiExiste<FlotaController>()) picker = c->picker;
     auto formulario = std::make_shared<QPointer<FormularioUnidad>>();
-    // Lo escrito se lee al pulsar "Guardar", mientras el formulario sigue en pantalla.
-    auto leido = std::make_shared<std::optional<UnidadRapida>>();
     auto acciones = [formulario, leido, registro](PaginaModal& pagina) -> QList<QWidget*> {
         QPointer<PaginaModal> pp(&pagina);
         auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
@@ -373,9 +385,10 @@ QCoro::Task<std::optional<UnidadRapida>> abrirFormularioUnidad(std::optional<Jso
         auto* guardar = new QPushButton(QStringLiteral("Guardar"));
         guardar->setObjectName(QStringLiteral("guardarUnidad"));
         guardar->setProperty("tipo", QStringLiteral("lleno"));
+        // Lo escrito se lee al pulsar "Guardar", mientras el formulario sigue en pantalla.
         QObject::connect(guardar, &QPushButton::clicked, guardar, [pp, formulario, leido, registro] {
             if (!pp) return;
-            if (FormularioUnidad* f = *formulario) {
+            if (FormularioUnidad* f = *formulario; f && leido) {
                 UnidadRapida datos = unidadRapidaDe(f->valores(), registro);
                 datos.bytesImagen = f->bytesImagen();
                 datos.nombreArchivo = f->nombreArchivo();
@@ -390,9 +403,16 @@ QCoro::Task<std::optional<UnidadRapida>> abrirFormularioUnidad(std::optional<Jso
         *formulario = f;
         return f;
     };
-    const QString titulo =
-        valores.idUnidad ? QStringLiteral("Editar unidad") : QStringLiteral("Nueva unidad");
-    auto pagina = AppModalPantallaCompleta::mostrarConAcciones<bool>(acciones, contenido, titulo, contexto);
+    return AppModalPantallaCompleta::cuerpoConAcciones(std::move(acciones), std::move(contenido));
+}
+
+QCoro::Task<std::optional<UnidadRapida>> abrirFormularioUnidad(std::optional<Json> unidad,
+                                                               QWidget* contexto) {
+    auto leido = std::make_shared<std::optional<UnidadRapida>>();
+    AppModalPantallaCompleta::Opciones<bool> op;
+    op.context = contexto;
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(cuerpoFormularioUnidad(unidad, leido),
+                                                          tituloFormularioUnidad(unidad), std::move(op));
     const std::optional<bool> r = co_await std::move(pagina);
     if (!r.value_or(false)) co_return std::nullopt;
     co_return *leido;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/app_modal_pantalla_completa.h"
 #include "marco/json/json.h"
 #include "modulos/flota/flota_controller.h"
 
@@ -87,6 +88,12 @@ private:
     AppTextfieldRedondeado* odometro_ = nullptr;
     AppTextfieldRedondeado* notas_ = nullptr;
 };
+
+// La página del formulario con "Cancelar" y "Guardar" (este deja en `leido` lo escrito) y su
+// título, "Nueva unidad" o "Editar unidad".
+ConstructorContenidoModal cuerpoFormularioUnidad(std::optional<Json> unidad,
+                                                 std::shared_ptr<std::optional<UnidadRapida>> leido);
+QString tituloFormularioUnidad(const std::optional<Json>& unidad);
 
 // Abre el formulario a pantalla completa ("Nueva unidad" o "Editar unidad"); con "Guardar"
 // da lo que hay que guardar, con "Cancelar" o al cerrarlo de otro modo, nada.

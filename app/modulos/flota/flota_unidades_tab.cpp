@@ -57,6 +57,11 @@ QFont fuenteGlobo() {
     return f;
 }
 
+// El contenedor terciario es oscuro en los dos temas: encima va texto claro.
+QColor textoSobre(const QColor& fondo, const QColor& oscuro) {
+    return fondo.lightnessF() < 0.5 ? QColor(Qt::white) : oscuro;
+}
+
 struct Globo {
     QString icono;
     QString texto;
@@ -68,8 +73,8 @@ QList<Globo> globosDe(const Json& resumen, const QString& prefijo) {
     const auto& col = AppTheme::actual().colores;
     return {{QStringLiteral("route"), BadgesRecorrido::textoKm(resumen, prefijo), col.onPrimaryContainer,
              col.primaryContainer},
-            {QStringLiteral("local_gas_station"), BadgesRecorrido::textoLitros(resumen), col.onSurface,
-             col.tertiaryContainer}};
+            {QStringLiteral("local_gas_station"), BadgesRecorrido::textoLitros(resumen),
+             textoSobre(col.tertiaryContainer, col.onSurface), col.tertiaryContainer}};
 }
 
 QSize tamanoGlobo(const Globo& g) {
