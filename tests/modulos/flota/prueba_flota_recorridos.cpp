@@ -122,8 +122,9 @@ private Q_SLOTS:
         esperar(c.solicitarReporteRecorridos());
         if (aviso.isEmpty()) {
             QCOMPARE(backend_->cuantas("GET", kRango.arg(1)), 1);
-            QCOMPARE(backend_->ultima().parametro("desde"), QStringLiteral("2024-03-09"));
-            QCOMPARE(backend_->ultima().parametro("hasta"), QStringLiteral("2024-03-09"));
+            const auto pedido = backend_->peticiones("GET", kRango.arg(1)).first();
+            QCOMPARE(pedido.parametro("desde"), QStringLiteral("2024-03-09"));
+            QCOMPARE(pedido.parametro("hasta"), QStringLiteral("2024-03-09"));
             QVERIFY(c.tieneUltimoReporteRecorridos());
         } else {
             QCOMPARE(mensajeDelAviso(), aviso);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         DialogoMapaDia* d = nullptr;
         QTRY_VERIFY((d = visible<DialogoMapaDia>(QStringLiteral("dialogoMapaDia"))));
         QVERIFY(!visible<EsperaTrayectoDia>(QStringLiteral("esperaTrayectoDia")));
-        QCOMPARE(backend_->ultima().parametro("fecha"), QStringLiteral("2024-03-05"));
+        QCOMPARE(backend_->peticiones("GET", dia).first().parametro("fecha"), QStringLiteral("2024-03-05"));
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("tituloMapaDia"))->text(),
                  QStringLiteral(u"Trayecto 2024-03-05 · Camioneta 1"));
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("cifrasMapaDia"))->text(),
