@@ -1,6 +1,7 @@
 #include "modulos/flota/flota_cuerpos_tab.h"
 
 #include "modulos/flota/flota_asignaciones_tab.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "modulos/flota/flota_recorridos_tab.h"
 #include "modulos/flota/flota_unidades_tab.h"
 
@@ -24,8 +25,8 @@ QWidget* cuerpoRecorridosFlota(FlotaController& c) {
     return new FlotaRecorridosTab(c);
 }
 
-QWidget* cuerpoHojaFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoHojaFlota(FlotaController& c) {
+    return new FlotaHojaTab(c);
 }
 
 QWidget* cuerpoVacioFlota() {

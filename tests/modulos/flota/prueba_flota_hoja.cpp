@@ -12,9 +12,14 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -216,6 +221,81 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Fallo registrado. Se notificó al administrador."));
         QVERIFY(c.tituloFalloCtrl.texto().isEmpty());
         QCOMPARE(c.severidadFallo.value(), QStringLiteral("ALTA"));
+    }
+
+    void vistas_data() {
+        QTest::addColumn<Json>("respuesta");
+        QTest::addColumn<bool>("supervisor");
+        QTest::addColumn<bool>("conUnidad");
+        QTest::addColumn<bool>("flotillaVacia");
+        QTest::addColumn<int>("vista");
+        const int flotilla = int(FlotaHojaTab::Vista::flotilla);
+        const int libres = int(FlotaHojaTab::Vista::libres);
+        const int hoja = int(FlotaHojaTab::Vista::hoja);
+        QTest::newRow("supervisor sin flotilla") << Json::object() << true << false << true << libres;
+        QTest::newRow("supervisor con flotilla") << Json::object() << true << false << false << flotilla;
+        QTest::newRow("modo flotilla")
+            << Json{{"modo", "flotilla"}, {"hoja", hojaAbierta()}} << true << false << true << flotilla;
+        QTest::newRow("supervisor en una unidad")
+            << Json{{"modo", "flotilla"}} << true << true << false << libres;
+        QTest::newRow("chofer sin nada")
+            << Json{{"asignacion", nullptr}} << false << false << false << libres;
+        QTest::newRow("chofer asignado")
+            << Json{{"asignacion", {{"idUnidad", 5}}}} << false << false << true << hoja;
+    }
+    void vistas() {
+        QFETCH(Json, respuesta);
+        QFETCH(bool, supervisor);
+        QFETCH(bool, conUnidad);
+        QFETCH(bool, flotillaVacia);
+        QFETCH(int, vista);
+        QCOMPARE(int(FlotaHojaTab::vistaPara(respuesta, supervisor, conUnidad, flotillaVacia)), vista);
+    }
+
+    void fechaMostrada() {
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("2024-03-05")), QStringLiteral("05/03/2024"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("  ")), QStringLiteral("-"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("2024-3-5")), QStringLiteral("2024-3-5"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("hoy mismo, temprano")),
+                 QStringLiteral("hoy mismo,"));
+    }
+
+    // Un supervisor sin flotilla ni hoja ve las unidades libres con el selector de fecha; "Usar"
+    // toma la unidad y la hoja con asignación muestra la apertura.
+    void pestanaDeUnidadesLibres() {
+        auto& c = controlador({QStringLiteral("acc.flota.asignar")});
+        backend_->responder(
+            "GET", kHoja, 200,
+            Json{{"unidadesDisponibles",
+                  Json::array({Json{{"idUnidad", 5}, {"nombre", "Camioneta 5"}, {"placas", "ABC"}},
+                               Json{{"idUnidad", "x"}, {"nombre", "Sin id"}}})}});
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QTRY_COMPARE(int(tab->vista()), int(FlotaHojaTab::Vista::libres));
+        QVERIFY(tab->findChild<QPushButton*>(QStringLiteral("selectorFechaHoja")));
+        auto* lista = tab->findChild<QListView*>(QStringLiteral("listaUnidadesLibres"));
+        QVERIFY(lista);
+        QCOMPARE(lista->model()->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("Placas ABC"));
+        backend_->responder("POST", "/flota/asignaciones/tomar", 200, Json::object());
+        backend_->responder("GET", "/flota/asignaciones", 200, Json{{"items", Json::array()}});
+        backend_->responder("GET", kHoja, 200,
+                            Json{{"asignacion", {{"idUnidad", 5}, {"nombreUnidad", "Camioneta 5"}}}});
+        // La unidad sin id no se toma; la otra sí.
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {},
+            DelegadoHojaFlota::rectUsar(lista->visualRect(lista->model()->index(1, 0))).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(backend_->cuantas("POST", "/flota/asignaciones/tomar"), 0);
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {},
+            DelegadoHojaFlota::rectUsar(lista->visualRect(lista->model()->index(0, 0))).center());
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+        QTRY_COMPARE(int(tab->vista()), int(FlotaHojaTab::Vista::hoja));
+        QTRY_VERIFY(tab->findChild<QPushButton*>(QStringLiteral("iniciarRuta")));
+        QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("iniciarRuta"))->text(),
+                 QStringLiteral("Abrir hoja / iniciar ruta"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("unidadHoja"))->text(),
+                 QStringLiteral("Unidad: Camioneta 5"));
     }
 
     // Tomar una unidad libre manda la fecha de asignaciones y deja el odómetro de la unidad.
