@@ -9,6 +9,7 @@
 #include "marco/registro.h"
 #include "modulos/flota/flota_asignaciones_tab.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "modulos/flota/flota_recorridos_dialogos.h"
 #include "modulos/flota/flota_recorridos_tab.h"
 #include "services/api_flota_service.h"
@@ -93,6 +94,32 @@ QWidget* recorridosGaleria() {
     return new FlotaRecorridosTab(c);
 }
 
+QWidget* hojaGaleria(Json respuesta, QList<Json> flotilla, QList<Json> libres) {
+    auto& c = controladorGaleria();
+    c.fechaHoja = QStringLiteral("2025-03-04");
+    c.idUnidadHoja = std::nullopt;
+    c.unidadesFlotilla = flotilla;
+    c.unidadesDisponibles = libres;
+    c.hojaDia = respuesta;
+    return new FlotaHojaTab(c);
+}
+
+Json hojaMuestra(const char* estado) {
+    return Json{{"idHoja", 40},
+                {"estado", estado},
+                {"fecha", "2025-03-04"},
+                {"odometroKm", 48210.5},
+                {"fallos", Json::array({Json{{"titulo", "Ruido en frenos delanteros"},
+                                             {"descripcion", "Rechinan al frenar en bajada."},
+                                             {"severidad", "ALTA"},
+                                             {"registradoEn", "2025-03-04 10:42"}}})}};
+}
+
+const Json kAsignacionMuestra{{"idUnidad", 1},
+                              {"idUsuarioChofer", 7},
+                              {"nombreChofer", "Ana Martínez"},
+                              {"nombreUnidad", "Camioneta 3 · Reparto Norte"}};
+
 QWidget* fondoRecorridos() {
     return new QLabel(QStringLiteral("Recorridos"));
 }
@@ -101,6 +128,41 @@ QWidget* fondoRecorridos() {
 
 NUVRA_CAPTURA(flotaAsignaciones, {QStringLiteral("flota-asignaciones"), asignacionesGaleria, {}, 560})
 NUVRA_CAPTURA(flotaRecorridos, {QStringLiteral("flota-recorridos"), recorridosGaleria, {}, 900})
+NUVRA_CAPTURA(flotaHojaLibres,
+              {QStringLiteral("flota-hoja-libres"),
+               [] {
+                   return hojaGaleria(Json::object(), {},
+                                      {Json{{"idUnidad", 2},
+                                            {"nombre", "Nissan NP300 blanca"},
+                                            {"placas", "TXB-456-C"},
+                                            {"marca", "Nissan"},
+                                            {"modelo", "NP300"}},
+                                       Json{{"idUnidad", 3}, {"nombre", "Motocicleta de mensajería"}}});
+               },
+               {},
+               520})
+NUVRA_CAPTURA(flotaHojaApertura, {QStringLiteral("flota-hoja-apertura"),
+                                  [] {
+                                      return hojaGaleria(Json{{"asignacion", kAsignacionMuestra}}, {}, {});
+                                  },
+                                  {},
+                                  820})
+NUVRA_CAPTURA(flotaHojaAbierta,
+              {QStringLiteral("flota-hoja-abierta"),
+               [] {
+                   return hojaGaleria(
+                       Json{{"asignacion", kAsignacionMuestra}, {"hoja", hojaMuestra("ABIERTA")}}, {}, {});
+               },
+               {},
+               820})
+NUVRA_CAPTURA(flotaHojaCerrada,
+              {QStringLiteral("flota-hoja-cerrada"),
+               [] {
+                   return hojaGaleria(
+                       Json{{"asignacion", kAsignacionMuestra}, {"hoja", hojaMuestra("CERRADA")}}, {}, {});
+               },
+               {},
+               620})
 NUVRA_CAPTURA(flotaReporteRepetido,
               {QStringLiteral("flota-reporte-repetido"), fondoRecorridos,
                [](QMainWindow&) {
