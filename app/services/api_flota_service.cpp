@@ -75,9 +75,11 @@ QCoro::Task<Json> ApiFlotaService::subirFotoUnidad(qint64 id, QByteArray datos, 
     co_return objeto(co_await dio().post(unidad(id) + QStringLiteral("/foto"), std::move(f)));
 }
 
-QCoro::Task<Json> ApiFlotaService::crearNota(qint64 id, QString texto) {
+QCoro::Task<Json> ApiFlotaService::crearNota(qint64 id, QString texto, QString idempotencyKey) {
     Json cuerpo{{"texto", texto}};
-    co_return objeto(co_await dio().post(unidad(id) + QStringLiteral("/notas"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::post(unidad(id) + QStringLiteral("/notas"), std::move(cuerpo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::crearServicio(qint64 id, Json datos) {

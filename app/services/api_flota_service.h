@@ -26,7 +26,7 @@ public:
     QCoro::Task<Json> crearUnidad(Json unidad, QString idempotencyKey = {});
     QCoro::Task<Json> actualizarUnidad(qint64 id, Json unidad);
     QCoro::Task<Json> subirFotoUnidad(qint64 id, QByteArray datos, QString nombreArchivo);
-    QCoro::Task<Json> crearNota(qint64 id, QString texto);
+    QCoro::Task<Json> crearNota(qint64 id, QString texto, QString idempotencyKey = {});
     QCoro::Task<Json> crearServicio(qint64 id, Json servicio);
     QCoro::Task<Json> actualizarServicio(qint64 id, qint64 idServicio, Json servicio);
     QCoro::Task<Json> subirDocumentoServicio(qint64 id, qint64 idServicio, QByteArray datos, QString nombreArchivo,

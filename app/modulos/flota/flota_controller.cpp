@@ -14,6 +14,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
+#include "modulos/flota/flota_comun.h"
 #include "services/api_flota_service.h"
 #include "services/api_usuarios_service.h"
 #include "services/capacidades_service.h"
@@ -26,48 +27,29 @@ namespace nuvra {
 
 namespace {
 
-const QString kTituloFlota = QStringLiteral("Flota");
 const QString kOrigenFlota = QStringLiteral("FlotaController");
 
-QString textoDeFallo(std::exception_ptr e) {
-    return mensajeDesdeDio(std::move(e));
-}
-
-// El aviso de la cola cuando la escritura quedó guardada para después; sin valor si fue
-// otra cosa.
-std::optional<QString> avisoGuardadoOffline(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(std::move(e));
-    } catch (const OperacionGuardadaOffline& o) {
-        return o.mensaje();
-    } catch (const ErrorHttp& h) {
-        if (const auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-bool tiene(const char* codigo) {
+bool tieneFlota(const char* codigo) {
     return CapacidadesService::deSesion().tiene(QString::fromLatin1(codigo));
 }
 
-bool veUnidades() {
-    return tiene("pag.flota.unidades") || tiene("acc.flota.asignar");
+bool veUnidadesFlota() {
+    return tieneFlota("pag.flota.unidades") || tieneFlota("acc.flota.asignar");
 }
 
 // Apaga la bandera al salir por cualquier camino, si el controlador sigue vivo.
-class BanderaEnCurso {
+class BanderaEnCursoFlota {
 public:
-    BanderaEnCurso(FlotaController* c, QProperty<bool>& bandera)
+    BanderaEnCursoFlota(FlotaController* c, QProperty<bool>& bandera)
         : c_(c)
         , bandera_(bandera) {
         bandera_ = true;
     }
-    ~BanderaEnCurso() {
+    ~BanderaEnCursoFlota() {
         if (c_) bandera_ = false;
     }
-    BanderaEnCurso(const BanderaEnCurso&) = delete;
-    BanderaEnCurso& operator=(const BanderaEnCurso&) = delete;
+    BanderaEnCursoFlota(const BanderaEnCursoFlota&) = delete;
+    BanderaEnCursoFlota& operator=(const BanderaEnCursoFlota&) = delete;
 
 private:
     QPointer<FlotaController> c_;
@@ -110,17 +92,19 @@ void FlotaController::onClose() {
 
 // --- Cargas ---
 
-QCoro::Task<> FlotaController::bootstrap_() {
+QCoro::Task<> FlotaController::cargarSegunPermisos_(bool conUsuarios) {
     QPointer<FlotaController> yo(this);
     co_await refrescarCapacidades_();
     if (!yo) co_return;
-    if (veUnidades()) {
+    if (veUnidadesFlota()) {
         co_await cargarUnidades();
         if (!yo) co_return;
-        co_await cargarUsuarios_();
-        if (!yo) co_return;
+        if (conUsuarios) {
+            co_await cargarUsuarios_();
+            if (!yo) co_return;
+        }
     }
-    if (tiene("acc.flota.asignar")) {
+    if (tieneFlota("acc.flota.asignar")) {
         co_await cargarAsignaciones();
         if (!yo) co_return;
     }
@@ -128,28 +112,28 @@ QCoro::Task<> FlotaController::bootstrap_() {
         co_await cargarHoja();
         if (!yo) co_return;
     }
+}
+
+QCoro::Task<> FlotaController::bootstrap_() {
+    QPointer<FlotaController> yo(this);
+    auto carga = cargarSegunPermisos_(true);
+    co_await std::move(carga);
+    if (!yo) co_return;
     // El chip de inicio de quien no administra unidades: el índice 2 es "Recorridos" para quien
     // asigna y el 0 es "Hoja del día" para quien no.
-    if (!tiene("pag.flota.unidades") && puedeHoja()) indiceTab = tiene("acc.flota.asignar") ? 2 : 0;
+    if (!tieneFlota("pag.flota.unidades") && puedeHoja()) indiceTab = tieneFlota("acc.flota.asignar") ? 2 : 0;
 }
 
 QCoro::Task<> FlotaController::refrescar() {
+    // Sin usuarios ni detalle, y el chip se queda donde está.
     QPointer<FlotaController> yo(this);
-    co_await refrescarCapacidades_();
+    auto carga = cargarSegunPermisos_(false);
+    co_await std::move(carga);
     if (!yo) co_return;
-    if (veUnidades()) {
-        co_await cargarUnidades();
-        if (!yo) co_return;
+    if (veUnidadesFlota() && idUnidadRecorridos.value()) {
+        auto recorridosUnidad = cargarRecorridos();
+        co_await std::move(recorridosUnidad);
     }
-    if (tiene("acc.flota.asignar")) {
-        co_await cargarAsignaciones();
-        if (!yo) co_return;
-    }
-    if (puedeHoja()) {
-        co_await cargarHoja();
-        if (!yo) co_return;
-    }
-    if (veUnidades() && idUnidadRecorridos.value()) co_await cargarRecorridos();
 }
 
 void FlotaController::ponerCargando_() {
@@ -169,8 +153,8 @@ QCoro::Task<> FlotaController::cargarUnidades() {
     } catch (...) {
         if (!yo) co_return;
         if (gen == genUnidades_)
-            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se pudieron cargar unidades: ") +
-                                                  textoDeFallo(std::current_exception()));
+            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudieron cargar unidades: ") +
+                                                        textoFalloFlota(std::current_exception()));
     }
     // Una carga que otra más nueva ya superó no toca nada: la nueva apaga la bandera y pide
     // su propio resumen.
@@ -191,7 +175,7 @@ QCoro::Task<> FlotaController::cargarRecorridosHoy() {
     } catch (...) {
         if (!yo) co_return;
         qDebug().noquote() << QStringLiteral("Flota: resumen de recorridos no disponible: ") +
-                                  textoDeFallo(std::current_exception());
+                                  textoFalloFlota(std::current_exception());
     }
 }
 
@@ -204,17 +188,14 @@ QCoro::Task<> FlotaController::cargarAsignaciones() {
         if (!yo || gen != genAsignaciones_) co_return;
         if (const Json* f = json::campo(r, "fecha"); f && !f->is_null())
             fechaAsignaciones = json::textoDe(*f);
-        QList<Json> items;
-        if (const Json* lista = json::campo(r, "items"); lista && lista->is_array())
-            for (const Json& e : *lista)
-                if (e.is_object()) items.append(e);
+        QList<Json> items = mapasClaveFlota(r, "items");
         asignaciones = std::move(items);
         unidadesLiberadas = idsLiberadas(r);
     } catch (...) {
         if (!yo) co_return;
         if (gen == genAsignaciones_)
-            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se cargaron asignaciones: ") +
-                                                  textoDeFallo(std::current_exception()));
+            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargaron asignaciones: ") +
+                                                        textoFalloFlota(std::current_exception()));
     }
 }
 
@@ -251,19 +232,19 @@ QCoro::Task<> FlotaController::refrescarCapacidades_() {
 // --- Permisos ---
 
 bool FlotaController::puedeAsignar() const {
-    return tiene("acc.flota.asignar");
+    return tieneFlota("acc.flota.asignar");
 }
 
 bool FlotaController::puedeAdminUnidades() const {
-    return tiene("pag.flota.unidades");
+    return tieneFlota("pag.flota.unidades");
 }
 
 bool FlotaController::puedeSupervisarHojas() const {
-    return veUnidades();
+    return veUnidadesFlota();
 }
 
 bool FlotaController::puedeHoja() const {
-    return CapacidadesService::deSesion().puedeVerFlotaHoja() || veUnidades();
+    return CapacidadesService::deSesion().puedeVerFlotaHoja() || veUnidadesFlota();
 }
 
 bool FlotaController::puedeVerTrayecto() const {
@@ -278,7 +259,7 @@ bool FlotaController::puedeLimpiarGps() const {
 
 QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
     QPointer<FlotaController> yo(this);
-    BanderaEnCurso enCurso(this, ocupado);
+    BanderaEnCursoFlota enCurso(this, ocupado);
     Json cuerpo = Json::object();
     cuerpo["nombre"] = datos.nombre;
     cuerpo["marca"] = datos.marca;
@@ -322,11 +303,12 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
         if (!yo) co_return;
         const auto fallo = std::current_exception();
         // Guardada para después cuenta como hecha: decir "Error" invitaría a guardarla otra vez.
-        if (const auto aviso = avisoGuardadoOffline(fallo)) {
-            AppSnackbar::banner(kTituloFlota,
+        if (const auto aviso = avisoGuardadoOfflineFlota(fallo)) {
+            AppSnackbar::banner(tituloAvisoFlota(),
                                 *aviso + (conFoto ? QStringLiteral(" La foto no se subió.") : QString()));
         } else {
-            AppSnackbar::banner(kTituloFlota, QStringLiteral("Error al guardar: ") + textoDeFallo(fallo));
+            AppSnackbar::banner(tituloAvisoFlota(),
+                                QStringLiteral("Error al guardar: ") + textoFalloFlota(fallo));
         }
         co_return;
     }
@@ -339,7 +321,7 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
             auto tarea = api.subirFotoUnidad(*id, datos.bytesImagen, datos.nombreArchivo);
             co_await std::move(tarea);
         } catch (...) {
-            falloFoto = textoDeFallo(std::current_exception());
+            falloFoto = textoFalloFlota(std::current_exception());
         }
         if (!yo) co_return;
     }
@@ -354,11 +336,11 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
         }
     } catch (...) {
         if (!yo) co_return;
-        AppSnackbar::banner(kTituloFlota,
-                            QStringLiteral("Error al guardar: ") + textoDeFallo(std::current_exception()));
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Error al guardar: ") + textoFalloFlota(std::current_exception()));
         co_return;
     }
-    AppSnackbar::banner(kTituloFlota,
+    AppSnackbar::banner(tituloAvisoFlota(),
                         falloFoto ? QStringLiteral("Unidad guardada; no se subió la foto: ") + *falloFoto
                                   : QStringLiteral("Unidad guardada"));
 }
@@ -379,8 +361,8 @@ QCoro::Task<> FlotaController::abrirDetalle(qint64 idUnidad) {
     } catch (...) {
         if (!yo) co_return;
         if (gen == genDetalle_)
-            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se pudo abrir detalle: ") +
-                                                  textoDeFallo(std::current_exception()));
+            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo abrir detalle: ") +
+                                                        textoFalloFlota(std::current_exception()));
     }
     if (gen != genDetalle_) co_return;
     cargandoDetalle_ = false;

@@ -128,6 +128,19 @@ public:
     // Lee la unidad y la muestra en el chip del detalle; si falla, todo queda como estaba.
     QCoro::Task<> abrirDetalle(qint64 idUnidad);
 
+    // El operador de hoy de una unidad: nombre y teléfono (el de la asignación o, si no trae,
+    // el del usuario); vacíos si no hay.
+    QString nombreOperadorDeUnidad(const Json& unidad) const;
+    QString telefonoOperadorDeUnidad(const Json& unidad) const;
+    QCoro::Task<> llamarOperadorUnidad(Json unidad);
+    // Con falla, el mensaje habla de ella; si no, de la unidad.
+    QCoro::Task<> whatsappOperadorUnidad(Json unidad, std::optional<Json> fallo = std::nullopt);
+    static QString mensajeWhatsappOperador(const Json& unidad, const std::optional<Json>& fallo);
+    // Agrega la nota y vuelve a leer la unidad.
+    QCoro::Task<> agregarNotaUnidad(qint64 idUnidad, QString texto);
+    // Cambia la foto de la unidad en el detalle y recarga la unidad y la lista.
+    QCoro::Task<> subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo);
+
     // Asignaciones del día: cada cambio recarga las asignaciones y avisa.
     QCoro::Task<> asignar(qint64 idUnidad, qint64 idUsuarioChofer);
     QCoro::Task<> liberarUnidad(qint64 idUnidad);
@@ -162,6 +175,9 @@ public:
 private:
     // La carga de al abrir: cada paso espera al anterior y al final elige el chip inicial.
     QCoro::Task<> bootstrap_();
+    // Capacidades, unidades (y usuarios, si se piden), asignaciones y hoja, según los
+    // permisos.
+    QCoro::Task<> cargarSegunPermisos_(bool conUsuarios);
     QCoro::Task<> cargarUsuarios_();
     QCoro::Task<> refrescarCapacidades_();
     // La fecha local como "año-mes-día".

@@ -2,11 +2,9 @@
 // tomar una unidad libre, abrir la hoja y registrar fallos.
 
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
-#include "marco/http/error_http.h"
 #include "marco/lanzar.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
@@ -18,32 +16,8 @@ namespace nuvra {
 
 namespace {
 
-const QString kTituloHoja = QStringLiteral("Flota");
-
 bool tieneCodigoHoja(const char* codigo) {
     return CapacidadesService::deSesion().tiene(QString::fromLatin1(codigo));
-}
-
-// El aviso de la cola cuando la escritura quedó guardada para después; nada en otro caso.
-std::optional<QString> guardadaSinConexion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorHttp& error) {
-        if (const auto offline = error.causaComo<OperacionGuardadaOffline>()) return offline->mensaje();
-    } catch (const OperacionGuardadaOffline& offline) {
-        return offline.mensaje();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-QList<Json> objetosDe(const Json& respuesta, std::string_view clave) {
-    QList<Json> r;
-    const Json* lista = json::campo(respuesta, clave);
-    if (!lista || !lista->is_array()) return r;
-    for (const Json& e : *lista)
-        if (e.is_object()) r.append(e);
-    return r;
 }
 
 const Json* objetoDe(const Json& respuesta, std::string_view clave) {
@@ -96,8 +70,8 @@ QCoro::Task<> FlotaController::cargarHoja() {
             const QString dia = json::textoDe(*f).trimmed();
             if (dia.size() >= 10 && (!fecha || dia.left(10) != fecha->left(10))) fechaHoja = dia.left(10);
         }
-        unidadesFlotilla = objetosDe(r, "unidadesFlotilla");
-        unidadesDisponibles = objetosDe(r, "unidadesDisponibles");
+        unidadesFlotilla = mapasClaveFlota(r, "unidadesFlotilla");
+        unidadesDisponibles = mapasClaveFlota(r, "unidadesDisponibles");
         const Json* hoja = objetoDe(r, "hoja");
         const Json* asignacion = objetoDe(r, "asignacion");
         const Json* odometro = hoja ? json::campo(*hoja, "odometroKm") : nullptr;
@@ -118,8 +92,8 @@ QCoro::Task<> FlotaController::cargarHoja() {
         if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
     } catch (...) {
         if (!yo || gen != genHoja_) co_return;
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("No se cargó la hoja: ") +
-                                             mensajeDesdeDio(std::current_exception()));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargó la hoja: ") +
+                                                    textoFalloFlota(std::current_exception()));
     }
 }
 
@@ -163,16 +137,17 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
         if (!yo) co_return;
         if (tieneCodigoHoja("acc.flota.asignar")) co_await cargarAsignaciones();
         if (!yo) co_return;
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
     } catch (...) {
         fallo = std::current_exception();
     }
     if (!yo) co_return;
     if (fallo) {
-        const auto guardada = guardadaSinConexion(fallo);
-        AppSnackbar::banner(kTituloHoja, guardada ? *guardada
-                                                  : QStringLiteral("No se pudo tomar la unidad: ") +
-                                                        mensajeDesdeDio(fallo));
+        const auto guardada = avisoGuardadoOfflineFlota(fallo);
+        AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada
+                                                         : QStringLiteral("No se pudo tomar la unidad: ") +
+                                                               textoFalloFlota(fallo));
     }
     ocupado = false;
 }
@@ -180,7 +155,7 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
 QCoro::Task<> FlotaController::iniciarRuta() {
     const auto odometro = decimalCapturado(odometroCtrl.texto());
     if (!odometro || *odometro < 0) {
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Indica el odómetro para iniciar la ruta"));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Indica el odómetro para iniciar la ruta"));
         co_return;
     }
     QPointer<FlotaController> yo(this);
@@ -213,16 +188,17 @@ QCoro::Task<> FlotaController::iniciarRuta() {
         if (!yo) co_return;
         co_await asegurarGpsParaTrayecto_();
         if (!yo) co_return;
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
     } catch (...) {
         fallo = std::current_exception();
     }
     if (!yo) co_return;
     if (fallo) {
-        const auto guardada = guardadaSinConexion(fallo);
-        AppSnackbar::banner(kTituloHoja,
+        const auto guardada = avisoGuardadoOfflineFlota(fallo);
+        AppSnackbar::banner(tituloAvisoFlota(),
                             guardada ? *guardada
-                                     : QStringLiteral("No se pudo abrir la hoja: ") + mensajeDesdeDio(fallo));
+                                     : QStringLiteral("No se pudo abrir la hoja: ") + textoFalloFlota(fallo));
     }
     ocupado = false;
 }
@@ -230,12 +206,12 @@ QCoro::Task<> FlotaController::iniciarRuta() {
 QCoro::Task<> FlotaController::agregarFallo() {
     const auto idHoja = idHojaActual_();
     if (!idHoja) {
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Primero inicia la ruta (abre la hoja)"));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Primero inicia la ruta (abre la hoja)"));
         co_return;
     }
     const QString titulo = tituloFalloCtrl.texto().trimmed();
     if (titulo.isEmpty()) {
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Escribe un título para el fallo"));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Escribe un título para el fallo"));
         co_return;
     }
     QPointer<FlotaController> yo(this);
@@ -270,7 +246,8 @@ QCoro::Task<> FlotaController::agregarFallo() {
                 if (!yo) co_return;
             }
         }
-        AppSnackbar::banner(kTituloHoja, QStringLiteral("Fallo registrado. Se notificó al administrador."));
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Fallo registrado. Se notificó al administrador."));
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -278,13 +255,13 @@ QCoro::Task<> FlotaController::agregarFallo() {
     if (fallo) {
         // Guardado en la cola: ya está registrado para quien lo captura; sus campos se limpian
         // como los de uno que llegó, así un segundo toque no guarda otro igual.
-        if (const auto guardada = guardadaSinConexion(fallo)) {
+        if (const auto guardada = avisoGuardadoOfflineFlota(fallo)) {
             tituloFalloCtrl.ponerTexto({});
             descripcionFalloCtrl.ponerTexto({});
-            AppSnackbar::banner(kTituloHoja, *guardada);
+            AppSnackbar::banner(tituloAvisoFlota(), *guardada);
         } else {
-            AppSnackbar::banner(kTituloHoja,
-                                QStringLiteral("No se registró el fallo: ") + mensajeDesdeDio(fallo));
+            AppSnackbar::banner(tituloAvisoFlota(),
+                                QStringLiteral("No se registró el fallo: ") + textoFalloFlota(fallo));
         }
     }
     ocupado = false;

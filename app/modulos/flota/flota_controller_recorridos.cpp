@@ -1,12 +1,10 @@
 // Las asignaciones de chofer y los recorridos por rango del controlador de flota.
 
 #include "core/network/idempotency_key.h"
-#include "core/network/mensajes_error_http.h"
-#include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/errores_globales.h"
-#include "marco/http/error_http.h"
 #include "marco/reloj.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_recorridos_dialogos.h"
@@ -17,8 +15,6 @@
 namespace nuvra {
 
 namespace {
-
-const QString kFlota = QStringLiteral("Flota");
 
 // Un cambio de asignación: la escritura, y solo si el servidor la aceptó, la recarga de las
 // asignaciones y el aviso de éxito (aunque la recarga falle). Guardada en la cola, para quien
@@ -34,29 +30,20 @@ QCoro::Task<> cambiarAsignacion(QPointer<FlotaController> c, QCoro::Task<Json> e
     }
     if (!c) co_return;
     if (fallo) {
-        std::optional<QString> guardada;
-        try {
-            std::rethrow_exception(fallo);
-        } catch (const ErrorHttp& error) {
-            if (const auto offline = error.causaComo<OperacionGuardadaOffline>())
-                guardada = offline->mensaje();
-        } catch (const OperacionGuardadaOffline& offline) {
-            guardada = offline.mensaje();
-        } catch (...) {
-        }
-        AppSnackbar::banner(kFlota, guardada ? *guardada : prefijoFallo + mensajeDesdeDio(fallo));
+        const auto guardada = avisoGuardadoOfflineFlota(fallo);
+        AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada : prefijoFallo + textoFalloFlota(fallo));
         co_return;
     }
     co_await c->cargarAsignaciones();
     if (!c) co_return;
-    AppSnackbar::banner(kFlota, exito);
+    AppSnackbar::banner(tituloAvisoFlota(), exito);
 }
 
 // La clave del pedido de recorridos, o el aviso de la primera regla que no cumple y nada.
 std::optional<QString> clavePedidoRecorridos(std::optional<qint64> id, const QString& desde,
                                              const QString& hasta) {
     if (const auto aviso = validarRangoRecorridos(id, desde, hasta)) {
-        AppSnackbar::banner(kFlota, *aviso);
+        AppSnackbar::banner(tituloAvisoFlota(), *aviso);
         return std::nullopt;
     }
     return claveReporteRecorridos(*id, desde, hasta);
@@ -123,7 +110,7 @@ QCoro::Task<> FlotaController::cargarRecorridos() {
         versionReporte = versionReporte.value() + 1;
     } else {
         recorridos = std::nullopt;
-        AppSnackbar::banner(kFlota, QStringLiteral("No se pudo cargar recorridos: ") + falla);
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo cargar recorridos: ") + falla);
     }
 }
 
@@ -158,7 +145,7 @@ QString FlotaController::etiquetaUltimoReporteRecorridos() const {
 
 void FlotaController::mostrarUltimoReporteRecorridos() {
     if (!tieneUltimoReporteRecorridos()) {
-        AppSnackbar::banner(kFlota, QStringLiteral(u"Aún no hay un reporte generado"));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral(u"Aún no hay un reporte generado"));
         return;
     }
     if (const auto partes = partesClaveReporte(*claveUltimoReporte)) {
@@ -174,7 +161,7 @@ void FlotaController::mostrarUltimoReporteRecorridos() {
 QCoro::Task<std::optional<Json>> FlotaController::cargarTrayectoDia(QString dia) {
     const std::optional<qint64> id = idUnidadRecorridos.value();
     if (!id) {
-        AppSnackbar::banner(kFlota, QStringLiteral("Selecciona una unidad"));
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Selecciona una unidad"));
         co_return std::nullopt;
     }
     QPointer<FlotaController> yo(this);
@@ -184,7 +171,9 @@ QCoro::Task<std::optional<Json>> FlotaController::cargarTrayectoDia(QString dia)
         co_return r;
     } catch (...) {
         const QString falla = textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
-        if (yo) AppSnackbar::banner(kFlota, QStringLiteral("No se pudo cargar el trayecto: ") + falla);
+        if (yo)
+            AppSnackbar::banner(tituloAvisoFlota(),
+                                QStringLiteral("No se pudo cargar el trayecto: ") + falla);
     }
     co_return std::nullopt;
 }

@@ -31,12 +31,12 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaFlota = QStringLiteral("FlotaPantalla");
-const QString kUnidades = QStringLiteral("Unidades");
-const QString kDetalle = QStringLiteral("Detalle");
-const QString kAsignaciones = QStringLiteral("Asignaciones");
-const QString kRecorridos = QStringLiteral("Recorridos");
-const QString kHoja = QStringLiteral("Hoja del día");
-constexpr int kIconoChip = 18;
+const QString kUnidadesFlota = QStringLiteral("Unidades");
+const QString kDetalleFlota = QStringLiteral("Detalle");
+const QString kAsignacionesFlota = QStringLiteral("Asignaciones");
+const QString kRecorridosFlota = QStringLiteral("Recorridos");
+const QString kHojaFlota = QStringLiteral("Hoja del día");
+constexpr int kIconoChipFlota = 18;
 
 } // namespace
 
@@ -45,11 +45,13 @@ QList<FlotaTab> FlotaPantalla::tabsPara(const AppCapacidades& caps, bool puedeHo
     const bool asigna = caps.puedeAsignarFlota();
     QList<FlotaTab> r;
     if (admin || asigna)
-        r.append({kUnidades, QStringLiteral("directions_car"), QStringLiteral("chipUnidades")});
-    if (admin) r.append({kDetalle, QStringLiteral("info_outline"), QStringLiteral("chipDetalle")});
-    if (asigna) r.append({kAsignaciones, QStringLiteral("person_pin"), QStringLiteral("chipAsignaciones")});
-    if (admin || asigna) r.append({kRecorridos, QStringLiteral("route"), QStringLiteral("chipRecorridos")});
-    if (puedeHoja) r.append({kHoja, QStringLiteral("assignment"), QStringLiteral("chipHoja")});
+        r.append({kUnidadesFlota, QStringLiteral("directions_car"), QStringLiteral("chipUnidades")});
+    if (admin) r.append({kDetalleFlota, QStringLiteral("info_outline"), QStringLiteral("chipDetalle")});
+    if (asigna)
+        r.append({kAsignacionesFlota, QStringLiteral("person_pin"), QStringLiteral("chipAsignaciones")});
+    if (admin || asigna)
+        r.append({kRecorridosFlota, QStringLiteral("route"), QStringLiteral("chipRecorridos")});
+    if (puedeHoja) r.append({kHojaFlota, QStringLiteral("assignment"), QStringLiteral("chipHoja")});
     return r;
 }
 
@@ -105,7 +107,7 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
         chip->setProperty("tipo", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setIconSize(QSize(kIconoChip, kIconoChip));
+        chip->setIconSize(QSize(kIconoChipFlota, kIconoChipFlota));
         // Enteros siempre: si no caben, la fila se desplaza.
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(chip, &QPushButton::clicked, this, [this, pc, i] {
@@ -127,7 +129,7 @@ FlotaPantalla::FlotaPantalla(QWidget* parent)
     auto pintarIconos = [this] {
         const auto& col = AppTheme::actual().colores;
         for (int i = 0; i < chips_.size(); ++i) {
-            QIcon icono = iconoMaterial(tabs_.at(i).icono, col.onSurfaceVariant, kIconoChip);
+            QIcon icono = iconoMaterial(tabs_.at(i).icono, col.onSurfaceVariant, kIconoChipFlota);
             chips_.at(i)->setIcon(icono);
         }
     };
@@ -211,7 +213,7 @@ void FlotaPantalla::aplicarIndice_() {
         pila_->addWidget(cuerpo);
     }
     pila_->setCurrentWidget(cuerpos_.at(i));
-    nuevaUnidad_->setVisible(tabs_.at(i).etiqueta == kUnidades && c_.puedeAdminUnidades());
+    nuevaUnidad_->setVisible(tabs_.at(i).etiqueta == kUnidadesFlota && c_.puedeAdminUnidades());
 }
 
 QWidget* FlotaPantalla::cuerpoSegunTab_(const QString& etiqueta) {
@@ -219,11 +221,11 @@ QWidget* FlotaPantalla::cuerpoSegunTab_(const QString& etiqueta) {
     auto editar = [yo](const Json& u) {
         if (yo) lanzar(yo->dialogUnidad(u), kOrigenPantallaFlota);
     };
-    if (etiqueta == kUnidades) return cuerpoUnidadesFlota(c_, editar);
-    if (etiqueta == kDetalle) return cuerpoDetalleFlota(c_, editar);
-    if (etiqueta == kAsignaciones) return cuerpoAsignacionesFlota(c_);
-    if (etiqueta == kRecorridos) return cuerpoRecorridosFlota(c_);
-    if (etiqueta == kHoja) return cuerpoHojaFlota(c_);
+    if (etiqueta == kUnidadesFlota) return cuerpoUnidadesFlota(c_, editar);
+    if (etiqueta == kDetalleFlota) return cuerpoDetalleFlota(c_, editar);
+    if (etiqueta == kAsignacionesFlota) return cuerpoAsignacionesFlota(c_);
+    if (etiqueta == kRecorridosFlota) return cuerpoRecorridosFlota(c_);
+    if (etiqueta == kHojaFlota) return cuerpoHojaFlota(c_);
     return cuerpoVacioFlota();
 }
 

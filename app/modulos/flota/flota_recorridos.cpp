@@ -1,6 +1,7 @@
 #include "modulos/flota/flota_recorridos.h"
 
 #include "core/formato/formato_hora.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 
 #include <QStringList>
@@ -51,10 +52,8 @@ std::optional<QString> validarRangoRecorridos(std::optional<qint64> idUnidad, co
     return std::nullopt;
 }
 
-QString cifraRecorrido(const Json& registro, std::string_view clave) {
-    const Json* v = json::campo(registro, clave);
-    if (!v || v->is_null()) return QStringLiteral("0");
-    return json::textoDe(*v);
+QString cifraRecorrido(const Json& registro, const char* clave) {
+    return textoClaveFlota(registro, clave, QStringLiteral("0"));
 }
 
 QString lineaCifrasDiaRecorrido(const Json& dia) {
@@ -64,9 +63,7 @@ QString lineaCifrasDiaRecorrido(const Json& dia) {
 }
 
 QString choferDiaRecorrido(const Json& dia) {
-    const Json* v = json::campo(dia, "chofer");
-    if (!v || v->is_null()) return QStringLiteral(u"—");
-    return json::textoDe(*v);
+    return textoClaveFlota(dia, "chofer", QStringLiteral(u"—"));
 }
 
 QList<LatLng> puntosTrayectoDia(const Json& registro) {

@@ -30,7 +30,7 @@ std::optional<QString> validarRangoRecorridos(std::optional<qint64> idUnidad, co
                                               const QString& hasta);
 
 // Un número de un registro tal como llegó; "0" cuando falta.
-QString cifraRecorrido(const Json& registro, std::string_view clave);
+QString cifraRecorrido(const Json& registro, const char* clave);
 
 // "12.5 km · 3 L · 8.2 L/100 · 140 pts".
 QString lineaCifrasDiaRecorrido(const Json& dia);

@@ -9,6 +9,7 @@
 #include "marco/reactivo.h"
 #include "marco/reloj.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_recorridos.h"
@@ -43,15 +44,6 @@ QString textoFechaDia(const Json& dia) {
     const Json* f = json::campo(dia, "fecha");
     if (!f || f->is_null()) return {};
     return json::textoDe(*f);
-}
-
-QList<Json> diasDe(const Json& registro) {
-    QList<Json> dias;
-    const Json* lista = json::campo(registro, "dias");
-    if (!lista || !lista->is_array()) return dias;
-    for (const Json& d : *lista)
-        if (d.is_object()) dias.append(d);
-    return dias;
 }
 
 } // namespace
@@ -339,7 +331,7 @@ void FlotaRecorridosTab::construir_() {
         cifrasTotales_[2]->setText(QStringLiteral("Litros: ") + cifraRecorrido(*tot, "litros"));
         cifrasTotales_[3]->setText(QStringLiteral("Puntos GPS: ") + cifraRecorrido(*tot, "puntosGps"));
     }
-    const QList<Json> dias = registro ? diasDe(*registro) : QList<Json>{};
+    const QList<Json> dias = registro ? mapasClaveFlota(*registro, "dias") : QList<Json>{};
     sinBitacoras_->setVisible(registro && dias.isEmpty());
     delegado_->pdfHabilitado = !c_.ocupado.value();
     modelo_->reemplazar(dias);

@@ -13,6 +13,7 @@
 #include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "marco/segundo_plano.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_imagen.h"
 
 #include <QComboBox>
@@ -32,21 +33,16 @@ namespace {
 
 const QString kOrigenFormularioUnidad = QStringLiteral("FormularioUnidad");
 
-QString textoCampo(const Json& u, const char* clave) {
-    const Json* v = json::campo(u, clave);
-    return v ? json::textoDe(*v) : QString();
-}
-
-QString enLista(const QString& valor, const QStringList& lista, const QString& porOmision) {
+QString enListaFlota(const QString& valor, const QStringList& lista, const QString& porOmision) {
     const QString m = valor.toUpper();
     return lista.contains(m) ? m : porOmision;
 }
 
 AppTextfieldRedondeado*
-campo(const QString& nombre, const QString& etiqueta, const QString& texto,
-      std::optional<Qt::InputMethodHints> teclado = std::nullopt,
-      AppTextfieldRedondeado::Mayusculas mayusculas = AppTextfieldRedondeado::Mayusculas::ninguna,
-      const QString& pista = {}) {
+campoFlota(const QString& nombre, const QString& etiqueta, const QString& texto,
+           std::optional<Qt::InputMethodHints> teclado = std::nullopt,
+           AppTextfieldRedondeado::Mayusculas mayusculas = AppTextfieldRedondeado::Mayusculas::ninguna,
+           const QString& pista = {}) {
     AppTextfieldRedondeado::Opciones op;
     op.nombre = nombre;
     op.etiqueta = etiqueta;
@@ -60,7 +56,7 @@ campo(const QString& nombre, const QString& etiqueta, const QString& texto,
     return f;
 }
 
-QComboBox* desplegableUnidad(const QString& nombre, const QStringList& codigos, const QString& inicial) {
+QComboBox* desplegableUnidadFlota(const QString& nombre, const QStringList& codigos, const QString& inicial) {
     auto* cb = new QComboBox;
     cb->setObjectName(nombre);
     for (const QString& c : codigos)
@@ -69,7 +65,7 @@ QComboBox* desplegableUnidad(const QString& nombre, const QStringList& codigos, 
     return cb;
 }
 
-QWidget* conEtiquetaUnidad(const QString& etiqueta, QWidget* control) {
+QWidget* conEtiquetaUnidadFlota(const QString& etiqueta, QWidget* control) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +84,7 @@ QWidget* conEtiquetaUnidad(const QString& etiqueta, QWidget* control) {
     return w;
 }
 
-std::optional<double> decimalDe(const QString& texto) {
+std::optional<double> decimalDeFlota(const QString& texto) {
     bool ok = false;
     const double v = texto.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -200,22 +196,22 @@ ValoresFormularioUnidad ValoresFormularioUnidad::desde(const std::optional<Json>
     ValoresFormularioUnidad v;
     if (!unidad || !unidad->is_object()) return v;
     const Json& u = *unidad;
-    v.nombre = textoCampo(u, "nombre");
-    v.marca = textoCampo(u, "marca");
-    v.modelo = textoCampo(u, "modelo");
-    v.placas = textoCampo(u, "placas");
-    v.niv = textoCampo(u, "niv");
-    v.numeroMotor = textoCampo(u, "numeroMotor");
-    v.color = textoCampo(u, "color");
-    v.anio = textoCampo(u, "anio");
+    v.nombre = textoClaveFlota(u, "nombre");
+    v.marca = textoClaveFlota(u, "marca");
+    v.modelo = textoClaveFlota(u, "modelo");
+    v.placas = textoClaveFlota(u, "placas");
+    v.niv = textoClaveFlota(u, "niv");
+    v.numeroMotor = textoClaveFlota(u, "numeroMotor");
+    v.color = textoClaveFlota(u, "color");
+    v.anio = textoClaveFlota(u, "anio");
     // Las notas antiguas venían como lista de objetos: esas no se editan aquí.
     if (const Json* n = json::campo(u, "notas"); n && !n->is_array()) v.notas = json::textoDe(*n).trimmed();
     if (const Json* c = json::campo(u, "consumoLPor100"); c && !c->is_null()) v.consumo = json::textoDe(*c);
     if (const Json* o = json::campo(u, "odometroKm"); o && !o->is_null()) v.odometro = json::textoDe(*o);
     v.tipoCarroceria =
-        enLista(textoCampo(u, "tipoCarroceria"), tiposCarroceriaUnidad(), QStringLiteral("HATCH"));
-    v.condicion = enLista(textoCampo(u, "condicion"), condicionesUnidad(), QStringLiteral("BUENO"));
-    v.fotoUrl = textoCampo(u, "fotoUrl").trimmed();
+        enListaFlota(textoClaveFlota(u, "tipoCarroceria"), tiposCarroceriaUnidad(), QStringLiteral("HATCH"));
+    v.condicion = enListaFlota(textoClaveFlota(u, "condicion"), condicionesUnidad(), QStringLiteral("BUENO"));
+    v.fotoUrl = textoClaveFlota(u, "fotoUrl").trimmed();
     if (const Json* id = json::campo(u, "idUnidad")) v.idUnidad = FlotaController::idDe(*id);
     return v;
 }
@@ -235,8 +231,8 @@ UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad
     bool ok = false;
     const qint64 anio = v.anio.trimmed().toLongLong(&ok);
     if (ok) r.anio = anio;
-    r.consumoLPor100 = decimalDe(v.consumo.trimmed()).value_or(10.0);
-    r.odometroKm = decimalDe(v.odometro.trimmed()).value_or(0.0);
+    r.consumoLPor100 = decimalDeFlota(v.consumo.trimmed()).value_or(10.0);
+    r.odometroKm = decimalDeFlota(v.odometro.trimmed()).value_or(0.0);
     r.idUnidad = v.idUnidad;
     r.unidad = unidad.is_object() ? unidad : Json::object();
     return r;
@@ -273,30 +269,31 @@ FormularioUnidad::FormularioUnidad(const ValoresFormularioUnidad& valores,
     col->addWidget(elegir_, 0, Qt::AlignLeft);
 
     using M = AppTextfieldRedondeado::Mayusculas;
-    nombre_ = campo(QStringLiteral("nombreUnidad"), QStringLiteral("Nombre"), valores.nombre);
-    marca_ = campo(QStringLiteral("marcaUnidad"), QStringLiteral("Marca"), valores.marca);
-    modelo_ = campo(QStringLiteral("modeloUnidad"), QStringLiteral("Modelo"), valores.modelo);
-    anio_ = campo(QStringLiteral("anioUnidad"), QStringLiteral("Año"), valores.anio, Qt::ImhDigitsOnly);
-    placas_ = campo(QStringLiteral("placasUnidad"), QStringLiteral("Placas"), valores.placas, std::nullopt,
-                    M::todas);
-    niv_ = campo(QStringLiteral("nivUnidad"), QStringLiteral("NIV"), valores.niv, std::nullopt, M::todas,
-                 QStringLiteral("Número de identificación vehicular"));
-    numeroMotor_ = campo(QStringLiteral("numeroMotorUnidad"), QStringLiteral("Número de motor"),
-                         valores.numeroMotor, std::nullopt, M::todas);
-    color_ = campo(QStringLiteral("colorUnidad"), QStringLiteral("Color"), valores.color);
+    nombre_ = campoFlota(QStringLiteral("nombreUnidad"), QStringLiteral("Nombre"), valores.nombre);
+    marca_ = campoFlota(QStringLiteral("marcaUnidad"), QStringLiteral("Marca"), valores.marca);
+    modelo_ = campoFlota(QStringLiteral("modeloUnidad"), QStringLiteral("Modelo"), valores.modelo);
+    anio_ = campoFlota(QStringLiteral("anioUnidad"), QStringLiteral("Año"), valores.anio, Qt::ImhDigitsOnly);
+    placas_ = campoFlota(QStringLiteral("placasUnidad"), QStringLiteral("Placas"), valores.placas,
+                         std::nullopt, M::todas);
+    niv_ = campoFlota(QStringLiteral("nivUnidad"), QStringLiteral("NIV"), valores.niv, std::nullopt, M::todas,
+                      QStringLiteral("Número de identificación vehicular"));
+    numeroMotor_ = campoFlota(QStringLiteral("numeroMotorUnidad"), QStringLiteral("Número de motor"),
+                              valores.numeroMotor, std::nullopt, M::todas);
+    color_ = campoFlota(QStringLiteral("colorUnidad"), QStringLiteral("Color"), valores.color);
     for (auto* f : {nombre_, marca_, modelo_, anio_, placas_, niv_, numeroMotor_, color_})
         col->addWidget(f);
 
-    tipo_ = desplegableUnidad(QStringLiteral("tipoCarroceriaUnidad"), tiposCarroceriaUnidad(),
-                              valores.tipoCarroceria);
-    col->addWidget(conEtiquetaUnidad(QStringLiteral("Tipo de vehículo"), tipo_));
-    condicion_ = desplegableUnidad(QStringLiteral("condicionUnidad"), condicionesUnidad(), valores.condicion);
-    col->addWidget(conEtiquetaUnidad(QStringLiteral("Condición"), condicion_));
+    tipo_ = desplegableUnidadFlota(QStringLiteral("tipoCarroceriaUnidad"), tiposCarroceriaUnidad(),
+                                   valores.tipoCarroceria);
+    col->addWidget(conEtiquetaUnidadFlota(QStringLiteral("Tipo de vehículo"), tipo_));
+    condicion_ =
+        desplegableUnidadFlota(QStringLiteral("condicionUnidad"), condicionesUnidad(), valores.condicion);
+    col->addWidget(conEtiquetaUnidadFlota(QStringLiteral("Condición"), condicion_));
 
-    consumo_ = campo(QStringLiteral("consumoUnidad"), QStringLiteral("Consumo L/100"), valores.consumo,
-                     Qt::ImhFormattedNumbersOnly);
-    odometro_ = campo(QStringLiteral("odometroUnidad"), QStringLiteral("Odómetro km"), valores.odometro,
-                      Qt::ImhFormattedNumbersOnly);
+    consumo_ = campoFlota(QStringLiteral("consumoUnidad"), QStringLiteral("Consumo L/100"), valores.consumo,
+                          Qt::ImhFormattedNumbersOnly);
+    odometro_ = campoFlota(QStringLiteral("odometroUnidad"), QStringLiteral("Odómetro km"), valores.odometro,
+                           Qt::ImhFormattedNumbersOnly);
     col->addWidget(consumo_);
     col->addWidget(odometro_);
 

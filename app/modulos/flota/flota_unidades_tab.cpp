@@ -10,6 +10,7 @@
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_imagen.h"
 
@@ -33,77 +34,77 @@ namespace {
 const QString kOrigenUnidadesTab = QStringLiteral("UnidadesTab");
 
 // Los colores fijos de la miniatura: verde azulado y, con alerta, naranja.
-const QColor kFondoTeal(0xE0, 0xF2, 0xF1);
-const QColor kTeal(0x00, 0x96, 0x88);
-const QColor kFondoNaranja(0xFF, 0xF3, 0xE0);
-const QColor kNaranja(0xFB, 0x8C, 0x00);
+const QColor kFondoTealFlota(0xE0, 0xF2, 0xF1);
+const QColor kTealFlota(0x00, 0x96, 0x88);
+const QColor kFondoNaranjaFlota(0xFF, 0xF3, 0xE0);
+const QColor kNaranjaFlota(0xFB, 0x8C, 0x00);
 
-constexpr int kIconoGlobo = 14;
-constexpr int kRellenoGloboH = 8;
-constexpr int kRellenoGloboV = 3;
-constexpr int kSeparacionGlobos = 6;
-constexpr int kSeparacionRenglonesGlobos = 4;
-constexpr int kSobreGlobos = 6;
+constexpr int kIconoGloboFlota = 14;
+constexpr int kRellenoGloboHFlota = 8;
+constexpr int kRellenoGloboVFlota = 3;
+constexpr int kSeparacionGlobosFlota = 6;
+constexpr int kSeparacionRenglonesGlobosFlota = 4;
+constexpr int kSobreGlobosFlota = 6;
 
-constexpr int kRellenoTarjeta = 12;
-constexpr int kEntreTarjetas = 10;
-constexpr int kBotonEditar = 40;
-constexpr int kTextoTrasFoto = 16;
-constexpr int kEntreTituloYSub = 4;
+constexpr int kRellenoTarjetaFlota = 12;
+constexpr int kEntreTarjetasFlota = 10;
+constexpr int kBotonEditarFlota = 40;
+constexpr int kTextoTrasFotoFlota = 16;
+constexpr int kEntreTituloYSubFlota = 4;
 
-QFont fuenteGlobo() {
+QFont fuenteGloboFlota() {
     QFont f = AppTheme::actual().fuente(RolTexto::etiquetaPequena);
     f.setWeight(QFont::DemiBold);
     return f;
 }
 
 // El contenedor terciario es oscuro en los dos temas: encima va texto claro.
-QColor textoSobre(const QColor& fondo, const QColor& oscuro) {
+QColor textoSobreFlota(const QColor& fondo, const QColor& oscuro) {
     return fondo.lightnessF() < 0.5 ? QColor(Qt::white) : oscuro;
 }
 
-struct Globo {
+struct GloboFlota {
     QString icono;
     QString texto;
     QColor frente;
     QColor fondo;
 };
 
-QList<Globo> globosDe(const Json& resumen, const QString& prefijo) {
+QList<GloboFlota> globosDeFlota(const Json& resumen, const QString& prefijo) {
     const auto& col = AppTheme::actual().colores;
     return {{QStringLiteral("route"), BadgesRecorrido::textoKm(resumen, prefijo), col.onPrimaryContainer,
              col.primaryContainer},
             {QStringLiteral("local_gas_station"), BadgesRecorrido::textoLitros(resumen),
-             textoSobre(col.tertiaryContainer, col.onSurface), col.tertiaryContainer}};
+             textoSobreFlota(col.tertiaryContainer, col.onSurface), col.tertiaryContainer}};
 }
 
-QSize tamanoGlobo(const Globo& g) {
-    const QFontMetrics fm(fuenteGlobo());
-    const int alto = std::max(kIconoGlobo, fm.height()) + 2 * kRellenoGloboV;
-    return {2 * kRellenoGloboH + kIconoGlobo + 4 + fm.horizontalAdvance(g.texto) + 1, alto};
+QSize tamanoGloboFlota(const GloboFlota& g) {
+    const QFontMetrics fm(fuenteGloboFlota());
+    const int alto = std::max(kIconoGloboFlota, fm.height()) + 2 * kRellenoGloboVFlota;
+    return {2 * kRellenoGloboHFlota + kIconoGloboFlota + 4 + fm.horizontalAdvance(g.texto) + 1, alto};
 }
 
 // Las posiciones de los globos en una fila que baja de renglón cuando no caben.
-QList<QRect> acomodarGlobos(const QList<Globo>& globos, const QPoint& origen, int ancho) {
+QList<QRect> acomodarGlobosFlota(const QList<GloboFlota>& globos, const QPoint& origen, int ancho) {
     QList<QRect> r;
     int x = 0;
     int y = 0;
     int altoRenglon = 0;
-    for (const Globo& g : globos) {
-        const QSize t = tamanoGlobo(g);
+    for (const GloboFlota& g : globos) {
+        const QSize t = tamanoGloboFlota(g);
         if (x > 0 && x + t.width() > ancho) {
             x = 0;
-            y += altoRenglon + kSeparacionRenglonesGlobos;
+            y += altoRenglon + kSeparacionRenglonesGlobosFlota;
             altoRenglon = 0;
         }
         r.append(QRect(origen + QPoint(x, y), t));
-        x += t.width() + kSeparacionGlobos;
+        x += t.width() + kSeparacionGlobosFlota;
         altoRenglon = std::max(altoRenglon, t.height());
     }
     return r;
 }
 
-double decimalDeTexto(const Json& resumen, const char* clave) {
+double decimalDeTextoFlota(const Json& resumen, const char* clave) {
     const Json* v = json::campo(resumen, clave);
     if (!v) return 0;
     bool ok = false;
@@ -111,34 +112,28 @@ double decimalDeTexto(const Json& resumen, const char* clave) {
     return ok && std::isfinite(d) ? d : 0;
 }
 
-// El valor como texto; falta o nulo da `porOmision`.
-QString textoO(const Json& u, const char* clave, const QString& porOmision) {
-    const Json* v = json::campo(u, clave);
-    return v && !v->is_null() ? json::textoDe(*v) : porOmision;
-}
-
-struct FilaUnidad {
+struct FilaUnidadFlota {
     Json unidad;
     std::optional<Json> resumen;
-    bool operator==(const FilaUnidad&) const = default;
+    bool operator==(const FilaUnidadFlota&) const = default;
 };
 
-class ModeloUnidades : public ModeloLista<FilaUnidad> {
+class ModeloUnidadesFlota : public ModeloLista<FilaUnidadFlota> {
 public:
     using ModeloLista::ModeloLista;
 
 protected:
-    QVariant dato(const FilaUnidad& f, int rol) const override {
-        if (rol == Qt::DisplayRole) return textoO(f.unidad, "nombre", QString());
+    QVariant dato(const FilaUnidadFlota& f, int rol) const override {
+        if (rol == Qt::DisplayRole) return textoClaveFlota(f.unidad, "nombre", QString());
         if (rol == Qt::AccessibleTextRole) return UnidadesTab::renglonesDe(f.unidad).join(QLatin1Char('\n'));
         return {};
     }
 };
 
-class DelegadoUnidad : public QStyledItemDelegate {
+class DelegadoUnidadFlota : public QStyledItemDelegate {
 public:
-    DelegadoUnidad(QListView* vista, const ModeloUnidades* modelo, MiniaturasRemotas* fotos,
-                   std::function<bool()> puedeEditar)
+    DelegadoUnidadFlota(QListView* vista, const ModeloUnidadesFlota* modelo, MiniaturasRemotas* fotos,
+                        std::function<bool()> puedeEditar)
         : QStyledItemDelegate(vista)
         , vista_(vista)
         , modelo_(modelo)
@@ -147,21 +142,21 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& i) const override {
         const int ancho = std::max(240, vista_->viewport()->width());
-        return {ancho, altoTarjeta(modelo_->en(i.row()), ancho) + kEntreTarjetas};
+        return {ancho, altoTarjeta(modelo_->en(i.row()), ancho) + kEntreTarjetasFlota};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
-        const FilaUnidad& f = modelo_->en(i.row());
+        const FilaUnidadFlota& f = modelo_->en(i.row());
         const auto& tema = AppTheme::actual();
         const auto& col = tema.colores;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect tarjeta = op.rect.adjusted(0, 0, 0, -kEntreTarjetas);
+        const QRect tarjeta = op.rect.adjusted(0, 0, 0, -kEntreTarjetasFlota);
         pintarTarjetaDeLista(p, tarjeta, op.state.testFlag(QStyle::State_HasFocus));
 
         const bool alerta = UnidadesTab::alertaDe(f.unidad);
-        const QString foto = textoO(f.unidad, "fotoUrl", QString()).trimmed();
-        const QRect miniatura(tarjeta.left() + kRellenoTarjeta, tarjeta.top() + kRellenoTarjeta,
+        const QString foto = textoClaveFlota(f.unidad, "fotoUrl", QString()).trimmed();
+        const QRect miniatura(tarjeta.left() + kRellenoTarjetaFlota, tarjeta.top() + kRellenoTarjetaFlota,
                               ThumbUnidad::kLado, ThumbUnidad::kLado);
         QImage imagen;
         if (!foto.isEmpty()) {
@@ -181,11 +176,11 @@ public:
         const QFont fT = tema.fuente(RolTexto::tituloMediano);
         p->setFont(fT);
         p->setPen(col.onSurface);
-        const QString titulo = textoO(f.unidad, "nombre", QString());
+        const QString titulo = textoClaveFlota(f.unidad, "nombre", QString());
         const QRect rT = QFontMetrics(fT).boundingRect(QRect(texto.left(), y, texto.width(), 10000),
                                                        Qt::TextWordWrap, titulo);
         p->drawText(QRect(texto.left(), y, texto.width(), rT.height()), Qt::TextWordWrap, titulo);
-        y += rT.height() + kEntreTituloYSub;
+        y += rT.height() + kEntreTituloYSubFlota;
         const QFont fS = tema.fuente(RolTexto::cuerpoMediano);
         p->setFont(fS);
         const QFontMetrics fm(fS);
@@ -199,7 +194,7 @@ public:
             y += r.height();
         }
         if (f.resumen) {
-            y += kSobreGlobos;
+            y += kSobreGlobosFlota;
             BadgesRecorrido::pintar(p, QRect(texto.left(), y, texto.width(), 1000), *f.resumen,
                                     QStringLiteral("Hoy "));
         }
@@ -221,29 +216,30 @@ public:
 
 private:
     QRect zonaTexto(const QRect& tarjeta) const {
-        const int x = tarjeta.left() + kRellenoTarjeta + ThumbUnidad::kLado + kTextoTrasFoto;
-        const int derecha = tarjeta.right() - kRellenoTarjeta - (puedeEditar_() ? kBotonEditar : 0);
-        return {x, tarjeta.top() + kRellenoTarjeta, std::max(40, derecha - x), tarjeta.height()};
+        const int x = tarjeta.left() + kRellenoTarjetaFlota + ThumbUnidad::kLado + kTextoTrasFotoFlota;
+        const int derecha = tarjeta.right() - kRellenoTarjetaFlota - (puedeEditar_() ? kBotonEditarFlota : 0);
+        return {x, tarjeta.top() + kRellenoTarjetaFlota, std::max(40, derecha - x), tarjeta.height()};
     }
 
-    int altoTarjeta(const FilaUnidad& f, int ancho) const {
+    int altoTarjeta(const FilaUnidadFlota& f, int ancho) const {
         const QRect texto = zonaTexto(QRect(0, 0, ancho, 10000));
         const auto& tema = AppTheme::actual();
         const QFontMetrics fT(tema.fuente(RolTexto::tituloMediano));
         const QFontMetrics fS(tema.fuente(RolTexto::cuerpoMediano));
         int alto = fT.boundingRect(QRect(0, 0, texto.width(), 10000), Qt::TextWordWrap,
-                                   textoO(f.unidad, "nombre", QString()))
+                                   textoClaveFlota(f.unidad, "nombre", QString()))
                        .height() +
-                   kEntreTituloYSub;
+                   kEntreTituloYSubFlota;
         for (const QString& r : UnidadesTab::renglonesDe(f.unidad))
             alto += fS.boundingRect(QRect(0, 0, texto.width(), 10000), Qt::TextWordWrap, r).height();
         if (f.resumen)
-            alto += kSobreGlobos + BadgesRecorrido::alto(*f.resumen, QStringLiteral("Hoy "), texto.width());
-        return std::max(alto, ThumbUnidad::kLado) + 2 * kRellenoTarjeta;
+            alto +=
+                kSobreGlobosFlota + BadgesRecorrido::alto(*f.resumen, QStringLiteral("Hoy "), texto.width());
+        return std::max(alto, ThumbUnidad::kLado) + 2 * kRellenoTarjetaFlota;
     }
 
     QListView* vista_;
-    const ModeloUnidades* modelo_;
+    const ModeloUnidadesFlota* modelo_;
     MiniaturasRemotas* fotos_;
     std::function<bool()> puedeEditar_;
 };
@@ -268,11 +264,11 @@ BadgesRecorrido::BadgesRecorrido(Json resumen, QString prefijo, QWidget* parent)
 }
 
 double BadgesRecorrido::km(const Json& resumen) {
-    return decimalDeTexto(resumen, "km");
+    return decimalDeTextoFlota(resumen, "km");
 }
 
 double BadgesRecorrido::litros(const Json& resumen) {
-    return decimalDeTexto(resumen, "litros");
+    return decimalDeTextoFlota(resumen, "litros");
 }
 
 QString BadgesRecorrido::fmt(double x) {
@@ -288,7 +284,7 @@ QString BadgesRecorrido::textoLitros(const Json& resumen) {
 }
 
 int BadgesRecorrido::alto(const Json& resumen, const QString& prefijo, int ancho) {
-    const QList<QRect> r = acomodarGlobos(globosDe(resumen, prefijo), QPoint(0, 0), ancho);
+    const QList<QRect> r = acomodarGlobosFlota(globosDeFlota(resumen, prefijo), QPoint(0, 0), ancho);
     int abajo = 0;
     for (const QRect& g : r)
         abajo = std::max(abajo, g.bottom() + 1);
@@ -296,20 +292,20 @@ int BadgesRecorrido::alto(const Json& resumen, const QString& prefijo, int ancho
 }
 
 void BadgesRecorrido::pintar(QPainter* p, const QRect& zona, const Json& resumen, const QString& prefijo) {
-    const QList<Globo> globos = globosDe(resumen, prefijo);
-    const QList<QRect> zonas = acomodarGlobos(globos, zona.topLeft(), zona.width());
+    const QList<GloboFlota> globos = globosDeFlota(resumen, prefijo);
+    const QList<QRect> zonas = acomodarGlobosFlota(globos, zona.topLeft(), zona.width());
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QFont f = fuenteGlobo();
+    const QFont f = fuenteGloboFlota();
     for (int i = 0; i < globos.size(); ++i) {
-        const Globo& g = globos.at(i);
+        const GloboFlota& g = globos.at(i);
         const QRect r = zonas.at(i);
         p->setPen(Qt::NoPen);
         p->setBrush(g.fondo);
         p->drawRoundedRect(r, 12, 12);
-        const QRect icono(r.left() + kRellenoGloboH, r.center().y() - kIconoGlobo / 2 + 1, kIconoGlobo,
-                          kIconoGlobo);
-        iconoMaterial(g.icono, g.frente, kIconoGlobo).paint(p, icono);
+        const QRect icono(r.left() + kRellenoGloboHFlota, r.center().y() - kIconoGloboFlota / 2 + 1,
+                          kIconoGloboFlota, kIconoGloboFlota);
+        iconoMaterial(g.icono, g.frente, kIconoGloboFlota).paint(p, icono);
         p->setFont(f);
         p->setPen(g.frente);
         p->drawText(QRect(icono.right() + 1 + 4, r.top(), r.right() - icono.right() - 4, r.height()),
@@ -324,8 +320,8 @@ int BadgesRecorrido::heightForWidth(int w) const {
 
 QSize BadgesRecorrido::sizeHint() const {
     int ancho = 0;
-    for (const Globo& g : globosDe(resumen_, prefijo_))
-        ancho += tamanoGlobo(g).width() + kSeparacionGlobos;
+    for (const GloboFlota& g : globosDeFlota(resumen_, prefijo_))
+        ancho += tamanoGloboFlota(g).width() + kSeparacionGlobosFlota;
     return {ancho, alto(resumen_, prefijo_, ancho)};
 }
 
@@ -349,7 +345,7 @@ void ThumbUnidad::pintar(QPainter* p, const QRect& zona, const QImage& foto, boo
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
-    p->setBrush(conFoto || !alerta ? kFondoTeal : kFondoNaranja);
+    p->setBrush(conFoto || !alerta ? kFondoTealFlota : kFondoNaranjaFlota);
     p->drawEllipse(zona);
     if (conFoto) {
         if (!foto.isNull()) {
@@ -360,7 +356,7 @@ void ThumbUnidad::pintar(QPainter* p, const QRect& zona, const QImage& foto, boo
         }
     } else {
         const int lado = zona.width() * 11 / 20;
-        iconoMaterial(QStringLiteral("directions_car"), alerta ? kNaranja : kTeal, lado)
+        iconoMaterial(QStringLiteral("directions_car"), alerta ? kNaranjaFlota : kTealFlota, lado)
             .paint(p, QRect(zona.center().x() - lado / 2 + 1, zona.center().y() - lado / 2 + 1, lado, lado));
     }
     p->restore();
@@ -415,13 +411,13 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
     vacio->setWordWrap(true);
     pila_->addWidget(vacio);
 
-    auto* modelo = new ModeloUnidades(this);
+    auto* modelo = new ModeloUnidadesFlota(this);
     lista_ = new QListView;
     lista_->setObjectName(QStringLiteral("listaUnidades"));
     lista_->setModel(modelo);
     QPointer<FlotaController> pc(&c_);
-    lista_->setItemDelegate(
-        new DelegadoUnidad(lista_, modelo, fotos_.get(), [pc] { return pc && pc->puedeAdminUnidades(); }));
+    lista_->setItemDelegate(new DelegadoUnidadFlota(lista_, modelo, fotos_.get(),
+                                                    [pc] { return pc && pc->puedeAdminUnidades(); }));
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -449,10 +445,10 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
         const QList<Json> unidades = pc->unidades.value();
         const QMap<qint64, Json> resumen = pc->resumenHoy.value();
         const bool cargando = pc->cargando.value();
-        QList<FilaUnidad> filas;
+        QList<FilaUnidadFlota> filas;
         filas.reserve(unidades.size());
         for (const Json& u : unidades) {
-            FilaUnidad f{u, std::nullopt};
+            FilaUnidadFlota f{u, std::nullopt};
             const Json* id = json::campo(u, "idUnidad");
             if (const auto n = id ? FlotaController::idDe(*id) : std::nullopt; n && resumen.contains(*n))
                 f.resumen = resumen.value(*n);
@@ -469,34 +465,31 @@ UnidadesTab::UnidadesTab(FlotaController& c, EditarUnidadFlota editar, QWidget* 
 UnidadesTab::~UnidadesTab() = default;
 
 bool UnidadesTab::alertaDe(const Json& unidad) {
-    const auto verdadero = [&](const char* clave) {
-        const Json* v = json::campo(unidad, clave);
-        return v && v->is_boolean() && v->get<bool>();
-    };
-    return verdadero("alertaAceite") || verdadero("alertaAfinacion");
+    return verdaderoClaveFlota(unidad, "alertaAceite") || verdaderoClaveFlota(unidad, "alertaAfinacion");
 }
 
 QStringList UnidadesTab::renglonesDe(const Json& u) {
-    QString primero = textoO(u, "marca", QString()) + QLatin1Char(' ') + textoO(u, "modelo", QString());
-    const QString placas = textoO(u, "placas", QString());
+    QString primero =
+        textoClaveFlota(u, "marca", QString()) + QLatin1Char(' ') + textoClaveFlota(u, "modelo", QString());
+    const QString placas = textoClaveFlota(u, "placas", QString());
     if (!placas.trimmed().isEmpty()) primero += QStringLiteral(" · ") + placas;
-    const QString color = textoO(u, "color", QString());
+    const QString color = textoClaveFlota(u, "color", QString());
     if (!color.trimmed().isEmpty()) primero += QStringLiteral(" · ") + color;
-    QStringList r{
-        primero,
-        textoO(u, "tipoCarroceria", QStringLiteral("HATCH")) + QStringLiteral(" · ") +
-            textoO(u, "condicion", QStringLiteral("BUENO")).replace(QLatin1Char('_'), QLatin1Char(' ')),
-        QStringLiteral("Odómetro: ") + textoO(u, "odometroKm", QStringLiteral("0")) +
-            QStringLiteral(" km · ") + textoO(u, "consumoLPor100", QStringLiteral("0")) +
-            QStringLiteral(" L/100")};
+    QStringList r{primero,
+                  textoClaveFlota(u, "tipoCarroceria", QStringLiteral("HATCH")) + QStringLiteral(" · ") +
+                      textoClaveFlota(u, "condicion", QStringLiteral("BUENO"))
+                          .replace(QLatin1Char('_'), QLatin1Char(' ')),
+                  QStringLiteral("Odómetro: ") + textoClaveFlota(u, "odometroKm", QStringLiteral("0")) +
+                      QStringLiteral(" km · ") + textoClaveFlota(u, "consumoLPor100", QStringLiteral("0")) +
+                      QStringLiteral(" L/100")};
     if (alertaDe(u)) r.append(QStringLiteral("⚠ Servicio próximo"));
     return r;
 }
 
 QRect UnidadesTab::zonaEditar(const QRect& fila) {
-    const QRect tarjeta = fila.adjusted(0, 0, 0, -kEntreTarjetas);
-    return {tarjeta.right() - kRellenoTarjeta - kBotonEditar + 6, tarjeta.top() + kRellenoTarjeta - 4,
-            kBotonEditar, kBotonEditar};
+    const QRect tarjeta = fila.adjusted(0, 0, 0, -kEntreTarjetasFlota);
+    return {tarjeta.right() - kRellenoTarjetaFlota - kBotonEditarFlota + 6,
+            tarjeta.top() + kRellenoTarjetaFlota - 4, kBotonEditarFlota, kBotonEditarFlota};
 }
 
 void UnidadesTab::tocarFila(int fila) {

@@ -1,0 +1,128 @@
+#include "core/contact/abrir_llamada.h"
+#include "core/contact/abrir_whatsapp.h"
+#include "core/network/idempotency_key.h"
+#include "core/ui/app_snackbar.h"
+#include "core/validators/telefono_internacional.h"
+#include "modulos/flota/flota_comun.h"
+#include "modulos/flota/flota_controller.h"
+#include "services/api_flota_service.h"
+
+namespace nuvra {
+
+namespace {
+
+const QString kSinTelefonoOperadorFlota = QStringLiteral("El operador no tiene teléfono registrado");
+
+// La asignación de hoy de la unidad; nulo si no es un objeto.
+const Json* asignacionDeHoyFlota(const Json& unidad) {
+    const Json* a = json::campo(unidad, "asignacionHoy");
+    return a && a->is_object() ? a : nullptr;
+}
+
+} // namespace
+
+QString FlotaController::nombreOperadorDeUnidad(const Json& unidad) const {
+    const Json* a = asignacionDeHoyFlota(unidad);
+    if (!a) return {};
+    const QString nombre = textoClaveFlota(*a, "nombreChofer").trimmed();
+    if (!nombre.isEmpty()) return nombre;
+    return textoClaveFlota(*a, "usuarioChofer").trimmed();
+}
+
+QString FlotaController::telefonoOperadorDeUnidad(const Json& unidad) const {
+    const Json* a = asignacionDeHoyFlota(unidad);
+    if (!a) return {};
+    const QString propio = textoClaveFlota(*a, "telefonoChofer").trimmed();
+    if (!propio.isEmpty()) return propio;
+    const Json* idChofer = json::campo(*a, "idUsuarioChofer");
+    const auto id = idChofer ? idDe(*idChofer) : std::nullopt;
+    if (!id) return {};
+    for (const Json& u : usuarios.value()) {
+        const Json* idUsuario = json::campo(u, "idUsuario");
+        if (!idUsuario || idDe(*idUsuario) != id) continue;
+        const QString telefono = textoClaveFlota(u, "telefono").trimmed();
+        if (!telefono.isEmpty()) return telefono;
+    }
+    return {};
+}
+
+QCoro::Task<> FlotaController::llamarOperadorUnidad(Json unidad) {
+    const QString telefono = telefonoOperadorDeUnidad(unidad);
+    if (telefono.isEmpty()) {
+        AppSnackbar::banner(tituloAvisoFlota(), kSinTelefonoOperadorFlota);
+        co_return;
+    }
+    co_await abrirLlamadaConTelefono(telefono);
+}
+
+QString FlotaController::mensajeWhatsappOperador(const Json& unidad, const std::optional<Json>& fallo) {
+    const QString nombre = textoClaveFlota(unidad, "nombre", QStringLiteral("unidad")).trimmed();
+    const QString titulo = fallo ? textoClaveFlota(*fallo, "titulo").trimmed() : QString();
+    if (!titulo.isEmpty())
+        return QStringLiteral("Hola, te contacto por el fallo \"") + titulo + QStringLiteral("\" en ") +
+               nombre + QLatin1Char('.');
+    return QStringLiteral("Hola, te contacto por la unidad ") + nombre + QLatin1Char('.');
+}
+
+QCoro::Task<> FlotaController::whatsappOperadorUnidad(Json unidad, std::optional<Json> fallo) {
+    const QString telefono = telefonoOperadorDeUnidad(unidad);
+    if (telefono.isEmpty()) {
+        AppSnackbar::banner(tituloAvisoFlota(), kSinTelefonoOperadorFlota);
+        co_return;
+    }
+    co_await abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono,
+                                          mensajeWhatsappOperador(unidad, fallo));
+}
+
+QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto) {
+    QPointer<FlotaController> yo(this);
+    try {
+        // Una clave por nota: reenviada desde la cola no se agrega dos veces.
+        const QString clave =
+            crearIdempotencyKeySeguro(QStringLiteral("flota-nota"), QString::number(idUnidad));
+        auto tarea = api.crearNota(idUnidad, texto, clave);
+        co_await std::move(tarea);
+    } catch (...) {
+        if (!yo) co_return;
+        const auto fallo = std::current_exception();
+        // Guardada para después ya está hecha: el aviso de la cola solo, sin invitar a repetirla.
+        if (const auto aviso = avisoGuardadoOfflineFlota(fallo))
+            AppSnackbar::banner(tituloAvisoFlota(), *aviso);
+        else
+            AppSnackbar::banner(tituloAvisoFlota(),
+                                QStringLiteral("No se agregó la nota: ") + textoFalloFlota(fallo));
+        co_return;
+    }
+    if (!yo) co_return;
+    co_await abrirDetalle(idUnidad);
+}
+
+QCoro::Task<> FlotaController::subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo) {
+    QPointer<FlotaController> yo(this);
+    const std::optional<Json> u = unidadSeleccionada.value();
+    const Json* idValor = u ? json::campo(*u, "idUnidad") : nullptr;
+    const auto id = idValor ? idDe(*idValor) : std::nullopt;
+    if (!id) {
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Selecciona una unidad"));
+        co_return;
+    }
+    ocupado = true;
+    try {
+        auto tarea = api.subirFotoUnidad(
+            *id, bytes, nombreArchivo.isEmpty() ? QStringLiteral("unidad.jpg") : nombreArchivo);
+        co_await std::move(tarea);
+        if (!yo) co_return;
+        co_await abrirDetalle(*id);
+        if (!yo) co_return;
+        co_await cargarUnidades();
+        if (!yo) co_return;
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Foto actualizada"));
+    } catch (...) {
+        if (!yo) co_return;
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se pudo subir la foto: ") +
+                                                    textoFalloFlota(std::current_exception()));
+    }
+    ocupado = false;
+}
+
+} // namespace nuvra
