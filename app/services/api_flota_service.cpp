@@ -114,15 +114,20 @@ QCoro::Task<Json> ApiFlotaService::asignarChofer(QString fecha, qint64 idUnidad,
     co_return objeto(co_await dio().put(QStringLiteral("/flota/asignaciones"), std::move(cuerpo)));
 }
 
-QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad) {
+QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad, QString idempotencyKey) {
     Json cuerpo{{"fecha", fecha}, {"idUnidad", idUnidad}};
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<Json> ApiFlotaService::tomarUnidad(qint64 idUnidad, std::optional<QString> fecha) {
+QCoro::Task<Json> ApiFlotaService::tomarUnidad(qint64 idUnidad, std::optional<QString> fecha,
+                                               QString idempotencyKey) {
     Json cuerpo{{"idUnidad", idUnidad}};
     if (fecha) cuerpo["fecha"] = *fecha;
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/asignaciones/tomar"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/asignaciones/tomar"), std::move(cuerpo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::obtenerHojaDia(std::optional<QString> fecha, std::optional<qint64> idUnidad) {
@@ -132,12 +137,16 @@ QCoro::Task<Json> ApiFlotaService::obtenerHojaDia(std::optional<QString> fecha, 
     co_return objeto(co_await dio().get(QStringLiteral("/flota/hoja-dia"), std::move(consulta)));
 }
 
-QCoro::Task<Json> ApiFlotaService::abrirHojaDia(Json apertura) {
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/hoja-dia"), std::move(apertura)));
+QCoro::Task<Json> ApiFlotaService::abrirHojaDia(Json apertura, QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/hoja-dia"), std::move(apertura));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<Json> ApiFlotaService::agregarFallo(qint64 id, Json fallo) {
-    co_return objeto(co_await dio().post(hoja(id) + QStringLiteral("/fallos"), std::move(fallo)));
+QCoro::Task<Json> ApiFlotaService::agregarFallo(qint64 id, Json fallo, QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(hoja(id) + QStringLiteral("/fallos"), std::move(fallo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::subirFotoHoja(qint64 id, QByteArray datos, QString nombreArchivo,

@@ -36,14 +36,16 @@ public:
     // Asignación diaria de chofer.
     QCoro::Task<Json> listarAsignaciones(QString fecha);
     QCoro::Task<Json> asignarChofer(QString fecha, qint64 idUnidad, qint64 idUsuarioChofer);
-    QCoro::Task<Json> liberarUnidad(QString fecha, qint64 idUnidad);
-    QCoro::Task<Json> tomarUnidad(qint64 idUnidad, std::optional<QString> fecha = std::nullopt);
+    // La clave de idempotencia, si la hay, la conserva la cola sin conexión para el reenvío.
+    QCoro::Task<Json> liberarUnidad(QString fecha, qint64 idUnidad, QString idempotencyKey = {});
+    QCoro::Task<Json> tomarUnidad(qint64 idUnidad, std::optional<QString> fecha = std::nullopt,
+                                  QString idempotencyKey = {});
 
     // Hoja del día ({id} es el de la hoja).
     QCoro::Task<Json> obtenerHojaDia(std::optional<QString> fecha = std::nullopt,
                                      std::optional<qint64> idUnidad = std::nullopt);
-    QCoro::Task<Json> abrirHojaDia(Json apertura);
-    QCoro::Task<Json> agregarFallo(qint64 id, Json fallo);
+    QCoro::Task<Json> abrirHojaDia(Json apertura, QString idempotencyKey = {});
+    QCoro::Task<Json> agregarFallo(qint64 id, Json fallo, QString idempotencyKey = {});
     QCoro::Task<Json> subirFotoHoja(qint64 id, QByteArray datos, QString nombreArchivo, QString caption = {});
     QCoro::Task<Json> reemplazarFotoHoja(qint64 id, qint64 idFoto, QByteArray datos, QString nombreArchivo,
                                          QString caption);

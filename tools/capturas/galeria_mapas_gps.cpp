@@ -196,10 +196,6 @@ QWidget* comparacionCaptura(bool conResultado) {
 
 } // namespace
 
-void nuvra::capturas::precargarTilesMuestra(double lat, double lng, int zMin, int zMax, int radio) {
-    precargarTiles(LatLng{lat, lng}, zMin, zMax, radio);
-}
-
 NUVRA_CAPTURA(mapaZoom14, {QStringLiteral("mapa-zoom14"), [] { return envolver(mapaDeMuestra(), 0); }, {}, 620})
 NUVRA_CAPTURA(mapaPantallaCompleta,
               {QStringLiteral("mapa-pantalla-completa"), [] { return new QWidget; },
@@ -217,3 +213,7 @@ NUVRA_CAPTURA(consolaGpsLineas, {QStringLiteral("consola-gps-lineas"), [] { retu
 NUVRA_CAPTURA(consolaGpsVacia, {QStringLiteral("consola-gps-vacia"), [] { return consolaCaptura(false); }, {}, 520})
 NUVRA_CAPTURA(comparacionGpsAntes, {QStringLiteral("comparacion-gps-antes"), [] { return comparacionCaptura(false); }, {}, 520})
 NUVRA_CAPTURA(comparacionGpsResultado, {QStringLiteral("comparacion-gps-resultado"), [] { return comparacionCaptura(true); }, {}, 700})
+
+void nuvra::capturas::precargarTilesMuestra(LatLng centro, int zMin, int zMax, int radio) {
+    precargarTiles(centro, zMin, zMax, radio);
+}

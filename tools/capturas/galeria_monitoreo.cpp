@@ -162,7 +162,7 @@ MonitoreoController& controladorDeMuestra(bool admin, bool foco) {
 QWidget* pantallaMonitoreo(bool admin, bool foco) {
     controladorDeMuestra(admin, foco);
     // Después de instalar la configuración del GPS, de la que sale la dirección de los tiles.
-    precargarTilesMuestra(19.4326, -99.1332, 13, 16, 3);
+    precargarTilesMuestra(LatLng{19.4326, -99.1332}, 13, 16, 3);
     return new MonitoreoPantalla;
 }
 

@@ -141,6 +141,29 @@ public:
     // Cambia la foto de la unidad en el detalle y recarga la unidad y la lista.
     QCoro::Task<> subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo);
 
+    // Asignaciones del día: cada cambio recarga las asignaciones y avisa.
+    QCoro::Task<> asignar(qint64 idUnidad, qint64 idUsuarioChofer);
+    QCoro::Task<> liberarUnidad(qint64 idUnidad);
+    // Recorridos por rango y el último reporte que llegó.
+    QCoro::Task<> solicitarReporteRecorridos();
+    void mostrarUltimoReporteRecorridos();
+    bool tieneUltimoReporteRecorridos() const;
+    QString etiquetaUltimoReporteRecorridos() const;
+    // Elegir otra unidad deja atrás lo que estuviera cargando para la anterior.
+    void elegirUnidadRecorridos(std::optional<qint64> idUnidad);
+    QCoro::Task<std::optional<Json>> cargarTrayectoDia(QString dia);
+    QCoro::Task<> generarPdfDiaRecorridos(QString dia, Json entrada);
+    // Hoja del día: cada cambio la vuelve a leer entera.
+    QCoro::Task<> cambiarFechaHoja(QString fecha);
+    QCoro::Task<> abrirHojaUnidad(qint64 idUnidad);
+    QCoro::Task<> salirDetalleHoja();
+    QCoro::Task<> tomarUnidad(qint64 idUnidad);
+    QCoro::Task<> iniciarRuta();
+    QCoro::Task<> agregarFallo();
+    // El id de la hoja que se ve, y si sigue abierta ("ABIERTA").
+    std::optional<qint64> idHojaActual_() const;
+    bool hojaEditable_() const;
+
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);
     static QMap<qint64, Json> resumenPorUnidad(const Json& respuesta);
@@ -169,6 +192,10 @@ private:
     quint64 genResumen_ = 0;
     quint64 genAsignaciones_ = 0;
     quint64 genDetalle_ = 0;
+    quint64 genRecorridos_ = 0;
+    quint64 genHoja_ = 0;
+    // Pide la captura de GPS mientras la hoja está abierta; nunca falla.
+    QCoro::Task<> asegurarGpsParaTrayecto_();
     bool cargandoUnidades_ = false;
     bool cargandoDetalle_ = false;
     QPointer<DialogoKit> indicadorCarga_;

@@ -1,9 +1,273 @@
+// La hoja del día del controlador de flota: la lectura numerada, el cambio de fecha y de unidad,
+// tomar una unidad libre, abrir la hoja y registrar fallos.
+
+#include "core/network/idempotency_key.h"
+#include "core/ui/app_snackbar.h"
+#include "marco/lanzar.h"
+#include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
+#include "services/api_flota_service.h"
+#include "services/capacidades_service.h"
+
+#include <QPointer>
+#include <cmath>
 
 namespace nuvra {
 
-// La hoja del día llega con su pestaña; hasta entonces no hay nada que leer.
+namespace {
+
+bool tieneCodigoHoja(const char* codigo) {
+    return CapacidadesService::deSesion().tiene(QString::fromLatin1(codigo));
+}
+
+const Json* objetoDe(const Json& respuesta, std::string_view clave) {
+    const Json* o = json::campo(respuesta, clave);
+    return o && o->is_object() ? o : nullptr;
+}
+
+std::optional<qint64> idEn(const Json* registro, std::string_view clave) {
+    if (!registro) return std::nullopt;
+    const Json* v = json::campo(*registro, clave);
+    return v ? FlotaController::idDe(*v) : std::nullopt;
+}
+
+// Un número decimal escrito por quien captura; nada si no se lee o no es finito.
+std::optional<double> decimalCapturado(const QString& texto) {
+    bool ok = false;
+    const double d = texto.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+std::optional<qint64> FlotaController::idHojaActual_() const {
+    const auto h = hojaDia.value();
+    return h ? idEn(objetoDe(*h, "hoja"), "idHoja") : std::nullopt;
+}
+
+bool FlotaController::hojaEditable_() const {
+    const auto h = hojaDia.value();
+    const Json* hoja = h ? objetoDe(*h, "hoja") : nullptr;
+    const Json* estado = hoja ? json::campo(*hoja, "estado") : nullptr;
+    return estado && json::textoDe(*estado) == QStringLiteral("ABIERTA");
+}
+
 QCoro::Task<> FlotaController::cargarHoja() {
+    const QString pedida = fechaHoja.value().trimmed();
+    const std::optional<QString> fecha = pedida.isEmpty() ? std::nullopt : std::optional<QString>(pedida);
+    const std::optional<qint64> unidad = puedeSupervisarHojas() ? idUnidadHoja.value() : std::nullopt;
+    QPointer<FlotaController> yo(this);
+    // Dos lecturas encimadas (un cambio rápido de fecha): solo la más nueva se aplica; una
+    // respuesta atrasada pondría la hoja de otro día bajo la fecha elegida.
+    const quint64 gen = ++genHoja_;
+    try {
+        auto pedido = api.obtenerHojaDia(fecha, unidad);
+        const Json r = co_await std::move(pedido);
+        if (!yo || gen != genHoja_) co_return;
+        hojaDia = r;
+        if (const Json* f = json::campo(r, "fecha")) {
+            const QString dia = json::textoDe(*f).trimmed();
+            if (dia.size() >= 10 && (!fecha || dia.left(10) != fecha->left(10))) fechaHoja = dia.left(10);
+        }
+        unidadesFlotilla = mapasClaveFlota(r, "unidadesFlotilla");
+        unidadesDisponibles = mapasClaveFlota(r, "unidadesDisponibles");
+        const Json* hoja = objetoDe(r, "hoja");
+        const Json* asignacion = objetoDe(r, "asignacion");
+        const Json* odometro = hoja ? json::campo(*hoja, "odometroKm") : nullptr;
+        if (odometro && !odometro->is_null()) {
+            odometroCtrl.ponerTexto(json::textoDe(*odometro));
+        } else if (asignacion) {
+            const auto idUnidad = idEn(asignacion, "idUnidad");
+            for (const QList<Json>& lista :
+                 {unidades.value(), unidadesDisponibles.value(), unidadesFlotilla.value()}) {
+                const auto it = std::find_if(lista.begin(), lista.end(),
+                                             [&](const Json& u) { return idEn(&u, "idUnidad") == idUnidad; });
+                if (it == lista.end()) continue;
+                const Json* km = json::campo(*it, "odometroKm");
+                odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
+                break;
+            }
+        }
+        if (hojaEditable_()) lanzar(asegurarGpsParaTrayecto_(), QStringLiteral("Flota hoja"));
+    } catch (...) {
+        if (!yo || gen != genHoja_) co_return;
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se cargó la hoja: ") +
+                                                    textoFalloFlota(std::current_exception()));
+    }
+}
+
+QCoro::Task<> FlotaController::cambiarFechaHoja(QString fecha) {
+    fechaHoja = fecha;
+    co_await cargarHoja();
+}
+
+QCoro::Task<> FlotaController::abrirHojaUnidad(qint64 idUnidad) {
+    if (idUnidad < 1) co_return;
+    idUnidadHoja = idUnidad;
+    co_await cargarHoja();
+}
+
+QCoro::Task<> FlotaController::salirDetalleHoja() {
+    idUnidadHoja = std::nullopt;
+    co_await cargarHoja();
+}
+
+QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
+    QPointer<FlotaController> yo(this);
+    ocupado = true;
+    const QList<Json> libres = unidadesDisponibles.value();
+    const auto it = std::find_if(libres.begin(), libres.end(),
+                                 [&](const Json& u) { return idEn(&u, "idUnidad") == idUnidad; });
+    const std::optional<Json> unidad = it != libres.end() ? std::optional<Json>(*it) : std::nullopt;
+    const QString fecha = fechaAsignaciones.value();
+    // Una clave por cada "Usar": reenviada desde la cola no toma la unidad dos veces.
+    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-tomar"), QString::number(idUnidad));
+    std::exception_ptr fallo;
+    try {
+        auto envio =
+            api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        if (unidad) {
+            const Json* km = json::campo(*unidad, "odometroKm");
+            odometroCtrl.ponerTexto(km && !km->is_null() ? json::textoDe(*km) : QString());
+        }
+        co_await cargarHoja();
+        if (!yo) co_return;
+        if (tieneCodigoHoja("acc.flota.asignar")) co_await cargarAsignaciones();
+        if (!yo) co_return;
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo) {
+        const auto guardada = avisoGuardadoOfflineFlota(fallo);
+        AppSnackbar::banner(tituloAvisoFlota(), guardada ? *guardada
+                                                         : QStringLiteral("No se pudo tomar la unidad: ") +
+                                                               textoFalloFlota(fallo));
+    }
+    ocupado = false;
+}
+
+QCoro::Task<> FlotaController::iniciarRuta() {
+    const auto odometro = decimalCapturado(odometroCtrl.texto());
+    if (!odometro || *odometro < 0) {
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Indica el odómetro para iniciar la ruta"));
+        co_return;
+    }
+    QPointer<FlotaController> yo(this);
+    ocupado = true;
+    Json cuerpo = Json::object();
+    cuerpo["odometroKm"] = *odometro;
+    const auto combustible = decimalCapturado(combustibleCtrl.texto());
+    cuerpo["combustiblePct"] = combustible ? Json(*combustible) : Json(nullptr);
+    cuerpo["aceiteOk"] = json::banderaSN(aceiteOk.value());
+    cuerpo["refrigeranteOk"] = json::banderaSN(refrigeranteOk.value());
+    cuerpo["observaciones"] = observacionesCtrl.texto().trimmed();
+    const QString fecha = fechaHoja.value().trimmed();
+    if (!fecha.isEmpty()) cuerpo["fecha"] = fecha;
+    const auto respuesta = hojaDia.value();
+    const Json* asignacion = respuesta ? objetoDe(*respuesta, "asignacion") : nullptr;
+    const std::optional<qint64> unidad =
+        idUnidadHoja.value() ? idUnidadHoja.value() : idEn(asignacion, "idUnidad");
+    if (unidad && *unidad >= 1) cuerpo["idUnidad"] = *unidad;
+    const auto chofer = idEn(asignacion, "idUsuarioChofer");
+    if (puedeSupervisarHojas() && chofer && *chofer >= 1) cuerpo["idUsuarioChofer"] = *chofer;
+    // Una clave por cada apertura: reenviada desde la cola no abre otra hoja.
+    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-hoja-abrir"));
+    std::exception_ptr fallo;
+    try {
+        auto envio = api.abrirHojaDia(std::move(cuerpo), clave);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        if (unidad && *unidad >= 1) idUnidadHoja = *unidad;
+        co_await cargarHoja();
+        if (!yo) co_return;
+        co_await asegurarGpsParaTrayecto_();
+        if (!yo) co_return;
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Hoja abierta — ya puedes marcar el trayecto"));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo) {
+        const auto guardada = avisoGuardadoOfflineFlota(fallo);
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            guardada ? *guardada
+                                     : QStringLiteral("No se pudo abrir la hoja: ") + textoFalloFlota(fallo));
+    }
+    ocupado = false;
+}
+
+QCoro::Task<> FlotaController::agregarFallo() {
+    const auto idHoja = idHojaActual_();
+    if (!idHoja) {
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Primero inicia la ruta (abre la hoja)"));
+        co_return;
+    }
+    const QString titulo = tituloFalloCtrl.texto().trimmed();
+    if (titulo.isEmpty()) {
+        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Escribe un título para el fallo"));
+        co_return;
+    }
+    QPointer<FlotaController> yo(this);
+    ocupado = true;
+    const Json cuerpo{{"titulo", titulo},
+                      {"descripcion", descripcionFalloCtrl.texto().trimmed()},
+                      {"severidad", severidadFallo.value()}};
+    // Una clave por cada "Agregar fallo": reenviado desde la cola no se registra dos veces.
+    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-fallo"), QString::number(*idHoja));
+    std::exception_ptr fallo;
+    try {
+        auto envio = api.agregarFallo(*idHoja, cuerpo, clave);
+        co_await std::move(envio);
+        if (!yo) co_return;
+        tituloFalloCtrl.ponerTexto({});
+        descripcionFalloCtrl.ponerTexto({});
+        co_await cargarHoja();
+        if (!yo) co_return;
+        if (tieneCodigoHoja("pag.flota.unidades")) {
+            co_await cargarUnidades();
+            if (!yo) co_return;
+            const auto actual = unidadSeleccionada.value();
+            const Json* idv = actual ? json::campo(*actual, "idUnidad") : nullptr;
+            if (idv && idv->is_number_integer()) {
+                try {
+                    auto lectura = api.obtenerUnidad(idv->get<qint64>());
+                    const Json u = co_await std::move(lectura);
+                    if (yo) unidadSeleccionada = u;
+                } catch (...) {
+                    // El detalle se queda como estaba: el fallo ya quedó registrado.
+                }
+                if (!yo) co_return;
+            }
+        }
+        AppSnackbar::banner(tituloAvisoFlota(),
+                            QStringLiteral("Fallo registrado. Se notificó al administrador."));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    if (fallo) {
+        // Guardado en la cola: ya está registrado para quien lo captura; sus campos se limpian
+        // como los de uno que llegó, así un segundo toque no guarda otro igual.
+        if (const auto guardada = avisoGuardadoOfflineFlota(fallo)) {
+            tituloFalloCtrl.ponerTexto({});
+            descripcionFalloCtrl.ponerTexto({});
+            AppSnackbar::banner(tituloAvisoFlota(), *guardada);
+        } else {
+            AppSnackbar::banner(tituloAvisoFlota(),
+                                QStringLiteral("No se registró el fallo: ") + textoFalloFlota(fallo));
+        }
+    }
+    ocupado = false;
+}
+
+QCoro::Task<> FlotaController::asegurarGpsParaTrayecto_() {
     co_return;
 }
 

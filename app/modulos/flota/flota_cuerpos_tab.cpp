@@ -1,6 +1,9 @@
 #include "modulos/flota/flota_cuerpos_tab.h"
 
 #include "modulos/flota/flota_detalle_tab.h"
+#include "modulos/flota/flota_asignaciones_tab.h"
+#include "modulos/flota/flota_hoja_tab.h"
+#include "modulos/flota/flota_recorridos_tab.h"
 #include "modulos/flota/flota_unidades_tab.h"
 
 #include <QWidget>
@@ -15,16 +18,16 @@ QWidget* cuerpoDetalleFlota(FlotaController& c, EditarUnidadFlota editar) {
     return new DetalleTab(c, std::move(editar));
 }
 
-QWidget* cuerpoAsignacionesFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoAsignacionesFlota(FlotaController& c) {
+    return new FlotaAsignacionesTab(c);
 }
 
-QWidget* cuerpoRecorridosFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoRecorridosFlota(FlotaController& c) {
+    return new FlotaRecorridosTab(c);
 }
 
-QWidget* cuerpoHojaFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoHojaFlota(FlotaController& c) {
+    return new FlotaHojaTab(c);
 }
 
 QWidget* cuerpoVacioFlota() {

@@ -15,6 +15,7 @@
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/flota_imagen.h"
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(
             hastaQue([&] { return p->findChild<QPushButton*>(QStringLiteral("chipHoja"))->isChecked(); }));
         QCOMPARE(p->indiceVisible(), 3);
-        QCOMPARE(p->cuerpoVisible()->objectName(), QStringLiteral("cuerpoVacioFlota"));
+        QVERIFY(qobject_cast<FlotaHojaTab*>(p->cuerpoVisible()));
         auto* accion = p->findChild<AppBarAccionPrincipal*>(QStringLiteral("nuevaUnidad"));
         QVERIFY(!accion->isVisible());
         QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("chipUnidades")), Qt::LeftButton);

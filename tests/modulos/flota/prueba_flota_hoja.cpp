@@ -1,0 +1,344 @@
+#include "apoyo/avisos_prueba.h"
+#include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "apoyo/prueba.h"
+#include "apoyo_flota.h"
+#include "core/auth/app_capacidades.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
+#include "core/ui/app_banner.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_hoja_tab.h"
+#include "services/api_flota_service.h"
+#include "services/capacidades_service.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+using namespace nuvra;
+using namespace nuvra::pruebas;
+
+namespace {
+
+const QString kHoja = QStringLiteral("/flota/hoja-dia");
+
+Json hojaAbierta(Json extra = Json::object()) {
+    Json h{{"idHoja", 40}, {"estado", "ABIERTA"}, {"fecha", "2024-03-05"}, {"odometroKm", 1200.5}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        h[it.key()] = it.value();
+    return h;
+}
+
+} // namespace
+
+class PruebaFlotaHoja : public QObject, protected MontajeCliente {
+    Q_OBJECT
+
+    void permisos(const QStringList& codigos) {
+        AppCapacidades::Datos d;
+        d.rol = QStringLiteral("INSTALADOR");
+        for (const auto& c : codigos)
+            d.permisos.insert(c);
+        buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+    }
+
+    // Un controlador ya arrancado, con la fecha de la hoja puesta y sin peticiones anotadas.
+    FlotaController& controlador(const QStringList& codigos = {}) {
+        auto& c = ponerControladorFlota(*backend_);
+        permisos(codigos);
+        c.fechaHoja = QStringLiteral("2024-03-05");
+        return c;
+    }
+
+    std::unique_ptr<QWidget> ventana_;
+
+private Q_SLOTS:
+    void init() {
+        ventana_ = std::make_unique<QWidget>();
+        ventana_->resize(480, 640);
+        ventana_->show();
+        montarBackend();
+        servicio<CapacidadesService>();
+        servicio<ApiFlotaService>();
+    }
+    void cleanup() {
+        AppBanner::cerrarActual();
+        ventana_.reset();
+        desmontarBackend();
+    }
+
+    // La fecha de la respuesta corrige la pedida solo si trae un día completo y distinto.
+    void correccionDeFecha_data() {
+        QTest::addColumn<Json>("respuesta");
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("otro día") << Json{{"fecha", " 2024-03-06T08:00:00 "}} << QStringLiteral("2024-03-06");
+        QTest::newRow("sin fecha") << Json::object() << QStringLiteral("2024-03-05");
+        QTest::newRow("corta") << Json{{"fecha", "2024-3-6"}} << QStringLiteral("2024-03-05");
+    }
+    void correccionDeFecha() {
+        QFETCH(Json, respuesta);
+        QFETCH(QString, fecha);
+        auto& c = controlador();
+        backend_->responder("GET", kHoja, 200, respuesta);
+        esperar(c.cargarHoja());
+        QCOMPARE(c.fechaHoja.value(), fecha);
+        QCOMPARE(backend_->ultima().parametro("fecha"), QStringLiteral("2024-03-05"));
+    }
+
+    // Las listas se copian sin lo que no es objeto; el odómetro sale de la hoja o, sin ella, de la
+    // unidad asignada. Solo un supervisor manda la unidad que mira.
+    void lecturaDeLaHoja() {
+        auto& c = controlador();
+        c.idUnidadHoja = qint64(9);
+        backend_->responder(
+            "GET", kHoja, 200,
+            Json{{"asignacion", {{"idUnidad", "5"}}},
+                 {"unidadesDisponibles", Json::array({Json{{"idUnidad", 5}, {"odometroKm", 8800}}, 3})},
+                 {"unidadesFlotilla", "no"}});
+        esperar(c.cargarHoja());
+        QVERIFY(!backend_->ultima().tieneParametro(QStringLiteral("idUnidad")));
+        QCOMPARE(c.unidadesDisponibles.value().size(), 1);
+        QVERIFY(c.unidadesFlotilla.value().isEmpty());
+        QCOMPARE(c.odometroCtrl.texto(), QStringLiteral("8800"));
+        QVERIFY(!c.idHojaActual_());
+
+        permisos({QStringLiteral("acc.flota.asignar")});
+        backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta()}});
+        esperar(c.cargarHoja());
+        QCOMPARE(backend_->ultima().parametro("idUnidad"), QStringLiteral("9"));
+        QCOMPARE(c.odometroCtrl.texto(), QStringLiteral("1200.5"));
+        QCOMPARE(c.idHojaActual_(), std::optional<qint64>(40));
+        QVERIFY(c.hojaEditable_());
+
+        backend_->responder("GET", kHoja, 500, Json{{"mensaje", "caído"}});
+        esperar(c.cargarHoja());
+        QVERIFY(mensajeDelAviso().startsWith(QStringLiteral("No se cargó la hoja: ")));
+        QVERIFY(c.hojaEditable_());
+    }
+
+    // Una respuesta lenta para la fecha anterior que llega después de cambiarla no se aplica.
+    void respuestaAtrasadaNoSeAplica() {
+        auto& c = controlador();
+        backend_->responderCon("GET", kHoja, [](const PeticionRecibida& p) {
+            const QString f = p.parametro(QStringLiteral("fecha"));
+            const bool vieja = f == QStringLiteral("2024-03-05");
+            RespuestaFalsa r =
+                RespuestaFalsa::json(200, Json{{"fecha", f.toStdString()},
+                                               {"hoja", hojaAbierta(Json{{"idHoja", vieja ? 1 : 2}})}});
+            if (vieja) r.retrasoMs = 300;
+            return r;
+        });
+        auto vieja = c.cargarHoja();
+        QVERIFY(backend_->esperarPeticiones(1));
+        esperar(c.cambiarFechaHoja(QStringLiteral("2024-03-06")));
+        esperar(std::move(vieja));
+        QCOMPARE(c.fechaHoja.value(), QStringLiteral("2024-03-06"));
+        QCOMPARE(c.idHojaActual_(), std::optional<qint64>(2));
+    }
+
+    // El odómetro: cero abre; negativo, letras o vacío avisan y no mandan nada.
+    void odometro_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("cero") << "0" << true;
+        QTest::newRow("negativo") << "-1" << false;
+        QTest::newRow("letras") << "abc" << false;
+        QTest::newRow("vacío") << "  " << false;
+    }
+    void odometro() {
+        QFETCH(QString, texto);
+        QFETCH(bool, abre);
+        auto& c = controlador();
+        backend_->responder("POST", kHoja, 200, Json::object());
+        backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta()}});
+        c.odometroCtrl.ponerTexto(texto);
+        esperar(c.iniciarRuta());
+        QCOMPARE(backend_->cuantas("POST", kHoja), abre ? 1 : 0);
+        QCOMPARE(mensajeDelAviso(), abre ? QStringLiteral("Hoja abierta — ya puedes marcar el trayecto")
+                                         : QStringLiteral("Indica el odómetro para iniciar la ruta"));
+        QVERIFY(!c.ocupado.value());
+    }
+
+    // El cuerpo de la apertura: combustible ilegible en null; el chofer solo lo manda un supervisor.
+    void aperturaDeHoja() {
+        auto& c = controlador();
+        backend_->responder("GET", kHoja, 200,
+                            Json{{"asignacion", {{"idUnidad", 5}, {"idUsuarioChofer", "7"}}}});
+        esperar(c.cargarHoja());
+        backend_->responder("POST", kHoja, 200, Json::object());
+        c.odometroCtrl.ponerTexto(QStringLiteral(" 1500 "));
+        c.combustibleCtrl.ponerTexto(QStringLiteral("lleno"));
+        c.observacionesCtrl.ponerTexto(QStringLiteral("  llanta baja "));
+        c.aceiteOk = false;
+        esperar(c.iniciarRuta());
+        auto envio = backend_->peticiones("POST", kHoja).first();
+        QCOMPARE(clavesDe(envio.json()),
+                 (QStringList{"odometroKm", "combustiblePct", "aceiteOk", "refrigeranteOk", "observaciones",
+                              "fecha", "idUnidad"}));
+        QVERIFY(envio.json().at("combustiblePct").is_null());
+        QCOMPARE(envio.json().at("aceiteOk"), Json("N"));
+        QCOMPARE(envio.json().at("observaciones"), Json("llanta baja"));
+        QVERIFY(envio.tieneCabecera(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(c.idUnidadHoja.value(), std::optional<qint64>(5));
+
+        permisos({QStringLiteral("pag.flota.unidades")});
+        backend_->olvidarPeticiones();
+        esperar(c.iniciarRuta());
+        envio = backend_->peticiones("POST", kHoja).first();
+        QCOMPARE(envio.json().at("idUsuarioChofer"), Json(7));
+    }
+
+    // Los fallos: sin hoja o sin título no se manda nada; registrado, sus campos se limpian.
+    void fallos() {
+        auto& c = controlador();
+        c.tituloFalloCtrl.ponerTexto(QStringLiteral("Frenos"));
+        esperar(c.agregarFallo());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Primero inicia la ruta (abre la hoja)"));
+        backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta()}});
+        esperar(c.cargarHoja());
+        c.tituloFalloCtrl.ponerTexto(QStringLiteral("  "));
+        esperar(c.agregarFallo());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Escribe un título para el fallo"));
+        QCOMPARE(backend_->cuantas("POST", kHoja + QStringLiteral("/40/fallos")), 0);
+
+        backend_->responder("POST", kHoja + QStringLiteral("/40/fallos"), 200, Json::object());
+        c.tituloFalloCtrl.ponerTexto(QStringLiteral(" Frenos "));
+        c.descripcionFalloCtrl.ponerTexto(QStringLiteral("Rechinan"));
+        c.severidadFallo = QStringLiteral("ALTA");
+        esperar(c.agregarFallo());
+        const auto envio = backend_->peticiones("POST", kHoja + QStringLiteral("/40/fallos")).first();
+        QVERIFY(envio.json() ==
+                (Json{{"titulo", "Frenos"}, {"descripcion", "Rechinan"}, {"severidad", "ALTA"}}));
+        QVERIFY(envio.tieneCabecera(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Fallo registrado. Se notificó al administrador."));
+        QVERIFY(c.tituloFalloCtrl.texto().isEmpty());
+        QCOMPARE(c.severidadFallo.value(), QStringLiteral("ALTA"));
+    }
+
+    void vistas_data() {
+        QTest::addColumn<Json>("respuesta");
+        QTest::addColumn<bool>("supervisor");
+        QTest::addColumn<bool>("conUnidad");
+        QTest::addColumn<bool>("flotillaVacia");
+        QTest::addColumn<int>("vista");
+        const int flotilla = int(FlotaHojaTab::Vista::flotilla);
+        const int libres = int(FlotaHojaTab::Vista::libres);
+        const int hoja = int(FlotaHojaTab::Vista::hoja);
+        QTest::newRow("supervisor sin flotilla") << Json::object() << true << false << true << libres;
+        QTest::newRow("supervisor con flotilla") << Json::object() << true << false << false << flotilla;
+        QTest::newRow("modo flotilla")
+            << Json{{"modo", "flotilla"}, {"hoja", hojaAbierta()}} << true << false << true << flotilla;
+        QTest::newRow("supervisor en una unidad")
+            << Json{{"modo", "flotilla"}} << true << true << false << libres;
+        QTest::newRow("chofer sin nada")
+            << Json{{"asignacion", nullptr}} << false << false << false << libres;
+        QTest::newRow("chofer asignado")
+            << Json{{"asignacion", {{"idUnidad", 5}}}} << false << false << true << hoja;
+    }
+    void vistas() {
+        QFETCH(Json, respuesta);
+        QFETCH(bool, supervisor);
+        QFETCH(bool, conUnidad);
+        QFETCH(bool, flotillaVacia);
+        QFETCH(int, vista);
+        QCOMPARE(int(FlotaHojaTab::vistaPara(respuesta, supervisor, conUnidad, flotillaVacia)), vista);
+    }
+
+    void fechaMostrada() {
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("2024-03-05")), QStringLiteral("05/03/2024"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("  ")), QStringLiteral("-"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("2024-3-5")), QStringLiteral("2024-3-5"));
+        QCOMPARE(FlotaHojaTab::fmtFechaHoja(QStringLiteral("hoy mismo, temprano")),
+                 QStringLiteral("hoy mismo,"));
+    }
+
+    // Un supervisor sin flotilla ni hoja ve las unidades libres con el selector de fecha; "Usar"
+    // toma la unidad y la hoja con asignación muestra la apertura.
+    void pestanaDeUnidadesLibres() {
+        auto& c = controlador({QStringLiteral("acc.flota.asignar")});
+        backend_->responder(
+            "GET", kHoja, 200,
+            Json{{"unidadesDisponibles",
+                  Json::array({Json{{"idUnidad", 5}, {"nombre", "Camioneta 5"}, {"placas", "ABC"}},
+                               Json{{"idUnidad", "x"}, {"nombre", "Sin id"}}})}});
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QTRY_COMPARE(int(tab->vista()), int(FlotaHojaTab::Vista::libres));
+        QVERIFY(tab->findChild<QPushButton*>(QStringLiteral("selectorFechaHoja")));
+        auto* lista = tab->findChild<QListView*>(QStringLiteral("listaUnidadesLibres"));
+        QVERIFY(lista);
+        QCOMPARE(lista->model()->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("Placas ABC"));
+        backend_->responder("POST", "/flota/asignaciones/tomar", 200, Json::object());
+        backend_->responder("GET", "/flota/asignaciones", 200, Json{{"items", Json::array()}});
+        backend_->responder("GET", kHoja, 200,
+                            Json{{"asignacion", {{"idUnidad", 5}, {"nombreUnidad", "Camioneta 5"}}}});
+        // La unidad sin id no se toma; la otra sí.
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {},
+            DelegadoHojaFlota::rectUsar(lista->visualRect(lista->model()->index(1, 0))).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(backend_->cuantas("POST", "/flota/asignaciones/tomar"), 0);
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {},
+            DelegadoHojaFlota::rectUsar(lista->visualRect(lista->model()->index(0, 0))).center());
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+        QTRY_COMPARE(int(tab->vista()), int(FlotaHojaTab::Vista::hoja));
+        QTRY_VERIFY(tab->findChild<QPushButton*>(QStringLiteral("iniciarRuta")));
+        QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("iniciarRuta"))->text(),
+                 QStringLiteral("Abrir hoja / iniciar ruta"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("unidadHoja"))->text(),
+                 QStringLiteral("Unidad: Camioneta 5"));
+    }
+
+    // Tomar una unidad libre manda la fecha de asignaciones y deja el odómetro de la unidad.
+    void tomarUnaUnidadLibre() {
+        auto& c = controlador();
+        c.fechaAsignaciones = QStringLiteral("2024-03-05");
+        c.unidadesDisponibles = QList<Json>{Json{{"idUnidad", 5}, {"odometroKm", 9100}}};
+        backend_->responder("POST", "/flota/asignaciones/tomar", 200, Json::object());
+        backend_->responder("GET", kHoja, 200, Json{{"asignacion", {{"idUnidad", 5}}}});
+        esperar(c.tomarUnidad(5));
+        const auto envio = backend_->peticiones("POST", "/flota/asignaciones/tomar").first();
+        QVERIFY(envio.json() == (Json{{"idUnidad", 5}, {"fecha", "2024-03-05"}}));
+        QVERIFY(envio.tieneCabecera(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(c.odometroCtrl.texto(), QStringLiteral("9100"));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+        QVERIFY(!c.ocupado.value());
+    }
+
+    // Sin red el fallo queda una vez en la cola con su clave, sus campos se limpian y el aviso es
+    // el de la cola.
+    void sinRedElFalloQuedaEnCola() {
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_hoja.db")));
+        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
+        servicio<ApiFlotaService>();
+        auto& c = controlador();
+        backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta()}});
+        esperar(c.cargarHoja());
+        buscar<ConnectivityService>().online = false;
+        c.tituloFalloCtrl.ponerTexto(QStringLiteral("Frenos"));
+        esperar(c.agregarFallo());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
+        const Json payload =
+            *json::parsear(consultar(QStringLiteral("SELECT payloadJson FROM outbox")).toString());
+        QVERIFY(json::textoDe(payload["idempotencyKey"]).startsWith(QStringLiteral("flota-fallo")));
+        QVERIFY(c.tituloFalloCtrl.texto().isEmpty());
+        QVERIFY(!mensajeDelAviso().startsWith(QStringLiteral("No se")));
+        QVERIFY(!c.ocupado.value());
+    }
+};
+
+NUVRA_PRUEBA(PruebaFlotaHoja)
+#include "prueba_flota_hoja.moc"
