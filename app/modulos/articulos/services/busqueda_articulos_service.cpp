@@ -1823,6 +1823,15 @@ QList<int> BusquedaArticulosService::puntajesRelevancia(const IndiceBusquedaArti
         return salida;
     }
     ConsultaPorTramos porTramos(c.d->q, *indice.d_);
+    bool directas = indice.d_->conVocabulario && !c.d->preparados.isEmpty();
+    for (qsizetype k = 0; k < c.d->preparados.size() && directas; ++k) {
+        const TokenPreparado& a = c.d->preparados.at(k);
+        directas = !a.a.isEmpty() && PruebasContiguas::directa(a, memos[size_t(k)]);
+    }
+    if (directas) {
+        puntajesPalabrasDirectas_(*indice.d_, posiciones, c, memos, memoGrupos, porTramos, salida);
+        return salida;
+    }
     for (qsizetype i : posiciones)
         salida.append(puntajeArticuloPreparado_(textos[size_t(i)], indice.d_->campos.at(i).stock, c, &memos,
                                                 &memoGrupos, &porTramos));
@@ -1888,6 +1897,67 @@ void BusquedaArticulosService::puntajesUnaPalabra_(IndiceBusquedaArticulos::Dato
                 mejor = std::max(mejor, v);
             }
             if (largo && mejor >= 55) mejor += 8;
+            puntaje += mejor;
+        }
+        puntaje += existencias[size_t(i)] ? 50 : -30;
+        salida.append(puntaje);
+    }
+}
+
+// puntajeArticuloPreparado_ para una consulta cuyas palabras son todas directas: lo de la
+// consulta entera se compara con los textos del artículo, como allí; lo de cada palabra y cada
+// grupo se lee del arreglo contiguo, sin recorrer las listas de palabras de cada texto.
+void BusquedaArticulosService::puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d,
+                                                         const QList<qsizetype>& posiciones,
+                                                         const ConsultaRelevancia& consulta,
+                                                         std::vector<MemoToken>& memos,
+                                                         std::vector<std::vector<int>>& memoGrupos,
+                                                         ConsultaPorTramos& porTramos,
+                                                         QList<int>& salida) const {
+    const QString& q = consulta.d->q;
+    const quint64 mq = consulta.d->mascaraQ;
+    const QList<TokenPreparado>& preparados = consulta.d->preparados;
+    const QList<QStringList>& grupos = consulta.d->grupos;
+    const auto& textos = d.textos(false);
+    const IndiceBusquedaArticulos::Datos::Compacto& c = d.compacto(false);
+    const std::vector<char>& existencias = d.existencias();
+    const qsizetype pares = std::min(consulta.d->tokens.size(), grupos.size());
+    PruebasContiguas pc{c};
+    for (qsizetype i : posiciones) {
+        pc.en(i);
+        const ArticuloPreparado& p = textos[size_t(i)];
+        int puntaje = 0;
+        if (p.nombre.texto == q)
+            puntaje += 600;
+        else if (porTramos.contiene(p.nombre, q, mq))
+            puntaje += 480;
+        if (p.sku.texto == q || p.skuProveedor.texto == q) puntaje += 380;
+        if (!p.claveProdServ.isEmpty() && p.claveProdServ == q) puntaje += 360;
+        bool todosEnNombre = true;
+        for (qsizetype k = 0; k < preparados.size(); ++k) {
+            const TokenPreparado& a = preparados.at(k);
+            MemoToken& m = memos[size_t(k)];
+            if (pc.palabra(0, a, m)) {
+                puntaje += 130;
+                continue;
+            }
+            todosEnNombre = false;
+            if (pc.palabra(1, a, m) || pc.palabra(2, a, m))
+                puntaje += 75;
+            else if (pc.palabra(4, a, m))
+                puntaje += 35;
+        }
+        if (todosEnNombre) puntaje += 250;
+        const auto [desde, hasta] = pc.palabras(0);
+        for (qsizetype g = 0; g < pares; ++g) {
+            std::vector<int>& tabla = memoGrupos[size_t(g)];
+            int mejor = 0;
+            for (const int* id = desde; id != hasta; ++id) {
+                int& v = tabla[size_t(*id)];
+                if (v < 0) v = valorPalabraGrupo_(d.palabras.at(*id), grupos.at(g));
+                mejor = std::max(mejor, v);
+            }
+            if (consulta.d->largos.at(g) >= 4 && mejor >= 55) mejor += 8;
             puntaje += mejor;
         }
         puntaje += existencias[size_t(i)] ? 50 : -30;

@@ -301,6 +301,10 @@ private:
     void puntajesUnaPalabra_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
                              const ConsultaRelevancia& consulta, MemoToken& m,
                              std::vector<std::vector<int>>& memoGrupos, QList<int>& salida) const;
+    void puntajesPalabrasDirectas_(IndiceBusquedaArticulos::Datos& d, const QList<qsizetype>& posiciones,
+                                   const ConsultaRelevancia& consulta, std::vector<MemoToken>& memos,
+                                   std::vector<std::vector<int>>& memoGrupos, ConsultaPorTramos& porTramos,
+                                   QList<int>& salida) const;
     static int valorPalabraGrupo_(const QString& x, const QStringList& grupo);
     static ArticuloPreparado prepararArticulo_(const CamposBusquedaArticulo& a, bool incluirDescripcion);
     static bool coincideCodigoPreparado_(const CodigosPreparados& c, const QString& codigo, const QString& q,
