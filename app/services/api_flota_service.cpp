@@ -1,6 +1,7 @@
 #include "services/api_flota_service.h"
 
 #include "core/network/crear_cliente_dio_api.h"
+#include "core/network/idempotency_key.h"
 #include "services/api_operaciones_comun.h"
 
 using namespace std::chrono_literals;
@@ -59,8 +60,10 @@ QCoro::Task<Json> ApiFlotaService::obtenerUnidad(qint64 id) {
     co_return objeto(co_await dio().get(unidad(id)));
 }
 
-QCoro::Task<Json> ApiFlotaService::crearUnidad(Json datos) {
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/unidades"), std::move(datos)));
+QCoro::Task<Json> ApiFlotaService::crearUnidad(Json datos, QString idempotencyKey) {
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/unidades"), std::move(datos));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::actualizarUnidad(qint64 id, Json datos) {

@@ -21,7 +21,9 @@ public:
     // Unidades.
     QCoro::Task<QList<Json>> listarUnidades();
     QCoro::Task<Json> obtenerUnidad(qint64 id);
-    QCoro::Task<Json> crearUnidad(Json unidad);
+    // Con clave, el alta lleva "Idempotency-Key": repetida (o reenviada desde la cola) no
+    // crea otra unidad.
+    QCoro::Task<Json> crearUnidad(Json unidad, QString idempotencyKey = {});
     QCoro::Task<Json> actualizarUnidad(qint64 id, Json unidad);
     QCoro::Task<Json> subirFotoUnidad(qint64 id, QByteArray datos, QString nombreArchivo);
     QCoro::Task<Json> crearNota(qint64 id, QString texto);

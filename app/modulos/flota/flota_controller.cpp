@@ -1,0 +1,462 @@
+#include "modulos/flota/flota_controller.h"
+
+#include "core/auth/app_capacidades.h"
+#include "core/formato/formato_fecha.h"
+#include "core/navigation/app_nav.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/mensajes_error_http.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "core/platform/selector_imagen_galeria.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/control_dialogo_progreso.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "marco/reloj.h"
+#include "services/api_flota_service.h"
+#include "services/api_usuarios_service.h"
+#include "services/capacidades_service.h"
+#include "services/empresa_contexto_service.h"
+
+#include <QDebug>
+#include <exception>
+
+namespace nuvra {
+
+namespace {
+
+const QString kTituloFlota = QStringLiteral("Flota");
+const QString kOrigenFlota = QStringLiteral("FlotaController");
+
+QString textoDeFallo(std::exception_ptr e) {
+    return mensajeDesdeDio(std::move(e));
+}
+
+// El aviso de la cola cuando la escritura quedó guardada para después; sin valor si fue
+// otra cosa.
+std::optional<QString> avisoGuardadoOffline(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(std::move(e));
+    } catch (const OperacionGuardadaOffline& o) {
+        return o.mensaje();
+    } catch (const ErrorHttp& h) {
+        if (const auto o = h.causaComo<OperacionGuardadaOffline>()) return o->mensaje();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+bool tiene(const char* codigo) {
+    return CapacidadesService::deSesion().tiene(QString::fromLatin1(codigo));
+}
+
+bool veUnidades() {
+    return tiene("pag.flota.unidades") || tiene("acc.flota.asignar");
+}
+
+// Apaga la bandera al salir por cualquier camino, si el controlador sigue vivo.
+class BanderaEnCurso {
+public:
+    BanderaEnCurso(FlotaController* c, QProperty<bool>& bandera)
+        : c_(c)
+        , bandera_(bandera) {
+        bandera_ = true;
+    }
+    ~BanderaEnCurso() {
+        if (c_) bandera_ = false;
+    }
+    BanderaEnCurso(const BanderaEnCurso&) = delete;
+    BanderaEnCurso& operator=(const BanderaEnCurso&) = delete;
+
+private:
+    QPointer<FlotaController> c_;
+    QProperty<bool>& bandera_;
+};
+
+} // namespace
+
+FlotaController::FlotaController()
+    : api(buscar<ApiFlotaService>())
+    , picker(std::make_shared<SelectorImagenes>()) {}
+
+FlotaController::~FlotaController() = default;
+
+void FlotaController::onInit() {
+    Controlador::onInit();
+    fechaAsignaciones = hoyYmdLocal();
+    fechaHoja = hoyYmdLocal();
+    const QDateTime ahora = Reloj::actual().ahora();
+    recorridosHasta = ymd_(ahora);
+    recorridosDesde = ymd_(ahora.addSecs(-6 * 24 * 3600));
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
+        empresa->ponerPaso(PasoEmpresa::flota, [](qint64) -> QCoro::Task<> {
+            auto* c = buscarSiExiste<FlotaController>();
+            if (!c) co_return;
+            auto carga = c->cargarUnidades();
+            co_await std::move(carga);
+        });
+    }
+    lanzar(bootstrap_(), kOrigenFlota);
+}
+
+void FlotaController::onClose() {
+    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) empresa->quitarPaso(PasoEmpresa::flota);
+    for (TextoEditable* t :
+         {&odometroCtrl, &combustibleCtrl, &observacionesCtrl, &tituloFalloCtrl, &descripcionFalloCtrl})
+        t->disconnect();
+    if (indicadorCarga_) ocultarIndicadorCarga_();
+}
+
+// --- Cargas ---
+
+QCoro::Task<> FlotaController::bootstrap_() {
+    QPointer<FlotaController> yo(this);
+    co_await refrescarCapacidades_();
+    if (!yo) co_return;
+    if (veUnidades()) {
+        co_await cargarUnidades();
+        if (!yo) co_return;
+        co_await cargarUsuarios_();
+        if (!yo) co_return;
+    }
+    if (tiene("acc.flota.asignar")) {
+        co_await cargarAsignaciones();
+        if (!yo) co_return;
+    }
+    if (puedeHoja()) {
+        co_await cargarHoja();
+        if (!yo) co_return;
+    }
+    // El chip de inicio de quien no administra unidades: el índice 2 es "Recorridos" para quien
+    // asigna y el 0 es "Hoja del día" para quien no.
+    if (!tiene("pag.flota.unidades") && puedeHoja()) indiceTab = tiene("acc.flota.asignar") ? 2 : 0;
+}
+
+QCoro::Task<> FlotaController::refrescar() {
+    QPointer<FlotaController> yo(this);
+    co_await refrescarCapacidades_();
+    if (!yo) co_return;
+    if (veUnidades()) {
+        co_await cargarUnidades();
+        if (!yo) co_return;
+    }
+    if (tiene("acc.flota.asignar")) {
+        co_await cargarAsignaciones();
+        if (!yo) co_return;
+    }
+    if (puedeHoja()) {
+        co_await cargarHoja();
+        if (!yo) co_return;
+    }
+    if (veUnidades() && idUnidadRecorridos.value()) co_await cargarRecorridos();
+}
+
+void FlotaController::ponerCargando_() {
+    cargando = cargandoUnidades_ || cargandoDetalle_;
+}
+
+QCoro::Task<> FlotaController::cargarUnidades() {
+    QPointer<FlotaController> yo(this);
+    const quint64 gen = ++genUnidades_;
+    cargandoUnidades_ = true;
+    ponerCargando_();
+    try {
+        auto tarea = api.listarUnidades();
+        QList<Json> lista = co_await std::move(tarea);
+        if (!yo) co_return;
+        if (gen == genUnidades_) unidades = std::move(lista);
+    } catch (...) {
+        if (!yo) co_return;
+        if (gen == genUnidades_)
+            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se pudieron cargar unidades: ") +
+                                                  textoDeFallo(std::current_exception()));
+    }
+    // Una carga que otra más nueva ya superó no toca nada: la nueva apaga la bandera y pide
+    // su propio resumen.
+    if (gen != genUnidades_) co_return;
+    cargandoUnidades_ = false;
+    ponerCargando_();
+    lanzar(cargarRecorridosHoy(), kOrigenFlota);
+}
+
+QCoro::Task<> FlotaController::cargarRecorridosHoy() {
+    QPointer<FlotaController> yo(this);
+    const quint64 gen = ++genResumen_;
+    try {
+        auto tarea = api.resumenRecorridos();
+        const Json r = co_await std::move(tarea);
+        if (!yo) co_return;
+        if (gen == genResumen_) resumenHoy = resumenPorUnidad(r);
+    } catch (...) {
+        if (!yo) co_return;
+        qDebug().noquote() << QStringLiteral("Flota: resumen de recorridos no disponible: ") +
+                                  textoDeFallo(std::current_exception());
+    }
+}
+
+QCoro::Task<> FlotaController::cargarAsignaciones() {
+    QPointer<FlotaController> yo(this);
+    const quint64 gen = ++genAsignaciones_;
+    try {
+        auto tarea = api.listarAsignaciones(fechaAsignaciones.value());
+        const Json r = co_await std::move(tarea);
+        if (!yo || gen != genAsignaciones_) co_return;
+        if (const Json* f = json::campo(r, "fecha"); f && !f->is_null())
+            fechaAsignaciones = json::textoDe(*f);
+        QList<Json> items;
+        if (const Json* lista = json::campo(r, "items"); lista && lista->is_array())
+            for (const Json& e : *lista)
+                if (e.is_object()) items.append(e);
+        asignaciones = std::move(items);
+        unidadesLiberadas = idsLiberadas(r);
+    } catch (...) {
+        if (!yo) co_return;
+        if (gen == genAsignaciones_)
+            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se cargaron asignaciones: ") +
+                                                  textoDeFallo(std::current_exception()));
+    }
+}
+
+QCoro::Task<> FlotaController::cargarUsuarios_() {
+    QPointer<FlotaController> yo(this);
+    auto* servicio = buscarSiExiste<ApiUsuariosService>();
+    if (!servicio) co_return;
+    try {
+        auto tarea = servicio->listarUsuarios(std::nullopt, true);
+        const QList<UsuarioAdmin> lista = co_await std::move(tarea);
+        if (!yo) co_return;
+        QList<Json> r;
+        r.reserve(lista.size());
+        for (const UsuarioAdmin& u : lista)
+            r.append(entradaUsuario(u.idUsuario, u.usuario, u.nombreCompleto, u.rol, u.telefono));
+        usuarios = std::move(r);
+    } catch (...) {
+        if (yo) usuarios = QList<Json>{};
+    }
+}
+
+QCoro::Task<> FlotaController::refrescarCapacidades_() {
+    auto* caps = buscarSiExiste<CapacidadesService>();
+    if (!caps) co_return;
+    const QString rol = caps->capacidades.value().rol();
+    try {
+        auto tarea = caps->cargarMisCapacidades(rol.isEmpty() ? std::nullopt : std::optional<QString>(rol));
+        co_await std::move(tarea);
+    } catch (...) {
+        // Sin capacidades nuevas se sigue con las que había.
+    }
+}
+
+// --- Permisos ---
+
+bool FlotaController::puedeAsignar() const {
+    return tiene("acc.flota.asignar");
+}
+
+bool FlotaController::puedeAdminUnidades() const {
+    return tiene("pag.flota.unidades");
+}
+
+bool FlotaController::puedeSupervisarHojas() const {
+    return veUnidades();
+}
+
+bool FlotaController::puedeHoja() const {
+    return CapacidadesService::deSesion().puedeVerFlotaHoja() || veUnidades();
+}
+
+bool FlotaController::puedeVerTrayecto() const {
+    return CapacidadesService::deSesion().puedeVerTrayectoFlota();
+}
+
+bool FlotaController::puedeLimpiarGps() const {
+    return CapacidadesService::deSesion().puedeLimpiarGpsFlota();
+}
+
+// --- Unidad ---
+
+QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
+    QPointer<FlotaController> yo(this);
+    BanderaEnCurso enCurso(this, ocupado);
+    Json cuerpo = Json::object();
+    cuerpo["nombre"] = datos.nombre;
+    cuerpo["marca"] = datos.marca;
+    cuerpo["modelo"] = datos.modelo;
+    cuerpo["placas"] = datos.placas;
+    cuerpo["niv"] = datos.niv;
+    cuerpo["numeroMotor"] = datos.numeroMotor;
+    cuerpo["color"] = datos.color;
+    cuerpo["tipoCarroceria"] = datos.tipoCarroceria;
+    cuerpo["condicion"] = datos.condicion;
+    cuerpo["consumoLPor100"] = datos.consumoLPor100;
+    cuerpo["odometroKm"] = datos.odometroKm;
+    cuerpo["anio"] = datos.anio ? Json(*datos.anio) : Json();
+    cuerpo["notas"] = datos.notas;
+    cuerpo["activo"] = "S";
+    const bool conFoto = !datos.bytesImagen.isEmpty();
+
+    std::optional<qint64> id;
+    try {
+        Json r;
+        if (!datos.idUnidad) {
+            // Una clave por guardado: si el alta queda en la cola y se reintenta al volver la
+            // red, el servidor la reconoce y no crea la unidad dos veces.
+            const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-unidad"), datos.nombre);
+            auto tarea = api.crearUnidad(cuerpo, clave);
+            r = co_await std::move(tarea);
+        } else {
+            // El registro de la unidad editada con los campos del formulario encima; nunca el
+            // del detalle, que puede ser otra unidad.
+            Json registro = datos.unidad.is_object() ? datos.unidad : Json::object();
+            for (auto it = cuerpo.begin(); it != cuerpo.end(); ++it)
+                registro[it.key()] = it.value();
+            auto tarea = api.actualizarUnidad(*datos.idUnidad, std::move(registro));
+            r = co_await std::move(tarea);
+        }
+        if (!yo) co_return;
+        const Json* idRespuesta = json::campo(r, "idUnidad");
+        id = idRespuesta ? idDe(*idRespuesta) : std::nullopt;
+        if (!id) id = datos.idUnidad;
+    } catch (...) {
+        if (!yo) co_return;
+        const auto fallo = std::current_exception();
+        // Guardada para después cuenta como hecha: decir "Error" invitaría a guardarla otra vez.
+        if (const auto aviso = avisoGuardadoOffline(fallo)) {
+            AppSnackbar::banner(kTituloFlota,
+                                *aviso + (conFoto ? QStringLiteral(" La foto no se subió.") : QString()));
+        } else {
+            AppSnackbar::banner(kTituloFlota, QStringLiteral("Error al guardar: ") + textoDeFallo(fallo));
+        }
+        co_return;
+    }
+
+    // La unidad ya existe en el servidor: si solo falla la foto, la lista se recarga igual
+    // para que no parezca perdida y nadie la dé de alta otra vez.
+    std::optional<QString> falloFoto;
+    if (id && conFoto) {
+        try {
+            auto tarea = api.subirFotoUnidad(*id, datos.bytesImagen, datos.nombreArchivo);
+            co_await std::move(tarea);
+        } catch (...) {
+            falloFoto = textoDeFallo(std::current_exception());
+        }
+        if (!yo) co_return;
+    }
+    try {
+        co_await cargarUnidades();
+        if (!yo) co_return;
+        if (id) {
+            auto tarea = api.obtenerUnidad(*id);
+            Json u = co_await std::move(tarea);
+            if (!yo) co_return;
+            unidadSeleccionada = std::optional<Json>(std::move(u));
+        }
+    } catch (...) {
+        if (!yo) co_return;
+        AppSnackbar::banner(kTituloFlota,
+                            QStringLiteral("Error al guardar: ") + textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    AppSnackbar::banner(kTituloFlota,
+                        falloFoto ? QStringLiteral("Unidad guardada; no se subió la foto: ") + *falloFoto
+                                  : QStringLiteral("Unidad guardada"));
+}
+
+QCoro::Task<> FlotaController::abrirDetalle(qint64 idUnidad) {
+    QPointer<FlotaController> yo(this);
+    const quint64 gen = ++genDetalle_;
+    cargandoDetalle_ = true;
+    ponerCargando_();
+    try {
+        auto tarea = api.obtenerUnidad(idUnidad);
+        Json u = co_await std::move(tarea);
+        if (!yo) co_return;
+        if (gen == genDetalle_) {
+            unidadSeleccionada = std::optional<Json>(std::move(u));
+            indiceTab = 1;
+        }
+    } catch (...) {
+        if (!yo) co_return;
+        if (gen == genDetalle_)
+            AppSnackbar::banner(kTituloFlota, QStringLiteral("No se pudo abrir detalle: ") +
+                                                  textoDeFallo(std::current_exception()));
+    }
+    if (gen != genDetalle_) co_return;
+    cargandoDetalle_ = false;
+    ponerCargando_();
+}
+
+// --- Utilidades ---
+
+QString FlotaController::ymd_(const QDateTime& fecha) {
+    return fechaYmdLocal(fecha);
+}
+
+void FlotaController::mostrarIndicadorCarga_() {
+    if (AppNav::hayDialogoAbierto()) return;
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) return;
+    auto* d = new DialogoProgreso(ventana, false, {});
+    d->setObjectName(QStringLiteral("indicadorCargaFlota"));
+    d->ponerTexto(QStringLiteral("Limpiando GPS del día…"));
+    QObject::connect(d, &QDialog::finished, d, &QObject::deleteLater);
+    indicadorCarga_ = d;
+    d->show();
+    d->raise();
+}
+
+void FlotaController::ocultarIndicadorCarga_() {
+    // Solo el aviso que abrió este controlador: si no se abrió porque ya había otro diálogo,
+    // ese otro no es suyo y se queda.
+    QPointer<DialogoKit> d = indicadorCarga_;
+    indicadorCarga_ = nullptr;
+    if (!d || d->estado()->terminado) return;
+    try {
+        d->cerrarCon({});
+    } catch (...) {
+    }
+}
+
+std::optional<qint64> FlotaController::idDe(const Json& valor) {
+    bool ok = false;
+    const qint64 id = json::textoDe(valor).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+QMap<qint64, Json> FlotaController::resumenPorUnidad(const Json& respuesta) {
+    QMap<qint64, Json> r;
+    const Json* items = json::campo(respuesta, "items");
+    if (!items || !items->is_array()) return r;
+    for (const Json& e : *items) {
+        if (!e.is_object()) continue;
+        const Json* idValor = json::campo(e, "idUnidad");
+        const auto id = idValor ? idDe(*idValor) : std::nullopt;
+        if (id) r.insert(*id, e);
+    }
+    return r;
+}
+
+QSet<qint64> FlotaController::idsLiberadas(const Json& respuesta) {
+    QSet<qint64> r;
+    const Json* lista = json::campo(respuesta, "liberadas");
+    if (!lista || !lista->is_array()) return r;
+    for (const Json& e : *lista)
+        if (const auto id = idDe(e)) r.insert(*id);
+    return r;
+}
+
+Json FlotaController::entradaUsuario(qint64 idUsuario, const QString& usuario,
+                                     const std::optional<QString>& nombreCompleto, const QString& rol,
+                                     const std::optional<QString>& telefono) {
+    Json e = Json::object();
+    e["idUsuario"] = idUsuario;
+    e["nombre"] = nombreCompleto && !nombreCompleto->isEmpty() ? *nombreCompleto : usuario;
+    e["usuario"] = usuario;
+    e["rol"] = rol;
+    e["telefono"] = telefono.value_or(QString());
+    return e;
+}
+
+} // namespace nuvra

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "marco/controlador.h"
+#include "marco/json/json.h"
+#include "marco/texto_editable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QProperty>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace nuvra {
+
+class ApiFlotaService;
+class DialogoKit;
+class SelectorImagenes;
+
+// Lo que el formulario de unidad manda a guardar: los textos ya recortados, los números ya
+// leídos y, si se eligió, la foto.
+struct UnidadRapida {
+    QString nombre;
+    QString marca;
+    QString modelo;
+    QString placas;
+    QString niv;
+    QString numeroMotor;
+    QString color;
+    QString tipoCarroceria;
+    QString condicion;
+    QString notas;
+    double consumoLPor100 = 10.0;
+    double odometroKm = 0;
+    std::optional<qint64> anio;
+    // Sin id se da de alta.
+    std::optional<qint64> idUnidad;
+    // El registro de la unidad tal como se abrió en el formulario: la actualización lo
+    // manda completo con los campos del formulario encima.
+    Json unidad = Json::object();
+    QByteArray bytesImagen;
+    QString nombreArchivo = QStringLiteral("unidad.jpg");
+};
+
+// El estado de la pantalla de flota: unidades, detalle, asignaciones del día, hoja del día y
+// recorridos. Los registros se guardan como los manda el servidor (objetos JSON) y cada
+// pantalla lee las claves que necesita.
+//
+// Cada carga lleva su número: si el usuario recarga o cambia de empresa mientras otra corre,
+// solo la respuesta de la más nueva se aplica, y la bandera de carga sigue a esa.
+class FlotaController : public Controlador {
+    Q_OBJECT
+public:
+    FlotaController();
+    ~FlotaController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    ApiFlotaService& api;
+    // El selector de fotos de la hoja del día.
+    std::shared_ptr<SelectorImagenes> picker;
+    // Mientras cargan las unidades o el detalle de una.
+    QProperty<bool> cargando{false};
+    // El chip elegido; la pantalla lo acota a los chips que hay.
+    QProperty<int> indiceTab{0};
+    QProperty<QList<Json>> unidades;
+    QProperty<std::optional<Json>> unidadSeleccionada;
+    QProperty<QString> fechaAsignaciones;
+    QProperty<QList<Json>> asignaciones;
+    QProperty<QSet<qint64>> unidadesLiberadas;
+    // Choferes y contactos: idUsuario, nombre, usuario, rol, telefono.
+    QProperty<QList<Json>> usuarios;
+    QProperty<std::optional<Json>> hojaDia;
+    // Mientras corre una escritura o una operación larga.
+    QProperty<bool> ocupado{false};
+    QProperty<QList<Json>> unidadesDisponibles;
+    QProperty<QList<Json>> unidadesFlotilla;
+    // El resumen de hoy de cada unidad, por id.
+    QProperty<QMap<qint64, Json>> resumenHoy;
+    QProperty<QString> fechaHoja;
+    QProperty<std::optional<qint64>> idUnidadHoja;
+    QProperty<std::optional<qint64>> idUnidadRecorridos;
+    QProperty<QString> recorridosDesde;
+    QProperty<QString> recorridosHasta;
+    QProperty<bool> cargandoRecorridos{false};
+    QProperty<std::optional<Json>> recorridos;
+    // La última respuesta de recorridos, para el reporte (no se observan).
+    std::optional<Json> ultimoReporte;
+    // "id|desde|hasta" de esa respuesta.
+    std::optional<QString> claveUltimoReporte;
+    std::optional<QDateTime> fechaUltimoReporte;
+    QProperty<int> versionReporte{0};
+    TextoEditable odometroCtrl;
+    TextoEditable combustibleCtrl{QStringLiteral("100")};
+    TextoEditable observacionesCtrl;
+    QProperty<bool> aceiteOk{true};
+    QProperty<bool> refrigeranteOk{true};
+    TextoEditable tituloFalloCtrl;
+    TextoEditable descripcionFalloCtrl;
+    // "BAJA", "MEDIA" o "ALTA".
+    QProperty<QString> severidadFallo{QStringLiteral("MEDIA")};
+
+    // Cargas: cada una avisa de sus propios fallos y ninguna lanza.
+    QCoro::Task<> refrescar();
+    QCoro::Task<> cargarUnidades();
+    QCoro::Task<> cargarRecorridosHoy();
+    QCoro::Task<> cargarAsignaciones();
+    // Las de la hoja del día y de los recorridos de una unidad viven con sus pestañas.
+    QCoro::Task<> cargarHoja();
+    QCoro::Task<> cargarRecorridos();
+
+    // Se leen de las capacidades de la sesión en el momento.
+    bool puedeAsignar() const;
+    bool puedeAdminUnidades() const;
+    bool puedeSupervisarHojas() const;
+    bool puedeHoja() const;
+    bool puedeVerTrayecto() const;
+    bool puedeLimpiarGps() const;
+
+    // Alta o cambio de una unidad desde su formulario, con su foto.
+    QCoro::Task<> guardarUnidadRapida(UnidadRapida datos);
+    // Lee la unidad y la muestra en el chip del detalle; si falla, todo queda como estaba.
+    QCoro::Task<> abrirDetalle(qint64 idUnidad);
+
+    // Lo que leen las cargas, también para quien arme un registro igual.
+    static std::optional<qint64> idDe(const Json& valor);
+    static QMap<qint64, Json> resumenPorUnidad(const Json& respuesta);
+    static QSet<qint64> idsLiberadas(const Json& respuesta);
+    static Json entradaUsuario(qint64 idUsuario, const QString& usuario,
+                               const std::optional<QString>& nombreCompleto, const QString& rol,
+                               const std::optional<QString>& telefono);
+
+private:
+    // La carga de al abrir: cada paso espera al anterior y al final elige el chip inicial.
+    QCoro::Task<> bootstrap_();
+    QCoro::Task<> cargarUsuarios_();
+    QCoro::Task<> refrescarCapacidades_();
+    // La fecha local como "año-mes-día".
+    static QString ymd_(const QDateTime& fecha);
+    // El aviso que no se puede cerrar mientras se limpia el GPS del día; no se abre si ya
+    // hay otro diálogo encima. Ocultarlo cierra solo ese.
+    void mostrarIndicadorCarga_();
+    void ocultarIndicadorCarga_();
+    void ponerCargando_();
+
+    quint64 genUnidades_ = 0;
+    quint64 genResumen_ = 0;
+    quint64 genAsignaciones_ = 0;
+    quint64 genDetalle_ = 0;
+    bool cargandoUnidades_ = false;
+    bool cargandoDetalle_ = false;
+    QPointer<DialogoKit> indicadorCarga_;
+};
+
+} // namespace nuvra

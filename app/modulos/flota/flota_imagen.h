@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace nuvra {
+
+// Una foto de unidad o de hoja que no cargó: la línea de depuración y, una vez por dirección,
+// el aviso de la consola. Las direcciones de estas fotos llevan su propio acceso en la
+// consulta (se abren sin sesión) y la consola se exporta, así que se anotan sin consulta ni
+// fragmento.
+void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept;
+
+// La dirección hasta antes de su "?" o "#".
+QString direccionSinConsulta(const QString& url);
+
+} // namespace nuvra

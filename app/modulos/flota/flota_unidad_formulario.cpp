@@ -1,0 +1,421 @@
+#include "modulos/flota/flota_unidad_formulario.h"
+
+#include "core/platform/selector_imagen_galeria.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_photo_slot.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/app_textfield_redondeado.h"
+#include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/mayusculas_text_input_formatter.h"
+#include "core/ui/vigia_tema.h"
+#include "marco/lanzar.h"
+#include "marco/registro.h"
+#include "marco/segundo_plano.h"
+#include "modulos/flota/flota_imagen.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace nuvra {
+
+namespace {
+
+const QString kOrigenFormularioUnidad = QStringLiteral("FormularioUnidad");
+
+QString textoCampo(const Json& u, const char* clave) {
+    const Json* v = json::campo(u, clave);
+    return v ? json::textoDe(*v) : QString();
+}
+
+QString enLista(const QString& valor, const QStringList& lista, const QString& porOmision) {
+    const QString m = valor.toUpper();
+    return lista.contains(m) ? m : porOmision;
+}
+
+AppTextfieldRedondeado*
+campo(const QString& nombre, const QString& etiqueta, const QString& texto,
+      std::optional<Qt::InputMethodHints> teclado = std::nullopt,
+      AppTextfieldRedondeado::Mayusculas mayusculas = AppTextfieldRedondeado::Mayusculas::ninguna,
+      const QString& pista = {}) {
+    AppTextfieldRedondeado::Opciones op;
+    op.nombre = nombre;
+    op.etiqueta = etiqueta;
+    op.pista = pista;
+    op.teclado = teclado;
+    op.mayusculas = mayusculas;
+    // Placas, NIV y motor: lo tecleado o pegado pasa a mayúsculas también con teclado físico.
+    if (mayusculas == AppTextfieldRedondeado::Mayusculas::todas) op.filtro = new MayusculasTextInputFormatter;
+    auto* f = new AppTextfieldRedondeado(op);
+    f->setTexto(texto);
+    return f;
+}
+
+QComboBox* desplegableUnidad(const QString& nombre, const QStringList& codigos, const QString& inicial) {
+    auto* cb = new QComboBox;
+    cb->setObjectName(nombre);
+    for (const QString& c : codigos)
+        cb->addItem(QString(c).replace(QLatin1Char('_'), QLatin1Char(' ')), c);
+    cb->setCurrentIndex(std::max(0, cb->findData(inicial)));
+    return cb;
+}
+
+QWidget* conEtiquetaUnidad(const QString& etiqueta, QWidget* control) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto* l = new QLabel(etiqueta);
+    l->setWordWrap(true);
+    // Igual que la etiqueta de los campos de texto de junto.
+    auto pintar = [l] {
+        l->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 600; }")
+                             .arg(AppTheme::actual().colores.onSurfaceVariant.name()));
+    };
+    pintar();
+    alCambiarTema(l, pintar);
+    col->addWidget(l);
+    col->addWidget(control);
+    return w;
+}
+
+std::optional<double> decimalDe(const QString& texto) {
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+// La vista previa de la foto en una caja 16:9: la recién elegida, si no la del servidor;
+// la que no carga deja el icono de imagen rota.
+class VistaFotoUnidad : public QWidget {
+public:
+    VistaFotoUnidad() {
+        setObjectName(QStringLiteral("vistaFotoUnidad"));
+        QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+        alCambiarTema(this, [this] { update(); });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w * 9 / 16; }
+    QSize sizeHint() const override { return {320, 180}; }
+    bool rota() const { return rota_; }
+
+    void mostrarBytes(const QByteArray& bytes, const QString& nombre) {
+        const quint64 turno = ++turno_;
+        rota_ = false;
+        imagen_ = QImage();
+        update();
+        lanzar(decodificar_(bytes, AppPhotoSlot::esAvif(QString(), nombre), turno), kOrigenFormularioUnidad);
+    }
+
+    void mostrarDireccion(const QString& url) {
+        const quint64 turno = ++turno_;
+        rota_ = false;
+        imagen_ = QImage();
+        update();
+        lanzar(descargar_(url, turno), kOrigenFormularioUnidad);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& col = AppTheme::actual().colores;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath caja;
+        caja.addRoundedRect(QRectF(rect()), 12, 12);
+        p.setClipPath(caja);
+        p.fillRect(rect(), col.surfaceContainerHighest);
+        if (!imagen_.isNull()) {
+            const QImage llena = cubrirTamano(imagen_, size() * devicePixelRatioF());
+            p.drawImage(rect(), llena);
+        } else if (rota_) {
+            const int lado = 40;
+            iconoMaterial(QStringLiteral("broken_image"), col.onSurfaceVariant, lado)
+                .paint(&p, QRect(width() / 2 - lado / 2, height() / 2 - lado / 2, lado, lado));
+        }
+    }
+
+private:
+    QCoro::Task<> decodificar_(QByteArray bytes, bool avif, quint64 turno) {
+        QPointer<VistaFotoUnidad> yo(this);
+        auto tarea = decodificarImagenEnSegundoPlano(bytes, QString(), avif);
+        const ImagenDecodificada r = co_await std::move(tarea);
+        if (!yo || turno != turno_) co_return;
+        imagen_ = r.imagen;
+        rota_ = r.imagen.isNull();
+        update();
+    }
+
+    QCoro::Task<> descargar_(QString url, quint64 turno) {
+        QPointer<VistaFotoUnidad> yo(this);
+        std::exception_ptr fallo;
+        QImage img;
+        try {
+            auto tarea = descargarImagenRemota(url.trimmed(), QSize(1280, 720));
+            img = co_await std::move(tarea);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (fallo) logErrorImagenFlota(url, fallo);
+        if (!yo || turno != turno_) co_return;
+        imagen_ = img;
+        rota_ = fallo != nullptr;
+        update();
+    }
+
+    QImage imagen_;
+    bool rota_ = false;
+    quint64 turno_ = 0;
+};
+
+const QStringList& tiposCarroceriaUnidad() {
+    static const QStringList t{QStringLiteral("HATCH"),  QStringLiteral("SEDAN"), QStringLiteral("SUV"),
+                               QStringLiteral("PICKUP"), QStringLiteral("VAN"),   QStringLiteral("CAMION"),
+                               QStringLiteral("MOTO"),   QStringLiteral("OTRO")};
+    return t;
+}
+
+const QStringList& condicionesUnidad() {
+    static const QStringList c{QStringLiteral("EXCELENTE"), QStringLiteral("BUENO"),
+                               QStringLiteral("REGULAR"), QStringLiteral("MALO"),
+                               QStringLiteral("FUERA_SERVICIO")};
+    return c;
+}
+
+ValoresFormularioUnidad ValoresFormularioUnidad::desde(const std::optional<Json>& unidad) {
+    ValoresFormularioUnidad v;
+    if (!unidad || !unidad->is_object()) return v;
+    const Json& u = *unidad;
+    v.nombre = textoCampo(u, "nombre");
+    v.marca = textoCampo(u, "marca");
+    v.modelo = textoCampo(u, "modelo");
+    v.placas = textoCampo(u, "placas");
+    v.niv = textoCampo(u, "niv");
+    v.numeroMotor = textoCampo(u, "numeroMotor");
+    v.color = textoCampo(u, "color");
+    v.anio = textoCampo(u, "anio");
+    // Las notas antiguas venían como lista de objetos: esas no se editan aquí.
+    if (const Json* n = json::campo(u, "notas"); n && !n->is_array()) v.notas = json::textoDe(*n).trimmed();
+    if (const Json* c = json::campo(u, "consumoLPor100"); c && !c->is_null()) v.consumo = json::textoDe(*c);
+    if (const Json* o = json::campo(u, "odometroKm"); o && !o->is_null()) v.odometro = json::textoDe(*o);
+    v.tipoCarroceria =
+        enLista(textoCampo(u, "tipoCarroceria"), tiposCarroceriaUnidad(), QStringLiteral("HATCH"));
+    v.condicion = enLista(textoCampo(u, "condicion"), condicionesUnidad(), QStringLiteral("BUENO"));
+    v.fotoUrl = textoCampo(u, "fotoUrl").trimmed();
+    if (const Json* id = json::campo(u, "idUnidad")) v.idUnidad = FlotaController::idDe(*id);
+    return v;
+}
+
+UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad) {
+    UnidadRapida r;
+    r.nombre = v.nombre.trimmed();
+    r.marca = v.marca.trimmed();
+    r.modelo = v.modelo.trimmed();
+    r.placas = v.placas.trimmed();
+    r.niv = v.niv.trimmed();
+    r.numeroMotor = v.numeroMotor.trimmed();
+    r.color = v.color.trimmed();
+    r.tipoCarroceria = v.tipoCarroceria;
+    r.condicion = v.condicion;
+    r.notas = v.notas.trimmed();
+    bool ok = false;
+    const qint64 anio = v.anio.trimmed().toLongLong(&ok);
+    if (ok) r.anio = anio;
+    r.consumoLPor100 = decimalDe(v.consumo.trimmed()).value_or(10.0);
+    r.odometroKm = decimalDe(v.odometro.trimmed()).value_or(0.0);
+    r.idUnidad = v.idUnidad;
+    r.unidad = unidad.is_object() ? unidad : Json::object();
+    return r;
+}
+
+FormularioUnidad::FormularioUnidad(const ValoresFormularioUnidad& valores,
+                                   std::shared_ptr<SelectorImagenes> picker, QWidget* parent)
+    : QWidget(parent)
+    , inicial_(valores)
+    , picker_(std::move(picker)) {
+    setObjectName(QStringLiteral("formularioUnidad"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    vista_ = new VistaFotoUnidad;
+    vista_->setVisible(!valores.fotoUrl.isEmpty());
+    if (!valores.fotoUrl.isEmpty()) vista_->mostrarDireccion(valores.fotoUrl);
+    col->addWidget(vista_);
+
+    elegir_ = new QPushButton(QStringLiteral("Subir imagen"));
+    elegir_->setObjectName(QStringLiteral("elegirImagenUnidad"));
+    elegir_->setProperty("tipo", QStringLiteral("contorno"));
+    auto pintarIcono = [this] {
+        elegir_->setIcon(
+            iconoMaterial(QStringLiteral("photo_camera"), AppTheme::actual().colores.primary, 18));
+    };
+    pintarIcono();
+    alCambiarTema(elegir_, pintarIcono);
+    QPointer<FormularioUnidad> yo(this);
+    connect(elegir_, &QPushButton::clicked, this, [yo] {
+        if (yo) lanzar(yo->elegirImagen(), kOrigenFormularioUnidad);
+    });
+    col->addWidget(elegir_, 0, Qt::AlignLeft);
+
+    using M = AppTextfieldRedondeado::Mayusculas;
+    nombre_ = campo(QStringLiteral("nombreUnidad"), QStringLiteral("Nombre"), valores.nombre);
+    marca_ = campo(QStringLiteral("marcaUnidad"), QStringLiteral("Marca"), valores.marca);
+    modelo_ = campo(QStringLiteral("modeloUnidad"), QStringLiteral("Modelo"), valores.modelo);
+    anio_ = campo(QStringLiteral("anioUnidad"), QStringLiteral("Año"), valores.anio, Qt::ImhDigitsOnly);
+    placas_ = campo(QStringLiteral("placasUnidad"), QStringLiteral("Placas"), valores.placas, std::nullopt,
+                    M::todas);
+    niv_ = campo(QStringLiteral("nivUnidad"), QStringLiteral("NIV"), valores.niv, std::nullopt, M::todas,
+                 QStringLiteral("Número de identificación vehicular"));
+    numeroMotor_ = campo(QStringLiteral("numeroMotorUnidad"), QStringLiteral("Número de motor"),
+                         valores.numeroMotor, std::nullopt, M::todas);
+    color_ = campo(QStringLiteral("colorUnidad"), QStringLiteral("Color"), valores.color);
+    for (auto* f : {nombre_, marca_, modelo_, anio_, placas_, niv_, numeroMotor_, color_})
+        col->addWidget(f);
+
+    tipo_ = desplegableUnidad(QStringLiteral("tipoCarroceriaUnidad"), tiposCarroceriaUnidad(),
+                              valores.tipoCarroceria);
+    col->addWidget(conEtiquetaUnidad(QStringLiteral("Tipo de vehículo"), tipo_));
+    condicion_ = desplegableUnidad(QStringLiteral("condicionUnidad"), condicionesUnidad(), valores.condicion);
+    col->addWidget(conEtiquetaUnidad(QStringLiteral("Condición"), condicion_));
+
+    consumo_ = campo(QStringLiteral("consumoUnidad"), QStringLiteral("Consumo L/100"), valores.consumo,
+                     Qt::ImhFormattedNumbersOnly);
+    odometro_ = campo(QStringLiteral("odometroUnidad"), QStringLiteral("Odómetro km"), valores.odometro,
+                      Qt::ImhFormattedNumbersOnly);
+    col->addWidget(consumo_);
+    col->addWidget(odometro_);
+
+    AppTextfieldRedondeado::Opciones on;
+    on.nombre = QStringLiteral("notasUnidad");
+    on.etiqueta = QStringLiteral("Notas / condiciones adicionales");
+    on.lineasMinimas = 3;
+    on.lineasMaximas = 3;
+    notas_ = new AppTextfieldRedondeado(on);
+    notas_->setTexto(valores.notas);
+    col->addWidget(notas_);
+}
+
+ValoresFormularioUnidad FormularioUnidad::valores() const {
+    ValoresFormularioUnidad v = inicial_;
+    v.nombre = nombre_->texto();
+    v.marca = marca_->texto();
+    v.modelo = modelo_->texto();
+    v.anio = anio_->texto();
+    v.placas = placas_->texto();
+    v.niv = niv_->texto();
+    v.numeroMotor = numeroMotor_->texto();
+    v.color = color_->texto();
+    v.tipoCarroceria = tipo_->currentData().toString();
+    v.condicion = condicion_->currentData().toString();
+    v.consumo = consumo_->texto();
+    v.odometro = odometro_->texto();
+    v.notas = notas_->texto();
+    return v;
+}
+
+QCoro::Task<> FormularioUnidad::elegirImagen() {
+    QPointer<FormularioUnidad> yo(this);
+    auto pedido = seleccionarImagenGaleria(1600, 85, picker_.get());
+    const std::optional<ArchivoElegido> archivo = co_await std::move(pedido);
+    if (!yo || !archivo) co_return;
+    const QString ruta = archivo->ruta;
+    // El tamaño se mira antes de leer nada: una foto de más no se carga en memoria.
+    if (QFileInfo(ruta).size() > kMaximoBytesImagen) {
+        AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
+        co_return;
+    }
+    auto lectura = [ruta] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto tarea = enSegundoPlano(std::move(lectura));
+    QByteArray bytes = co_await std::move(tarea);
+    if (!yo) co_return;
+    if (bytes.size() > kMaximoBytesImagen) {
+        AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral("La imagen supera 10 MB"));
+        co_return;
+    }
+    if (bytes.isEmpty()) co_return;
+    ponerImagen_(std::move(bytes), QFileInfo(ruta).fileName());
+}
+
+void FormularioUnidad::ponerImagen_(QByteArray bytes, const QString& nombre) {
+    bytes_ = std::move(bytes);
+    nombreArchivo_ = nombre.isEmpty() ? QStringLiteral("unidad.jpg") : nombre;
+    elegir_->setText(QStringLiteral("Cambiar imagen"));
+    vista_->setVisible(true);
+    vista_->mostrarBytes(bytes_, nombreArchivo_);
+}
+
+QString tituloFormularioUnidad(const std::optional<Json>& unidad) {
+    return ValoresFormularioUnidad::desde(unidad).idUnidad ? QStringLiteral("Editar unidad")
+                                                           : QStringLiteral("Nueva unidad");
+}
+
+ConstructorContenidoModal cuerpoFormularioUnidad(std::optional<Json> unidad,
+                                                 std::shared_ptr<std::optional<UnidadRapida>> leido) {
+    const ValoresFormularioUnidad valores = ValoresFormularioUnidad::desde(unidad);
+    const Json registro = unidad.value_or(Json::object());
+    std::shared_ptr<SelectorImagenes> picker;
+    if (auto* c = buscarSiExiste<FlotaController>()) picker = c->picker;
+    auto formulario = std::make_shared<QPointer<FormularioUnidad>>();
+    auto acciones = [formulario, leido, registro](PaginaModal& pagina) -> QList<QWidget*> {
+        QPointer<PaginaModal> pp(&pagina);
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+        cancelar->setObjectName(QStringLiteral("cancelarUnidad"));
+        cancelar->setProperty("tipo", QStringLiteral("texto"));
+        QObject::connect(cancelar, &QPushButton::clicked, cancelar, [pp] {
+            if (pp) pp->cerrarCon(false);
+        });
+        auto* guardar = new QPushButton(QStringLiteral("Guardar"));
+        guardar->setObjectName(QStringLiteral("guardarUnidad"));
+        guardar->setProperty("tipo", QStringLiteral("lleno"));
+        // Lo escrito se lee al pulsar "Guardar", mientras el formulario sigue en pantalla.
+        QObject::connect(guardar, &QPushButton::clicked, guardar, [pp, formulario, leido, registro] {
+            if (!pp) return;
+            if (FormularioUnidad* f = *formulario; f && leido) {
+                UnidadRapida datos = unidadRapidaDe(f->valores(), registro);
+                datos.bytesImagen = f->bytesImagen();
+                datos.nombreArchivo = f->nombreArchivo();
+                *leido = std::move(datos);
+            }
+            pp->cerrarCon(true);
+        });
+        return {cancelar, guardar};
+    };
+    auto contenido = [valores, picker, formulario](PaginaModal&) -> QWidget* {
+        auto* f = new FormularioUnidad(valores, picker);
+        *formulario = f;
+        return f;
+    };
+    return AppModalPantallaCompleta::cuerpoConAcciones(std::move(acciones), std::move(contenido));
+}
+
+QCoro::Task<std::optional<UnidadRapida>> abrirFormularioUnidad(std::optional<Json> unidad,
+                                                               QWidget* contexto) {
+    auto leido = std::make_shared<std::optional<UnidadRapida>>();
+    AppModalPantallaCompleta::Opciones<bool> op;
+    op.context = contexto;
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(cuerpoFormularioUnidad(unidad, leido),
+                                                          tituloFormularioUnidad(unidad), std::move(op));
+    const std::optional<bool> r = co_await std::move(pagina);
+    if (!r.value_or(false)) co_return std::nullopt;
+    co_return *leido;
+}
+
+} // namespace nuvra

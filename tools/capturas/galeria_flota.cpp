@@ -1,0 +1,145 @@
+// La flota sin servidor: la pantalla de un administrador con la lista de unidades (alertas,
+// globos de hoy, foto que no carga), la de quien solo lleva la hoja del día, la página sin
+// permisos y el formulario de unidad nuevo y editado.
+
+#include "core/auth/app_capacidades.h"
+#include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "galeria.h"
+#include "marco/json/json.h"
+#include "marco/registro.h"
+#include "modulos/flota/flota_binding.h"
+#include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_pantalla.h"
+#include "modulos/flota/flota_unidad_formulario.h"
+#include "services/api_flota_service.h"
+#include "services/capacidades_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+using namespace nuvra;
+using namespace nuvra::capturas;
+
+namespace {
+
+Json unidadesMuestraFlota() {
+    return Json::array({
+        Json{{"idUnidad", 1},
+             {"nombre", "Reparto Norte"},
+             {"marca", "Nissan"},
+             {"modelo", "NP300 Doble Cabina"},
+             {"placas", "JAL-4821-B"},
+             {"color", "Blanco"},
+             {"tipoCarroceria", "PICKUP"},
+             {"condicion", "BUENO"},
+             {"odometroKm", 184250.0},
+             {"consumoLPor100", 11.5},
+             {"alertaAfinacion", true}},
+        Json{{"idUnidad", 2},
+             {"nombre", "Moto mensajería"},
+             {"marca", "Italika"},
+             {"modelo", "FT150"},
+             {"placas", "   "},
+             {"tipoCarroceria", "MOTO"},
+             {"condicion", "FUERA_SERVICIO"},
+             {"odometroKm", 23110},
+             {"consumoLPor100", 2.8},
+             {"alertaAceite", "true"}},
+        Json{{"idUnidad", 3},
+             {"nombre", "Camioneta de instalaciones con escalera y herramienta"},
+             {"marca", "Ford"},
+             {"modelo", "Transit"},
+             {"placas", "PUE-9031"},
+             {"color", "Gris plata"},
+             {"tipoCarroceria", "VAN"},
+             {"condicion", "REGULAR"},
+             {"odometroKm", 98004.5},
+             {"consumoLPor100", 13},
+             {"fotoUrl", "http://127.0.0.1:9/fotos/unidad-3.jpg?firma=abc"}},
+    });
+}
+
+void permisosFlota(const QString& rol, const QStringList& codigos) {
+    auto& r = Registro::instancia();
+    if (!r.registrado<ApiFlotaService>()) r.crear<ApiFlotaService>();
+    if (!r.registrado<CapacidadesService>()) r.crear<CapacidadesService>();
+    AppCapacidades::Datos d;
+    d.rol = rol;
+    for (const QString& c : codigos)
+        d.permisos.insert(c);
+    buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+    r.quitar<FlotaController>();
+    FlotaBinding().dependencies();
+}
+
+QWidget* pantallaFlota(const QString& rol, const QStringList& codigos) {
+    permisosFlota(rol, codigos);
+    return new FlotaPantalla;
+}
+
+// Las cargas de al abrir fallan al momento contra el puerto cerrado; se dejan terminar y
+// luego se ponen los datos de muestra sin sus avisos.
+void sinAvisosDeCarga() {
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        AppBanner::cerrarActual();
+    }
+}
+
+void llenarFlota() {
+    sinAvisosDeCarga();
+    auto* c = buscarSiExiste<FlotaController>();
+    if (!c) return;
+    QList<Json> unidades;
+    for (const Json& u : unidadesMuestraFlota())
+        unidades.append(u);
+    c->unidades = unidades;
+    c->resumenHoy = QMap<qint64, Json>{{1, Json{{"idUnidad", 1}, {"km", "0.4"}, {"litros", nullptr}}},
+                                       {3, Json{{"idUnidad", 3}, {"km", 126.75}, {"litros", 16.48}}}};
+    c->cargando = false;
+}
+
+QWidget* formularioUnidad(std::optional<Json> unidad) {
+    // Sin controlador: el formulario no carga nada.
+    Registro::instancia().quitar<FlotaController>();
+    auto* p = new PaginaModal(nullptr, tituloFormularioUnidad(unidad),
+                              cuerpoFormularioUnidad(unidad, std::make_shared<std::optional<UnidadRapida>>()),
+                              {}, {});
+    p->setWindowFlags(Qt::Widget);
+    return p;
+}
+
+} // namespace
+
+NUVRA_CAPTURA(flotaAdministrador, {QStringLiteral("flota-administrador"),
+                                   [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
+                                   [](QMainWindow&) { llenarFlota(); }, 760})
+NUVRA_CAPTURA(flotaSoloHoja,
+              {QStringLiteral("flota-solo-hoja"),
+               [] { return pantallaFlota(QStringLiteral("INSTALADOR"), {QStringLiteral("mod.flota")}); },
+               [](QMainWindow&) { llenarFlota(); }, 480})
+NUVRA_CAPTURA(flotaSinPermisos, {QStringLiteral("flota-sin-permisos"),
+                                 [] {
+                                     return pantallaFlota(QStringLiteral("INSTALADOR"),
+                                                          {QStringLiteral("acc.flota.asignar")});
+                                 },
+                                 [](QMainWindow&) { llenarFlota(); }, 420})
+NUVRA_CAPTURA(flotaUnidadNueva,
+              {QStringLiteral("flota-unidad-nueva"), [] { return formularioUnidad(std::nullopt); },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})
+NUVRA_CAPTURA(flotaUnidadEdicion, {QStringLiteral("flota-unidad-edicion"),
+                                   [] {
+                                       Json u = unidadesMuestraFlota().at(0);
+                                       u["niv"] = "3N6AD33A8LK812345";
+                                       u["numeroMotor"] = "QR25-884210";
+                                       u["anio"] = 2021;
+                                       u["fotoUrl"] = "http://127.0.0.1:9/fotos/unidad-1.jpg";
+                                       u["notas"] = "Llanta de refacción nueva; revisar frenos traseros.";
+                                       return formularioUnidad(u);
+                                   },
+                                   [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})
