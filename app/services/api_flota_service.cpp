@@ -112,9 +112,11 @@ QCoro::Task<Json> ApiFlotaService::asignarChofer(QString fecha, qint64 idUnidad,
     co_return objeto(co_await dio().put(QStringLiteral("/flota/asignaciones"), std::move(cuerpo)));
 }
 
-QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad) {
+QCoro::Task<Json> ApiFlotaService::liberarUnidad(QString fecha, qint64 idUnidad, QString idempotencyKey) {
     Json cuerpo{{"fecha", fecha}, {"idUnidad", idUnidad}};
-    co_return objeto(co_await dio().post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::post(QStringLiteral("/flota/asignaciones/liberar"), std::move(cuerpo));
+    ponerIdempotencyKey(p, idempotencyKey);
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::tomarUnidad(qint64 idUnidad, std::optional<QString> fecha) {

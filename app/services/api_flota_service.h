@@ -36,7 +36,8 @@ public:
     // Asignación diaria de chofer.
     QCoro::Task<Json> listarAsignaciones(QString fecha);
     QCoro::Task<Json> asignarChofer(QString fecha, qint64 idUnidad, qint64 idUsuarioChofer);
-    QCoro::Task<Json> liberarUnidad(QString fecha, qint64 idUnidad);
+    // La clave de idempotencia, si la hay, la conserva la cola sin conexión para el reenvío.
+    QCoro::Task<Json> liberarUnidad(QString fecha, qint64 idUnidad, QString idempotencyKey = {});
     QCoro::Task<Json> tomarUnidad(qint64 idUnidad, std::optional<QString> fecha = std::nullopt);
 
     // Hoja del día ({id} es el de la hoja).

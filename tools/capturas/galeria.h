@@ -10,6 +10,10 @@
 class QMainWindow;
 class QWidget;
 
+namespace nuvra {
+struct LatLng;
+}
+
 namespace nuvra::capturas {
 
 // Una página de la galería: cómo construir su contenido (con sus datos de muestra) y, si
@@ -31,6 +35,10 @@ int registrarPagina(PaginaGaleria pagina);
 QByteArray esperarPdfImpresion(std::function<QCoro::Task<QByteArray>()> generar);
 QImage paginaPdfImpresion(const QByteArray& bytes, int ancho);
 QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
+
+// Tiles de calles de muestra alrededor de un centro, en los niveles dados: los mapas de la
+// galería no salen a la red.
+void precargarTilesMuestra(LatLng centro, int zMin, int zMax, int radio = 5);
 
 } // namespace nuvra::capturas
 

@@ -213,3 +213,7 @@ NUVRA_CAPTURA(consolaGpsLineas, {QStringLiteral("consola-gps-lineas"), [] { retu
 NUVRA_CAPTURA(consolaGpsVacia, {QStringLiteral("consola-gps-vacia"), [] { return consolaCaptura(false); }, {}, 520})
 NUVRA_CAPTURA(comparacionGpsAntes, {QStringLiteral("comparacion-gps-antes"), [] { return comparacionCaptura(false); }, {}, 520})
 NUVRA_CAPTURA(comparacionGpsResultado, {QStringLiteral("comparacion-gps-resultado"), [] { return comparacionCaptura(true); }, {}, 700})
+
+void nuvra::capturas::precargarTilesMuestra(LatLng centro, int zMin, int zMax, int radio) {
+    precargarTiles(centro, zMin, zMax, radio);
+}

@@ -128,6 +128,19 @@ public:
     // Lee la unidad y la muestra en el chip del detalle; si falla, todo queda como estaba.
     QCoro::Task<> abrirDetalle(qint64 idUnidad);
 
+    // Asignaciones del día: cada cambio recarga las asignaciones y avisa.
+    QCoro::Task<> asignar(qint64 idUnidad, qint64 idUsuarioChofer);
+    QCoro::Task<> liberarUnidad(qint64 idUnidad);
+    // Recorridos por rango y el último reporte que llegó.
+    QCoro::Task<> solicitarReporteRecorridos();
+    void mostrarUltimoReporteRecorridos();
+    bool tieneUltimoReporteRecorridos() const;
+    QString etiquetaUltimoReporteRecorridos() const;
+    // Elegir otra unidad deja atrás lo que estuviera cargando para la anterior.
+    void elegirUnidadRecorridos(std::optional<qint64> idUnidad);
+    QCoro::Task<std::optional<Json>> cargarTrayectoDia(QString dia);
+    QCoro::Task<> generarPdfDiaRecorridos(QString dia, Json entrada);
+
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);
     static QMap<qint64, Json> resumenPorUnidad(const Json& respuesta);
@@ -153,6 +166,7 @@ private:
     quint64 genResumen_ = 0;
     quint64 genAsignaciones_ = 0;
     quint64 genDetalle_ = 0;
+    quint64 genRecorridos_ = 0;
     bool cargandoUnidades_ = false;
     bool cargandoDetalle_ = false;
     QPointer<DialogoKit> indicadorCarga_;

@@ -1,5 +1,7 @@
 #include "modulos/flota/flota_cuerpos_tab.h"
 
+#include "modulos/flota/flota_asignaciones_tab.h"
+#include "modulos/flota/flota_recorridos_tab.h"
 #include "modulos/flota/flota_unidades_tab.h"
 
 #include <QWidget>
@@ -14,12 +16,12 @@ QWidget* cuerpoDetalleFlota(FlotaController&, EditarUnidadFlota) {
     return cuerpoVacioFlota();
 }
 
-QWidget* cuerpoAsignacionesFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoAsignacionesFlota(FlotaController& c) {
+    return new FlotaAsignacionesTab(c);
 }
 
-QWidget* cuerpoRecorridosFlota(FlotaController&) {
-    return cuerpoVacioFlota();
+QWidget* cuerpoRecorridosFlota(FlotaController& c) {
+    return new FlotaRecorridosTab(c);
 }
 
 QWidget* cuerpoHojaFlota(FlotaController&) {
