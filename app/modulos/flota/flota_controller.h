@@ -140,6 +140,8 @@ public:
     void elegirUnidadRecorridos(std::optional<qint64> idUnidad);
     QCoro::Task<std::optional<Json>> cargarTrayectoDia(QString dia);
     QCoro::Task<> generarPdfDiaRecorridos(QString dia, Json entrada);
+    // El reporte de la hoja del día que se muestra, con su recorrido completado.
+    QCoro::Task<> generarPdfHojaUnidad();
 
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);
