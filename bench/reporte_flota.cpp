@@ -77,7 +77,10 @@ void BM_ImagenRecorrido3000Puntos(benchmark::State& estado) {
     }
     estado.counters["tiles"] = tiles;
 }
-BENCHMARK(BM_ImagenRecorrido3000Puntos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImagenRecorrido3000Puntos)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PdfHojaConMapaY4Fotos(benchmark::State& estado) {
     sembrarTiles();
@@ -91,11 +94,18 @@ void BM_PdfHojaConMapaY4Fotos(benchmark::State& estado) {
         backend.responder(QStringLiteral("GET"), ruta, r);
         fotos.push_back(Json{{"accessUrl", backend.url(ruta)}, {"caption", "Foto de la unidad"}});
     }
-    const Json hoja{{"idHoja", 812},     {"fecha", "2026-03-05"},    {"estado", "CERRADA"},
-                    {"odometroKm", 45210}, {"combustiblePct", 75},     {"aceiteOk", "S"},
-                    {"refrigeranteOk", "S"}, {"observaciones", "Sin novedad"}, {"fotos", fotos},
+    const Json hoja{{"idHoja", 812},
+                    {"fecha", "2026-03-05"},
+                    {"estado", "CERRADA"},
+                    {"odometroKm", 45210},
+                    {"combustiblePct", 75},
+                    {"aceiteOk", "S"},
+                    {"refrigeranteOk", "S"},
+                    {"observaciones", "Sin novedad"},
+                    {"fotos", fotos},
                     {"fallos", Json::array({Json{{"severidad", "BAJA"}, {"titulo", "Espejo flojo"}}})}};
-    const Json recorrido{{"polyline", polylineBench()}, {"km", 142.6}, {"litros", 15.2}, {"consumoLPor100", 10.7}};
+    const Json recorrido{
+        {"polyline", polylineBench()}, {"km", 142.6}, {"litros", 15.2}, {"consumoLPor100", 10.7}};
     PdfFlotaHojaService servicio;
     for (auto _ : estado) {
         const QByteArray pdf = esperar(
@@ -104,7 +114,10 @@ void BM_PdfHojaConMapaY4Fotos(benchmark::State& estado) {
         benchmark::DoNotOptimize(pdf.size());
     }
 }
-BENCHMARK(BM_PdfHojaConMapaY4Fotos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PdfHojaConMapaY4Fotos)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

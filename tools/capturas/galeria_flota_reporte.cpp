@@ -83,7 +83,8 @@ QWidget* pdfReporteGaleria() {
                          {"puntosGps", 1130}};
     PdfFlotaHojaService servicio;
     const QByteArray pdf = esperarPdfImpresion([&] {
-        return servicio.generarPdfBytes(Json{{"nombreUnidad", "Camioneta 3 · Reparto Norte"}}, hoja, {}, recorrido);
+        return servicio.generarPdfBytes(Json{{"nombreUnidad", "Camioneta 3 · Reparto Norte"}}, hoja, {},
+                                        recorrido);
     });
     return galeriaPdfImpresion(QStringLiteral("Reporte de la unidad"), pdf);
 }
@@ -101,16 +102,16 @@ QWidget* fondoReporte() {
 
 } // namespace
 
-NUVRA_CAPTURA(flotaImagenRecorrido, {QStringLiteral("flota-imagen-recorrido"), imagenRecorridoGaleria, {}, 420})
+NUVRA_CAPTURA(flotaImagenRecorrido,
+              {QStringLiteral("flota-imagen-recorrido"), imagenRecorridoGaleria, {}, 420})
 NUVRA_CAPTURA(flotaPdfReporte, {QStringLiteral("flota-pdf-reporte"), pdfReporteGaleria, {}, 1100})
-NUVRA_CAPTURA(flotaProgresoReporte,
-              {QStringLiteral("flota-progreso-reporte"), fondoReporte,
-               [](QMainWindow& v) {
-                   static std::shared_ptr<ControlDialogoProgreso> control;
-                   control = std::make_shared<ControlDialogoProgreso>();
-                   ControlDialogoProgreso::OpcionesMostrar op;
-                   op.progresoInicial = 0.0;
-                   op.context = &v;
-                   lanzar(abrirProgresoMuestra(control, op), QStringLiteral("Galería"));
-               },
-               560})
+NUVRA_CAPTURA(flotaProgresoReporte, {QStringLiteral("flota-progreso-reporte"), fondoReporte,
+                                     [](QMainWindow& v) {
+                                         static std::shared_ptr<ControlDialogoProgreso> control;
+                                         control = std::make_shared<ControlDialogoProgreso>();
+                                         ControlDialogoProgreso::OpcionesMostrar op;
+                                         op.progresoInicial = 0.0;
+                                         op.context = &v;
+                                         lanzar(abrirProgresoMuestra(control, op), QStringLiteral("Galería"));
+                                     },
+                                     560})

@@ -66,15 +66,17 @@ QCoro::Task<> conDialogoReporte(QPointer<FlotaController> c, QString prefijoFall
     auto cierre = control->cerrar();
     co_await std::move(cierre);
     if (fallo && c)
-        AppSnackbar::banner(kFlotaPdf, prefijoFallo + textoDeExcepcion(fallo, QStringLiteral("Error desconocido")));
+        AppSnackbar::banner(kFlotaPdf,
+                            prefijoFallo + textoDeExcepcion(fallo, QStringLiteral("Error desconocido")));
 }
 
 } // namespace
 
 QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
     if (!puedeVerTrayecto()) {
-        AppSnackbar::banner(kFlotaPdf,
-                            QStringLiteral(u"No tienes permiso para el PDF/trayecto. Pide autorización en Usuarios/ACL."));
+        AppSnackbar::banner(
+            kFlotaPdf,
+            QStringLiteral(u"No tienes permiso para el PDF/trayecto. Pide autorización en Usuarios/ACL."));
         co_return;
     }
     if (!mapaEn(hojaDia.value(), "hoja")) {
@@ -126,8 +128,8 @@ QCoro::Task<> FlotaController::generarPdfHojaUnidad() {
             control->verificarNoCancelado();
         }
 
-        auto genera = buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes, *hoja,
-                                                                   progreso, recorrido);
+        auto genera = buscar<PdfFlotaHojaService>().generarYAbrir(asignacion ? asignacion : asignacionAntes,
+                                                                  *hoja, progreso, recorrido);
         co_await std::move(genera);
     };
     auto trabajo = conDialogoReporte(yo, QStringLiteral(u"No se generó el PDF: "), std::move(cuerpo));
@@ -144,8 +146,9 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
     }
     QPointer<FlotaController> yo(this);
     const qint64 id = *idUnidad;
-    auto cuerpo = [yo, id, dia, entrada = std::move(entrada)](std::shared_ptr<ControlDialogoProgreso> control,
-                                                               ProgresoRecorridoPdf progreso) -> QCoro::Task<> {
+    auto cuerpo = [yo, id, dia,
+                   entrada = std::move(entrada)](std::shared_ptr<ControlDialogoProgreso> control,
+                                                 ProgresoRecorridoPdf progreso) -> QCoro::Task<> {
         progreso(0.01, QStringLiteral(u"Cargando hoja del día…"));
         std::optional<Json> hoja;
         std::optional<Json> asignacion;
@@ -159,8 +162,10 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
                 asignacion = mapaEn(r, "asignacion");
             }
         } catch (...) {
-            qDebug().noquote() << QStringLiteral("Flota: hoja del ") + dia + QStringLiteral(" no disponible para PDF: ") +
-                                      textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
+            qDebug().noquote() << QStringLiteral("Flota: hoja del ") + dia +
+                                      QStringLiteral(" no disponible para PDF: ") +
+                                      textoDeExcepcion(std::current_exception(),
+                                                       QStringLiteral("Error desconocido"));
         }
         if (!yo) throw ReporteFlotaSinPantalla{};
         control->verificarNoCancelado();
@@ -173,7 +178,8 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         } catch (...) {
             qDebug().noquote() << QStringLiteral("Flota: trayecto del ") + dia +
                                       QStringLiteral(" no disponible para PDF: ") +
-                                      textoDeExcepcion(std::current_exception(), QStringLiteral("Error desconocido"));
+                                      textoDeExcepcion(std::current_exception(),
+                                                       QStringLiteral("Error desconocido"));
         }
         if (!yo) throw ReporteFlotaSinPantalla{};
         control->verificarNoCancelado();
@@ -208,8 +214,8 @@ QCoro::Task<> FlotaController::generarPdfDiaRecorridos(QString diaTexto, Json en
         auto genera = buscar<PdfFlotaHojaService>().generarYAbrir(paraServicio, *hoja, progreso, recorrido);
         co_await std::move(genera);
     };
-    auto trabajo = conDialogoReporte(yo, QStringLiteral(u"No se generó el PDF del ") + dia + QStringLiteral(": "),
-                                     std::move(cuerpo));
+    auto trabajo = conDialogoReporte(
+        yo, QStringLiteral(u"No se generó el PDF del ") + dia + QStringLiteral(": "), std::move(cuerpo));
     co_await std::move(trabajo);
 }
 

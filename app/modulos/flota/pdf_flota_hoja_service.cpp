@@ -95,6 +95,36 @@ private:
     qreal alto_;
 };
 
+// Lo que no cabe en el lugar que le tocó no se pinta fuera de él (el mapa cuando los demás
+// bloques ya llenaron la hoja).
+class NodoRecortePdf : public NodoPdf {
+public:
+    explicit NodoRecortePdf(BloquePdf hijo)
+        : hijo_(std::move(hijo)) {}
+    int flex() const override { return hijo_.nodo()->flex(); }
+    void juntarTextos(QStringList& salida) const override { hijo_.nodo()->juntarTextos(salida); }
+    std::shared_ptr<const DisenoPdf> disenar(const ContextoPdf& ctx, const LimitesPdf& lim) const override {
+        struct Diseno : DisenoPdf {
+            std::shared_ptr<const DisenoPdf> hijo;
+            void pintar(QPainter& p, QPointF origen, const ContextoPdf& ctx) const override {
+                if (tamano.height() < 1 || tamano.width() < 1) return;
+                p.save();
+                p.setClipRect(QRectF(origen, tamano), Qt::IntersectClip);
+                hijo->pintar(p, origen, ctx);
+                p.restore();
+            }
+        };
+        auto d = std::make_shared<Diseno>();
+        d->hijo = hijo_.disenar(ctx, lim);
+        d->tamano =
+            QSizeF(lim.ajustarAncho(d->hijo->tamano.width()), lim.ajustarAlto(d->hijo->tamano.height()));
+        return d;
+    }
+
+private:
+    BloquePdf hijo_;
+};
+
 // Las celdas de izquierda a derecha, pasando de renglón cuando se acaba el ancho.
 class NodoFlujoPdf : public NodoPdf {
 public:
@@ -135,8 +165,8 @@ private:
     QList<BloquePdf> hijos_;
 };
 
-BloquePdf cajaImagen(const std::optional<QImage>& imagen, std::optional<qreal> ancho, std::optional<qreal> alto,
-                     bool borde) {
+BloquePdf cajaImagen(const std::optional<QImage>& imagen, std::optional<qreal> ancho,
+                     std::optional<qreal> alto, bool borde) {
     OpcionesCajaPdf op;
     op.ancho = ancho ? ancho : std::optional<qreal>(infinitoPdf);
     op.alto = alto;
@@ -312,15 +342,14 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
         const Json* v = json::campo(hoja, clave);
         return v && !v->is_null() ? json::textoDe(*v) : QStringLiteral("-");
     };
-    QStringList piezas{unidad,
-                       QStringLiteral(u"Odómetro: ") + oGuion("odometroKm") + QStringLiteral(" km"),
+    QStringList piezas{unidad, QStringLiteral(u"Odómetro: ") + oGuion("odometroKm") + QStringLiteral(" km"),
                        QStringLiteral("Combustible: ") + oGuion("combustiblePct") + QStringLiteral(" %"),
                        QStringLiteral("Aceite OK: ") + siNo(json::campo(hoja, "aceiteOk")),
                        QStringLiteral("Refrigerante OK: ") + siNo(json::campo(hoja, "refrigeranteOk"))};
     if (recorrido) {
         piezas << QStringLiteral("Km: ") + fmtNum(json::campo(*recorrido, "km")) + QStringLiteral(" km");
-        piezas << QStringLiteral("Consumo: ") + fmtNum(json::campo(*recorrido, "litros")) + QStringLiteral(" L") +
-                      consumoPdfSuffix(*recorrido);
+        piezas << QStringLiteral("Consumo: ") + fmtNum(json::campo(*recorrido, "litros")) +
+                      QStringLiteral(" L") + consumoPdfSuffix(*recorrido);
         if (cuenta > 0) piezas << QStringLiteral("GPS: ") + QString::number(cuenta) + QStringLiteral(" pts");
     }
     const QString obs = textoCampo(hoja, "observaciones").trimmed();
@@ -332,20 +361,22 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
         const QString leyenda = QStringLiteral(u"Verde = inicio · Rojo = fin · Flechas = sentido  ·  ") +
                                 QString::number(cuenta) +
                                 QStringLiteral(u" puntos  ·  Tiles (c) Esri - Source: Esri, OpenStreetMap");
-        const BloquePdf contenido = columnaPdf({textoPdf(leyenda, estilo(7, Paleta::cuerpo)), espacioVerticalPdf(2),
-                                                flexiblePdf(cajaImagen(mapa, std::nullopt, std::nullopt, true))},
-                                               {.cruce = CrucePdf::estirar, .minima = false});
+        const BloquePdf contenido =
+            columnaPdf({textoPdf(leyenda, estilo(7, Paleta::cuerpo)), espacioVerticalPdf(2),
+                        flexiblePdf(cajaImagen(mapa, std::nullopt, std::nullopt, true))},
+                       {.cruce = CrucePdf::estirar, .minima = false});
         cuerpo << espacioVerticalPdf(4)
-               << flexiblePdf(seccionConBarraCorporativoPdf(contenido, false, QStringLiteral(u"RECORRIDO DEL DÍA"),
-                                                            true));
+               << flexiblePdf(BloquePdf(std::make_shared<NodoRecortePdf>(seccionConBarraCorporativoPdf(
+                      contenido, false, QStringLiteral(u"RECORRIDO DEL DÍA"), true))));
     } else if (!recorrido) {
         cuerpo << separadorFlexiblePdf();
     } else {
         const QString texto =
-            cuenta < 1 ? QStringLiteral(u"Sin trayecto GPS suficiente para este día.")
-                       : QStringLiteral("Hay ") + QString::number(cuenta) +
-                             QStringLiteral(u" puntos GPS pero no hay polyline para dibujar. Pulsa Actualizar en "
-                                            u"Flota y vuelve a generar el PDF.");
+            cuenta < 1
+                ? QStringLiteral(u"Sin trayecto GPS suficiente para este día.")
+                : QStringLiteral("Hay ") + QString::number(cuenta) +
+                      QStringLiteral(u" puntos GPS pero no hay polyline para dibujar. Pulsa Actualizar en "
+                                     u"Flota y vuelve a generar el PDF.");
         cuerpo << espacioVerticalPdf(4)
                << seccionConBarraCorporativoPdf(textoPdf(texto, estilo(8, Paleta::cuerpo)), false,
                                                 QStringLiteral(u"RECORRIDO DEL DÍA"))
@@ -361,14 +392,15 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
                << seccionConBarraCorporativoPdf(bloqueFallos(fallos), true,
                                                 QStringLiteral(u"FALLOS DEL DÍA (%1)").arg(fallos.size()));
     }
-    const BloquePdf pie = piePaginaCorporativoPdf(ContextoPaginaPdf{1, 1}, empresa.nombre.toUpper() +
-                                                                               QStringLiteral(u"  ·  Flota hoja ") + folio);
+    const BloquePdf pie = piePaginaCorporativoPdf(
+        ContextoPaginaPdf{1, 1}, empresa.nombre.toUpper() + QStringLiteral(u"  ·  Flota hoja ") + folio);
 
     SeccionPdf s;
     s.formato = QSizeF(kAnchoCarta, kAltoCarta);
     s.margenes = QMarginsF(kMargenHoja, kMargenHoja, kMargenHoja, kMargenHoja);
     s.cuerpo << BloquePdf(std::make_shared<NodoPaginaUnicaPdf>(
-        columnaPdf(cuerpo, {.cruce = CrucePdf::estirar, .minima = false}), pie, kAltoCarta - 2 * kMargenHoja));
+        columnaPdf(cuerpo, {.cruce = CrucePdf::estirar, .minima = false}), pie,
+        kAltoCarta - 2 * kMargenHoja));
     DocumentoPdf documento(tema);
     documento.agregarSeccion(std::move(s));
     auto pintar = [documento = std::move(documento), titulo = QStringLiteral("Reporte unidad ") + unidad,
@@ -378,7 +410,8 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
 }
 
 QCoro::Task<> PdfFlotaHojaService::generarYAbrir(std::optional<Json> asignacion, Json hoja,
-                                                 ProgresoRecorridoPdf progreso, std::optional<Json> recorrido) {
+                                                 ProgresoRecorridoPdf progreso,
+                                                 std::optional<Json> recorrido) {
     auto generacion = generarPdfBytes(asignacion, hoja, progreso, recorrido);
     const QByteArray bytes = co_await std::move(generacion);
     const QString nombre = nombreArchivo(hoja);

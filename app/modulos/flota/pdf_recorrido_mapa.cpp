@@ -223,7 +223,8 @@ QList<TileXYZ> tilesVentana(int& zoom, const VentanaMercatorPdf& v) {
 QPointF proyectar(const VentanaMercatorPdf& v, const LatLng& p) {
     const double mx = OsmTileCache::lngToMercatorX(p.lng);
     const double my = OsmTileCache::latToMercatorY(p.lat);
-    return {(mx - v.x0) / (v.x1 - v.x0) * anchoDibujo + margen, (my - v.y0) / (v.y1 - v.y0) * altoDibujo + margen};
+    return {(mx - v.x0) / (v.x1 - v.x0) * anchoDibujo + margen,
+            (my - v.y0) / (v.y1 - v.y0) * altoDibujo + margen};
 }
 
 QList<MuestraFlechaPdf> muestrasFlechasEnPixels(const QList<LatLng>& tramo,
@@ -252,7 +253,8 @@ QList<MuestraFlechaPdf> muestrasFlechasEnPixels(const QList<LatLng>& tramo,
     }
     if (r.isEmpty()) {
         const QPointF a = px.first(), b = px.last();
-        r << MuestraFlechaPdf{std::atan2(b.y() - a.y(), b.x() - a.x()), (a.x() + b.x()) / 2, (a.y() + b.y()) / 2};
+        r << MuestraFlechaPdf{std::atan2(b.y() - a.y(), b.x() - a.x()), (a.x() + b.x()) / 2,
+                              (a.y() + b.y()) / 2};
     }
     return r;
 }
@@ -318,7 +320,8 @@ std::optional<QByteArray> pintarPng(const QList<QList<LatLng>>& tramos, const Ve
 
 } // namespace recorrido_pdf
 
-QCoro::Task<std::optional<QByteArray>> renderRecorridoMapaPng(QList<LatLng> puntos, ProgresoRecorridoPdf progreso) {
+QCoro::Task<std::optional<QByteArray>> renderRecorridoMapaPng(QList<LatLng> puntos,
+                                                              ProgresoRecorridoPdf progreso) {
     auto informar = [&progreso](double f, const QString& m) {
         if (progreso) progreso(f, m);
     };

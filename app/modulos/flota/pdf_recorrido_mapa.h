@@ -63,7 +63,8 @@ QList<LatLng> puntosDesdePolylineJson(const Json& valor);
 // Los bytes del PNG, o nada cuando no hay ruta que dibujar o el PNG no sale. Solo los tiles
 // se esperan en el hilo de la ventana; el pintado y el PNG van en segundo plano. Los fallos
 // del pintor (y lo que lance `progreso`) llegan a quien llama.
-QCoro::Task<std::optional<QByteArray>> renderRecorridoMapaPng(QList<LatLng> puntos, ProgresoRecorridoPdf progreso);
+QCoro::Task<std::optional<QByteArray>> renderRecorridoMapaPng(QList<LatLng> puntos,
+                                                              ProgresoRecorridoPdf progreso);
 
 // La caja de los puntos con sus tamaños mínimos (unos 350 m por lado).
 LimitesRecorridoPdf bboxTrayectoPdf(const QList<LatLng>& puntos);

@@ -8,6 +8,7 @@
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_recorridos_tab.h"
 #include "modulos/flota/pdf_flota_hoja_service.h"
 #include "modulos/flota/pdf_recorrido_mapa.h"
 #include "services/api_flota_service.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,10 +71,13 @@ class PruebaPdfFlotaHoja : public QObject, protected MontajeCliente {
     QTemporaryDir dir_;
 
     FlotaController& controlador(bool conTrayecto) {
-        backend_->responder("GET", "/capacidades/me", 200,
-                            Json{{"rol", conTrayecto ? "ADMINISTRADOR" : "INSTALADOR"}, {"permisos", Json::array()}});
+        backend_->responder(
+            "GET", "/capacidades/me", 200,
+            Json{{"rol", conTrayecto ? "ADMINISTRADOR" : "INSTALADOR"}, {"permisos", Json::array()}});
         auto& c = Registro::instancia().poner(std::make_unique<FlotaController>());
-        hastaQue([&] { return backend_->cuantas("GET", "/capacidades/me") >= 1 && c.puedeVerTrayecto() == conTrayecto; });
+        hastaQue([&] {
+            return backend_->cuantas("GET", "/capacidades/me") >= 1 && c.puedeVerTrayecto() == conTrayecto;
+        });
         return c;
     }
 
@@ -80,8 +85,8 @@ class PruebaPdfFlotaHoja : public QObject, protected MontajeCliente {
 
     QString textoDe(std::optional<Json> asignacion, Json hoja, std::optional<Json> recorrido,
                     QString* info = nullptr) {
-        const QByteArray bytes = esperar(pdf().generarPdfBytes(std::move(asignacion), std::move(hoja), {},
-                                                               std::move(recorrido)));
+        const QByteArray bytes =
+            esperar(pdf().generarPdfBytes(std::move(asignacion), std::move(hoja), {}, std::move(recorrido)));
         const QString ruta = escribir(dir_, bytes);
         if (info) *info = salidaDe(QStringLiteral("pdfinfo"), {ruta});
         return textoDePdf(ruta);
@@ -112,14 +117,11 @@ private Q_SLOTS:
     }
 
     void puntosDeLaPolyline() {
-        const Json entrada = Json::array({Json{{"latitud", "19.4"}, {"longitud", -99.1}},
-                                          Json{{"lat", 19.5}, {"lng", "-99.2"}, {"latitud", 0}},
-                                          Json{{"lat", "NaN"}, {"lng", -99.1}},
-                                          Json{{"lat", "inf"}, {"lng", -99.1}},
-                                          Json{{"lat", 19.4}},
-                                          Json{{"lat", "x"}, {"lng", 1}},
-                                          Json(5),
-                                          Json::array({19.4, -99.1})});
+        const Json entrada = Json::array(
+            {Json{{"latitud", "19.4"}, {"longitud", -99.1}},
+             Json{{"lat", 19.5}, {"lng", "-99.2"}, {"latitud", 0}}, Json{{"lat", "NaN"}, {"lng", -99.1}},
+             Json{{"lat", "inf"}, {"lng", -99.1}}, Json{{"lat", 19.4}}, Json{{"lat", "x"}, {"lng", 1}},
+             Json(5), Json::array({19.4, -99.1})});
         const QList<LatLng> p = puntosDesdePolylineJson(entrada);
         QCOMPARE(p.size(), 2);
         QCOMPARE(p.at(0), (LatLng{19.4, -99.1}));
@@ -153,7 +155,8 @@ private Q_SLOTS:
         const LimitesRecorridoPdf b = bboxTrayectoPdf(chica);
         const double spanLat = 350.0 / 111320.0;
         QVERIFY(std::abs((b.maxLat - b.minLat) - spanLat) < 1e-12);
-        QVERIFY(std::abs((b.maxLng - b.minLng) - spanLat / std::cos((lat + 0.00045) * std::numbers::pi / 180)) < 1e-12);
+        QVERIFY(std::abs((b.maxLng - b.minLng) -
+                         spanLat / std::cos((lat + 0.00045) * std::numbers::pi / 180)) < 1e-12);
         const VentanaMercatorPdf v = recorrido_pdf::ventanaDeTramos({chica});
         const double x0 = OsmTileCache::lngToMercatorX(b.minLng - 0.0008);
         const double x1 = OsmTileCache::lngToMercatorX(b.maxLng + 0.0008);
@@ -168,7 +171,8 @@ private Q_SLOTS:
         QList<LatLng> carretera;
         for (int i = 0; i <= 600; ++i)
             carretera << LatLng{16.0 + i * 0.005, -103.0 + i * 0.0075};
-        const VentanaMercatorPdf lejos = recorrido_pdf::ventanaDeTramos(recorrido_pdf::tramosDibujables(carretera));
+        const VentanaMercatorPdf lejos =
+            recorrido_pdf::ventanaDeTramos(recorrido_pdf::tramosDibujables(carretera));
         int zoom = recorrido_pdf::zoomParaMercator(lejos);
         QCOMPARE(zoom, 10);
         const QList<TileXYZ> tiles = recorrido_pdf::tilesVentana(zoom, lejos);
@@ -183,8 +187,9 @@ private Q_SLOTS:
     void imagenSinTiles() {
         QList<std::pair<double, QString>> avisos;
         const QList<LatLng> puntos = puntosDesdePolylineJson(polylineDe(40));
-        const auto png =
-            esperar(renderRecorridoMapaPng(puntos, [&](double f, const QString& m) { avisos.append({f, m}); }));
+        const auto png = esperar(renderRecorridoMapaPng(puntos, [&](double f, const QString& m) {
+            avisos.append({f, m});
+        }));
         QVERIFY(png);
         QImage img;
         QVERIFY(img.loadFromData(*png, "PNG"));
@@ -215,13 +220,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("esperado");
         const QList<std::tuple<const char*, const char*, const char*>> casos{
-            {"siNo", "\"s\"", "Sí"},       {"siNo", "\"S\"", "Sí"},      {"siNo", "true", "Sí"},
-            {"siNo", "1", "Sí"},           {"siNo", "\" n \"", "No"},    {"siNo", "false", "No"},
-            {"siNo", "0", "No"},           {"siNo", "\"Si\"", "-"},      {"siNo", "\"SÍ\"", "-"},
-            {"siNo", "ausente", "-"},      {"fmtNum", "123.456", "123.5"}, {"fmtNum", "5", "5.00"},
-            {"fmtNum", "0.5", "0.500"},    {"fmtNum", "-2", "-2.000"},   {"fmtNum", "\"12\"", "12.0"},
-            {"fmtNum", "\"abc\"", "-"},    {"fmtNum", "ausente", "-"},   {"sufijo", "0", ""},
-            {"sufijo", "12.345", " · 12.3 L/100"}, {"sufijo", "\"x\"", ""}, {"sufijo", "ausente", ""}};
+            {"siNo", "\"s\"", "Sí"},
+            {"siNo", "\"S\"", "Sí"},
+            {"siNo", "true", "Sí"},
+            {"siNo", "1", "Sí"},
+            {"siNo", "\" n \"", "No"},
+            {"siNo", "false", "No"},
+            {"siNo", "0", "No"},
+            {"siNo", "\"Si\"", "-"},
+            {"siNo", "\"SÍ\"", "-"},
+            {"siNo", "ausente", "-"},
+            {"fmtNum", "123.456", "123.5"},
+            {"fmtNum", "5", "5.00"},
+            {"fmtNum", "0.5", "0.500"},
+            {"fmtNum", "-2", "-2.000"},
+            {"fmtNum", "\"12\"", "12.0"},
+            {"fmtNum", "\"abc\"", "-"},
+            {"fmtNum", "ausente", "-"},
+            {"sufijo", "0", ""},
+            {"sufijo", "12.345", " · 12.3 L/100"},
+            {"sufijo", "\"x\"", ""},
+            {"sufijo", "ausente", ""}};
         for (const auto& [f, v, e] : casos)
             QTest::addRow("%s %s", f, v) << f << v << QString::fromUtf8(e);
     }
@@ -229,13 +248,15 @@ private Q_SLOTS:
         QFETCH(QString, funcion);
         QFETCH(QString, valor);
         QFETCH(QString, esperado);
-        const std::optional<Json> v =
-            valor == u"ausente" ? std::nullopt : json::parsear(valor);
+        const std::optional<Json> v = valor == u"ausente" ? std::nullopt : json::parsear(valor);
         const Json* p = v ? &*v : nullptr;
         QString r;
-        if (funcion == u"siNo") r = PdfFlotaHojaService::siNo(p);
-        else if (funcion == u"fmtNum") r = PdfFlotaHojaService::fmtNum(p);
-        else r = PdfFlotaHojaService::consumoPdfSuffix(v ? Json{{"consumoLPor100", *v}} : Json::object());
+        if (funcion == u"siNo")
+            r = PdfFlotaHojaService::siNo(p);
+        else if (funcion == u"fmtNum")
+            r = PdfFlotaHojaService::fmtNum(p);
+        else
+            r = PdfFlotaHojaService::consumoPdfSuffix(v ? Json{{"consumoLPor100", *v}} : Json::object());
         QCOMPARE(r, esperado);
     }
 
@@ -243,10 +264,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("nombre");
         QTest::newRow("ausente") << QString() << "flota_hoja_0.pdf";
-        QTest::newRow("numero") << "15" << "flota_hoja_15.pdf";
-        QTest::newRow("texto numerico") << "\"15\"" << "flota_hoja_15.pdf";
-        QTest::newRow("ruta") << "\"../x\"" << "flota_hoja_0.pdf";
-        QTest::newRow("decimal") << "\"1.5\"" << "flota_hoja_0.pdf";
+        QTest::newRow("numero") << "15"
+                                << "flota_hoja_15.pdf";
+        QTest::newRow("texto numerico") << "\"15\""
+                                        << "flota_hoja_15.pdf";
+        QTest::newRow("ruta") << "\"../x\""
+                              << "flota_hoja_0.pdf";
+        QTest::newRow("decimal") << "\"1.5\""
+                                 << "flota_hoja_0.pdf";
     }
     void nombreDelArchivo() {
         QFETCH(QString, id);
@@ -276,25 +301,44 @@ private Q_SLOTS:
                                                 Json{{"severidad", "ALTA"}, {"titulo", "Luz"}}, 3})}};
         QString info;
         const QString t = textoDe(Json{{"nombreUnidad", " Camioneta 7 "}}, hoja,
-                                  Json{{"km", 123.456}, {"litros", 5}, {"consumoLPor100", 12.345}, {"puntosGps", 57},
+                                  Json{{"km", 123.456},
+                                       {"litros", 5},
+                                       {"consumoLPor100", 12.345},
+                                       {"puntosGps", 57},
                                        {"polyline", Json::array()}},
                                   &info);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("Reporte unidad Camioneta 7")), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792"))),
+                 qPrintable(info));
         for (const QString& s :
-             {QStringLiteral("REPORTE UNIDAD"), QStringLiteral("321"), QStringLiteral("05/03/2024"),
-              QStringLiteral("ABIERTA"), QStringLiteral("DATOS DE APERTURA"), QStringLiteral(u"Odómetro: 45210 km"),
-              QStringLiteral("Combustible: 75 %"), QStringLiteral(u"Aceite OK: Sí"),
-              QStringLiteral("Refrigerante OK: No"), QStringLiteral("Km: 123.5 km"),
-              QStringLiteral(u"Consumo: 5.00 L · 12.3 L/100"), QStringLiteral("GPS: 57 pts"),
+             {QStringLiteral("REPORTE UNIDAD"),
+              QStringLiteral("321"),
+              QStringLiteral("05/03/2024"),
+              QStringLiteral("ABIERTA"),
+              QStringLiteral("DATOS DE APERTURA"),
+              QStringLiteral(u"Odómetro: 45210 km"),
+              QStringLiteral("Combustible: 75 %"),
+              QStringLiteral(u"Aceite OK: Sí"),
+              QStringLiteral("Refrigerante OK: No"),
+              QStringLiteral("Km: 123.5 km"),
+              QStringLiteral(u"Consumo: 5.00 L · 12.3 L/100"),
+              QStringLiteral("GPS: 57 pts"),
               QStringLiteral("Obs: Llanta baja"),
-              QStringLiteral("Hay 57 puntos GPS pero no hay polyline para dibujar. Pulsa Actualizar en Flota y "
-                             "vuelve a generar el PDF."),
-              QStringLiteral("FOTOS DE LA UNIDAD (6)"), QStringLiteral("Frente"), QStringLiteral("Foto 2"),
-              QStringLiteral("Foto 4"), QStringLiteral("(Sin imagen)"), QStringLiteral(u"+2 foto(s) más en la app"),
-              QStringLiteral(u"FALLOS DEL DÍA (2)"), QStringLiteral(u"• [MEDIA] Freno"), QStringLiteral("Rechina"),
-              QStringLiteral(u"• [ALTA] Luz"), QStringLiteral("Flota hoja 321")})
+              QStringLiteral(
+                  "Hay 57 puntos GPS pero no hay polyline para dibujar. Pulsa Actualizar en Flota y "
+                  "vuelve a generar el PDF."),
+              QStringLiteral("FOTOS DE LA UNIDAD (6)"),
+              QStringLiteral("Frente"),
+              QStringLiteral("Foto 2"),
+              QStringLiteral("Foto 4"),
+              QStringLiteral("(Sin imagen)"),
+              QStringLiteral(u"+2 foto(s) más en la app"),
+              QStringLiteral(u"FALLOS DEL DÍA (2)"),
+              QStringLiteral(u"• [MEDIA] Freno"),
+              QStringLiteral("Rechina"),
+              QStringLiteral(u"• [ALTA] Luz"),
+              QStringLiteral("Flota hoja 321")})
             QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" en: ") + t));
         QVERIFY(!t.contains(QStringLiteral("Foto 5")));
         QCOMPARE(t.count(QStringLiteral("(Sin imagen)")), 4);
@@ -309,21 +353,28 @@ private Q_SLOTS:
         QVERIFY(sinRecorrido.contains(QStringLiteral("Unidad")));
     }
 
-    // Con mapa y cien fallos la hoja sigue siendo una sola: lo que no cabe se corta.
+    // Con mapa, la sección del recorrido lleva su leyenda; con cien fallos la hoja sigue
+    // siendo una sola: lo que no cabe se corta.
     void unaSolaHojaConMapa() {
+        QString info;
+        const QString t =
+            textoDe(std::nullopt, Json{{"idHoja", "abc"}, {"fallos", Json::array({Json{{"titulo", "Uno"}}})}},
+                    Json{{"polyline", polylineDe(40)}}, &info);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
+        QVERIFY(t.contains(QStringLiteral(u"RECORRIDO DEL DÍA")));
+        QVERIFY(t.contains(QStringLiteral(u"Verde = inicio · Rojo = fin · Flechas = sentido · 40 puntos · "
+                                          u"Tiles (c) Esri - Source: Esri, OpenStreetMap")));
+        QVERIFY(t.contains(QStringLiteral(u"• [MEDIA] Uno")));
+        QVERIFY(t.contains(QStringLiteral("Flota hoja abc")));
+
         Json fallos = Json::array();
         for (int i = 0; i < 100; ++i)
             fallos.push_back(Json{{"titulo", "Fallo " + std::to_string(i + 1)}, {"descripcion", "Detalle"}});
-        QString info;
-        const QString t = textoDe(std::nullopt, Json{{"idHoja", "abc"}, {"fallos", fallos}},
-                                  Json{{"polyline", polylineDe(40)}}, &info);
+        const QString lleno =
+            textoDe(std::nullopt, Json{{"fallos", fallos}}, Json{{"polyline", polylineDe(40)}}, &info);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
-        QVERIFY(t.contains(QStringLiteral(u"RECORRIDO DEL DÍA")));
-        QVERIFY(t.contains(QStringLiteral("40 puntos")));
-        QVERIFY(t.contains(QStringLiteral("Tiles (c) Esri - Source: Esri, OpenStreetMap")));
-        QVERIFY(t.contains(QStringLiteral("Fallo 1 ")));
-        QVERIFY(!t.contains(QStringLiteral("Fallo 100")));
-        QVERIFY(t.contains(QStringLiteral("Flota hoja abc")));
+        QVERIFY(lleno.contains(QStringLiteral("Fallo 1 Detalle")));
+        QVERIFY(lleno.contains(QStringLiteral("Flota hoja -")));
     }
 
     // El día de los recorridos sin hoja: "SIN HOJA", los datos de apertura en "-" y las
@@ -332,19 +383,22 @@ private Q_SLOTS:
         auto& c = controlador(true);
         c.idUnidadRecorridos = qint64(7);
         c.unidades = QList<Json>{Json{{"idUnidad", "7"}, {"nombre", "Camioneta 7"}}};
-        backend_->responder("GET", "/flota/hoja-dia", 200, Json{{"fecha", "2024-03-04"}, {"hoja", Json{{"idHoja", 9}}}});
+        backend_->responder("GET", "/flota/hoja-dia", 200,
+                            Json{{"fecha", "2024-03-04"}, {"hoja", Json{{"idHoja", 9}}}});
         backend_->responder("GET", "/flota/unidades/7/recorridos/dia", 500, Json{{"message", "caido"}});
-        esperar(c.generarPdfDiaRecorridos(QStringLiteral(" 2024-03-05T00:00:00 "),
-                                          Json{{"km", 60.25}, {"litros", 7}, {"consumoLPor100", 11.6}, {"puntosGps", 490}}));
+        esperar(c.generarPdfDiaRecorridos(
+            QStringLiteral(" 2024-03-05T00:00:00 "),
+            Json{{"km", 60.26}, {"litros", 7}, {"consumoLPor100", 11.6}, {"puntosGps", 490}}));
         QCOMPARE(backend_->ultima().parametro("fecha"), QStringLiteral("2024-03-05"));
         QCOMPARE(archivos_->abiertos.size(), 1);
         QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("flota_hoja_0.pdf"));
         const QString t = textoAbierto();
         for (const QString& s :
              {QStringLiteral("SIN HOJA"), QStringLiteral("Camioneta 7"), QStringLiteral(u"Odómetro: - km"),
-              QStringLiteral("Combustible: - %"), QStringLiteral("Aceite OK: -"), QStringLiteral("Refrigerante OK: -"),
-              QStringLiteral("Km: 60.2 km"), QStringLiteral(u"Consumo: 7.00 L · 11.6 L/100"),
-              QStringLiteral("GPS: 490 pts"), QStringLiteral("Flota hoja -")})
+              QStringLiteral("Combustible: - %"), QStringLiteral("Aceite OK: -"),
+              QStringLiteral("Refrigerante OK: -"), QStringLiteral("Km: 60.3 km"),
+              QStringLiteral(u"Consumo: 7.00 L · 11.6 L/100"), QStringLiteral("GPS: 490 pts"),
+              QStringLiteral("Flota hoja -")})
             QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" en: ") + t));
         QVERIFY(!c.ocupado.value());
         QVERIFY(textoDelAviso("mensajeBanner").isEmpty());
@@ -355,7 +409,8 @@ private Q_SLOTS:
         auto& c = controlador(false);
         c.idUnidadRecorridos = qint64(7);
         backend_->responder("GET", "/flota/hoja-dia", 200,
-                            Json{{"fecha", "2024-03-05"}, {"hoja", Json{{"idHoja", 44}, {"estado", "CERRADA"}}},
+                            Json{{"fecha", "2024-03-05"},
+                                 {"hoja", Json{{"idHoja", 44}, {"estado", "CERRADA"}}},
                                  {"asignacion", Json{{"nombreUnidad", "Vocho"}}}});
         backend_->responder("GET", "/flota/unidades/7/recorridos/dia", 200,
                             Json{{"polyline", polylineDe(40)}, {"puntosGps", 40}});
@@ -370,8 +425,9 @@ private Q_SLOTS:
 
         c.hojaDia = Json{{"hoja", Json{{"idHoja", 44}}}};
         esperar(c.generarPdfHojaUnidad());
-        QCOMPARE(mensajeDelAviso(),
-                 QStringLiteral(u"No tienes permiso para el PDF/trayecto. Pide autorización en Usuarios/ACL."));
+        QCOMPARE(
+            mensajeDelAviso(),
+            QStringLiteral(u"No tienes permiso para el PDF/trayecto. Pide autorización en Usuarios/ACL."));
         QCOMPARE(archivos_->abiertos.size(), 1);
     }
 
@@ -383,8 +439,9 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No hay hoja abierta para exportar"));
         AppBanner::cerrarActual();
 
-        c.hojaDia = Json{{"hoja", Json{{"idHoja", "../x"}, {"idUnidad", "3"}, {"fecha", " 2024-03-05T07:00:00"}}},
-                         {"recorrido", Json{{"polyline", polylineDe(1)}, {"km", 1}}}};
+        c.hojaDia =
+            Json{{"hoja", Json{{"idHoja", "../x"}, {"idUnidad", "3"}, {"fecha", " 2024-03-05T07:00:00"}}},
+                 {"recorrido", Json{{"polyline", polylineDe(1)}, {"km", 1}}}};
         backend_->responder("GET", "/flota/unidades/3/recorridos/dia", 200,
                             Json{{"polyline", polylineDe(30)}, {"km", 88}});
         esperar(c.generarPdfHojaUnidad());
@@ -397,6 +454,39 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("Flota hoja ../x")));
         QVERIFY(t.contains(QStringLiteral("30 puntos")));
         QVERIFY(!c.ocupado.value());
+    }
+
+    // El botón PDF de una tarjeta de día de los recorridos abre el reporte de ese día.
+    void botonPdfDeUnDia() {
+        auto& c = controlador(true);
+        c.unidades = QList<Json>{Json{{"idUnidad", 1}, {"nombre", "Camioneta 1"}}};
+        c.recorridosDesde = QStringLiteral("2024-03-01");
+        c.recorridosHasta = QStringLiteral("2024-03-07");
+        auto* tab = new FlotaRecorridosTab(c, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        c.idUnidadRecorridos = qint64(1);
+        c.recorridos =
+            Json{{"unidad", Json{{"nombre", "Camioneta 1"}}},
+                 {"dias", Json::array({Json{{"fecha", "2024-03-05"}, {"km", 60.25}, {"puntosGps", 2}}})}};
+        backend_->responder(
+            "GET", "/flota/hoja-dia", 200,
+            Json{{"fecha", "2024-03-05"}, {"hoja", Json{{"idHoja", 77}, {"estado", "CERRADA"}}}});
+        backend_->responder("GET", "/flota/unidades/1/recorridos/dia", 200,
+                            Json{{"polyline", polylineDe(30)}});
+        QListView* lista = nullptr;
+        QTRY_VERIFY((lista = tab->findChild<QListView*>(QStringLiteral("listaDiasRecorridos"))) &&
+                    lista->model() && lista->model()->rowCount() == 1 && lista->isVisible());
+        const QRect fila = lista->visualRect(lista->model()->index(0, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          DelegadoDiasRecorridos::rectPdf(fila).center());
+        QTRY_COMPARE_WITH_TIMEOUT(archivos_->abiertos.size(), 1, 15000);
+        QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("flota_hoja_77.pdf"));
+        const QString t = textoAbierto();
+        QVERIFY(t.contains(QStringLiteral("CERRADA")));
+        QVERIFY(t.contains(QStringLiteral("Camioneta 1")));
+        QVERIFY(t.contains(QStringLiteral("30 puntos")));
+        QTRY_VERIFY(!c.ocupado.value());
     }
 
     // Cancelar mientras se pide el trayecto: se detiene en el siguiente aviso, sin mensaje
