@@ -40,12 +40,6 @@ EstiloTramoPdf estilo(qreal tamano, const QColor& color, bool negrita = false) {
     return e;
 }
 
-QString textoCampo(const Json& objeto, const char* clave) {
-    const Json* v = json::campo(objeto, clave);
-    if (!v || v->is_null()) return {};
-    return json::textoDe(*v);
-}
-
 QList<Json> mapasDe(const Json& objeto, const char* clave) {
     QList<Json> r;
     const Json* v = json::campo(objeto, clave);
@@ -179,7 +173,7 @@ BloquePdf galeria(const QList<Json>& fotos, const QList<std::optional<QImage>>& 
     QList<BloquePdf> celdas;
     const int mostradas = std::min<int>(kFotosMostradas, int(fotos.size()));
     for (int i = 0; i < mostradas; ++i) {
-        QString pie = textoCampo(fotos.at(i), "caption").trimmed();
+        QString pie = json::leerTexto(fotos.at(i), "caption").trimmed();
         if (pie.isEmpty()) pie = QStringLiteral("Foto ") + QString::number(i + 1);
         QList<BloquePdf> celda{textoPdf(normalizarSaltosLineaPdf(pie), estilo(6.5, Paleta::marino, true)),
                                espacioVerticalPdf(2)};
@@ -212,13 +206,11 @@ BloquePdf galeria(const QList<Json>& fotos, const QList<std::optional<QImage>>& 
 BloquePdf bloqueFallos(const QList<Json>& fallos) {
     QList<BloquePdf> filas;
     for (const Json& f : fallos) {
-        QString severidad = textoCampo(f, "severidad");
-        if (!json::campo(f, "severidad") || json::campo(f, "severidad")->is_null())
-            severidad = QStringLiteral("MEDIA");
+        const QString severidad = json::leerTextoOpcional(f, "severidad").value_or(QStringLiteral("MEDIA"));
         filas << textoPdf(normalizarSaltosLineaPdf(QStringLiteral(u"• [") + severidad + QStringLiteral("] ") +
-                                                   textoCampo(f, "titulo")),
+                                                   json::leerTexto(f, "titulo")),
                           estilo(8, Paleta::marino, true));
-        const QString descripcion = textoCampo(f, "descripcion").trimmed();
+        const QString descripcion = json::leerTexto(f, "descripcion").trimmed();
         if (!descripcion.isEmpty())
             filas << textoPdf(normalizarSaltosLineaPdf(QStringLiteral("  ") + descripcion),
                               estilo(7, Paleta::cuerpo));
@@ -286,13 +278,12 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
     const std::optional<QImage> logo = co_await std::move(cargaLogo);
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
 
-    const Json* idHoja = json::campo(hoja, "idHoja");
-    const QString folio = idHoja && !idHoja->is_null() ? json::textoDe(*idHoja) : QStringLiteral("-");
-    QString unidad = asignacion ? textoCampo(*asignacion, "nombreUnidad").trimmed() : QString();
-    if (unidad.isEmpty()) unidad = textoCampo(hoja, "nombreUnidad").trimmed();
+    const QString folio = json::leerTextoOpcional(hoja, "idHoja").value_or(QStringLiteral("-"));
+    QString unidad = asignacion ? json::leerTexto(*asignacion, "nombreUnidad").trimmed() : QString();
+    if (unidad.isEmpty()) unidad = json::leerTexto(hoja, "nombreUnidad").trimmed();
     if (unidad.isEmpty()) unidad = QStringLiteral("Unidad");
 
-    const QString fechaTexto = textoCampo(hoja, "fecha").trimmed();
+    const QString fechaTexto = json::leerTexto(hoja, "fecha").trimmed();
     QDate dia;
     if (fechaTexto.size() >= 10) dia = QDate::fromString(fechaTexto.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDateTime fecha = dia.isValid() ? QDateTime(dia, QTime(12, 0)) : Reloj::actual().ahora();
@@ -303,7 +294,7 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
     // Una tras otra y en orden, solo las que salen en la galería.
     QList<std::optional<QImage>> imagenes;
     for (int i = 0; i < std::min<int>(kFotosMostradas, int(fotos.size())); ++i) {
-        const QString url = textoCampo(fotos.at(i), "accessUrl").trimmed();
+        const QString url = json::leerTexto(fotos.at(i), "accessUrl").trimmed();
         if (url.isEmpty()) {
             imagenes << std::nullopt;
             continue;
@@ -327,9 +318,7 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
     auto cargaTema = temaPdf();
     const TemaPdf tema = co_await std::move(cargaTema);
 
-    const QString estado = json::campo(hoja, "estado") && !json::campo(hoja, "estado")->is_null()
-                               ? textoCampo(hoja, "estado")
-                               : QStringLiteral("-");
+    const QString estado = json::leerTextoOpcional(hoja, "estado").value_or(QStringLiteral("-"));
     QList<BloquePdf> cuerpo;
     cuerpo << encabezadoCorporativoPdf(empresa, folio, logo,
                                        {{QStringLiteral("Documento"), QStringLiteral("REPORTE UNIDAD")},
@@ -339,8 +328,7 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
     cuerpo << espacioVerticalPdf(4);
 
     auto oGuion = [&hoja](const char* clave) {
-        const Json* v = json::campo(hoja, clave);
-        return v && !v->is_null() ? json::textoDe(*v) : QStringLiteral("-");
+        return json::leerTextoOpcional(hoja, clave).value_or(QStringLiteral("-"));
     };
     QStringList piezas{unidad, QStringLiteral(u"Odómetro: ") + oGuion("odometroKm") + QStringLiteral(" km"),
                        QStringLiteral("Combustible: ") + oGuion("combustiblePct") + QStringLiteral(" %"),
@@ -352,7 +340,7 @@ QCoro::Task<QByteArray> PdfFlotaHojaService::generarPdfBytes(std::optional<Json>
                       QStringLiteral(" L") + consumoPdfSuffix(*recorrido);
         if (cuenta > 0) piezas << QStringLiteral("GPS: ") + QString::number(cuenta) + QStringLiteral(" pts");
     }
-    const QString obs = textoCampo(hoja, "observaciones").trimmed();
+    const QString obs = json::leerTexto(hoja, "observaciones").trimmed();
     if (!obs.isEmpty()) piezas << QStringLiteral("Obs: ") + obs;
     cuerpo << tarjetaSeccionCorporativoPdf({}, false, piezas.join(QStringLiteral(u"  ·  ")),
                                            QStringLiteral("DATOS DE APERTURA"));

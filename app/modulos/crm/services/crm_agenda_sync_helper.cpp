@@ -3,6 +3,7 @@
 #include "core/auth/ganchos_sesion.h"
 #include "core/background/background_agenda_scheduler.h"
 #include "marco/registro.h"
+#include "modulos/crm/formularios_crm.h"
 #include "modulos/crm/services/crm_agenda_notificaciones_service.h"
 #include "services/api_crm_service.h"
 
