@@ -2,10 +2,12 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
+#include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/json/json.h"
+#include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_recorridos_tab.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QListView>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,19 +69,21 @@ QColor pixel(const QImage& img, QPointF p) {
 class PruebaPdfFlotaHoja : public QObject, protected MontajeCliente {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> ventana_;
+    std::unique_ptr<QMainWindow> ventana_;
     std::shared_ptr<PlataformaArchivosFalsa> archivos_;
     QTemporaryDir dir_;
 
+    std::unique_ptr<FlotaController> controlador_;
+
+    // El controlador sin su carga de arranque (no se registra): la prueba pone lo que lee.
     FlotaController& controlador(bool conTrayecto) {
-        backend_->responder(
-            "GET", "/capacidades/me", 200,
-            Json{{"rol", conTrayecto ? "ADMINISTRADOR" : "INSTALADOR"}, {"permisos", Json::array()}});
-        auto& c = Registro::instancia().poner(std::make_unique<FlotaController>());
-        hastaQue([&] {
-            return backend_->cuantas("GET", "/capacidades/me") >= 1 && c.puedeVerTrayecto() == conTrayecto;
-        });
-        return c;
+        AppCapacidades::Datos d;
+        d.rol = QStringLiteral("INSTALADOR");
+        d.permisos.insert(conTrayecto ? QStringLiteral("acc.flota.ver_trayecto")
+                                      : QStringLiteral("mod.flota"));
+        buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+        controlador_ = std::make_unique<FlotaController>();
+        return *controlador_;
     }
 
     PdfFlotaHojaService& pdf() { return buscar<PdfFlotaHojaService>(); }
@@ -99,9 +104,10 @@ class PruebaPdfFlotaHoja : public QObject, protected MontajeCliente {
 
 private Q_SLOTS:
     void init() {
-        ventana_ = std::make_unique<QWidget>();
+        ventana_ = std::make_unique<QMainWindow>();
         ventana_->resize(720, 900);
         ventana_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
         montarBackend();
         servicio<CapacidadesService>();
         servicio<ApiFlotaService>();
@@ -112,6 +118,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         AppBanner::cerrarActual();
+        controlador_.reset();
         ventana_.reset();
         desmontarBackend();
     }
@@ -169,15 +176,15 @@ private Q_SLOTS:
 
         // Cientos de kilómetros: ningún nivel cabe en 80 tiles y el pintor baja hasta el 8.
         QList<LatLng> carretera;
-        for (int i = 0; i <= 600; ++i)
-            carretera << LatLng{16.0 + i * 0.005, -103.0 + i * 0.0075};
+        for (int i = 0; i <= 5000; ++i)
+            carretera << LatLng{16.0 + i * 0.0025, -108.0 + i * 0.003};
         const VentanaMercatorPdf lejos =
             recorrido_pdf::ventanaDeTramos(recorrido_pdf::tramosDibujables(carretera));
         int zoom = recorrido_pdf::zoomParaMercator(lejos);
         QCOMPARE(zoom, 10);
         const QList<TileXYZ> tiles = recorrido_pdf::tilesVentana(zoom, lejos);
         QCOMPARE(zoom, 8);
-        QVERIFY(!tiles.isEmpty());
+        QVERIFY(tiles.size() > 80);
         for (const TileXYZ& t : tiles)
             QCOMPARE(t.z, qint64(8));
     }
@@ -401,7 +408,7 @@ private Q_SLOTS:
               QStringLiteral("Flota hoja -")})
             QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" en: ") + t));
         QVERIFY(!c.ocupado.value());
-        QVERIFY(textoDelAviso("mensajeBanner").isEmpty());
+        QVERIFY2(textoDelAviso("mensajeBanner").isEmpty(), qPrintable(textoDelAviso("mensajeBanner")));
     }
 
     // Sin el permiso de trayecto el PDF del día sale sin mapa y el de la hoja no sale.
@@ -445,10 +452,11 @@ private Q_SLOTS:
         backend_->responder("GET", "/flota/unidades/3/recorridos/dia", 200,
                             Json{{"polyline", polylineDe(30)}, {"km", 88}});
         esperar(c.generarPdfHojaUnidad());
-        QCOMPARE(backend_->ultima().parametro("fecha"), QStringLiteral("2024-03-05"));
+        QCOMPARE(backend_->peticiones("GET", "/flota/unidades/3/recorridos/dia").last().parametro("fecha"),
+                 QStringLiteral("2024-03-05"));
         QCOMPARE(archivos_->abiertos.size(), 1);
-        const QFileInfo escrito(archivos_->abiertos.first());
-        QCOMPARE(escrito.fileName(), QStringLiteral("flota_hoja_0.pdf"));
+        QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("flota_hoja_0.pdf"));
+        QVERIFY(QFileInfo::exists(CarpetasApp::temporal() + QStringLiteral("/flota_hoja_0.pdf")));
         const QString t = textoAbierto();
         QVERIFY2(t.contains(QStringLiteral("Km: 88.0 km")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Flota hoja ../x")));
@@ -500,13 +508,12 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/flota/unidades/3/recorridos/dia") == 1; }));
         QVERIFY(c.ocupado.value());
         DialogoProgreso* dialogo = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<DialogoProgreso*>(w); d && d->isVisible()) dialogo = d;
-        QVERIFY(dialogo);
+        QTRY_VERIFY((dialogo = ventana_->findChild<DialogoProgreso*>()) && dialogo->isVisible());
         Q_EMIT dialogo->capa()->cancelar();
         esperar(std::move(tarea));
         QVERIFY(archivos_->abiertos.isEmpty());
-        QVERIFY(textoDelAviso("mensajeBanner").isEmpty());
+        QVERIFY(!QFileInfo::exists(CarpetasApp::temporal() + QStringLiteral("/flota_hoja_5.pdf")));
+        QVERIFY2(textoDelAviso("mensajeBanner").isEmpty(), qPrintable(textoDelAviso("mensajeBanner")));
         QVERIFY(!c.ocupado.value());
     }
 };
