@@ -4,13 +4,17 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "galeria.h"
 #include "geovia/src/maps/geodesia.h"
+#include "geovia/src/maps/osm_tile_cache.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "modulos/flota/pdf_flota_hoja_service.h"
 #include "modulos/flota/pdf_recorrido_mapa.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,8 +38,36 @@ Json polylineMuestra() {
     return linea;
 }
 
+// Tiles de calles de muestra, ya como bytes en la caché: la imagen del reporte no sale a la
+// red.
+void sembrarTilesReporte() {
+    const auto tramos = recorrido_pdf::tramosDibujables(puntosDesdePolylineJson(polylineMuestra()));
+    const VentanaMercatorPdf v = recorrido_pdf::ventanaDeTramos(tramos);
+    int zoom = recorrido_pdf::zoomParaMercator(v);
+    for (const TileXYZ& t : recorrido_pdf::tilesVentana(zoom, v)) {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(0xF2, 0xEF, 0xE9));
+        QPainter p(&tile);
+        p.setRenderHint(QPainter::Antialiasing);
+        if ((t.x + t.y) % 3 == 0) p.fillRect(QRect(40, 150, 120, 80), QColor(0xC8, 0xE6, 0xC9));
+        p.setPen(QPen(Qt::white, 10));
+        for (int i = 0; i < 256; i += 64) {
+            p.drawLine(i + int(t.y % 3) * 8, 0, i + int(t.y % 3) * 8, 256);
+            p.drawLine(0, i + int(t.x % 3) * 8, 256, i + int(t.x % 3) * 8);
+        }
+        p.setPen(QPen(QColor(0xFF, 0xE0, 0x82), 14));
+        p.drawLine(0, 200, 256, 120);
+        p.end();
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        tile.save(&b, "PNG");
+        OsmTileCache::guardarMemoria(OsmTileCache::urlTileParaDescarga(t.z, t.x, t.y), bytes);
+    }
+}
+
 QByteArray imagenRecorridoMuestra() {
-    precargarTilesMuestra(kCentroReporte, 12, 15, 6);
+    sembrarTilesReporte();
     return esperarPdfImpresion([]() -> QCoro::Task<QByteArray> {
         auto render = renderRecorridoMapaPng(puntosDesdePolylineJson(polylineMuestra()), {});
         const auto png = co_await std::move(render);
@@ -59,7 +91,7 @@ QWidget* imagenRecorridoGaleria() {
 }
 
 QWidget* pdfReporteGaleria() {
-    precargarTilesMuestra(kCentroReporte, 12, 15, 6);
+    sembrarTilesReporte();
     Json fotos = Json::array();
     for (const char* pie : {"Frente", "", "Tablero", "Llanta trasera", "Interior", "Carga"})
         fotos.push_back(Json{{"caption", pie}});
