@@ -39,12 +39,31 @@ QByteArray imagenBench(int ancho, int alto, int semilla, const char* formato) {
     return bytes;
 }
 
-// Un recorrido en zigzag de unos 50 m por paso, sin saltos ni ratos quieto.
-QList<LatLng> recorridoBench() {
+// Un recorrido en zigzag de unos 50 m por paso (por la escala), sin saltos ni ratos quieto.
+QList<LatLng> recorridoEscalado(double escala) {
     QList<LatLng> r;
     for (int i = 0; i < 3000; ++i)
-        r << LatLng{19.30 + 0.03 * std::sin(i / 40.0), -99.30 + i * 0.00045};
+        r << LatLng{19.30 + 0.03 * escala * std::sin(i / 40.0), -99.30 + i * 0.00045 * escala};
     return r;
+}
+
+int tilesDe(const QList<LatLng>& puntos) {
+    const VentanaMercatorPdf v = recorrido_pdf::ventanaDeTramos(recorrido_pdf::tramosDibujables(puntos));
+    int zoom = recorrido_pdf::zoomParaMercator(v);
+    return int(recorrido_pdf::tilesVentana(zoom, v).size());
+}
+
+// La escala cuya ventana pide más tiles sin pasar de 80: la medición dibuja unos 80.
+QList<LatLng> recorridoBench() {
+    static const QList<LatLng> elegido = [] {
+        QList<LatLng> mejor = recorridoEscalado(1);
+        for (double e = 1; e <= 2.5; e += 0.02) {
+            QList<LatLng> r = recorridoEscalado(e);
+            if (tilesDe(r) > tilesDe(mejor)) mejor = std::move(r);
+        }
+        return mejor;
+    }();
+    return elegido;
 }
 
 Json polylineBench() {
