@@ -45,6 +45,7 @@
 #include "modulos/crm/services/crm_agenda_sync_helper.h"
 #include "modulos/crm/services/pdf_historial_hojas_cliente_service.h"
 #include "modulos/crm/services/pdf_hoja_trabajo_service.h"
+#include "modulos/flota/pdf_flota_hoja_service.h"
 #include "modulos/articulos/ingreso_rapido/articulo_ingreso_rapido_service.h"
 #include "models/config_whatsapp.h"
 #include "modulos/articulos/services/articulos_compatibles_service.h"
@@ -205,6 +206,7 @@ void InitialBinding::dependencies() {
     // 22 PdfHistorialCintaArchivadaService
     r.crear<PdfHistorialCintaArchivadaService>();
     // 23 PdfFlotaHojaService
+    r.crear<PdfFlotaHojaService>();
     // 24 ApiArticuloService
     r.crear<ApiArticuloService>();
     //  - El motor de compatibles en el enlace que usan la lista de artículos y el editor de

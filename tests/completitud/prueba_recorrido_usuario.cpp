@@ -39,8 +39,6 @@ namespace {
 // Cuando lleguen, esta lista se vacía.
 const QStringList kRutasEnConstruccion{
     QStringLiteral("/crm-tareas"),
-    QStringLiteral("/crm-monitoreo"),
-    QStringLiteral("/flota"),
 };
 
 const QString kSinPantalla = QStringLiteral("aún no tiene pantalla");

@@ -163,6 +163,8 @@ public:
     // El id de la hoja que se ve, y si sigue abierta ("ABIERTA").
     std::optional<qint64> idHojaActual_() const;
     bool hojaEditable_() const;
+    // El reporte de la hoja del día que se muestra, con su recorrido completado.
+    QCoro::Task<> generarPdfHojaUnidad();
 
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);
