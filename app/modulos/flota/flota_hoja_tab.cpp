@@ -415,6 +415,16 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
                             1);
             col->addLayout(fila);
         }
+        if (c_.puedeVerTrayecto()) {
+            auto* pdf =
+                boton(w, ocupado ? QStringLiteral("Generando PDF…") : QStringLiteral("PDF reporte de unidad"),
+                      QStringLiteral("pdfReporteUnidad"), QStringLiteral("contorno"),
+                      QStringLiteral("picture_as_pdf"));
+            pdf->setEnabled(!ocupado);
+            connect(pdf, &QPushButton::clicked, this,
+                    [this] { lanzar(c_.generarPdfHojaUnidad(), kOrigenHoja); });
+            col->addWidget(pdf, 0, Qt::AlignLeft);
+        }
     } else {
         col->addWidget(etiqueta(w, QStringLiteral("Día: ") + fmtFechaHoja(c_.fechaHoja.value()),
                                 QStringLiteral("diaHoja")));

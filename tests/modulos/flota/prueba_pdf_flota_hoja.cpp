@@ -10,6 +10,7 @@
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "modulos/flota/flota_recorridos_tab.h"
 #include "modulos/flota/pdf_flota_hoja_service.h"
 #include "modulos/flota/pdf_recorrido_mapa.h"
@@ -22,6 +23,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -464,6 +466,40 @@ private Q_SLOTS:
         QVERIFY(!c.ocupado.value());
     }
 
+    // El botón de la hoja del día la vuelve a leer y abre su reporte.
+    void botonPdfDeLaHoja() {
+        auto& c = controlador(true);
+        const Json respuesta{{"fecha", "2024-03-05"},
+                             {"hoja", Json{{"idHoja", 91}, {"idUnidad", 3}, {"estado", "ABIERTA"}}},
+                             {"recorrido", Json{{"polyline", polylineDe(30)}, {"km", 12}}}};
+        c.hojaDia = respuesta;
+        backend_->responder("GET", "/flota/hoja-dia", 200, respuesta);
+        auto* tab = new FlotaHojaTab(c, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        QPushButton* boton = nullptr;
+        QTRY_VERIFY((boton = tab->findChild<QPushButton*>(QStringLiteral("pdfReporteUnidad"))) &&
+                    boton->isVisible() && boton->isEnabled());
+        QCOMPARE(boton->text(), QStringLiteral("PDF reporte de unidad"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(archivos_->abiertos.size(), 1, 15000);
+        QCOMPARE(QFileInfo(archivos_->abiertos.first()).fileName(), QStringLiteral("flota_hoja_91.pdf"));
+        QVERIFY(backend_->cuantas("GET", "/flota/hoja-dia") >= 1);
+        QVERIFY(textoAbierto().contains(QStringLiteral("30 puntos")));
+        QTRY_VERIFY(!c.ocupado.value());
+    }
+
+    // Sin el permiso del trayecto la hoja no ofrece el reporte.
+    void sinPermisoLaHojaNoOfreceElPdf() {
+        auto& c = controlador(false);
+        c.hojaDia = Json{{"fecha", "2024-03-05"}, {"hoja", Json{{"idHoja", 91}, {"estado", "ABIERTA"}}}};
+        auto* tab = new FlotaHojaTab(c, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        QCoreApplication::processEvents();
+        QVERIFY(!tab->findChild<QPushButton*>(QStringLiteral("pdfReporteUnidad")));
+    }
+
     // El botón PDF de una tarjeta de día de los recorridos abre el reporte de ese día.
     void botonPdfDeUnDia() {
         auto& c = controlador(true);
@@ -502,6 +538,8 @@ private Q_SLOTS:
     void cancelarDuranteElTrayecto() {
         auto& c = controlador(true);
         c.hojaDia = Json{{"hoja", Json{{"idHoja", 5}, {"idUnidad", 3}, {"fecha", "2024-03-05"}}}};
+        // La hoja se vuelve a leer antes del reporte: el servidor la da igual.
+        backend_->responder("GET", "/flota/hoja-dia", 200, *c.hojaDia.value());
         backend_->responder("GET", "/flota/unidades/3/recorridos/dia",
                             RespuestaFalsa::json(200, Json{{"polyline", polylineDe(30)}}).conRetraso(400));
         auto tarea = c.generarPdfHojaUnidad();
