@@ -131,7 +131,9 @@ void TarjetaTareasVinculadas::redibujar_() {
     vacio_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colores.onSurfaceVariant.name()));
     while (QLayoutItem* item = filas_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Fuera del árbol ya: quien busque por nombre encuentra solo lo nuevo.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

@@ -271,7 +271,7 @@ QTime DetalleTareaCuerpo::horaDesdeTarea_(const CrmTarea& t) {
     return QTime(std::clamp(h, 0, 23), std::clamp(m, 0, 59));
 }
 
-DetalleTareaCuerpo::DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* parent)
+DetalleTareaCuerpo::DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* parent, bool leer)
     : QWidget(parent)
     , confirmar([](QString titulo, QString mensaje, QString boton) {
         return ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo));
@@ -364,8 +364,12 @@ DetalleTareaCuerpo::DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* 
     raiz->addWidget(linea);
     raiz->addWidget(barra_);
     alCambiarTema(this, [this] { redibujar_(); });
+    if (!leer) {
+        cargando_ = false;
+        cargada_ = inicial_;
+    }
     redibujar_();
-    lanzar(cargar(), kOrigenDetalleTarea);
+    if (leer) lanzar(cargar(), kOrigenDetalleTarea);
 }
 
 DetalleTareaCuerpo::~DetalleTareaCuerpo() = default;
@@ -377,7 +381,9 @@ CrmTareasController& DetalleTareaCuerpo::ctrl_() {
 void DetalleTareaCuerpo::llenarDatos_() {
     while (QLayoutItem* item = datos_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Fuera del árbol ya: quien busque por nombre encuentra solo lo nuevo.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

@@ -63,7 +63,8 @@ protected:
 class DetalleTareaCuerpo : public QWidget {
     Q_OBJECT
 public:
-    DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* parent = nullptr);
+    // Sin `leer`, muestra la tarea tal como llega (la galería de capturas).
+    DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* parent = nullptr, bool leer = true);
     ~DetalleTareaCuerpo() override;
 
     CrmTarea tareaActual() const { return cargada_.value_or(inicial_); }
