@@ -549,34 +549,25 @@ QCoro::Task<> DetalleTareaCuerpo::enviarNota() {
     redibujar_();
 }
 
+QString mensajeConfirmarLiquidarTarea(const QString& titulo) {
+    return QStringLiteral(u"¿Marcar ") + citadoTarea(titulo) + QStringLiteral(" como liquidada?");
+}
+
 QCoro::Task<bool> confirmarLiquidarTarea(CrmTarea tarea, QWidget* contexto) {
     ConfirmacionDialogo::Opciones op;
     op.context = contexto;
-    co_return co_await ConfirmacionDialogo::mostrar(
-        QStringLiteral(u"¿Marcar ") + citadoTarea(tarea.titulo) + QStringLiteral(" como liquidada?"),
-        QStringLiteral("Liquidar"), QStringLiteral("Liquidar tarea"), op);
+    co_return co_await ConfirmacionDialogo::mostrar(mensajeConfirmarLiquidarTarea(tarea.titulo),
+                                                    QStringLiteral("Liquidar"), QStringLiteral("Liquidar tarea"), op);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::liquidar() {
     if (ocupado_) co_return;
     QPointer<DetalleTareaCuerpo> yo(this);
     const CrmTarea t = tareaActual();
-    auto pregunta = confirmar(QStringLiteral("Liquidar tarea"),
-                              QStringLiteral(u"¿Marcar ") + citadoTarea(t.titulo) + QStringLiteral(" como liquidada?"),
+    auto pregunta = confirmar(QStringLiteral("Liquidar tarea"), mensajeConfirmarLiquidarTarea(t.titulo),
                               QStringLiteral("Liquidar"));
     if (!co_await std::move(pregunta) || !yo) co_return;
-    ocupado_ = true;
-    redibujar_();
-    try {
-        auto envio = ctrl_().liquidar(t);
-        co_await std::move(envio);
-        if (yo && cerrar) cerrar();
-    } catch (...) {
-        if (!yo) co_return;
-        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Tarea"));
-        ocupado_ = false;
-        redibujar_();
-    }
+    co_await enviarYCerrar_([this, t] { return ctrl_().liquidar(t); });
 }
 
 QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
@@ -591,18 +582,7 @@ QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
                                     QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) + QStringLiteral(u" para mañana?"),
                                     QStringLiteral(u"Para mañana"));
     if (!co_await std::move(pregunta) || !yo) co_return;
-    ocupado_ = true;
-    redibujar_();
-    try {
-        auto envio = ctrl_().posponer(id_, destino);
-        co_await std::move(envio);
-        if (yo && cerrar) cerrar();
-    } catch (...) {
-        if (!yo) co_return;
-        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Tarea"));
-        ocupado_ = false;
-        redibujar_();
-    }
+    co_await enviarYCerrar_([this, destino] { return ctrl_().posponer(id_, destino); });
 }
 
 QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
@@ -626,33 +606,37 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
                                   QStringLiteral("?"),
                               QStringLiteral("Reprogramar"));
     if (!co_await std::move(pregunta) || !yo) co_return;
+    const QDate fecha = *dia;
+    const QString hhmm = formatearHoraHhMm(*hora);
+    co_await enviarYCerrar_([this, fecha, hhmm] { return ctrl_().reprogramarFechaHora(fecha, hhmm, id_); });
+}
+
+QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> envio) {
+    QPointer<DetalleTareaCuerpo> yo(this);
     ocupado_ = true;
     redibujar_();
+    std::optional<QString> falla;
     try {
-        auto envio = ctrl_().reprogramarFechaHora(*dia, formatearHoraHhMm(*hora), id_);
-        co_await std::move(envio);
-        if (yo && cerrar) cerrar();
+        co_await envio();
     } catch (...) {
-        if (!yo) co_return;
-        AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Tarea"));
-        ocupado_ = false;
-        redibujar_();
+        falla = textoDeFallaTarea(std::current_exception());
     }
+    if (!yo) co_return;
+    if (!falla) {
+        if (cerrar) cerrar();
+        co_return;
+    }
+    AppSnackbar::desdeContexto(this, *falla, QStringLiteral("Tarea"));
+    ocupado_ = false;
+    redibujar_();
 }
 
 QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
     QPointer<DetalleTareaCuerpo> yo(this);
     QList<CrmServicio> hojas;
     try {
-        auto lectura = ctrl_().crm().listarServicios();
-        const QList<CrmServicio> todas = co_await std::move(lectura);
-        for (const CrmServicio& s : todas) {
-            if (s.estado.toUpper() != u"CERRADA") hojas << s;
-        }
-        if (hojas.isEmpty()) {
-            auto otra = ctrl_().crm().listarServicios();
-            hojas = co_await std::move(otra);
-        }
+        auto lectura = hojasParaVincularTarea(ctrl_().crm(), true);
+        hojas = co_await std::move(lectura);
     } catch (...) {
         if (yo) AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Hojas"));
         co_return;

@@ -27,6 +27,7 @@ QCoro::Task<> mostrarDetalleTareaCrm(CrmTarea tarea);
 // "Liquidar tarea": verdadero solo si el usuario confirma.
 QCoro::Task<bool> confirmarLiquidarTarea(CrmTarea tarea, QWidget* contexto = nullptr);
 
+QString mensajeConfirmarLiquidarTarea(const QString& titulo);
 // "2025-03-05 14:30:00.000".
 QString momentoNotaTarea(const QDateTime& momento);
 
@@ -96,6 +97,8 @@ public:
 private:
     void redibujar_();
     void llenarDatos_();
+    // Marca ocupado, manda y cierra el detalle; si falla lo dice y sigue abierto.
+    QCoro::Task<> enviarYCerrar_(std::function<QCoro::Task<>()> envio);
     CrmTareasController& ctrl_();
 
     qint64 id_;

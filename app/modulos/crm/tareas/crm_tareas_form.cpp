@@ -535,10 +535,8 @@ QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTar
         try {
             auto lectura = api->listarUsuarios();
             const QList<UsuarioAdmin> lista = co_await std::move(lectura);
-            for (const UsuarioAdmin& u : lista) {
-                const QString nombre = u.nombreCompleto.value_or(QString()).trimmed();
-                usuarios << UsuarioAsignableTarea{u.idUsuario, nombre.isEmpty() ? u.usuario : nombre};
-            }
+            for (const UsuarioAdmin& u : lista)
+                usuarios << UsuarioAsignableTarea{u.idUsuario, u.nombreParaMostrar()};
         } catch (...) {
             usuarios.clear();
         }
@@ -546,12 +544,8 @@ QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTar
     QList<CrmServicio> hojas;
     if (auto* crm = buscarSiExiste<ApiCrmService>()) {
         try {
-            auto lectura = crm->listarServicios();
-            const QList<CrmServicio> todas = co_await std::move(lectura);
-            for (const CrmServicio& s : todas) {
-                if (s.estado.toUpper() != u"CERRADA") hojas << s;
-            }
-            if (hojas.isEmpty()) hojas = todas;
+            auto lectura = hojasParaVincularTarea(*crm, false);
+            hojas = co_await std::move(lectura);
         } catch (...) {
             hojas.clear();
         }

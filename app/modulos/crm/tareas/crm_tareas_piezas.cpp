@@ -7,6 +7,8 @@
 #include "core/ui/fila_ajustable.h"
 #include "core/ui/selector_hora_am_pm.h"
 #include "core/ui/vigia_tema.h"
+#include "models/crm_models.h"
+#include "services/api_crm_service.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -149,6 +151,19 @@ QString fechaYmdTarea(const QDate& f) {
 
 QString fechaCortaTarea(const QDate& f) {
     return QString::number(f.day()) + u'/' + QString::number(f.month()) + u'/' + QString::number(f.year());
+}
+
+QCoro::Task<QList<CrmServicio>> hojasParaVincularTarea(ApiCrmService& crm, bool pedirDeNuevo) {
+    auto lectura = crm.listarServicios();
+    const QList<CrmServicio> todas = co_await std::move(lectura);
+    QList<CrmServicio> abiertas;
+    for (const CrmServicio& s : todas) {
+        if (s.estado.toUpper() != u"CERRADA") abiertas << s;
+    }
+    if (!abiertas.isEmpty()) co_return abiertas;
+    if (!pedirDeNuevo) co_return todas;
+    auto otra = crm.listarServicios();
+    co_return co_await std::move(otra);
 }
 
 SelectoresTarea& SelectoresTarea::actuales() {

@@ -17,6 +17,9 @@ class QWidget;
 
 namespace nuvra {
 
+class ApiCrmService;
+struct CrmServicio;
+
 // Las piezas que comparten el formulario de tarea y el editor de series.
 
 // Los pedazos de "diasSemana" tal como viene: cortado en cada tramo de comas, puntos y coma y
@@ -54,6 +57,10 @@ QWidget* filaCambiarTarea(const QString& icono, const QString& titulo, const QSt
 QString fechaYmdTarea(const QDate& fecha);
 // "5/3/2025".
 QString fechaCortaTarea(const QDate& fecha);
+
+// Las hojas que se ofrecen para ligar una tarea: las que no están cerradas; si no queda
+// ninguna, todas (con `pedirDeNuevo`, leídas otra vez).
+QCoro::Task<QList<CrmServicio>> hojasParaVincularTarea(ApiCrmService& crm, bool pedirDeNuevo);
 
 // Los selectores que abren el formulario y el editor; las pruebas ponen respuestas fijas.
 struct SelectoresTarea {
