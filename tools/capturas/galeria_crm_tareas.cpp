@@ -24,7 +24,8 @@ using namespace nuvra::capturas;
 
 namespace {
 
-CrmTarea tareaGaleriaTareas(qint64 id, const QString& titulo, const QString& estado, int dias, const QString& hora) {
+CrmTarea tareaGaleriaTareas(qint64 id, const QString& titulo, const QString& estado, int dias,
+                            const QString& hora) {
     CrmTarea t;
     t.idTarea = id;
     t.titulo = titulo;
@@ -59,29 +60,39 @@ CrmTareasController& controladorGaleriaTareas() {
 }
 
 QList<CrmTarea> tareasGaleriaTareas() {
-    CrmTarea hoja = tareaGaleriaTareas(11, QStringLiteral("Instalar cámaras en bodega"), QStringLiteral("PENDIENTE"), 0,
-                                 QStringLiteral("09:30"));
+    CrmTarea hoja = tareaGaleriaTareas(11, QStringLiteral("Instalar cámaras en bodega"),
+                                       QStringLiteral("PENDIENTE"), 0, QStringLiteral("09:30"));
     hoja.idServicio = 42;
     hoja.tituloServicio = QStringLiteral("TALLER MECÁNICO DEL NORTE · CCTV");
     hoja.nombreAsignado = QStringLiteral("Luis Hernández");
     hoja.latitud = 19.04334;
     hoja.longitud = -98.20193;
     CrmTarea cita = tareaGaleriaTareas(12, QStringLiteral("Llamar a Papelería Ruiz para confirmar la visita"),
-                                 QStringLiteral("PENDIENTE"), 1, QStringLiteral("16:00"));
+                                       QStringLiteral("PENDIENTE"), 1, QStringLiteral("16:00"));
     cita.idAgenda = 7;
     cita.descripcion = QStringLiteral("Preguntar si ya tienen el contrato firmado y si requieren factura.");
-    CrmTarea hecha = tareaGaleriaTareas(13, QStringLiteral("Entregar reporte de mantenimiento"), QStringLiteral("COMPLETADA"),
-                                  -1, QStringLiteral("08:00"));
+    CrmTarea hecha = tareaGaleriaTareas(13, QStringLiteral("Entregar reporte de mantenimiento"),
+                                        QStringLiteral("COMPLETADA"), -1, QStringLiteral("08:00"));
     hecha.nombreAsignado = QStringLiteral("Ana López");
     return {hoja, cita, hecha};
 }
 
 QList<Json> seriesGaleriaTareas() {
-    return {Json{{"idSerie", 1}, {"titulo", "Revisar respaldos del servidor"}, {"diasSemana", "1,3,5"},
-                 {"horaRecordatorio", "08:30"}, {"tipoLimite", "INDEFINIDO"}, {"idUsuarioAsignado", 8}},
-            Json{{"idSerie", 2}, {"titulo", "Ronda de limpieza"}, {"diasSemana", "6"}, {"horaRecordatorio", "18:00"},
-                 {"tipoLimite", "N_VECES"}, {"maxRepeticiones", 8}, {"repeticionesGeneradas", 3},
-                 {"nombreAsignado", "Ana López"}, {"descripcion", "Área de mostrador y bodega."}}};
+    return {Json{{"idSerie", 1},
+                 {"titulo", "Revisar respaldos del servidor"},
+                 {"diasSemana", "1,3,5"},
+                 {"horaRecordatorio", "08:30"},
+                 {"tipoLimite", "INDEFINIDO"},
+                 {"idUsuarioAsignado", 8}},
+            Json{{"idSerie", 2},
+                 {"titulo", "Ronda de limpieza"},
+                 {"diasSemana", "6"},
+                 {"horaRecordatorio", "18:00"},
+                 {"tipoLimite", "N_VECES"},
+                 {"maxRepeticiones", 8},
+                 {"repeticionesGeneradas", 3},
+                 {"nombreAsignado", "Ana López"},
+                 {"descripcion", "Área de mostrador y bodega."}}};
 }
 
 QWidget* pantallaGaleriaTareas(int pestana) {
@@ -121,7 +132,8 @@ QWidget* formularioGaleriaTareas(int modo, bool editar) {
         t.idUsuarioAsignado = 8;
         o.editar = t;
     }
-    auto* f = new FormularioTareaCrm({{5, QStringLiteral("Ana López")}, {8, QStringLiteral("Luis Hernández")}}, hojas, o);
+    auto* f = new FormularioTareaCrm(
+        {{5, QStringLiteral("Ana López")}, {8, QStringLiteral("Luis Hernández")}}, hojas, o);
     f->posicionDispositivo = {};
     if (!editar) f->cambiarModo(modo);
     if (modo == FormularioTareaCrm::repetir) f->cambiarLimite(FormularioTareaCrm::nVeces);
@@ -162,23 +174,46 @@ QWidget* serieGaleriaTareas() {
 
 } // namespace
 
-NUVRA_CAPTURA(crmTareasHoy, {QStringLiteral("crm-tareas-hoy"), [] { return pantallaGaleriaTareas(0); }, {}, 800})
-NUVRA_CAPTURA(crmTareasPendientes, {QStringLiteral("crm-tareas-pendientes"), [] { return pantallaGaleriaTareas(1); }, {}, 800})
-NUVRA_CAPTURA(crmTareasProgramados,
-              {QStringLiteral("crm-tareas-programados"), [] { return pantallaGaleriaTareas(2); }, {}, 1100, {420, 519, 520, 1280}})
-NUVRA_CAPTURA(crmTareasHistorial, {QStringLiteral("crm-tareas-historial"), [] { return pantallaGaleriaTareas(3); }, {}, 600})
-NUVRA_CAPTURA(crmTareasEquipo, {QStringLiteral("crm-tareas-equipo"), [] { return pantallaGaleriaTareas(4); }, {}, 900})
-NUVRA_CAPTURA(crmTareaFormHoy, {QStringLiteral("crm-tarea-formulario-hoy"), [] { return formularioGaleriaTareas(0, false); }, {}, 900})
-NUVRA_CAPTURA(crmTareaFormManana,
-              {QStringLiteral("crm-tarea-formulario-manana"), [] { return formularioGaleriaTareas(1, false); }, {}, 900})
-NUVRA_CAPTURA(crmTareaFormRepetir,
-              {QStringLiteral("crm-tarea-formulario-repetir"), [] { return formularioGaleriaTareas(2, false); }, {}, 1100})
-NUVRA_CAPTURA(crmTareaFormFecha,
-              {QStringLiteral("crm-tarea-formulario-fecha"), [] { return formularioGaleriaTareas(3, false); }, {}, 900})
-NUVRA_CAPTURA(crmTareaFormEditar,
-              {QStringLiteral("crm-tarea-formulario-editar"), [] { return formularioGaleriaTareas(3, true); }, {}, 1200})
-NUVRA_CAPTURA(crmTareaDetallePendiente,
-              {QStringLiteral("crm-tarea-detalle-pendiente"), [] { return detalleGaleriaTareas(false); }, {}, 1000})
-NUVRA_CAPTURA(crmTareaDetalleLiquidada,
-              {QStringLiteral("crm-tarea-detalle-liquidada"), [] { return detalleGaleriaTareas(true); }, {}, 900})
-NUVRA_CAPTURA(crmTareaSerie, {QStringLiteral("crm-tarea-serie"), [] { return serieGaleriaTareas(); }, {}, 900})
+NUVRA_CAPTURA(crmTareasHoy,
+              {QStringLiteral("crm-tareas-hoy"), [] { return pantallaGaleriaTareas(0); }, {}, 800})
+NUVRA_CAPTURA(crmTareasPendientes,
+              {QStringLiteral("crm-tareas-pendientes"), [] { return pantallaGaleriaTareas(1); }, {}, 800})
+NUVRA_CAPTURA(crmTareasProgramados, {QStringLiteral("crm-tareas-programados"),
+                                     [] { return pantallaGaleriaTareas(2); },
+                                     {},
+                                     1100,
+                                     {420, 519, 520, 1280}})
+NUVRA_CAPTURA(crmTareasHistorial,
+              {QStringLiteral("crm-tareas-historial"), [] { return pantallaGaleriaTareas(3); }, {}, 600})
+NUVRA_CAPTURA(crmTareasEquipo,
+              {QStringLiteral("crm-tareas-equipo"), [] { return pantallaGaleriaTareas(4); }, {}, 900})
+NUVRA_CAPTURA(crmTareaFormHoy, {QStringLiteral("crm-tarea-formulario-hoy"),
+                                [] { return formularioGaleriaTareas(0, false); },
+                                {},
+                                900})
+NUVRA_CAPTURA(crmTareaFormManana, {QStringLiteral("crm-tarea-formulario-manana"),
+                                   [] { return formularioGaleriaTareas(1, false); },
+                                   {},
+                                   900})
+NUVRA_CAPTURA(crmTareaFormRepetir, {QStringLiteral("crm-tarea-formulario-repetir"),
+                                    [] { return formularioGaleriaTareas(2, false); },
+                                    {},
+                                    1100})
+NUVRA_CAPTURA(crmTareaFormFecha, {QStringLiteral("crm-tarea-formulario-fecha"),
+                                  [] { return formularioGaleriaTareas(3, false); },
+                                  {},
+                                  900})
+NUVRA_CAPTURA(crmTareaFormEditar, {QStringLiteral("crm-tarea-formulario-editar"),
+                                   [] { return formularioGaleriaTareas(3, true); },
+                                   {},
+                                   1200})
+NUVRA_CAPTURA(crmTareaDetallePendiente, {QStringLiteral("crm-tarea-detalle-pendiente"),
+                                         [] { return detalleGaleriaTareas(false); },
+                                         {},
+                                         1000})
+NUVRA_CAPTURA(crmTareaDetalleLiquidada, {QStringLiteral("crm-tarea-detalle-liquidada"),
+                                         [] { return detalleGaleriaTareas(true); },
+                                         {},
+                                         900})
+NUVRA_CAPTURA(crmTareaSerie,
+              {QStringLiteral("crm-tarea-serie"), [] { return serieGaleriaTareas(); }, {}, 900})

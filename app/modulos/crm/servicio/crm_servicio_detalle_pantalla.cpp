@@ -501,9 +501,12 @@ bool CrmServicioDetallePantalla::eventFilter(QObject* o, QEvent* e) {
 void CrmServicioDetallePantalla::programarRedibujo_() {
     if (redibujoPendiente_) return;
     redibujoPendiente_ = true;
-    QTimer::singleShot(0, this, [this] {
+    // Al cerrar la ruta el controlador se va antes que la página: un redibujo pedido en su
+    // cierre ya no tiene qué leer.
+    QPointer<CrmServicioDetalleController> vivo(&c_);
+    QTimer::singleShot(0, this, [this, vivo] {
         redibujoPendiente_ = false;
-        redibujar_();
+        if (vivo) redibujar_();
     });
 }
 

@@ -108,17 +108,22 @@ TarjetaTareasVinculadas::TarjetaTareasVinculadas(CrmServicioDetalleController& c
     nueva->setAutoDefault(false);
     QPointer<QPushButton> pn(nueva);
     alCambiarTema(nueva, [pn] {
-        if (pn) pn->setIcon(iconoMaterial(QStringLiteral("add_task"), AppTheme::actual().colores.primary, 18));
+        if (pn)
+            pn->setIcon(iconoMaterial(QStringLiteral("add_task"), AppTheme::actual().colores.primary, 18));
     });
     nueva->setIcon(iconoMaterial(QStringLiteral("add_task"), AppTheme::actual().colores.primary, 18));
-    connect(nueva, &QPushButton::clicked, this, [this] { lanzar(c_.crearTareaDesdeHoja(), kOrigenTareasHoja); });
+    connect(nueva, &QPushButton::clicked, this,
+            [this] { lanzar(c_.crearTareaDesdeHoja(), kOrigenTareasHoja); });
     auto* filaBoton = new QHBoxLayout;
     filaBoton->addWidget(nueva);
     filaBoton->addStretch(1);
     col->addLayout(filaBoton);
     alCambiar(this, c_.tareasVinculadas, [this](const auto&) { redibujar_(); });
     alCambiar(this, c_.cargandoTareas, [this](bool) { redibujar_(); });
-    alCambiarTema(this, [this] { redibujar_(); });
+    QPointer<CrmServicioDetalleController> vivo(&c_);
+    alCambiarTema(this, [this, vivo] {
+        if (vivo) redibujar_();
+    });
     redibujar_();
 }
 
@@ -149,9 +154,11 @@ void TarjetaTareasVinculadas::redibujar_() {
         const QString estado = estadoTareaHoja(t);
         auto* icono = new QLabel(fila);
         icono->setObjectName(QStringLiteral("iconoEstado"));
-        icono->setProperty("icono", estado == u"PENDIENTE" ? QStringLiteral("task_alt") : QStringLiteral("check_circle"));
+        icono->setProperty("icono", estado == u"PENDIENTE" ? QStringLiteral("task_alt")
+                                                           : QStringLiteral("check_circle"));
         icono->setPixmap(iconoMaterial(icono->property("icono").toString(),
-                                       estado == u"PENDIENTE" ? colores.onSurfaceVariant : colores.primary, 22)
+                                       estado == u"PENDIENTE" ? colores.onSurfaceVariant : colores.primary,
+                                       22)
                              .pixmap(22, 22));
         icono->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->addWidget(icono, 0, Qt::AlignTop);
@@ -168,11 +175,13 @@ void TarjetaTareasVinculadas::redibujar_() {
         subtitulo->setObjectName(QStringLiteral("subtituloTarea"));
         subtitulo->setWordWrap(true);
         subtitulo->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
-        subtitulo->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colores.onSurfaceVariant.name()));
+        subtitulo->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; }").arg(colores.onSurfaceVariant.name()));
         subtitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
         textos->addWidget(subtitulo);
         l->addLayout(textos, 1);
-        connect(fila, &QPushButton::clicked, this, [this, t] { lanzar(c_.abrirDetalleTarea(t), kOrigenTareasHoja); });
+        connect(fila, &QPushButton::clicked, this,
+                [this, t] { lanzar(c_.abrirDetalleTarea(t), kOrigenTareasHoja); });
         filas_->addWidget(fila);
     }
 }

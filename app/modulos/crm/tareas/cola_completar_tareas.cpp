@@ -9,7 +9,6 @@
 #include "marco/registro.h"
 #include "services/api_crm_service.h"
 
-
 namespace nuvra {
 
 namespace {
@@ -102,7 +101,8 @@ QCoro::Task<> enviarUnaVezCola() {
                             QStringLiteral(u"Una liquidación pendiente ya no aplica (permiso o estado)"));
     } else if (yaNoAplican > 1) {
         AppSnackbar::banner(QStringLiteral("Tareas"),
-                            QString::number(yaNoAplican) + QStringLiteral(u" liquidaciones pendientes ya no aplican"));
+                            QString::number(yaNoAplican) +
+                                QStringLiteral(u" liquidaciones pendientes ya no aplican"));
     }
 }
 

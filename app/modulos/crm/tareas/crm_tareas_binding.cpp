@@ -8,8 +8,8 @@
 namespace nuvra {
 
 void CrmTareasBinding::dependencies() {
-    Registro::instancia().perezoso<CrmTareasController>([] { return std::make_unique<CrmTareasController>(); },
-                                                        true);
+    Registro::instancia().perezoso<CrmTareasController>(
+        [] { return std::make_unique<CrmTareasController>(); }, true);
 }
 
 } // namespace nuvra

@@ -251,7 +251,8 @@ QCoro::Task<> CrmTareasController::liquidar(CrmTarea tarea) {
     if (!hayRed()) {
         ColaCompletarTareas::encolar(id, momento);
         quitarDeLista_(id);
-        AppSnackbar::banner(QStringLiteral(u"Sin señal"), QStringLiteral(u"Se liquidará al recuperar internet"));
+        AppSnackbar::banner(QStringLiteral(u"Sin señal"),
+                            QStringLiteral(u"Se liquidará al recuperar internet"));
         co_return;
     }
     bool encolar = false;
@@ -270,7 +271,8 @@ QCoro::Task<> CrmTareasController::liquidar(CrmTarea tarea) {
     if (encolar) {
         ColaCompletarTareas::encolar(id, momento);
         if (yo) quitarDeLista_(id);
-        AppSnackbar::banner(QStringLiteral("Guardado local"), QStringLiteral(u"Se sincronizará al volver la red"));
+        AppSnackbar::banner(QStringLiteral("Guardado local"),
+                            QStringLiteral(u"Se sincronizará al volver la red"));
         co_return;
     }
     if (yo) co_await cargar();
@@ -283,7 +285,7 @@ QCoro::Task<> CrmTareasController::posponer(qint64 idTarea, QString destino) {
     if (!yo) co_return;
     co_await cargar();
     AppSnackbar::banner(kTareaCtl, destino == u"hoy" ? QStringLiteral("Reprogramada para hoy")
-                                                      : QStringLiteral(u"Reprogramada para mañana"));
+                                                     : QStringLiteral(u"Reprogramada para mañana"));
 }
 
 QCoro::Task<> CrmTareasController::reprogramarFechaHora(QDate fecha, QString horaHhMm, qint64 idTarea) {
@@ -294,9 +296,9 @@ QCoro::Task<> CrmTareasController::reprogramarFechaHora(QDate fecha, QString hor
     co_await std::move(envio);
     if (!yo) co_return;
     co_await cargar();
-    AppSnackbar::banner(kTareaCtl, QStringLiteral("Reprogramada para ") + dosDigitosTarea(fecha.day()) + u'/' +
-                                       dosDigitosTarea(fecha.month()) + u'/' + QString::number(fecha.year()) + u' ' +
-                                       horaHhMm);
+    AppSnackbar::banner(kTareaCtl, QStringLiteral("Reprogramada para ") + dosDigitosTarea(fecha.day()) +
+                                       u'/' + dosDigitosTarea(fecha.month()) + u'/' +
+                                       QString::number(fecha.year()) + u' ' + horaHhMm);
 }
 
 QCoro::Task<> CrmTareasController::agregarNota(qint64 idTarea, QString texto) {
@@ -343,8 +345,9 @@ QCoro::Task<> CrmTareasController::crearRapida(DatosTareaCrm datos) {
     if (OfflineCrmOutbox::estaOffline() && OfflineCrmOutbox::puedeEncolar()) {
         auto encolar = OfflineCrmOutbox::encolarTareaCrear(t.toJson());
         co_await std::move(encolar);
-        AppSnackbar::banner(kTareaCtl,
-                            QStringLiteral(u"Guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
+        AppSnackbar::banner(
+            kTareaCtl,
+            QStringLiteral(u"Guardada offline (con ubicación si la marcaste). Se subirá al tener internet."));
         co_return;
     }
     auto envio = crm_.crearTarea(t);
@@ -381,7 +384,8 @@ QCoro::Task<> CrmTareasController::crearSerie(DatosSerieTareaCrm datos) {
                         QStringLiteral(u"Se repetirá los días elegidos a las ") + hora);
 }
 
-QCoro::Task<> CrmTareasController::actualizarCompleta(qint64 idTarea, DatosTareaCrm datos, bool limpiarUbicacion) {
+QCoro::Task<> CrmTareasController::actualizarCompleta(qint64 idTarea, DatosTareaCrm datos,
+                                                      bool limpiarUbicacion) {
     const AppCapacidades cap = capacidades.value();
     if (!cap.puedeCrearTareas() && !cap.puedeVerEquipoTareas()) {
         AppSnackbar::banner(kSinPermisoCtl, QStringLiteral("No puedes editar esta tarea"));
@@ -464,7 +468,8 @@ QCoro::Task<> CrmTareasController::desactivarSerie(qint64 idSerie) {
 }
 
 QString CrmTareasController::mensajeError_(std::exception_ptr e) {
-    const QString sinConexion = QStringLiteral(u"Sin conexión al servidor. Revisa la red e intenta de nuevo.");
+    const QString sinConexion =
+        QStringLiteral(u"Sin conexión al servidor. Revisa la red e intenta de nuevo.");
     QString texto;
     try {
         std::rethrow_exception(e);

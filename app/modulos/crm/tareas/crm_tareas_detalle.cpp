@@ -114,22 +114,25 @@ QCoro::Task<std::optional<qint64>> elegirHojaParaTarea(QList<CrmServicio> hojas,
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     const QColor color = AppTheme::actual().colores.onSurfaceVariant;
-    const auto entrada = [&](const QString& texto, const QString& subtitulo, const QString& icono, qint64 valor,
-                             const QString& nombre) {
+    const auto entrada = [&](const QString& texto, const QString& subtitulo, const QString& icono,
+                             qint64 valor, const QString& nombre) {
         auto* b = new QPushButton(subtitulo.isEmpty() ? texto : texto + u'\n' + subtitulo);
         b->setObjectName(nombre);
         b->setProperty("tipo", QStringLiteral("texto"));
         b->setIcon(iconoMaterial(icono, color, 20));
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 8px; min-height: 0; max-height: none; }"));
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { text-align: left; padding: 6px 8px; min-height: 0; max-height: none; }"));
         QObject::connect(b, &QPushButton::clicked, d, [d, valor] { d->cerrarCon(std::any(valor)); });
         col->addWidget(b);
     };
-    entrada(QStringLiteral("Sin vincular"), QString(), QStringLiteral("link_off"), 0, QStringLiteral("sinVincular"));
+    entrada(QStringLiteral("Sin vincular"), QString(), QStringLiteral("link_off"), 0,
+            QStringLiteral("sinVincular"));
     for (const CrmServicio& h : hojas) {
         const qint64 id = h.idServicio.value_or(0);
         const QString t = h.titulo.trimmed();
         entrada(t.isEmpty() ? QStringLiteral("Hoja #") + QString::number(id) : t,
-                QStringLiteral("#") + QString::number(id) + QStringLiteral(u" · ") + etiquetaTipoHojaTrabajo(h.tipo),
+                QStringLiteral("#") + QString::number(id) + QStringLiteral(u" · ") +
+                    etiquetaTipoHojaTrabajo(h.tipo),
                 QStringLiteral("description"), id, QStringLiteral("hoja") + QString::number(id));
     }
     auto* scroll = new QScrollArea;
@@ -200,11 +203,13 @@ QSize DelegadoNotaTarea::sizeHint(const QStyleOptionViewItem& opcion, const QMod
     if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return QSize(anchoFila, 48);
     const CrmTareaNota& n = m->en(indice.row());
     const int ancho = std::max(60, anchoFila - 24);
-    const int alto = altoTextoNota(n.texto, opcion.font, ancho) + altoTextoNota(pie(n), fuentePieNota(opcion.font), ancho);
+    const int alto =
+        altoTextoNota(n.texto, opcion.font, ancho) + altoTextoNota(pie(n), fuentePieNota(opcion.font), ancho);
     return QSize(anchoFila, alto + 20 + 8);
 }
 
-void DelegadoNotaTarea::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoNotaTarea::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                              const QModelIndex& indice) const {
     const auto* m = static_cast<const ModeloNotasTarea*>(indice.model());
     if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
     const CrmTareaNota& n = m->en(indice.row());
@@ -224,8 +229,8 @@ void DelegadoNotaTarea::paint(QPainter* p, const QStyleOptionViewItem& opcion, c
     const QFont f = fuentePieNota(opcion.font);
     p->setFont(f);
     p->setPen(c.onSurfaceVariant);
-    p->drawText(QRect(r.left() + 12, y, ancho, altoTextoNota(pieNota, f, ancho)), Qt::AlignLeft | Qt::TextWordWrap,
-                pieNota);
+    p->drawText(QRect(r.left() + 12, y, ancho, altoTextoNota(pieNota, f, ancho)),
+                Qt::AlignLeft | Qt::TextWordWrap, pieNota);
     p->restore();
 }
 
@@ -318,8 +323,9 @@ DetalleTareaCuerpo::DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* 
     campo->setMaximumHeight(QFontMetrics(campo->font()).lineSpacing() * 4 + 24);
     nota_ = campo;
     col->addWidget(nota_);
-    guardarNota_ = new AppButtonPrimary(QStringLiteral("Guardar nota"), [this] { lanzar(enviarNota(), kOrigenDetalleTarea); },
-                                        QStringLiteral("guardarNota"));
+    guardarNota_ = new AppButtonPrimary(
+        QStringLiteral("Guardar nota"), [this] { lanzar(enviarNota(), kOrigenDetalleTarea); },
+        QStringLiteral("guardarNota"));
     {
         QPointer<AppButtonPrimary> b(guardarNota_);
         const auto pintar = [b] {
@@ -353,10 +359,11 @@ DetalleTareaCuerpo::DetalleTareaCuerpo(qint64 idTarea, CrmTarea tarea, QWidget* 
                [this] { lanzar(posponer(QStringLiteral("hoy")), kOrigenDetalleTarea); });
         accion(botonDetalleTarea(QStringLiteral(u"Para mañana"), QStringLiteral("paraManana"), {}),
                [this] { lanzar(posponer(QStringLiteral("manana")), kOrigenDetalleTarea); });
-        accion(botonDetalleTarea(QStringLiteral("Fecha / hora"), QStringLiteral("fechaHora"), QStringLiteral("event")),
+        accion(botonDetalleTarea(QStringLiteral("Fecha / hora"), QStringLiteral("fechaHora"),
+                                 QStringLiteral("event")),
                [this] { lanzar(reprogramarFechaHora(), kOrigenDetalleTarea); });
-        accion(botonDetalleTarea(QStringLiteral("Liquidar"), QStringLiteral("liquidar"), QStringLiteral("check_circle"),
-                                 "lleno"),
+        accion(botonDetalleTarea(QStringLiteral("Liquidar"), QStringLiteral("liquidar"),
+                                 QStringLiteral("check_circle"), "lleno"),
                [this] { lanzar(liquidar(), kOrigenDetalleTarea); });
     }
     auto* linea = new QFrame(this);
@@ -406,9 +413,10 @@ void DetalleTareaCuerpo::llenarDatos_() {
         if (t.tieneHoraProgramada()) texto += QStringLiteral(u" · ") + horaAmPmDesdeHhMm(t.horaRecordatorio);
         if (t.esPendiente()) {
             QLabel* valor = nullptr;
-            QWidget* fila = filaCambiarTarea(QStringLiteral("event"), texto, QStringLiteral("programadaTarea"), valor,
-                                             [this] {
-                                                 if (!ocupado_) lanzar(reprogramarFechaHora(), kOrigenDetalleTarea);
+            QWidget* fila = filaCambiarTarea(QStringLiteral("event"), texto,
+                                             QStringLiteral("programadaTarea"), valor, [this] {
+                                                 if (!ocupado_)
+                                                     lanzar(reprogramarFechaHora(), kOrigenDetalleTarea);
                                              });
             valor->setText(QStringLiteral("Toca para cambiar fecha y hora"));
             valor->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
@@ -449,22 +457,25 @@ void DetalleTareaCuerpo::llenarDatos_() {
         f->addWidget(ic, 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);
-        auto* tit = etiquetaDetalleTarea(t.tituloServicio.trimmed().isEmpty() ? QStringLiteral("Hoja #") + QString::number(idHoja)
-                                                                              : t.tituloServicio,
+        auto* tit = etiquetaDetalleTarea(t.tituloServicio.trimmed().isEmpty()
+                                             ? QStringLiteral("Hoja #") + QString::number(idHoja)
+                                             : t.tituloServicio,
                                          "tituloMediano");
         tit->setObjectName(QStringLiteral("tituloHojaVinculada"));
         textos->addWidget(tit);
         textos->addWidget(notaTarea(QStringLiteral("Folio #") + QString::number(idHoja)));
         f->addLayout(textos, 1);
-        auto* abrir = new BotonIcono(QStringLiteral("open_in_new"), QStringLiteral("Abrir hoja"), QStringLiteral("abrirHoja"));
+        auto* abrir = new BotonIcono(QStringLiteral("open_in_new"), QStringLiteral("Abrir hoja"),
+                                     QStringLiteral("abrirHoja"));
         connect(abrir, &QToolButton::clicked, this, [this] { lanzar(abrirHoja(), kOrigenDetalleTarea); });
         f->addWidget(abrir, 0, Qt::AlignVCenter);
         datos_->addWidget(filaW);
     }
-    auto* vincular = idHoja < 1 ? botonDetalleTarea(QStringLiteral("Vincular hoja"), QStringLiteral("vincularHoja"),
-                                                    QStringLiteral("link"))
-                                : botonDetalleTarea(QStringLiteral("Cambiar / quitar"), QStringLiteral("vincularHoja"),
-                                                    QStringLiteral("link_off"));
+    auto* vincular = idHoja < 1
+                         ? botonDetalleTarea(QStringLiteral("Vincular hoja"), QStringLiteral("vincularHoja"),
+                                             QStringLiteral("link"))
+                         : botonDetalleTarea(QStringLiteral("Cambiar / quitar"),
+                                             QStringLiteral("vincularHoja"), QStringLiteral("link_off"));
     connect(vincular, &QPushButton::clicked, this, [this] { lanzar(vincularHoja(), kOrigenDetalleTarea); });
     auto* filaV = new QWidget;
     auto* fv = new QHBoxLayout(filaV);
@@ -473,7 +484,8 @@ void DetalleTareaCuerpo::llenarDatos_() {
     fv->addStretch(1);
     datos_->addWidget(filaV);
     if (t.latitud && t.longitud) {
-        auto* maps = botonDetalleTarea(QStringLiteral("Abrir en Maps"), QStringLiteral("abrirMaps"), QStringLiteral("map"));
+        auto* maps = botonDetalleTarea(QStringLiteral("Abrir en Maps"), QStringLiteral("abrirMaps"),
+                                       QStringLiteral("map"));
         connect(maps, &QPushButton::clicked, this, [this] { abrirMaps(); });
         auto* filaM = new QWidget;
         auto* fm = new QHBoxLayout(filaM);
@@ -557,7 +569,8 @@ QCoro::Task<bool> confirmarLiquidarTarea(CrmTarea tarea, QWidget* contexto) {
     ConfirmacionDialogo::Opciones op;
     op.context = contexto;
     co_return co_await ConfirmacionDialogo::mostrar(mensajeConfirmarLiquidarTarea(tarea.titulo),
-                                                    QStringLiteral("Liquidar"), QStringLiteral("Liquidar tarea"), op);
+                                                    QStringLiteral("Liquidar"),
+                                                    QStringLiteral("Liquidar tarea"), op);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::liquidar() {
@@ -576,10 +589,12 @@ QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
     const CrmTarea t = tareaActual();
     const bool hoy = destino == u"hoy";
     auto pregunta = hoy ? confirmar(QStringLiteral("Dejar pendiente hoy"),
-                                    QStringLiteral(u"¿Dejar ") + citadoTarea(t.titulo) + QStringLiteral(" como pendiente de hoy?"),
+                                    QStringLiteral(u"¿Dejar ") + citadoTarea(t.titulo) +
+                                        QStringLiteral(" como pendiente de hoy?"),
                                     QStringLiteral("Pendiente (hoy)"))
                         : confirmar(QStringLiteral(u"Pasar para mañana"),
-                                    QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) + QStringLiteral(u" para mañana?"),
+                                    QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) +
+                                        QStringLiteral(u" para mañana?"),
                                     QStringLiteral(u"Para mañana"));
     if (!co_await std::move(pregunta) || !yo) co_return;
     co_await enviarYCerrar_([this, destino] { return ctrl_().posponer(id_, destino); });
@@ -592,18 +607,18 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
     const QDate hoy = ahora().date();
     QDate inicial = t.fechaProgramada ? t.fechaProgramada->date() : hoy;
     if (inicial < hoy) inicial = hoy;
-    auto pedirDia = SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral("Nueva fecha de la tarea"),
-                                                      hoy, inicial, hoy.addDays(1825));
+    auto pedirDia = SelectoresTarea::actuales().fecha(
+        ventanaParaOverlay(this), QStringLiteral("Nueva fecha de la tarea"), hoy, inicial, hoy.addDays(1825));
     const std::optional<QDate> dia = co_await std::move(pedirDia);
     if (!yo || !dia) co_return;
-    auto pedirHora = SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora del recordatorio"),
-                                                      horaDesdeTarea_(t));
+    auto pedirHora = SelectoresTarea::actuales().hora(
+        ventanaParaOverlay(this), QStringLiteral("Hora del recordatorio"), horaDesdeTarea_(t));
     const std::optional<QTime> hora = co_await std::move(pedirHora);
     if (!yo || !hora) co_return;
     auto pregunta = confirmar(QStringLiteral("Reprogramar tarea"),
-                              QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) + QStringLiteral(" al ") +
-                                  fechaCortaTarea(*dia) + QStringLiteral(" a las ") + formatearHoraAmPm(*hora) +
-                                  QStringLiteral("?"),
+                              QStringLiteral(u"¿Reprogramar ") + citadoTarea(t.titulo) +
+                                  QStringLiteral(" al ") + fechaCortaTarea(*dia) + QStringLiteral(" a las ") +
+                                  formatearHoraAmPm(*hora) + QStringLiteral("?"),
                               QStringLiteral("Reprogramar"));
     if (!co_await std::move(pregunta) || !yo) co_return;
     const QDate fecha = *dia;
@@ -638,7 +653,9 @@ QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
         auto lectura = hojasParaVincularTarea(ctrl_().crm(), true);
         hojas = co_await std::move(lectura);
     } catch (...) {
-        if (yo) AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Hojas"));
+        if (yo)
+            AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
+                                       QStringLiteral("Hojas"));
         co_return;
     }
     if (!yo) co_return;
@@ -652,11 +669,14 @@ QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
         if (!yo) co_return;
         cargada_ = std::move(t);
         redibujar_();
-        AppSnackbar::desdeContexto(this, id ? QStringLiteral("Vinculada a hoja #") + QString::number(*id)
-                                            : QStringLiteral("Desvinculada"),
+        AppSnackbar::desdeContexto(this,
+                                   id ? QStringLiteral("Vinculada a hoja #") + QString::number(*id)
+                                      : QStringLiteral("Desvinculada"),
                                    QStringLiteral("Hoja"));
     } catch (...) {
-        if (yo) AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()), QStringLiteral("Hoja"));
+        if (yo)
+            AppSnackbar::desdeContexto(this, textoDeFallaTarea(std::current_exception()),
+                                       QStringLiteral("Hoja"));
     }
 }
 
@@ -692,7 +712,8 @@ QCoro::Task<> mostrarDetalleTareaCrm(CrmTarea tarea) {
     op.context = ventana;
     if (cap.puedeCrearTareas() || cap.puedeVerEquipoTareas()) {
         op.accionesBarra = [cuerpo](PaginaModal&) -> QList<QWidget*> {
-            auto* editar = new BotonIcono(QStringLiteral("edit"), QStringLiteral("Editar tarea"), QStringLiteral("editarTarea"));
+            auto* editar = new BotonIcono(QStringLiteral("edit"), QStringLiteral("Editar tarea"),
+                                          QStringLiteral("editarTarea"));
             QObject::connect(editar, &QToolButton::clicked, editar, [cuerpo] {
                 lanzar(
                     [](std::shared_ptr<QPointer<DetalleTareaCuerpo>> c) -> QCoro::Task<> {

@@ -1,14 +1,14 @@
 #include "modulos/crm/tareas/crm_tareas_form.h"
 
 #include "core/network/mensajes_error_http.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_text_field_expandible.h"
 #include "core/ui/selector_hora_am_pm.h"
 #include "core/ui/ventana_overlay.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/icono_material.h"
 #include "data/auth/auth_session_store.h"
 #include "geovia/src/maps/ubicacion_actual.h"
 #include "marco/http/error_http.h"
@@ -146,9 +146,8 @@ void FormularioTareaCrm::construir_() {
         asignar_->setObjectName(QStringLiteral("asignarA"));
         for (const auto& u : usuarios_)
             asignar_->addItem(u.nombre, QVariant::fromValue(u.idUsuario));
-        connect(asignar_, &QComboBox::activated, this, [this](int i) {
-            asignado_ = asignar_->itemData(i).toLongLong();
-        });
+        connect(asignar_, &QComboBox::activated, this,
+                [this](int i) { asignado_ = asignar_->itemData(i).toLongLong(); });
         l->addWidget(asignar_);
         l->addWidget(notaTarea(QStringLiteral(u"Se le enviará notificación push al asignado"), this));
     } else {
@@ -186,9 +185,9 @@ void FormularioTareaCrm::construir_() {
         l->addLayout(fila);
     }
 
-    seccionFecha_ = filaCambiarTarea(QStringLiteral("event"), QStringLiteral("Fecha programada"),
-                                     QStringLiteral("fechaProgramada"), valorFecha_,
-                                     [this] { lanzar(elegirFechaEspecifica(), kOrigenFormTarea); }, this);
+    seccionFecha_ = filaCambiarTarea(
+        QStringLiteral("event"), QStringLiteral("Fecha programada"), QStringLiteral("fechaProgramada"),
+        valorFecha_, [this] { lanzar(elegirFechaEspecifica(), kOrigenFormTarea); }, this);
     l->addWidget(seccionFecha_);
 
     seccionRepetir_ = new QWidget(this);
@@ -202,8 +201,9 @@ void FormularioTareaCrm::construir_() {
         r->addWidget(new QLabel(QStringLiteral(u"Límite de repetición"), seccionRepetir_));
         auto* fila = new QHBoxLayout;
         fila->setSpacing(4);
-        limites_ = segmentosTarea(seccionRepetir_, fila, QStringLiteral("limite"),
-                                  {QStringLiteral("Indefinido"), QStringLiteral("N veces"), QStringLiteral("Hasta")});
+        limites_ = segmentosTarea(
+            seccionRepetir_, fila, QStringLiteral("limite"),
+            {QStringLiteral("Indefinido"), QStringLiteral("N veces"), QStringLiteral("Hasta")});
         connect(limites_, &QButtonGroup::idClicked, this, [this](int id) { cambiarLimite(id); });
         r->addLayout(fila);
         seccionVeces_ = new QWidget(seccionRepetir_);
@@ -216,17 +216,18 @@ void FormularioTareaCrm::construir_() {
         v->addWidget(veces_);
         v->addWidget(notaTarea(QStringLiteral(u"Ej. 8 = se crea 8 veces y termina"), seccionVeces_));
         r->addWidget(seccionVeces_);
-        seccionHasta_ = filaCambiarTarea(QStringLiteral("event"), QStringLiteral(u"Fecha límite"),
-                                         QStringLiteral("fechaLimite"), valorFechaFin_,
-                                         [this] { lanzar(elegirFechaFin(), kOrigenFormTarea); }, seccionRepetir_);
+        seccionHasta_ = filaCambiarTarea(
+            QStringLiteral("event"), QStringLiteral(u"Fecha límite"), QStringLiteral("fechaLimite"),
+            valorFechaFin_, [this] { lanzar(elegirFechaFin(), kOrigenFormTarea); }, seccionRepetir_);
         r->addWidget(seccionHasta_);
         r->addWidget(notaTarea(QStringLiteral(u"Al liquidarla no vuelve a Hoy hasta el próximo día elegido."),
                                seccionRepetir_));
     }
     l->addWidget(seccionRepetir_);
 
-    auto* filaHora = filaCambiarTarea(QStringLiteral("schedule"), QString(), QStringLiteral("horaTarea"), valorHora_,
-                                      [this] { lanzar(elegirHora(), kOrigenFormTarea); }, this);
+    auto* filaHora = filaCambiarTarea(
+        QStringLiteral("schedule"), QString(), QStringLiteral("horaTarea"), valorHora_,
+        [this] { lanzar(elegirHora(), kOrigenFormTarea); }, this);
     tituloHora_ = filaHora->findChild<QLabel*>(QStringLiteral("horaTareaTitulo"));
     l->addWidget(filaHora);
     notaAgenda_ = notaTarea(QStringLiteral(u"Se agregará también a la agenda con esa fecha y hora."), this);
@@ -253,7 +254,8 @@ void FormularioTareaCrm::construir_() {
         quitar->setProperty("tipo", QStringLiteral("texto"));
         quitar->setIcon(iconoMaterial(QStringLiteral("close"), AppTheme::actual().colores.primary, 18));
         quitar->setAutoDefault(false);
-        connect(quitar, &QPushButton::clicked, this, [this] { lanzar(activarUbicacion(false), kOrigenFormTarea); });
+        connect(quitar, &QPushButton::clicked, this,
+                [this] { lanzar(activarUbicacion(false), kOrigenFormTarea); });
         cabeza->addWidget(quitar);
         m->addLayout(cabeza);
         contenedorMapa_ = new QVBoxLayout;
@@ -296,8 +298,9 @@ void FormularioTareaCrm::construir_() {
     botonCancelar->setObjectName(QStringLiteral("cancelar"));
     botonCancelar->setProperty("tipo", QStringLiteral("texto"));
     botonCancelar->setAutoDefault(false);
-    botonGuardar = new AppButtonPrimary(esEdicion() ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"),
-                                        [this] { lanzar(guardar(), kOrigenFormTarea); }, QStringLiteral("guardar"));
+    botonGuardar = new AppButtonPrimary(
+        esEdicion() ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"),
+        [this] { lanzar(guardar(), kOrigenFormTarea); }, QStringLiteral("guardar"));
     // Los botones viven en el pie de la página; se van con el formulario.
     connect(this, &QObject::destroyed, botonGuardar, &QObject::deleteLater);
     connect(this, &QObject::destroyed, botonCancelar, &QObject::deleteLater);
@@ -339,12 +342,14 @@ void FormularioTareaCrm::redibujar_() {
     valorFechaFin_->setText(fechaYmdTarea(fechaFin_));
     chipsDias_->redibujar();
     if (tituloHora_)
-        tituloHora_->setText(rep ? QStringLiteral(u"Hora cada día elegido") : QStringLiteral("Hora del recordatorio"));
+        tituloHora_->setText(rep ? QStringLiteral(u"Hora cada día elegido")
+                                 : QStringLiteral("Hora del recordatorio"));
     valorHora_->setText(formatearHoraAmPm(hora_));
     notaAgenda_->setVisible(!rep);
     interruptorUbicacion_->setChecked(ubicacion_);
-    subtituloUbicacion_->setText(ubicacion_ ? QStringLiteral(u"Activo — usa Quitar en el mapa para desactivar")
-                                            : QStringLiteral(u"Apagado — no se muestra mapa"));
+    subtituloUbicacion_->setText(ubicacion_
+                                     ? QStringLiteral(u"Activo — usa Quitar en el mapa para desactivar")
+                                     : QStringLiteral(u"Apagado — no se muestra mapa"));
     seccionMapa_->setVisible(ubicacion_);
     seccionHoja_->setVisible(!rep);
     if (asignar_) {
@@ -403,7 +408,8 @@ QCoro::Task<> FormularioTareaCrm::activarUbicacion(bool encender) {
 
 QCoro::Task<> FormularioTareaCrm::elegirHora() {
     QPointer<FormularioTareaCrm> yo(this);
-    auto pedir = SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la tarea"), hora_);
+    auto pedir =
+        SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la tarea"), hora_);
     const std::optional<QTime> h = co_await std::move(pedir);
     if (!yo || !h) co_return;
     hora_ = QTime(h->hour(), h->minute());
@@ -413,8 +419,9 @@ QCoro::Task<> FormularioTareaCrm::elegirHora() {
 QCoro::Task<> FormularioTareaCrm::elegirFechaEspecifica() {
     QPointer<FormularioTareaCrm> yo(this);
     const QDate hoyF = ahora().date();
-    auto pedir = SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral("Fecha de la tarea"), hoyF,
-                                                   fecha_ < hoyF ? hoyF : fecha_, hoyF.addDays(1825));
+    auto pedir =
+        SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral("Fecha de la tarea"), hoyF,
+                                          fecha_ < hoyF ? hoyF : fecha_, hoyF.addDays(1825));
     const std::optional<QDate> d = co_await std::move(pedir);
     if (!yo || !d) co_return;
     fecha_ = *d;
@@ -424,8 +431,9 @@ QCoro::Task<> FormularioTareaCrm::elegirFechaEspecifica() {
 QCoro::Task<> FormularioTareaCrm::elegirFechaFin() {
     QPointer<FormularioTareaCrm> yo(this);
     const QDate hoyF = ahora().date();
-    auto pedir = SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
-                                                   hoyF, fechaFin_, hoyF.addDays(1825));
+    auto pedir =
+        SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
+                                          hoyF, fechaFin_, hoyF.addDays(1825));
     const std::optional<QDate> d = co_await std::move(pedir);
     if (!yo || !d) co_return;
     fechaFin_ = *d;
@@ -551,7 +559,7 @@ QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTar
         }
     }
     if (!ventana || (contexto && !llamador)) co_return;
-    const QString titulo = opciones.editar     ? QStringLiteral("Editar tarea")
+    const QString titulo = opciones.editar       ? QStringLiteral("Editar tarea")
                            : opciones.idServicio ? QStringLiteral("Tarea de hoja")
                                                  : QStringLiteral("Nueva tarea");
     auto formulario = std::make_shared<QPointer<FormularioTareaCrm>>();

@@ -116,8 +116,9 @@ QString limiteSerie(const Json& s) {
     if (tipo == u"REPETICIONES" || tipo == u"N_VECES") {
         const Json* max = json::campo(s, "maxRepeticiones");
         if (!max || max->is_null()) return QStringLiteral("N veces");
-        return QStringLiteral("Repeticiones: ") + json::leerTexto(s, "repeticionesGeneradas", QStringLiteral("0")) +
-               QStringLiteral(" / ") + json::leerTexto(s, "maxRepeticiones");
+        return QStringLiteral("Repeticiones: ") +
+               json::leerTexto(s, "repeticionesGeneradas", QStringLiteral("0")) + QStringLiteral(" / ") +
+               json::leerTexto(s, "maxRepeticiones");
     }
     return QStringLiteral("Indefinido");
 }
@@ -144,7 +145,8 @@ QVariant ModeloListaTareas::dato(const FilaListaTareas& f, int rol) const {
         if (f.tipo == FilaListaTareas::Tipo::tarea)
             return QStringLiteral("tarea-card-") + QString::number(f.tarea.idTarea.value_or(f.posicion));
         if (f.tipo == FilaListaTareas::Tipo::serie)
-            return QStringLiteral("serie-") + QString::number(json::leerEntero(f.serie, "idSerie", f.posicion));
+            return QStringLiteral("serie-") +
+                   QString::number(json::leerEntero(f.serie, "idSerie", f.posicion));
         return QStringLiteral("series-recurrentes");
     }
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) {
@@ -186,7 +188,8 @@ QFont negritaTarea(const QFont& f) {
     return n;
 }
 
-MedidaTarjetaTarea medirTarjetaTarea(const TextosTarjetaTarea& t, bool liquidar, const QRect& fila, const QFont& f) {
+MedidaTarjetaTarea medirTarjetaTarea(const TextosTarjetaTarea& t, bool liquidar, const QRect& fila,
+                                     const QFont& f) {
     MedidaTarjetaTarea m;
     m.tarjeta = fila.adjusted(12, 4, -12, -4);
     const int x = m.tarjeta.left() + 14;
@@ -248,10 +251,12 @@ void pintarChipTarea(QPainter* p, QRect& r, const QString& texto, const QString&
     p->setPen(QPen(kTextoTenueTarjetaTarea, 1));
     p->setBrush(QColor(255, 255, 255, 140));
     p->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), alto / 2.0, alto / 2.0);
-    iconoMaterial(icono, kTextoTarjetaTarea, 14).paint(p, QRect(chip.left() + 6, chip.center().y() - 7, 14, 14));
+    iconoMaterial(icono, kTextoTarjetaTarea, 14)
+        .paint(p, QRect(chip.left() + 6, chip.center().y() - 7, 14, 14));
     p->setFont(fc);
     p->setPen(kTextoTarjetaTarea);
-    p->drawText(QRect(chip.left() + 24, chip.top(), ancho - 28, alto), Qt::AlignVCenter | Qt::AlignLeft, texto);
+    p->drawText(QRect(chip.left() + 24, chip.top(), ancho - 28, alto), Qt::AlignVCenter | Qt::AlignLeft,
+                texto);
     r.setLeft(chip.right() + 7);
 }
 
@@ -273,14 +278,17 @@ QSize DelegadoListaTareas::sizeHint(const QStyleOptionViewItem& opcion, const QM
     case FilaListaTareas::Tipo::encabezado:
         return QSize(ancho, QFontMetrics(negritaTarea(opcion.font)).height() + 20);
     case FilaListaTareas::Tipo::serie:
-        return QSize(ancho, medirTarjetaSerie(textosTarjetaSerie(f.serie, m->empleados), fila, opcion.font).alto);
+        return QSize(ancho,
+                     medirTarjetaSerie(textosTarjetaSerie(f.serie, m->empleados), fila, opcion.font).alto);
     case FilaListaTareas::Tipo::tarea:
         break;
     }
-    return QSize(ancho, medirTarjetaTarea(textosTarjetaTarea(f.tarea), f.tarea.esPendiente(), fila, opcion.font).alto);
+    return QSize(
+        ancho, medirTarjetaTarea(textosTarjetaTarea(f.tarea), f.tarea.esPendiente(), fila, opcion.font).alto);
 }
 
-void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
+                                const QModelIndex& indice) const {
     const auto* m = static_cast<const ModeloListaTareas*>(indice.model());
     if (!m || indice.row() < 0 || indice.row() >= m->rowCount()) return;
     const FilaListaTareas& f = m->en(indice.row());
@@ -291,7 +299,8 @@ void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
     if (f.tipo == FilaListaTareas::Tipo::encabezado) {
         p->setFont(negritaTarea(opcion.font));
         p->setPen(c.onSurface);
-        p->drawText(opcion.rect.adjusted(16, 8, -16, -4), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Series recurrentes"));
+        p->drawText(opcion.rect.adjusted(16, 8, -16, -4), Qt::AlignLeft | Qt::AlignBottom,
+                    QStringLiteral("Series recurrentes"));
         p->restore();
         return;
     }
@@ -324,7 +333,8 @@ void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
     if (!med.chips.isNull()) {
         QRect r = med.chips;
         if (t.chipCita) pintarChipTarea(p, r, QStringLiteral("Cita"), QStringLiteral("event"), opcion.font);
-        if (t.chipHoja) pintarChipTarea(p, r, QStringLiteral("Hoja"), QStringLiteral("description"), opcion.font);
+        if (t.chipHoja)
+            pintarChipTarea(p, r, QStringLiteral("Hoja"), QStringLiteral("description"), opcion.font);
     }
     p->setFont(opcion.font);
     p->setPen(kTextoTenueTarjetaTarea);
@@ -332,7 +342,8 @@ void DelegadoListaTareas::paint(QPainter* p, const QStyleOptionViewItem& opcion,
         p->drawText(med.lineas.at(i), Qt::AlignLeft | Qt::TextWordWrap, t.subtitulo.at(i));
     if (pendiente) {
         const QRect b = rectLiquidar(opcion.rect);
-        iconoMaterial(QStringLiteral("check_circle"), QColor(0xFF2E7D32), 28).paint(p, b.adjusted(6, 6, -6, -6));
+        iconoMaterial(QStringLiteral("check_circle"), QColor(0xFF2E7D32), 28)
+            .paint(p, b.adjusted(6, 6, -6, -6));
     }
     p->restore();
 }
@@ -345,12 +356,14 @@ CrmTareasPantalla::CrmTareasPantalla(QWidget* parent)
     raiz_->setContentsMargins(0, 0, 0, 0);
     raiz_->setSpacing(0);
     AppTituloAppbar::Opciones op;
-    op.acciones << new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"), QStringLiteral("recargarTareas"));
+    op.acciones << new BotonIcono(QStringLiteral("refresh"), QStringLiteral("Actualizar"),
+                                  QStringLiteral("recargarTareas"));
     connect(static_cast<BotonIcono*>(op.acciones.last()), &QToolButton::clicked, this,
             [this] { lanzar(c_.cargar(), kOrigenPantallaTareas); });
     nuevaTarea_ = new AppBarAccionPrincipal(
         QStringLiteral("add"), QStringLiteral("Nueva tarea"),
-        [this] { lanzar(mostrarFormularioTareaCrm(this), kOrigenPantallaTareas); }, QStringLiteral("nuevaTarea"), 520);
+        [this] { lanzar(mostrarFormularioTareaCrm(this), kOrigenPantallaTareas); },
+        QStringLiteral("nuevaTarea"), 520);
     op.acciones << nuevaTarea_;
     barra_ = new AppTituloAppbar(QStringLiteral("Tareas"), op, this);
     raiz_->addWidget(barra_);
@@ -399,7 +412,10 @@ CrmTareasPantalla::CrmTareasPantalla(QWidget* parent)
             icono->setAlignment(Qt::AlignCenter);
             QPointer<QLabel> pi(icono);
             const auto pintar = [pi] {
-                if (pi) pi->setPixmap(iconoMaterial(QStringLiteral("cloud_off"), AppTheme::actual().colores.onSurfaceVariant, 40).pixmap(40, 40));
+                if (pi)
+                    pi->setPixmap(iconoMaterial(QStringLiteral("cloud_off"),
+                                                AppTheme::actual().colores.onSurfaceVariant, 40)
+                                      .pixmap(40, 40));
             };
             pintar();
             alCambiarTema(icono, pintar);
@@ -422,7 +438,8 @@ CrmTareasPantalla::CrmTareasPantalla(QWidget* parent)
             };
             pintar();
             alCambiarTema(reintentar, pintar);
-            connect(reintentar, &QPushButton::clicked, this, [this] { lanzar(c_.cargar(), kOrigenPantallaTareas); });
+            connect(reintentar, &QPushButton::clicked, this,
+                    [this] { lanzar(c_.cargar(), kOrigenPantallaTareas); });
             auto* fila = new QHBoxLayout;
             fila->addStretch(1);
             fila->addWidget(reintentar);
@@ -466,10 +483,10 @@ CrmTareasPantalla::CrmTareasPantalla(QWidget* parent)
     col->addWidget(area_, 1);
     raiz_->addWidget(cuerpo_, 1);
 
-    for (QUntypedBindable b : {QUntypedBindable(&c_.tareas), QUntypedBindable(&c_.series), QUntypedBindable(&c_.cargando),
-                               QUntypedBindable(&c_.error), QUntypedBindable(&c_.tab),
-                               QUntypedBindable(&c_.capacidades), QUntypedBindable(&c_.empleados),
-                               QUntypedBindable(&c_.filtroIdUsuario)}) {
+    for (QUntypedBindable b :
+         {QUntypedBindable(&c_.tareas), QUntypedBindable(&c_.series), QUntypedBindable(&c_.cargando),
+          QUntypedBindable(&c_.error), QUntypedBindable(&c_.tab), QUntypedBindable(&c_.capacidades),
+          QUntypedBindable(&c_.empleados), QUntypedBindable(&c_.filtroIdUsuario)}) {
         vigias_.push_back(b.addNotifier([this] { redibujar_(); }));
     }
     alCambiarTema(this, [this] { lista_->viewport()->update(); });
@@ -522,7 +539,8 @@ void CrmTareasPantalla::redibujar_() {
     const bool ver = cap.puedeVerTareas();
     sinPermiso_->setVisible(!ver);
     cuerpo_->setVisible(ver);
-    for (QWidget* w : barra_->findChildren<QWidget*>(QStringLiteral("recargarTareas"))) w->setVisible(ver);
+    for (QWidget* w : barra_->findChildren<QWidget*>(QStringLiteral("recargarTareas")))
+        w->setVisible(ver);
     nuevaTarea_->setVisible(ver && cap.puedeCrearTareas());
     if (!ver) return;
     construirPestanas_();

@@ -37,7 +37,8 @@ QString nombreCortoDiaSemana(int dia) {
     return dia >= 1 && dia <= 7 ? nombres.at(dia - 1) : QString();
 }
 
-QButtonGroup* segmentosTarea(QWidget* dueno, QHBoxLayout* fila, const QString& nombre, const QStringList& textos) {
+QButtonGroup* segmentosTarea(QWidget* dueno, QHBoxLayout* fila, const QString& nombre,
+                             const QStringList& textos) {
     auto* g = new QButtonGroup(dueno);
     g->setExclusive(true);
     for (int i = 0; i < textos.size(); ++i) {
@@ -95,7 +96,9 @@ QLabel* notaTarea(const QString& texto, QWidget* padre) {
     l->setWordWrap(true);
     QPointer<QLabel> p(l);
     const auto pintar = [p] {
-        if (p) p->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AppTheme::actual().colores.onSurfaceVariant.name()));
+        if (p)
+            p->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                                 .arg(AppTheme::actual().colores.onSurfaceVariant.name()));
     };
     l->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
     pintar();
@@ -116,7 +119,9 @@ QWidget* filaCambiarTarea(const QString& icono, const QString& titulo, const QSt
     ic->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<QLabel> pi(ic);
     const auto pintar = [pi, icono] {
-        if (pi) pi->setPixmap(iconoMaterial(icono, AppTheme::actual().colores.onSurfaceVariant, 22).pixmap(22, 22));
+        if (pi)
+            pi->setPixmap(
+                iconoMaterial(icono, AppTheme::actual().colores.onSurfaceVariant, 22).pixmap(22, 22));
     };
     pintar();
     alCambiarTema(ic, pintar);
@@ -172,7 +177,8 @@ SelectoresTarea& SelectoresTarea::actuales() {
             return mostrarSelectorHoraAmPm(contexto, std::move(titulo), inicial);
         },
         [](QWidget* contexto, QString ayuda, QDate minimo, QDate inicial, QDate maximo) {
-            return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("fechaTarea"), std::move(ayuda));
+            return pedirDiaCalendario(contexto, minimo, maximo, inicial, QStringLiteral("fechaTarea"),
+                                      std::move(ayuda));
         },
     };
     return s;

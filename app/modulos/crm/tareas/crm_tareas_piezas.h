@@ -30,7 +30,8 @@ QStringList partesDiasSemana(const QString& texto);
 QString nombreCortoDiaSemana(int dia);
 
 // Una elección única de botones "segmento"; el id de cada botón es su posición.
-QButtonGroup* segmentosTarea(QWidget* dueno, QHBoxLayout* fila, const QString& nombre, const QStringList& textos);
+QButtonGroup* segmentosTarea(QWidget* dueno, QHBoxLayout* fila, const QString& nombre,
+                             const QStringList& textos);
 
 // Los siete chips de los días, lunes primero; cada toque agrega o quita su día de `dias`.
 class ChipsDiasSemana {
@@ -65,8 +66,8 @@ QCoro::Task<QList<CrmServicio>> hojasParaVincularTarea(ApiCrmService& crm, bool 
 // Los selectores que abren el formulario y el editor; las pruebas ponen respuestas fijas.
 struct SelectoresTarea {
     std::function<QCoro::Task<std::optional<QTime>>(QWidget* contexto, QString titulo, QTime inicial)> hora;
-    std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QString ayuda, QDate minimo, QDate inicial,
-                                                    QDate maximo)>
+    std::function<QCoro::Task<std::optional<QDate>>(QWidget* contexto, QString ayuda, QDate minimo,
+                                                    QDate inicial, QDate maximo)>
         fecha;
     static SelectoresTarea& actuales();
 };

@@ -104,12 +104,14 @@ FormularioEditarSerie::FormularioEditarSerie(CrmTareasController& controlador, c
                          });
     if (asignado_ && !enLista) {
         const QString nombre = json::leerTexto(s, "nombreAsignado").trimmed();
-        asignar_->addItem(nombre.isEmpty() ? QStringLiteral("Usuario #") + QString::number(*asignado_) : nombre,
+        asignar_->addItem(nombre.isEmpty() ? QStringLiteral("Usuario #") + QString::number(*asignado_)
+                                           : nombre,
                           QVariant::fromValue(*asignado_));
     }
     for (const UsuarioAdmin& u : staff)
         asignar_->addItem(u.nombreParaMostrar(), QVariant::fromValue(u.idUsuario));
-    asignar_->setCurrentIndex(asignado_ ? std::max(0, asignar_->findData(QVariant::fromValue(*asignado_))) : 0);
+    asignar_->setCurrentIndex(asignado_ ? std::max(0, asignar_->findData(QVariant::fromValue(*asignado_)))
+                                        : 0);
     connect(asignar_, &QComboBox::activated, this, [this](int i) {
         const QVariant v = asignar_->itemData(i);
         asignado_ = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
@@ -120,14 +122,16 @@ FormularioEditarSerie::FormularioEditarSerie(CrmTareasController& controlador, c
     chips_ = std::make_unique<ChipsDiasSemana>(this, dias_);
     l->addWidget(chips_->widget());
 
-    l->addWidget(filaCambiarTarea(QStringLiteral("schedule"), QStringLiteral("Hora"), QStringLiteral("horaSerie"),
-                                  valorHora_, [this] { lanzar(elegirHora(), kOrigenSerie); }, this));
+    l->addWidget(filaCambiarTarea(
+        QStringLiteral("schedule"), QStringLiteral("Hora"), QStringLiteral("horaSerie"), valorHora_,
+        [this] { lanzar(elegirHora(), kOrigenSerie); }, this));
 
     l->addWidget(encabezadoTarea(QStringLiteral(u"Límite de repetición"), this));
     auto* fila = new QHBoxLayout;
     fila->setSpacing(4);
-    modos_ = segmentosTarea(this, fila, QStringLiteral("limiteSerie"),
-                            {QStringLiteral("Indefinido"), QStringLiteral("N veces"), QStringLiteral("Hasta")});
+    modos_ =
+        segmentosTarea(this, fila, QStringLiteral("limiteSerie"),
+                       {QStringLiteral("Indefinido"), QStringLiteral("N veces"), QStringLiteral("Hasta")});
     connect(modos_, &QButtonGroup::idClicked, this, [this](int id) { cambiarModo(id); });
     l->addLayout(fila);
 
@@ -140,12 +144,14 @@ FormularioEditarSerie::FormularioEditarSerie(CrmTareasController& controlador, c
     veces_->setInputMethodHints(Qt::ImhDigitsOnly);
     v->addWidget(veces_);
     l->addWidget(seccionVeces_);
-    seccionHasta_ = filaCambiarTarea(QStringLiteral("event"), QStringLiteral("Hasta fecha"), QStringLiteral("hastaFecha"),
-                                     valorFechaFin_, [this] { lanzar(elegirFechaFin(), kOrigenSerie); }, this);
+    seccionHasta_ = filaCambiarTarea(
+        QStringLiteral("event"), QStringLiteral("Hasta fecha"), QStringLiteral("hastaFecha"), valorFechaFin_,
+        [this] { lanzar(elegirFechaFin(), kOrigenSerie); }, this);
     l->addWidget(seccionHasta_);
 
-    guardar_ = new AppButtonPrimary(QStringLiteral("Guardar cambios"), [this] { lanzar(guardar(), kOrigenSerie); },
-                                    QStringLiteral("guardarSerie"), false, this);
+    guardar_ = new AppButtonPrimary(
+        QStringLiteral("Guardar cambios"), [this] { lanzar(guardar(), kOrigenSerie); },
+        QStringLiteral("guardarSerie"), false, this);
     l->addWidget(guardar_);
     desactivar_ = new QPushButton(QStringLiteral("Desactivar serie"), this);
     desactivar_->setObjectName(QStringLiteral("desactivarSerie"));
@@ -177,7 +183,8 @@ void FormularioEditarSerie::cambiarModo(int modo) {
 
 QCoro::Task<> FormularioEditarSerie::elegirHora() {
     QPointer<FormularioEditarSerie> yo(this);
-    auto pedir = SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la serie"), hora_);
+    auto pedir =
+        SelectoresTarea::actuales().hora(ventanaParaOverlay(this), QStringLiteral("Hora de la serie"), hora_);
     const std::optional<QTime> h = co_await std::move(pedir);
     if (!yo || !h) co_return;
     hora_ = QTime(h->hour(), h->minute());
@@ -187,8 +194,9 @@ QCoro::Task<> FormularioEditarSerie::elegirHora() {
 QCoro::Task<> FormularioEditarSerie::elegirFechaFin() {
     QPointer<FormularioEditarSerie> yo(this);
     const QDateTime ya = ahora();
-    auto pedir = SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
-                                                   ya.date(), fechaFin_, ya.addSecs(157680000).date());
+    auto pedir =
+        SelectoresTarea::actuales().fecha(ventanaParaOverlay(this), QStringLiteral(u"Hasta cuándo se repite"),
+                                          ya.date(), fechaFin_, ya.addSecs(157680000).date());
     const std::optional<QDate> d = co_await std::move(pedir);
     if (!yo || !d) co_return;
     fechaFin_ = *d;

@@ -4,13 +4,13 @@
 #include "apoyo/esperar.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
-#include "marco/lanzar.h"
 #include "core/offline/contexto_offline.h"
 #include "core/settings/app_settings_service.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/ventana_prueba.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
+#include "marco/lanzar.h"
 #include "modulos/crm/tareas/cola_completar_tareas.h"
 #include "modulos/crm/tareas/crm_tareas_controller.h"
 #include "services/api_crm_service.h"
@@ -25,7 +25,10 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json tareaJson(qint64 id, const char* estado = "PENDIENTE", const char* titulo = "Revisar DVR") {
-    return Json{{"idTarea", id}, {"titulo", titulo}, {"estado", estado}, {"fechaProgramada", "2026-12-15"},
+    return Json{{"idTarea", id},
+                {"titulo", titulo},
+                {"estado", estado},
+                {"fechaProgramada", "2026-12-15"},
                 {"horaRecordatorio", "08:00"}};
 }
 
@@ -116,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("programados") << 2 << qint64(0) << QStringList{"programados=1", "mias=1"};
         QTest::newRow("historial") << 3 << qint64(0) << QStringList{"mias=1", "historial=1"};
         QTest::newRow("equipo") << 4 << qint64(0) << QStringList{"equipo=1"};
-        QTest::newRow("equipo de uno") << 4 << qint64(12) << QStringList{"idUsuarioAsignado=12", "estado=PENDIENTE"};
+        QTest::newRow("equipo de uno")
+            << 4 << qint64(12) << QStringList{"idUsuarioAsignado=12", "estado=PENDIENTE"};
     }
     void laPestanaPideSuConsulta() {
         QFETCH(int, pestana);
@@ -155,8 +159,9 @@ private Q_SLOTS:
 
     void soloProgramadosLlenaLasSeries() {
         auto& c = controlador();
-        backend_->responder("GET", "/crm/tareas", 200,
-                            Json{{"items", Json::array({tareaJson(1)})}, {"series", Json::array({Json{{"idSerie", 4}}})}});
+        backend_->responder(
+            "GET", "/crm/tareas", 200,
+            Json{{"items", Json::array({tareaJson(1)})}, {"series", Json::array({Json{{"idSerie", 4}}})}});
         c.tab = 2;
         esperar(c.cargar());
         QCOMPARE(c.series.value().size(), 1);
@@ -172,7 +177,8 @@ private Q_SLOTS:
         backend_->cortar("GET", "/crm/tareas");
         esperar(c.cargar());
         QCOMPARE(idsDe(c.tareas.value()), (QList<qint64>{1, 2}));
-        QCOMPARE(c.error.value(), QStringLiteral(u"Sin conexión al servidor. Revisa la red e intenta de nuevo."));
+        QCOMPARE(c.error.value(),
+                 QStringLiteral(u"Sin conexión al servidor. Revisa la red e intenta de nuevo."));
         QVERIFY(!c.cargando.value());
     }
 
@@ -192,7 +198,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("sin red") << false << 0 << true << QStringLiteral(u"Sin señal")
                                  << QStringLiteral(u"Se liquidará al recuperar internet");
-        QTest::newRow("rechazada") << true << 409 << false << QStringLiteral("Tarea") << QStringLiteral("Ya estaba liquidada");
+        QTest::newRow("rechazada") << true << 409 << false << QStringLiteral("Tarea")
+                                   << QStringLiteral("Ya estaba liquidada");
         QTest::newRow("408") << true << 408 << true << QStringLiteral("Guardado local")
                              << QStringLiteral(u"Se sincronizará al volver la red");
         QTest::newRow("429") << true << 429 << true << QStringLiteral("Guardado local")
@@ -230,7 +237,8 @@ private Q_SLOTS:
         backend_->responder("PATCH", "/crm/tareas/5/completar", 200, tareaJson(5, "COMPLETADA"));
         esperar(c.liquidar(tarea(5)));
         const auto p = backend_->peticiones("PATCH", "/crm/tareas/5/completar");
-        QCOMPARE(json::leerTexto(p.first().json(), "completadaEn"), QStringLiteral("2026-12-15T10:00:00.000"));
+        QCOMPARE(json::leerTexto(p.first().json(), "completadaEn"),
+                 QStringLiteral("2026-12-15T10:00:00.000"));
         QCOMPARE(backend_->cuantas("GET", "/crm/tareas"), 1);
         QVERIFY(tituloDelAviso().isEmpty());
     }
@@ -239,8 +247,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("estados");
         QTest::addColumn<QList<qint64>>("quedan");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("404, 503 y 200") << QList<int>{404, 503, 200} << QList<qint64>{2}
-                                        << QStringLiteral(u"Una liquidación pendiente ya no aplica (permiso o estado)");
+        QTest::newRow("404, 503 y 200")
+            << QList<int>{404, 503, 200} << QList<qint64>{2}
+            << QStringLiteral(u"Una liquidación pendiente ya no aplica (permiso o estado)");
         QTest::newRow("dos 403") << QList<int>{403, 403} << QList<qint64>{}
                                  << QStringLiteral(u"2 liquidaciones pendientes ya no aplican");
         QTest::newRow("408 y 429 esperan") << QList<int>{408, 429} << QList<qint64>{1, 2} << QString();
@@ -257,12 +266,14 @@ private Q_SLOTS:
         esperar(ColaCompletarTareas::enviar());
         QCOMPARE(idsEnCola(), quedan);
         QCOMPARE(mensajeDelAviso(), aviso);
-        QCOMPARE(json::leerTexto(backend_->peticiones("PATCH", "/crm/tareas/1/completar").first().json(), "completadaEn"),
+        QCOMPARE(json::leerTexto(backend_->peticiones("PATCH", "/crm/tareas/1/completar").first().json(),
+                                 "completadaEn"),
                  QStringLiteral("2026-12-14T09:00:00.000"));
     }
 
     void unaEntradaIlegibleSeQuedaEnLaCola() {
-        prefs_->ponerListaTextos(ColaCompletarTareas::clave, {QStringLiteral("{no es json"), QStringLiteral(R"({"id":"9"})")});
+        prefs_->ponerListaTextos(ColaCompletarTareas::clave,
+                                 {QStringLiteral("{no es json"), QStringLiteral(R"({"id":"9"})")});
         backend_->responder("PATCH", "/crm/tareas/9/completar", 200, Json::object());
         esperar(ColaCompletarTareas::enviar());
         QCOMPARE(ColaCompletarTareas::entradas(), QStringList{QStringLiteral("{no es json")});
@@ -273,8 +284,8 @@ private Q_SLOTS:
     void laColaEsperaASuUsuarioYVaConSuEmpresa() {
         ColaCompletarTareas::encolar(21, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         // Una entrada de antes, sin usuario ni empresa, sale con la sesión que haya.
-        prefs_->ponerListaTextos(ColaCompletarTareas::clave,
-                                 ColaCompletarTareas::entradas() << QStringLiteral(R"({"id":22})"));
+        prefs_->ponerListaTextos(ColaCompletarTareas::clave, ColaCompletarTareas::entradas()
+                                                                 << QStringLiteral(R"({"id":22})"));
         backend_->responder("PATCH", "/crm/tareas/21/completar", 200, Json::object());
         backend_->responder("PATCH", "/crm/tareas/22/completar", 200, Json::object());
         entrarComo(8);
@@ -294,7 +305,8 @@ private Q_SLOTS:
 
     void loQueSeEncolaDuranteUnEnvioSobrevive() {
         ColaCompletarTareas::encolar(1, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-        backend_->responder("PATCH", "/crm/tareas/1/completar", RespuestaFalsa::json(200, Json::object()).conRetraso(200));
+        backend_->responder("PATCH", "/crm/tareas/1/completar",
+                            RespuestaFalsa::json(200, Json::object()).conRetraso(200));
         backend_->responder("PATCH", "/crm/tareas/2/completar", 200, Json::object());
         bool termino = false;
         lanzar(
@@ -310,7 +322,8 @@ private Q_SLOTS:
 
         // Un envío pedido mientras otro corre se hace después, sin repetir lo ya mandado.
         ColaCompletarTareas::encolar(3, QDateTime(QDate(2026, 12, 14), QTime(9, 6)));
-        backend_->responder("PATCH", "/crm/tareas/2/completar", RespuestaFalsa::json(200, Json::object()).conRetraso(150));
+        backend_->responder("PATCH", "/crm/tareas/2/completar",
+                            RespuestaFalsa::json(200, Json::object()).conRetraso(150));
         backend_->responder("PATCH", "/crm/tareas/3/completar", 200, Json::object());
         auto primero = ColaCompletarTareas::enviar();
         auto segundo = ColaCompletarTareas::enviar();
@@ -349,8 +362,9 @@ private Q_SLOTS:
         }
         const Json j = p.first().json();
         QCOMPARE(json::leerTexto(j, "diasSemana"), enviados);
-        QCOMPARE(clavesDe(j), (QStringList{"titulo", "descripcion", "idUsuarioAsignado", "diasSemana", "horaRecordatorio",
-                                           "tipoLimite", "maxRepeticiones", "direccionTexto"}));
+        QCOMPARE(clavesDe(j),
+                 (QStringList{"titulo", "descripcion", "idUsuarioAsignado", "diasSemana", "horaRecordatorio",
+                              "tipoLimite", "maxRepeticiones", "direccionTexto"}));
         QCOMPARE(json::leerEntero(j, "idUsuarioAsignado"), 7);
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Se repetirá los días elegidos a las 9:30 a. m."));
     }
@@ -376,7 +390,8 @@ private Q_SLOTS:
     }
 
     void elEquipoEditaPeroNoCrea() {
-        auto& c = controlador(QStringLiteral("VENDEDOR"), {QStringLiteral("pag.tareas.lista"), QStringLiteral("pag.tareas.equipo")});
+        auto& c = controlador(QStringLiteral("VENDEDOR"),
+                              {QStringLiteral("pag.tareas.lista"), QStringLiteral("pag.tareas.equipo")});
         backend_->responder("PUT", "/crm/tareas/series/4", 200, Json{{"idSerie", 4}});
         DatosTareaCrm d;
         d.titulo = QStringLiteral("x");
@@ -405,7 +420,8 @@ private Q_SLOTS:
         QCOMPARE(j, (Json{{"fecha", "2025-03-05"}, {"horaRecordatorio", "14:30"}}));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Reprogramada para 05/03/2025 14:30"));
         esperar(c.posponer(5, QStringLiteral("manana")));
-        QCOMPARE(backend_->peticiones("PATCH", "/crm/tareas/5/posponer").last().json(), (Json{{"destino", "manana"}}));
+        QCOMPARE(backend_->peticiones("PATCH", "/crm/tareas/5/posponer").last().json(),
+                 (Json{{"destino", "manana"}}));
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Reprogramada para mañana"));
     }
 };

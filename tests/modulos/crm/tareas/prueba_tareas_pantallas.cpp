@@ -49,7 +49,10 @@ using namespace nuvra::pruebas;
 namespace {
 
 Json tareaJsonUi(qint64 id, const char* estado = "PENDIENTE", const char* titulo = "Revisar DVR") {
-    return Json{{"idTarea", id}, {"titulo", titulo}, {"estado", estado}, {"fechaProgramada", "2026-12-15"},
+    return Json{{"idTarea", id},
+                {"titulo", titulo},
+                {"estado", estado},
+                {"fechaProgramada", "2026-12-15"},
                 {"horaRecordatorio", "08:00"}};
 }
 
@@ -88,7 +91,8 @@ struct SelectoresFalsos {
             fechaInicial = inicial;
             co_return fecha;
         };
-        SelectoresTarea::actuales().hora = [this](QWidget*, QString, QTime inicial) -> QCoro::Task<std::optional<QTime>> {
+        SelectoresTarea::actuales().hora = [this](QWidget*, QString,
+                                                  QTime inicial) -> QCoro::Task<std::optional<QTime>> {
             ++abiertos;
             horaInicial = inicial;
             co_return hora;
@@ -116,7 +120,8 @@ class PruebaTareasFormularios : public QObject, protected MontajeCliente {
         return c;
     }
 
-    FormularioTareaCrm* formulario(OpcionesFormularioTareaCrm o = {}, QList<UsuarioAsignableTarea> usuarios = {},
+    FormularioTareaCrm* formulario(OpcionesFormularioTareaCrm o = {},
+                                   QList<UsuarioAsignableTarea> usuarios = {},
                                    QList<CrmServicio> hojas = {}) {
         ctrl();
         auto* f = new FormularioTareaCrm(usuarios, hojas, std::move(o), ventana_.get());
@@ -173,12 +178,14 @@ private Q_SLOTS:
     void desdeUnaHojaTituloYHojaVienenPuestos() {
         ctrl();
         Registro::instancia().crear<ApiUsuariosService>();
-        backend_->responder("GET", "/usuarios", 200,
-                            Json::array({Json{{"idUsuario", 7}, {"usuario", "ana"}, {"activo", "N"}},
-                                         Json{{"idUsuario", 8}, {"usuario", "beto"}, {"nombreCompleto", " Beto Ruiz "}}}));
-        backend_->responder("GET", "/crm/servicios", 200,
-                            Json::array({Json{{"idServicio", 41}, {"titulo", "Vieja"}, {"estado", "CERRADA"}},
-                                         Json{{"idServicio", 42}, {"titulo", "Revisión"}, {"tipo", "SERVICIOS"}}}));
+        backend_->responder(
+            "GET", "/usuarios", 200,
+            Json::array({Json{{"idUsuario", 7}, {"usuario", "ana"}, {"activo", "N"}},
+                         Json{{"idUsuario", 8}, {"usuario", "beto"}, {"nombreCompleto", " Beto Ruiz "}}}));
+        backend_->responder(
+            "GET", "/crm/servicios", 200,
+            Json::array({Json{{"idServicio", 41}, {"titulo", "Vieja"}, {"estado", "CERRADA"}},
+                         Json{{"idServicio", 42}, {"titulo", "Revisión"}, {"tipo", "SERVICIOS"}}}));
         OpcionesFormularioTareaCrm o;
         o.idServicio = 42;
         o.tituloServicio = QStringLiteral("Revisión");
@@ -249,7 +256,8 @@ private Q_SLOTS:
     }
 
     void dosToquesMandanUnaSolaTarea() {
-        backend_->responder("POST", "/crm/tareas", RespuestaFalsa::json(200, tareaJsonUi(90)).conRetraso(200));
+        backend_->responder("POST", "/crm/tareas",
+                            RespuestaFalsa::json(200, tareaJsonUi(90)).conRetraso(200));
         auto* f = formulario();
         hijo<QLineEdit>(f, "tituloCtrl")->setText(QStringLiteral("Llamar"));
         int cerrado = 0;
@@ -371,7 +379,8 @@ private Q_SLOTS:
         };
         hijo<QPushButton>(d, "liquidar")->click();
         QTRY_VERIFY(cerrado);
-        QCOMPARE(pregunta, QStringLiteral(u"Liquidar tarea|¿Marcar \"Revisar DVR\" como liquidada?|Liquidar"));
+        QCOMPARE(pregunta,
+                 QStringLiteral(u"Liquidar tarea|¿Marcar \"Revisar DVR\" como liquidada?|Liquidar"));
         QCOMPARE(backend_->cuantas("PATCH", "/crm/tareas/5/completar"), 1);
         // Una recarga tras liquidar y otra al cerrar.
         QCOMPARE(backend_->cuantas("GET", "/crm/tareas"), 2);
@@ -381,17 +390,20 @@ private Q_SLOTS:
         Json j = tareaJsonUi(5, "COMPLETADA");
         j["horaRecordatorio"] = "09:30";
         j["latitud"] = 19.4;
-        j["notas"] = Json::array({Json{{"texto", "Listo"}, {"nombreUsuario", "Ana"}, {"creadoEn", "2025-03-05T14:30:00"}}});
+        j["notas"] = Json::array(
+            {Json{{"texto", "Listo"}, {"nombreUsuario", "Ana"}, {"creadoEn", "2025-03-05T14:30:00"}}});
         backend_->responder("GET", "/crm/tareas/5", 200, j);
         bool cerrado = false;
         auto* d = abrirDetalle(CrmTarea::fromJson(tareaJsonUi(5)), cerrado);
         QVERIFY(!hijo<QWidget>(d, "accionesTarea")->isVisibleTo(d));
         QVERIFY(!hijo<QWidget>(d, "programadaTareaCambiar"));
-        QCOMPARE(hijo<QLabel>(d, "programadaTareaTitulo")->text(), QStringLiteral(u"Programada: 15/12/2026 · 9:30 a. m."));
+        QCOMPARE(hijo<QLabel>(d, "programadaTareaTitulo")->text(),
+                 QStringLiteral(u"Programada: 15/12/2026 · 9:30 a. m."));
         QVERIFY(!hijo<QPushButton>(d, "abrirMaps"));
         auto* notas = hijo<QListView>(d, "notasTarea");
         QCOMPARE(notas->model()->rowCount(), 1);
-        QCOMPARE(DelegadoNotaTarea::pie(CrmTarea::fromJson(j).notas.first()), QStringLiteral(u"Ana · 2025-03-05 14:30:00.000"));
+        QCOMPARE(DelegadoNotaTarea::pie(CrmTarea::fromJson(j).notas.first()),
+                 QStringLiteral(u"Ana · 2025-03-05 14:30:00.000"));
         modalAbierta()->cerrarCon(std::any());
         QTRY_VERIFY(cerrado);
     }
@@ -422,7 +434,8 @@ private Q_SLOTS:
         con["idServicio"] = 42;
         con["tituloServicio"] = "Revisión";
         backend_->responder("GET", "/crm/tareas/5", 200, con);
-        backend_->responder("GET", "/crm/servicios", 200, Json::array({Json{{"idServicio", 42}, {"estado", "CERRADA"}}}));
+        backend_->responder("GET", "/crm/servicios", 200,
+                            Json::array({Json{{"idServicio", 42}, {"estado", "CERRADA"}}}));
         backend_->responder("PATCH", "/crm/tareas/5/vincular-servicio", 200, tareaJsonUi(5));
         bool cerrado = false;
         auto* d = abrirDetalle(CrmTarea::fromJson(tareaJsonUi(5)), cerrado);
@@ -435,7 +448,11 @@ private Q_SLOTS:
         esperar(d->vincularHoja());
         // Solo había cerradas: se ofrecen todas.
         QCOMPARE(ofrecidas.size(), 1);
-        QVERIFY(backend_->peticiones("PATCH", "/crm/tareas/5/vincular-servicio").first().json().at("idServicio").is_null());
+        QVERIFY(backend_->peticiones("PATCH", "/crm/tareas/5/vincular-servicio")
+                    .first()
+                    .json()
+                    .at("idServicio")
+                    .is_null());
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Desvinculada"));
         QTRY_VERIFY(hijo<QLabel>(d, "sinHojaVinculada"));
         QCOMPARE(hijo<QPushButton>(d, "vincularHoja")->text(), QStringLiteral("Vincular hoja"));
@@ -471,8 +488,9 @@ private Q_SLOTS:
         QTest::newRow("hora sin dos dígitos")
             << R"({"idSerie":"3","diasSemana":"6","horaRecordatorio":"7:5","tipoLimite":"otro","maxRepeticiones":4,"fechaFin":"2025/07/04"})"
             << QList<int>{6} << QTime(8, 0) << 0 << QStringLiteral("4") << en30;
-        QTest::newRow("hora fuera del día") << R"({"idSerie":3,"diasSemana":"7","horaRecordatorio":"25:70"})"
-                                            << QList<int>{7} << QTime(23, 59) << 0 << QStringLiteral("8") << en30;
+        QTest::newRow("hora fuera del día")
+            << R"({"idSerie":3,"diasSemana":"7","horaRecordatorio":"25:70"})" << QList<int>{7}
+            << QTime(23, 59) << 0 << QStringLiteral("8") << en30;
     }
     void laSerieSeLeeDeSuMapa() {
         QFETCH(QString, json);
@@ -498,7 +516,8 @@ private Q_SLOTS:
         u.usuario = QStringLiteral("beto");
         c.empleados = QList<UsuarioAdmin>{u};
         backend_->responder("PUT", "/crm/tareas/series/3", 500, Json{{"mensaje", "caído"}});
-        FormularioEditarSerie f(c, Json::parse(R"({"idSerie":3,"titulo":"Ronda","diasSemana":"1","horaRecordatorio":"9:15",
+        FormularioEditarSerie f(
+            c, Json::parse(R"({"idSerie":3,"titulo":"Ronda","diasSemana":"1","horaRecordatorio":"9:15",
                                                   "tipoLimite":"FECHA","fechaFin":"2027-02-01","idUsuarioAsignado":12})"));
         auto* asignado = hijo<QComboBox>(&f, "asignadoSerie");
         QCOMPARE(asignado->currentText(), QStringLiteral("Usuario #12"));
@@ -565,10 +584,12 @@ private Q_SLOTS:
         r.crear<CapacidadesService>().capacidades = AppCapacidades::desdeRol(QStringLiteral("ADMINISTRADOR"));
         r.crear<ApiCrmService>();
         backend_->responder("POST", "/crm/tareas/reconciliar", 200, Json::object());
-        backend_->responder("GET", "/crm/tareas", 200,
-                            Json{{"items", Json::array({tareaJsonUi(1), tareaJsonUi(2, "COMPLETADA", "Cableado")})}});
+        backend_->responder(
+            "GET", "/crm/tareas", 200,
+            Json{{"items", Json::array({tareaJsonUi(1), tareaJsonUi(2, "COMPLETADA", "Cableado")})}});
         ventana_ = abrirVentanaPrueba(1280, 800);
-        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        previo_ = AppPages::reemplazarAdjunto(QStringLiteral("/"),
+                                              AppPages::Adjunto{[] { return new QLabel; }, {}});
         auto* pila = new QStackedWidget(ventana_.get());
         ventana_->setCentralWidget(pila);
         nav_ = std::make_unique<Navegador>(*pila, AppPages::paginas());
@@ -604,7 +625,8 @@ private Q_SLOTS:
         t.latitud = 1;
         t.longitud = 2;
         QCOMPARE(textosTarjetaTarea(t).subtitulo,
-                 (QStringList{QStringLiteral(u"Prog: 5/3/2025 · 9:30 a. m."), "Tiene pin OSM", "Toca para notas / reprogramar"}));
+                 (QStringList{QStringLiteral(u"Prog: 5/3/2025 · 9:30 a. m."), "Tiene pin OSM",
+                              "Toca para notas / reprogramar"}));
         QCOMPARE(colorFondoTarjetaTarea(t), QColor::fromRgba(0xFFFFF3CD));
         t.estado = QStringLiteral("COMPLETADA");
         QCOMPARE(colorFondoTarjetaTarea(t), QColor::fromRgba(0xFFD4EDDA));
@@ -614,20 +636,23 @@ private Q_SLOTS:
         u.idUsuario = 8;
         u.usuario = QStringLiteral("beto");
         const TextosTarjetaSerie s = textosTarjetaSerie(
-            Json::parse(R"({"idSerie":1,"diasSemana":"1; 3 ,0","tipoLimite":"N_VECES","maxRepeticiones":8,"idUsuarioAsignado":8,
+            Json::parse(
+                R"({"idSerie":1,"diasSemana":"1; 3 ,0","tipoLimite":"N_VECES","maxRepeticiones":8,"idUsuarioAsignado":8,
                             "horaRecordatorio":"14:30"})"),
             {u});
         QCOMPARE(s.titulo, QStringLiteral("Serie recurrente"));
-        QCOMPARE(s.subtitulo, (QStringList{"Asignado: beto", QStringLiteral(u"Días: Lun, Mié, Dom"), "Hora: 2:30 p. m.",
-                                           QStringLiteral(u"Límite: Repeticiones: 0 / 8"), "Toca para editar"}));
+        QCOMPARE(s.subtitulo,
+                 (QStringList{"Asignado: beto", QStringLiteral(u"Días: Lun, Mié, Dom"), "Hora: 2:30 p. m.",
+                              QStringLiteral(u"Límite: Repeticiones: 0 / 8"), "Toca para editar"}));
         QCOMPARE(textosTarjetaSerie(Json{{"idUsuarioAsignado", 12}, {"tipoLimite", "FECHA"}}, {}).subtitulo,
-                 (QStringList{"Asignado: Usuario #12", QStringLiteral(u"Días: Sin días"), QStringLiteral(u"Límite: Hasta fecha"),
-                              "Toca para editar"}));
+                 (QStringList{"Asignado: Usuario #12", QStringLiteral(u"Días: Sin días"),
+                              QStringLiteral(u"Límite: Hasta fecha"), "Toca para editar"}));
     }
 
     void laTarjetaDeInicioAbreLasTareas() {
         QString destino;
-        for (const auto& t : HomePantalla::tarjetasPara(capacidadesCon({QStringLiteral("pag.tareas.lista")}), 0, 0))
+        for (const auto& t :
+             HomePantalla::tarjetasPara(capacidadesCon({QStringLiteral("pag.tareas.lista")}), 0, 0))
             if (t.titulo == QStringLiteral("Tareas")) destino = t.destino;
         QCOMPARE(destino, QStringLiteral("/crm-tareas"));
         buscar<CapacidadesService>().capacidades = capacidadesCon({QStringLiteral("pag.tareas.lista")});
@@ -637,11 +662,13 @@ private Q_SLOTS:
         QTRY_COMPARE(p->modelo()->rowCount(), 2);
         QCOMPARE(p->pestanas()->objectName(), QStringLiteral("tareas-tabs-4"));
         QVERIFY(!p->findChild<QWidget*>(QStringLiteral("nuevaTarea"))->isVisible());
-        QCOMPARE(p->modelo()->index(0).data(ModeloListaTareas::RolLlave).toString(), QStringLiteral("tarea-card-1"));
+        QCOMPARE(p->modelo()->index(0).data(ModeloListaTareas::RolLlave).toString(),
+                 QStringLiteral("tarea-card-1"));
 
         // Sin derecho a crear sigue el botón de liquidar de la tarjeta pendiente.
         const QRect r = p->lista()->visualRect(p->modelo()->index(0));
-        QTest::mouseClick(p->lista()->viewport(), Qt::LeftButton, {}, DelegadoListaTareas::rectLiquidar(r).center());
+        QTest::mouseClick(p->lista()->viewport(), Qt::LeftButton, {},
+                          DelegadoListaTareas::rectLiquidar(r).center());
         QTRY_COMPARE(tituloModal(), QStringLiteral("Liquidar tarea"));
         modalAbierta()->cerrarCon(std::any());
 
@@ -660,8 +687,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("series");
         QTest::addColumn<QStringList>("llaves");
         QTest::newRow("dos y tres") << 2 << 3
-                                    << QStringList{"tarea-card-1", "tarea-card-2", "series-recurrentes", "serie-1", "serie-2",
-                                                   "serie-3"};
+                                    << QStringList{"tarea-card-1", "tarea-card-2", "series-recurrentes",
+                                                   "serie-1",      "serie-2",      "serie-3"};
         QTest::newRow("solo series") << 0 << 3 << QStringList{"serie-1", "serie-2", "serie-3"};
         QTest::newRow("nada") << 0 << 0 << QStringList{};
     }
@@ -676,7 +703,8 @@ private Q_SLOTS:
         for (int i = 1; i <= series; ++i)
             s.push_back(Json{{"idSerie", i}, {"titulo", "Ronda"}, {"diasSemana", "1"}});
         backend_->responderCon("GET", "/crm/tareas", [items, s](const PeticionRecibida& p) {
-            if (p.tieneParametro("programados")) return RespuestaFalsa::json(200, Json{{"items", items}, {"series", s}});
+            if (p.tieneParametro("programados"))
+                return RespuestaFalsa::json(200, Json{{"items", items}, {"series", s}});
             return RespuestaFalsa::json(200, Json{{"items", Json::array()}});
         });
         auto* p = abrirPantalla();
@@ -705,7 +733,8 @@ private Q_SLOTS:
         QCOMPARE(p->findChild<QLabel*>(QStringLiteral("errorTareasTexto"))->text(),
                  QStringLiteral(u"Sin internet. Las tareas necesitan conexión para cargarse."));
         con.online = true;
-        backend_->responder("GET", "/crm/tareas", 200, Json{{"items", Json::array({tareaJsonUi(1), tareaJsonUi(2)})}});
+        backend_->responder("GET", "/crm/tareas", 200,
+                            Json{{"items", Json::array({tareaJsonUi(1), tareaJsonUi(2)})}});
         p->findChild<QPushButton*>(QStringLiteral("reintentarTareas"))->click();
         QTRY_COMPARE(p->modelo()->rowCount(), 2);
     }
