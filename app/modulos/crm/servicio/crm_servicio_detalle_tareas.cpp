@@ -57,22 +57,22 @@ QCoro::Task<> CrmServicioDetalleController::crearTareaDesdeHoja() {
     if (!vista) co_return;
     QPointer<CrmServicioDetalleController> yo(this);
     if (formularioTarea) {
-        co_await formularioTarea(*s->idServicio, s->titulo);
+        auto espera = formularioTarea(*s->idServicio, s->titulo);
+        co_await std::move(espera);
     } else {
         OpcionesFormularioTareaCrm o;
         o.idServicio = s->idServicio;
         o.tituloServicio = s->titulo;
-        co_await mostrarFormularioTareaCrm(vista, o);
+        auto espera = mostrarFormularioTareaCrm(vista, o);
+        co_await std::move(espera);
     }
     if (yo) co_await cargarTareasVinculadas();
 }
 
 QCoro::Task<> CrmServicioDetalleController::abrirDetalleTarea(CrmTarea tarea) {
     QPointer<CrmServicioDetalleController> yo(this);
-    if (detalleTarea)
-        co_await detalleTarea(std::move(tarea));
-    else
-        co_await mostrarDetalleTareaCrm(std::move(tarea));
+    auto detalle = detalleTarea ? detalleTarea(std::move(tarea)) : mostrarDetalleTareaCrm(std::move(tarea));
+    co_await std::move(detalle);
     if (yo) co_await cargarTareasVinculadas();
 }
 

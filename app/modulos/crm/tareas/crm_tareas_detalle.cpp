@@ -156,7 +156,8 @@ QCoro::Task<> abrirHojaEncimaDeTarea(QPointer<QWidget> cuerpo, qint64 id) {
     const QString ruta = QStringLiteral("/crm-servicio-detalle?idServicio=") + QString::number(id);
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("idServicio"), id);
-    co_await nav->irAYEsperar(ruta, argumentos);
+    auto espera = nav->irAYEsperar(ruta, argumentos);
+    co_await std::move(espera);
     if (pagina) {
         pagina->show();
         pagina->raise();
@@ -568,9 +569,10 @@ QString mensajeConfirmarLiquidarTarea(const QString& titulo) {
 QCoro::Task<bool> confirmarLiquidarTarea(CrmTarea tarea, QWidget* contexto) {
     ConfirmacionDialogo::Opciones op;
     op.context = contexto;
-    co_return co_await ConfirmacionDialogo::mostrar(mensajeConfirmarLiquidarTarea(tarea.titulo),
-                                                    QStringLiteral("Liquidar"),
-                                                    QStringLiteral("Liquidar tarea"), op);
+    auto pregunta =
+        ConfirmacionDialogo::mostrar(mensajeConfirmarLiquidarTarea(tarea.titulo), QStringLiteral("Liquidar"),
+                                     QStringLiteral("Liquidar tarea"), op);
+    co_return co_await std::move(pregunta);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::liquidar() {
@@ -580,7 +582,8 @@ QCoro::Task<> DetalleTareaCuerpo::liquidar() {
     auto pregunta = confirmar(QStringLiteral("Liquidar tarea"), mensajeConfirmarLiquidarTarea(t.titulo),
                               QStringLiteral("Liquidar"));
     if (!co_await std::move(pregunta) || !yo) co_return;
-    co_await enviarYCerrar_([this, t] { return ctrl_().liquidar(t); });
+    auto envio = enviarYCerrar_([this, t] { return ctrl_().liquidar(t); });
+    co_await std::move(envio);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
@@ -597,7 +600,8 @@ QCoro::Task<> DetalleTareaCuerpo::posponer(QString destino) {
                                         QStringLiteral(u" para mañana?"),
                                     QStringLiteral(u"Para mañana"));
     if (!co_await std::move(pregunta) || !yo) co_return;
-    co_await enviarYCerrar_([this, destino] { return ctrl_().posponer(id_, destino); });
+    auto envio = enviarYCerrar_([this, destino] { return ctrl_().posponer(id_, destino); });
+    co_await std::move(envio);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
@@ -623,7 +627,9 @@ QCoro::Task<> DetalleTareaCuerpo::reprogramarFechaHora() {
     if (!co_await std::move(pregunta) || !yo) co_return;
     const QDate fecha = *dia;
     const QString hhmm = formatearHoraHhMm(*hora);
-    co_await enviarYCerrar_([this, fecha, hhmm] { return ctrl_().reprogramarFechaHora(fecha, hhmm, id_); });
+    auto envio =
+        enviarYCerrar_([this, fecha, hhmm] { return ctrl_().reprogramarFechaHora(fecha, hhmm, id_); });
+    co_await std::move(envio);
 }
 
 QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> envio) {
@@ -632,7 +638,8 @@ QCoro::Task<> DetalleTareaCuerpo::enviarYCerrar_(std::function<QCoro::Task<>()> 
     redibujar_();
     std::optional<QString> falla;
     try {
-        co_await envio();
+        auto enCurso = envio();
+        co_await std::move(enCurso);
     } catch (...) {
         falla = textoDeFallaTarea(std::current_exception());
     }
@@ -683,7 +690,8 @@ QCoro::Task<> DetalleTareaCuerpo::vincularHoja() {
 QCoro::Task<> DetalleTareaCuerpo::abrirHoja() {
     const qint64 id = tareaActual().idServicio.value_or(0);
     if (id <= 0 || !abrirRutaHoja) co_return;
-    co_await abrirRutaHoja(id);
+    auto espera = abrirRutaHoja(id);
+    co_await std::move(espera);
 }
 
 void DetalleTareaCuerpo::abrirMaps() {
@@ -720,7 +728,8 @@ QCoro::Task<> mostrarDetalleTareaCrm(CrmTarea tarea) {
                         if (!*c) co_return;
                         OpcionesFormularioTareaCrm o;
                         o.editar = (*c)->tareaActual();
-                        co_await mostrarFormularioTareaCrm(*c, o);
+                        auto espera = mostrarFormularioTareaCrm(*c, o);
+                        co_await std::move(espera);
                         if (*c) co_await (*c)->cargar();
                     }(cuerpo),
                     kOrigenDetalleTarea);
@@ -728,7 +737,8 @@ QCoro::Task<> mostrarDetalleTareaCrm(CrmTarea tarea) {
             return {editar};
         };
     }
-    co_await AppModalPantallaCompleta::mostrar<int>(contenido, tarea.titulo, op);
+    auto espera = AppModalPantallaCompleta::mostrar<int>(contenido, tarea.titulo, op);
+    co_await std::move(espera);
     if (auto* c = buscarSiExiste<CrmTareasController>()) co_await c->cargar();
 }
 

@@ -502,7 +502,8 @@ QCoro::Task<> FormularioTareaCrm::guardar() {
             serie.latitud = lat;
             serie.longitud = lng;
             serie.direccionTexto = lugar;
-            co_await c.crearSerie(std::move(serie));
+            auto espera = c.crearSerie(std::move(serie));
+            co_await std::move(espera);
         } else {
             DatosTareaCrm d;
             d.titulo = titulo;
@@ -514,10 +515,9 @@ QCoro::Task<> FormularioTareaCrm::guardar() {
             d.latitud = lat;
             d.longitud = lng;
             d.direccionTexto = lugar;
-            if (esEdicion())
-                co_await c.actualizarCompleta(*editar_->idTarea, std::move(d), !ubicacion_);
-            else
-                co_await c.crearRapida(std::move(d));
+            auto envio = esEdicion() ? c.actualizarCompleta(*editar_->idTarea, std::move(d), !ubicacion_)
+                                     : c.crearRapida(std::move(d));
+            co_await std::move(envio);
         }
     } catch (const ErrorHttp& e) {
         falla = mensajeUsuarioDesdeDio(e);
@@ -579,7 +579,8 @@ QCoro::Task<> mostrarFormularioTareaCrm(QWidget* contexto, OpcionesFormularioTar
         if (!*formulario) return {};
         return {(*formulario)->botonCancelar, (*formulario)->botonGuardar};
     };
-    co_await AppModalPantallaCompleta::mostrarConAcciones<int>(acciones, contenido, titulo, ventana);
+    auto espera = AppModalPantallaCompleta::mostrarConAcciones<int>(acciones, contenido, titulo, ventana);
+    co_await std::move(espera);
 }
 
 } // namespace nuvra

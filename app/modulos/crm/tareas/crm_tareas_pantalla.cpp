@@ -603,9 +603,11 @@ void CrmTareasPantalla::tocarFila(int fila, bool enLiquidar) {
         lanzar(
             [](QPointer<CrmTareasPantalla> yo, CrmTarea t) -> QCoro::Task<> {
                 if (!yo) co_return;
-                const bool si = co_await confirmarLiquidarTarea(t, yo);
+                auto pregunta = confirmarLiquidarTarea(t, yo);
+                const bool si = co_await std::move(pregunta);
                 if (!si || !yo) co_return;
-                co_await yo->c_.liquidar(t);
+                auto espera = yo->c_.liquidar(t);
+                co_await std::move(espera);
             }(yo, t),
             kOrigenPantallaTareas);
         return;

@@ -241,7 +241,8 @@ QCoro::Task<> FormularioEditarSerie::guardar() {
     d.diasSemana = dias;
     d.horaRecordatorio = formatearHoraHhMm(hora_);
     try {
-        co_await c_.editarSerie(idSerie_, std::move(d));
+        auto espera = c_.editarSerie(idSerie_, std::move(d));
+        co_await std::move(espera);
     } catch (...) {
         if (yo) {
             guardando_ = false;
@@ -256,7 +257,8 @@ QCoro::Task<> FormularioEditarSerie::desactivar() {
     QPointer<FormularioEditarSerie> yo(this);
     auto pregunta = confirmarDesactivar();
     if (!co_await std::move(pregunta) || !yo) co_return;
-    co_await c_.desactivarSerie(idSerie_);
+    auto espera = c_.desactivarSerie(idSerie_);
+    co_await std::move(espera);
     if (yo && cerrar) cerrar();
 }
 
@@ -296,7 +298,8 @@ QCoro::Task<> mostrarEditarSerieCrm(QWidget* contexto, CrmTareasController& c, J
     };
     AppModalPantallaCompleta::Opciones<int> op;
     op.context = ventana;
-    co_await AppModalPantallaCompleta::mostrar<int>(contenido, QStringLiteral("Editar serie"), op);
+    auto espera = AppModalPantallaCompleta::mostrar<int>(contenido, QStringLiteral("Editar serie"), op);
+    co_await std::move(espera);
 }
 
 } // namespace nuvra

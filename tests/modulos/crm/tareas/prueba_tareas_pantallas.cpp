@@ -132,14 +132,19 @@ class PruebaTareasFormularios : public QObject, protected MontajeCliente {
         return f;
     }
 
+    // Lo que la página abierta marca al cerrarse: vive más que la prueba que la abrió.
+    std::shared_ptr<bool> cerrada_;
+
     DetalleTareaCuerpo* abrirDetalle(const CrmTarea& t, bool& cerrado) {
         ctrl();
         cerrado = false;
+        auto marca = std::make_shared<bool>(false);
+        cerrada_ = marca;
         lanzar(
-            [](CrmTarea t, bool& c) -> QCoro::Task<> {
+            [](CrmTarea t, std::shared_ptr<bool> c) -> QCoro::Task<> {
                 co_await mostrarDetalleTareaCrm(t);
-                c = true;
-            }(t, cerrado),
+                *c = true;
+            }(t, marca),
             QStringLiteral("prueba"));
         DetalleTareaCuerpo* d = nullptr;
         [&] { QTRY_VERIFY((d = primeroVisible<DetalleTareaCuerpo>()) && !d->cargando()); }();
@@ -170,6 +175,8 @@ private Q_SLOTS:
         SelectoresTarea::actuales() = previos_;
         while (auto* m = modalAbierta())
             m->cerrarCon(std::any());
+        if (cerrada_) QTRY_VERIFY(*cerrada_);
+        cerrada_.reset();
         AppBanner::cerrarActual();
         desmontarBackend();
         ventana_.reset();
@@ -189,11 +196,12 @@ private Q_SLOTS:
         OpcionesFormularioTareaCrm o;
         o.idServicio = 42;
         o.tituloServicio = QStringLiteral("Revisión");
-        bool cerrado = false;
+        auto cerrado = std::make_shared<bool>(false);
+        cerrada_ = cerrado;
         lanzar(
-            [](QWidget* v, OpcionesFormularioTareaCrm o, bool& c) -> QCoro::Task<> {
+            [](QWidget* v, OpcionesFormularioTareaCrm o, std::shared_ptr<bool> c) -> QCoro::Task<> {
                 co_await mostrarFormularioTareaCrm(v, o);
-                c = true;
+                *c = true;
             }(ventana_.get(), o, cerrado),
             QStringLiteral("prueba"));
         FormularioTareaCrm* f = nullptr;
@@ -208,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(asignar->itemText(1), QStringLiteral("Beto Ruiz"));
         QCOMPARE(asignar->currentText(), QStringLiteral("ana"));
         QTest::mouseClick(f->botonGuardar, Qt::LeftButton);
-        QTRY_VERIFY(cerrado);
+        QTRY_VERIFY(*cerrado);
         const Json j = backend_->peticiones("POST", "/crm/tareas").first().json();
         QCOMPARE(json::leerEntero(j, "idServicio"), 42);
         QCOMPARE(json::leerEntero(j, "idUsuarioAsignado"), 7);
@@ -378,7 +386,7 @@ private Q_SLOTS:
             co_return true;
         };
         hijo<QPushButton>(d, "liquidar")->click();
-        QTRY_VERIFY(cerrado);
+        QTRY_VERIFY(*cerrada_);
         QCOMPARE(pregunta,
                  QStringLiteral(u"Liquidar tarea|¿Marcar \"Revisar DVR\" como liquidada?|Liquidar"));
         QCOMPARE(backend_->cuantas("PATCH", "/crm/tareas/5/completar"), 1);
@@ -405,7 +413,7 @@ private Q_SLOTS:
         QCOMPARE(DelegadoNotaTarea::pie(CrmTarea::fromJson(j).notas.first()),
                  QStringLiteral(u"Ana · 2025-03-05 14:30:00.000"));
         modalAbierta()->cerrarCon(std::any());
-        QTRY_VERIFY(cerrado);
+        QTRY_VERIFY(*cerrada_);
     }
 
     void sinRedSeVeLaTareaDeLaListaYLaNotaFalla() {
@@ -468,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(selectores_.abiertos, 2);
         QCOMPARE(selectores_.horaInicial, QTime(8, 0));
         QCOMPARE(backend_->cuantas("PATCH", "/crm/tareas/5/posponer"), 0);
-        QVERIFY(!cerrado);
+        QVERIFY(!*cerrada_);
     }
 
     void laSerieSeLeeDeSuMapa_data() {
