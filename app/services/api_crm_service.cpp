@@ -298,11 +298,13 @@ QCoro::Task<CrmTarea> ApiCrmService::actualizarTarea(CrmTarea tarea, OpcionesEnv
     co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<CrmTarea> ApiCrmService::completarTarea(qint64 idTarea, std::optional<QDateTime> completadaEn) {
+QCoro::Task<CrmTarea> ApiCrmService::completarTarea(qint64 idTarea, std::optional<QDateTime> completadaEn,
+                                                    OpcionesEnvio envio) {
     Json cuerpo = Json::object();
     if (completadaEn) cuerpo["completadaEn"] = isoCrm(*completadaEn);
-    co_return registroDe<CrmTarea>(
-        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/completar"), std::move(cuerpo)));
+    PeticionHttp p = PeticionHttp::patch(rutaTarea(idTarea) + QStringLiteral("/completar"), std::move(cuerpo));
+    envio.aplicar(p);
+    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::posponerTarea(qint64 idTarea, QString destino, QString fechaYmd,

@@ -115,7 +115,8 @@ public:
     // Lanza std::invalid_argument sin idTarea, antes de mandar nada.
     QCoro::Task<CrmTarea> actualizarTarea(CrmTarea tarea, OpcionesEnvio envio = {});
     QCoro::Task<CrmTarea> completarTarea(qint64 idTarea,
-                                         std::optional<QDateTime> completadaEn = std::nullopt);
+                                         std::optional<QDateTime> completadaEn = std::nullopt,
+                                         OpcionesEnvio envio = {});
     // Con fecha manda solo la fecha; sin ella, el destino ("hoy", "manana"). Sin ninguno
     // lanza std::invalid_argument.
     QCoro::Task<CrmTarea> posponerTarea(qint64 idTarea, QString destino, QString fechaYmd, QString horaHhMm);

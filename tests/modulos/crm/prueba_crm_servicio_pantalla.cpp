@@ -261,6 +261,58 @@ private Q_SLOTS:
         QCOMPARE(lista->model()->index(0, 0).data().toString(), QStringLiteral(u"Sin observación"));
         delete p;
     }
+
+    // La tarjeta de tareas de la hoja: sus renglones, la tarea de seguimiento y un listado fallido.
+    void lasTareasVinculadas() {
+        const auto tareaHoja = [](qint64 id, const char* estado, const char* asignado) {
+            return Json{{"idTarea", id}, {"titulo", "Seguimiento"}, {"estado", estado}, {"nombreAsignado", asignado}};
+        };
+        backend_->responder("GET", "/crm/tareas", 200, Json{{"items", Json::array()}});
+        auto* p = abrir(hojaPantalla(Json{{"estado", "CERRADA"}}));
+        auto& c = p->controlador();
+        QTRY_VERIFY(visibleEn(p, "sinTareasHoja"));
+        QCOMPARE(backend_->peticiones("GET", "/crm/tareas").last().parametro("idServicio"), QStringLiteral("42"));
+        auto* tarjeta = p->findChild<QWidget*>(QStringLiteral("tarjetaTareasVinculadas"));
+        QVERIFY(tarjeta && tarjeta->parentWidget()->objectName() == QStringLiteral("ranuraTareasVinculadas"));
+
+        // En una hoja cerrada también se crea la de seguimiento; al cerrar el formulario aparece.
+        QString abierto;
+        c.formularioTarea = [this, &abierto, tareaHoja](qint64 id, QString titulo) -> QCoro::Task<> {
+            abierto = QString::number(id) + u'|' + titulo;
+            backend_->responder("GET", "/crm/tareas", 200,
+                                Json{{"items", Json::array({tareaHoja(1, "pendiente", ""), tareaHoja(2, "COMPLETADA", "Ana")})}});
+            co_return;
+        };
+        auto* nueva = p->findChild<QPushButton*>(QStringLiteral("nuevaTareaHoja"));
+        QVERIFY(nueva->isEnabled());
+        nueva->click();
+        QTRY_COMPARE(c.tareasVinculadas.value().size(), 2);
+        QCOMPARE(abierto, QStringLiteral(u"42|Revisión"));
+        QTRY_VERIFY(p->findChild<QWidget*>(QStringLiteral("tareaHoja2")));
+        QVERIFY(!visibleEn(p, "sinTareasHoja"));
+        QStringList subtitulos;
+        for (auto* l : p->findChildren<QLabel*>(QStringLiteral("subtituloTarea")))
+            subtitulos << l->text();
+        QCOMPARE(subtitulos, (QStringList{"PENDIENTE", QStringLiteral(u"COMPLETADA · Ana")}));
+        QCOMPARE(p->findChild<QWidget*>(QStringLiteral("tareaHoja2"))->findChild<QLabel*>(QStringLiteral("iconoEstado"))
+                     ->property("icono").toString(),
+                 QStringLiteral("check_circle"));
+
+        // Tocar una tarea abre su detalle y al volver se vuelve a leer; si falla, la tarjeta queda igual.
+        CrmTarea tocada;
+        c.detalleTarea = [this, &tocada](CrmTarea t) -> QCoro::Task<> {
+            tocada = t;
+            backend_->responder("GET", "/crm/tareas", 500, Json{{"mensaje", "caído"}});
+            co_return;
+        };
+        static_cast<QPushButton*>(p->findChild<QWidget*>(QStringLiteral("tareaHoja1")))->click();
+        QTRY_VERIFY(tocada.idTarea == std::optional<qint64>(1));
+        QTRY_VERIFY(!c.cargandoTareas.value());
+        QCOMPARE(c.tareasVinculadas.value().size(), 2);
+        QVERIFY(tituloDelAviso().isEmpty());
+        delete p;
+        Registro::instancia().quitar<CrmServicioDetalleController>(QString(), true);
+    }
 };
 
 NUVRA_PRUEBA(PruebaCrmServicioPantalla)

@@ -240,6 +240,7 @@ QCoro::Task<> CrmServicioDetalleController::cargar() {
         auto reclamo = intentarTomarBloqueo(false);
         co_await std::move(reclamo);
         if (!yo) co_return;
+        lanzar(cargarTareasVinculadas(), kOrigenDetalleHoja);
     } catch (const ErrorHttp& e) {
         falla = mensajeDesdeDio(e);
     } catch (...) {

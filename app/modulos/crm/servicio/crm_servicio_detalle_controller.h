@@ -197,6 +197,16 @@ public:
     // El PDF de la hoja: junta a los firmantes, revisa y lo genera.
     QCoro::Task<> generarPdfHojaTrabajo();
 
+    // Las tareas ligadas a la hoja.
+    QProperty<QList<CrmTarea>> tareasVinculadas;
+    QProperty<bool> cargandoTareas{false};
+    QCoro::Task<> cargarTareasVinculadas();
+    QCoro::Task<> crearTareaDesdeHoja();
+    QCoro::Task<> abrirDetalleTarea(CrmTarea tarea);
+    // El formulario y el detalle de tareas; sin ellos, los del módulo de tareas.
+    std::function<QCoro::Task<>(qint64 idServicio, QString tituloServicio)> formularioTarea;
+    std::function<QCoro::Task<>(CrmTarea tarea)> detalleTarea;
+
     // Lo que sale de la pantalla; las pruebas lo cambian por respuestas fijas.
     std::function<QCoro::Task<bool>(QString mensaje, QString confirmar, QString titulo)> confirmar;
     std::function<QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>>(QString titulo)>

@@ -6,6 +6,7 @@
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/error_http.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/widgets/selector_documento_venta.h"
@@ -178,6 +179,7 @@ QCoro::Task<> CrmServicioDetalleController::refrescarTrasVolverDeDocumento() {
         AppSnackbar::banner(QStringLiteral("Hoja de trabajo"), *falla);
         co_return;
     }
+    lanzar(cargarTareasVinculadas(), QStringLiteral("CrmServicioDetalle"));
     auto asegurar = asegurarBloqueoEdicion();
     co_await std::move(asegurar);
 }

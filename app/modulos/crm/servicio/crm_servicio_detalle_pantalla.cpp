@@ -14,6 +14,7 @@
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_tareas.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
 #include "modulos/crm/widgets/badge_tipo_hoja_trabajo.h"
 #include "modulos/crm/widgets/controles_ficha.h"
@@ -272,6 +273,7 @@ void CrmServicioDetallePantalla::construir_() {
         ranura->setObjectName(QStringLiteral("ranuraTareasVinculadas"));
         ranuraTareas_ = new QVBoxLayout(ranura);
         ranuraTareas_->setContentsMargins(0, 0, 0, 0);
+        ranuraTareas_->addWidget(new TarjetaTareasVinculadas(c_, ranura));
         col->addWidget(ranura);
     }
     // 3. Trabajo realizado.
@@ -499,9 +501,12 @@ bool CrmServicioDetallePantalla::eventFilter(QObject* o, QEvent* e) {
 void CrmServicioDetallePantalla::programarRedibujo_() {
     if (redibujoPendiente_) return;
     redibujoPendiente_ = true;
-    QTimer::singleShot(0, this, [this] {
+    // Al cerrar la ruta el controlador se va antes que la página: un redibujo pedido en su
+    // cierre ya no tiene qué leer.
+    QPointer<CrmServicioDetalleController> vivo(&c_);
+    QTimer::singleShot(0, this, [this, vivo] {
         redibujoPendiente_ = false;
-        redibujar_();
+        if (vivo) redibujar_();
     });
 }
 
