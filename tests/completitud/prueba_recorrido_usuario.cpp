@@ -35,12 +35,6 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-// Rutas cuyas pantallas se están construyendo: sus tarjetas y entradas no se tocan todavía.
-// Cuando lleguen, esta lista se vacía.
-const QStringList kRutasEnConstruccion{
-    QStringLiteral("/crm-tareas"),
-};
-
 const QString kSinPantalla = QStringLiteral("aún no tiene pantalla");
 
 // Lo que Qt escribe en la consola mientras corre la prueba.
@@ -85,11 +79,6 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
             for (const AppConsoleEntry& e : consola->entradas.value())
                 if (e.msg.contains(kSinPantalla)) r << e.msg;
         return r;
-    }
-    static bool esDeRutaEnConstruccion(const QString& linea) {
-        for (const QString& ruta : kRutasEnConstruccion)
-            if (linea.contains(QStringLiteral("ruta ") + ruta + u' ')) return true;
-        return false;
     }
     void olvidarAvisos() {
         mensajesConsola().clear();
@@ -140,9 +129,6 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
         (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 3000);
         QTest::qWait(30);
         const QStringList sinPantalla = avisosSinPantalla();
-        // Una entrada que lleva a una ruta en construcción se salta, como su tarjeta.
-        if (!sinPantalla.isEmpty() && std::all_of(sinPantalla.cbegin(), sinPantalla.cend(), esDeRutaEnConstruccion))
-            return {};
         if (!sinPantalla.isEmpty()) return que + QStringLiteral(": ") + sinPantalla.join(u"; ");
         if (rutaNueva()) {
             QWidget* pantalla = nav().pantallaActual();
@@ -250,7 +236,6 @@ private Q_SLOTS:
         QVERIFY(modelos.size() > 10);
         QStringList fallas;
         for (const TarjetaHomeModelo& m : modelos) {
-            if (kRutasEnConstruccion.contains(m.destino)) continue;
             const QSet<QWidget*> antes = ventanasVisibles();
             QWidget* t = tarjeta(m.titulo);
             if (!t) {
