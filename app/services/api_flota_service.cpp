@@ -2,6 +2,7 @@
 
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/idempotency_key.h"
+#include "core/offline/zona_sin_cola_http.h"
 #include "services/api_operaciones_comun.h"
 
 using namespace std::chrono_literals;
@@ -190,7 +191,11 @@ QCoro::Task<Json> ApiFlotaService::limpiarRecorridoDiaUnidad(qint64 id, QString 
                                                              std::optional<qint64> idUsuarioChofer) {
     Json cuerpo{{"fecha", fecha}};
     if (idUsuarioChofer && *idUsuarioChofer > 0) cuerpo["idUsuarioChofer"] = *idUsuarioChofer;
-    const RespuestaHttp r = co_await dio().post(unidad(id) + QStringLiteral("/recorridos/dia/limpiar"), std::move(cuerpo));
+    // Fuera de la cola offline: repetida más tarde borraría los puntos que el chofer grabe
+    // después de confirmar, y en el equipo no se habría limpiado nada.
+    PeticionHttp p = ZonaSinColaHttp::activa().marcada(
+        PeticionHttp::post(unidad(id) + QStringLiteral("/recorridos/dia/limpiar"), std::move(cuerpo)));
+    const RespuestaHttp r = co_await dio().enviar(std::move(p));
     if (r.vacio() || (r.esJson() && r.json().is_null())) co_return Json::object();
     co_return objeto(r);
 }

@@ -165,6 +165,11 @@ public:
     bool hojaEditable_() const;
     // El reporte de la hoja del día que se muestra, con su recorrido completado.
     QCoro::Task<> generarPdfHojaUnidad();
+    // Borra en el servidor los puntos GPS y la bitácora del día de la hoja, y después el
+    // rastro de ese día en este equipo. Pide confirmación.
+    QCoro::Task<> limpiarGpsDiaHoja();
+    static QString mensajeConfirmarLimpiarGps(const QString& dia);
+    static QString mensajeGpsLimpiado(qint64 eliminados);
 
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);

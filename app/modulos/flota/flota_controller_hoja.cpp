@@ -3,6 +3,7 @@
 
 #include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
+#include "geovia/src/capture/monitoreo_gps_service.h"
 #include "marco/lanzar.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
@@ -268,7 +269,15 @@ QCoro::Task<> FlotaController::agregarFallo() {
 }
 
 QCoro::Task<> FlotaController::asegurarGpsParaTrayecto_() {
-    co_return;
+    // La captura solo se pide: en el escritorio no hay ubicación y el servicio apaga su
+    // bandera. Pedirla de nuevo mientras corre no hace daño, y nada de esto se avisa.
+    try {
+        auto* captura = buscarSiExiste<MonitoreoGpsService>();
+        if (!captura) co_return;
+        auto inicio = captura->iniciarTrasSesion(false);
+        co_await std::move(inicio);
+    } catch (...) {
+    }
 }
 
 } // namespace nuvra

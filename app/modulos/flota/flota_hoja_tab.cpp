@@ -11,6 +11,7 @@
 #include "marco/reloj.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_hoja_recorrido.h"
 #include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
@@ -407,6 +408,7 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
             presente(*hoja, "odometroKm") ? textoRecortado(hoja, "odometroKm") : QStringLiteral("-");
         col->addWidget(etiqueta(w, QStringLiteral("Odómetro apertura: ") + odometro + QStringLiteral(" km"),
                                 QStringLiteral("odometroHoja")));
+        agregarBloqueRecorridoHoja(w, col, r, unidad, c_.puedeVerTrayecto());
         if (ocupado) {
             auto* fila = new QHBoxLayout;
             fila->addWidget(new IndicadorCircular(18, 2, w));
@@ -424,6 +426,13 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
             connect(pdf, &QPushButton::clicked, this,
                     [this] { lanzar(c_.generarPdfHojaUnidad(), kOrigenHoja); });
             col->addWidget(pdf, 0, Qt::AlignLeft);
+        }
+        if (c_.puedeLimpiarGps()) {
+            auto* limpiar = boton(w, QStringLiteral("Limpiar GPS del día"), QStringLiteral("limpiarGpsDia"),
+                                  QStringLiteral("contorno"), QStringLiteral("delete"));
+            limpiar->setEnabled(!ocupado);
+            connect(limpiar, &QPushButton::clicked, this, [this] { lanzar(c_.limpiarGpsDiaHoja(), kOrigenHoja); });
+            col->addWidget(limpiar, 0, Qt::AlignLeft);
         }
     } else {
         col->addWidget(etiqueta(w, QStringLiteral("Día: ") + fmtFechaHoja(c_.fechaHoja.value()),
