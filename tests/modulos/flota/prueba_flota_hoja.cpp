@@ -9,6 +9,10 @@
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/texto_lineas.h"
+#include "geovia/src/diagnostics/gps_capture_log_service.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
@@ -58,14 +62,38 @@ class PruebaFlotaHoja : public QObject, protected MontajeCliente {
         return c;
     }
 
+    // La respuesta de la página de confirmación que esté por abrirse; guarda su mensaje.
+    void contestarConfirmacion(const QString& boton, QString* mensaje = nullptr) {
+        alAparecer<PaginaModal>([boton, mensaje](PaginaModal* pagina) {
+            if (mensaje)
+                if (auto* m = pagina->findChild<TextoLineas*>(QStringLiteral("mensaje"))) *mensaje = m->texto();
+            pagina->findChild<QPushButton*>(boton)->click();
+        });
+    }
+
+    // Una bitácora de captura registrada con un día guardado.
+    GpsCaptureLogService& bitacoraConDia(const QString& dia) {
+        prefs_->ponerTexto(GpsCaptureLogService::prefijoDia + dia, QStringLiteral("[]"));
+        prefs_->ponerListaTextos(GpsCaptureLogService::claveDias, {dia});
+        auto& s = Registro::instancia().crear<GpsCaptureLogService>();
+        esperar(s.cargarIndice());
+        return s;
+    }
+
+    static QString textoDe(QWidget* padre, const char* nombre) {
+        auto* l = padre->findChild<QLabel*>(QString::fromLatin1(nombre));
+        return l ? l->text() : QString();
+    }
+
     std::unique_ptr<QWidget> ventana_;
+    std::shared_ptr<AlmacenPreferenciasMemoria> prefs_;
 
 private Q_SLOTS:
     void init() {
         ventana_ = std::make_unique<QWidget>();
         ventana_->resize(480, 640);
         ventana_->show();
-        montarBackend();
+        prefs_ = montarBackend();
         servicio<CapacidadesService>();
         servicio<ApiFlotaService>();
     }
@@ -311,6 +339,172 @@ private Q_SLOTS:
         QVERIFY(envio.tieneCabecera(QStringLiteral("Idempotency-Key")));
         QCOMPARE(c.odometroCtrl.texto(), QStringLiteral("9100"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Unidad lista. Captura odómetro e inicia la ruta."));
+        QVERIFY(!c.ocupado.value());
+    }
+
+    // El bloque del recorrido: km con tres decimales bajo 10 y uno desde 10, litros con dos y
+    // uno; el mapa solo con permiso y dos puntos válidos.
+    void bloqueDelRecorrido_data() {
+        QTest::addColumn<Json>("recorrido");
+        QTest::addColumn<bool>("verTrayecto");
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("consumo");
+        QTest::addColumn<QString>("puntosGps");
+        QTest::addColumn<bool>("mapa");
+        QTest::addColumn<bool>("sinTrayecto");
+        const Json dosPuntos = Json::array({Json{{"lat", 19.4}, {"lng", -99.1}},
+                                            Json{{"latitud", "19.41"}, {"longitud", "-99.12"}}});
+        const Json unoValido = Json::array({Json{{"lat", 19.4}, {"lng", -99.1}},
+                                            Json{{"lat", "norte"}, {"lng", -99.1}}, 7});
+        QTest::newRow("bajo diez")
+            << Json{{"km", 9.5}, {"litros", 9.5}, {"consumoLPor100", 0}, {"puntosGps", 0}} << true
+            << QStringLiteral("Km recorridos: 9.500 km") << QStringLiteral("Consumo estimado: 9.50 L")
+            << QString() << false << true;
+        QTest::newRow("desde diez, en texto")
+            << Json{{"km", "12.34"}, {"litros", "10"}, {"consumoLPor100", "8.26"}, {"puntosGps", 140},
+                    {"polyline", dosPuntos}}
+            << true << QStringLiteral("Km recorridos: 12.3 km")
+            << QStringLiteral("Consumo estimado: 10.0 L · 8.3 L/100") << QStringLiteral("Puntos GPS: 140")
+            << true << false;
+        QTest::newRow("un punto válido")
+            << Json{{"km", "x"}, {"polyline", unoValido}} << true << QStringLiteral("Km recorridos: 0.000 km")
+            << QStringLiteral("Consumo estimado: 0.00 L") << QString() << false << true;
+        QTest::newRow("sin permiso")
+            << Json{{"km", 3}, {"polyline", dosPuntos}} << false << QStringLiteral("Km recorridos: 3.000 km")
+            << QStringLiteral("Consumo estimado: 0.00 L") << QString() << false << false;
+    }
+    void bloqueDelRecorrido() {
+        QFETCH(Json, recorrido);
+        QFETCH(bool, verTrayecto);
+        QFETCH(QString, km);
+        QFETCH(QString, consumo);
+        QFETCH(QString, puntosGps);
+        QFETCH(bool, mapa);
+        QFETCH(bool, sinTrayecto);
+        auto& c = controlador(verTrayecto ? QStringList{QStringLiteral("acc.flota.ver_trayecto")} : QStringList{});
+        backend_->responder("GET", kHoja, 200,
+                            Json{{"asignacion", {{"idUnidad", 5}, {"nombreUnidad", "Camioneta 5"}}},
+                                 {"hoja", hojaAbierta({{"estado", "CERRADA"}})},
+                                 {"recorrido", recorrido}});
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QTRY_COMPARE(textoDe(tab, "kmRecorridoHoja"), km);
+        QCOMPARE(textoDe(tab, "consumoRecorridoHoja"), consumo);
+        QCOMPARE(textoDe(tab, "puntosGpsHoja"), puntosGps);
+        auto* m = tab->findChild<QWidget*>(QStringLiteral("mapaTrayectoHoja"));
+        QCOMPARE(m != nullptr, mapa);
+        QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("ampliarTrayectoHoja")) != nullptr, mapa);
+        QCOMPARE(!textoDe(tab, "sinTrayectoHoja").isEmpty(), sinTrayecto);
+        // 58 % de la ventana de 640 queda bajo el mínimo.
+        if (m) QCOMPARE(m->height(), 371);
+    }
+
+    // La limpieza confirma con el texto completo de la fecha, manda solo el día al servidor y a la
+    // bitácora, y avisa los puntos borrados.
+    void limpiezaDelGpsDelDia_data() {
+        QTest::addColumn<Json>("respuesta");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("con puntos") << Json{{"historialEliminados", "7"}}
+                                    << QStringLiteral("GPS del día limpiado (7 puntos). Listo para rehacer el recorrido.");
+        const QString ninguno = QStringLiteral("No había puntos GPS ese día (bitácora limpiada si existía).");
+        QTest::newRow("cero") << Json{{"historialEliminados", 0}} << ninguno;
+        QTest::newRow("sin cuenta") << Json() << ninguno;
+        QTest::newRow("no es número") << Json{{"historialEliminados", "muchos"}} << ninguno;
+    }
+    void limpiezaDelGpsDelDia() {
+        QFETCH(Json, respuesta);
+        QFETCH(QString, aviso);
+        auto& bitacora = bitacoraConDia(QStringLiteral("2024-03-05"));
+        auto& c = controlador({QStringLiteral("acc.flota.limpiar_gps")});
+        const Json hoja{{"asignacion", {{"idUnidad", 5}, {"idUsuarioChofer", "12"}}},
+                        {"hoja", hojaAbierta({{"fecha", "2024-03-05T00:00:00"}, {"idUnidad", 8}})}};
+        backend_->responder("GET", kHoja, 200, hoja);
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QVERIFY(bitacora.dias.value().contains(QStringLiteral("2024-03-05")));
+        backend_->olvidarPeticiones();
+        backend_->responder("POST", "/flota/unidades/5/recorridos/dia/limpiar", 200, respuesta);
+        QString mensaje;
+        contestarConfirmacion(QStringLiteral("confirmar"), &mensaje);
+        QPushButton* limpiar = nullptr;
+        QTRY_VERIFY((limpiar = tab->findChild<QPushButton*>(QStringLiteral("limpiarGpsDia"))));
+        limpiar->click();
+        QTRY_COMPARE(mensajeDelAviso(), aviso);
+        QCOMPARE(mensaje, QStringLiteral("Se borrarán todos los puntos GPS y la bitácora del 2024-03-05T00:00:00 "
+                                         "para esta unidad. El mapa y los km quedarán en cero hasta que el chofer "
+                                         "vuelva a reportar ubicación. ¿Continuar?"));
+        const auto envio = backend_->peticiones("POST", "/flota/unidades/5/recorridos/dia/limpiar");
+        QCOMPARE(envio.size(), 1);
+        QVERIFY(envio.first().json() == (Json{{"fecha", "2024-03-05"}, {"idUsuarioChofer", 12}}));
+        QVERIFY(!bitacora.dias.value().contains(QStringLiteral("2024-03-05")));
+        QVERIFY(!prefs_->listaTextos(GpsCaptureLogService::claveDias).value_or(QStringList{})
+                     .contains(QStringLiteral("2024-03-05")));
+        QVERIFY(!prefs_->texto(GpsCaptureLogService::prefijoDia + QStringLiteral("2024-03-05")));
+        QVERIFY(!c.ocupado.value());
+        // Después de borrar se vuelve a leer la hoja.
+        QCOMPARE(backend_->cuantas("GET", kHoja), 1);
+    }
+
+    // Lo que falta para limpiar se avisa sin mandar nada; sin el permiso el botón no se ve.
+    void limpiezaSinLoNecesario_data() {
+        QTest::addColumn<QStringList>("codigos");
+        QTest::addColumn<Json>("respuesta");
+        QTest::addColumn<QString>("aviso");
+        const QStringList limpia{QStringLiteral("acc.flota.limpiar_gps")};
+        QTest::newRow("sin permiso") << QStringList{} << Json{{"hoja", hojaAbierta({{"idUnidad", 5}})}}
+                                     << QStringLiteral("No tienes permiso para limpiar GPS. Pide autorización en Usuarios/ACL.");
+        QTest::newRow("sin hoja") << limpia << Json{{"asignacion", {{"idUnidad", 5}}}}
+                                  << QStringLiteral("No hay hoja abierta");
+        QTest::newRow("sin unidad") << limpia << Json{{"hoja", hojaAbierta()}}
+                                    << QStringLiteral("Falta unidad o fecha de la hoja");
+        QTest::newRow("fecha corta") << limpia << Json{{"hoja", hojaAbierta({{"idUnidad", 5}, {"fecha", "2024-3-5"}})}}
+                                     << QStringLiteral("Falta unidad o fecha de la hoja");
+    }
+    void limpiezaSinLoNecesario() {
+        QFETCH(QStringList, codigos);
+        QFETCH(Json, respuesta);
+        QFETCH(QString, aviso);
+        auto& c = controlador(codigos);
+        backend_->responder("GET", kHoja, 200, respuesta);
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("limpiarGpsDia")) != nullptr,
+                 !codigos.isEmpty() && json::campo(respuesta, "hoja"));
+        backend_->olvidarPeticiones();
+        esperar(c.limpiarGpsDiaHoja());
+        QCOMPARE(mensajeDelAviso(), aviso);
+        QCOMPARE(backend_->peticiones().size(), 0);
+    }
+
+    // Cancelar la confirmación no manda nada; sin red la limpieza falla con el texto del fallo de
+    // la petición, no queda en la cola y la bitácora del equipo conserva el día.
+    void limpiezaCanceladaOSinRed() {
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_hoja.db")));
+        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
+        servicio<ApiFlotaService>();
+        auto& bitacora = bitacoraConDia(QStringLiteral("2024-03-05"));
+        QVERIFY(bitacora.dias.value().contains(QStringLiteral("2024-03-05")));
+        auto& c = controlador({QStringLiteral("acc.flota.limpiar_gps")});
+        backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta({{"idUnidad", 5}})}});
+        esperar(c.cargarHoja());
+        backend_->olvidarPeticiones();
+
+        contestarConfirmacion(QStringLiteral("cancelar"));
+        esperar(c.limpiarGpsDiaHoja());
+        QCOMPARE(backend_->peticiones().size(), 0);
+
+        buscar<ConnectivityService>().online = false;
+        backend_->cortar("POST", "/flota/unidades/5/recorridos/dia/limpiar");
+        contestarConfirmacion(QStringLiteral("confirmar"));
+        esperar(c.limpiarGpsDiaHoja());
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+        QVERIFY(mensajeDelAviso().startsWith(QStringLiteral("No se pudo conectar con el servidor.")));
+        QVERIFY(bitacora.dias.value().contains(QStringLiteral("2024-03-05")));
+        QVERIFY(prefs_->texto(GpsCaptureLogService::prefijoDia + QStringLiteral("2024-03-05")).has_value());
         QVERIFY(!c.ocupado.value());
     }
 
