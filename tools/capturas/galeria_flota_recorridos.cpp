@@ -182,3 +182,18 @@ NUVRA_CAPTURA(flotaMapaDia,
                           QStringLiteral("Galería"));
                },
                760})
+NUVRA_CAPTURA(flotaHojaRecorrido,
+              {QStringLiteral("flota-hoja-recorrido"),
+               [] {
+                   precargarTilesMuestra(kPuebla, 10, 16, 6);
+                   Json recorrido = registroDiaMuestra();
+                   recorrido["consumoLPor100"] = 12.06;
+                   recorrido["puntosGps"] = 1130;
+                   recorrido["avisoTrayecto"] = "Hubo un hueco de 25 min sin señal entre 13:10 y 13:35.";
+                   return hojaGaleria(Json{{"asignacion", kAsignacionMuestra},
+                                           {"hoja", hojaMuestra("ABIERTA")},
+                                           {"recorrido", recorrido}},
+                                      {}, {});
+               },
+               {},
+               1400})
