@@ -71,6 +71,18 @@ class PruebaFlotaHoja : public QObject, protected MontajeCliente {
         });
     }
 
+    // La base offline con su cola y una conectividad falsa; el servicio de flota se rehace
+    // para que use el interceptor de la cola.
+    void montarColaOffline() {
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_hoja.db")));
+        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
+        servicio<ApiFlotaService>();
+    }
+
     // Una bitácora de captura registrada con un día guardado.
     GpsCaptureLogService& bitacoraConDia(const QString& dia) {
         prefs_->ponerTexto(GpsCaptureLogService::prefijoDia + dia, QStringLiteral("[]"));
@@ -479,13 +491,7 @@ private Q_SLOTS:
     // Cancelar la confirmación no manda nada; sin red la limpieza falla con el texto del fallo de
     // la petición, no queda en la cola y la bitácora del equipo conserva el día.
     void limpiezaCanceladaOSinRed() {
-        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_hoja.db")));
-        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
-        registrarConectividadFalsa();
-        registrarRepositoriosOffline();
-        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
-        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
-        servicio<ApiFlotaService>();
+        montarColaOffline();
         auto& bitacora = bitacoraConDia(QStringLiteral("2024-03-05"));
         QVERIFY(bitacora.dias.value().contains(QStringLiteral("2024-03-05")));
         auto& c = controlador({QStringLiteral("acc.flota.limpiar_gps")});
@@ -511,13 +517,7 @@ private Q_SLOTS:
     // Sin red el fallo queda una vez en la cola con su clave, sus campos se limpian y el aviso es
     // el de la cola.
     void sinRedElFalloQuedaEnCola() {
-        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_hoja.db")));
-        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
-        registrarConectividadFalsa();
-        registrarRepositoriosOffline();
-        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
-        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
-        servicio<ApiFlotaService>();
+        montarColaOffline();
         auto& c = controlador();
         backend_->responder("GET", kHoja, 200, Json{{"hoja", hojaAbierta()}});
         esperar(c.cargarHoja());
