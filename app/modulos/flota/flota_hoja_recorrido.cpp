@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "geovia/src/maps/mapas_instalacion.h"
 #include "geovia/src/ui/gps_fullscreen_modal.h"
 #include "marco/lanzar.h"
 #include "modulos/flota/mapa_trayecto_dia.h"
@@ -48,7 +49,8 @@ QLabel* linea(QWidget* padre, const QString& texto, const QString& nombre) {
 int altoMapaRecorrido(QWidget* padre) {
     int alto = padre && padre->window() ? padre->window()->height() : 0;
     if (alto <= 0) {
-        if (const QScreen* pantalla = QGuiApplication::primaryScreen()) alto = pantalla->availableGeometry().height();
+        if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+            alto = pantalla->availableGeometry().height();
     }
     return std::clamp(int(std::lround(alto * 0.58)), 360, 720);
 }
@@ -60,7 +62,8 @@ CifrasRecorridoHoja leerRecorridoHoja(const Json& recorrido) {
     c.km = cifra(recorrido, "km");
     c.litros = cifra(recorrido, "litros");
     c.consumoLPor100 = cifra(recorrido, "consumoLPor100");
-    if (const Json* p = json::campo(recorrido, "puntosGps"); p && !p->is_null()) c.puntosGps = json::textoDe(*p);
+    if (const Json* p = json::campo(recorrido, "puntosGps"); p && !p->is_null())
+        c.puntosGps = json::textoDe(*p);
     const Json* lista = json::campo(recorrido, "polyline");
     if (!lista || !lista->is_array()) return c;
     for (const Json& e : *lista) {
@@ -73,7 +76,8 @@ CifrasRecorridoHoja leerRecorridoHoja(const Json& recorrido) {
 }
 
 QString lineaKmRecorridoHoja(double km) {
-    return QStringLiteral("Km recorridos: ") + QString::number(km, 'f', km >= 10 ? 1 : 3) + QStringLiteral(" km");
+    return QStringLiteral("Km recorridos: ") + QString::number(km, 'f', km >= 10 ? 1 : 3) +
+           QStringLiteral(" km");
 }
 
 QString lineaConsumoRecorridoHoja(double litros, double consumoLPor100) {
@@ -84,16 +88,17 @@ QString lineaConsumoRecorridoHoja(double litros, double consumoLPor100) {
     return t;
 }
 
-void agregarBloqueRecorridoHoja(QWidget* padre, QVBoxLayout* col, const Json& respuesta, const QString& unidad,
-                                bool puedeVerTrayecto) {
+void agregarBloqueRecorridoHoja(QWidget* padre, QVBoxLayout* col, const Json& respuesta,
+                                const QString& unidad, bool puedeVerTrayecto) {
     const Json* recorrido = json::campo(respuesta, "recorrido");
     if (!recorrido || !recorrido->is_object()) return;
     const CifrasRecorridoHoja c = leerRecorridoHoja(*recorrido);
     col->addWidget(linea(padre, lineaKmRecorridoHoja(c.km), QStringLiteral("kmRecorridoHoja")));
-    col->addWidget(
-        linea(padre, lineaConsumoRecorridoHoja(c.litros, c.consumoLPor100), QStringLiteral("consumoRecorridoHoja")));
+    col->addWidget(linea(padre, lineaConsumoRecorridoHoja(c.litros, c.consumoLPor100),
+                         QStringLiteral("consumoRecorridoHoja")));
     if (c.puntosGps != QStringLiteral("0"))
-        col->addWidget(linea(padre, QStringLiteral("Puntos GPS: ") + c.puntosGps, QStringLiteral("puntosGpsHoja")));
+        col->addWidget(
+            linea(padre, QStringLiteral("Puntos GPS: ") + c.puntosGps, QStringLiteral("puntosGpsHoja")));
     if (!puedeVerTrayecto) return;
 
     if (c.puntos.size() < 2) {
@@ -109,7 +114,8 @@ void agregarBloqueRecorridoHoja(QWidget* padre, QVBoxLayout* col, const Json& re
     const auto& colores = AppTheme::actual().colores;
     const QString titulo = QStringLiteral("Trayecto · ") + unidad;
     auto* fila = new QHBoxLayout;
-    auto* encabezado = linea(padre, QStringLiteral("Trayecto de la unidad"), QStringLiteral("tituloTrayectoHoja"));
+    auto* encabezado =
+        linea(padre, QStringLiteral("Trayecto de la unidad"), QStringLiteral("tituloTrayectoHoja"));
     encabezado->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
     fila->addWidget(encabezado, 1);
     auto* ampliar = new QPushButton(QStringLiteral("Ampliar"), padre);
@@ -141,8 +147,7 @@ void agregarBloqueRecorridoHoja(QWidget* padre, QVBoxLayout* col, const Json& re
     mapa->setObjectName(QStringLiteral("mapaTrayectoHoja"));
     mapa->setFixedHeight(altoMapaRecorrido(padre));
     col->addWidget(mapa);
-    auto* atribucion =
-        linea(padre, QStringLiteral("Tiles (c) Esri - Source: Esri, OpenStreetMap"), QStringLiteral("atribucionMapaHoja"));
+    auto* atribucion = linea(padre, MapasInstalacion::atribucion(), QStringLiteral("atribucionMapaHoja"));
     atribucion->setProperty("estiloTexto", QStringLiteral("etiquetaPequena"));
     col->addWidget(atribucion);
 }
