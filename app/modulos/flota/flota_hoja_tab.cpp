@@ -11,6 +11,7 @@
 #include "marco/reloj.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_fotos_hoja_tira.h"
 #include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
@@ -407,6 +408,7 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
             presente(*hoja, "odometroKm") ? textoRecortado(hoja, "odometroKm") : QStringLiteral("-");
         col->addWidget(etiqueta(w, QStringLiteral("Odómetro apertura: ") + odometro + QStringLiteral(" km"),
                                 QStringLiteral("odometroHoja")));
+        agregarFotosHoja(col, w, c_, *hoja);
         if (ocupado) {
             auto* fila = new QHBoxLayout;
             fila->addWidget(new IndicadorCircular(18, 2, w));
