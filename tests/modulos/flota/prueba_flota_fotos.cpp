@@ -95,6 +95,13 @@ QString parteFoto(const PeticionRecibida& p, const QString& nombre, bool* hay = 
     return {};
 }
 
+// Retiene una acción hasta que la prueba la abre.
+class PuertaFotoPrueba : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void abierta();
+};
+
 } // namespace
 
 class PruebaFlotaFotos : public QObject, protected MontajeCliente {
@@ -171,12 +178,13 @@ private Q_SLOTS:
     // Un guardado a la vez; si responde falso el visor sigue con el texto escrito, si responde
     // verdadero se cierra.
     void visorGuardaUnaVez() {
-        auto* puerta = new QObject;
+        PuertaFotoPrueba puerta;
+        bool retener = true;
         int llamadas = 0;
         bool respuesta = false;
         auto guardar = [&](QString) -> QCoro::Task<bool> {
             ++llamadas;
-            if (puerta) co_await qCoro(puerta, &QObject::destroyed);
+            if (retener) co_await qCoro(&puerta, &PuertaFotoPrueba::abierta);
             co_return respuesta;
         };
         VisorFotoUnidad visor(QString(), QString(), true, {}, {}, {}, guardar, ventana_.get());
@@ -190,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(!boton->isEnabled());
         esperar(visor.guardarObservacion_());
         QCOMPARE(llamadas, 1);
-        delete std::exchange(puerta, nullptr);
+        retener = false;
+        Q_EMIT puerta.abierta();
         QTRY_VERIFY(!visor.guardando());
         QVERIFY(boton->isEnabled());
         QVERIFY(!cerrado);
