@@ -1,5 +1,9 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
+#include "apoyo/montaje_offline.h"
+#include "core/offline/connectivity_service.h"
+#include "core/offline/contexto_offline.h"
+#include "core/offline/interceptor_offline_generico.h"
 #include "apoyo/prueba.h"
 #include "apoyo_flota.h"
 #include "core/ui/app_banner.h"
@@ -118,7 +122,7 @@ class PruebaFlotaFotos : public QObject, protected MontajeCliente {
     }
 
     // La última petición con ese método y ruta.
-    std::optional<PeticionRecibida> buscar(const QString& metodo, const QString& ruta) const {
+    std::optional<PeticionRecibida> peticion(const QString& metodo, const QString& ruta) const {
         const auto l = backend_->peticiones(metodo, ruta);
         if (l.isEmpty()) return std::nullopt;
         return l.last();
@@ -274,7 +278,7 @@ private Q_SLOTS:
         primeroVisible<AppTextFieldExpandible>()->setPlainText(texto);
         QVERIFY(pulsarFoto(boton));
         esperar(std::move(tarea));
-        const auto subida = buscar("POST", kRutaFotos);
+        const auto subida = peticion("POST", kRutaFotos);
         QVERIFY(subida);
         QCOMPARE(parteFoto(*subida, QStringLiteral("file")), QStringLiteral("frente.png"));
         bool hay = false;
@@ -322,11 +326,11 @@ private Q_SLOTS:
         const QString ruta = QStringLiteral("/flota/hoja-dia/40/fotos/5/caption");
         backend_->responder("PATCH", ruta, 200, Json::object());
         QVERIFY(esperar(c.guardarObservacionFotoHoja(5, QStringLiteral("  Llanta baja "))));
-        QCOMPARE(json::textoDe(buscar("PATCH", ruta)->json()["caption"]), QStringLiteral("Llanta baja"));
+        QCOMPARE(json::textoDe(peticion("PATCH", ruta)->json()["caption"]), QStringLiteral("Llanta baja"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Observación guardada"));
         backend_->olvidarPeticiones();
         QVERIFY(esperar(c.guardarObservacionFotoHoja(5, QStringLiteral("   "))));
-        QCOMPARE(json::textoDe(buscar("PATCH", ruta)->json()["caption"]), QString());
+        QCOMPARE(json::textoDe(peticion("PATCH", ruta)->json()["caption"]), QString());
         backend_->responder("PATCH", ruta, 409, Json{{"mensaje", "Hoja cerrada"}});
         QVERIFY(!esperar(c.guardarObservacionFotoHoja(5, QStringLiteral("x"))));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Hoja cerrada (HTTP 409)"));
@@ -335,6 +339,31 @@ private Q_SLOTS:
         QVERIFY(!esperar(c.guardarObservacionFotoHoja(5, QStringLiteral("x"))));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("La hoja no admite cambios"));
         QCOMPARE(backend_->cuantas(), 0);
+    }
+
+    // Desde el visor, sin red: la observación queda en la cola, el aviso es el de la cola y el
+    // visor se cierra como tras guardar.
+    void observacionSinRedCierraElVisor() {
+        abrirBaseOffline(rutaBaseOffline(QStringLiteral("nuvra_offline_flota_fotos.db")));
+        ContextoOffline::ponerConsultaEmpresa([] { return qint64(1); });
+        registrarConectividadFalsa();
+        registrarRepositoriosOffline();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiFlotaService>(QString(), true);
+        servicio<ApiFlotaService>();
+        auto& c = controlador(QStringLiteral("ABIERTA"), Json::array({Json{{"idFoto", "5"}, {"caption", "Golpe"}}}));
+        buscar<ConnectivityService>().online = false;
+        auto pagina = c.abrirFotoHoja(c.fotoEnHoja_(5).value());
+        QVERIFY(hastaQue([] { return primeroVisible<VisorFotoUnidad>() != nullptr; }));
+        auto* visor = primeroVisible<VisorFotoUnidad>();
+        QCOMPARE(visor->estadoFoto(), QStringLiteral("sinFoto"));
+        QCOMPARE(visor->observacion()->toPlainText(), QStringLiteral("Golpe"));
+        visor->observacion()->setPlainText(QStringLiteral("Golpe y rayón"));
+        QVERIFY(pulsarFoto(QStringLiteral("guardarObservacion")));
+        esperar(std::move(pagina));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
+        QVERIFY(mensajeDelAviso().endsWith(QStringLiteral(" guardado sin conexión. Se enviará al volver internet.")));
+        QVERIFY(!primeroVisible<VisorFotoUnidad>());
     }
 
     // Eliminar pide confirmación; sin confirmar no se manda nada.
@@ -349,7 +378,7 @@ private Q_SLOTS:
         auto tarea = c.eliminarFotoHoja(5);
         QVERIFY(pulsarFoto(QStringLiteral("confirmar")));
         esperar(std::move(tarea));
-        QVERIFY(buscar("PATCH", ruta));
+        QVERIFY(peticion("PATCH", ruta));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Foto eliminada"));
         QVERIFY(!c.ocupado.value());
     }
@@ -365,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(pulsarFoto(QStringLiteral("fuenteCamara")));
         QVERIFY(terminarEditorFoto(false));
         esperar(std::move(tarea));
-        const auto put = buscar("PUT", ruta);
+        const auto put = peticion("PUT", ruta);
         QVERIFY(put);
         QCOMPARE(parteFoto(*put, QStringLiteral("caption")), QStringLiteral("Golpe"));
         QCOMPARE(parteFoto(*put, QStringLiteral("file")), QStringLiteral("frente.png"));
@@ -395,14 +424,14 @@ private Q_SLOTS:
         auto dejada = c.anotarFotoHoja(5);
         QVERIFY(terminarEditorFoto(false));
         esperar(std::move(dejada));
-        QVERIFY(!buscar("PUT", ruta));
-        const auto descarga = buscar("GET", QStringLiteral("/img/5.png"));
+        QVERIFY(!peticion("PUT", ruta));
+        const auto descarga = peticion("GET", QStringLiteral("/img/5.png"));
         QVERIFY(descarga);
         QVERIFY(!descarga->tieneCabecera(QStringLiteral("Authorization")));
         auto tarea = c.anotarFotoHoja(5);
         QVERIFY(terminarEditorFoto(true));
         esperar(std::move(tarea));
-        const auto put = buscar("PUT", ruta);
+        const auto put = peticion("PUT", ruta);
         QVERIFY(put);
         QCOMPARE(parteFoto(*put, QStringLiteral("file")), QStringLiteral("unidad_anotada_5.png"));
         QCOMPARE(parteFoto(*put, QStringLiteral("caption")), QStringLiteral("Golpe"));
