@@ -179,6 +179,18 @@ private Q_SLOTS:
         QCOMPARE(guardadas.size(), 1);
     }
 
+    // Una foto que no carga: la marca de imagen rota, la línea de depuración sin la consulta
+    // de la dirección, y la observación sigue editable.
+    void visorFotoQueNoCarga() {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^Flota: no cargó foto http://127\\.0\\.0\\.1:9/f\\.jpg: (?!.*firma)")));
+        VisorFotoUnidad visor(QStringLiteral("http://127.0.0.1:9/f.jpg?firma=secreta"), QString(), true, {}, {}, {},
+                              [](QString) -> QCoro::Task<bool> { co_return true; }, ventana_.get());
+        QTRY_COMPARE(visor.estadoFoto(), QStringLiteral("rota"));
+        QVERIFY(!visor.observacion()->isReadOnly());
+        QVERIFY(visor.findChild<QPushButton*>(QStringLiteral("guardarObservacion"))->isEnabled());
+    }
+
     // Un guardado a la vez; si responde falso el visor sigue con el texto escrito, si responde
     // verdadero se cierra.
     void visorGuardaUnaVez() {
