@@ -57,6 +57,47 @@ QCoro::Task<std::optional<FotoElegida>> leerElegida(ArchivoElegido archivo) {
     co_return FotoElegida{bytes, QFileInfo(ruta).fileName()};
 }
 
+// Fuente, imagen y, con ventana, la anotación; nada si el usuario no eligió.
+QCoro::Task<std::optional<FotoElegida>> elegirFotoNueva(FlotaController& c, QString tituloEditor) {
+    QPointer<FlotaController> yo(&c);
+    auto fuente = c.elegirFuenteFoto_();
+    const auto origen = co_await std::move(fuente);
+    if (!yo || !origen) co_return std::nullopt;
+    auto eleccion = seleccionarImagen(*origen, kAnchoMaximoFoto, kCalidadFoto, c.picker.get());
+    const auto archivo = co_await std::move(eleccion);
+    if (!yo || !archivo) co_return std::nullopt;
+    auto lectura = leerElegida(*archivo);
+    auto foto = co_await std::move(lectura);
+    if (!yo || !foto) co_return std::nullopt;
+    if (ventanaParaOverlay()) {
+        auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), foto->bytes, tituloEditor);
+        const QByteArray anotada = co_await std::move(editor);
+        if (!yo) co_return std::nullopt;
+        if (!anotada.isEmpty()) foto->bytes = anotada;
+    }
+    co_return foto;
+}
+
+// `ocupado` mientras corren el cambio y la relectura de la hoja; un fallo de la petición se
+// avisa y los demás siguen hacia quien llamó.
+QCoro::Task<> enviarCambioFoto(FlotaController& c, std::function<QCoro::Task<>()> envio, QString aviso) {
+    QPointer<FlotaController> yo(&c);
+    c.ocupado = true;
+    std::exception_ptr fallo;
+    try {
+        co_await envio();
+        if (!yo) co_return;
+        co_await c.cargarHoja();
+        if (!yo) co_return;
+        avisar(aviso);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    c.ocupado = false;
+    if (fallo) avisarFalloPeticion(fallo);
+}
+
 } // namespace
 
 std::optional<Json> FlotaController::fotoEnHoja_(qint64 idFoto) const {
@@ -114,22 +155,9 @@ QCoro::Task<> FlotaController::subirFotoApertura() {
         co_return;
     }
     QPointer<FlotaController> yo(this);
-    auto fuente = elegirFuenteFoto_();
-    const auto origen = co_await std::move(fuente);
-    if (!yo || !origen) co_return;
-    auto eleccion = seleccionarImagen(*origen, kAnchoMaximoFoto, kCalidadFoto, picker.get());
-    const auto archivo = co_await std::move(eleccion);
-    if (!yo || !archivo) co_return;
-    auto lectura = leerElegida(*archivo);
-    auto foto = co_await std::move(lectura);
+    auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto de unidad"));
+    auto foto = co_await std::move(eleccion);
     if (!yo || !foto) co_return;
-    if (ventanaParaOverlay()) {
-        auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), foto->bytes,
-                                                      QStringLiteral("Anotar foto de unidad"));
-        const QByteArray anotada = co_await std::move(editor);
-        if (!yo) co_return;
-        if (!anotada.isEmpty()) foto->bytes = anotada;
-    }
     QString caption;
     if (ventanaParaOverlay()) {
         auto pagina = pedirObservacionFoto_();
@@ -230,21 +258,9 @@ QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
                                                  QStringLiteral("Eliminar"), QStringLiteral("Eliminar foto"));
     const bool si = co_await std::move(pregunta);
     if (!yo || !si) co_return;
-    ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.ocultarFotoHoja(*idHoja, idFoto);
-        co_await std::move(envio);
-        if (!yo) co_return;
-        co_await cargarHoja();
-        if (!yo) co_return;
-        avisar(QStringLiteral("Foto eliminada"));
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    ocupado = false;
-    if (fallo) avisarFalloPeticion(fallo);
+    const qint64 hoja = *idHoja;
+    auto envio = [this, hoja, idFoto]() -> QCoro::Task<> { co_await api.ocultarFotoHoja(hoja, idFoto); };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
 }
 
 QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
@@ -252,39 +268,15 @@ QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
     const auto foto = fotoEnHoja_(idFoto);
     if (!idHoja || !foto || !hojaEditable_()) co_return;
     QPointer<FlotaController> yo(this);
-    auto fuente = elegirFuenteFoto_();
-    const auto origen = co_await std::move(fuente);
-    if (!yo || !origen) co_return;
-    auto eleccion = seleccionarImagen(*origen, kAnchoMaximoFoto, kCalidadFoto, picker.get());
-    const auto archivo = co_await std::move(eleccion);
-    if (!yo || !archivo) co_return;
-    auto lectura = leerElegida(*archivo);
-    auto nueva = co_await std::move(lectura);
+    auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto nueva"));
+    auto nueva = co_await std::move(eleccion);
     if (!yo || !nueva) co_return;
-    if (ventanaParaOverlay()) {
-        auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), nueva->bytes,
-                                                      QStringLiteral("Anotar foto nueva"));
-        const QByteArray anotada = co_await std::move(editor);
-        if (!yo) co_return;
-        if (!anotada.isEmpty()) nueva->bytes = anotada;
-    }
-    const QString nombre =
-        nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
-    ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.reemplazarFotoHoja(*idHoja, idFoto, nueva->bytes, nombre, textoClaveFlota(*foto, "caption"));
-        co_await std::move(envio);
-        if (!yo) co_return;
-        co_await cargarHoja();
-        if (!yo) co_return;
-        avisar(QStringLiteral("Foto actualizada"));
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    ocupado = false;
-    if (fallo) avisarFalloPeticion(fallo);
+    const QString nombre = nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
+    auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
+                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
+        co_await api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
+    };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto actualizada"));
 }
 
 QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
@@ -311,22 +303,11 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
         mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), *bytes, QStringLiteral("Anotar foto de unidad"));
     const QByteArray anotada = co_await std::move(editor);
     if (!yo || anotada.isEmpty()) co_return;
-    ocupado = true;
-    std::exception_ptr fallo;
-    try {
-        auto envio = api.reemplazarFotoHoja(*idHoja, idFoto, anotada, QStringLiteral("unidad_anotada_%1.png").arg(idFoto),
-                                            textoClaveFlota(*foto, "caption"));
-        co_await std::move(envio);
-        if (!yo) co_return;
-        co_await cargarHoja();
-        if (!yo) co_return;
-        avisar(QStringLiteral("Anotación guardada"));
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!yo) co_return;
-    ocupado = false;
-    if (fallo) avisarFalloPeticion(fallo);
+    auto envio = [this, hoja = *idHoja, idFoto, anotada, caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
+        co_await api.reemplazarFotoHoja(hoja, idFoto, anotada, QStringLiteral("unidad_anotada_%1.png").arg(idFoto),
+                                        caption);
+    };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
 }
 
 } // namespace nuvra
