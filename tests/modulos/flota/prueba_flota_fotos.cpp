@@ -263,6 +263,19 @@ private Q_SLOTS:
         QTest::mouseClick(minis.first(), Qt::LeftButton);
         QTest::qWait(0);
         QVERIFY(!primeroVisible<VisorFotoUnidad>());
+        // "Foto de la unidad" empieza una foto: pregunta la fuente; cerrarla no manda nada.
+        tab->findChild<QPushButton*>(QStringLiteral("fotoUnidadHoja"))->click();
+        QVERIFY(hastaQue([] { return botonFotoVisible(QStringLiteral("fuenteGaleria")) != nullptr; }));
+        DialogoKit::tope()->reject();
+        QTRY_VERIFY(!botonFotoVisible(QStringLiteral("fuenteGaleria")));
+        QCOMPARE(camara_->veces, 0);
+        delete tab;
+
+        // Con la hoja cerrada las fotos se ven, pero no hay botón para agregar.
+        c.hojaDia = hojaConFotosPrueba(QStringLiteral("CERRADA"), Json::array({Json{{"idFoto", 1}, {"accessUrl", "http://127.0.0.1:9/a.jpg"}}}));
+        tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QTRY_VERIFY(tab->findChild<QLabel*>(QStringLiteral("tituloFotosHoja")));
+        QVERIFY(!tab->findChild<QPushButton*>(QStringLiteral("fotoUnidadHoja")));
         delete tab;
     }
 
