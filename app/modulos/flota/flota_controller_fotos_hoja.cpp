@@ -217,8 +217,8 @@ QCoro::Task<> FlotaController::abrirFotoHoja(Json foto) {
     };
     AppModalPantallaCompleta::Opciones<bool> opciones;
     opciones.context = ventana;
-    auto pagina = AppModalPantallaCompleta::mostrar<bool>(std::move(contenido), QStringLiteral("Foto de la unidad"),
-                                                          std::move(opciones));
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(
+        std::move(contenido), QStringLiteral("Foto de la unidad"), std::move(opciones));
     co_await std::move(pagina);
 }
 
@@ -271,7 +271,8 @@ QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
     auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto nueva"));
     auto nueva = co_await std::move(eleccion);
     if (!yo || !nueva) co_return;
-    const QString nombre = nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
+    const QString nombre =
+        nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
     auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
                   caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
         co_await api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
@@ -299,13 +300,14 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
         co_return;
     }
     if (!ventanaParaOverlay()) co_return;
-    auto editor =
-        mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), *bytes, QStringLiteral("Anotar foto de unidad"));
+    auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), *bytes,
+                                                  QStringLiteral("Anotar foto de unidad"));
     const QByteArray anotada = co_await std::move(editor);
     if (!yo || anotada.isEmpty()) co_return;
-    auto envio = [this, hoja = *idHoja, idFoto, anotada, caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
-        co_await api.reemplazarFotoHoja(hoja, idFoto, anotada, QStringLiteral("unidad_anotada_%1.png").arg(idFoto),
-                                        caption);
+    auto envio = [this, hoja = *idHoja, idFoto, anotada,
+                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
+        co_await api.reemplazarFotoHoja(hoja, idFoto, anotada,
+                                        QStringLiteral("unidad_anotada_%1.png").arg(idFoto), caption);
     };
     co_await enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
 }

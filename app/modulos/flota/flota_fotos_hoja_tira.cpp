@@ -32,7 +32,9 @@ MiniaturasRemotas& miniaturasHoja() {
 // Una miniatura de 72 × 72 recortada para llenar; la que no carga muestra la imagen rota.
 class MiniaturaFotoHoja : public QWidget {
 public:
-    MiniaturaFotoHoja(QString direccion, QWidget* padre) : QWidget(padre), direccion_(std::move(direccion)) {
+    MiniaturaFotoHoja(QString direccion, QWidget* padre)
+        : QWidget(padre)
+        , direccion_(std::move(direccion)) {
         setFixedSize(kLado, kLado);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -45,8 +47,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const qreal dpr = devicePixelRatioF();
         const QSize px(qRound(kLado * dpr), qRound(kLado * dpr));
-        estado_ = miniaturasHoja().pedir(direccion_, px, QStringLiteral("miniatura"), this,
-                                         [this] { update(); }, &imagen_);
+        estado_ = miniaturasHoja().pedir(
+            direccion_, px, QStringLiteral("miniatura"), this, [this] { update(); }, &imagen_);
         const auto& colores = AppTheme::actual().colores;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -80,7 +82,8 @@ void agregarFotosHoja(QVBoxLayout* columna, QWidget* padre, FlotaController& c, 
         titulo->setObjectName(QStringLiteral("tituloFotosHoja"));
         titulo->setProperty("estiloTexto", QStringLiteral("tituloPequeno"));
         columna->addWidget(titulo);
-        auto* pista = new QLabel(QStringLiteral("Toca una foto para observación, anotar, retomar o eliminar"), padre);
+        auto* pista =
+            new QLabel(QStringLiteral("Toca una foto para observación, anotar, retomar o eliminar"), padre);
         pista->setObjectName(QStringLiteral("pistaFotosHoja"));
         pista->setProperty("estiloTexto", QStringLiteral("cuerpoPequeno"));
         pista->setWordWrap(true);

@@ -38,9 +38,13 @@ QPushButton* botonVisor(QWidget* padre, const QString& texto, const char* nombre
 VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bool editable, Accion alAnotar,
                                  Accion alRetomar, Accion alEliminar, Guardar alGuardarObservacion,
                                  QWidget* parent)
-    : QWidget(parent), urlFoto_(std::move(urlFoto)), editable_(editable), alAnotar_(std::move(alAnotar)),
-      alRetomar_(std::move(alRetomar)), alEliminar_(std::move(alEliminar)),
-      alGuardarObservacion_(std::move(alGuardarObservacion)) {
+    : QWidget(parent)
+    , urlFoto_(std::move(urlFoto))
+    , editable_(editable)
+    , alAnotar_(std::move(alAnotar))
+    , alRetomar_(std::move(alRetomar))
+    , alEliminar_(std::move(alEliminar))
+    , alGuardarObservacion_(std::move(alGuardarObservacion)) {
     setObjectName(QStringLiteral("visorFotoUnidad"));
     const auto& colores = AppTheme::actual().colores;
     auto* col = new QVBoxLayout(this);
@@ -70,7 +74,8 @@ VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bo
     etiqueta->setObjectName(QStringLiteral("observacionFotoEtiqueta"));
     etiqueta->setProperty("estiloTexto", QStringLiteral("etiquetaGrande"));
     col->addWidget(etiqueta);
-    observacionCtrl_ = new AppTextFieldExpandible(QStringLiteral("observacionFotoUnidad"), 2, !editable_, {}, this);
+    observacionCtrl_ =
+        new AppTextFieldExpandible(QStringLiteral("observacionFotoUnidad"), 2, !editable_, {}, this);
     observacionCtrl_->setPlaceholderText(QStringLiteral("Ej. Golpe en defensa, nivel de aceite…"));
     observacionCtrl_->setAccessibleName(QStringLiteral("Observación de la foto"));
     observacionCtrl_->setPlainText(observacionInicial);
@@ -82,8 +87,10 @@ VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bo
         guardandoIndicador_ = new IndicadorCircular(16, 2, this);
         guardandoIndicador_->hide();
         fila->addWidget(guardandoIndicador_);
-        guardar_ = botonVisor(this, QStringLiteral("Guardar observación"), "guardarObservacion", "tonal", "save");
-        connect(guardar_, &QPushButton::clicked, this, [this] { lanzar(guardarObservacion_(), kOrigenVisor); });
+        guardar_ =
+            botonVisor(this, QStringLiteral("Guardar observación"), "guardarObservacion", "tonal", "save");
+        connect(guardar_, &QPushButton::clicked, this,
+                [this] { lanzar(guardarObservacion_(), kOrigenVisor); });
         fila->addWidget(guardar_);
         col->addLayout(fila);
     }
@@ -98,11 +105,12 @@ VisorFotoUnidad::VisorFotoUnidad(QString urlFoto, QString observacionInicial, bo
         auto* acciones = new QWidget(this);
         acciones->setObjectName(QStringLiteral("accionesVisorFoto"));
         auto* flujo = new FilaAjustable(acciones, 8, Qt::AlignRight);
-        const auto agregar = [&](const QString& texto, const char* nombre, const char* tipo, const char* icono,
-                                 Accion* accion) {
+        const auto agregar = [&](const QString& texto, const char* nombre, const char* tipo,
+                                 const char* icono, Accion* accion) {
             auto* b = botonVisor(acciones, texto, nombre, tipo, icono);
-            connect(b, &QPushButton::clicked, this,
-                    [this, accion, origen = QString::fromLatin1(nombre)] { cerrarYCorrer_(*accion, origen); });
+            connect(b, &QPushButton::clicked, this, [this, accion, origen = QString::fromLatin1(nombre)] {
+                cerrarYCorrer_(*accion, origen);
+            });
             flujo->addWidget(b);
         };
         agregar(QStringLiteral("Anotar"), "anotarFoto", "contorno", "edit", &alAnotar_);
@@ -143,9 +151,9 @@ QCoro::Task<> VisorFotoUnidad::cargarFoto_() {
     cargando_->hide();
     if (fallo) {
         estadoFoto_ = QStringLiteral("rota");
-        marca_->setPixmap(iconoMaterial(QStringLiteral("broken_image"),
-                                        AppTheme::actual().colores.onSurfaceVariant, 96)
-                              .pixmap(96, 96));
+        marca_->setPixmap(
+            iconoMaterial(QStringLiteral("broken_image"), AppTheme::actual().colores.onSurfaceVariant, 96)
+                .pixmap(96, 96));
         marca_->show();
         co_return;
     }
@@ -158,8 +166,8 @@ void VisorFotoUnidad::ponerGuardando_(bool guardando) {
     guardando_ = guardando;
     if (!guardar_) return;
     guardar_->setEnabled(!guardando);
-    guardar_->setIcon(guardando ? QIcon()
-                                : iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.primary, 18));
+    guardar_->setIcon(
+        guardando ? QIcon() : iconoMaterial(QStringLiteral("save"), AppTheme::actual().colores.primary, 18));
     guardandoIndicador_->setVisible(guardando);
 }
 

@@ -1,11 +1,11 @@
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
+#include "apoyo/prueba.h"
+#include "apoyo_flota.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
-#include "apoyo/prueba.h"
-#include "apoyo_flota.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_text_field_expandible.h"
@@ -38,7 +38,8 @@ const QString kHojaFotos = QStringLiteral("/flota/hoja-dia");
 const QString kRutaFotos = QStringLiteral("/flota/hoja-dia/40/fotos");
 
 Json hojaConFotosPrueba(const QString& estado, Json fotos) {
-    return Json{{"hoja", Json{{"idHoja", 40}, {"estado", estado}, {"fecha", "2024-03-05"}, {"fotos", fotos}}}};
+    return Json{
+        {"hoja", Json{{"idHoja", 40}, {"estado", estado}, {"fecha", "2024-03-05"}, {"fotos", fotos}}}};
 }
 
 QByteArray pngFotoPrueba() {
@@ -164,13 +165,15 @@ private Q_SLOTS:
             guardadas << t;
             co_return false;
         };
-        VisorFotoUnidad editable(QString(), QStringLiteral("Golpe"), true, {}, {}, {}, guardar, ventana_.get());
+        VisorFotoUnidad editable(QString(), QStringLiteral("Golpe"), true, {}, {}, {}, guardar,
+                                 ventana_.get());
         QCOMPARE(editable.estadoFoto(), QStringLiteral("sinFoto"));
         editable.observacion()->setPlainText(QStringLiteral("  Rayón  "));
         esperar(editable.guardarObservacion_());
         QCOMPARE(guardadas, QStringList{QStringLiteral("  Rayón  ")});
 
-        VisorFotoUnidad lectura(QString(), QStringLiteral("Golpe"), false, {}, {}, {}, guardar, ventana_.get());
+        VisorFotoUnidad lectura(QString(), QStringLiteral("Golpe"), false, {}, {}, {}, guardar,
+                                ventana_.get());
         QVERIFY(lectura.observacion()->isReadOnly());
         QCOMPARE(lectura.observacion()->toPlainText(), QStringLiteral("Golpe"));
         for (const char* n : {"guardarObservacion", "anotarFoto", "retomarFoto", "eliminarFoto"})
@@ -182,10 +185,12 @@ private Q_SLOTS:
     // Una foto que no carga: la marca de imagen rota, la línea de depuración sin la consulta
     // de la dirección, y la observación sigue editable.
     void visorFotoQueNoCarga() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
-                                             "^Flota: no cargó foto http://127\\.0\\.0\\.1:9/f\\.jpg: (?!.*firma)")));
-        VisorFotoUnidad visor(QStringLiteral("http://127.0.0.1:9/f.jpg?firma=secreta"), QString(), true, {}, {}, {},
-                              [](QString) -> QCoro::Task<bool> { co_return true; }, ventana_.get());
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Flota: no cargó foto http://127\\.0\\.0\\.1:9/f\\.jpg: (?!.*firma)")));
+        VisorFotoUnidad visor(
+            QStringLiteral("http://127.0.0.1:9/f.jpg?firma=secreta"), QString(), true, {}, {}, {},
+            [](QString) -> QCoro::Task<bool> { co_return true; }, ventana_.get());
         QTRY_COMPARE(visor.estadoFoto(), QStringLiteral("rota"));
         QVERIFY(!visor.observacion()->isReadOnly());
         QVERIFY(visor.findChild<QPushButton*>(QStringLiteral("guardarObservacion"))->isEnabled());
@@ -240,7 +245,8 @@ private Q_SLOTS:
         };
         AppModalPantallaCompleta::Opciones<bool> o;
         o.context = ventana_.get();
-        auto pagina = AppModalPantallaCompleta::mostrar<bool>(contenido, QStringLiteral("Foto de la unidad"), o);
+        auto pagina =
+            AppModalPantallaCompleta::mostrar<bool>(contenido, QStringLiteral("Foto de la unidad"), o);
         QVERIFY(pulsarFoto(QStringLiteral("eliminarFoto")));
         QVERIFY(!esperar(std::move(pagina)).has_value());
         QTRY_VERIFY(corrio);
@@ -251,12 +257,14 @@ private Q_SLOTS:
     // foto cuyo id no se lee no abre nada.
     void tiraDeFotos() {
         auto& c = controlador(QStringLiteral("ABIERTA"),
-                              Json::array({Json{{"idFoto", "x"}, {"accessUrl", "http://127.0.0.1:9/a.jpg"},
+                              Json::array({Json{{"idFoto", "x"},
+                                                {"accessUrl", "http://127.0.0.1:9/a.jpg"},
                                                 {"caption", "Golpe en defensa trasera"}},
                                            Json{{"idFoto", 2}, {"accessUrl", ""}}}));
         auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
         QTRY_VERIFY(tab->findChild<QLabel*>(QStringLiteral("tituloFotosHoja")));
-        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("tituloFotosHoja"))->text(), QStringLiteral("Fotos (2)"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("tituloFotosHoja"))->text(),
+                 QStringLiteral("Fotos (2)"));
         const auto minis = tab->findChildren<QWidget*>(QStringLiteral("miniaturaFotoHoja"));
         QCOMPARE(minis.size(), 1);
         QVERIFY(tab->findChild<QPushButton*>(QStringLiteral("fotoUnidadHoja")));
@@ -272,7 +280,9 @@ private Q_SLOTS:
         delete tab;
 
         // Con la hoja cerrada las fotos se ven, pero no hay botón para agregar.
-        c.hojaDia = hojaConFotosPrueba(QStringLiteral("CERRADA"), Json::array({Json{{"idFoto", 1}, {"accessUrl", "http://127.0.0.1:9/a.jpg"}}}));
+        c.hojaDia =
+            hojaConFotosPrueba(QStringLiteral("CERRADA"),
+                               Json::array({Json{{"idFoto", 1}, {"accessUrl", "http://127.0.0.1:9/a.jpg"}}}));
         tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
         QTRY_VERIFY(tab->findChild<QLabel*>(QStringLiteral("tituloFotosHoja")));
         QVERIFY(!tab->findChild<QPushButton*>(QStringLiteral("fotoUnidadHoja")));
@@ -376,7 +386,8 @@ private Q_SLOTS:
         ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
         Registro::instancia().quitar<ApiFlotaService>(QString(), true);
         servicio<ApiFlotaService>();
-        auto& c = controlador(QStringLiteral("ABIERTA"), Json::array({Json{{"idFoto", "5"}, {"caption", "Golpe"}}}));
+        auto& c = controlador(QStringLiteral("ABIERTA"),
+                              Json::array({Json{{"idFoto", "5"}, {"caption", "Golpe"}}}));
         buscar<ConnectivityService>().online = false;
         auto pagina = c.abrirFotoHoja(c.fotoEnHoja_(5).value());
         QVERIFY(hastaQue([] { return primeroVisible<VisorFotoUnidad>() != nullptr; }));
@@ -387,7 +398,8 @@ private Q_SLOTS:
         QVERIFY(pulsarFoto(QStringLiteral("guardarObservacion")));
         esperar(std::move(pagina));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
-        QVERIFY(mensajeDelAviso().endsWith(QStringLiteral(" guardado sin conexión. Se enviará al volver internet.")));
+        QVERIFY(mensajeDelAviso().endsWith(
+            QStringLiteral(" guardado sin conexión. Se enviará al volver internet.")));
         QVERIFY(!primeroVisible<VisorFotoUnidad>());
     }
 
@@ -411,8 +423,9 @@ private Q_SLOTS:
     // Retomar conserva la observación actual y sube la foto tal como se eligió si el editor se
     // deja sin guardar.
     void retomarConservaObservacion() {
-        auto& c = controlador(QStringLiteral("ABIERTA"),
-                              Json::array({Json{{"idFoto", 5}, {"caption", "Golpe"}, {"accessUrl", "http://x/5.jpg"}}}));
+        auto& c = controlador(
+            QStringLiteral("ABIERTA"),
+            Json::array({Json{{"idFoto", 5}, {"caption", "Golpe"}, {"accessUrl", "http://x/5.jpg"}}}));
         const QString ruta = QStringLiteral("/flota/hoja-dia/40/fotos/5");
         backend_->responder("PUT", ruta, 200, Json::object());
         auto tarea = c.cambiarFotoHoja(5);
@@ -465,11 +478,16 @@ private Q_SLOTS:
 
     // La descarga solo acepta http y https y no escribe la consulta de la dirección.
     void descargaSoloWeb() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Flota descarga foto falló \\(file:///etc/passwd\\): ")));
-        QVERIFY(!esperar(FlotaController::descargarBytesUrl_(QStringLiteral(" file:///etc/passwd?firma=1 "))));
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("^Flota descarga foto falló \\(http://127\\.0\\.0\\.1:9/f\\.jpg\\): (?!.*firma)")));
-        QVERIFY(!esperar(FlotaController::descargarBytesUrl_(QStringLiteral("http://127.0.0.1:9/f.jpg?firma=secreta"))));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^Flota descarga foto falló \\(file:///etc/passwd\\): ")));
+        QVERIFY(
+            !esperar(FlotaController::descargarBytesUrl_(QStringLiteral(" file:///etc/passwd?firma=1 "))));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(QStringLiteral(
+                "^Flota descarga foto falló \\(http://127\\.0\\.0\\.1:9/f\\.jpg\\): (?!.*firma)")));
+        QVERIFY(!esperar(
+            FlotaController::descargarBytesUrl_(QStringLiteral("http://127.0.0.1:9/f.jpg?firma=secreta"))));
     }
 };
 
