@@ -12,6 +12,7 @@
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_pantalla.h"
 #include "modulos/flota/flota_unidad_formulario.h"
+#include "modulos/flota/visor_foto_unidad.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
@@ -186,3 +187,18 @@ NUVRA_CAPTURA(flotaUnidadEdicion, {QStringLiteral("flota-unidad-edicion"),
                                        return formularioUnidad(u);
                                    },
                                    [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})
+NUVRA_CAPTURA(flotaVisorFotoUnidad, {QStringLiteral("flota-visor-foto-unidad"),
+                                     [] {
+                                         auto* p = new PaginaModal(
+                                             nullptr, QStringLiteral("Foto de la unidad"),
+                                             [](PaginaModal&) -> QWidget* {
+                                                 return new VisorFotoUnidad(
+                                                     QString(), QStringLiteral("Golpe en defensa trasera, lado chofer."),
+                                                     true, {}, {}, {},
+                                                     [](QString) -> QCoro::Task<bool> { co_return false; });
+                                             },
+                                             {}, {});
+                                         p->setWindowFlags(Qt::Widget);
+                                         return p;
+                                     },
+                                     [](QMainWindow&) { sinAvisosDeCarga(); }, 640})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/selector_imagen_galeria.h"
 #include "marco/controlador.h"
 #include "marco/json/json.h"
 #include "marco/texto_editable.h"
@@ -170,6 +171,23 @@ public:
     QCoro::Task<> limpiarGpsDiaHoja();
     static QString mensajeConfirmarLimpiarGps(const QString& dia);
     static QString mensajeGpsLimpiado(qint64 eliminados);
+    // Fotos de la hoja del día. Elegir, anotar y pedir la observación ocurren antes de
+    // marcar `ocupado`; cada cambio vuelve a leer la hoja.
+    QCoro::Task<> subirFotoApertura();
+    QCoro::Task<> abrirFotoHoja(Json foto);
+    // Verdadero si quedó guardada (también si quedó en la cola para enviarse después).
+    QCoro::Task<bool> guardarObservacionFotoHoja(qint64 idFoto, QString texto);
+    QCoro::Task<> eliminarFotoHoja(qint64 idFoto);
+    QCoro::Task<> cambiarFotoHoja(qint64 idFoto);
+    QCoro::Task<> anotarFotoHoja(qint64 idFoto);
+    // La primera foto de la hoja con ese id (solo objetos), o nada.
+    std::optional<Json> fotoEnHoja_(qint64 idFoto) const;
+    // Sin ventana, la cámara (en el escritorio, un archivo) sin preguntar.
+    QCoro::Task<std::optional<OrigenImagen>> elegirFuenteFoto_();
+    QCoro::Task<std::optional<QString>> pedirObservacionFoto_();
+    // GET sin dirección base ni cabeceras de sesión, solo http o https; nada si falla o
+    // llega vacía.
+    static QCoro::Task<std::optional<QByteArray>> descargarBytesUrl_(QString direccion);
 
     // Lo que leen las cargas, también para quien arme un registro igual.
     static std::optional<qint64> idDe(const Json& valor);

@@ -12,6 +12,7 @@
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_hoja_recorrido.h"
+#include "modulos/flota/flota_fotos_hoja_tira.h"
 #include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
@@ -409,6 +410,7 @@ void FlotaHojaTab::vistaHoja_(QWidget* w, const Json& r, bool supervisor) {
         col->addWidget(etiqueta(w, QStringLiteral("Odómetro apertura: ") + odometro + QStringLiteral(" km"),
                                 QStringLiteral("odometroHoja")));
         agregarBloqueRecorridoHoja(w, col, r, unidad, c_.puedeVerTrayecto());
+        agregarFotosHoja(col, w, c_, *hoja);
         if (ocupado) {
             auto* fila = new QHBoxLayout;
             fila->addWidget(new IndicadorCircular(18, 2, w));

@@ -47,6 +47,10 @@ QString direccionSinConsulta(const QString& url) {
     return url.left(corte);
 }
 
+QString textoFalloSinConsultas(std::exception_ptr error) {
+    return textoSinConsultas(mensajeDesdeDio(errorSinConsultas(std::move(error))));
+}
+
 void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept {
     try {
         const QString limpia = direccionSinConsulta(url);

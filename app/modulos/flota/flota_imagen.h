@@ -11,6 +11,10 @@ namespace nuvra {
 // fragmento.
 void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept;
 
+// El texto de un fallo sin la consulta de ninguna dirección que repita, para las líneas de
+// depuración de estas fotos.
+QString textoFalloSinConsultas(std::exception_ptr error);
+
 // La dirección hasta antes de su "?" o "#".
 QString direccionSinConsulta(const QString& url);
 

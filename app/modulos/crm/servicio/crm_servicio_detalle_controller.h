@@ -284,7 +284,9 @@ FotoEvidenciaLista prepararFotoEvidencia(const QByteArray& bytes, const QString&
 
 // "Observación de la foto": el texto (vacío sin observación) o nada si se cierra; la fuente de
 // una foto nueva ("Cámara" o "Galería").
-QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto = nullptr);
+// `pista` es el ejemplo del campo; la flota pide la de sus fotos.
+QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(
+    QWidget* contexto = nullptr, QString pista = QStringLiteral(u"Qué muestra esta evidencia…"));
 QCoro::Task<std::optional<OrigenImagen>> elegirFuenteFotoHoja(QWidget* contexto = nullptr);
 
 // "Abrir documento": una opción por documento y "Cancelar"; el idVenta elegido o nada.

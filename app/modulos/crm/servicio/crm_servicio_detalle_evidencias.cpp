@@ -87,7 +87,7 @@ FotoEvidenciaLista prepararFotoEvidencia(const QByteArray& bytes, const QString&
     return {jpeg.isEmpty() ? bytes : jpeg, destino};
 }
 
-QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto) {
+QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto, QString pista) {
     auto campo = std::make_shared<QPointer<AppTextFieldExpandible>>();
     ConstructorAccionesModal acciones = [campo](PaginaModal& p) -> QList<QWidget*> {
         auto* sin = new QPushButton(QStringLiteral(u"Sin observación"));
@@ -103,7 +103,7 @@ QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto) 
         });
         return {sin, seguir};
     };
-    ConstructorContenidoModal contenido = [campo](PaginaModal&) -> QWidget* {
+    ConstructorContenidoModal contenido = [campo, pista](PaginaModal&) -> QWidget* {
         auto* cuerpo = new QWidget;
         auto* col = new QVBoxLayout(cuerpo);
         col->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<QString>> pedirObservacionFotoHoja(QWidget* contexto) 
         etiqueta->setProperty("estiloTexto", QStringLiteral("etiquetaGrande"));
         col->addWidget(etiqueta);
         auto* f = new AppTextFieldExpandible(QStringLiteral("observacionFoto"), 2, false);
-        f->setPlaceholderText(QStringLiteral(u"Qué muestra esta evidencia…"));
+        f->setPlaceholderText(pista);
         *campo = f;
         col->addWidget(f);
         col->addStretch(1);

@@ -1,0 +1,315 @@
+// Las fotos de la hoja del día: agregar, ver, cambiar la observación, retomar, anotar y quitar.
+
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
+#include "core/ui/ventana_overlay.h"
+#include "marco/http/cliente_http.h"
+#include "marco/http/error_http.h"
+#include "marco/segundo_plano.h"
+#include "modulos/crm/servicio/crm_servicio_detalle_controller.h"
+#include "modulos/crm/widgets/editor_anotacion_evidencia.h"
+#include "modulos/flota/flota_comun.h"
+#include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_imagen.h"
+#include "modulos/flota/visor_foto_unidad.h"
+#include "services/api_flota_service.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+namespace nuvra {
+
+namespace {
+
+constexpr int kCalidadFoto = 90;
+constexpr int kAnchoMaximoFoto = 2000;
+
+void avisar(const QString& texto) {
+    AppSnackbar::banner(tituloAvisoFlota(), texto);
+}
+
+// Un fallo de la petición (estado de error, tiempo agotado, sin conexión) con su aviso; los
+// demás siguen hacia quien llamó.
+void avisarFalloPeticion(std::exception_ptr fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp&) {
+        avisar(textoFalloFlota(fallo));
+    }
+}
+
+struct FotoElegida {
+    QByteArray bytes;
+    QString nombre;
+};
+
+QCoro::Task<std::optional<FotoElegida>> leerElegida(ArchivoElegido archivo) {
+    const QString ruta = archivo.ruta;
+    auto lectura = enSegundoPlano([ruta]() -> QByteArray {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    });
+    const QByteArray bytes = co_await std::move(lectura);
+    co_return FotoElegida{bytes, QFileInfo(ruta).fileName()};
+}
+
+// Fuente, imagen y, con ventana, la anotación; nada si el usuario no eligió.
+QCoro::Task<std::optional<FotoElegida>> elegirFotoNueva(FlotaController& c, QString tituloEditor) {
+    QPointer<FlotaController> yo(&c);
+    auto fuente = c.elegirFuenteFoto_();
+    const auto origen = co_await std::move(fuente);
+    if (!yo || !origen) co_return std::nullopt;
+    auto eleccion = seleccionarImagen(*origen, kAnchoMaximoFoto, kCalidadFoto, c.picker.get());
+    const auto archivo = co_await std::move(eleccion);
+    if (!yo || !archivo) co_return std::nullopt;
+    auto lectura = leerElegida(*archivo);
+    auto foto = co_await std::move(lectura);
+    if (!yo || !foto) co_return std::nullopt;
+    if (ventanaParaOverlay()) {
+        auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), foto->bytes, tituloEditor);
+        const QByteArray anotada = co_await std::move(editor);
+        if (!yo) co_return std::nullopt;
+        if (!anotada.isEmpty()) foto->bytes = anotada;
+    }
+    co_return foto;
+}
+
+// `ocupado` mientras corren el cambio y la relectura de la hoja; un fallo de la petición se
+// avisa y los demás siguen hacia quien llamó.
+QCoro::Task<> enviarCambioFoto(FlotaController& c, std::function<QCoro::Task<>()> envio, QString aviso) {
+    QPointer<FlotaController> yo(&c);
+    c.ocupado = true;
+    std::exception_ptr fallo;
+    try {
+        co_await envio();
+        if (!yo) co_return;
+        co_await c.cargarHoja();
+        if (!yo) co_return;
+        avisar(aviso);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    c.ocupado = false;
+    if (fallo) avisarFalloPeticion(fallo);
+}
+
+} // namespace
+
+std::optional<Json> FlotaController::fotoEnHoja_(qint64 idFoto) const {
+    const auto h = hojaDia.value();
+    const Json* hoja = h ? json::campo(*h, "hoja") : nullptr;
+    if (!hoja || !hoja->is_object()) return std::nullopt;
+    for (const Json& f : mapasClaveFlota(*hoja, "fotos")) {
+        const Json* id = json::campo(f, "idFoto");
+        if (id && idDe(*id) == idFoto) return f;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<OrigenImagen>> FlotaController::elegirFuenteFoto_() {
+    co_return co_await elegirFuenteFotoHoja(ventanaParaOverlay());
+}
+
+QCoro::Task<std::optional<QString>> FlotaController::pedirObservacionFoto_() {
+    co_return co_await pedirObservacionFotoHoja(ventanaParaOverlay(),
+                                                QStringLiteral("Qué muestra esta foto de la unidad…"));
+}
+
+QCoro::Task<std::optional<QByteArray>> FlotaController::descargarBytesUrl_(QString direccion) {
+    const QString u = direccion.trimmed();
+    try {
+        // Solo direcciones web: la foto la sirve el backend a cualquiera que tenga su enlace.
+        const QUrl url(u);
+        const QString esquema = url.scheme().toLower();
+        if (!url.isValid() || (esquema != u"http" && esquema != u"https") || url.host().isEmpty())
+            throw std::runtime_error("La dirección de la foto no es http ni https");
+        ClienteHttp cliente(OpcionesClienteHttp{{}, std::chrono::seconds(30), std::chrono::seconds(60), {}});
+        PeticionHttp p = PeticionHttp::get(u);
+        p.tipoRespuesta = TipoRespuestaHttp::bytes;
+        p.seguirRedirecciones = true;
+        auto envio = cliente.enviar(std::move(p));
+        const RespuestaHttp r = co_await std::move(envio);
+        const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
+        if (bytes.isEmpty()) co_return std::nullopt;
+        co_return bytes;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Flota descarga foto falló (") + direccionSinConsulta(u) +
+                                  QStringLiteral("): ") + textoFalloSinConsultas(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> FlotaController::subirFotoApertura() {
+    const auto idHoja = idHojaActual_();
+    if (!idHoja) {
+        avisar(QStringLiteral("Abre la hoja antes de subir fotos"));
+        co_return;
+    }
+    if (!hojaEditable_()) {
+        avisar(QStringLiteral("La hoja ya está cerrada"));
+        co_return;
+    }
+    QPointer<FlotaController> yo(this);
+    auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto de unidad"));
+    auto foto = co_await std::move(eleccion);
+    if (!yo || !foto) co_return;
+    QString caption;
+    if (ventanaParaOverlay()) {
+        auto pagina = pedirObservacionFoto_();
+        const auto texto = co_await std::move(pagina);
+        if (!yo) co_return;
+        caption = texto.value_or(QString()).trimmed();
+    }
+    const QString nombre = foto->nombre.isEmpty() ? QStringLiteral("unidad.png") : foto->nombre;
+    ocupado = true;
+    std::exception_ptr fallo;
+    try {
+        auto subida = api.subirFotoHoja(*idHoja, foto->bytes, nombre, caption);
+        co_await std::move(subida);
+        if (!yo) co_return;
+        co_await cargarHoja();
+        if (!yo) co_return;
+        avisar(QStringLiteral("Foto agregada"));
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo) co_return;
+    ocupado = false;
+    if (!fallo) co_return;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ErrorHttp&) {
+        avisar(textoFalloFlota(fallo));
+    } catch (...) {
+        avisar(QStringLiteral("No se subió la foto: ") + textoFalloFlota(fallo));
+    }
+}
+
+QCoro::Task<> FlotaController::abrirFotoHoja(Json foto) {
+    QWidget* ventana = ventanaParaOverlay();
+    if (!ventana) co_return;
+    const Json* idv = json::campo(foto, "idFoto");
+    const std::optional<qint64> id = idv ? idDe(*idv) : std::nullopt;
+    if (!id) co_return;
+    const QString url = textoClaveFlota(foto, "accessUrl");
+    const QString caption = textoClaveFlota(foto, "caption");
+    QPointer<FlotaController> yo(this);
+    const qint64 idFoto = *id;
+    // Las acciones corren cuando el visor ya cerró: sin controlador no hacen nada.
+    const auto accion = [yo, idFoto](QCoro::Task<> (FlotaController::*op)(qint64)) {
+        return [yo, idFoto, op]() -> QCoro::Task<> {
+            if (yo) co_await (yo.data()->*op)(idFoto);
+        };
+    };
+    ConstructorContenidoModal contenido = [this, yo, idFoto, url, caption, accion](PaginaModal&) -> QWidget* {
+        return new VisorFotoUnidad(
+            url, caption, yo && hojaEditable_(), accion(&FlotaController::anotarFotoHoja),
+            accion(&FlotaController::cambiarFotoHoja), accion(&FlotaController::eliminarFotoHoja),
+            [yo, idFoto](QString texto) -> QCoro::Task<bool> {
+                if (!yo) co_return false;
+                co_return co_await yo->guardarObservacionFotoHoja(idFoto, texto);
+            });
+    };
+    AppModalPantallaCompleta::Opciones<bool> opciones;
+    opciones.context = ventana;
+    auto pagina = AppModalPantallaCompleta::mostrar<bool>(
+        std::move(contenido), QStringLiteral("Foto de la unidad"), std::move(opciones));
+    co_await std::move(pagina);
+}
+
+QCoro::Task<bool> FlotaController::guardarObservacionFotoHoja(qint64 idFoto, QString texto) {
+    const auto idHoja = idHojaActual_();
+    if (!idHoja || !hojaEditable_()) {
+        avisar(QStringLiteral("La hoja no admite cambios"));
+        co_return false;
+    }
+    QPointer<FlotaController> yo(this);
+    std::exception_ptr fallo;
+    try {
+        auto envio = api.actualizarCaptionFotoHoja(*idHoja, idFoto, texto.trimmed());
+        co_await std::move(envio);
+        if (!yo) co_return true;
+        co_await cargarHoja();
+        if (!yo) co_return true;
+        avisar(QStringLiteral("Observación guardada"));
+        co_return true;
+    } catch (const ErrorHttp&) {
+        fallo = std::current_exception();
+    }
+    // Guardada en la cola: se enviará sola, así que cuenta como guardada y el visor cierra.
+    if (const auto offline = avisoGuardadoOfflineFlota(fallo)) {
+        avisar(*offline);
+        co_return true;
+    }
+    avisar(textoFalloFlota(fallo));
+    co_return false;
+}
+
+QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
+    const auto idHoja = idHojaActual_();
+    if (!idHoja || !hojaEditable_()) co_return;
+    QPointer<FlotaController> yo(this);
+    auto pregunta = ConfirmacionDialogo::mostrar(QStringLiteral("¿Quitar esta foto de la hoja del día?"),
+                                                 QStringLiteral("Eliminar"), QStringLiteral("Eliminar foto"));
+    const bool si = co_await std::move(pregunta);
+    if (!yo || !si) co_return;
+    const qint64 hoja = *idHoja;
+    auto envio = [this, hoja, idFoto]() -> QCoro::Task<> { co_await api.ocultarFotoHoja(hoja, idFoto); };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
+}
+
+QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
+    const auto idHoja = idHojaActual_();
+    const auto foto = fotoEnHoja_(idFoto);
+    if (!idHoja || !foto || !hojaEditable_()) co_return;
+    QPointer<FlotaController> yo(this);
+    auto eleccion = elegirFotoNueva(*this, QStringLiteral("Anotar foto nueva"));
+    auto nueva = co_await std::move(eleccion);
+    if (!yo || !nueva) co_return;
+    const QString nombre =
+        nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
+    auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
+                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
+        co_await api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
+    };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto actualizada"));
+}
+
+QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
+    const auto idHoja = idHojaActual_();
+    const auto foto = fotoEnHoja_(idFoto);
+    if (!idHoja || !foto || !hojaEditable_() || !ventanaParaOverlay()) co_return;
+    const QString url = textoClaveFlota(*foto, "accessUrl");
+    if (url.trimmed().isEmpty()) {
+        avisar(QStringLiteral("La foto no tiene URL"));
+        co_return;
+    }
+    QPointer<FlotaController> yo(this);
+    ocupado = true;
+    auto descarga = descargarBytesUrl_(url);
+    const auto bytes = co_await std::move(descarga);
+    if (!yo) co_return;
+    ocupado = false;
+    if (!bytes || bytes->isEmpty()) {
+        avisar(QStringLiteral("No se pudo descargar la foto"));
+        co_return;
+    }
+    if (!ventanaParaOverlay()) co_return;
+    auto editor = mostrarEditorAnotacionEvidencia(ventanaParaOverlay(), *bytes,
+                                                  QStringLiteral("Anotar foto de unidad"));
+    const QByteArray anotada = co_await std::move(editor);
+    if (!yo || anotada.isEmpty()) co_return;
+    auto envio = [this, hoja = *idHoja, idFoto, anotada,
+                  caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
+        co_await api.reemplazarFotoHoja(hoja, idFoto, anotada,
+                                        QStringLiteral("unidad_anotada_%1.png").arg(idFoto), caption);
+    };
+    co_await enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
+}
+
+} // namespace nuvra
