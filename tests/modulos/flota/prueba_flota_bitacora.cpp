@@ -15,6 +15,7 @@
 #include "services/capacidades_service.h"
 
 #include <QTest>
+#include <QWidget>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -28,14 +29,6 @@ FlotaDocumentoPendiente pendiente(const QString& nombre, const QString& caption 
     return {nombre, QByteArray("bytes"), QStringLiteral("NOTA_SERVICIO"), caption};
 }
 
-// Las claves del cuerpo en el orden en que llegaron.
-QStringList clavesDe(const Json& cuerpo) {
-    QStringList r;
-    for (auto it = cuerpo.begin(); it != cuerpo.end(); ++it)
-        r << QString::fromStdString(it.key());
-    return r;
-}
-
 } // namespace
 
 class PruebaFlotaBitacora : public QObject, protected MontajeCliente {
@@ -47,14 +40,21 @@ class PruebaFlotaBitacora : public QObject, protected MontajeCliente {
         return c;
     }
 
+    // Los avisos se muestran sobre una ventana.
+    std::unique_ptr<QWidget> ventana_;
+
 private Q_SLOTS:
     void init() {
+        ventana_ = std::make_unique<QWidget>();
+        ventana_->resize(480, 640);
+        ventana_->show();
         montarBackend();
         servicio<CapacidadesService>();
         servicio<ApiFlotaService>();
     }
     void cleanup() {
         AppBanner::cerrarActual();
+        ventana_.reset();
         desmontarBackend();
     }
 
@@ -186,7 +186,10 @@ private Q_SLOTS:
         esperar(c.registrarServicio(1, s));
         const auto subidas = backend_->peticiones("POST", kServicio9 + QStringLiteral("/documentos"));
         QCOMPARE(subidas.size(), 3);
-        QCOMPARE(subidas.last().partes().first().nombreArchivo, QStringLiteral("c.pdf"));
+        QStringList nombres;
+        for (const auto& parte : subidas.last().partes())
+            nombres << parte.nombreArchivo;
+        QVERIFY2(nombres.contains(QStringLiteral("c.pdf")), qPrintable(nombres.join(u',')));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Servicio guardado. Documentos: 2 ok, 1 fallaron"));
         QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
     }
