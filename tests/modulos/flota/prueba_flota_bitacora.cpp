@@ -1,4 +1,6 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -6,14 +8,25 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/platform/plataforma_archivos.h"
+#include "core/ui/ventana_prueba.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -27,6 +40,23 @@ const QString kServicio9 = QStringLiteral("/flota/unidades/1/servicios/9");
 
 FlotaDocumentoPendiente pendiente(const QString& nombre, const QString& caption = QStringLiteral("Factura")) {
     return {nombre, QByteArray("bytes"), QStringLiteral("NOTA_SERVICIO"), caption};
+}
+
+AppTextfieldRedondeado* campoFormularioEn(QWidget* raiz, const QString& nombre) {
+    for (auto* f : raiz->findChildren<AppTextfieldRedondeado*>())
+        if (f->editor() && f->editor()->objectName() == nombre) return f;
+    return nullptr;
+}
+
+void teclear(AppTextfieldRedondeado* campo, const QString& texto) {
+    campo->lineaEdicion()->selectAll();
+    campo->lineaEdicion()->del();
+    QTest::keyClicks(campo->lineaEdicion(), texto);
+}
+
+QWidget* formularioArriba() {
+    auto* pagina = qobject_cast<PaginaModal*>(DialogoKit::tope());
+    return pagina ? pagina->findChild<FormularioBitacora*>() : nullptr;
 }
 
 } // namespace
@@ -49,12 +79,15 @@ private Q_SLOTS:
         ventana_->resize(480, 640);
         ventana_->show();
         montarBackend();
+        instalarRelojFalso();
         servicio<CapacidadesService>();
         servicio<ApiFlotaService>();
     }
     void cleanup() {
+        borrarDialogosPrueba();
         AppBanner::cerrarActual();
         ventana_.reset();
+        PlataformaArchivos::reemplazar(nullptr);
         desmontarBackend();
     }
 
@@ -255,6 +288,77 @@ private Q_SLOTS:
         esperar(c.actualizarServicio(1, 9, s));
         QVERIFY(mensajeDelAviso().startsWith(QStringLiteral("No se actualizó la bitácora: ")));
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+    }
+
+    // Desde el detalle: "Registrar bitácora" abre el formulario con el odómetro de la unidad;
+    // sin título en "OTRO" no se cierra; quitar la primera tarjeta deja la segunda con sus
+    // propios valores, y al guardar sube solo esa.
+    void formularioDesdeElDetalle() {
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        PlataformaArchivos::reemplazar(archivos);
+        QTemporaryDir dir;
+        for (const QString& n : {QStringLiteral("a.jpg"), QStringLiteral("b.PDF")}) {
+            QFile f(dir.filePath(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("contenido");
+        }
+        auto& c = controlador();
+        c.unidadSeleccionada = std::optional<Json>(Json{{"idUnidad", 1}, {"nombre", "Versa"}, {"odometroKm", 15230}});
+        auto* tab = new DetalleTab(c, {}, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        QVERIFY(hastaQue([&] { return tab->findChild<QPushButton*>(QStringLiteral("registrarBitacoraUnidad")); }));
+        QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("registrarBitacoraUnidad")), Qt::LeftButton);
+        QVERIFY(hastaQue([] { return formularioArriba() != nullptr; }));
+        QWidget* f = formularioArriba();
+        QCOMPARE(campoFormularioEn(f, QStringLiteral("odometroBitacora"))->texto(), QStringLiteral("15230"));
+        auto* tipo = f->findChild<QComboBox*>(QStringLiteral("tipoServicioBitacora"));
+        tipo->setCurrentIndex(tipo->findData(QStringLiteral("OTRO")));
+        QVERIFY(campoFormularioEn(f, QStringLiteral("tituloBitacora"))->isVisibleTo(f));
+
+        archivos->elegidos = {dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("b.PDF"))};
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("galeriaBitacora")), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return f->findChildren<QComboBox*>(QStringLiteral("tipoPendiente")).size() == 2; }));
+        auto descripciones = [&] {
+            QList<AppTextfieldRedondeado*> r;
+            for (auto* campo : f->findChildren<AppTextfieldRedondeado*>())
+                if (campo->editor()->objectName() == u"descripcionPendiente") r << campo;
+            return r;
+        };
+        teclear(descripciones().at(0), QStringLiteral("Uno"));
+        teclear(descripciones().at(1), QStringLiteral("Dos"));
+        auto* tipoSegundo = f->findChildren<QComboBox*>(QStringLiteral("tipoPendiente")).at(1);
+        tipoSegundo->setCurrentIndex(tipoSegundo->findData(QStringLiteral("OTRO")));
+
+        auto* guardar = DialogoKit::tope()->findChild<QPushButton*>(QStringLiteral("guardarBitacora"));
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Indica el título del servicio"));
+        QCOMPARE(formularioArriba(), f);
+
+        teclear(campoFormularioEn(f, QStringLiteral("tituloBitacora")), QStringLiteral("Pintura"));
+        QTest::mouseClick(f->findChildren<QPushButton*>(QStringLiteral("quitarPendiente")).first(), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(descripciones().size(), 1);
+        QCOMPARE(descripciones().first()->texto(), QStringLiteral("Dos"));
+        QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("tipoPendiente"))->currentData().toString(),
+                 QStringLiteral("OTRO"));
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("nombrePendiente"))->text(), QStringLiteral("b.PDF"));
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("pistaPendiente"))->text(), QStringLiteral("Toca para abrir PDF"));
+
+        backend_->responder("POST", kServicios, 200, Json{{"idServicio", 9}});
+        backend_->responder("POST", kServicio9 + QStringLiteral("/documentos"), 200, Json::object());
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return mensajeDelAviso() == u"Servicio registrado con 1 documento(s)"; }));
+        const Json cuerpo = backend_->peticiones("POST", kServicios).first().json();
+        QCOMPARE(json::textoDe(cuerpo["titulo"]), QStringLiteral("Pintura"));
+        QCOMPARE(cuerpo["odometroKm"].get<double>(), 15230.0);
+        QCOMPARE(json::textoDe(cuerpo["fecha"]), QStringLiteral("2026-12-15"));
+        const auto subida = backend_->peticiones("POST", kServicio9 + QStringLiteral("/documentos"));
+        QCOMPARE(subida.size(), 1);
+        bool conCaption = false;
+        for (const auto& parte : subida.first().partes())
+            conCaption = conCaption || (parte.nombre == u"caption" && parte.datos == "Dos");
+        QVERIFY(conCaption);
     }
 
     // Un archivo de más de 10 MB se deja fuera con su aviso; los demás quedan. Sin nombre
