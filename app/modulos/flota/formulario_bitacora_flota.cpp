@@ -3,6 +3,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -94,6 +95,30 @@ std::optional<double> decimalBitacora(const QString& texto) {
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
+
+// Un renglón que corta su texto con "…" al ancho que tenga; el nombre entero queda en la
+// ayuda emergente.
+class RenglonElidido : public QLabel {
+public:
+    explicit RenglonElidido(QString texto)
+        : completo_(std::move(texto)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(completo_);
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(completo_);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        const QString visible = fontMetrics().elidedText(completo_, Qt::ElideRight, contentsRect().width());
+        if (visible != text()) setText(visible);
+    }
+
+private:
+    QString completo_;
+};
 
 // El cuadro redondeado de 48 px: la foto recortada o, sin ella, la marca sobre gris claro.
 class MiniaturaPendiente : public QWidget {
@@ -375,6 +400,11 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
     });
 
     fecha_ = botonBitacora(QString(), QStringLiteral("fechaInstalacionBitacora"), "contorno");
+    auto pintarIcono = [b = fecha_] {
+        b->setIcon(iconoMaterial(QStringLiteral("calendar_today"), AppTheme::actual().colores.primary, 18));
+    };
+    pintarIcono();
+    alCambiarTema(fecha_, pintarIcono);
     col->addWidget(conEtiquetaBitacora(QStringLiteral("Fecha de instalación"), fecha_));
     connect(fecha_, &QPushButton::clicked, this, [this] { lanzar(elegirFecha_(0), kOrigenBitacora); });
 
@@ -456,7 +486,7 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
 }
 
 void FormularioBitacora::pintarFechas_() {
-    fecha_->setText(ymdBitacora(v_->fecha) + QStringLiteral("  📅"));
+    fecha_->setText(ymdBitacora(v_->fecha));
     auto pintar = [](QPushButton* b, QPushButton* quitar, const std::optional<QDate>& d) {
         b->setText(d ? ymdBitacora(*d) : QStringLiteral("Sin fecha"));
         quitar->setVisible(d.has_value());
@@ -529,13 +559,8 @@ void FormularioBitacora::rehacerDocumentos() {
         auto* fila = new QHBoxLayout;
         fila->addWidget(miniaturaDocumentoPendienteFlota(d));
         auto* textos = new QVBoxLayout;
-        auto* nombre = new QLabel;
+        auto* nombre = new RenglonElidido(d.nombre);
         nombre->setObjectName(QStringLiteral("nombrePendiente"));
-        nombre->setTextFormat(Qt::PlainText);
-        nombre->setMinimumWidth(40);
-        nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        nombre->setText(d.nombre);
-        nombre->setToolTip(d.nombre);
         textos->addWidget(nombre);
         textos->addWidget(textoBitacora(d.esPdf() ? QStringLiteral("Toca para abrir PDF") : QStringLiteral("Toca para ver"),
                                         "cuerpoPequeno", QStringLiteral("pistaPendiente")));

@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(descripciones().first()->texto(), QStringLiteral("Dos"));
         QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("tipoPendiente"))->currentData().toString(),
                  QStringLiteral("OTRO"));
-        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("nombrePendiente"))->text(), QStringLiteral("b.PDF"));
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("nombrePendiente"))->toolTip(), QStringLiteral("b.PDF"));
         QCOMPARE(f->findChild<QLabel*>(QStringLiteral("pistaPendiente"))->text(), QStringLiteral("Toca para abrir PDF"));
 
         backend_->responder("POST", kServicios, 200, Json{{"idServicio", 9}});
