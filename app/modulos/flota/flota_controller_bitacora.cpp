@@ -16,6 +16,25 @@ void ponerSiHay(Json& cuerpo, const char* clave, const std::optional<QString>& t
     if (texto) cuerpo[clave] = *texto;
 }
 
+// Los tres avisos de un guardado: con fallos, sin documentos y con todos subidos.
+struct AvisosGuardadoServicio {
+    const char* conFallos;
+    const char* sinDocumentos;
+    const char* conDocumentos;
+};
+
+void avisarGuardadoServicio(const AvisosGuardadoServicio& avisos, std::pair<int, int> cuenta) {
+    const auto [subidos, fallidos] = cuenta;
+    QString texto;
+    if (fallidos > 0)
+        texto = QString::fromUtf8(avisos.conFallos).arg(subidos).arg(fallidos);
+    else if (subidos == 0)
+        texto = QString::fromUtf8(avisos.sinDocumentos);
+    else
+        texto = QString::fromUtf8(avisos.conDocumentos).arg(subidos);
+    AppSnackbar::banner(tituloAvisoFlota(), texto);
+}
+
 } // namespace
 
 Json FlotaController::cuerpoAltaServicio(const ServicioBitacora& d) {
@@ -98,16 +117,9 @@ QCoro::Task<> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitaco
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
     if (!yo) co_return;
-    const auto [subidos, fallidos] = cuenta;
-    if (fallidos > 0)
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Servicio guardado. Documentos: %1 ok, %2 fallaron")
-                                                    .arg(subidos)
-                                                    .arg(fallidos));
-    else if (subidos == 0)
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Servicio registrado en bitácora"));
-    else
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Servicio registrado con %1 documento(s)").arg(subidos));
+    avisarGuardadoServicio({"Servicio guardado. Documentos: %1 ok, %2 fallaron", "Servicio registrado en bitácora",
+                            "Servicio registrado con %1 documento(s)"},
+                           cuenta);
 }
 
 QCoro::Task<> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServicio, ServicioBitacora datos) {
@@ -132,16 +144,9 @@ QCoro::Task<> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServ
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
     if (!yo) co_return;
-    const auto [subidos, fallidos] = cuenta;
-    if (fallidos > 0)
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Bitácora actualizada. Documentos: %1 ok, %2 fallaron")
-                                                    .arg(subidos)
-                                                    .arg(fallidos));
-    else if (subidos == 0)
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Bitácora actualizada"));
-    else
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("Bitácora actualizada con %1 documento(s) nuevo(s)").arg(subidos));
+    avisarGuardadoServicio({"Bitácora actualizada. Documentos: %1 ok, %2 fallaron", "Bitácora actualizada",
+                            "Bitácora actualizada con %1 documento(s) nuevo(s)"},
+                           cuenta);
 }
 
 } // namespace nuvra

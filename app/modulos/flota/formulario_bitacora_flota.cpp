@@ -543,7 +543,11 @@ QCoro::Task<> FormularioBitacora::agregarArchivos_() {
 // ninguna queda apuntando al documento de otra.
 void FormularioBitacora::rehacerDocumentos() {
     while (QLayoutItem* item = documentos_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Puede ser la tarjeta cuyo botón se acaba de pulsar: se borra después.
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (v_->documentos.isEmpty()) return;
