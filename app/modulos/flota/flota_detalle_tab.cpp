@@ -268,6 +268,8 @@ public:
         setObjectName(QStringLiteral("listaServiciosUnidad"));
         auto* modelo = new ModeloServiciosFlota(this);
         modelo->reemplazar(servicios);
+        // Tocar un servicio abre su bitácora para editarla.
+        viewport()->setCursor(Qt::PointingHandCursor);
         connect(this, &QListView::clicked, this, [servicios, alTocar](const QModelIndex& i) {
             if (alTocar && i.row() >= 0 && i.row() < servicios.size()) alTocar(servicios.at(i.row()));
         });
