@@ -83,12 +83,15 @@ QCoro::Task<Json> ApiFlotaService::crearNota(qint64 id, QString texto, QString i
     co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<Json> ApiFlotaService::crearServicio(qint64 id, Json datos) {
-    co_return objeto(co_await dio().post(unidad(id) + QStringLiteral("/servicios"), std::move(datos)));
+QCoro::Task<Json> ApiFlotaService::crearServicio(qint64 id, Json datos, ZonaSinColaHttp zona) {
+    PeticionHttp p = zona.marcada(PeticionHttp::post(unidad(id) + QStringLiteral("/servicios"), std::move(datos)));
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
-QCoro::Task<Json> ApiFlotaService::actualizarServicio(qint64 id, qint64 idServicio, Json datos) {
-    co_return objeto(co_await dio().put(servicio(id, idServicio), std::move(datos)));
+QCoro::Task<Json> ApiFlotaService::actualizarServicio(qint64 id, qint64 idServicio, Json datos,
+                                                      ZonaSinColaHttp zona) {
+    PeticionHttp p = zona.marcada(PeticionHttp::put(servicio(id, idServicio), std::move(datos)));
+    co_return objeto(co_await dio().enviar(std::move(p)));
 }
 
 QCoro::Task<Json> ApiFlotaService::subirDocumentoServicio(qint64 id, qint64 idServicio, QByteArray datos,

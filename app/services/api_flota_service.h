@@ -27,8 +27,9 @@ public:
     QCoro::Task<Json> actualizarUnidad(qint64 id, Json unidad);
     QCoro::Task<Json> subirFotoUnidad(qint64 id, QByteArray datos, QString nombreArchivo);
     QCoro::Task<Json> crearNota(qint64 id, QString texto, QString idempotencyKey = {});
-    QCoro::Task<Json> crearServicio(qint64 id, Json servicio);
-    QCoro::Task<Json> actualizarServicio(qint64 id, qint64 idServicio, Json servicio);
+    // Con la zona activa no pasan por la cola sin conexión: sin red fallan.
+    QCoro::Task<Json> crearServicio(qint64 id, Json servicio, ZonaSinColaHttp zona = {});
+    QCoro::Task<Json> actualizarServicio(qint64 id, qint64 idServicio, Json servicio, ZonaSinColaHttp zona = {});
     QCoro::Task<Json> subirDocumentoServicio(qint64 id, qint64 idServicio, QByteArray datos, QString nombreArchivo,
                                              QString tipoDocumento, QString caption = {});
     QCoro::Task<> ocultarDocumentoServicio(qint64 id, qint64 idServicio, qint64 idDocumento);

@@ -13,15 +13,20 @@
 #include "modulos/flota/flota_pantalla.h"
 #include "modulos/flota/flota_unidad_formulario.h"
 #include "modulos/flota/visor_foto_unidad.h"
+#include "modulos/flota/formulario_bitacora_flota.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
 
 using namespace nuvra;
 using namespace nuvra::capturas;
+
 
 namespace {
 
@@ -152,8 +157,61 @@ QWidget* formularioUnidad(std::optional<Json> unidad) {
     return p;
 }
 
+// El formulario de bitácora: nuevo, o sobre un servicio guardado con dos archivos por subir.
+QWidget* formularioBitacora(bool edicion) {
+    Registro::instancia().quitar<FlotaController>();
+    const QDate hoy(2026, 12, 15);
+    auto v = std::make_shared<ValoresBitacora>();
+    if (!edicion) {
+        *v = ValoresBitacora::desde(std::nullopt, Json{{"odometroKm", 180120}}, hoy);
+    } else {
+        *v = ValoresBitacora::desde(Json{{"idServicio", 14},
+                                         {"tipo", "FRENOS"},
+                                         {"fecha", "2026-11-02T10:00:00"},
+                                         {"odometroKm", 180120},
+                                         {"mecanico", "Taller Hermanos Ruiz"},
+                                         {"marcaPieza", "Bosch"},
+                                         {"costo", 1850.5},
+                                         {"garantiaHasta", "2027-11-02"},
+                                         {"notas", "Balatas delanteras."},
+                                         {"documentos", Json::array({Json{{"idDocumento", 3}}})}},
+                                    std::nullopt, hoy);
+        QImage foto(64, 48, QImage::Format_RGB32);
+        foto.fill(QColor(0x4C, 0x8B, 0xC9));
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        foto.save(&b, "PNG");
+        v->documentos = {{QStringLiteral("balatas_factura_bosch_noviembre_2026.png"), png,
+                          QStringLiteral("COMPROBANTE_MATERIAL"), QStringLiteral("Factura Bosch de balatas")},
+                         {QStringLiteral("nota_taller.PDF"), QByteArray("%PDF-1.4"), QStringLiteral("NOTA_SERVICIO"),
+                          QString()}};
+    }
+    auto* p = new PaginaModal(
+        nullptr, edicion ? QStringLiteral("Editar bitácora") : QStringLiteral("Bitácora de mantenimiento"),
+        AppModalPantallaCompleta::cuerpoConAcciones(
+            [edicion](PaginaModal&) -> QList<QWidget*> {
+                auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
+                cancelar->setObjectName(QStringLiteral("cancelarBitacora"));
+                cancelar->setProperty("tipo", QStringLiteral("texto"));
+                auto* guardar = new QPushButton(edicion ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"));
+                guardar->setObjectName(QStringLiteral("guardarBitacora"));
+                guardar->setProperty("tipo", QStringLiteral("lleno"));
+                return {cancelar, guardar};
+            },
+            [v](PaginaModal&) -> QWidget* { return new FormularioBitacora(v); }),
+        {}, {});
+    p->setWindowFlags(Qt::Widget);
+    return p;
+}
+
 } // namespace
 
+NUVRA_CAPTURA(flotaBitacoraNueva, {QStringLiteral("flota-bitacora-nueva"), [] { return formularioBitacora(false); },
+                                   [](QMainWindow&) { sinAvisosDeCarga(); }, 1300})
+NUVRA_CAPTURA(flotaBitacoraEdicion, {QStringLiteral("flota-bitacora-edicion"),
+                                     [] { return formularioBitacora(true); },
+                                     [](QMainWindow&) { sinAvisosDeCarga(); }, 1900})
 NUVRA_CAPTURA(flotaAdministrador, {QStringLiteral("flota-administrador"),
                                    [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
                                    [](QMainWindow&) { llenarFlota(); }, 760})

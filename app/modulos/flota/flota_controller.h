@@ -48,6 +48,34 @@ struct UnidadRapida {
     QString nombreArchivo = QStringLiteral("unidad.jpg");
 };
 
+// Un archivo elegido para subirlo a un servicio de la bitácora y aún no enviado.
+struct FlotaDocumentoPendiente {
+    QString nombre;
+    QByteArray bytes;
+    QString tipoDocumento;
+    QString caption;
+
+    // Por el nombre: el contenido no se revisa.
+    bool esPdf() const { return nombre.toLower().endsWith(QStringLiteral(".pdf")); }
+};
+
+// Lo que el formulario de bitácora manda a guardar, ya leído.
+struct ServicioBitacora {
+    QString tipo;
+    std::optional<QString> titulo;
+    QString fecha;
+    double odometroKm = 0;
+    std::optional<double> costo;
+    QString mecanico;
+    QString marcaPieza;
+    QString proveedor;
+    QString numeroSerie;
+    QString notas;
+    std::optional<QString> garantiaPiezaHasta;
+    std::optional<QString> garantiaServicioHasta;
+    QList<FlotaDocumentoPendiente> documentos;
+};
+
 // El estado de la pantalla de flota: unidades, detalle, asignaciones del día, hoja del día y
 // recorridos. Los registros se guardan como los manda el servidor (objetos JSON) y cada
 // pantalla lee las claves que necesita.
@@ -142,6 +170,14 @@ public:
     // Cambia la foto de la unidad en el detalle y recarga la unidad y la lista.
     QCoro::Task<> subirFotoUnidadActual(QByteArray bytes, QString nombreArchivo);
 
+    // Bitácora: guarda el servicio, sube sus documentos uno por uno, recarga la unidad y
+    // avisa; nunca lanza. Sin red fallan: no hay cola para ellos.
+    QCoro::Task<> registrarServicio(qint64 idUnidad, ServicioBitacora datos);
+    QCoro::Task<> actualizarServicio(qint64 idUnidad, qint64 idServicio, ServicioBitacora datos);
+    // Los cuerpos, con las claves en el orden en que viajan.
+    static Json cuerpoAltaServicio(const ServicioBitacora& d);
+    static Json cuerpoCambioServicio(const ServicioBitacora& d);
+
     // Asignaciones del día: cada cambio recarga las asignaciones y avisa.
     QCoro::Task<> asignar(qint64 idUnidad, qint64 idUsuarioChofer);
     QCoro::Task<> liberarUnidad(qint64 idUnidad);
@@ -221,6 +257,10 @@ private:
     quint64 genHoja_ = 0;
     // Pide la captura de GPS mientras la hoja está abierta; nunca falla.
     QCoro::Task<> asegurarGpsParaTrayecto_();
+    // Sube los documentos en orden; el que falla cuenta y se sigue con el siguiente.
+    // Da {subidos, fallidos}.
+    QCoro::Task<std::pair<int, int>> subirDocumentosServicio_(qint64 idUnidad, qint64 idServicio,
+                                                               QList<FlotaDocumentoPendiente> docs);
     bool cargandoUnidades_ = false;
     bool cargandoDetalle_ = false;
     QPointer<DialogoKit> indicadorCarga_;

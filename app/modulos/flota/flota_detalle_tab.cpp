@@ -1,4 +1,5 @@
 #include "modulos/flota/flota_detalle_tab.h"
+#include "modulos/flota/formulario_bitacora_flota.h"
 
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -13,6 +14,7 @@
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
@@ -262,10 +264,15 @@ private:
 // página que se desplaza entera.
 class ListaServiciosFlota : public QListView {
 public:
-    explicit ListaServiciosFlota(const QList<Json>& servicios) {
+    ListaServiciosFlota(const QList<Json>& servicios, std::function<void(const Json&)> alTocar) {
         setObjectName(QStringLiteral("listaServiciosUnidad"));
         auto* modelo = new ModeloServiciosFlota(this);
         modelo->reemplazar(servicios);
+        // Tocar un servicio abre su bitácora para editarla.
+        viewport()->setCursor(Qt::PointingHandCursor);
+        connect(this, &QListView::clicked, this, [servicios, alTocar](const QModelIndex& i) {
+            if (alTocar && i.row() >= 0 && i.row() < servicios.size()) alTocar(servicios.at(i.row()));
+        });
         setModel(modelo);
         setItemDelegate(new DelegadoServicioFlota(this));
         prepararListaTarjetasFlota(this);
@@ -703,7 +710,13 @@ void DetalleTab::armarExpediente_(const Json& u) {
     connect(agregarNota, &QPushButton::clicked, this, [yo, id] {
         if (yo) lanzar(yo->nota(id), kOrigenDetalleFlota);
     });
-    for (QPushButton* b : {editar, cambiarFoto, agregarNota})
+    auto* registrarBitacora = botonDetalleFlota(QStringLiteral("Registrar bitácora"),
+                                                QStringLiteral("registrarBitacoraUnidad"), "contorno",
+                                                QStringLiteral("build"));
+    connect(registrarBitacora, &QPushButton::clicked, this, [yo, id] {
+        if (yo) lanzar(yo->servicio(id), kOrigenDetalleFlota);
+    });
+    for (QPushButton* b : {editar, cambiarFoto, agregarNota, registrarBitacora})
         acciones->addWidget(b);
     c->addWidget(filaAcciones);
 
@@ -713,7 +726,9 @@ void DetalleTab::armarExpediente_(const Json& u) {
     if (servicios.isEmpty())
         c->addWidget(textoDetalleFlota(QStringLiteral("Sin servicios registrados."), "cuerpoMediano"));
     else
-        c->addWidget(new ListaServiciosFlota(servicios));
+        c->addWidget(new ListaServiciosFlota(servicios, [yo, id](const Json& s) {
+            if (yo) lanzar(yo->servicio(id, s), kOrigenDetalleFlota);
+        }));
 
     // Notas.
     c->addWidget(textoDetalleFlota(QStringLiteral("Notas"), "tituloPequeno"));
@@ -788,6 +803,20 @@ QCoro::Task<> DetalleTab::nota(qint64 idUnidad) {
     const bool* si = std::any_cast<bool>(&r);
     if (!yo || !si || !*si) co_return;
     co_await c_.agregarNotaUnidad(idUnidad, *texto);
+}
+
+QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicioExistente) {
+    QPointer<DetalleTab> yo(this);
+    ValoresBitacora valores =
+        ValoresBitacora::desde(servicioExistente, c_.unidadSeleccionada.value(), ahora().date());
+    auto formulario = abrirFormularioBitacora(std::move(valores), this, c_.picker);
+    const std::optional<ValoresBitacora> guardar = co_await std::move(formulario);
+    if (!yo || !guardar) co_return;
+    ServicioBitacora datos = servicioBitacoraDe(*guardar);
+    if (guardar->idServicio >= 1)
+        co_await c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos));
+    else
+        co_await c_.registrarServicio(idUnidad, std::move(datos));
 }
 
 QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {

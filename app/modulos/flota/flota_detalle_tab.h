@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -46,6 +47,8 @@ public:
 
     // Pide el texto de una nota nueva y la agrega.
     QCoro::Task<> nota(qint64 idUnidad);
+    // El formulario de bitácora, nuevo o sobre un servicio guardado; al guardarlo, lo manda.
+    QCoro::Task<> servicio(qint64 idUnidad, std::optional<Json> servicioExistente = std::nullopt);
     // La hoja con el detalle de un fallo y el contacto del operador.
     QCoro::Task<> verDetalleFallo(Json fallo, Json unidad);
     // Elige una foto y la pone como la de la unidad en el detalle.
