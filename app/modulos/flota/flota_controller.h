@@ -174,6 +174,11 @@ public:
     // avisa; nunca lanza. Sin red fallan: no hay cola para ellos.
     QCoro::Task<> registrarServicio(qint64 idUnidad, ServicioBitacora datos);
     QCoro::Task<> actualizarServicio(qint64 idUnidad, qint64 idServicio, ServicioBitacora datos);
+    // Documentos de un servicio guardado: suben en orden hasta la primera falla; ocultar uno
+    // recarga la unidad. Avisan con banners; nunca lanzan.
+    QCoro::Task<> agregarDocumentosAServicio(QList<FlotaDocumentoPendiente> documentos, qint64 idServicio,
+                                             qint64 idUnidad);
+    QCoro::Task<> ocultarDocumentoServicio(qint64 idDocumento, qint64 idServicio, qint64 idUnidad);
     // Los cuerpos, con las claves en el orden en que viajan.
     static Json cuerpoAltaServicio(const ServicioBitacora& d);
     static Json cuerpoCambioServicio(const ServicioBitacora& d);

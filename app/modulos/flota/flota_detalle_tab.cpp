@@ -1,5 +1,6 @@
 #include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
+#include "modulos/flota/documentos_servicio_flota.h"
 
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -196,6 +197,15 @@ QString tituloServicioFlota(const Json& s) {
     return tipo.isEmpty() ? QStringLiteral("Servicio") : tipo.trimmed();
 }
 
+// -1 cuando la tarjeta no lleva el botón de documentos; si no, cuántos tiene.
+constexpr int kRolDocumentosServicio = Qt::UserRole + 1;
+constexpr int kAnchoBotonDocumentos = 48;
+
+bool conDocumentosServicio(const Json& s) {
+    const Json* id = json::campo(s, "idServicio");
+    return !mapasClaveFlota(s, "documentos").isEmpty() || (id && FlotaController::idDe(*id).value_or(0) >= 1);
+}
+
 class ModeloServiciosFlota : public ModeloLista<Json> {
 public:
     using ModeloLista::ModeloLista;
@@ -204,6 +214,7 @@ protected:
     QVariant dato(const Json& s, int rol) const override {
         if (rol == Qt::DisplayRole) return tituloServicioFlota(s);
         if (rol == Qt::ToolTipRole || rol == Qt::AccessibleTextRole) return DetalleTab::subtituloServicio(s);
+        if (rol == kRolDocumentosServicio) return conDocumentosServicio(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size()) : -1;
         return {};
     }
 };
@@ -248,13 +259,22 @@ public:
         p->setPen(col.onSurfaceVariant);
         p->drawText(QRect(texto.left(), texto.top() + rT.height() + 2, texto.width(), 10000),
                     Qt::TextWordWrap, i.data(Qt::ToolTipRole).toString());
+        if (const int docs = i.data(kRolDocumentosServicio).toInt(); docs >= 0) {
+            const QRect marca(tarjeta.right() - kAnchoBotonDocumentos + 8, tarjeta.top() + 12, 22, 22);
+            iconoMaterial(QStringLiteral("attach_file"), col.primary, 22).paint(p, marca);
+            if (docs > 0) {
+                p->setFont(tema.fuente(RolTexto::etiquetaPequena));
+                p->drawText(QRect(marca.right() - 2, marca.top() - 4, 20, 16), Qt::AlignLeft | Qt::AlignTop,
+                            QString::number(docs));
+            }
+        }
         p->restore();
     }
 
 private:
     static QRect zonaTexto(const QRect& tarjeta) {
         const int x = tarjeta.left() + 46;
-        return {x, tarjeta.top() + 10, std::max(40, tarjeta.right() - 16 - x), 10000};
+        return {x, tarjeta.top() + 10, std::max(40, tarjeta.right() - kAnchoBotonDocumentos - x), 10000};
     }
 
     QListView* vista_;
@@ -264,14 +284,23 @@ private:
 // página que se desplaza entera.
 class ListaServiciosFlota : public QListView {
 public:
-    ListaServiciosFlota(const QList<Json>& servicios, std::function<void(const Json&)> alTocar) {
+    ListaServiciosFlota(const QList<Json>& servicios, std::function<void(const Json&)> alTocar,
+                        std::function<void(const Json&)> alTocarDocumentos) {
         setObjectName(QStringLiteral("listaServiciosUnidad"));
         auto* modelo = new ModeloServiciosFlota(this);
         modelo->reemplazar(servicios);
         // Tocar un servicio abre su bitácora para editarla.
         viewport()->setCursor(Qt::PointingHandCursor);
-        connect(this, &QListView::clicked, this, [servicios, alTocar](const QModelIndex& i) {
-            if (alTocar && i.row() >= 0 && i.row() < servicios.size()) alTocar(servicios.at(i.row()));
+        // El borde derecho de la tarjeta es el botón de documentos.
+        connect(this, &QListView::clicked, this, [this, servicios, alTocar, alTocarDocumentos](const QModelIndex& i) {
+            if (i.row() < 0 || i.row() >= servicios.size()) return;
+            const Json& s = servicios.at(i.row());
+            if (alTocarDocumentos && conDocumentosServicio(s) &&
+                toque_.x() >= visualRect(i).right() - kAnchoBotonDocumentos) {
+                alTocarDocumentos(s);
+                return;
+            }
+            if (alTocar) alTocar(s);
         });
         setModel(modelo);
         setItemDelegate(new DelegadoServicioFlota(this));
@@ -286,6 +315,10 @@ protected:
         QListView::resizeEvent(e);
         ajustarAlto_();
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        toque_ = e->position().toPoint();
+        QListView::mousePressEvent(e);
+    }
 
 private:
     void ajustarAlto_() {
@@ -295,6 +328,8 @@ private:
         if (alto != height()) setFixedHeight(alto);
         doItemsLayout();
     }
+
+    QPoint toque_;
 };
 
 // Una tarjeta que hace algo al tocarla (los fallos del día).
@@ -726,9 +761,14 @@ void DetalleTab::armarExpediente_(const Json& u) {
     if (servicios.isEmpty())
         c->addWidget(textoDetalleFlota(QStringLiteral("Sin servicios registrados."), "cuerpoMediano"));
     else
-        c->addWidget(new ListaServiciosFlota(servicios, [yo, id](const Json& s) {
-            if (yo) lanzar(yo->servicio(id, s), kOrigenDetalleFlota);
-        }));
+        c->addWidget(new ListaServiciosFlota(
+            servicios,
+            [yo, id](const Json& s) {
+                if (yo) lanzar(yo->servicio(id, s), kOrigenDetalleFlota);
+            },
+            [yo, id](const Json& s) {
+                if (yo) lanzar(verDocumentosServicio(yo->c_, id, s, yo), kOrigenDetalleFlota);
+            }));
 
     // Notas.
     c->addWidget(textoDetalleFlota(QStringLiteral("Notas"), "tituloPequeno"));

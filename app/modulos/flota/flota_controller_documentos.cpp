@@ -1,0 +1,56 @@
+#include "core/ui/app_snackbar.h"
+#include "modulos/flota/flota_comun.h"
+#include "modulos/flota/flota_controller.h"
+#include "services/api_flota_service.h"
+
+namespace nuvra {
+
+// A diferencia de la subida tras guardar la bitácora, aquí la primera falla corta la
+// secuencia: lo subido antes queda guardado y lo demás no se manda.
+QCoro::Task<> FlotaController::agregarDocumentosAServicio(QList<FlotaDocumentoPendiente> documentos,
+                                                          qint64 idServicio, qint64 idUnidad) {
+    if (documentos.isEmpty()) co_return;
+    QPointer<FlotaController> yo(this);
+    int subidos = 0;
+    for (const FlotaDocumentoPendiente& doc : documentos) {
+        try {
+            auto tarea = api.subirDocumentoServicio(idUnidad, idServicio, doc.bytes, doc.nombre, doc.tipoDocumento,
+                                                    doc.caption);
+            co_await std::move(tarea);
+        } catch (...) {
+            if (!yo) co_return;
+            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se subieron los documentos: ") +
+                                                        textoFalloFlota(std::current_exception()));
+            co_return;
+        }
+        if (!yo) co_return;
+        ++subidos;
+    }
+    auto recarga = abrirDetalle(idUnidad);
+    co_await std::move(recarga);
+    if (!yo) co_return;
+    AppSnackbar::banner(tituloAvisoFlota(),
+                        QStringLiteral("Se agregaron ") + QString::number(subidos) + QStringLiteral(" documento(s)"));
+}
+
+QCoro::Task<> FlotaController::ocultarDocumentoServicio(qint64 idDocumento, qint64 idServicio, qint64 idUnidad) {
+    QPointer<FlotaController> yo(this);
+    try {
+        auto tarea = api.ocultarDocumentoServicio(idUnidad, idServicio, idDocumento);
+        co_await std::move(tarea);
+    } catch (...) {
+        if (!yo) co_return;
+        const std::exception_ptr e = std::current_exception();
+        // Guardado en la cola no es un fracaso: el aviso de la cola va solo.
+        if (const auto aviso = avisoGuardadoOfflineFlota(e))
+            AppSnackbar::banner(tituloAvisoFlota(), *aviso);
+        else
+            AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se eliminó el documento: ") + textoFalloFlota(e));
+        co_return;
+    }
+    if (!yo) co_return;
+    auto recarga = abrirDetalle(idUnidad);
+    co_await std::move(recarga);
+}
+
+} // namespace nuvra
