@@ -26,14 +26,14 @@ namespace {
 
 const QString kOrigenDocumentos = QStringLiteral("DocumentosServicio");
 
-QPushButton* boton(const QString& texto, const QString& nombre, const char* tipo) {
+QPushButton* botonDocumentos(const QString& texto, const QString& nombre, const char* tipo) {
     auto* b = new QPushButton(texto);
     b->setObjectName(nombre);
     b->setProperty("tipo", QString::fromLatin1(tipo));
     return b;
 }
 
-QLabel* texto(const QString& t, const char* rol, const QString& nombre = {}) {
+QLabel* textoDocumentos(const QString& t, const char* rol, const QString& nombre = {}) {
     auto* l = new QLabel(t);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
@@ -42,12 +42,12 @@ QLabel* texto(const QString& t, const char* rol, const QString& nombre = {}) {
     return l;
 }
 
-qint64 idDeClave(const Json& registro, const char* clave) {
+qint64 idClaveDocumentos(const Json& registro, const char* clave) {
     const Json* v = json::campo(registro, clave);
     return v ? FlotaController::idDe(*v).value_or(0) : 0;
 }
 
-QString textoTipoDocumento(const QString& codigo) {
+QString textoTipoDocumentoServicio(const QString& codigo) {
     const QString c = codigo.trimmed().toUpper();
     for (const auto& [k, t] : tiposDocumentoBitacora())
         if (k == c) return t;
@@ -55,15 +55,15 @@ QString textoTipoDocumento(const QString& codigo) {
 }
 
 // Un diálogo de opciones con título; da el código elegido o nada si se descarta.
-QCoro::Task<std::optional<QString>> elegirOpcion(QWidget* contexto, QString nombre, QString titulo,
+QCoro::Task<std::optional<QString>> elegirOpcionDocumentos(QWidget* contexto, QString nombre, QString titulo,
                                                  QList<std::pair<QString, QString>> opciones) {
     QWidget* ventana = contexto ? contexto->window() : nullptr;
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTarjeta(ventana, 320);
     d->setObjectName(nombre);
-    d->columna()->addWidget(texto(titulo, "tituloMediano"));
+    d->columna()->addWidget(textoDocumentos(titulo, "tituloMediano"));
     for (const auto& [codigo, etiqueta] : opciones) {
-        auto* b = boton(etiqueta, QStringLiteral("opcion_") + codigo, "texto");
+        auto* b = botonDocumentos(etiqueta, QStringLiteral("opcion_") + codigo, "texto");
         const QString valor = codigo;
         QObject::connect(b, &QPushButton::clicked, d, [d, valor] { d->cerrarCon(valor); });
         d->columna()->addWidget(b);
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QString>> elegirOpcion(QWidget* contexto, QString nomb
     co_return std::nullopt;
 }
 
-QCoro::Task<> cargarMiniatura(QPointer<QLabel> l, QString url) {
+QCoro::Task<> cargarMiniaturaDocumento(QPointer<QLabel> l, QString url) {
     auto descarga = FlotaController::descargarBytesUrl_(url);
     const std::optional<QByteArray> bytes = co_await std::move(descarga);
     if (!l) co_return;
@@ -104,7 +104,7 @@ QString tituloDocumentoServicio(const Json& documento) {
 }
 
 QString subtituloDocumentoServicio(const Json& documento) {
-    QStringList partes{textoTipoDocumento(textoClaveFlota(documento, "tipoDocumento"))};
+    QStringList partes{textoTipoDocumentoServicio(textoClaveFlota(documento, "tipoDocumento"))};
     if (!textoClaveFlota(documento, "caption").trimmed().isEmpty()) {
         const QString nombre = textoClaveFlota(documento, "nombreOriginal");
         if (!nombre.trimmed().isEmpty()) partes << nombre;
@@ -168,7 +168,7 @@ QWidget* miniaturaDocumentoServicio(const Json& documento) {
     } else {
         l->setObjectName(QStringLiteral("miniaturaDocumento"));
         l->setText(QStringLiteral("…"));
-        lanzar(cargarMiniatura(QPointer<QLabel>(l), url), kOrigenDocumentos);
+        lanzar(cargarMiniaturaDocumento(QPointer<QLabel>(l), url), kOrigenDocumentos);
     }
     return l;
 }
@@ -179,11 +179,11 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
     auto lista = std::make_shared<QList<FlotaDocumentoPendiente>>(std::move(documentos));
     auto acciones = [lista](PaginaModal& p) -> QList<QWidget*> {
         QPointer<PaginaModal> pp(&p);
-        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("cancelarIdentificar"), "texto");
+        auto* cancelar = botonDocumentos(QStringLiteral("Cancelar"), QStringLiteral("cancelarIdentificar"), "texto");
         QObject::connect(cancelar, &QPushButton::clicked, cancelar, [pp] {
             if (pp) pp->cerrarCon(false);
         });
-        auto* continuar = boton(QStringLiteral("Continuar"), QStringLiteral("continuarIdentificar"), "lleno");
+        auto* continuar = botonDocumentos(QStringLiteral("Continuar"), QStringLiteral("continuarIdentificar"), "lleno");
         QObject::connect(continuar, &QPushButton::clicked, continuar, [pp, lista] {
             if (!pp) return;
             for (const FlotaDocumentoPendiente& d : *lista) {
@@ -203,7 +203,7 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
         auto* col = new QVBoxLayout(w);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(12);
-        col->addWidget(texto(QStringLiteral("Indica tipo y una descripción para reconocer cada archivo."),
+        col->addWidget(textoDocumentos(QStringLiteral("Indica tipo y una descripción para reconocer cada archivo."),
                              "cuerpoMediano"));
         for (int i = 0; i < lista->size(); ++i) {
             const FlotaDocumentoPendiente& d = lista->at(i);
@@ -215,12 +215,12 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
             auto* fila = new QHBoxLayout;
             fila->addWidget(miniaturaDocumentoPendienteFlota(d));
             auto* textos = new QVBoxLayout;
-            auto* nombre = texto(d.nombre, "tituloPequeno", QStringLiteral("nombrePendiente"));
+            auto* nombre = textoDocumentos(d.nombre, "tituloPequeno", QStringLiteral("nombrePendiente"));
             nombre->setWordWrap(false);
             nombre->setMinimumWidth(1);
             nombre->setToolTip(d.nombre);
             textos->addWidget(nombre);
-            auto* ver = boton(d.esPdf() ? QStringLiteral("Toca para abrir PDF") : QStringLiteral("Toca para ver"),
+            auto* ver = botonDocumentos(d.esPdf() ? QStringLiteral("Toca para abrir PDF") : QStringLiteral("Toca para ver"),
                               QStringLiteral("verPendiente"), "texto");
             textos->addWidget(ver);
             fila->addLayout(textos, 1);
@@ -237,7 +237,7 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
             QObject::connect(tipo, &QComboBox::currentIndexChanged, tipo, [lista, i, tipo] {
                 if (i < lista->size()) (*lista)[i].tipoDocumento = tipo->currentData().toString();
             });
-            c->addWidget(texto(QStringLiteral("Tipo"), "etiquetaMediana"));
+            c->addWidget(textoDocumentos(QStringLiteral("Tipo"), "etiquetaMediana"));
             c->addWidget(tipo);
             AppTextfieldRedondeado::Opciones op;
             op.nombre = QStringLiteral("descripcionPendiente");
@@ -264,7 +264,7 @@ identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente
 
 namespace {
 
-QCoro::Task<> quitarDocumento(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idDocumento,
+QCoro::Task<> quitarDocumentoDeServicio(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idDocumento,
                               qint64 idServicio, qint64 idUnidad) {
     if (idDocumento < 1 || !c) co_return;
     auto tarea = c->ocultarDocumentoServicio(idDocumento, idServicio, idUnidad);
@@ -272,14 +272,14 @@ QCoro::Task<> quitarDocumento(QPointer<FlotaController> c, QPointer<PaginaModal>
     if (pagina) pagina->cerrarCon(false);
 }
 
-QCoro::Task<> agregarDocumentos(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idServicio,
+QCoro::Task<> agregarDocumentosDePagina(QPointer<FlotaController> c, QPointer<PaginaModal> pagina, qint64 idServicio,
                                 qint64 idUnidad) {
     if (!pagina) co_return;
-    auto pideTipo = elegirOpcion(pagina, QStringLiteral("tipoDocumentoNuevo"), QStringLiteral("Tipo de documento"),
+    auto pideTipo = elegirOpcionDocumentos(pagina, QStringLiteral("tipoDocumentoNuevo"), QStringLiteral("Tipo de documento"),
                                  tiposDocumentoBitacora());
     const std::optional<QString> tipo = co_await std::move(pideTipo);
     if (!tipo || !pagina) co_return;
-    auto pideOrigen = elegirOpcion(pagina, QStringLiteral("origenDocumentoNuevo"), QStringLiteral("¿Qué vas a subir?"),
+    auto pideOrigen = elegirOpcionDocumentos(pagina, QStringLiteral("origenDocumentoNuevo"), QStringLiteral("¿Qué vas a subir?"),
                                    {{QStringLiteral("foto"), QStringLiteral("Tomar foto")},
                                     {QStringLiteral("archivo"), QStringLiteral("Galería o PDF\nVarios archivos a la vez")}});
     const std::optional<QString> origen = co_await std::move(pideOrigen);
@@ -304,14 +304,14 @@ QCoro::Task<> agregarDocumentos(QPointer<FlotaController> c, QPointer<PaginaModa
 } // namespace
 
 QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json servicio, QWidget* contexto) {
-    const qint64 idServicio = idDeClave(servicio, "idServicio");
+    const qint64 idServicio = idClaveDocumentos(servicio, "idServicio");
     if (idServicio < 1) co_return;
     const QString etiqueta = etiquetaServicioDocumentos(servicio);
     const QList<Json> documentos = mapasClaveFlota(servicio, "documentos");
     QPointer<FlotaController> pc(&c);
     auto acciones = [](PaginaModal& p) -> QList<QWidget*> {
         QPointer<PaginaModal> pp(&p);
-        auto* cerrar = boton(QStringLiteral("Cerrar"), QStringLiteral("cerrarDocumentos"), "texto");
+        auto* cerrar = botonDocumentos(QStringLiteral("Cerrar"), QStringLiteral("cerrarDocumentos"), "texto");
         QObject::connect(cerrar, &QPushButton::clicked, cerrar, [pp] {
             if (pp) pp->cerrarCon(false);
         });
@@ -325,7 +325,7 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(8);
         if (documentos.isEmpty())
-            col->addWidget(texto(QStringLiteral("Sin documentos todavía."), "cuerpoMediano",
+            col->addWidget(textoDocumentos(QStringLiteral("Sin documentos todavía."), "cuerpoMediano",
                                  QStringLiteral("sinDocumentos")));
         for (int i = 0; i < documentos.size(); ++i) {
             const Json doc = documentos.at(i);
@@ -340,16 +340,16 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
             miniatura->setAttribute(Qt::WA_TransparentForMouseEvents);
             f->addWidget(miniatura);
             auto* textos = new QVBoxLayout;
-            auto* titulo = texto(tituloDocumentoServicio(doc), "tituloPequeno", QStringLiteral("tituloDocumento"));
+            auto* titulo = textoDocumentos(tituloDocumentoServicio(doc), "tituloPequeno", QStringLiteral("tituloDocumento"));
             titulo->setMaximumHeight(titulo->fontMetrics().lineSpacing() * 2 + 2);
             titulo->setAttribute(Qt::WA_TransparentForMouseEvents);
-            auto* sub = texto(subtituloDocumentoServicio(doc), "cuerpoPequeno", QStringLiteral("subtituloDocumento"));
+            auto* sub = textoDocumentos(subtituloDocumentoServicio(doc), "cuerpoPequeno", QStringLiteral("subtituloDocumento"));
             sub->setAttribute(Qt::WA_TransparentForMouseEvents);
             textos->addWidget(titulo);
             textos->addWidget(sub);
             f->addLayout(textos, 1);
-            auto* abrir = boton(QStringLiteral("Abrir"), QStringLiteral("abrirDocumento"), "texto");
-            auto* quitar = boton(QStringLiteral("Quitar"), QStringLiteral("quitarDocumento"), "texto");
+            auto* abrir = botonDocumentos(QStringLiteral("Abrir"), QStringLiteral("abrirDocumento"), "texto");
+            auto* quitar = botonDocumentos(QStringLiteral("Quitar"), QStringLiteral("quitarDocumento"), "texto");
             f->addWidget(abrir);
             f->addWidget(quitar);
             fila->setMinimumHeight(f->sizeHint().height());
@@ -358,15 +358,15 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
             });
             QObject::connect(abrir, &QPushButton::clicked, abrir,
                              [doc] { abrirUrlDocumentoServicio(textoClaveFlota(doc, "accessUrl")); });
-            const qint64 idDocumento = idDeClave(doc, "idDocumento");
+            const qint64 idDocumento = idClaveDocumentos(doc, "idDocumento");
             QObject::connect(quitar, &QPushButton::clicked, quitar, [pc, pp, idDocumento, idServicio, idUnidad] {
-                lanzar(quitarDocumento(pc, pp, idDocumento, idServicio, idUnidad), kOrigenDocumentos);
+                lanzar(quitarDocumentoDeServicio(pc, pp, idDocumento, idServicio, idUnidad), kOrigenDocumentos);
             });
             col->addWidget(fila);
         }
-        auto* agregar = boton(QStringLiteral("Agregar foto o PDF"), QStringLiteral("agregarDocumento"), "contorno");
+        auto* agregar = botonDocumentos(QStringLiteral("Agregar foto o PDF"), QStringLiteral("agregarDocumento"), "contorno");
         QObject::connect(agregar, &QPushButton::clicked, agregar, [pc, pp, idServicio, idUnidad] {
-            lanzar(agregarDocumentos(pc, pp, idServicio, idUnidad), kOrigenDocumentos);
+            lanzar(agregarDocumentosDePagina(pc, pp, idServicio, idUnidad), kOrigenDocumentos);
         });
         col->addWidget(agregar, 0, Qt::AlignLeft);
         col->addStretch(1);
