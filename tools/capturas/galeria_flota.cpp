@@ -14,6 +14,7 @@
 #include "modulos/flota/flota_unidad_formulario.h"
 #include "modulos/flota/visor_foto_unidad.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
+#include "modulos/flota/documentos_servicio_flota.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
@@ -205,8 +206,39 @@ QWidget* formularioBitacora(bool edicion) {
     return p;
 }
 
+// Los documentos de un servicio guardado: un PDF con descripción larga y una foto sin dirección.
+QWidget* documentosServicio() {
+    Registro::instancia().quitar<FlotaController>();
+    const Json servicio{
+        {"idServicio", 14},
+        {"etiqueta", "Frenos · balatas delanteras"},
+        {"documentos",
+         Json::array({Json{{"idDocumento", 3},
+                           {"tipoDocumento", "COMPROBANTE_MATERIAL"},
+                           {"caption", "Factura Bosch de balatas delanteras y discos, noviembre 2026"},
+                           {"nombreOriginal", "factura_bosch_balatas_noviembre_2026.pdf"}},
+                      Json{{"idDocumento", 4}, {"tipoDocumento", "NOTA_SERVICIO"}, {"nombreOriginal", "nota.jpg"}}})}};
+    auto* p = new PaginaModal(
+        nullptr, QStringLiteral("Documentos · Frenos · balatas delanteras"),
+        AppModalPantallaCompleta::cuerpoConAcciones(
+            [](PaginaModal&) -> QList<QWidget*> {
+                auto* cerrar = new QPushButton(QStringLiteral("Cerrar"));
+                cerrar->setObjectName(QStringLiteral("cerrarDocumentos"));
+                cerrar->setProperty("tipo", QStringLiteral("texto"));
+                return {cerrar};
+            },
+            [servicio](PaginaModal& pagina) -> QWidget* {
+                return cuerpoDocumentosServicio(nullptr, 1, servicio, pagina);
+            }),
+        {}, {});
+    p->setWindowFlags(Qt::Widget);
+    return p;
+}
+
 } // namespace
 
+NUVRA_CAPTURA(flotaDocumentosServicio, {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },
+                                        [](QMainWindow&) { sinAvisosDeCarga(); }, 900})
 NUVRA_CAPTURA(flotaBitacoraNueva, {QStringLiteral("flota-bitacora-nueva"), [] { return formularioBitacora(false); },
                                    [](QMainWindow&) { sinAvisosDeCarga(); }, 1300})
 NUVRA_CAPTURA(flotaBitacoraEdicion, {QStringLiteral("flota-bitacora-edicion"),

@@ -307,7 +307,6 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
     const qint64 idServicio = idClaveDocumentos(servicio, "idServicio");
     if (idServicio < 1) co_return;
     const QString etiqueta = etiquetaServicioDocumentos(servicio);
-    const QList<Json> documentos = mapasClaveFlota(servicio, "documentos");
     QPointer<FlotaController> pc(&c);
     auto acciones = [](PaginaModal& p) -> QList<QWidget*> {
         QPointer<PaginaModal> pp(&p);
@@ -317,7 +316,20 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
         });
         return {cerrar};
     };
-    auto contenido = [pc, documentos, etiqueta, idServicio, idUnidad](PaginaModal& p) -> QWidget* {
+    auto contenido = [pc, servicio, idUnidad](PaginaModal& p) -> QWidget* {
+        return cuerpoDocumentosServicio(pc, idUnidad, servicio, p);
+    };
+    auto pagina = AppModalPantallaCompleta::mostrarConAcciones<bool>(
+        std::move(acciones), std::move(contenido), QStringLiteral("Documentos · ") + etiqueta, contexto);
+    co_await std::move(pagina);
+}
+
+QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> pc, qint64 idUnidad, const Json& servicio,
+                                  PaginaModal& p) {
+    const qint64 idServicio = idClaveDocumentos(servicio, "idServicio");
+    const QString etiqueta = etiquetaServicioDocumentos(servicio);
+    const QList<Json> documentos = mapasClaveFlota(servicio, "documentos");
+    {
         QPointer<PaginaModal> pp(&p);
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("documentosServicio"));
@@ -371,10 +383,7 @@ QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json se
         col->addWidget(agregar, 0, Qt::AlignLeft);
         col->addStretch(1);
         return w;
-    };
-    auto pagina = AppModalPantallaCompleta::mostrarConAcciones<bool>(
-        std::move(acciones), std::move(contenido), QStringLiteral("Documentos · ") + etiqueta, contexto);
-    co_await std::move(pagina);
+    }
 }
 
 } // namespace nuvra

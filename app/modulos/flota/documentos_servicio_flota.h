@@ -4,6 +4,7 @@
 #include "modulos/flota/flota_controller.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -11,6 +12,8 @@
 class QWidget;
 
 namespace nuvra {
+
+class PaginaModal;
 
 // La página de documentos de un servicio guardado de la bitácora: los lista, abre cada uno,
 // oculta uno y agrega más. No se refresca mientras está abierta: ocultar o subir la cierra y,
@@ -38,6 +41,8 @@ QCoro::Task<std::optional<QList<FlotaDocumentoPendiente>>>
 identificarDocumentosPendientes(QWidget* contexto, QList<FlotaDocumentoPendiente> documentos);
 
 // Abre la página; sin id de servicio no abre nada. Termina al cerrarse.
+// El cuerpo de la página: los renglones de los documentos y "Agregar foto o PDF".
+QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> c, qint64 idUnidad, const Json& servicio, PaginaModal& pagina);
 QCoro::Task<> verDocumentosServicio(FlotaController& c, qint64 idUnidad, Json servicio, QWidget* contexto);
 
 } // namespace nuvra
