@@ -1,6 +1,7 @@
 #include "modulos/flota/documentos_servicio_flota.h"
 
 #include "core/platform/plataforma_archivos.h"
+#include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -12,6 +13,8 @@
 #include "modulos/flota/formulario_bitacora_flota.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -25,6 +28,35 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenDocumentos = QStringLiteral("DocumentosServicio");
+
+// El renglón de un documento: tocarlo lo abre.
+class FilaDocumentoServicio : public QFrame {
+public:
+    explicit FilaDocumentoServicio(std::function<void()> alTocar)
+        : alTocar_(std::move(alTocar)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) alTocar_();
+    }
+
+private:
+    std::function<void()> alTocar_;
+};
+
+// Un nombre de archivo largo no tiene espacios: se le dan cortes invisibles para que baje de
+// renglón en lugar de ensanchar la página.
+QString conCortesDocumento(QString t) {
+    for (const QChar c : {QLatin1Char('_'), QLatin1Char('-'), QLatin1Char('.')})
+        t.replace(c, QString(c) + QChar(0x200B));
+    return t;
+}
+
+QPixmap marcaDocumento(const QString& icono) {
+    return iconoMaterial(icono, QColor(0x44, 0x44, 0x44), 28).pixmap(28, 28);
+}
 
 QPushButton* botonDocumentos(const QString& texto, const QString& nombre, const char* tipo) {
     auto* b = new QPushButton(texto);
@@ -80,7 +112,7 @@ QCoro::Task<> cargarMiniaturaDocumento(QPointer<QLabel> l, QString url) {
     QPixmap p;
     if (!bytes || !p.loadFromData(*bytes)) {
         logErrorImagenFlota(url, std::make_exception_ptr(std::runtime_error("no se pudo leer la imagen")));
-        l->setText(QStringLiteral("✕"));
+        l->setPixmap(marcaDocumento(QStringLiteral("broken_image")));
         l->setObjectName(QStringLiteral("miniaturaDocumentoRota"));
         co_return;
     }
@@ -164,7 +196,7 @@ QWidget* miniaturaDocumentoServicio(const Json& documento) {
         l->setText(QStringLiteral("PDF"));
     } else if (url.isEmpty()) {
         l->setObjectName(QStringLiteral("miniaturaDocumentoSinUrl"));
-        l->setText(QStringLiteral("🖼"));
+        l->setPixmap(marcaDocumento(QStringLiteral("image")));
     } else {
         l->setObjectName(QStringLiteral("miniaturaDocumento"));
         l->setText(QStringLiteral("…"));
@@ -341,21 +373,19 @@ QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> pc, qint64 idUnidad,
                                  QStringLiteral("sinDocumentos")));
         for (int i = 0; i < documentos.size(); ++i) {
             const Json doc = documentos.at(i);
-            auto* fila = new QPushButton;
+            auto* fila = new FilaDocumentoServicio(
+                [doc, etiqueta] { lanzar(abrirDocumentoServicio(doc, etiqueta), kOrigenDocumentos); });
             fila->setObjectName(QStringLiteral("documento%1").arg(i));
             fila->setProperty("tarjeta", true);
-            fila->setFlat(true);
-            fila->setCursor(Qt::PointingHandCursor);
             auto* f = new QHBoxLayout(fila);
             f->setContentsMargins(12, 8, 12, 8);
             QWidget* miniatura = miniaturaDocumentoServicio(doc);
             miniatura->setAttribute(Qt::WA_TransparentForMouseEvents);
             f->addWidget(miniatura);
             auto* textos = new QVBoxLayout;
-            auto* titulo = textoDocumentos(tituloDocumentoServicio(doc), "tituloPequeno", QStringLiteral("tituloDocumento"));
-            titulo->setMaximumHeight(titulo->fontMetrics().lineSpacing() * 2 + 2);
+            auto* titulo = textoDocumentos(conCortesDocumento(tituloDocumentoServicio(doc)), "tituloPequeno", QStringLiteral("tituloDocumento"));
             titulo->setAttribute(Qt::WA_TransparentForMouseEvents);
-            auto* sub = textoDocumentos(subtituloDocumentoServicio(doc), "cuerpoPequeno", QStringLiteral("subtituloDocumento"));
+            auto* sub = textoDocumentos(conCortesDocumento(subtituloDocumentoServicio(doc)), "cuerpoPequeno", QStringLiteral("subtituloDocumento"));
             sub->setAttribute(Qt::WA_TransparentForMouseEvents);
             textos->addWidget(titulo);
             textos->addWidget(sub);
@@ -364,10 +394,6 @@ QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> pc, qint64 idUnidad,
             auto* quitar = botonDocumentos(QStringLiteral("Quitar"), QStringLiteral("quitarDocumento"), "texto");
             f->addWidget(abrir);
             f->addWidget(quitar);
-            fila->setMinimumHeight(f->sizeHint().height());
-            QObject::connect(fila, &QPushButton::clicked, fila, [doc, etiqueta] {
-                lanzar(abrirDocumentoServicio(doc, etiqueta), kOrigenDocumentos);
-            });
             QObject::connect(abrir, &QPushButton::clicked, abrir,
                              [doc] { abrirUrlDocumentoServicio(textoClaveFlota(doc, "accessUrl")); });
             const qint64 idDocumento = idClaveDocumentos(doc, "idDocumento");
