@@ -7,14 +7,16 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "galeria.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "modulos/flota/documentos_servicio_flota.h"
 #include "modulos/flota/flota_binding.h"
 #include "modulos/flota/flota_controller.h"
+#include "modulos/flota/flota_detalle_tab.h"
 #include "modulos/flota/flota_pantalla.h"
 #include "modulos/flota/flota_unidad_formulario.h"
-#include "modulos/flota/visor_foto_unidad.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
-#include "modulos/flota/documentos_servicio_flota.h"
+#include "modulos/flota/visor_foto_unidad.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
@@ -27,7 +29,6 @@
 
 using namespace nuvra;
 using namespace nuvra::capturas;
-
 
 namespace {
 
@@ -185,8 +186,8 @@ QWidget* formularioBitacora(bool edicion) {
         foto.save(&b, "PNG");
         v->documentos = {{QStringLiteral("balatas_factura_bosch_noviembre_2026.png"), png,
                           QStringLiteral("COMPROBANTE_MATERIAL"), QStringLiteral("Factura Bosch de balatas")},
-                         {QStringLiteral("nota_taller.PDF"), QByteArray("%PDF-1.4"), QStringLiteral("NOTA_SERVICIO"),
-                          QString()}};
+                         {QStringLiteral("nota_taller.PDF"), QByteArray("%PDF-1.4"),
+                          QStringLiteral("NOTA_SERVICIO"), QString()}};
     }
     auto* p = new PaginaModal(
         nullptr, edicion ? QStringLiteral("Editar bitácora") : QStringLiteral("Bitácora de mantenimiento"),
@@ -195,7 +196,8 @@ QWidget* formularioBitacora(bool edicion) {
                 auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
                 cancelar->setObjectName(QStringLiteral("cancelarBitacora"));
                 cancelar->setProperty("tipo", QStringLiteral("texto"));
-                auto* guardar = new QPushButton(edicion ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"));
+                auto* guardar =
+                    new QPushButton(edicion ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"));
                 guardar->setObjectName(QStringLiteral("guardarBitacora"));
                 guardar->setProperty("tipo", QStringLiteral("lleno"));
                 return {cancelar, guardar};
@@ -217,33 +219,36 @@ QWidget* documentosServicio() {
                            {"tipoDocumento", "COMPROBANTE_MATERIAL"},
                            {"caption", "Factura Bosch de balatas delanteras y discos, noviembre 2026"},
                            {"nombreOriginal", "factura_bosch_balatas_noviembre_2026.pdf"}},
-                      Json{{"idDocumento", 4}, {"tipoDocumento", "NOTA_SERVICIO"}, {"nombreOriginal", "nota.jpg"}}})}};
-    auto* p = new PaginaModal(
-        nullptr, QStringLiteral("Documentos · Frenos · balatas delanteras"),
-        AppModalPantallaCompleta::cuerpoConAcciones(
-            [](PaginaModal&) -> QList<QWidget*> {
-                auto* cerrar = new QPushButton(QStringLiteral("Cerrar"));
-                cerrar->setObjectName(QStringLiteral("cerrarDocumentos"));
-                cerrar->setProperty("tipo", QStringLiteral("texto"));
-                return {cerrar};
-            },
-            [servicio](PaginaModal& pagina) -> QWidget* {
-                return cuerpoDocumentosServicio(nullptr, 1, servicio, pagina);
-            }),
-        {}, {});
+                      Json{{"idDocumento", 4},
+                           {"tipoDocumento", "NOTA_SERVICIO"},
+                           {"nombreOriginal", "nota.jpg"}}})}};
+    auto* p = new PaginaModal(nullptr, QStringLiteral("Documentos · Frenos · balatas delanteras"),
+                              AppModalPantallaCompleta::cuerpoConAcciones(
+                                  [](PaginaModal&) -> QList<QWidget*> {
+                                      auto* cerrar = new QPushButton(QStringLiteral("Cerrar"));
+                                      cerrar->setObjectName(QStringLiteral("cerrarDocumentos"));
+                                      cerrar->setProperty("tipo", QStringLiteral("texto"));
+                                      return {cerrar};
+                                  },
+                                  [servicio](PaginaModal& pagina) -> QWidget* {
+                                      return cuerpoDocumentosServicio(nullptr, 1, servicio, pagina);
+                                  }),
+                              {}, {});
     p->setWindowFlags(Qt::Widget);
     return p;
 }
 
 } // namespace
 
-NUVRA_CAPTURA(flotaDocumentosServicio, {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },
-                                        [](QMainWindow&) { sinAvisosDeCarga(); }, 900})
-NUVRA_CAPTURA(flotaBitacoraNueva, {QStringLiteral("flota-bitacora-nueva"), [] { return formularioBitacora(false); },
-                                   [](QMainWindow&) { sinAvisosDeCarga(); }, 1300})
-NUVRA_CAPTURA(flotaBitacoraEdicion, {QStringLiteral("flota-bitacora-edicion"),
-                                     [] { return formularioBitacora(true); },
-                                     [](QMainWindow&) { sinAvisosDeCarga(); }, 1900})
+NUVRA_CAPTURA(flotaDocumentosServicio,
+              {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 900})
+NUVRA_CAPTURA(flotaBitacoraNueva,
+              {QStringLiteral("flota-bitacora-nueva"), [] { return formularioBitacora(false); },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 1300})
+NUVRA_CAPTURA(flotaBitacoraEdicion,
+              {QStringLiteral("flota-bitacora-edicion"), [] { return formularioBitacora(true); },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 1900})
 NUVRA_CAPTURA(flotaAdministrador, {QStringLiteral("flota-administrador"),
                                    [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
                                    [](QMainWindow&) { llenarFlota(); }, 760})
@@ -277,18 +282,62 @@ NUVRA_CAPTURA(flotaUnidadEdicion, {QStringLiteral("flota-unidad-edicion"),
                                        return formularioUnidad(u);
                                    },
                                    [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})
-NUVRA_CAPTURA(flotaVisorFotoUnidad, {QStringLiteral("flota-visor-foto-unidad"),
-                                     [] {
-                                         auto* p = new PaginaModal(
-                                             nullptr, QStringLiteral("Foto de la unidad"),
-                                             [](PaginaModal&) -> QWidget* {
-                                                 return new VisorFotoUnidad(
-                                                     QString(), QStringLiteral("Golpe en defensa trasera, lado chofer."),
-                                                     true, {}, {}, {},
-                                                     [](QString) -> QCoro::Task<bool> { co_return false; });
-                                             },
-                                             {}, {});
-                                         p->setWindowFlags(Qt::Widget);
-                                         return p;
-                                     },
-                                     [](QMainWindow&) { sinAvisosDeCarga(); }, 640})
+NUVRA_CAPTURA(flotaVisorFotoUnidad,
+              {QStringLiteral("flota-visor-foto-unidad"),
+               [] {
+                   auto* p = new PaginaModal(
+                       nullptr, QStringLiteral("Foto de la unidad"),
+                       [](PaginaModal&) -> QWidget* {
+                           return new VisorFotoUnidad(
+                               QString(), QStringLiteral("Golpe en defensa trasera, lado chofer."), true, {},
+                               {}, {}, [](QString) -> QCoro::Task<bool> { co_return false; });
+                       },
+                       {}, {});
+                   p->setWindowFlags(Qt::Widget);
+                   return p;
+               },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 640})
+
+// La hoja de un fallo sobre el expediente, y la identificación de dos archivos elegidos.
+NUVRA_CAPTURA(flotaHojaFallo, {QStringLiteral("flota-hoja-fallo"),
+                               [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
+                               [](QMainWindow& v) {
+                                   llenarDetalle(true);
+                                   QCoreApplication::processEvents();
+                                   auto* c = buscarSiExiste<FlotaController>();
+                                   auto* tab = v.findChild<DetalleTab*>();
+                                   if (!c || !tab || !c->unidadSeleccionada.value()) return;
+                                   const Json u = *c->unidadSeleccionada.value();
+                                   lanzar(tab->verDetalleFallo(u.at("fallosHoy").at(0), u),
+                                          QStringLiteral("Galería"));
+                               },
+                               900})
+NUVRA_CAPTURA(flotaIdentificarDocumentos,
+              {QStringLiteral("flota-identificar-documentos"), [] { return new QWidget; },
+               [](QMainWindow& v) {
+                   sinAvisosDeCarga();
+                   FlotaDocumentoPendiente foto;
+                   foto.nombre = QStringLiteral("balatas_factura_bosch_2026.jpg");
+                   FlotaDocumentoPendiente pdf;
+                   pdf.nombre = QStringLiteral("nota_taller.PDF");
+                   pdf.tipoDocumento = QStringLiteral("NOTA");
+                   auto tarea = identificarDocumentosPendientes(&v, {foto, pdf});
+                   lanzar([](auto t) -> QCoro::Task<> { co_await std::move(t); }(std::move(tarea)),
+                          QStringLiteral("Galería"));
+               },
+               900})
+NUVRA_CAPTURA(flotaVisorFotoLectura,
+              {QStringLiteral("flota-visor-foto-lectura"),
+               [] {
+                   auto* p = new PaginaModal(
+                       nullptr, QStringLiteral("Foto de la unidad"),
+                       [](PaginaModal&) -> QWidget* {
+                           return new VisorFotoUnidad(
+                               QString(), QStringLiteral("Golpe en defensa trasera, lado chofer."), false, {},
+                               {}, {}, [](QString) -> QCoro::Task<bool> { co_return false; });
+                       },
+                       {}, {});
+                   p->setWindowFlags(Qt::Widget);
+                   return p;
+               },
+               [](QMainWindow&) { sinAvisosDeCarga(); }, 640})
