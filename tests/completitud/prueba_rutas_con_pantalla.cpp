@@ -135,9 +135,9 @@ private Q_SLOTS:
         const QStringList faltan = rutasSinPantalla();
         AppPages::reemplazarAdjunto(ruta, std::move(previo));
         QVERIFY2(faltan.contains(ruta), qPrintable(faltan.join(u", ")));
-        // La redirección fija sigue a su destino: sin él, ella tampoco lleva a nada.
-        if (ruta == QStringLiteral("/modulo-impresoras-bluetooth"))
-            QVERIFY(faltan.contains(QStringLiteral("/configuracion-impresora")));
+        // La ruta vieja de impresoras tiene su propia pantalla: no depende del destino de su
+        // redirección.
+        QVERIFY(!faltan.contains(QStringLiteral("/configuracion-impresora")));
         QVERIFY(!rutasSinPantalla().contains(ruta));
     }
 

@@ -320,3 +320,10 @@ NUVRA_RUTA(
     modulo_impresoras, QStringLiteral("/modulo-impresoras-bluetooth"),
     [] { return new ::nuvra::ModuloImpresorasBluetoothPantalla; },
     [] { ::nuvra::ModuloImpresorasBluetoothBinding().dependencies(); })
+
+// La ruta vieja de la configuración de impresora muestra la misma pantalla; su guardia la
+// lleva antes a la ruta nueva, con los mismos argumentos.
+NUVRA_RUTA(
+    configuracion_impresora, QStringLiteral("/configuracion-impresora"),
+    [] { return new ::nuvra::ModuloImpresorasBluetoothPantalla; },
+    [] { ::nuvra::ModuloImpresorasBluetoothBinding().dependencies(); })
