@@ -1,6 +1,4 @@
 #include "modulos/flota/flota_detalle_tab.h"
-#include "modulos/flota/formulario_bitacora_flota.h"
-#include "modulos/flota/documentos_servicio_flota.h"
 
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -17,10 +15,12 @@
 #include "marco/reactivo.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
+#include "modulos/flota/documentos_servicio_flota.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_imagen.h"
 #include "modulos/flota/flota_unidades_tab.h"
+#include "modulos/flota/formulario_bitacora_flota.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -142,17 +142,7 @@ public:
             p->drawRoundedRect(QRectF(tarjeta).adjusted(1, 1, -1, -1), 15, 15);
         }
         const QString foto = textoClaveFlota(u, "fotoUrl").trimmed();
-        QImage imagen;
-        if (!foto.isEmpty()) {
-            const int px = qRound(ThumbUnidad::kLado * vista_->devicePixelRatioF());
-            QPointer<QWidget> vp(vista_->viewport());
-            fotos_->pedir(
-                foto, QSize(px, px), QStringLiteral("Flota"), vista_->viewport(),
-                [vp] {
-                    if (vp) vp->update();
-                },
-                &imagen);
-        }
+        const QImage imagen = ThumbUnidad::imagenEnLista(*fotos_, vista_, foto);
         ThumbUnidad::pintar(p,
                             QRect(tarjeta.left() + kRellenoDetalleFlota, tarjeta.top() + kRellenoDetalleFlota,
                                   ThumbUnidad::kLado, ThumbUnidad::kLado),
@@ -214,7 +204,8 @@ protected:
     QVariant dato(const Json& s, int rol) const override {
         if (rol == Qt::DisplayRole) return tituloServicioFlota(s);
         if (rol == Qt::ToolTipRole || rol == Qt::AccessibleTextRole) return DetalleTab::subtituloServicio(s);
-        if (rol == kRolDocumentosServicio) return conDocumentosServicio(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size()) : -1;
+        if (rol == kRolDocumentosServicio)
+            return conDocumentosServicio(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size()) : -1;
         return {};
     }
 };
@@ -292,16 +283,17 @@ public:
         // Tocar un servicio abre su bitácora para editarla.
         viewport()->setCursor(Qt::PointingHandCursor);
         // El borde derecho de la tarjeta es el botón de documentos.
-        connect(this, &QListView::clicked, this, [this, servicios, alTocar, alTocarDocumentos](const QModelIndex& i) {
-            if (i.row() < 0 || i.row() >= servicios.size()) return;
-            const Json& s = servicios.at(i.row());
-            if (alTocarDocumentos && conDocumentosServicio(s) &&
-                toque_.x() >= visualRect(i).right() - kAnchoBotonDocumentos) {
-                alTocarDocumentos(s);
-                return;
-            }
-            if (alTocar) alTocar(s);
-        });
+        connect(this, &QListView::clicked, this,
+                [this, servicios, alTocar, alTocarDocumentos](const QModelIndex& i) {
+                    if (i.row() < 0 || i.row() >= servicios.size()) return;
+                    const Json& s = servicios.at(i.row());
+                    if (alTocarDocumentos && conDocumentosServicio(s) &&
+                        toque_.x() >= visualRect(i).right() - kAnchoBotonDocumentos) {
+                        alTocarDocumentos(s);
+                        return;
+                    }
+                    if (alTocar) alTocar(s);
+                });
         setModel(modelo);
         setItemDelegate(new DelegadoServicioFlota(this));
         prepararListaTarjetasFlota(this);
@@ -745,9 +737,9 @@ void DetalleTab::armarExpediente_(const Json& u) {
     connect(agregarNota, &QPushButton::clicked, this, [yo, id] {
         if (yo) lanzar(yo->nota(id), kOrigenDetalleFlota);
     });
-    auto* registrarBitacora = botonDetalleFlota(QStringLiteral("Registrar bitácora"),
-                                                QStringLiteral("registrarBitacoraUnidad"), "contorno",
-                                                QStringLiteral("build"));
+    auto* registrarBitacora =
+        botonDetalleFlota(QStringLiteral("Registrar bitácora"), QStringLiteral("registrarBitacoraUnidad"),
+                          "contorno", QStringLiteral("build"));
     connect(registrarBitacora, &QPushButton::clicked, this, [yo, id] {
         if (yo) lanzar(yo->servicio(id), kOrigenDetalleFlota);
     });

@@ -158,17 +158,7 @@ public:
         const QString foto = textoClaveFlota(f.unidad, "fotoUrl", QString()).trimmed();
         const QRect miniatura(tarjeta.left() + kRellenoTarjetaFlota, tarjeta.top() + kRellenoTarjetaFlota,
                               ThumbUnidad::kLado, ThumbUnidad::kLado);
-        QImage imagen;
-        if (!foto.isEmpty()) {
-            const int px = qRound(ThumbUnidad::kLado * vista_->devicePixelRatioF());
-            QPointer<QWidget> vp(vista_->viewport());
-            fotos_->pedir(
-                foto, QSize(px, px), QStringLiteral("Flota"), vista_->viewport(),
-                [vp] {
-                    if (vp) vp->update();
-                },
-                &imagen);
-        }
+        const QImage imagen = ThumbUnidad::imagenEnLista(*fotos_, vista_, foto);
         ThumbUnidad::pintar(p, miniatura, imagen, !foto.isEmpty(), alerta);
 
         const QRect texto = zonaTexto(tarjeta);
@@ -339,6 +329,20 @@ ThumbUnidad::ThumbUnidad(QString fotoUrl, bool alerta, QWidget* parent)
     setObjectName(QStringLiteral("thumbUnidad"));
     setFixedSize(kLado, kLado);
     if (!fotoUrl_.isEmpty()) lanzar(cargar_(), kOrigenUnidadesTab);
+}
+
+QImage ThumbUnidad::imagenEnLista(MiniaturasRemotas& fotos, QAbstractItemView* vista, const QString& foto) {
+    QImage imagen;
+    if (foto.isEmpty()) return imagen;
+    const int px = qRound(kLado * vista->devicePixelRatioF());
+    QPointer<QWidget> vp(vista->viewport());
+    fotos.pedir(
+        foto, QSize(px, px), QStringLiteral("Flota"), vista->viewport(),
+        [vp] {
+            if (vp) vp->update();
+        },
+        &imagen);
+    return imagen;
 }
 
 void ThumbUnidad::pintar(QPainter* p, const QRect& zona, const QImage& foto, bool conFoto, bool alerta) {

@@ -15,6 +15,8 @@ class QListView;
 class QPainter;
 class QStackedWidget;
 
+class QAbstractItemView;
+
 namespace nuvra {
 
 class FlotaController;
@@ -64,6 +66,9 @@ public:
     QSize sizeHint() const override { return {kLado, kLado}; }
     // `foto` nula: el coche.
     static void pintar(QPainter* p, const QRect& zona, const QImage& foto, bool conFoto, bool alerta);
+    // La foto de `foto` a la medida de la miniatura, si la caché ya la tiene; si no, la pide y
+    // vuelve a pintar la lista cuando llegue.
+    static QImage imagenEnLista(MiniaturasRemotas& fotos, QAbstractItemView* vista, const QString& foto);
 
 protected:
     void paintEvent(QPaintEvent*) override;
