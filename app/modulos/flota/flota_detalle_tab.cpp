@@ -180,13 +180,6 @@ private:
 };
 
 // El título de una entrada de la bitácora: su etiqueta, si no su tipo, si no "Servicio".
-QString tituloServicioFlota(const Json& s) {
-    const QString etiqueta = textoClaveFlota(s, "etiqueta");
-    if (!etiqueta.isEmpty()) return etiqueta.trimmed();
-    const QString tipo = textoClaveFlota(s, "tipo");
-    return tipo.isEmpty() ? QStringLiteral("Servicio") : tipo.trimmed();
-}
-
 // -1 cuando la tarjeta no lleva el botón de documentos; si no, cuántos tiene.
 constexpr int kRolDocumentosServicio = Qt::UserRole + 1;
 constexpr int kAnchoBotonDocumentos = 48;
@@ -202,7 +195,7 @@ public:
 
 protected:
     QVariant dato(const Json& s, int rol) const override {
-        if (rol == Qt::DisplayRole) return tituloServicioFlota(s);
+        if (rol == Qt::DisplayRole) return etiquetaServicioDocumentos(s);
         if (rol == Qt::ToolTipRole || rol == Qt::AccessibleTextRole) return DetalleTab::subtituloServicio(s);
         if (rol == kRolDocumentosServicio)
             return conDocumentosServicio(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size()) : -1;
