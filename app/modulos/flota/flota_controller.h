@@ -156,6 +156,8 @@ public:
     QCoro::Task<> guardarUnidadRapida(UnidadRapida datos);
     // Lee la unidad y la muestra en el chip del detalle; si falla, todo queda como estaba.
     QCoro::Task<> abrirDetalle(qint64 idUnidad);
+    // Vuelve del detalle a la flotilla.
+    void cerrarDetalle();
 
     // El operador de hoy de una unidad: nombre y teléfono (el de la asignación o, si no trae,
     // el del usuario); vacíos si no hay.

@@ -46,6 +46,10 @@ QString FlotaController::telefonoOperadorDeUnidad(const Json& unidad) const {
     return {};
 }
 
+void FlotaController::cerrarDetalle() {
+    unidadSeleccionada = std::nullopt;
+}
+
 QCoro::Task<> FlotaController::llamarOperadorUnidad(Json unidad) {
     const QString telefono = telefonoOperadorDeUnidad(unidad);
     if (telefono.isEmpty()) {

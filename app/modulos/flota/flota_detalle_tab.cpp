@@ -572,7 +572,7 @@ void DetalleTab::armarExpediente_(const Json& u) {
     auto* volver = botonDetalleFlota(QStringLiteral("Flotilla"), QStringLiteral("volverFlotilla"), "texto",
                                      QStringLiteral("arrow_back"));
     connect(volver, &QPushButton::clicked, this, [pc] {
-        if (pc) pc->unidadSeleccionada = std::optional<Json>();
+        if (pc) pc->cerrarDetalle();
     });
     c->addWidget(volver, 0, Qt::AlignLeft);
 
