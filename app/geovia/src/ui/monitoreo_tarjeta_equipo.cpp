@@ -305,7 +305,9 @@ SeccionFocoEquipo::SeccionFocoEquipo(AccionesTarjetaEquipo* acciones, QWidget* p
     ci->addLayout(cabecera);
     auto* filaBotones = new QHBoxLayout;
     filaBotones->setSpacing(4);
-    for (int m : EquipoEmpleadoCard{}.opcionesIntervalo) {
+    // Los minutos que se pueden elegir; 0 es tiempo real.
+    static constexpr int kOpcionesIntervalo[] = {0, 1, 5, 8, 10, 15};
+    for (int m : kOpcionesIntervalo) {
         auto* b = new IntervaloMinutoBoton(m);
         connect(b, &QAbstractButton::clicked, this, [this, m] {
             if (tarjeta_.id && tarjeta_.conIntervalo && !tarjeta_.guardandoIntervalo && acciones_)

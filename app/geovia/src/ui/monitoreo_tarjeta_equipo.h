@@ -36,7 +36,6 @@ struct EquipoEmpleadoCard {
     bool intervaloPersonal = false;
     int intervaloMinutos = 0;
     bool guardandoIntervalo = false;
-    QList<int> opcionesIntervalo{0, 1, 5, 8, 10, 15};
     QString fechaBitacora;
     bool cargandoRecorrido = false;
     std::optional<QColor> colorRastro;
