@@ -63,6 +63,11 @@ int compararDobles(double a, double b) {
     return negA ? -1 : 1;
 }
 
+// La misma lista (los mismos datos compartidos), no solo una igual.
+bool mismasFilas(const QList<ArticuloListaItem>& a, const QList<ArticuloListaItem>& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 int compararEnteros(qint64 a, qint64 b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
@@ -390,17 +395,19 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
     }
     const QList<qsizetype> posiciones =
         buscador_().indicesCoincidentes(indiceCatalogo_, consulta, buscarEnDescripcion.value());
-    QList<ArticuloListaItem> hallados;
-    hallados.reserve(posiciones.size());
-    for (qsizetype k : posiciones)
-        hallados.append(catalogoCompleto_.at(k));
-    if (!hallados.isEmpty()) {
+    if (!posiciones.isEmpty()) {
         paginacionServidor = false;
         listaLocalActiva_ = true;
-        articulos = hallados;
-        // Si ya estaban las mismas filas, la propiedad se queda con las suyas.
-        filasHalladas_ = articulos.value();
+        // Lo hallado no se copia: la lista se queda con el catálogo entero (compartido) y las
+        // posiciones dicen qué filas son; filtro, orden y página solo leen esas. Copiar miles
+        // de renglones en cada tecla costaba más que buscarlos.
+        const bool otrasPosiciones = posiciones != posicionesHalladas_;
+        const bool mismaLista = mismasFilas(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
+        filasHalladas_ = catalogoCompleto_;
+        articulos = catalogoCompleto_;
+        // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
+        if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
         paginaActual = 1;
         co_return;
     }
@@ -573,6 +580,8 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
     // La pantalla lee la página, el total y las páginas seguidos: con las mismas filas (la
     // copia guardada impide que otra lista ocupe su lugar) y los mismos filtros, el orden
     // ya hecho vale.
+    // Quien lee el orden depende también de qué filas del catálogo se hallaron.
+    (void)generacionHallados_.value();
     MemoOrdenLocal& m = memoOrden_;
     const bool mismo = m.valido && m.filas.constData() == cargados.constData() &&
                        m.filas.size() == cargados.size() && m.estado == filtroEstado.value() &&
@@ -580,7 +589,9 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
                        m.orden == orden.value() && m.busqueda == busqueda.value() &&
                        m.etiquetas == etiquetasFiltroAplicadas.value() &&
                        m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
-                       m.local == listaLocalActiva_ && m.hallados.constData() == filasHalladas_.constData();
+                       m.local == listaLocalActiva_ && mismasFilas(m.hallados, filasHalladas_) &&
+                       m.posiciones.constData() == posicionesHalladas_.constData() &&
+                       m.posiciones.size() == posicionesHalladas_.size();
     // Un orden hecho solo hasta cierto punto vale para lo que quede dentro de ese punto.
     const bool alcanza = m.hasta < 0 || (hasta >= 0 && hasta <= m.hasta);
     if (mismo && alcanza) return m.resultado;
@@ -594,6 +605,7 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
     m.grupos = gruposEtiquetasFiltro.value();
     m.local = listaLocalActiva_;
     m.hallados = filasHalladas_;
+    m.posiciones = posicionesHalladas_;
     m.resultado = ordenLocalSinMemo_(cargados, hasta);
     m.hasta = hasta;
     m.valido = true;
@@ -612,8 +624,7 @@ ListarArticulosController::ordenLocalSinMemo_(const QList<ArticuloListaItem>& ca
     }
 
     // Las mismas filas (no solo iguales) que dejó la búsqueda en el catálogo.
-    const bool indexadas = !cargados.isEmpty() && cargados.constData() == filasHalladas_.constData() &&
-                           cargados.size() == posicionesHalladas_.size();
+    const bool indexadas = filasSonHalladas_(cargados);
     std::vector<qsizetype> quedan = filtrarLocal_(cargados);
     ordenarListaLocal_(cargados, quedan, indexadas, q, !q.isEmpty(), tokens, grupos, hasta);
     return quedan;
@@ -640,9 +651,13 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
     const QString precio = filtroPrecio.value();
     const QString depto = filtroDepartamento.value();
     const bool conEtiquetas = !etiquetasFiltroAplicadas.value().isEmpty();
+    // Tras una búsqueda en el catálogo solo cuentan las filas halladas.
+    const bool hallados = filasSonHalladas_(cargados);
+    const qsizetype total = hallados ? posicionesHalladas_.size() : cargados.size();
     std::vector<qsizetype> quedan;
-    quedan.reserve(size_t(cargados.size()));
-    for (qsizetype i = 0; i < cargados.size(); ++i) {
+    quedan.reserve(size_t(total));
+    for (qsizetype k = 0; k < total; ++k) {
+        const qsizetype i = hallados ? posicionesHalladas_.at(k) : k;
         const ArticuloListaItem& a = cargados.at(i);
         if (!cumpleFiltroEstado(a, estado) || !cumpleFiltroPrecio(a, precio) ||
             !cumpleFiltroDepartamento(a, depto))
@@ -651,6 +666,11 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
         quedan.push_back(i);
     }
     return quedan;
+}
+
+bool ListarArticulosController::filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const {
+    return listaLocalActiva_ && !cargados.isEmpty() && !posicionesHalladas_.isEmpty() &&
+           mismasFilas(cargados, filasHalladas_);
 }
 
 qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
@@ -695,10 +715,11 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         // Un puntaje por artículo y no dos por comparación: el orden es el mismo.
         QList<int> puntajes;
         if (indexadas) {
+            // Las filas son las del catálogo: su lugar en la lista es su lugar en el índice.
             QList<qsizetype> enIndice;
             enIndice.reserve(qsizetype(lista.size()));
             for (qsizetype i : lista)
-                enIndice.append(posicionesHalladas_.at(i));
+                enIndice.append(i);
             puntajes =
                 buscador->puntajesRelevancia(indiceCatalogo_, enIndice, consultaNormalizada, tokens, grupos);
         } else {
@@ -1105,7 +1126,7 @@ std::optional<ArticuloListaItem> ListarArticulosController::articuloSeleccionado
 QList<ArticuloListaItem> ListarArticulosController::catalogoFusionadoConPaginaActual() const {
     const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
     const QList<ArticuloListaItem> pagina = articulos.value();
-    if (pagina.isEmpty()) return base;
+    if (pagina.isEmpty() || mismasFilas(pagina, base)) return base;
     QList<ArticuloListaItem> copia = base;
     QHash<qint64, qsizetype> posicion;
     posicion.reserve(copia.size());

@@ -58,7 +58,9 @@ public:
     void onClose() override;
 
     // --- Lo cargado ---
-    // Con paginación del servidor, la página; con lista local, toda la lista.
+    // Con paginación del servidor, la página; con lista local, toda la lista. Tras buscar en
+    // el catálogo descargado, el catálogo entero: lo hallado se lee con articulosFiltrados()
+    // y articulosPagina().
     QProperty<QList<ArticuloListaItem>> articulos;
     QProperty<bool> paginacionServidor{true};
     QProperty<bool> cargando{false};
@@ -355,10 +357,14 @@ private:
     std::optional<bool> compartirMostrarDescripcionArg_;
     QList<ArticuloListaItem> catalogoCompleto_;
     IndiceBusquedaArticulos indiceCatalogo_;
-    // Lo hallado en el catálogo y dónde está cada uno en su índice: mientras las filas
-    // cargadas sean esas mismas, el orden por relevancia reusa lo preparado.
+    // Tras una búsqueda en el catálogo, `articulos` es el catálogo entero (compartido, sin
+    // copia) y estas son las posiciones de lo hallado, que son también las del índice.
+    // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
     QList<ArticuloListaItem> filasHalladas_;
     QList<qsizetype> posicionesHalladas_;
+    bool filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const;
+    // Sube cuando cambia lo hallado sin que cambie la lista (el mismo catálogo).
+    QProperty<quint64> generacionHallados_{0};
     bool listaLocalActiva_ = false;
     bool cargaEnCurso_ = false;
     bool recargaPendiente_ = false;
@@ -377,6 +383,7 @@ private:
         bool valido = false;
         QList<ArticuloListaItem> filas;
         QList<ArticuloListaItem> hallados;
+        QList<qsizetype> posiciones;
         QList<GrupoEtiqueta> grupos;
         QString estado, precio, depto, orden, busqueda;
         ConjuntoIdsEtiquetas etiquetas;

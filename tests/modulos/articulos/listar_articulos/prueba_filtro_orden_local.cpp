@@ -1,6 +1,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "config/api_config.h"
+#include "marco/reactivo.h"
 #include "marco/registro.h"
 #include "modulos/articulos/listar_articulos/listar_articulos_controller.h"
 #include "modulos/articulos/services/busqueda_articulos_service.h"
@@ -279,6 +280,52 @@ private Q_SLOTS:
         otra.detach();
         c_->articulos = otra;
         QCOMPARE(ids(c_->articulosFiltrados()), vistos.first());
+    }
+
+    // Dos búsquedas seguidas en el catálogo, con lo hallado distinto cada vez: filtro, orden y
+    // página ven solo lo hallado, y quien dibuja la página se entera del cambio.
+    void busquedasSeguidasEnElCatalogo() {
+        Json lista = Json::array();
+        const QList<std::pair<qint64, QString>> filas{
+            {1, "Cable zeta"}, {2, "Broca omega"}, {3, "Tapa zeta"}, {4, "Omega larga"}, {5, "Lija"}};
+        for (const auto& [id, nombre] : filas)
+            lista.push_back(Json{{"idArticulo", id}, {"nombre", nombre.toStdString()}, {"stock", id == 3 ? 0 : 5},
+                                 {"precioVenta", 10}, {"claveProdServ", "43211500"}});
+        backend_->responderCon("GET", "/articulos", [lista](const PeticionRecibida& p) {
+            if (p.tieneParametro("pagina"))
+                return RespuestaFalsa::json(
+                    200, Json{{"items", Json::array()}, {"total", 0}, {"totalPaginas", 0}});
+            return RespuestaFalsa::json(200, lista);
+        });
+        QObject dueno;
+        QList<QList<qint64>> dibujadas;
+        ParteReactiva pagina(&dueno, [&] { dibujadas << ids(c_->articulosPagina()); });
+
+        c_->busqueda = QStringLiteral("zeta");
+        esperar(c_->cargarPaginaCatalogo());
+        QVERIFY(c_->listaLocalActiva());
+        QList<qint64> zeta = ids(c_->articulosFiltrados());
+        std::sort(zeta.begin(), zeta.end());
+        QCOMPARE(zeta, (QList<qint64>{1, 3}));
+        c_->filtroEstado = QStringLiteral("agotados");
+        QCOMPARE(ids(c_->articulosFiltrados()), QList<qint64>{3});
+        c_->filtroEstado = QStringLiteral("todos");
+
+        c_->busqueda = QStringLiteral("omega");
+        esperar(c_->cargarPaginaCatalogo());
+        QList<qint64> omega = ids(c_->articulosFiltrados());
+        std::sort(omega.begin(), omega.end());
+        QCOMPARE(omega, (QList<qint64>{2, 4}));
+        const auto ultimaDibujada = [&] {
+            QList<qint64> u = dibujadas.value(dibujadas.size() - 1);
+            std::sort(u.begin(), u.end());
+            return u;
+        };
+        QTRY_COMPARE(ultimaDibujada(), (QList<qint64>{2, 4}));
+        // Sin texto que halle nada no queda nada de la búsqueda anterior.
+        c_->busqueda = QStringLiteral("zzzz");
+        esperar(c_->cargarPaginaCatalogo());
+        QVERIFY(c_->articulosFiltrados().isEmpty());
     }
 
     void servidorNoSeVuelveAFiltrar() {
