@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -39,6 +41,12 @@ QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
 // Tiles de calles de muestra alrededor de un centro, en los niveles dados: los mapas de la
 // galería no salen a la red.
 void precargarTilesMuestra(LatLng centro, int zMin, int zMax, int radio = 5);
+
+// Una foto inventada (cielo, suelo y una caja de color) y la dirección http de 127.0.0.1 con
+// la que un servidor mínimo de la galería la sirve: las fotos "del servidor" no salen a la
+// red. Sin `png`, la ruta sirve la foto de muestra de siempre.
+QByteArray pngFotoMuestra(QSize tam, QColor cielo, QColor caja);
+QString urlFotoMuestra(const QString& ruta, const QByteArray& png = {});
 
 } // namespace nuvra::capturas
 

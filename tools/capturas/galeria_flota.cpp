@@ -1,6 +1,7 @@
 // La flota sin servidor: la pantalla de un administrador con la lista de unidades (alertas,
 // globos de hoy, foto que no carga), la de quien solo lleva la hoja del día, la página sin
-// permisos y el formulario de unidad nuevo y editado.
+// permisos y el formulario de unidad nuevo y editado; de la hoja del día, la flotilla con los
+// globos del recorrido, la tira de fotos y la observación de una foto nueva.
 
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
@@ -13,6 +14,7 @@
 #include "modulos/flota/flota_binding.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_detalle_tab.h"
+#include "modulos/flota/flota_hoja_tab.h"
 #include "modulos/flota/flota_pantalla.h"
 #include "modulos/flota/flota_unidad_formulario.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
@@ -238,7 +240,112 @@ QWidget* documentosServicio() {
     return p;
 }
 
+// La pestaña de la hoja sola; sus datos se ponen ya mostrada, cuando las cargas de al abrir
+// terminaron.
+QWidget* pestanaHojaFlotaGaleria(const QString& rol, const QStringList& codigos) {
+    permisosFlota(rol, codigos);
+    auto* c = buscarSiExiste<FlotaController>();
+    return c ? static_cast<QWidget*>(new FlotaHojaTab(*c)) : new QWidget;
+}
+
+// Las hojas de la flotilla de un supervisor: unidades que se movieron (cifras cortas y largas,
+// que bajan de renglón en una tarjeta angosta), una sin recorrido y una sin chofer ni hoja.
+void llenarFlotillaGaleria() {
+    sinAvisosDeCarga();
+    auto* c = buscarSiExiste<FlotaController>();
+    if (!c) return;
+    c->fechaHoja = QStringLiteral("2026-12-15");
+    c->idUnidadHoja = std::nullopt;
+    c->unidadesFlotilla = QList<Json>{
+        Json{{"idUnidad", 1},
+             {"nombre", "Reparto Norte"},
+             {"placas", "JAL-4821-B"},
+             {"asignacion", {{"nombreChofer", "Luis Ramírez"}}},
+             {"hojaResumen", {{"estado", "ABIERTA"}}},
+             {"recorridoResumen", {{"km", 126.75}, {"litros", 16.48}}}},
+        Json{{"idUnidad", 2},
+             {"nombre", "Moto mensajería"},
+             {"asignacion", {{"usuarioChofer", "mrojas"}}},
+             {"hojaResumen", {{"estado", "CERRADA"}}},
+             {"recorridoResumen", {{"km", "0.4"}, {"litros", nullptr}}}},
+        Json{{"idUnidad", 3},
+             {"nombre", "Camioneta de instalaciones con escalera y herramienta"},
+             {"placas", "PUE-9031"},
+             {"asignacion", {{"nombreChofer", "Ana Martínez"}}},
+             {"hojaResumen", {{"estado", "ABIERTA"}}}},
+        Json{{"idUnidad", 4},
+             {"nombre", "Tractocamión foráneo"},
+             {"placas", "GTO-77-AB"},
+             {"recorridoResumen", {{"km", 18425.3}, {"litros", 2210.75}}}},
+    };
+    c->hojaDia = Json{{"modo", "flotilla"}, {"fecha", "2026-12-15"}};
+}
+
+// La hoja abierta del chofer con sus fotos: tres con imagen (dos con observación), una sin
+// dirección (cuenta, sin miniatura) y una que no carga.
+void llenarFotosHojaGaleria() {
+    sinAvisosDeCarga();
+    auto* c = buscarSiExiste<FlotaController>();
+    if (!c) return;
+    c->fechaHoja = QStringLiteral("2026-12-15");
+    const auto foto = [](int id, const char* ruta, QColor cielo, QColor caja) {
+        return urlFotoMuestra(QString::fromLatin1(ruta), pngFotoMuestra({480, 360}, cielo, caja))
+                   .toStdString() +
+               "?firma=galeria" + std::to_string(id);
+    };
+    const Json fotos = Json::array(
+        {Json{{"idFoto", 1},
+              {"accessUrl",
+               foto(1, "/hoja/40/frente.png", QColor(0x3B, 0x82, 0xC4), QColor(0xE0, 0x7A, 0x1F))},
+              {"caption", "Golpe en defensa delantera, lado chofer"}},
+         Json{{"idFoto", 2},
+              {"accessUrl",
+               foto(2, "/hoja/40/tablero.png", QColor(0x5C, 0x6B, 0x7A), QColor(0x2E, 0x9E, 0x6B))},
+              {"caption", "Tablero"}},
+         Json{{"idFoto", 3},
+              {"accessUrl",
+               foto(3, "/hoja/40/llanta.png", QColor(0xC9, 0x8B, 0x3C), QColor(0x45, 0x45, 0x45))}},
+         Json{{"idFoto", 4}, {"accessUrl", ""}, {"caption", "Sin imagen"}},
+         Json{{"idFoto", 5}, {"accessUrl", "http://127.0.0.1:9/hoja/40/rota.jpg?firma=abc"}}});
+    c->hojaDia = Json{{"asignacion",
+                       {{"idUnidad", 1},
+                        {"idUsuarioChofer", 9},
+                        {"nombreChofer", "Luis Ramírez"},
+                        {"nombreUnidad", "Reparto Norte"}}},
+                      {"hoja",
+                       {{"idHoja", 40},
+                        {"estado", "ABIERTA"},
+                        {"fecha", "2026-12-15"},
+                        {"odometroKm", 184250},
+                        {"fotos", fotos}}}};
+}
+
+// La página que pide la observación de una foto nueva, sobre la pestaña de la hoja.
+void observacionFotoGaleria() {
+    llenarFotosHojaGaleria();
+    auto* c = buscarSiExiste<FlotaController>();
+    if (!c) return;
+    lanzar([](FlotaController* fc) -> QCoro::Task<> { co_await fc->pedirObservacionFoto_(); }(c),
+           QStringLiteral("Galería"));
+}
+
 } // namespace
+
+NUVRA_CAPTURA(flotaHojaFlotilla, {QStringLiteral("flota-hoja-flotilla"),
+                                  [] { return pestanaHojaFlotaGaleria(QStringLiteral("ADMINISTRADOR"), {}); },
+                                  [](QMainWindow&) { llenarFlotillaGaleria(); }, 760})
+NUVRA_CAPTURA(flotaHojaFotos, {QStringLiteral("flota-hoja-fotos"),
+                               [] {
+                                   return pestanaHojaFlotaGaleria(QStringLiteral("INSTALADOR"),
+                                                                  {QStringLiteral("mod.flota")});
+                               },
+                               [](QMainWindow&) { llenarFotosHojaGaleria(); }, 720})
+NUVRA_CAPTURA(flotaObservacionFoto, {QStringLiteral("flota-observacion-foto"),
+                                     [] {
+                                         return pestanaHojaFlotaGaleria(QStringLiteral("INSTALADOR"),
+                                                                        {QStringLiteral("mod.flota")});
+                                     },
+                                     [](QMainWindow&) { observacionFotoGaleria(); }, 640})
 
 NUVRA_CAPTURA(flotaDocumentosServicio,
               {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },

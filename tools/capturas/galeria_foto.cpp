@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,10 +20,8 @@
 using namespace nuvra;
 using namespace nuvra::capturas;
 
-namespace {
-
 // Una foto inventada: cielo, suelo y una caja, para que se note el recorte y el zoom.
-QByteArray fotoMuestra(QSize tam, QColor cielo, QColor caja) {
+QByteArray nuvra::capturas::pngFotoMuestra(QSize tam, QColor cielo, QColor caja) {
     QImage img(tam, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -46,7 +45,9 @@ QByteArray fotoMuestra(QSize tam, QColor cielo, QColor caja) {
     return b;
 }
 
-// Contesta cualquier GET con la misma foto.
+namespace {
+
+// Contesta cada GET con la foto de su ruta, o con la de siempre.
 class ServidorFoto : public QTcpServer {
 public:
     explicit ServidorFoto(QByteArray png)
@@ -55,10 +56,14 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    if (!s->readAll().contains("\r\n\r\n")) return;
+                    const QByteArray pedido = s->readAll();
+                    if (!pedido.contains("\r\n\r\n")) return;
+                    // "GET /ruta?consulta HTTP/1.1"
+                    const QByteArray ruta = pedido.split(' ').value(1).split('?').value(0);
+                    const QByteArray png = porRuta_.value(ruta, png_);
                     s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: "
                              "close\r\nContent-Length: " +
-                             QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
+                             QByteArray::number(png.size()) + "\r\n\r\n" + png);
                     s->disconnectFromHost();
                 });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -68,14 +73,16 @@ public:
     QString url(const QString& ruta) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(ruta);
     }
+    void servir(const QString& ruta, const QByteArray& png) { porRuta_.insert(ruta.toUtf8(), png); }
 
 private:
     QByteArray png_;
+    QHash<QByteArray, QByteArray> porRuta_;
 };
 
 ServidorFoto& servidor() {
     static auto* s =
-        new ServidorFoto(fotoMuestra({640, 420}, QColor(0x3B, 0x82, 0xC4), QColor(0xE0, 0x7A, 0x1F)));
+        new ServidorFoto(pngFotoMuestra({640, 420}, QColor(0x3B, 0x82, 0xC4), QColor(0xE0, 0x7A, 0x1F)));
     return *s;
 }
 
@@ -108,7 +115,7 @@ QWidget* galeriaFoto() {
     local.numero = 2;
     local.alTocar = [] {};
     local.alQuitar = [] {};
-    local.bytesLocal = fotoMuestra({300, 400}, QColor(0x2E, 0x9E, 0x6B), QColor(0xC6, 0x28, 0x28));
+    local.bytesLocal = pngFotoMuestra({300, 400}, QColor(0x2E, 0x9E, 0x6B), QColor(0xC6, 0x28, 0x28));
     local.mimeLocal = QStringLiteral("image/png");
     filaHuecos->addWidget(new AppPhotoSlot(local));
 
@@ -151,6 +158,11 @@ QWidget* galeriaVisor() {
 }
 
 } // namespace
+
+QString nuvra::capturas::urlFotoMuestra(const QString& ruta, const QByteArray& png) {
+    if (!png.isEmpty()) servidor().servir(ruta, png);
+    return servidor().url(ruta);
+}
 
 NUVRA_CAPTURA(kitFoto, {QStringLiteral("kit-foto"), galeriaFoto, {}, 420})
 NUVRA_CAPTURA(kitVisorImagen, {QStringLiteral("kit-visor-imagen"), galeriaVisor, {}, 560})

@@ -11,13 +11,14 @@
 #include "marco/reloj.h"
 #include "modulos/crm/servicio/crm_servicio_detalle_listas.h"
 #include "modulos/flota/flota_controller.h"
-#include "modulos/flota/flota_hoja_recorrido.h"
 #include "modulos/flota/flota_fotos_hoja_tira.h"
+#include "modulos/flota/flota_hoja_recorrido.h"
 #include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
 #include "services/capacidades_service.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -40,7 +41,6 @@ const QString kOrigenHoja = QStringLiteral("Flota hoja");
 enum RolHoja {
     rolSubtituloHoja = Qt::UserRole,
     rolIconoHoja,
-    rolInsigniasHoja,
     rolIdValido,
 };
 
@@ -102,46 +102,96 @@ QVariant ModeloHojaFlota::dato(const TarjetaHojaFlota& t, int rol) const {
         return t.subtitulo;
     case rolIconoHoja:
         return t.icono;
-    case rolInsigniasHoja:
-        return t.insignias;
     case rolIdValido:
         return t.idUnidad.has_value() && *t.idUnidad >= 1;
-    case Qt::AccessibleTextRole:
-        return t.titulo + QStringLiteral(u" · ") + t.subtitulo;
+    case Qt::AccessibleTextRole: {
+        QString texto = t.titulo + QStringLiteral(u" · ") + t.subtitulo;
+        if (t.recorrido)
+            texto += QStringLiteral(u" · ") + BadgesRecorrido::textoKm(*t.recorrido, {}) +
+                     QStringLiteral(u" · ") + BadgesRecorrido::textoLitros(*t.recorrido);
+        return texto;
+    }
     default:
         return {};
     }
 }
+
+namespace {
+
+constexpr int kEntreTarjetasHoja = 8;
+constexpr int kRellenoVHoja = 8;
+
+const TarjetaHojaFlota& tarjetaHojaDe(const QModelIndex& i) {
+    return static_cast<const ModeloHojaFlota*>(i.model())->en(i.row());
+}
+
+QStringList renglonesHojaDe(const TarjetaHojaFlota& t) {
+    return t.subtitulo.isEmpty() ? QStringList() : QStringList{t.subtitulo};
+}
+
+// Los textos y, debajo, los globos del recorrido: sus altos a un ancho.
+struct BloqueTarjetaHoja {
+    int textos = 0;
+    int globos = 0;
+    int alto() const { return globos > 0 ? textos + BadgesRecorrido::kSeparacionArriba + globos : textos; }
+};
+
+BloqueTarjetaHoja bloqueHojaDe(const TarjetaHojaFlota& t, const QFont& base, int ancho) {
+    BloqueTarjetaHoja b;
+    b.textos = altoTextosTarjetaFlota(base, ancho, t.titulo, renglonesHojaDe(t), true);
+    if (t.recorrido) b.globos = BadgesRecorrido::alto(*t.recorrido, {}, ancho);
+    return b;
+}
+
+} // namespace
 
 DelegadoHojaFlota::DelegadoHojaFlota(bool conBotonUsar, QObject* parent)
     : QStyledItemDelegate(parent)
     , conBotonUsar_(conBotonUsar) {}
 
 QRect DelegadoHojaFlota::rectUsar(const QRect& fila) {
-    const QRect tarjeta = fila.adjusted(0, 0, 0, -8);
+    const QRect tarjeta = fila.adjusted(0, 0, 0, -kEntreTarjetasHoja);
     return QRect(tarjeta.right() - 12 - 76, tarjeta.center().y() - 18, 76, 36);
 }
 
-QSize DelegadoHojaFlota::sizeHint(const QStyleOptionViewItem& op, const QModelIndex&) const {
-    return {op.rect.width() > 0 ? op.rect.width() : 360, kAlto};
+QRect DelegadoHojaFlota::zonaTextos(const QRect& fila) const {
+    const QRect tarjeta = fila.adjusted(0, 0, 0, -kEntreTarjetasHoja);
+    const int izquierda = tarjeta.left() + 14 + 24 + 14;
+    const int derecha = conBotonUsar_ ? rectUsar(fila).left() - 8 : tarjeta.right() - 40;
+    return {izquierda, tarjeta.top() + kRellenoVHoja, std::max(40, derecha - izquierda),
+            tarjeta.height() - 2 * kRellenoVHoja};
+}
+
+QSize DelegadoHojaFlota::sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const {
+    // El ancho es el de la lista: los renglones y los globos que bajan dependen de él.
+    const auto* vista = qobject_cast<const QAbstractItemView*>(op.widget);
+    const int ancho = vista && vista->viewport()->width() > 0 ? vista->viewport()->width() : 360;
+    const int textos = zonaTextos(QRect(0, 0, ancho, kAlto)).width();
+    const int alto =
+        bloqueHojaDe(tarjetaHojaDe(i), op.font, textos).alto() + 2 * kRellenoVHoja + kEntreTarjetasHoja;
+    return {ancho, std::max(kAlto, alto)};
 }
 
 void DelegadoHojaFlota::paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const {
     const auto& c = AppTheme::actual().colores;
+    const TarjetaHojaFlota& t = tarjetaHojaDe(i);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRect tarjeta = op.rect.adjusted(0, 0, 0, -8);
+    const QRect tarjeta = op.rect.adjusted(0, 0, 0, -kEntreTarjetasHoja);
     pintarTarjetaDeLista(p, tarjeta, (op.state & QStyle::State_HasFocus) != 0);
     const QRect icono(tarjeta.left() + 14, tarjeta.center().y() - 12, 24, 24);
-    iconoMaterial(i.data(rolIconoHoja).toString(), c.primary, 24).paint(p, icono);
-    const int derecha = conBotonUsar_ ? rectUsar(op.rect).left() - 8 : tarjeta.right() - 40;
-    const QRect texto(icono.right() + 14, tarjeta.top() + 8, derecha - icono.right() - 14,
-                      tarjeta.height() - 16);
-    QStringList renglones;
-    if (!i.data(rolSubtituloHoja).toString().isEmpty()) renglones << i.data(rolSubtituloHoja).toString();
-    const QStringList insignias = i.data(rolInsigniasHoja).toStringList();
-    if (!insignias.isEmpty()) renglones << insignias.join(QStringLiteral(u" · "));
-    pintarTextosTarjetaFlota(p, texto, op.font, i.data(Qt::DisplayRole).toString(), renglones, true);
+    iconoMaterial(t.icono, c.primary, 24).paint(p, icono);
+    const QRect zona = zonaTextos(op.rect);
+    const BloqueTarjetaHoja bloque = bloqueHojaDe(t, op.font, zona.width());
+    // Textos y globos juntos, centrados en el alto de la tarjeta.
+    const int y = zona.top() + std::max(0, (zona.height() - bloque.alto()) / 2);
+    pintarTextosTarjetaFlota(p, QRect(zona.left(), y, zona.width(), bloque.textos), op.font, t.titulo,
+                             renglonesHojaDe(t), true);
+    if (t.recorrido)
+        BadgesRecorrido::pintar(p,
+                                QRect(zona.left(), y + bloque.textos + BadgesRecorrido::kSeparacionArriba,
+                                      zona.width(), bloque.globos),
+                                *t.recorrido, {});
     if (conBotonUsar_) {
         const QRect b = rectUsar(op.rect);
         const bool activo = !ocupado && i.data(rolIdValido).toBool();
@@ -166,7 +216,7 @@ bool DelegadoHojaFlota::editorEvent(QEvent* e, QAbstractItemModel*, const QStyle
                                     const QModelIndex& i) {
     if (e->type() != QEvent::MouseButtonRelease) return false;
     const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
-    if (!op.rect.adjusted(0, 0, 0, -8).contains(pos)) return false;
+    if (!op.rect.adjusted(0, 0, 0, -kEntreTarjetasHoja).contains(pos)) return false;
     if (!i.data(rolIdValido).toBool()) return true;
     if (conBotonUsar_) {
         if (rectUsar(op.rect).contains(pos) && !ocupado && alElegir) alElegir(i.row());
@@ -217,8 +267,7 @@ QList<TarjetaHojaFlota> FlotaHojaTab::tarjetasFlotilla(const QList<Json>& filas)
                                     : QStringLiteral("Chofer: ") + chofer);
         partes << (resumen ? QStringLiteral("Hoja ") + estado : QStringLiteral("Sin hoja ese día"));
         t.subtitulo = partes.join(QStringLiteral(u" · "));
-        if (const Json* rec = objeto(f, "recorridoResumen"))
-            t.insignias = {BadgesRecorrido::textoKm(*rec, {}), BadgesRecorrido::textoLitros(*rec)};
+        if (const Json* rec = objeto(f, "recorridoResumen")) t.recorrido = *rec;
         r.append(std::move(t));
     }
     return r;
@@ -320,7 +369,7 @@ void FlotaHojaTab::vistaFlotilla_(QWidget* w, const Json& r) {
             etiqueta(w, QStringLiteral("No hay unidades en la flotilla."), QStringLiteral("flotillaVacia")));
         return;
     }
-    auto* lista = listaTarjetasFlota(w, QStringLiteral("listaFlotilla"));
+    auto* lista = listaTarjetasAltoVariableFlota(w, QStringLiteral("listaFlotilla"));
     auto* modelo = new ModeloHojaFlota(lista);
     auto* delegado = new DelegadoHojaFlota(false, lista);
     modelo->reemplazar(tarjetasFlotilla(filas));
@@ -358,7 +407,7 @@ void FlotaHojaTab::vistaLibres_(QWidget* w, const Json& r, bool supervisor) {
             QStringLiteral("sinUnidadesLibres")));
         return;
     }
-    auto* lista = listaTarjetasFlota(w, QStringLiteral("listaUnidadesLibres"));
+    auto* lista = listaTarjetasAltoVariableFlota(w, QStringLiteral("listaUnidadesLibres"));
     auto* modelo = new ModeloHojaFlota(lista);
     auto* delegado = new DelegadoHojaFlota(true, lista);
     delegado->ocupado = c_.ocupado.value();

@@ -20,8 +20,8 @@ struct TarjetaHojaFlota {
     QString titulo;
     QString subtitulo;
     QString icono;
-    // La insignia del recorrido de hoy (flotilla), vacía si no hay.
-    QStringList insignias;
+    // El resumen del recorrido del día (flotilla) para sus globos; sin él no hay globos.
+    std::optional<Json> recorrido;
 };
 
 class ModeloHojaFlota : public ModeloLista<TarjetaHojaFlota> {
@@ -32,8 +32,10 @@ protected:
     QVariant dato(const TarjetaHojaFlota& t, int rol) const override;
 };
 
-// La tarjeta de la flotilla (con su flecha; tocarla abre la hoja de la unidad) o de una unidad
-// libre (con su botón "Usar").
+// La tarjeta de la flotilla (con su flecha y, si la unidad se movió, los globos del recorrido;
+// tocarla abre la hoja de la unidad) o de una unidad libre (con su botón "Usar"). Cada tarjeta
+// mide lo que piden sus textos y sus globos al ancho de la lista, al menos `kAlto`. Pinta las
+// filas de un `ModeloHojaFlota`.
 class DelegadoHojaFlota : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ public:
 
     static constexpr int kAlto = 92;
     static QRect rectUsar(const QRect& fila);
+    // Dónde van los textos (y debajo los globos) en la tarjeta de una fila.
+    QRect zonaTextos(const QRect& fila) const;
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override;
     QSize sizeHint(const QStyleOptionViewItem& op, const QModelIndex& i) const override;

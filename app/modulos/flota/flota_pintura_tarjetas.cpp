@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -57,24 +58,50 @@ int pintarRenglonesTarjetaFlota(QPainter* p, int x, int y, int ancho, const QStr
     return usado;
 }
 
+namespace {
+
+// Los renglones de cada texto (el título primero) y el alto de todos juntos.
+struct RenglonesTarjetaFlota {
+    QList<int> cuantos;
+    int alto = 0;
+};
+
+RenglonesTarjetaFlota medirTextosTarjetaFlota(const QFont& ft, const QFont& fr, int ancho,
+                                              const QString& titulo, const QStringList& renglones,
+                                              bool angosto) {
+    const int max = angosto ? 2 : 1;
+    RenglonesTarjetaFlota r;
+    r.cuantos << renglonesTarjetaFlota(titulo, ft, ancho, max);
+    r.alto = r.cuantos.last() * QFontMetrics(ft).height() + 4;
+    for (const QString& t : renglones) {
+        r.cuantos << renglonesTarjetaFlota(t, fr, ancho, max);
+        r.alto += r.cuantos.last() * QFontMetrics(fr).height();
+    }
+    return r;
+}
+
+} // namespace
+
 void pintarTextosTarjetaFlota(QPainter* p, const QRect& area, const QFont& base, const QString& titulo,
                               const QStringList& renglones, bool angosto) {
     const auto& c = AppTheme::actual().colores;
-    const int max = angosto ? 2 : 1;
     const QFont ft = fuenteTarjetaFlota(base, 15, true);
     const QFont fr = fuenteTarjetaFlota(base, 13, false);
-    const int lt = renglonesTarjetaFlota(titulo, ft, area.width(), max);
-    QList<int> lr;
-    int alto = lt * QFontMetrics(ft).height() + 4;
-    for (const QString& r : renglones) {
-        lr << renglonesTarjetaFlota(r, fr, area.width(), max);
-        alto += lr.last() * QFontMetrics(fr).height();
-    }
-    int y = area.top() + std::max(0, (area.height() - alto) / 2);
-    y += pintarRenglonesTarjetaFlota(p, area.left(), y, area.width(), titulo, ft, c.onSurface, lt) + 4;
+    const RenglonesTarjetaFlota m = medirTextosTarjetaFlota(ft, fr, area.width(), titulo, renglones, angosto);
+    int y = area.top() + std::max(0, (area.height() - m.alto) / 2);
+    y += pintarRenglonesTarjetaFlota(p, area.left(), y, area.width(), titulo, ft, c.onSurface,
+                                     m.cuantos.at(0)) +
+         4;
     for (qsizetype k = 0; k < renglones.size(); ++k)
         y += pintarRenglonesTarjetaFlota(p, area.left(), y, area.width(), renglones.at(k), fr,
-                                         c.onSurfaceVariant, lr.at(k));
+                                         c.onSurfaceVariant, m.cuantos.at(k + 1));
+}
+
+int altoTextosTarjetaFlota(const QFont& base, int ancho, const QString& titulo, const QStringList& renglones,
+                           bool angosto) {
+    return medirTextosTarjetaFlota(fuenteTarjetaFlota(base, 15, true), fuenteTarjetaFlota(base, 13, false),
+                                   ancho, titulo, renglones, angosto)
+        .alto;
 }
 
 QFont fuenteTarjetaFlota(const QFont& base, int px, bool seminegrita) {
@@ -103,12 +130,48 @@ PaginaPestanaFlota paginaPestanaFlota(QWidget* pestana, const QString& clave, in
     return pagina;
 }
 
-ListaAltoContenido* listaTarjetasFlota(QWidget* padre, const QString& nombre) {
-    auto* lista = new ListaAltoContenido(padre);
+namespace {
+
+ListaAltoContenido* sinBordeTarjetasFlota(ListaAltoContenido* lista, const QString& nombre) {
     lista->setObjectName(nombre);
     // Las tarjetas ya llevan su borde: la lista no pone otro alrededor.
     lista->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     return lista;
+}
+
+class ListaTarjetasAltoVariableFlota : public ListaAltoContenido {
+public:
+    explicit ListaTarjetasAltoVariableFlota(QWidget* padre)
+        : ListaAltoContenido(padre) {
+        setUniformItemSizes(false);
+    }
+
+    QSize sizeHint() const override {
+        int alto = 0;
+        const int filas = model() ? model()->rowCount() : 0;
+        for (int f = 0; f < filas; ++f)
+            alto += sizeHintForRow(f);
+        return {QListView::sizeHint().width(), alto + 2 * frameWidth()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        ListaAltoContenido::resizeEvent(e);
+        if (e->size().width() == e->oldSize().width()) return;
+        // Las filas se acomodan de nuevo con su alto a este ancho.
+        scheduleDelayedItemsLayout();
+        ajustar();
+    }
+};
+
+} // namespace
+
+ListaAltoContenido* listaTarjetasFlota(QWidget* padre, const QString& nombre) {
+    return sinBordeTarjetasFlota(new ListaAltoContenido(padre), nombre);
+}
+
+ListaAltoContenido* listaTarjetasAltoVariableFlota(QWidget* padre, const QString& nombre) {
+    return sinBordeTarjetasFlota(new ListaTarjetasAltoVariableFlota(padre), nombre);
 }
 
 bool cambioAnchoTarjetasFlota(int ancho, bool& angosto) {

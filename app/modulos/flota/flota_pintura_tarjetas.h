@@ -25,6 +25,9 @@ int pintarRenglonesTarjetaFlota(QPainter* p, int x, int y, int ancho, const QStr
 // ocupar dos renglones.
 void pintarTextosTarjetaFlota(QPainter* p, const QRect& area, const QFont& base, const QString& titulo,
                               const QStringList& renglones, bool angosto);
+// El alto que ocupan esos textos en `ancho` px.
+int altoTextosTarjetaFlota(const QFont& base, int ancho, const QString& titulo, const QStringList& renglones,
+                           bool angosto);
 
 // La fuente de los textos de una tarjeta: tamaño en px y si va en seminegrita.
 QFont fuenteTarjetaFlota(const QFont& base, int px, bool seminegrita);
@@ -41,6 +44,9 @@ PaginaPestanaFlota paginaPestanaFlota(QWidget* pestana, const QString& clave, in
 
 // La lista de tarjetas de una pestaña: mide su alto por sus renglones y no pone borde propio.
 ListaAltoContenido* listaTarjetasFlota(QWidget* padre, const QString& nombre);
+// Lo mismo con tarjetas de alto propio, que dependen del ancho (renglones, globos que bajan):
+// la lista mide la suma de sus filas y se vuelve a medir cada vez que cambia de ancho.
+ListaAltoContenido* listaTarjetasAltoVariableFlota(QWidget* padre, const QString& nombre);
 
 // Si la pestaña de `ancho` px pide tarjetas angostas (textos en dos renglones) y eso cambió
 // respecto de `angosto`, lo cambia y contesta true: la lista se vuelve a medir.

@@ -44,7 +44,6 @@ constexpr int kRellenoGloboHFlota = 8;
 constexpr int kRellenoGloboVFlota = 3;
 constexpr int kSeparacionGlobosFlota = 6;
 constexpr int kSeparacionRenglonesGlobosFlota = 4;
-constexpr int kSobreGlobosFlota = 6;
 
 constexpr int kRellenoTarjetaFlota = 12;
 constexpr int kEntreTarjetasFlota = 10;
@@ -184,7 +183,7 @@ public:
             y += r.height();
         }
         if (f.resumen) {
-            y += kSobreGlobosFlota;
+            y += BadgesRecorrido::kSeparacionArriba;
             BadgesRecorrido::pintar(p, QRect(texto.left(), y, texto.width(), 1000), *f.resumen,
                                     QStringLiteral("Hoy "));
         }
@@ -223,8 +222,8 @@ private:
         for (const QString& r : UnidadesTab::renglonesDe(f.unidad))
             alto += fS.boundingRect(QRect(0, 0, texto.width(), 10000), Qt::TextWordWrap, r).height();
         if (f.resumen)
-            alto +=
-                kSobreGlobosFlota + BadgesRecorrido::alto(*f.resumen, QStringLiteral("Hoy "), texto.width());
+            alto += BadgesRecorrido::kSeparacionArriba +
+                    BadgesRecorrido::alto(*f.resumen, QStringLiteral("Hoy "), texto.width());
         return std::max(alto, ThumbUnidad::kLado) + 2 * kRellenoTarjetaFlota;
     }
 

@@ -37,8 +37,10 @@ public:
     static QString textoKm(const Json& resumen, const QString& prefijo);
     static QString textoLitros(const Json& resumen);
 
-    // Alto de la fila a un ancho dado (los globos bajan de renglón si no caben) y su dibujo;
-    // el delegado de la lista pinta con lo mismo.
+    // Lo que va entre el texto de encima y los globos.
+    static constexpr int kSeparacionArriba = 6;
+    // Alto de la fila a un ancho dado (los globos bajan de renglón enteros si no caben) y su
+    // dibujo; los delegados de las listas (unidades, flotilla de la hoja) pintan con lo mismo.
     static int alto(const Json& resumen, const QString& prefijo, int ancho);
     static void pintar(QPainter* p, const QRect& zona, const Json& resumen, const QString& prefijo);
 

@@ -3,6 +3,7 @@
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
 #include "apoyo_flota.h"
+#include "core/diagnostics/app_console_service.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
@@ -253,12 +254,17 @@ private Q_SLOTS:
         QVERIFY(!paginaAbierta);
     }
 
-    // La tira: "Fotos (N)" cuenta todas, solo las que tienen dirección llevan miniatura, y una
-    // foto cuyo id no se lee no abre nada.
+    // La tira: "Fotos (N)" cuenta todas, solo las que tienen dirección llevan miniatura, la que
+    // no carga llega a la consola sin la firma de su dirección, y una foto cuyo id no se lee no
+    // abre nada.
     void tiraDeFotos() {
+        auto& consola = Registro::instancia().crear<AppConsoleService>();
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Flota: no cargó imagen http://127\\.0\\.0\\.1:9/a\\.jpg (?!.*firma)")));
         auto& c = controlador(QStringLiteral("ABIERTA"),
                               Json::array({Json{{"idFoto", "x"},
-                                                {"accessUrl", "http://127.0.0.1:9/a.jpg"},
+                                                {"accessUrl", " http://127.0.0.1:9/a.jpg?firma=secreta "},
                                                 {"caption", "Golpe en defensa trasera"}},
                                            Json{{"idFoto", 2}, {"accessUrl", ""}}}));
         auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
@@ -267,6 +273,13 @@ private Q_SLOTS:
                  QStringLiteral("Fotos (2)"));
         const auto minis = tab->findChildren<QWidget*>(QStringLiteral("miniaturaFotoHoja"));
         QCOMPARE(minis.size(), 1);
+        QVERIFY(hastaQue([&] {
+            for (const auto& e : consola.entradas.value())
+                if (e.src == u"Imagen") return true;
+            return false;
+        }));
+        for (const auto& e : consola.entradas.value())
+            QVERIFY2(!e.msg.contains(QStringLiteral("firma")), qPrintable(e.msg));
         QVERIFY(tab->findChild<QPushButton*>(QStringLiteral("fotoUnidadHoja")));
         QTest::mouseClick(minis.first(), Qt::LeftButton);
         QTest::qWait(0);
@@ -474,6 +487,81 @@ private Q_SLOTS:
         QCOMPARE(parteFoto(*put, QStringLiteral("file")), QStringLiteral("unidad_anotada_5.png"));
         QCOMPARE(parteFoto(*put, QStringLiteral("caption")), QStringLiteral("Golpe"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Anotación guardada"));
+    }
+
+    // Cuando el servidor no acepta el cambio pedido desde el visor: el aviso de la petición,
+    // `ocupado` que subió (salvo al guardar, que no lo usa) y volvió a bajar, la hoja sin
+    // releer y el visor como lo dejó la acción: ya cerrado tras anotar, retomar o eliminar;
+    // abierto, listo y con lo escrito tras guardar.
+    void accionesDelVisorQueFallan_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<bool>("marcaOcupado");
+        QTest::addColumn<bool>("visorAbierto");
+        const QString foto = QStringLiteral("/flota/hoja-dia/40/fotos/5");
+        const QString rechazo = QStringLiteral("Disco lleno (HTTP 500)");
+        QTest::newRow("eliminar") << QStringLiteral("eliminarFoto") << QStringLiteral("PATCH")
+                                  << foto + QStringLiteral("/ocultar") << rechazo << true << false;
+        QTest::newRow("retomar") << QStringLiteral("retomarFoto") << QStringLiteral("PUT") << foto << rechazo
+                                 << true << false;
+        QTest::newRow("anotar") << QStringLiteral("anotarFoto") << QStringLiteral("PUT") << foto << rechazo
+                                << true << false;
+        QTest::newRow("anotar sin descarga")
+            << QStringLiteral("anotarFoto") << QStringLiteral("GET") << QStringLiteral("/img/5.png")
+            << QStringLiteral("No se pudo descargar la foto") << true << false;
+        QTest::newRow("guardar observación")
+            << QStringLiteral("guardarObservacion") << QStringLiteral("PATCH")
+            << foto + QStringLiteral("/caption") << rechazo << false << true;
+    }
+    void accionesDelVisorQueFallan() {
+        QFETCH(QString, boton);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        QFETCH(QString, aviso);
+        QFETCH(bool, marcaOcupado);
+        QFETCH(bool, visorAbierto);
+        RespuestaFalsa imagen;
+        imagen.cuerpo = pngFotoPrueba();
+        imagen.cabeceras = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png")}};
+        backend_->responder("GET", QStringLiteral("/img/5.png"), imagen);
+        auto& c =
+            controlador(QStringLiteral("ABIERTA"),
+                        Json::array({Json{{"idFoto", 5},
+                                          {"caption", "Golpe"},
+                                          {"accessUrl", backend_->url(QStringLiteral("/img/5.png"))}}}));
+        const QString foto = QStringLiteral("/flota/hoja-dia/40/fotos/5");
+        backend_->responder("PUT", foto, 200, Json::object());
+        backend_->responder(metodo, ruta, 500, Json{{"mensaje", "Disco lleno"}});
+        QList<bool> ocupados;
+        const auto vigia = c.ocupado.addNotifier([&] { ocupados << c.ocupado.value(); });
+
+        auto pagina = c.abrirFotoHoja(c.fotoEnHoja_(5).value());
+        QVERIFY(hastaQue([] { return primeroVisible<VisorFotoUnidad>() != nullptr; }));
+        primeroVisible<VisorFotoUnidad>()->observacion()->setPlainText(QStringLiteral("Golpe y rayón"));
+        QVERIFY(pulsarFoto(boton));
+        if (boton == u"eliminarFoto") QVERIFY(pulsarFoto(QStringLiteral("confirmar")));
+        if (boton == u"retomarFoto") {
+            QVERIFY(pulsarFoto(QStringLiteral("fuenteCamara")));
+            QVERIFY(terminarEditorFoto(false));
+        }
+        if (boton == u"anotarFoto" && metodo != u"GET") QVERIFY(terminarEditorFoto(true));
+        QTRY_COMPARE(mensajeDelAviso(), aviso);
+        QTRY_VERIFY(!c.ocupado.value());
+        QCOMPARE(ocupados.contains(true), marcaOcupado);
+        QCOMPARE(backend_->cuantas("GET", kHojaFotos), 0);
+        if (metodo == u"GET") QCOMPARE(backend_->cuantas("PUT", foto), 0);
+
+        auto* visor = primeroVisible<VisorFotoUnidad>();
+        QCOMPARE(visor != nullptr, visorAbierto);
+        if (visor) {
+            QCOMPARE(visor->observacion()->toPlainText(), QStringLiteral("Golpe y rayón"));
+            QVERIFY(!visor->guardando());
+            QVERIFY(visor->findChild<QPushButton*>(QStringLiteral("guardarObservacion"))->isEnabled());
+            DialogoKit::tope()->cerrarCon({});
+        }
+        esperar(std::move(pagina));
     }
 
     // La descarga solo acepta http y https y no escribe la consulta de la dirección.

@@ -8,12 +8,13 @@
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/interceptor_offline_generico.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/texto_lineas.h"
 #include "geovia/src/diagnostics/gps_capture_log_service.h"
-#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/json/json.h"
+#include "marco/plataforma/almacen_preferencias.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_hoja_tab.h"
@@ -21,6 +22,7 @@
 #include "services/capacidades_service.h"
 
 #include <QAbstractItemModel>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -336,6 +338,80 @@ private Q_SLOTS:
                  QStringLiteral("Abrir hoja / iniciar ruta"));
         QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("unidadHoja"))->text(),
                  QStringLiteral("Unidad: Camioneta 5"));
+    }
+
+    // La flotilla: los globos del recorrido van bajo el renglón de la unidad que trae su
+    // resumen (uno que no es objeto no da globos). Cada tarjeta mide lo suyo: los globos quedan
+    // enteros dentro de la suya, bajan juntos de renglón cuando no caben y la lista alcanza
+    // para todas las tarjetas.
+    void flotillaConGlobosDelRecorrido() {
+        auto& c = controlador({QStringLiteral("acc.flota.asignar")});
+        backend_->responder(
+            "GET", kHoja, 200,
+            Json{{"modo", "flotilla"},
+                 {"unidadesFlotilla",
+                  Json::array(
+                      {Json{{"idUnidad", 1},
+                            {"nombre", "Camioneta 1"},
+                            {"recorridoResumen", {{"km", 12345.6}, {"litros", "1234.5"}}}},
+                       Json{{"idUnidad", 2}, {"nombre", "Camioneta 2"}},
+                       Json{{"idUnidad", 3}, {"nombre", "Camioneta 3"}, {"recorridoResumen", "12"}}})}});
+        esperar(c.cargarHoja());
+        auto* tab = mostrarPestanaFlota<FlotaHojaTab>(c, ventana_.get());
+        QTRY_COMPARE(int(tab->vista()), int(FlotaHojaTab::Vista::flotilla));
+        auto* lista = tab->findChild<QListView*>(QStringLiteral("listaFlotilla"));
+        QVERIFY(lista);
+        const auto fila = [lista](int f) { return lista->model()->index(f, 0); };
+        QVERIFY(fila(0)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith(QStringLiteral(u" · Sin hoja ese día · 12345.6 km · ≈ 1234.5 L")));
+        QVERIFY(
+            fila(1).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(u"Sin hoja ese día")));
+        QVERIFY(
+            fila(2).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(u"Sin hoja ese día")));
+
+        // Lo que ocupa en la lista el fondo de un color: el de cada globo. Solo cuentan tramos
+        // largos del color, no los pixeles sueltos de un borde suavizado que coincidan.
+        const auto zonaDe = [lista](const QColor& color) {
+            const QImage img = lista->viewport()->grab().toImage();
+            QRect r;
+            for (int y = 0; y < img.height(); ++y) {
+                int desde = -1;
+                for (int x = 0; x <= img.width(); ++x) {
+                    const bool igual = x < img.width() && img.pixelColor(x, y).rgb() == color.rgb();
+                    if (igual && desde < 0) desde = x;
+                    if (!igual && desde >= 0) {
+                        if (x - desde >= 10) r |= QRect(desde, y, x - desde, 1);
+                        desde = -1;
+                    }
+                }
+            }
+            return r;
+        };
+        const auto& colores = AppTheme::actual().colores;
+        for (const int ancho : {1000, 300}) {
+            ventana_->resize(ancho, 900);
+            tab->resize(ancho, 900);
+            const auto medida = [&] {
+                const QRect ultima = lista->visualRect(fila(2));
+                return lista->width() == ancho - 32 && ultima.bottom() < lista->height() &&
+                       lista->height() - ultima.bottom() <= 2;
+            };
+            QTRY_VERIFY2(medida(), qPrintable(QString::number(ancho)));
+            const QRect km = zonaDe(colores.primaryContainer);
+            const QRect litros = zonaDe(colores.tertiaryContainer);
+            const QRect tarjeta = lista->visualRect(fila(0)).adjusted(0, 0, 0, -8);
+            QVERIFY2(!km.isEmpty() && tarjeta.contains(km), qPrintable(QString::number(ancho)));
+            QVERIFY2(!litros.isEmpty() && tarjeta.contains(litros), qPrintable(QString::number(ancho)));
+            if (ancho == 1000) {
+                QCOMPARE(litros.top(), km.top());
+                QVERIFY(litros.left() > km.right());
+            } else {
+                QVERIFY(litros.top() > km.bottom());
+                QVERIFY(lista->visualRect(fila(0)).height() > lista->visualRect(fila(1)).height());
+            }
+        }
     }
 
     // Tomar una unidad libre manda la fecha de asignaciones y deja el odómetro de la unidad.
