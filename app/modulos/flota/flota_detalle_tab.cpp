@@ -300,8 +300,9 @@ public:
             const QString cifra = QString::number(n);
             const int alto = std::max(16, QFontMetrics(fG).height());
             const int ancho = std::max(alto, QFontMetrics(fG).horizontalAdvance(cifra) + 8);
-            const QRectF globo(docs.right() - 4 - ancho, docs.top() + 2, ancho, alto);
-            p->setPen(Qt::NoPen);
+            const QRectF globo(docs.right() - ancho, docs.top() + 1, ancho, alto);
+            // Un aro del color de la tarjeta lo separa del clip.
+            p->setPen(QPen(tema.tarjeta.fondo, 2));
             p->setBrush(col.primary);
             p->drawRoundedRect(globo, alto / 2.0, alto / 2.0);
             p->setFont(fG);
