@@ -40,6 +40,10 @@ QWidget* galeriaPdfImpresion(const QString& titulo, const QByteArray& pdf);
 // galería no salen a la red.
 void precargarTilesMuestra(LatLng centro, int zMin, int zMax, int radio = 5);
 
+// La dirección de una foto de muestra en un servidor local (cualquier ruta da la misma foto):
+// las fotos de la galería cargan sin salir a la red.
+QString urlFotoMuestra(const QString& ruta);
+
 } // namespace nuvra::capturas
 
 // Una línea por página, en cualquier .cpp de esta carpeta:

@@ -112,8 +112,33 @@ void llenarFlota() {
     c->cargando = false;
 }
 
-// El chip "Detalle": el resumen o, con `conUnidad`, el expediente de una unidad con fallos,
-// operador, bitácora y notas.
+// La bitácora del expediente: un servicio guardado con documentos (lápiz y clip con su
+// número), uno guardado sin documentos (clip sin número) y uno sin id que trae documentos
+// (solo el clip: no se edita).
+Json serviciosMuestraDetalle() {
+    return Json::array({Json{{"idServicio", 14},
+                             {"tipo", "ACEITE"},
+                             {"etiqueta", "Cambio de aceite y filtro"},
+                             {"fecha", "2026-11-02"},
+                             {"odometroKm", 180120},
+                             {"mecanico", "Taller Hermanos Ruiz"},
+                             {"costo", 1850.5},
+                             {"documentos", Json::array({Json{{"idDocumento", 3}}, Json{{"idDocumento", 4}}})}},
+                        Json{{"idServicio", 15},
+                             {"tipo", "FRENOS"},
+                             {"fecha", "2026-12-01"},
+                             {"odometroKm", 183400},
+                             {"marcaPieza", "Bosch"},
+                             {"garantiaPiezaHasta", "2027-12-01"},
+                             {"notas", "Balatas delanteras y rectificado de discos."}},
+                        Json{{"etiqueta", "Importado del cuaderno"},
+                             {"fecha", "2025-06-10"},
+                             {"odometroKm", 150300},
+                             {"documentos", Json::array({Json{{"idDocumento", 1}}})}}});
+}
+
+// El chip "Detalle": el resumen o, con `conUnidad`, el expediente de una unidad con foto,
+// fallos, operador, bitácora y notas.
 void llenarDetalle(bool conUnidad) {
     llenarFlota();
     auto* c = buscarSiExiste<FlotaController>();
@@ -137,14 +162,8 @@ void llenarDetalle(bool conUnidad) {
               {"severidad", "alta"},
               {"registradoEn", "2026-12-15 09:42"}},
          Json{{"titulo", "Luz de tablero"}, {"severidad", "BAJA"}, {"registradoEn", "2026-12-15 11:05"}}});
-    u["servicios"] = Json::array({Json{{"idServicio", 14},
-                                       {"tipo", "ACEITE"},
-                                       {"etiqueta", "Cambio de aceite y filtro"},
-                                       {"fecha", "2026-11-02"},
-                                       {"odometroKm", 180120},
-                                       {"mecanico", "Taller Hermanos Ruiz"},
-                                       {"costo", 1850.5},
-                                       {"documentos", Json::array({Json{{"idDocumento", 3}}})}}});
+    u["fotoUrl"] = urlFotoMuestra(QStringLiteral("/fotos/unidad-1.png")).toStdString();
+    u["servicios"] = serviciosMuestraDetalle();
     u["notasBitacora"] = Json::array({Json{{"texto", "Se entregó con tanque lleno."}}});
     c->unidadSeleccionada = std::optional<Json>(u);
 }
@@ -267,7 +286,7 @@ NUVRA_CAPTURA(flotaDetalleResumen, {QStringLiteral("flota-detalle-resumen"),
                                     [](QMainWindow&) { llenarDetalle(false); }, 760})
 NUVRA_CAPTURA(flotaDetalleUnidad, {QStringLiteral("flota-detalle-unidad"),
                                    [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
-                                   [](QMainWindow&) { llenarDetalle(true); }, 1500})
+                                   [](QMainWindow&) { llenarDetalle(true); }, 1760})
 NUVRA_CAPTURA(flotaUnidadNueva,
               {QStringLiteral("flota-unidad-nueva"), [] { return formularioUnidad(std::nullopt); },
                [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})

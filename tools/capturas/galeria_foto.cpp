@@ -152,5 +152,9 @@ QWidget* galeriaVisor() {
 
 } // namespace
 
+QString nuvra::capturas::urlFotoMuestra(const QString& ruta) {
+    return servidor().url(ruta);
+}
+
 NUVRA_CAPTURA(kitFoto, {QStringLiteral("kit-foto"), galeriaFoto, {}, 420})
 NUVRA_CAPTURA(kitVisorImagen, {QStringLiteral("kit-visor-imagen"), galeriaVisor, {}, 560})
