@@ -364,6 +364,7 @@ public:
         setItemDelegate(new DelegadoServicioFlota(this, &estado_));
         prepararListaTarjetasFlota(this);
         setMouseTracking(true);
+        viewport()->setMouseTracking(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(this, &QListView::clicked, this, [this](const QModelIndex& i) {
