@@ -5,6 +5,7 @@
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/dialogo_kit.h"
 #include "galeria.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -257,8 +258,22 @@ QWidget* documentosServicio() {
     return p;
 }
 
+// Agregar a los documentos: tras elegir el tipo, el diálogo que pregunta qué se va a subir.
+void abrirOrigenDocumento(QMainWindow& v) {
+    sinAvisosDeCarga();
+    auto* agregar = v.findChild<QPushButton*>(QStringLiteral("agregarDocumento"));
+    if (!agregar) return;
+    agregar->click();
+    QCoreApplication::processEvents();
+    DialogoKit* tipo = DialogoKit::tope();
+    auto* otro = tipo ? tipo->findChild<QPushButton*>(QStringLiteral("opcion_OTRO")) : nullptr;
+    if (otro) otro->click();
+}
+
 } // namespace
 
+NUVRA_CAPTURA(flotaDocumentosOrigen, {QStringLiteral("flota-documentos-origen"), [] { return documentosServicio(); },
+                                      abrirOrigenDocumento, 600})
 NUVRA_CAPTURA(flotaDocumentosServicio,
               {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },
                [](QMainWindow&) { sinAvisosDeCarga(); }, 900})
