@@ -6,6 +6,7 @@
 #include "core/auth/app_capacidades.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/dialogo_kit.h"
 #include "galeria.h"
 #include "marco/json/json.h"
 #include "marco/lanzar.h"
@@ -114,8 +115,33 @@ void llenarFlota() {
     c->cargando = false;
 }
 
-// El chip "Detalle": el resumen o, con `conUnidad`, el expediente de una unidad con fallos,
-// operador, bitácora y notas.
+// La bitácora del expediente: un servicio guardado con documentos (lápiz y clip con su
+// número), uno guardado sin documentos (clip sin número) y uno sin id que trae documentos
+// (solo el clip: no se edita).
+Json serviciosMuestraDetalle() {
+    return Json::array({Json{{"idServicio", 14},
+                             {"tipo", "ACEITE"},
+                             {"etiqueta", "Cambio de aceite y filtro"},
+                             {"fecha", "2026-11-02"},
+                             {"odometroKm", 180120},
+                             {"mecanico", "Taller Hermanos Ruiz"},
+                             {"costo", 1850.5},
+                             {"documentos", Json::array({Json{{"idDocumento", 3}}, Json{{"idDocumento", 4}}})}},
+                        Json{{"idServicio", 15},
+                             {"tipo", "FRENOS"},
+                             {"fecha", "2026-12-01"},
+                             {"odometroKm", 183400},
+                             {"marcaPieza", "Bosch"},
+                             {"garantiaPiezaHasta", "2027-12-01"},
+                             {"notas", "Balatas delanteras y rectificado de discos."}},
+                        Json{{"etiqueta", "Importado del cuaderno"},
+                             {"fecha", "2025-06-10"},
+                             {"odometroKm", 150300},
+                             {"documentos", Json::array({Json{{"idDocumento", 1}}})}}});
+}
+
+// El chip "Detalle": el resumen o, con `conUnidad`, el expediente de una unidad con foto,
+// fallos, operador, bitácora y notas.
 void llenarDetalle(bool conUnidad) {
     llenarFlota();
     auto* c = buscarSiExiste<FlotaController>();
@@ -139,14 +165,8 @@ void llenarDetalle(bool conUnidad) {
               {"severidad", "alta"},
               {"registradoEn", "2026-12-15 09:42"}},
          Json{{"titulo", "Luz de tablero"}, {"severidad", "BAJA"}, {"registradoEn", "2026-12-15 11:05"}}});
-    u["servicios"] = Json::array({Json{{"idServicio", 14},
-                                       {"tipo", "ACEITE"},
-                                       {"etiqueta", "Cambio de aceite y filtro"},
-                                       {"fecha", "2026-11-02"},
-                                       {"odometroKm", 180120},
-                                       {"mecanico", "Taller Hermanos Ruiz"},
-                                       {"costo", 1850.5},
-                                       {"documentos", Json::array({Json{{"idDocumento", 3}}})}}});
+    u["fotoUrl"] = urlFotoMuestra(QStringLiteral("/fotos/unidad-1.png")).toStdString();
+    u["servicios"] = serviciosMuestraDetalle();
     u["notasBitacora"] = Json::array({Json{{"texto", "Se entregó con tanque lleno."}}});
     c->unidadSeleccionada = std::optional<Json>(u);
 }
@@ -327,6 +347,16 @@ void observacionFotoGaleria() {
     if (!c) return;
     lanzar([](FlotaController* fc) -> QCoro::Task<> { co_await fc->pedirObservacionFoto_(); }(c),
            QStringLiteral("Galería"));
+// Agregar a los documentos: tras elegir el tipo, el diálogo que pregunta qué se va a subir.
+void abrirOrigenDocumento(QMainWindow& v) {
+    sinAvisosDeCarga();
+    auto* agregar = v.findChild<QPushButton*>(QStringLiteral("agregarDocumento"));
+    if (!agregar) return;
+    agregar->click();
+    QCoreApplication::processEvents();
+    DialogoKit* tipo = DialogoKit::tope();
+    auto* otro = tipo ? tipo->findChild<QPushButton*>(QStringLiteral("opcion_OTRO")) : nullptr;
+    if (otro) otro->click();
 }
 
 } // namespace
@@ -347,6 +377,8 @@ NUVRA_CAPTURA(flotaObservacionFoto, {QStringLiteral("flota-observacion-foto"),
                                      },
                                      [](QMainWindow&) { observacionFotoGaleria(); }, 640})
 
+NUVRA_CAPTURA(flotaDocumentosOrigen, {QStringLiteral("flota-documentos-origen"), [] { return documentosServicio(); },
+                                      abrirOrigenDocumento, 600})
 NUVRA_CAPTURA(flotaDocumentosServicio,
               {QStringLiteral("flota-documentos-servicio"), [] { return documentosServicio(); },
                [](QMainWindow&) { sinAvisosDeCarga(); }, 900})
@@ -374,7 +406,7 @@ NUVRA_CAPTURA(flotaDetalleResumen, {QStringLiteral("flota-detalle-resumen"),
                                     [](QMainWindow&) { llenarDetalle(false); }, 760})
 NUVRA_CAPTURA(flotaDetalleUnidad, {QStringLiteral("flota-detalle-unidad"),
                                    [] { return pantallaFlota(QStringLiteral("ADMINISTRADOR"), {}); },
-                                   [](QMainWindow&) { llenarDetalle(true); }, 1500})
+                                   [](QMainWindow&) { llenarDetalle(true); }, 1760})
 NUVRA_CAPTURA(flotaUnidadNueva,
               {QStringLiteral("flota-unidad-nueva"), [] { return formularioUnidad(std::nullopt); },
                [](QMainWindow&) { sinAvisosDeCarga(); }, 1180})

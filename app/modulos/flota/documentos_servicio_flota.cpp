@@ -1,11 +1,13 @@
 #include "modulos/flota/documentos_servicio_flota.h"
 
 #include "core/platform/plataforma_archivos.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/vigia_tema.h"
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/lanzar.h"
 #include "modulos/flota/flota_comun.h"
@@ -86,16 +88,25 @@ QString textoTipoDocumentoServicio(const QString& codigo) {
     return QStringLiteral("Otro");
 }
 
-// Un diálogo de opciones con título; da el código elegido o nada si se descarta.
+// Un diálogo de opciones con título; da el código elegido o nada si se descarta. `iconos`, si
+// se da, pone una marca a cada opción, en el mismo orden.
 QCoro::Task<std::optional<QString>> elegirOpcionDocumentos(QWidget* contexto, QString nombre, QString titulo,
-                                                 QList<std::pair<QString, QString>> opciones) {
+                                                 QList<std::pair<QString, QString>> opciones,
+                                                 QStringList iconos = {}) {
     QWidget* ventana = contexto ? contexto->window() : nullptr;
     if (!ventana) co_return std::nullopt;
     auto* d = new DialogoTarjeta(ventana, 320);
     d->setObjectName(nombre);
     d->columna()->addWidget(textoDocumentos(titulo, "tituloMediano"));
-    for (const auto& [codigo, etiqueta] : opciones) {
+    for (qsizetype i = 0; i < opciones.size(); ++i) {
+        const auto& [codigo, etiqueta] = opciones.at(i);
         auto* b = botonDocumentos(etiqueta, QStringLiteral("opcion_") + codigo, "texto");
+        if (i < iconos.size()) {
+            const QString icono = iconos.at(i);
+            auto pintar = [b, icono] { b->setIcon(iconoMaterial(icono, AppTheme::actual().colores.primary, 20)); };
+            pintar();
+            alCambiarTema(b, pintar);
+        }
         const QString valor = codigo;
         QObject::connect(b, &QPushButton::clicked, d, [d, valor] { d->cerrarCon(valor); });
         d->columna()->addWidget(b);
@@ -313,7 +324,8 @@ QCoro::Task<> agregarDocumentosDePagina(QPointer<FlotaController> c, QPointer<Pa
     if (!tipo || !pagina) co_return;
     auto pideOrigen = elegirOpcionDocumentos(pagina, QStringLiteral("origenDocumentoNuevo"), QStringLiteral("¿Qué vas a subir?"),
                                    {{QStringLiteral("foto"), QStringLiteral("Tomar foto")},
-                                    {QStringLiteral("archivo"), QStringLiteral("Galería o PDF\nVarios archivos a la vez")}});
+                                    {QStringLiteral("archivo"), QStringLiteral("Galería o PDF\nVarios archivos a la vez")}},
+                                   {QStringLiteral("photo_camera"), QStringLiteral("folder")});
     const std::optional<QString> origen = co_await std::move(pideOrigen);
     if (!origen || !pagina) co_return;
     QList<FlotaDocumentoPendiente> docs;

@@ -38,6 +38,9 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
+#include <QKeyEvent>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 
 namespace nuvra {
@@ -179,14 +182,19 @@ private:
     MiniaturasRemotas* fotos_;
 };
 
-// El título de una entrada de la bitácora: su etiqueta, si no su tipo, si no "Servicio".
+// Una tarjeta de la bitácora: su título, su subtítulo y, al final, los botones de editar
+// (solo un servicio guardado) y de documentos (con documentos o guardado).
+constexpr int kRolSubtituloServicio = Qt::UserRole + 1;
+constexpr int kRolIdServicio = Qt::UserRole + 2;
 // -1 cuando la tarjeta no lleva el botón de documentos; si no, cuántos tiene.
-constexpr int kRolDocumentosServicio = Qt::UserRole + 1;
-constexpr int kAnchoBotonDocumentos = 48;
+constexpr int kRolDocumentosServicio = Qt::UserRole + 3;
+constexpr int kLadoBotonServicio = 40;
+constexpr int kMargenBotonesServicio = 6;
+constexpr int kEntreTarjetasServicio = 8;
 
-bool conDocumentosServicio(const Json& s) {
-    const Json* id = json::campo(s, "idServicio");
-    return !mapasClaveFlota(s, "documentos").isEmpty() || (id && FlotaController::idDe(*id).value_or(0) >= 1);
+int documentosBotonServicio(const Json& s) {
+    return DetalleTab::servicioConBotonDocumentos(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size())
+                                                     : -1;
 }
 
 class ModeloServiciosFlota : public ModeloLista<Json> {
@@ -196,43 +204,68 @@ public:
 protected:
     QVariant dato(const Json& s, int rol) const override {
         if (rol == Qt::DisplayRole) return etiquetaServicioDocumentos(s);
-        if (rol == Qt::ToolTipRole || rol == Qt::AccessibleTextRole) return DetalleTab::subtituloServicio(s);
-        if (rol == kRolDocumentosServicio)
-            return conDocumentosServicio(s) ? static_cast<int>(mapasClaveFlota(s, "documentos").size()) : -1;
+        if (rol == kRolSubtituloServicio) return DetalleTab::subtituloServicio(s);
+        if (rol == kRolIdServicio) return idOCeroFlota(s, "idServicio");
+        if (rol == kRolDocumentosServicio) return documentosBotonServicio(s);
+        if (rol == Qt::AccessibleTextRole)
+            return etiquetaServicioDocumentos(s) + QStringLiteral(". ") + DetalleTab::subtituloServicio(s);
+        if (rol == Qt::AccessibleDescriptionRole) {
+            QStringList acciones;
+            if (DetalleTab::servicioEditable(s)) acciones << QStringLiteral("Editar bitácora");
+            if (const int docs = documentosBotonServicio(s); docs >= 0)
+                acciones << QStringLiteral("Documentos (%1)").arg(docs);
+            return acciones.join(QStringLiteral(", "));
+        }
         return {};
     }
 };
 
+// Qué botón está bajo el puntero y cuál tiene el foco del teclado en la fila actual.
+struct EstadoBotonesServicio {
+    int filaEncima = -1;
+    DetalleTab::BotonServicio encima = DetalleTab::BotonServicio::ninguno;
+    DetalleTab::BotonServicio foco = DetalleTab::BotonServicio::tarjeta;
+};
+
+QRect zonaBotonEnFila(const QModelIndex& i, const QRect& fila, DetalleTab::BotonServicio cual) {
+    return DetalleTab::zonaBotonServicio(fila, i.data(kRolIdServicio).toLongLong() >= 1,
+                                         i.data(kRolDocumentosServicio).toInt() >= 0, cual);
+}
+
 class DelegadoServicioFlota : public QStyledItemDelegate {
 public:
-    explicit DelegadoServicioFlota(QListView* vista)
+    DelegadoServicioFlota(QListView* vista, const EstadoBotonesServicio* estado)
         : QStyledItemDelegate(vista)
-        , vista_(vista) {}
+        , vista_(vista)
+        , estado_(estado) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& i) const override {
         const int ancho = std::max(200, vista_->viewport()->width());
-        const QRect texto = zonaTexto(QRect(0, 0, ancho, 10000));
+        const QRect texto = zonaTexto(QRect(0, 0, ancho, 10000), i);
         const auto& tema = AppTheme::actual();
         const int alto = QFontMetrics(tema.fuente(RolTexto::tituloPequeno))
                              .boundingRect(texto, Qt::TextWordWrap, i.data(Qt::DisplayRole).toString())
                              .height() +
                          2 +
                          QFontMetrics(tema.fuente(RolTexto::cuerpoMediano))
-                             .boundingRect(texto, Qt::TextWordWrap, i.data(Qt::ToolTipRole).toString())
+                             .boundingRect(texto, Qt::TextWordWrap, i.data(kRolSubtituloServicio).toString())
                              .height();
-        return {ancho, alto + 20 + 8};
+        return {ancho, std::max(alto + 20, kLadoBotonServicio + 2 * kMargenBotonesServicio) +
+                           kEntreTarjetasServicio};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        using Boton = DetalleTab::BotonServicio;
         const auto& tema = AppTheme::actual();
         const auto& col = tema.colores;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect tarjeta = op.rect.adjusted(0, 0, 0, -8);
-        pintarTarjetaDeLista(p, tarjeta, op.state.testFlag(QStyle::State_HasFocus));
+        const QRect tarjeta = op.rect.adjusted(0, 0, 0, -kEntreTarjetasServicio);
+        const bool actual = op.state.testFlag(QStyle::State_HasFocus);
+        pintarTarjetaDeLista(p, tarjeta, actual && estado_->foco == Boton::tarjeta);
         iconoMaterial(QStringLiteral("build"), col.primary, 20)
             .paint(p, QRect(tarjeta.left() + 14, tarjeta.top() + 12, 20, 20));
-        const QRect texto = zonaTexto(tarjeta);
+        const QRect texto = zonaTexto(tarjeta, i);
         const QFont fT = tema.fuente(RolTexto::tituloPequeno);
         p->setFont(fT);
         p->setPen(col.onSurface);
@@ -242,56 +275,106 @@ public:
         p->setFont(tema.fuente(RolTexto::cuerpoMediano));
         p->setPen(col.onSurfaceVariant);
         p->drawText(QRect(texto.left(), texto.top() + rT.height() + 2, texto.width(), 10000),
-                    Qt::TextWordWrap, i.data(Qt::ToolTipRole).toString());
-        if (const int docs = i.data(kRolDocumentosServicio).toInt(); docs >= 0) {
-            const QRect marca(tarjeta.right() - kAnchoBotonDocumentos + 8, tarjeta.top() + 12, 22, 22);
-            iconoMaterial(QStringLiteral("attach_file"), col.primary, 22).paint(p, marca);
-            if (docs > 0) {
-                p->setFont(tema.fuente(RolTexto::etiquetaPequena));
-                p->drawText(QRect(marca.right() - 2, marca.top() - 4, 20, 16), Qt::AlignLeft | Qt::AlignTop,
-                            QString::number(docs));
+                    Qt::TextWordWrap, i.data(kRolSubtituloServicio).toString());
+
+        const auto boton = [&](Boton cual, const QString& icono) {
+            const QRect zona = zonaBotonEnFila(i, op.rect, cual);
+            if (zona.isEmpty()) return zona;
+            const bool encima = estado_->filaEncima == i.row() && estado_->encima == cual;
+            const bool foco = actual && estado_->foco == cual;
+            if (encima || foco) {
+                QColor fondo = col.primary;
+                fondo.setAlphaF(encima ? 0.12 : 0.08);
+                p->setPen(foco ? QPen(col.primary, 2) : QPen(Qt::NoPen));
+                p->setBrush(fondo);
+                p->drawEllipse(QRectF(zona).adjusted(1, 1, -1, -1));
             }
+            iconoMaterial(icono, col.primary, 22).paint(p, zona.adjusted(9, 9, -9, -9));
+            return zona;
+        };
+        boton(Boton::editar, QStringLiteral("edit"));
+        const QRect docs = boton(Boton::documentos, QStringLiteral("attach_file"));
+        if (const int n = i.data(kRolDocumentosServicio).toInt(); n > 0 && !docs.isEmpty()) {
+            // El globo con cuántos documentos hay, sobre la esquina del clip.
+            const QFont fG = tema.fuente(RolTexto::etiquetaPequena);
+            const QString cifra = QString::number(n);
+            const int alto = std::max(16, QFontMetrics(fG).height());
+            const int ancho = std::max(alto, QFontMetrics(fG).horizontalAdvance(cifra) + 8);
+            const QRectF globo(docs.right() - ancho, docs.top() + 1, ancho, alto);
+            // Un aro del color de la tarjeta lo separa del clip.
+            p->setPen(QPen(tema.tarjeta.fondo, 2));
+            p->setBrush(col.primary);
+            p->drawRoundedRect(globo, alto / 2.0, alto / 2.0);
+            p->setFont(fG);
+            p->setPen(col.onPrimary);
+            p->drawText(globo, Qt::AlignCenter, cifra);
         }
         p->restore();
     }
 
+    // Los botones dicen qué hacen al dejar el puntero encima.
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* vista, const QStyleOptionViewItem& op,
+                   const QModelIndex& i) override {
+        using Boton = DetalleTab::BotonServicio;
+        if (e->type() == QEvent::ToolTip && i.isValid()) {
+            for (const auto& [cual, texto] : {std::pair{Boton::editar, QStringLiteral("Editar bitácora")},
+                                              std::pair{Boton::documentos, QStringLiteral("Documentos")}}) {
+                if (zonaBotonEnFila(i, op.rect, cual).contains(e->pos())) {
+                    QToolTip::showText(e->globalPos(), texto, vista);
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(e, vista, op, i);
+    }
+
 private:
-    static QRect zonaTexto(const QRect& tarjeta) {
+    static QRect zonaTexto(const QRect& tarjeta, const QModelIndex& i) {
+        const int botones = (i.data(kRolIdServicio).toLongLong() >= 1 ? 1 : 0) +
+                            (i.data(kRolDocumentosServicio).toInt() >= 0 ? 1 : 0);
         const int x = tarjeta.left() + 46;
-        return {x, tarjeta.top() + 10, std::max(40, tarjeta.right() - kAnchoBotonDocumentos - x), 10000};
+        const int derecha = tarjeta.right() - kMargenBotonesServicio - botones * kLadoBotonServicio -
+                            (botones > 0 ? 4 : 10);
+        return {x, tarjeta.top() + 10, std::max(40, derecha - x), 10000};
     }
 
     QListView* vista_;
+    const EstadoBotonesServicio* estado_;
 };
 
 // La bitácora de la unidad: una lista de tarjetas tan alta como su contenido, dentro de la
-// página que se desplaza entera.
+// página que se desplaza entera. Con el teclado, las flechas laterales pasan de la tarjeta a
+// sus botones y Enter o espacio toca el que tiene el foco.
 class ListaServiciosFlota : public QListView {
 public:
-    ListaServiciosFlota(const QList<Json>& servicios, std::function<void(const Json&)> alTocar,
-                        std::function<void(const Json&)> alTocarDocumentos) {
+    using Boton = DetalleTab::BotonServicio;
+
+    ListaServiciosFlota(const QList<Json>& servicios, std::function<void(const Json&)> alEditar,
+                        std::function<void(const Json&)> alVerDocumentos)
+        : servicios_(servicios)
+        , alEditar_(std::move(alEditar))
+        , alVerDocumentos_(std::move(alVerDocumentos)) {
         setObjectName(QStringLiteral("listaServiciosUnidad"));
         auto* modelo = new ModeloServiciosFlota(this);
         modelo->reemplazar(servicios);
-        // Tocar un servicio abre su bitácora para editarla.
-        viewport()->setCursor(Qt::PointingHandCursor);
-        // El borde derecho de la tarjeta es el botón de documentos.
-        connect(this, &QListView::clicked, this,
-                [this, servicios, alTocar, alTocarDocumentos](const QModelIndex& i) {
-                    if (i.row() < 0 || i.row() >= servicios.size()) return;
-                    const Json& s = servicios.at(i.row());
-                    if (alTocarDocumentos && conDocumentosServicio(s) &&
-                        toque_.x() >= visualRect(i).right() - kAnchoBotonDocumentos) {
-                        alTocarDocumentos(s);
-                        return;
-                    }
-                    if (alTocar) alTocar(s);
-                });
         setModel(modelo);
-        setItemDelegate(new DelegadoServicioFlota(this));
+        setItemDelegate(new DelegadoServicioFlota(this, &estado_));
         prepararListaTarjetasFlota(this);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(this, &QListView::clicked, this, [this](const QModelIndex& i) {
+            // Solo cuenta si se soltó sobre lo mismo que se apretó.
+            const Boton cual = DetalleTab::botonServicioEn(visualRect(i), servicioEn_(i.row()), toque_);
+            if (cual == DetalleTab::botonServicioEn(visualRect(i), servicioEn_(i.row()), suelta_))
+                tocar_(i.row(), cual);
+        });
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this] { estado_.foco = Boton::tarjeta; });
         alCambiarTema(this, [this] { ajustarAlto_(); });
     }
 
@@ -304,8 +387,78 @@ protected:
         toque_ = e->position().toPoint();
         QListView::mousePressEvent(e);
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        suelta_ = e->position().toPoint();
+        QListView::mouseReleaseEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QListView::mouseMoveEvent(e);
+        const QPoint punto = e->position().toPoint();
+        const QModelIndex i = indexAt(punto);
+        const Boton cual =
+            i.isValid() ? DetalleTab::botonServicioEn(visualRect(i), servicioEn_(i.row()), punto) : Boton::ninguno;
+        const int fila = cual == Boton::ninguno ? -1 : i.row();
+        viewport()->setCursor(cual == Boton::ninguno ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (fila == estado_.filaEncima && cual == estado_.encima) return;
+        estado_.filaEncima = fila;
+        estado_.encima = cual;
+        viewport()->update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QListView::leaveEvent(e);
+        estado_.filaEncima = -1;
+        estado_.encima = Boton::ninguno;
+        viewport()->update();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const QModelIndex i = currentIndex();
+        if (!i.isValid()) {
+            QListView::keyPressEvent(e);
+            return;
+        }
+        const Json& s = servicioEn_(i.row());
+        QList<Boton> orden;
+        if (DetalleTab::servicioEditable(s)) orden << Boton::tarjeta << Boton::editar;
+        if (DetalleTab::servicioConBotonDocumentos(s)) orden << Boton::documentos;
+        switch (e->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (orden.isEmpty()) break;
+            const qsizetype donde = std::max<qsizetype>(0, orden.indexOf(estado_.foco));
+            const qsizetype siguiente =
+                std::clamp<qsizetype>(donde + (e->key() == Qt::Key_Right ? 1 : -1), 0, orden.size() - 1);
+            estado_.foco = orden.at(siguiente);
+            viewport()->update();
+            return;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            tocar_(i.row(), estado_.foco);
+            return;
+        default:
+            break;
+        }
+        QListView::keyPressEvent(e);
+    }
 
 private:
+    const Json& servicioEn_(int fila) const {
+        static const Json vacio = Json::object();
+        return fila >= 0 && fila < servicios_.size() ? servicios_.at(fila) : vacio;
+    }
+
+    void tocar_(int fila, Boton cual) {
+        if (fila < 0 || fila >= servicios_.size()) return;
+        const Json s = servicios_.at(fila);
+        // La tarjeta de un servicio sin id no se toca ni se edita.
+        if ((cual == Boton::tarjeta || cual == Boton::editar) && DetalleTab::servicioEditable(s)) {
+            if (alEditar_) alEditar_(s);
+        } else if (cual == Boton::documentos && DetalleTab::servicioConBotonDocumentos(s)) {
+            if (alVerDocumentos_) alVerDocumentos_(s);
+        }
+    }
+
     void ajustarAlto_() {
         int alto = 0;
         for (int i = 0; i < model()->rowCount(); ++i)
@@ -314,7 +467,12 @@ private:
         doItemsLayout();
     }
 
+    QList<Json> servicios_;
+    std::function<void(const Json&)> alEditar_;
+    std::function<void(const Json&)> alVerDocumentos_;
+    EstadoBotonesServicio estado_;
     QPoint toque_;
+    QPoint suelta_;
 };
 
 // Una tarjeta que hace algo al tocarla (los fallos del día).
@@ -446,6 +604,41 @@ QString DetalleTab::subtituloServicio(const Json& s) {
     for (const QString& p : partes)
         if (!p.trimmed().isEmpty()) r << p;
     return r.join(QStringLiteral(" · "));
+}
+
+bool DetalleTab::servicioEditable(const Json& servicio) {
+    return idOCeroFlota(servicio, "idServicio") >= 1;
+}
+
+bool DetalleTab::servicioConBotonDocumentos(const Json& servicio) {
+    return !mapasClaveFlota(servicio, "documentos").isEmpty() || servicioEditable(servicio);
+}
+
+QRect DetalleTab::zonaBotonServicio(const QRect& fila, bool conEditar, bool conDocumentos, BotonServicio cual) {
+    const QRect tarjeta = fila.adjusted(0, 0, 0, -kEntreTarjetasServicio);
+    const int y = tarjeta.center().y() - kLadoBotonServicio / 2;
+    int derecha = tarjeta.right() - kMargenBotonesServicio + 1;
+    const auto siguiente = [&] {
+        derecha -= kLadoBotonServicio;
+        return QRect(derecha, y, kLadoBotonServicio, kLadoBotonServicio);
+    };
+    // En orden: editar y, al final, documentos.
+    const QRect documentos = conDocumentos ? siguiente() : QRect();
+    const QRect editar = conEditar ? siguiente() : QRect();
+    if (cual == BotonServicio::editar) return editar;
+    if (cual == BotonServicio::documentos) return documentos;
+    return {};
+}
+
+DetalleTab::BotonServicio DetalleTab::botonServicioEn(const QRect& fila, const Json& servicio, QPoint punto) {
+    const bool editable = servicioEditable(servicio);
+    const bool documentos = servicioConBotonDocumentos(servicio);
+    if (zonaBotonServicio(fila, editable, documentos, BotonServicio::editar).contains(punto))
+        return BotonServicio::editar;
+    if (zonaBotonServicio(fila, editable, documentos, BotonServicio::documentos).contains(punto))
+        return BotonServicio::documentos;
+    if (editable && fila.adjusted(0, 0, 0, -kEntreTarjetasServicio).contains(punto)) return BotonServicio::tarjeta;
+    return BotonServicio::ninguno;
 }
 
 QList<Json> DetalleTab::notasDe(const Json& u) {
@@ -600,22 +793,14 @@ void DetalleTab::armarExpediente_(const Json& u) {
 
     const QString foto = textoClaveFlota(u, "fotoUrl").trimmed();
     if (!foto.isEmpty()) {
-        auto* boton = new QToolButton;
-        boton->setObjectName(QStringLiteral("fotoUnidadDetalle"));
-        boton->setToolTip(QStringLiteral("Ver foto"));
-        boton->setAutoRaise(true);
-        boton->setIconSize(QSize(ThumbUnidad::kLado * 2, ThumbUnidad::kLado * 2));
-        auto* thumb = new ThumbUnidad(foto, false, boton);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        boton->setFixedSize(ThumbUnidad::kLado + 8, ThumbUnidad::kLado + 8);
-        thumb->move(4, 4);
+        auto* marco = new MarcoFotoUnidad(foto);
         const QString nombre = textoClaveFlota(u, "nombre");
         const QString base = QStringLiteral("unidad_") + (nombre.isEmpty() ? QString::number(id) : nombre);
         const QString titulo = nombre.isEmpty() ? QStringLiteral("Unidad") : nombre;
-        connect(boton, &QToolButton::clicked, this, [base, titulo, foto] {
+        connect(marco, &QAbstractButton::clicked, this, [base, titulo, foto] {
             lanzar(VisorImagenAcciones::mostrar(base, titulo, foto), kOrigenDetalleFlota);
         });
-        c->addWidget(boton);
+        c->addWidget(marco, 0, Qt::AlignLeft);
     }
 
     c->addWidget(textoDetalleFlota(textoClaveFlota(u, "nombre", QStringLiteral("Unidad")), "tituloGrande",
@@ -732,11 +917,11 @@ void DetalleTab::armarExpediente_(const Json& u) {
     });
     auto* registrarBitacora =
         botonDetalleFlota(QStringLiteral("Registrar bitácora"), QStringLiteral("registrarBitacoraUnidad"),
-                          "contorno", QStringLiteral("build"));
+                          "lleno", QStringLiteral("build"));
     connect(registrarBitacora, &QPushButton::clicked, this, [yo, id] {
         if (yo) lanzar(yo->servicio(id), kOrigenDetalleFlota);
     });
-    for (QPushButton* b : {editar, cambiarFoto, agregarNota, registrarBitacora})
+    for (QPushButton* b : {editar, cambiarFoto, registrarBitacora, agregarNota})
         acciones->addWidget(b);
     c->addWidget(filaAcciones);
 

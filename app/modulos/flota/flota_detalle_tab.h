@@ -4,6 +4,8 @@
 #include "modulos/flota/flota_cuerpos_tab.h"
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -40,6 +42,15 @@ public:
     static bool conFallo(const Json& unidad);
     static QStringList lineasVehiculo(const Json& unidad);
     static QString subtituloServicio(const Json& servicio);
+    // Los botones de una tarjeta de la bitácora: editar solo un servicio guardado (id 1 o
+    // más), que también se toca entero; documentos si los tiene o está guardado.
+    enum class BotonServicio { ninguno, tarjeta, editar, documentos };
+    static bool servicioEditable(const Json& servicio);
+    static bool servicioConBotonDocumentos(const Json& servicio);
+    // Dónde queda cada botón en la fila de la lista (vacío si la tarjeta no lo lleva) y qué
+    // se toca en un punto de ella.
+    static QRect zonaBotonServicio(const QRect& fila, bool conEditar, bool conDocumentos, BotonServicio cual);
+    static BotonServicio botonServicioEn(const QRect& fila, const Json& servicio, QPoint punto);
     // Las notas: las de la bitácora si vienen en lista, si no las de `notas` en lista.
     static QList<Json> notasDe(const Json& unidad);
 

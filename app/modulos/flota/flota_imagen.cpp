@@ -2,9 +2,19 @@
 
 #include "core/diagnostics/fallo_imagen_remota.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icono_material.h"
+#include "core/ui/imagen_segundo_plano.h"
+#include "core/ui/vigia_tema.h"
 #include "marco/http/error_http.h"
+#include "marco/lanzar.h"
+#include "marco/segundo_plano.h"
 
 #include <QDebug>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace nuvra {
@@ -60,6 +70,125 @@ void logErrorImagenFlota(const QString& url, std::exception_ptr error) noexcept 
                                   QStringLiteral("): ") + textoSinConsultas(mensajeDesdeDio(limpio));
         registrarFalloImagenRemota(limpio, QStringLiteral("Flota"), limpia);
     } catch (...) {
+    }
+}
+
+// --- Marco de la foto de la unidad ---
+
+namespace {
+
+constexpr int kRadioMarcoFoto = 12;
+// La foto se guarda a lo más al doble del marco más grande (pantallas de alta densidad).
+const QSize kTopeFotoMarco(MarcoFotoUnidad::kAnchoMaximo * 2, MarcoFotoUnidad::kAnchoMaximo * 9 / 8);
+
+// El rectángulo de `tam` centrado y entero dentro de `caja`.
+QRectF enteraEnMarcoFoto(const QSizeF& tam, const QRectF& caja) {
+    if (tam.isEmpty()) return {};
+    const QSizeF cabe = tam.scaled(caja.size(), Qt::KeepAspectRatio);
+    return {caja.center().x() - cabe.width() / 2, caja.center().y() - cabe.height() / 2, cabe.width(),
+            cabe.height()};
+}
+
+} // namespace
+
+MarcoFotoUnidad::MarcoFotoUnidad(QString url, QWidget* parent)
+    : QAbstractButton(parent)
+    , url_(url.trimmed()) {
+    setObjectName(QStringLiteral("fotoUnidadDetalle"));
+    setToolTip(QStringLiteral("Ver foto"));
+    setAccessibleName(QStringLiteral("Ver foto de la unidad"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+    setMaximumWidth(kAnchoMaximo);
+    alCambiarTema(this, [this] { update(); });
+    if (url_.isEmpty())
+        rota_ = true;
+    else
+        lanzar(cargar_(), QStringLiteral("MarcoFotoUnidad"));
+}
+
+int MarcoFotoUnidad::heightForWidth(int ancho) const {
+    return std::min(ancho, kAnchoMaximo) * 9 / 16;
+}
+
+QSize MarcoFotoUnidad::sizeHint() const {
+    return {kAnchoMaximo, heightForWidth(kAnchoMaximo)};
+}
+
+QSize MarcoFotoUnidad::minimumSizeHint() const {
+    return {160, 90};
+}
+
+QCoro::Task<> MarcoFotoUnidad::cargar_() {
+    QPointer<MarcoFotoUnidad> yo(this);
+    const QString url = url_;
+    std::exception_ptr fallo;
+    QImage foto;
+    try {
+        auto descarga = descargarImagenRemota(url, QSize());
+        QImage entera = co_await std::move(descarga);
+        // Una foto del teléfono se achica una sola vez, fuera del hilo de la ventana.
+        auto achicar = [entera] {
+            return entera.width() > kTopeFotoMarco.width() || entera.height() > kTopeFotoMarco.height()
+                       ? entera.scaled(kTopeFotoMarco, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                       : entera;
+        };
+        auto tarea = enSegundoPlano(std::move(achicar));
+        foto = co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) logErrorImagenFlota(url, fallo);
+    if (!yo) co_return;
+    foto_ = std::move(foto);
+    rota_ = fallo != nullptr;
+    update();
+}
+
+void MarcoFotoUnidad::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void MarcoFotoUnidad::paintEvent(QPaintEvent*) {
+    const auto& col = AppTheme::actual().colores;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF caja = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath marco;
+    marco.addRoundedRect(caja, kRadioMarcoFoto, kRadioMarcoFoto);
+    p.save();
+    p.setClipPath(marco);
+    p.fillRect(caja, QColor(0xEE, 0xEE, 0xEE));
+    if (!foto_.isNull()) {
+        p.drawImage(enteraEnMarcoFoto(foto_.size(), caja), foto_);
+    } else if (rota_) {
+        const int lado = std::clamp(height() / 4, 24, 48);
+        iconoMaterial(QStringLiteral("broken_image"), QColor(0x61, 0x61, 0x61), lado)
+            .paint(&p, QRect(width() / 2 - lado / 2, height() / 2 - lado / 2, lado, lado));
+    }
+    if (isDown()) p.fillRect(caja, QColor(0, 0, 0, 40));
+    p.restore();
+
+    // La lupa: dice que se abre en grande.
+    const int diametro = 32;
+    const QRectF lupa(caja.right() - 8 - diametro, caja.bottom() - 8 - diametro, diametro, diametro);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawEllipse(lupa);
+    iconoMaterial(QStringLiteral("zoom_in"), Qt::white, 20).paint(&p, lupa.toRect().adjusted(6, 6, -6, -6));
+
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(col.primary, 2));
+        p.drawRoundedRect(caja, kRadioMarcoFoto, kRadioMarcoFoto);
     }
 }
 

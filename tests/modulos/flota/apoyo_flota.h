@@ -2,9 +2,12 @@
 
 #include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace nuvra::pruebas {
@@ -28,6 +31,28 @@ template <class Tab> Tab* mostrarPestanaFlota(FlotaController& c, QWidget* venta
     tab->show();
     QCoreApplication::processEvents();
     return tab;
+}
+
+// El campo de texto cuyo editor se llama `nombre`, dentro de `raiz`.
+inline AppTextfieldRedondeado* campoFlotaEn(QWidget* raiz, const QString& nombre) {
+    for (auto* f : raiz->findChildren<AppTextfieldRedondeado*>())
+        if (f->editor() && f->editor()->objectName() == nombre) return f;
+    return nullptr;
+}
+
+// Todos los campos de `raiz` cuyo editor se llama `nombre`, en orden.
+inline QList<AppTextfieldRedondeado*> camposFlotaEn(QWidget* raiz, const QString& nombre) {
+    QList<AppTextfieldRedondeado*> r;
+    for (auto* f : raiz->findChildren<AppTextfieldRedondeado*>())
+        if (f->editor() && f->editor()->objectName() == nombre) r << f;
+    return r;
+}
+
+// Borra el campo y teclea `texto` como lo haría el usuario.
+inline void teclearCampoFlota(AppTextfieldRedondeado* campo, const QString& texto) {
+    campo->lineaEdicion()->selectAll();
+    campo->lineaEdicion()->del();
+    QTest::keyClicks(campo->lineaEdicion(), texto);
 }
 
 } // namespace nuvra::pruebas

@@ -12,6 +12,7 @@
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/ventana_prueba.h"
+#include "core/ui/visor_imagen_acciones.h"
 #include "data/auth/auth_session_store.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/navegacion/navegador.h"
@@ -31,6 +32,7 @@
 #include "services/empresa_contexto_service.h"
 #include "services/ventas/apoyo_ventas.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -82,6 +84,17 @@ AppTextfieldRedondeado* campoEn(QWidget* raiz, const QString& nombre) {
     for (auto* f : raiz->findChildren<AppTextfieldRedondeado*>())
         if (f->editor() && f->editor()->objectName() == nombre) return f;
     return nullptr;
+}
+
+RespuestaFalsa pngFotoExpediente(QSize tam) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    RespuestaFalsa r;
+    QBuffer buf(&r.cuerpo);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    r.conCabecera("Content-Type", "image/png");
+    return r;
 }
 
 QString escribirArchivo(const QString& nombre, qint64 bytes) {
@@ -966,6 +979,53 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("No se pudo subir la foto: muy grande (HTTP 413)"));
         QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
         QVERIFY(!ctl.ocupado.value());
+    }
+
+    // La foto del expediente: sin dirección no hay marco; la que no carga deja la marca rota y
+    // su línea en la consola; la que carga va entera en un marco 16:9 que no pasa de su ancho
+    // máximo, y tocarla abre el visor con el nombre de la unidad (sin nombre, su id).
+    void fotoDelExpediente() {
+        permisos(QStringLiteral("ADMINISTRADOR"), {});
+        auto& ctl = registrarControlador();
+        Json u = unidadVersa();
+        u["fotoUrl"] = "   ";
+        ctl.unidadSeleccionada = std::optional<Json>(u);
+        auto* tab = new DetalleTab(ctl, {}, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        QVERIFY(hastaQue([&] { return tab->findChild<QLabel*>(QStringLiteral("nombreUnidadDetalle")); }));
+        QVERIFY(!tab->findChild<MarcoFotoUnidad*>());
+
+        backend_->responder("GET", "/fotos/rota.jpg", 404, Json{{"mensaje", "no hay"}});
+        u["fotoUrl"] = (QStringLiteral(" ") + backend_->url("/fotos/rota.jpg")).toStdString();
+        ctl.unidadSeleccionada = std::optional<Json>(u);
+        MarcoFotoUnidad* marco = nullptr;
+        QVERIFY(hastaQue([&] { return (marco = tab->findChild<MarcoFotoUnidad*>()) && marco->rota(); }));
+        QVERIFY(!marco->cargada());
+        auto& consola = buscar<AppConsoleService>();
+        QVERIFY(hastaQue([&] {
+            for (const auto& e : consola.entradas.value())
+                if (e.src == u"Imagen" && e.msg.contains(backend_->url("/fotos/rota.jpg"))) return true;
+            return false;
+        }));
+
+        backend_->responder("GET", "/fotos/1.png", pngFotoExpediente(QSize(400, 400)));
+        u.erase("nombre");
+        u["fotoUrl"] = backend_->url("/fotos/1.png").toStdString();
+        ctl.unidadSeleccionada = std::optional<Json>(u);
+        QVERIFY(hastaQue([&] { return (marco = tab->findChild<MarcoFotoUnidad*>()) && marco->cargada(); }));
+        QVERIFY(!marco->rota());
+        QVERIFY(hastaQue([&] { return marco->width() == MarcoFotoUnidad::kAnchoMaximo; }));
+        QCOMPARE(marco->height(), MarcoFotoUnidad::kAnchoMaximo * 9 / 16);
+        QTest::mouseClick(marco, Qt::LeftButton);
+        VisorImagenDialogo* visor = nullptr;
+        QVERIFY(hastaQue([&] { return (visor = qobject_cast<VisorImagenDialogo*>(DialogoKit::tope())); }));
+        QCOMPARE(visor->accessibleName(), QStringLiteral("Unidad"));
+        QVERIFY(hastaQue([&] { return visor->estadoImagen() == u"imagen"; }));
+        visor->guardar();
+        QVERIFY(hastaQue([&] { return !archivos_->guardados.isEmpty(); }));
+        QVERIFY2(archivos_->guardados.first().nombrePropuesto.startsWith(QStringLiteral("unidad_1")),
+                 qPrintable(archivos_->guardados.first().nombrePropuesto));
     }
 
     void textosDelResumen_data() {

@@ -42,18 +42,6 @@ FlotaDocumentoPendiente pendiente(const QString& nombre, const QString& caption 
     return {nombre, QByteArray("bytes"), QStringLiteral("NOTA_SERVICIO"), caption};
 }
 
-AppTextfieldRedondeado* campoFormularioEn(QWidget* raiz, const QString& nombre) {
-    for (auto* f : raiz->findChildren<AppTextfieldRedondeado*>())
-        if (f->editor() && f->editor()->objectName() == nombre) return f;
-    return nullptr;
-}
-
-void teclear(AppTextfieldRedondeado* campo, const QString& texto) {
-    campo->lineaEdicion()->selectAll();
-    campo->lineaEdicion()->del();
-    QTest::keyClicks(campo->lineaEdicion(), texto);
-}
-
 QWidget* formularioArriba() {
     auto* pagina = qobject_cast<PaginaModal*>(DialogoKit::tope());
     return pagina ? pagina->findChild<FormularioBitacora*>() : nullptr;
@@ -311,22 +299,17 @@ private Q_SLOTS:
         QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("registrarBitacoraUnidad")), Qt::LeftButton);
         QVERIFY(hastaQue([] { return formularioArriba() != nullptr; }));
         QWidget* f = formularioArriba();
-        QCOMPARE(campoFormularioEn(f, QStringLiteral("odometroBitacora"))->texto(), QStringLiteral("15230"));
+        QCOMPARE(campoFlotaEn(f, QStringLiteral("odometroBitacora"))->texto(), QStringLiteral("15230"));
         auto* tipo = f->findChild<QComboBox*>(QStringLiteral("tipoServicioBitacora"));
         tipo->setCurrentIndex(tipo->findData(QStringLiteral("OTRO")));
-        QVERIFY(campoFormularioEn(f, QStringLiteral("tituloBitacora"))->isVisibleTo(f));
+        QVERIFY(campoFlotaEn(f, QStringLiteral("tituloBitacora"))->isVisibleTo(f));
 
         archivos->elegidos = {dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("b.PDF"))};
         QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("galeriaBitacora")), Qt::LeftButton);
         QVERIFY(hastaQue([&] { return f->findChildren<QComboBox*>(QStringLiteral("tipoPendiente")).size() == 2; }));
-        auto descripciones = [&] {
-            QList<AppTextfieldRedondeado*> r;
-            for (auto* campo : f->findChildren<AppTextfieldRedondeado*>())
-                if (campo->editor()->objectName() == u"descripcionPendiente") r << campo;
-            return r;
-        };
-        teclear(descripciones().at(0), QStringLiteral("Uno"));
-        teclear(descripciones().at(1), QStringLiteral("Dos"));
+        auto descripciones = [&] { return camposFlotaEn(f, QStringLiteral("descripcionPendiente")); };
+        teclearCampoFlota(descripciones().at(0), QStringLiteral("Uno"));
+        teclearCampoFlota(descripciones().at(1), QStringLiteral("Dos"));
         auto* tipoSegundo = f->findChildren<QComboBox*>(QStringLiteral("tipoPendiente")).at(1);
         tipoSegundo->setCurrentIndex(tipoSegundo->findData(QStringLiteral("OTRO")));
 
@@ -335,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Indica el título del servicio"));
         QCOMPARE(formularioArriba(), f);
 
-        teclear(campoFormularioEn(f, QStringLiteral("tituloBitacora")), QStringLiteral("Pintura"));
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("tituloBitacora")), QStringLiteral("Pintura"));
         QTest::mouseClick(f->findChildren<QPushButton*>(QStringLiteral("quitarPendiente")).first(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(descripciones().size(), 1);

@@ -11,6 +11,7 @@
 #include "core/platform/plataforma_archivos.h"
 #include "core/ui/app_banner.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/ventana_prueba.h"
 #include "core/ui/visor_imagen_acciones.h"
 #include "marco/json/json.h"
@@ -19,10 +20,16 @@
 #include "modulos/flota/documentos_servicio_flota.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_detalle_tab.h"
+#include "modulos/flota/formulario_bitacora_flota.h"
 #include "services/api_flota_service.h"
 #include "services/capacidades_service.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QHelpEvent>
 #include <QListView>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -41,6 +48,20 @@ FlotaDocumentoPendiente pendienteDoc(const QString& nombre) {
 
 using RespuestaIdentificar = std::optional<std::optional<QList<FlotaDocumentoPendiente>>>;
 
+PaginaModal* paginaArribaDoc() {
+    return qobject_cast<PaginaModal*>(DialogoKit::tope());
+}
+
+// Toca la opción `codigo` del diálogo de opciones `dialogo` cuando aparece arriba.
+bool elegirOpcionDoc(const QString& dialogo, const QString& codigo) {
+    DialogoKit* d = nullptr;
+    if (!hastaQue([&] { return (d = DialogoKit::tope()) && d->objectName() == dialogo; })) return false;
+    auto* b = d->findChild<QPushButton*>(QStringLiteral("opcion_") + codigo);
+    if (!b) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
 QCoro::Task<> identificarEn(RespuestaIdentificar* r, QWidget* contexto) {
     QList<FlotaDocumentoPendiente> docs{pendienteDoc(QStringLiteral("a.jpg"))};
     *r = co_await identificarDocumentosPendientes(contexto, std::move(docs));
@@ -55,6 +76,14 @@ class PruebaFlotaDocumentos : public QObject, protected MontajeCliente {
         auto& c = ponerControladorFlota(*backend_);
         backend_->responder("GET", "/flota/unidades/1", 200, Json{{"idUnidad", 1}, {"nombre", "Versa"}});
         return c;
+    }
+
+    DetalleTab* mostrarDetalle(FlotaController& c) {
+        auto* tab = new DetalleTab(c, {}, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        QCoreApplication::processEvents();
+        return tab;
     }
 
     std::unique_ptr<QWidget> ventana_;
@@ -211,26 +240,116 @@ private Q_SLOTS:
         QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 1);
     }
 
-    // Desde la tarjeta del servicio: su borde derecho abre la página; "Quitar" oculta sin
-    // preguntar y la cierra. Un documento sin id no hace nada y la página sigue.
-    void paginaDesdeElDetalle() {
+    // Los botones de la tarjeta: editar solo con id; documentos con documentos o con id, y
+    // su globo cuenta solo los documentos que son objetos.
+    void botonesDeLaTarjeta_data() {
+        QTest::addColumn<Json>("servicio");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("documentos");
+        QTest::addColumn<QString>("acciones");
+        QTest::newRow("guardado sin documentos") << Json{{"idServicio", "9"}} << true << true
+                                                 << QStringLiteral("Editar bitácora, Documentos (0)");
+        QTest::newRow("guardado con documentos")
+            << Json{{"idServicio", 9}, {"documentos", Json::array({Json{{"idDocumento", 1}}, 3, Json::object()})}}
+            << true << true << QStringLiteral("Editar bitácora, Documentos (2)");
+        QTest::newRow("sin id con documentos")
+            << Json{{"idServicio", "x"}, {"documentos", Json::array({Json{{"idDocumento", 1}}})}} << false << true
+            << QStringLiteral("Documentos (1)");
+        QTest::newRow("sin id ni documentos") << Json{{"idServicio", 0}, {"documentos", "no es lista"}} << false
+                                              << false << QString();
+    }
+    void botonesDeLaTarjeta() {
+        QFETCH(Json, servicio);
+        QFETCH(bool, editable);
+        QFETCH(bool, documentos);
+        QFETCH(QString, acciones);
+        QCOMPARE(DetalleTab::servicioEditable(servicio), editable);
+        QCOMPARE(DetalleTab::servicioConBotonDocumentos(servicio), documentos);
+        auto& c = controlador();
+        c.unidadSeleccionada = std::optional<Json>(Json{{"idUnidad", 1}, {"servicios", Json::array({servicio})}});
+        auto* tab = mostrarDetalle(c);
+        QListView* lista = nullptr;
+        QVERIFY(hastaQue([&] { return (lista = tab->findChild<QListView*>(QStringLiteral("listaServiciosUnidad"))); }));
+        QCOMPARE(lista->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), acciones);
+        const QRect fila = lista->visualRect(lista->model()->index(0, 0));
+        using Boton = DetalleTab::BotonServicio;
+        QCOMPARE(DetalleTab::zonaBotonServicio(fila, editable, documentos, Boton::editar).isEmpty(), !editable);
+        QCOMPARE(DetalleTab::zonaBotonServicio(fila, editable, documentos, Boton::documentos).isEmpty(), !documentos);
+        // La tarjeta de un servicio sin id no se toca.
+        QCOMPARE(DetalleTab::botonServicioEn(fila, servicio, QPoint(fila.left() + 60, fila.top() + 12)),
+                 editable ? Boton::tarjeta : Boton::ninguno);
+    }
+
+    // En la lista: tocar la tarjeta sin id no abre nada; su botón de documentos tampoco (la
+    // página no abre sin id). La tarjeta guardada abre el formulario al tocarla, con su
+    // lápiz y con el teclado; su clip abre los documentos. Cada botón dice qué hace.
+    void tarjetasDeLaBitacora() {
+        auto& c = controlador();
+        const Json sinId{{"etiqueta", "Importado"}, {"documentos", Json::array({Json{{"idDocumento", 2}}})}};
+        const Json guardado{{"idServicio", "9"}, {"etiqueta", "Afinación"}};
+        c.unidadSeleccionada =
+            std::optional<Json>(Json{{"idUnidad", 1}, {"servicios", Json::array({sinId, guardado})}});
+        auto* tab = mostrarDetalle(c);
+        QListView* lista = nullptr;
+        QVERIFY(hastaQue([&] { return (lista = tab->findChild<QListView*>(QStringLiteral("listaServiciosUnidad"))); }));
+        QVERIFY(hastaQue([&] { return lista->isVisible() && lista->visualRect(lista->model()->index(1, 0)).width() > 0; }));
+        using Boton = DetalleTab::BotonServicio;
+        const QRect fila0 = lista->visualRect(lista->model()->index(0, 0));
+        const QRect fila1 = lista->visualRect(lista->model()->index(1, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(fila0.left() + 60, fila0.top() + 12));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          DetalleTab::zonaBotonServicio(fila0, false, true, Boton::documentos).center());
+        QTest::qWait(50);
+        QVERIFY(!DialogoKit::tope());
+
+        const QRect editar = DetalleTab::zonaBotonServicio(fila1, true, true, Boton::editar);
+        const QRect documentos = DetalleTab::zonaBotonServicio(fila1, true, true, Boton::documentos);
+        QVERIFY(editar.right() < documentos.left());
+        for (const auto& [zona, texto] : {std::pair{editar, QStringLiteral("Editar bitácora")},
+                                          std::pair{documentos, QStringLiteral("Documentos")}}) {
+            QHelpEvent ayuda(QEvent::ToolTip, zona.center(), lista->viewport()->mapToGlobal(zona.center()));
+            QCoreApplication::sendEvent(lista->viewport(), &ayuda);
+            QCOMPARE(QToolTip::text(), texto);
+        }
+
+        const auto abreFormulario = [&](auto tocar) {
+            tocar();
+            PaginaModal* p = nullptr;
+            if (!hastaQue([&] { return (p = paginaArribaDoc()); })) return false;
+            const bool esEdicion = p->accessibleName() == u"Editar bitácora";
+            p->cerrarCon(std::any());
+            hastaQue([] { return !DialogoKit::tope(); });
+            return esEdicion;
+        };
+        QVERIFY(abreFormulario([&] {
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(fila1.left() + 60, fila1.top() + 12));
+        }));
+        QVERIFY(abreFormulario([&] { QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, editar.center()); }));
+        QVERIFY(abreFormulario([&] {
+            lista->setFocus();
+            lista->setCurrentIndex(lista->model()->index(1, 0));
+            QTest::keyClick(lista, Qt::Key_Right);
+            QTest::keyClick(lista, Qt::Key_Return);
+        }));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, documentos.center());
+        PaginaModal* pagina = nullptr;
+        QVERIFY(hastaQue([&] { return (pagina = paginaArribaDoc()); }));
+        QCOMPARE(pagina->accessibleName(), QStringLiteral("Documentos · Afinación"));
+        QVERIFY(pagina->findChild<QWidget*>(QStringLiteral("sinDocumentos")));
+    }
+
+    // "Quitar" oculta sin preguntar y cierra la página; un documento sin id no hace nada y la
+    // página sigue.
+    void quitarDesdeLaPagina() {
         auto& c = controlador();
         backend_->responder("PATCH", kDocumentos9 + QStringLiteral("/5/ocultar"), 200, Json::object());
         const Json servicio{{"idServicio", "9"},
                             {"etiqueta", "Afinación"},
                             {"documentos", Json::array({Json{{"idDocumento", 0}, {"caption", "Sin id"}},
                                                         Json{{"idDocumento", "5"}, {"caption", "Factura"}}, 3})}};
-        c.unidadSeleccionada = std::optional<Json>(Json{{"idUnidad", 1}, {"servicios", Json::array({servicio})}});
-        auto* tab = new DetalleTab(c, {}, ventana_.get());
-        tab->resize(ventana_->size());
-        tab->show();
-        QListView* lista = nullptr;
-        QVERIFY(hastaQue([&] { return (lista = tab->findChild<QListView*>(QStringLiteral("listaServiciosUnidad"))); }));
-        QVERIFY(hastaQue([&] { return lista->isVisible() && lista->visualRect(lista->model()->index(0, 0)).width() > 0; }));
-        const QRect r = lista->visualRect(lista->model()->index(0, 0));
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 20, r.top() + 20));
+        lanzar(verDocumentosServicio(c, 1, servicio, ventana_.get()));
         PaginaModal* pagina = nullptr;
-        QVERIFY(hastaQue([&] { return (pagina = qobject_cast<PaginaModal*>(DialogoKit::tope())); }));
+        QVERIFY(hastaQue([&] { return (pagina = paginaArribaDoc()); }));
         QVERIFY(pagina->findChild<QWidget*>(QStringLiteral("documentosServicio")));
         QVERIFY(!pagina->findChild<QWidget*>(QStringLiteral("documento2")));
         QPointer<PaginaModal> pp(pagina);
@@ -244,6 +363,75 @@ private Q_SLOTS:
         QTest::mouseClick(quitar.at(1), Qt::LeftButton);
         QVERIFY(hastaQue([&] { return pp.isNull() || !pp->isVisible(); }));
         QCOMPARE(backend_->cuantas("PATCH", kDocumentos9 + QStringLiteral("/5/ocultar")), 1);
+    }
+
+    // Agregar de punta a punta: tipo, origen, el selector (el de más de 10 MB se deja fuera con
+    // su aviso), la identificación (que no sigue con una descripción en blanco y conserva lo
+    // escrito), la subida de cada archivo con su tipo y descripción, el aviso y la recarga.
+    void agregarDocumentosDePuntaAPunta() {
+        auto& c = controlador();
+        backend_->responder("POST", kDocumentos9, 200, Json::object());
+        QTemporaryDir dir;
+        const auto archivo = [&](const QString& nombre, qint64 tamano) {
+            QFile f(dir.filePath(nombre));
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+            f.resize(tamano);
+            return dir.filePath(nombre);
+        };
+        archivos_->elegidos = {archivo(QStringLiteral("factura.jpg"), 10),
+                               archivo(QStringLiteral("grande.pdf"), kMaximoBytesDocumentoFlota + 1),
+                               archivo(QStringLiteral("nota.PDF"), kMaximoBytesDocumentoFlota)};
+        lanzar(verDocumentosServicio(c, 1, Json{{"idServicio", 9}, {"etiqueta", "Afinación"}}, ventana_.get()));
+        PaginaModal* documentos = nullptr;
+        QVERIFY(hastaQue([&] { return (documentos = paginaArribaDoc()); }));
+        QPointer<PaginaModal> pd(documentos);
+        QTest::mouseClick(documentos->findChild<QPushButton*>(QStringLiteral("agregarDocumento")), Qt::LeftButton);
+        QVERIFY(elegirOpcionDoc(QStringLiteral("tipoDocumentoNuevo"), QStringLiteral("NOTA_SERVICIO")));
+        QVERIFY(elegirOpcionDoc(QStringLiteral("origenDocumentoNuevo"), QStringLiteral("archivo")));
+
+        PaginaModal* identificar = nullptr;
+        QVERIFY(hastaQue([&] {
+            identificar = paginaArribaDoc();
+            return identificar && identificar->accessibleName() == u"Identificar documentos";
+        }));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("grande.pdf: máximo 10 MB"));
+        const auto tipos = identificar->findChildren<QComboBox*>(QStringLiteral("tipoPendiente"));
+        QCOMPARE(tipos.size(), 2);
+        for (auto* t : tipos)
+            QCOMPARE(t->currentData().toString(), QStringLiteral("NOTA_SERVICIO"));
+        tipos.at(0)->setCurrentIndex(tipos.at(0)->findData(QStringLiteral("COMPROBANTE_MATERIAL")));
+        const auto descripciones = camposFlotaEn(identificar, QStringLiteral("descripcionPendiente"));
+        QCOMPARE(descripciones.size(), 2);
+
+        auto* continuar = identificar->findChild<QPushButton*>(QStringLiteral("continuarIdentificar"));
+        teclearCampoFlota(descripciones.at(0), QStringLiteral("Factura Monroe"));
+        teclearCampoFlota(descripciones.at(1), QStringLiteral("   "));
+        AppBanner::cerrarActual();
+        QTest::mouseClick(continuar, Qt::LeftButton);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Completa la identificación de cada documento"));
+        QCOMPARE(paginaArribaDoc(), identificar);
+        QCOMPARE(descripciones.at(0)->texto(), QStringLiteral("Factura Monroe"));
+        QCOMPARE(backend_->cuantas("POST", kDocumentos9), 0);
+
+        teclearCampoFlota(descripciones.at(1), QStringLiteral("Nota del taller"));
+        QTest::mouseClick(continuar, Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return mensajeDelAviso() == u"Se agregaron 2 documento(s)"; }));
+        QVERIFY(pd.isNull() || !pd->isVisible());
+        const auto subidas = backend_->peticiones("POST", kDocumentos9);
+        QCOMPARE(subidas.size(), 2);
+        const auto parte = [](const PeticionRecibida& p, const QString& nombre) {
+            for (const auto& pt : p.partes())
+                if (pt.nombre == nombre) return pt;
+            return PeticionRecibida::Parte{};
+        };
+        QCOMPARE(parte(subidas.at(0), QStringLiteral("file")).nombreArchivo, QStringLiteral("factura.jpg"));
+        QCOMPARE(parte(subidas.at(0), QStringLiteral("caption")).datos, QByteArray("Factura Monroe"));
+        QCOMPARE(parte(subidas.at(0), QStringLiteral("tipoDocumento")).datos, QByteArray("COMPROBANTE_MATERIAL"));
+        QCOMPARE(parte(subidas.at(1), QStringLiteral("file")).nombreArchivo, QStringLiteral("nota.PDF"));
+        QCOMPARE(parte(subidas.at(1), QStringLiteral("file")).datos.size(), kMaximoBytesDocumentoFlota);
+        QCOMPARE(parte(subidas.at(1), QStringLiteral("tipoDocumento")).datos, QByteArray("NOTA_SERVICIO"));
+        QCOMPARE(backend_->cuantas("GET", "/flota/unidades/1"), 1);
     }
 
     // Sin id de servicio la página no abre; cancelar la identificación no da nada.
