@@ -347,6 +347,8 @@ void observacionFotoGaleria() {
     if (!c) return;
     lanzar([](FlotaController* fc) -> QCoro::Task<> { co_await fc->pedirObservacionFoto_(); }(c),
            QStringLiteral("Galería"));
+}
+
 // Agregar a los documentos: tras elegir el tipo, el diálogo que pregunta qué se va a subir.
 void abrirOrigenDocumento(QMainWindow& v) {
     sinAvisosDeCarga();

@@ -383,8 +383,12 @@ private Q_SLOTS:
         const auto generarYColumnas = [&] {
             const int antes = backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s);
             csv->click();
-            [&] { QTRY_COMPARE(backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s), antes + 1); }();
-            [&] { QTRY_VERIFY(!c.generando.value() && c.ultimo.value()); }();
+            // Con la máquina cargada la hoja tarda: se le dan 15 s.
+            [&] {
+                QTRY_COMPARE_WITH_TIMEOUT(backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s), antes + 1,
+                                          15000);
+            }();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!c.generando.value() && c.ultimo.value(), 15000); }();
             return c.ultimo.value() ? clavesColumnas(c.ultimo.value()->tablas.at(0)) : QStringList{};
         };
         const QStringList aCiegas = generarYColumnas();

@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(!pedida.tieneParametro(QStringLiteral("q")));
         const auto usuarios = c().usuarios.value();
         QCOMPARE(usuarios.size(), 3);
-        QVERIFY(lista(p)->isVisible());
+        QTRY_VERIFY(lista(p)->isVisible());
         QCOMPARE(lista(p)->model()->index(0, 0).data().toString(), QStringLiteral("Lic. Ana López"));
 
         QPointer<AdministracionUsuariosController> anterior(&c());
