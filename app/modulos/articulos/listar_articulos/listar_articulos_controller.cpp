@@ -404,7 +404,6 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
         const bool otrasPosiciones = posiciones != posicionesHalladas_;
         const bool mismaLista = mismasFilas(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
-        filasHalladas_ = catalogoCompleto_;
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
         if (mismaLista && otrasPosiciones) generacionHallados_ = generacionHallados_.value() + 1;
@@ -589,7 +588,7 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
                        m.orden == orden.value() && m.busqueda == busqueda.value() &&
                        m.etiquetas == etiquetasFiltroAplicadas.value() &&
                        m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
-                       m.local == listaLocalActiva_ && mismasFilas(m.hallados, filasHalladas_) &&
+                       m.local == listaLocalActiva_ &&
                        m.posiciones.constData() == posicionesHalladas_.constData() &&
                        m.posiciones.size() == posicionesHalladas_.size();
     // Un orden hecho solo hasta cierto punto vale para lo que quede dentro de ese punto.
@@ -604,7 +603,6 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
     m.etiquetas = etiquetasFiltroAplicadas.value();
     m.grupos = gruposEtiquetasFiltro.value();
     m.local = listaLocalActiva_;
-    m.hallados = filasHalladas_;
     m.posiciones = posicionesHalladas_;
     m.resultado = ordenLocalSinMemo_(cargados, hasta);
     m.hasta = hasta;
@@ -670,7 +668,7 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
 
 bool ListarArticulosController::filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const {
     return listaLocalActiva_ && !cargados.isEmpty() && !posicionesHalladas_.isEmpty() &&
-           mismasFilas(cargados, filasHalladas_);
+           mismasFilas(cargados, catalogoCompleto_);
 }
 
 qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
@@ -792,7 +790,6 @@ void ListarArticulosController::ponerCatalogoCompleto_(QList<ArticuloListaItem> 
                                                        IndiceBusquedaArticulos indice) {
     catalogoCompleto_ = std::move(catalogo);
     indiceCatalogo_ = std::move(indice);
-    filasHalladas_.clear();
     posicionesHalladas_.clear();
     notificarActualizacionCatalogoCompatibles_();
 }
@@ -1183,7 +1180,6 @@ void ListarArticulosController::prepararCambioEmpresa() {
     articulos = QList<ArticuloListaItem>{};
     catalogoCompleto_ = QList<ArticuloListaItem>{};
     indiceCatalogo_ = IndiceBusquedaArticulos{};
-    filasHalladas_.clear();
     posicionesHalladas_.clear();
     memoOrden_ = MemoOrdenLocal{};
     memoBase_ = MemoBaseLocal{};

@@ -360,7 +360,6 @@ private:
     // Tras una búsqueda en el catálogo, `articulos` es el catálogo entero (compartido, sin
     // copia) y estas son las posiciones de lo hallado, que son también las del índice.
     // Mientras las filas cargadas sean esas mismas, filtro, orden y página leen solo esas.
-    QList<ArticuloListaItem> filasHalladas_;
     QList<qsizetype> posicionesHalladas_;
     bool filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const;
     // Sube cuando cambia lo hallado sin que cambie la lista (el mismo catálogo).
@@ -382,7 +381,6 @@ private:
     struct MemoOrdenLocal {
         bool valido = false;
         QList<ArticuloListaItem> filas;
-        QList<ArticuloListaItem> hallados;
         QList<qsizetype> posiciones;
         QList<GrupoEtiqueta> grupos;
         QString estado, precio, depto, orden, busqueda;
