@@ -12,6 +12,7 @@
 #include "marco/lanzar.h"
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_imagen.h"
+#include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
 
 #include <QComboBox>
@@ -30,23 +31,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenDocumentos = QStringLiteral("DocumentosServicio");
-
-// El renglón de un documento: tocarlo lo abre.
-class FilaDocumentoServicio : public QFrame {
-public:
-    explicit FilaDocumentoServicio(std::function<void()> alTocar)
-        : alTocar_(std::move(alTocar)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) alTocar_();
-    }
-
-private:
-    std::function<void()> alTocar_;
-};
 
 // Un nombre de archivo largo no tiene espacios: se le dan cortes invisibles para que baje de
 // renglón en lugar de ensanchar la página.
@@ -385,7 +369,7 @@ QWidget* cuerpoDocumentosServicio(QPointer<FlotaController> pc, qint64 idUnidad,
                                  QStringLiteral("sinDocumentos")));
         for (int i = 0; i < documentos.size(); ++i) {
             const Json doc = documentos.at(i);
-            auto* fila = new FilaDocumentoServicio(
+            auto* fila = new TarjetaTocableFlota(
                 [doc, etiqueta] { lanzar(abrirDocumentoServicio(doc, etiqueta), kOrigenDocumentos); });
             fila->setObjectName(QStringLiteral("documento%1").arg(i));
             fila->setProperty("tarjeta", true);

@@ -19,6 +19,7 @@
 #include "modulos/flota/flota_comun.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_imagen.h"
+#include "modulos/flota/flota_pintura_tarjetas.h"
 #include "modulos/flota/flota_unidades_tab.h"
 #include "modulos/flota/formulario_bitacora_flota.h"
 
@@ -473,23 +474,6 @@ private:
     EstadoBotonesServicio estado_;
     QPoint toque_;
     QPoint suelta_;
-};
-
-// Una tarjeta que hace algo al tocarla (los fallos del día).
-class TarjetaTocableFlota : public QFrame {
-public:
-    explicit TarjetaTocableFlota(std::function<void()> alTocar)
-        : alTocar_(std::move(alTocar)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) alTocar_();
-    }
-
-private:
-    std::function<void()> alTocar_;
 };
 
 // Un chip de color fijo del resumen o del expediente.

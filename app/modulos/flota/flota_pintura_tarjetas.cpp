@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -12,6 +13,15 @@
 #include <QVBoxLayout>
 
 namespace nuvra {
+
+TarjetaTocableFlota::TarjetaTocableFlota(std::function<void()> alTocar)
+    : alTocar_(std::move(alTocar)) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TarjetaTocableFlota::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && alTocar_) alTocar_();
+}
 
 int renglonesTarjetaFlota(const QString& texto, const QFont& fuente, int ancho, int maximo) {
     if (maximo <= 1 || QFontMetrics(fuente).horizontalAdvance(texto) <= ancho) return 1;

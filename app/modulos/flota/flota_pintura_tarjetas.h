@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QFrame>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QColor;
 class QPainter;
@@ -11,6 +13,18 @@ class QVBoxLayout;
 class QWidget;
 
 namespace nuvra {
+
+// Una tarjeta (o renglón) que hace algo al tocarla: un fallo del día, un documento.
+class TarjetaTocableFlota : public QFrame {
+public:
+    explicit TarjetaTocableFlota(std::function<void()> alTocar);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    std::function<void()> alTocar_;
+};
 
 // Los renglones que ocupa `texto` en `ancho` px con `fuente`: 1 o, si no cabe, `maximo`.
 int renglonesTarjetaFlota(const QString& texto, const QFont& fuente, int ancho, int maximo);
