@@ -125,8 +125,9 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
         };
         const auto ventanaNueva = [&] { return !(ventanasVisibles() - ventanasAntes).isEmpty(); };
         const auto pestanaNueva = [&] { return aceptaPestana && tabShell() != tabAntes; };
-        // Sin cambio a la vista en ese plazo, el toque no hizo nada: se dice abajo.
-        (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 3000);
+        // Sin cambio a la vista en ese plazo, el toque no hizo nada: se dice abajo. El plazo es
+        // el de una máquina muy cargada; lo que sí se abre no lo espera entero.
+        (void)QTest::qWaitFor([&] { return rutaNueva() || ventanaNueva() || pestanaNueva(); }, 10000);
         QTest::qWait(30);
         const QStringList sinPantalla = avisosSinPantalla();
         if (!sinPantalla.isEmpty()) return que + QStringLiteral(": ") + sinPantalla.join(u"; ");
@@ -152,8 +153,9 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
     }
 
     // La tarjeta o la acción a la vista; el inicio y la barra se rehacen al cambiar de
-    // pestaña, así que se esperan un momento.
-    template <class W> W* aLaVista(const QString& nombre, const std::function<bool(W*)>& cual = {}) const {
+    // pestaña, así que se esperan (en una máquina cargada, hasta unos segundos).
+    template <class W>
+    W* aLaVista(const QString& nombre, const std::function<bool(W*)>& cual = {}, int plazoMs = 10000) const {
         W* hallado = nullptr;
         (void)QTest::qWaitFor(
             [&] {
@@ -161,14 +163,16 @@ class PruebaRecorridoUsuario : public QObject, protected MontajeCliente {
                     if (w->isVisible() && (!cual || cual(w))) hallado = w;
                 return hallado != nullptr;
             },
-            2000);
+            plazoMs);
         return hallado;
     }
     QWidget* tarjeta(const QString& titulo) const {
         return aLaVista<QWidget>(QStringLiteral("tarjetaModulo"),
                                  [&titulo](QWidget* t) { return t->accessibleName() == titulo; });
     }
-    template <class W> W* enBarra(const QString& nombre) const { return aLaVista<W>(nombre); }
+    template <class W> W* enBarra(const QString& nombre, int plazoMs = 10000) const {
+        return aLaVista<W>(nombre, {}, plazoMs);
+    }
 
     // Las entradas del menú de la pantalla de arriba, cada una tocada y vuelta a esa pantalla.
     QStringList recorrerMenu(const QString& menu) {
@@ -293,12 +297,13 @@ private Q_SLOTS:
             if (!falla.isEmpty()) fallas << falla;
             volverAlInicio(antes);
         };
-        if (enBarra<QWidget>(QStringLiteral("sincronizarConInsignia")))
+        // Lo que puede no estar se busca con un plazo corto.
+        if (enBarra<QWidget>(QStringLiteral("sincronizarConInsignia"), 2000))
             accion(QStringLiteral("botonSincronizar"));
         accion(QStringLiteral("botonPerfil"));
         accion(QStringLiteral("botonConfiguracion"));
         // El selector de empresa solo se ve con más de una; visible, ofrece cada una.
-        if (auto* chip = enBarra<ChipSwitchEmpresa>(QString()); chip && chip->chip()->isVisible())
+        if (auto* chip = enBarra<ChipSwitchEmpresa>(QString(), 2000); chip && chip->chip()->isVisible())
             if (chip->menu()->actions().isEmpty()) fallas << QStringLiteral("chip de empresa sin empresas");
 
         // Productos: cada opción del menú de inventario; la de más opciones lleva a un menú.

@@ -5,6 +5,7 @@
 #include "marco/reactivo.h"
 #include "marco/registro.h"
 
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
@@ -183,6 +184,14 @@ std::shared_ptr<EstadoResultadoRuta> Navegador::abrir(const QString& rutaPedida,
     return nueva.espera;
 }
 
+namespace {
+void descartarLlamadasEnCola(QObject* raiz) {
+    QCoreApplication::removePostedEvents(raiz, QEvent::MetaCall);
+    for (QObject* o : raiz->findChildren<QObject*>())
+        QCoreApplication::removePostedEvents(o, QEvent::MetaCall);
+}
+} // namespace
+
 void Navegador::quitar(RutaAbierta& r, const QVariant& resultado) {
     if (r.pagina) {
         // La página puede estar atendiendo justo el clic que la cierra: se borra en la
@@ -199,6 +208,10 @@ void Navegador::quitar(RutaAbierta& r, const QVariant& resultado) {
             delete p.data();
     }
     Registro::instancia().quitarAmbito(r.ambito);
+    // Lo que la página dejó en cola para la siguiente vuelta (un redibujo programado, antes o
+    // mientras se quitaban sus controladores) tampoco corre: leería controladores idos antes
+    // de que la página se borre.
+    if (r.pagina) descartarLlamadasEnCola(r.pagina);
     if (r.espera && !r.espera->cerrada) {
         r.espera->resultado = resultado;
         r.espera->cerrada = true;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace nuvra;
 
@@ -120,18 +121,32 @@ private Q_SLOTS:
         QCOMPARE(ControladorPrueba::creados, 3);
     }
 
-    // Una pantalla que lee su controlador en una parte reactiva: un redibujo que quedó
-    // programado justo antes de cerrar la ruta no corre cuando el controlador ya se fue.
+    // Una pantalla que lee su controlador en una parte reactiva o en un redibujo que ella
+    // misma deja en cola: lo que quedó programado justo antes de cerrar la ruta no corre
+    // cuando el controlador ya se fue.
+    void unRedibujoProgramadoNoCorreTrasCerrarLaRuta_data() {
+        QTest::addColumn<bool>("conParte");
+        QTest::newRow("parte reactiva") << true;
+        QTest::newRow("redibujo propio en cola") << false;
+    }
     void unRedibujoProgramadoNoCorreTrasCerrarLaRuta() {
+        QFETCH(bool, conParte);
         auto marca = std::make_shared<QProperty<int>>(0);
         auto sinControlador = std::make_shared<int>(0);
-        tabla_[1].pantalla = [marca, sinControlador] {
+        tabla_[1].pantalla = [marca, sinControlador, conParte] {
             auto* l = new QLabel;
             QPointer<ControladorPrueba> c = &buscar<ControladorPrueba>();
-            parteReactiva(l, [c, marca, sinControlador] {
-                (void)marca->value();
+            const auto leer = [c, sinControlador] {
                 if (!c) ++*sinControlador;
-            });
+            };
+            if (conParte) {
+                parteReactiva(l, [marca, leer] {
+                    (void)marca->value();
+                    leer();
+                });
+            } else {
+                alCambiar(l, *marca, [l, leer](int) { QTimer::singleShot(0, l, leer); });
+            }
             return l;
         };
         nav_ = std::make_unique<Navegador>(*pila_, tabla_);

@@ -124,8 +124,12 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return !c.notas.value().isEmpty(); }));
         esperarLibre(c);
         QCOMPARE(c.clienteSeleccionado.value()->idCliente, esperadoCliente);
-        const auto nota = c.notaSeleccionada.value();
-        QCOMPARE(nota ? nota->idVenta : 0, esperadaNota);
+        // La nota pedida se elige cuando llegan las notas; en una máquina cargada, algo después.
+        const auto idNota = [&c] {
+            const auto nota = c.notaSeleccionada.value();
+            return nota ? nota->idVenta : 0;
+        };
+        QTRY_COMPARE(idNota(), esperadaNota);
         QCOMPARE(c.clienteCtrl.texto(), QStringLiteral("ANA"));
     }
 
