@@ -2,6 +2,7 @@
 
 #include "instancia_unica.h"
 #include "lanzador.h"
+#include "core/theme/fuentes.h"
 #include "marco/aplicacion.h"
 #include "marco/plataforma/almacen_preferencias.h"
 #include "marco/plataforma/preferencias_pendientes.h"
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
 #endif
     const std::vector<std::string> argumentos = nuvra::lanzador::argumentosDelPrograma(argc, argv);
 
-    // Las preferencias se leen del disco mientras Qt arranca.
+    // Las preferencias y la configuración de las fuentes se leen mientras Qt arranca.
     nuvra::AlmacenPreferencias::leerArchivoPorAdelantado();
+    nuvra::prepararFuentesEnSegundoPlano();
     nuvra::AplicacionNuvra app(argc, argv);
 
     auto ventana = std::make_unique<nuvra::lanzador::VentanaPrincipal>();

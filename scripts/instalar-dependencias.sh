@@ -14,6 +14,8 @@ PAQUETES=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev
   # Códigos de barras, imágenes, ZIP, cifrado, impresión, deflate (el PNG de la cinta)
   libzint-dev libavif-dev libquazip1-qt6-dev libsodium-dev libcups2-dev zlib1g-dev
+  # fontconfig, que Qt ya usa: el programa le adelanta la lectura de su configuración
+  libfontconfig-dev
   # Servidor de impresión local de la prueba de CUPS (cupsd en primer plano, lpadmin, lpstat)
   cups cups-client
   # Fuentes que se compilan dentro de los recursos del programa

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Las funciones de la biblioteca que corren desde que arranca el programa hasta su primer
+# Las funciones de la aplicación que corren desde que arranca el programa hasta su primer
 # fotograma, en el orden en que corren por primera vez, en app/orden_arranque.txt:
 #   scripts/orden-arranque.sh [carpeta-del-programa-optimizado]
 #
-# El enlazador pone esas funciones juntas al principio del código de la biblioteca (con
-# -ffunction-sections, solo en las compilaciones optimizadas). Sin la lista, el arranque toca
-# una página de cada una, repartidas en 20 MB de código, y el sistema lee y deja en memoria
-# las vecinas de cada una. Un nombre que ya no existe no estorba (el enlazador lo ignora) y una
+# El enlazador pone esas funciones juntas al principio del código del programa y de la
+# biblioteca (con -ffunction-sections, solo en las compilaciones optimizadas). Sin la lista, el
+# arranque toca una página de cada una, repartidas en 20 MB de código, y el sistema lee y deja
+# en memoria las vecinas de cada una. Un nombre que ya no existe no estorba (el enlazador lo ignora) y una
 # función nueva que no está en la lista queda donde la ponga el compilador: la lista se vuelve
 # a armar cuando el arranque cambia mucho. Pide valgrind.
 set -euo pipefail
@@ -28,10 +28,9 @@ QT_QPA_PLATFORM=offscreen NUVRA_MEDIR_ARRANQUE=1 XDG_RUNTIME_DIR="$tmp/ejecucion
   { cat "$tmp/valgrind.txt" >&2; exit 1; }
 
 # fn= nombra cada función la primera vez que aparece. callgrind no siempre sabe de qué objeto
-# es (lo que corre mientras se carga la biblioteca sale como ???): se queda lo que la
-# biblioteca define como código, según su tabla de símbolos. Se quitan las marcas de
-# recursión de callgrind ('2).
-nm --defined-only "$dir/app/libnuvra_app.so" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$tmp/definidas.txt"
+# es (lo que corre antes de main sale como ???): se queda lo que el programa define como
+# código, según su tabla de símbolos. Se quitan las marcas de recursión de callgrind ('2).
+nm --defined-only "$programa" | awk '$2 ~ /^[tTwW]$/ { print $3 }' | sort -u >"$tmp/definidas.txt"
 awk '
   NR == FNR { definida[$0] = 1; next }
   /^fn=/ {
@@ -39,6 +38,6 @@ awk '
     if ((f in definida) && !(f in visto)) { visto[f] = 1; print f }
   }' "$tmp/definidas.txt" "$tmp/cg.out" >"$tmp/orden.txt"
 
-[ -s "$tmp/orden.txt" ] || { echo "callgrind no vio funciones de la biblioteca." >&2; exit 1; }
+[ -s "$tmp/orden.txt" ] || { echo "callgrind no vio funciones de la aplicación." >&2; exit 1; }
 mv "$tmp/orden.txt" "$raiz/app/orden_arranque.txt"
 echo "app/orden_arranque.txt: $(wc -l <"$raiz/app/orden_arranque.txt") funciones."

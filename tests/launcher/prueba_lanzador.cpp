@@ -1,6 +1,7 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
 #include "instancia_unica.h"
+#include "marco/plataforma/modulo_salida.h"
 #include "lanzador.h"
 #include "ventana_principal.h"
 #include "win32/ventana_nuvra.h"
@@ -39,6 +40,21 @@ protected:
 class PruebaLanzador : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // El programa lleva el código dentro: el módulo de PDF, impresión y ZIP no está a su lado
+    // sino donde se compiló, y desde ahí se halla. Junto al código (la biblioteca compartida
+    // de las pruebas) manda.
+    void elModuloDeSalidaSeHallaDesdeElPrograma() {
+        const QString programa = QFileInfo(pruebas::rutaLanzador()).absolutePath();
+        const QString ruta = rutaModuloSalida(programa, programa);
+        QVERIFY2(QFileInfo::exists(ruta), qPrintable(ruta));
+        QVERIFY(QFileInfo(ruta).absolutePath() != QDir(programa).absolutePath());
+        QTemporaryDir junto;
+        QFile copia(QDir(junto.path()).filePath(QFileInfo(ruta).fileName()));
+        QVERIFY(copia.open(QIODevice::WriteOnly));
+        copia.close();
+        QCOMPARE(rutaModuloSalida(junto.path(), programa), copia.fileName());
+    }
+
     void elTituloLlevaVersionYCompilacion() {
         QCOMPARE(VentanaPrincipal::titulo(), QStringLiteral("Nuvra v1.0.0-b399"));
     }

@@ -6,9 +6,40 @@
 #include <QStringList>
 #include <optional>
 
+#ifdef NUVRA_CON_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#include <thread>
+#endif
+
 namespace nuvra {
 
 namespace {
+
+#ifdef NUVRA_CON_FONTCONFIG
+// El hilo que deja lista la configuración de fontconfig. Si el programa termina sin haber
+// usado la base de fuentes, se le espera aquí antes de salir.
+struct PreparacionFuentes {
+    std::thread hilo;
+    ~PreparacionFuentes() { esperar(); }
+    void esperar() {
+        if (hilo.joinable()) hilo.join();
+    }
+};
+
+PreparacionFuentes& preparacion() {
+    static PreparacionFuentes p;
+    return p;
+}
+#endif
+
+// Antes de llenar la base de fuentes: lo que se adelantó ya terminó, así Qt no lee otra vez
+// la configuración mientras el hilo aún la lee.
+void esperarPreparacion() {
+#ifdef NUVRA_CON_FONTCONFIG
+    preparacion().esperar();
+#endif
+}
+
 struct EstadoFuentes {
     bool todas = false;
     QString texto = QStringLiteral("Roboto");
@@ -17,6 +48,7 @@ struct EstadoFuentes {
 
 EstadoFuentes cargar() {
     EstadoFuentes e;
+    esperarPreparacion();
     // Primero la base de fuentes del sistema: si las nuestras se registran antes, al llenarse
     // la base una familia del sistema con el mismo nombre queda por encima de la nuestra. Con
     // los iconos eso significa abrir la copia WOFF2 del sistema (unos 20 ms de descompresión
@@ -56,6 +88,16 @@ const EstadoFuentes& estado() {
 }
 } // namespace
 
+void prepararFuentesEnSegundoPlano() {
+#ifdef NUVRA_CON_FONTCONFIG
+    auto& p = preparacion();
+    if (p.hilo.joinable()) return;
+    // FcInit no toca nada de Qt y fontconfig admite varios hilos: si Qt llegara a pedir la
+    // configuración mientras tanto, cada uno la armaría y se quedaría con una sola.
+    p.hilo = std::thread([] { FcInit(); });
+#endif
+}
+
 int agregarFuenteDeRecurso(const QString& ruta) {
     const QResource recurso(ruta);
     if (!recurso.isValid()) return -1;
@@ -81,6 +123,7 @@ QString familiaIconos() {
 QString familiaMonoespaciada() {
     static std::optional<QString> familia;
     if (!familia && QGuiApplication::instance()) {
+        esperarPreparacion();
         QFontDatabase::families();
         QString nombre = QStringLiteral("Liberation Mono");
         for (const char* archivo : {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}) {

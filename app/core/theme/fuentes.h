@@ -4,6 +4,12 @@
 
 namespace nuvra {
 
+// Adelanta, en otro hilo, lo que la base de fuentes del sistema lee la primera vez que se
+// llena (en Linux, fontconfig lee decenas de archivos de configuración y sus cachés: unos
+// 7 ms). Se llama al principio del programa, antes de crear la aplicación; el primer uso de
+// la base de fuentes espera a que termine. Sin fontconfig no hace nada.
+void prepararFuentesEnSegundoPlano();
+
 // Registra en QFontDatabase las fuentes que el programa lleva en sus recursos (Roboto
 // normal, media y negrita, y los iconos Material). Se puede llamar varias veces: solo la
 // primera carga. Devuelve si las cuatro quedaron registradas.

@@ -16,7 +16,7 @@ namespace nuvra {
 
 namespace {
 
-// El módulo está junto a esta biblioteca, donde quiera que se haya instalado.
+// La carpeta del archivo que lleva este código: la biblioteca compartida o el programa.
 QString carpetaDeLaBiblioteca() {
 #if defined(Q_OS_UNIX)
     Dl_info info{};
@@ -34,7 +34,8 @@ struct CargaModuloSalida {
 CargaModuloSalida cargarModuloSalida() {
     CargaModuloSalida c;
     static QLibrary biblioteca;
-    biblioteca.setFileName(QDir(carpetaDeLaBiblioteca()).filePath(QStringLiteral(NUVRA_MODULO_SALIDA)));
+    const QString ruta = rutaModuloSalida(carpetaDeLaBiblioteca(), QCoreApplication::applicationDirPath());
+    biblioteca.setFileName(ruta);
     if (!biblioteca.load()) {
         c.error = biblioteca.errorString();
         return c;
@@ -46,6 +47,15 @@ CargaModuloSalida cargarModuloSalida() {
 }
 
 } // namespace
+
+QString rutaModuloSalida(const QString& carpetaCodigo, const QString& carpetaPrograma) {
+    const QString nombre = QStringLiteral(NUVRA_MODULO_SALIDA);
+    const QString junto = QDir(carpetaCodigo).filePath(nombre);
+    if (QFileInfo::exists(junto)) return junto;
+    const QString desdePrograma =
+        QDir::cleanPath(QDir(carpetaPrograma).filePath(QStringLiteral(NUVRA_MODULO_SALIDA_DESDE_PROGRAMA "/") + nombre));
+    return QFileInfo::exists(desdePrograma) ? desdePrograma : junto;
+}
 
 const ModuloSalida& moduloSalida() {
     static std::once_flag una;

@@ -65,6 +65,11 @@ struct ModuloSalida {
 // un texto que lo dice.
 const ModuloSalida& moduloSalida();
 
+// Dónde está el módulo: junto al archivo que lleva este código (la biblioteca compartida) o,
+// si el código va dentro del programa, en la carpeta donde se compiló el módulo, relativa a
+// la del programa. Si no está en ninguna, la primera.
+QString rutaModuloSalida(const QString& carpetaCodigo, const QString& carpetaPrograma);
+
 } // namespace nuvra
 
 // El punto de entrada del módulo.
