@@ -7,8 +7,9 @@
 #include <optional>
 
 #ifdef NUVRA_CON_FONTCONFIG
+#include "marco/hilo_adelantado.h"
+
 #include <fontconfig/fontconfig.h>
-#include <thread>
 #endif
 
 namespace nuvra {
@@ -16,19 +17,10 @@ namespace nuvra {
 namespace {
 
 #ifdef NUVRA_CON_FONTCONFIG
-// El hilo que deja lista la configuración de fontconfig. Si el programa termina sin haber
-// usado la base de fuentes, se le espera aquí antes de salir.
-struct PreparacionFuentes {
-    std::thread hilo;
-    ~PreparacionFuentes() { esperar(); }
-    void esperar() {
-        if (hilo.joinable()) hilo.join();
-    }
-};
-
-PreparacionFuentes& preparacion() {
-    static PreparacionFuentes p;
-    return p;
+// El hilo que deja lista la configuración de fontconfig.
+HiloAdelantado& preparacion() {
+    static HiloAdelantado h;
+    return h;
 }
 #endif
 
@@ -90,11 +82,9 @@ const EstadoFuentes& estado() {
 
 void prepararFuentesEnSegundoPlano() {
 #ifdef NUVRA_CON_FONTCONFIG
-    auto& p = preparacion();
-    if (p.hilo.joinable()) return;
     // FcInit no toca nada de Qt y fontconfig admite varios hilos: si Qt llegara a pedir la
     // configuración mientras tanto, cada uno la armaría y se quedaría con una sola.
-    p.hilo = std::thread([] { FcInit(); });
+    preparacion().iniciar([] { FcInit(); });
 #endif
 }
 

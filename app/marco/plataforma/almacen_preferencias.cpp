@@ -1,5 +1,6 @@
 #include "marco/plataforma/almacen_preferencias.h"
 
+#include "marco/hilo_adelantado.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/plataforma/preferencias_pendientes.h"
 
@@ -30,15 +31,12 @@ QString rutaArchivoPreferencias() {
     return CarpetasApp::datos() + QStringLiteral("/preferencias.ini");
 }
 
-// El hilo de la lectura anticipada y el almacén que deja listo; si el proceso termina sin
-// haberlo pedido, se espera aquí a que acabe antes de que se destruya lo de Qt.
+// El almacén que deja listo la lectura anticipada y su hilo (declarado después: se le espera
+// antes de que el almacén se destruya si el proceso termina sin haberlo pedido).
 struct LecturaAnticipada {
-    std::thread hilo;
     std::shared_ptr<AlmacenPreferencias> leido;
-    ~LecturaAnticipada() { esperar(); }
-    void esperar() {
-        if (hilo.joinable()) hilo.join();
-    }
+    HiloAdelantado hilo;
+    void esperar() { hilo.esperar(); }
 };
 
 LecturaAnticipada& lecturaAnticipada() {
@@ -62,12 +60,12 @@ AlmacenPreferencias& AlmacenPreferencias::actual() {
 
 void AlmacenPreferencias::leerArchivoPorAdelantado() {
     auto& l = lecturaAnticipada();
-    if (l.hilo.joinable() || l.leido || almacenProceso()) return;
+    if (l.hilo.enMarcha() || l.leido || almacenProceso()) return;
     // Qt toma por hilo principal el primero que lo usa: este, antes que el lector, o la
     // aplicación se quejaría de haberse creado fuera del hilo principal.
     (void)QThread::currentThread();
     // El almacén no tiene objetos de Qt atados a un hilo: se arma aquí y se usa en la ventana.
-    l.hilo = std::thread([&l, ruta = rutaArchivoPreferencias()] {
+    l.hilo.iniciar([&l, ruta = rutaArchivoPreferencias()] {
         l.leido = std::make_shared<AlmacenPreferenciasArchivo>(ruta);
     });
 }
