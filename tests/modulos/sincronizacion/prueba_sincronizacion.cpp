@@ -110,6 +110,10 @@ class PruebaSincronizacion : public QObject {
     }
     static void pulsarBotonConflicto(QWidget* p, int boton) {
         auto* vista = p->findChild<QListView*>(QStringLiteral("listaConflictos"));
+        // En una máquina cargada la lista puede no haber tomado aún su ancho: se asientan los
+        // acomodos pendientes antes de calcular dónde queda el botón.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        vista->doItemsLayout();
         const QRect area = detalle_sincronizacion::areaBotonConflicto(
             vista->visualRect(filaDe(p, "listaConflictos")), boton);
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, area.center());

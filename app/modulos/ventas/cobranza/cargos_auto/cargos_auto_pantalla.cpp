@@ -220,7 +220,8 @@ void CargosAutoPantalla::redibujarChips_() {
     }
     // El contenido nunca es más angosto que sus chips (ya con su estilo): en un teléfono la
     // fila se desplaza en vez de apretarlos hasta cortar su texto.
-    int ancho = 0;
+    const QMargins margenes = chips_->contentsMargins();
+    int ancho = margenes.left() + margenes.right();
     for (int i = 0; i < chips_->count(); ++i)
         if (QWidget* w = chips_->itemAt(i)->widget()) {
             w->ensurePolished();
