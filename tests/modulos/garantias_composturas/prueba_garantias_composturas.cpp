@@ -364,8 +364,8 @@ private Q_SLOTS:
         QTRY_COMPARE(c.idProveedor.value(), std::optional<qint64>(99));
         QTRY_COMPARE(p->findChild<QComboBox*>(QStringLiteral("proveedor"))->count(), 1);
         QCOMPARE(p->findChild<QComboBox*>(QStringLiteral("proveedor"))->currentIndex(), -1);
-        QCOMPARE(p->findChild<QPushButton*>(QStringLiteral("guardar"))->text(),
-                 QStringLiteral("Guardar cambios"));
+        // Mientras termina de cargar, el botón muestra su indicador en lugar del texto.
+        QTRY_COMPARE(p->findChild<QPushButton*>(QStringLiteral("guardar"))->text(), QStringLiteral("Guardar cambios"));
         esperar(c.guardar());
         const auto envios = backend_->peticiones("PUT", QStringLiteral("/garantias-composturas/7"));
         QCOMPARE(envios.size(), 1);
