@@ -2,9 +2,11 @@
 
 #include "apoyo/esperar.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
+#include <QImage>
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QTcpSocket>
@@ -179,6 +181,23 @@ RespuestaFalsa RespuestaFalsa::texto(int estado, const QString& cuerpo, const QB
     r.cuerpo = cuerpo.toUtf8();
     r.cabeceras << qMakePair(QByteArray("Content-Type"), tipo);
     return r;
+}
+
+RespuestaFalsa RespuestaFalsa::png(const QByteArray& bytes) {
+    RespuestaFalsa r;
+    r.cuerpo = bytes;
+    r.cabeceras << qMakePair(QByteArray("Content-Type"), QByteArray("image/png"));
+    return r;
+}
+
+QByteArray RespuestaFalsa::pngLiso(QSize tam, const QColor& color) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
 }
 
 RespuestaFalsa RespuestaFalsa::vacia(int estado) {

@@ -4,9 +4,11 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -69,6 +71,10 @@ struct RespuestaFalsa {
     static RespuestaFalsa vacia(int estado = 200);
     static RespuestaFalsa corte();
     static RespuestaFalsa silencio();
+    // Una imagen PNG (image/png) con estos bytes.
+    static RespuestaFalsa png(const QByteArray& bytes);
+    // Los bytes de un PNG de un solo color.
+    static QByteArray pngLiso(QSize tam, const QColor& color);
 
     RespuestaFalsa& conCabecera(const QByteArray& nombre, const QByteArray& valor);
     RespuestaFalsa& conRetraso(int ms);

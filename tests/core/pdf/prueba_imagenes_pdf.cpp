@@ -33,16 +33,7 @@ QByteArray codificar(const QImage& img, const char* formato) {
 }
 
 QByteArray pngMuestra(QSize tam = QSize(40, 20)) {
-    QImage img(tam, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
-    return codificar(img, "PNG");
-}
-
-RespuestaFalsa imagen(const QByteArray& bytes) {
-    RespuestaFalsa r;
-    r.cuerpo = bytes;
-    r.conCabecera("Content-Type", "image/png");
-    return r;
+    return RespuestaFalsa::pngLiso(tam, Qt::darkBlue);
 }
 
 RespuestaFalsa redireccion(const QString& destino) {
@@ -80,8 +71,8 @@ private Q_SLOTS:
     }
 
     void elTokenSoloVaAlOrigenDelBackend() {
-        backend_->responder("GET", "/img", imagen(pngMuestra()));
-        ajeno_->responder("GET", "/img", imagen(pngMuestra()));
+        backend_->responder("GET", "/img", RespuestaFalsa::png(pngMuestra()));
+        ajeno_->responder("GET", "/img", RespuestaFalsa::png(pngMuestra()));
 
         QVERIFY(descargar(QStringLiteral("/img")));
         QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer tok-123"));
@@ -93,7 +84,7 @@ private Q_SLOTS:
 
     void unaRedireccionFueraDelOrigenPierdeElToken() {
         backend_->responder("GET", "/salto", redireccion(ajeno_->url("/img")));
-        ajeno_->responder("GET", "/img", imagen(pngMuestra()));
+        ajeno_->responder("GET", "/img", RespuestaFalsa::png(pngMuestra()));
         QVERIFY(descargar(backend_->url("/salto")));
         QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer tok-123"));
         QCOMPARE(ajeno_->cuantas("GET", "/img"), 1);
@@ -101,7 +92,7 @@ private Q_SLOTS:
 
         // Dentro del mismo origen el token sigue.
         backend_->responder("GET", "/salto-propio", redireccion(QStringLiteral("/img2")));
-        backend_->responder("GET", "/img2", imagen(pngMuestra()));
+        backend_->responder("GET", "/img2", RespuestaFalsa::png(pngMuestra()));
         QVERIFY(descargar(QStringLiteral("/salto-propio")));
         QCOMPARE(backend_->ultima().ruta, QStringLiteral("/img2"));
         QCOMPARE(backend_->ultima().cabecera("Authorization"), QStringLiteral("Bearer tok-123"));
@@ -124,7 +115,7 @@ private Q_SLOTS:
         ajustes.empresaLogoUrl = QStringLiteral(" /logos/empresa.png ");
         // La primera contesta algo que no es imagen: se pasa a la siguiente.
         backend_->responderTexto("GET", "/empresas/7/logo", 200, QStringLiteral("sin logo"));
-        backend_->responder("GET", "/logos/empresa.png", imagen(pngMuestra(QSize(400, 200))));
+        backend_->responder("GET", "/logos/empresa.png", RespuestaFalsa::png(pngMuestra(QSize(400, 200))));
 
         const auto bytes = pruebas::esperar(cargarLogoEmpresaBytes());
         QVERIFY(bytes);

@@ -29,13 +29,7 @@ using pruebas::RespuestaFalsa;
 namespace {
 
 QByteArray pngDeColor(const QColor& color, QSize tam = {40, 40}) {
-    QImage img(tam, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return RespuestaFalsa::pngLiso(tam, color);
 }
 
 // Un AVIF de verdad, hecho aquí con el codificador de libavif.

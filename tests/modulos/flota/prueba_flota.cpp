@@ -86,17 +86,6 @@ AppTextfieldRedondeado* campoEn(QWidget* raiz, const QString& nombre) {
     return nullptr;
 }
 
-RespuestaFalsa pngFotoExpediente(QSize tam) {
-    QImage img(tam, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    RespuestaFalsa r;
-    QBuffer buf(&r.cuerpo);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    r.conCabecera("Content-Type", "image/png");
-    return r;
-}
-
 QString escribirArchivo(const QString& nombre, qint64 bytes) {
     const QString ruta = carpetaArchivos() + QLatin1Char('/') + nombre;
     QFile f(ruta);
@@ -1009,7 +998,7 @@ private Q_SLOTS:
             return false;
         }));
 
-        backend_->responder("GET", "/fotos/1.png", pngFotoExpediente(QSize(400, 400)));
+        backend_->responder("GET", "/fotos/1.png", RespuestaFalsa::png(RespuestaFalsa::pngLiso(QSize(400, 400), Qt::darkCyan)));
         u.erase("nombre");
         u["fotoUrl"] = backend_->url("/fotos/1.png").toStdString();
         ctl.unidadSeleccionada = std::optional<Json>(u);

@@ -44,13 +44,7 @@ Json hojaConFotosPrueba(const QString& estado, Json fotos) {
 }
 
 QByteArray pngFotoPrueba() {
-    QImage img(8, 6, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return RespuestaFalsa::pngLiso(QSize(8, 6), Qt::red);
 }
 
 // La cámara de la prueba: entrega siempre el mismo archivo, o nada.
@@ -460,10 +454,7 @@ private Q_SLOTS:
     // Anotar una foto guardada: la baja sin sesión, y dejar el editor sin guardar no manda
     // nada; guardado, sube "unidad_anotada_<id>.png" con la observación.
     void anotarFotoGuardada() {
-        RespuestaFalsa imagen;
-        imagen.cuerpo = pngFotoPrueba();
-        imagen.cabeceras = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png")}};
-        backend_->responder("GET", QStringLiteral("/img/5.png"), imagen);
+        backend_->responder("GET", QStringLiteral("/img/5.png"), RespuestaFalsa::png(pngFotoPrueba()));
         const QString url = backend_->url(QStringLiteral("/img/5.png"));
         auto& c = controlador(QStringLiteral("ABIERTA"),
                               Json::array({Json{{"idFoto", 5}, {"caption", "Golpe"}, {"accessUrl", url}},
@@ -522,10 +513,7 @@ private Q_SLOTS:
         QFETCH(QString, aviso);
         QFETCH(bool, marcaOcupado);
         QFETCH(bool, visorAbierto);
-        RespuestaFalsa imagen;
-        imagen.cuerpo = pngFotoPrueba();
-        imagen.cabeceras = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png")}};
-        backend_->responder("GET", QStringLiteral("/img/5.png"), imagen);
+        backend_->responder("GET", QStringLiteral("/img/5.png"), RespuestaFalsa::png(pngFotoPrueba()));
         auto& c =
             controlador(QStringLiteral("ABIERTA"),
                         Json::array({Json{{"idFoto", 5},

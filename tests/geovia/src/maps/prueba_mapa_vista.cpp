@@ -29,13 +29,7 @@ void borrarCarpetaTilesVista(const QString& ruta) {
 }
 
 QByteArray pngDeColor(QColor color) {
-    QImage img(256, 256, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return RespuestaFalsa::pngLiso(QSize(256, 256), color);
 }
 
 std::unique_ptr<QMainWindow> ventana(int ancho = 800, int alto = 600) {

@@ -33,13 +33,7 @@ void borrarCarpetaTiles(const QString& ruta) {
 }
 
 QByteArray pngTile(QColor color = QColor(0x90, 0xC0, 0x90)) {
-    QImage img(256, 256, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return RespuestaFalsa::pngLiso(QSize(256, 256), color);
 }
 
 // Las pausas de 280 ms esperan a que la prueba las suelte; las demás pasan al momento.

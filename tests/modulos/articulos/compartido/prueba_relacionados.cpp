@@ -42,17 +42,6 @@ QCoro::Task<QList<ArticuloListaItem>> respuestaTardia(int ms, QList<ArticuloList
     co_return lista;
 }
 
-RespuestaFalsa pngRelacionado() {
-    QImage img(QSize(40, 20), QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
-    RespuestaFalsa r;
-    QBuffer buf(&r.cuerpo);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    r.conCabecera("Content-Type", "image/png");
-    return r;
-}
-
 QStringList estadosFilas(const QListWidget* lista) {
     QStringList r;
     for (int i = 0; i < lista->count(); ++i)
@@ -251,7 +240,7 @@ private Q_SLOTS:
     // vuelve a pedir al rehacer la lista; los chips usan la misma foto como avatar.
     void miniaturasDeFilasYChips() {
         auto e = base();
-        backend_->responder("GET", "/img/bien.png", pngRelacionado());
+        backend_->responder("GET", "/img/bien.png", RespuestaFalsa::png(RespuestaFalsa::pngLiso(QSize(40, 20), Qt::darkBlue)));
         backend_->responder("GET", "/img/rota.png", 404, Json{{"message", "no existe"}});
         e.catalogo[0].imagenUrl = QStringLiteral("  ") + backend_->url("/img/bien.png") + QStringLiteral(" ");
         e.catalogo[2].imagenUrl = backend_->url("/img/rota.png");

@@ -48,13 +48,7 @@ FilaFrase filaFrase(QWidget* panel, const QString& frase) {
 }
 
 QByteArray pngSugerencia() {
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return RespuestaFalsa::pngLiso(QSize(40, 30), Qt::blue);
 }
 
 ArticuloListaItem articuloConFoto(qint64 id, const QString& url) {
