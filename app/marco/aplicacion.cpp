@@ -2,11 +2,20 @@
 
 #include "marco/errores_globales.h"
 
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace nuvra {
 
@@ -48,13 +57,39 @@ void correrPendientesPrimerFotograma() {
     }
 }
 
+// Pide al sistema, de una sola vez, las páginas de memoria de [inicio, inicio + bytes).
+bool reservarPaginas(const void* inicio, qsizetype bytes) {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    if (!inicio || bytes <= 0) return false;
+    const auto pagina = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const auto desde = reinterpret_cast<quintptr>(inicio) & ~(pagina - 1);
+    const auto hasta = reinterpret_cast<quintptr>(inicio) + static_cast<quintptr>(bytes);
+    // Solo prepara las páginas: su contenido no cambia.
+    return madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_POPULATE_WRITE) == 0;
+#else
+    Q_UNUSED(inicio);
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
 class VigiaPrimerFotograma : public QObject {
 public:
-    using QObject::QObject;
+    explicit VigiaPrimerFotograma(QWidget* ventana)
+        : QObject(ventana)
+        , ventana_(ventana) {}
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Paint) {
+        // La ventana nativa existe al mostrarse; su primera exposición llega justo antes del
+        // primer dibujo, ya con el tamaño que le dio el sistema.
+        if (evento->type() == QEvent::Show && objeto == ventana_ && !nativa_) {
+            nativa_ = ventana_->windowHandle();
+            if (nativa_) nativa_->installEventFilter(this);
+        } else if (evento->type() == QEvent::Expose && objeto == nativa_ && nativa_->isExposed()) {
+            nativa_->removeEventFilter(this);
+            AplicacionNuvra::prepararBuferDeVentana(*ventana_);
+        } else if (evento->type() == QEvent::Paint && objeto == ventana_) {
             objeto->removeEventFilter(this);
             // El pintado termina al volver del filtro: lo pendiente va en la siguiente vuelta.
             QTimer::singleShot(0, this, [this] {
@@ -64,6 +99,10 @@ protected:
         }
         return false;
     }
+
+private:
+    QWidget* ventana_;
+    QPointer<QWindow> nativa_;
 };
 } // namespace
 
@@ -104,6 +143,23 @@ void AplicacionNuvra::vigilarPrimerFotograma(QWidget& ventana) {
     auto* vigia = new VigiaPrimerFotograma(&ventana);
     ventana.installEventFilter(vigia);
     QTimer::singleShot(kEsperaMaximaPrimerFotogramaMs, vigia, [] { correrPendientesPrimerFotograma(); });
+}
+
+bool AplicacionNuvra::prepararBuferDeVentana(QWidget& ventana) {
+    // Solo donde el búfer es una imagen que existe desde que se le da tamaño (X11 y la
+    // plataforma sin pantalla); en Wayland, por ejemplo, aparece al empezar a dibujar.
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma != QLatin1String("xcb") && plataforma != QLatin1String("offscreen")) return false;
+    // Un widget hijo comparte el búfer de su ventana: no es quien le da el tamaño.
+    if (!ventana.isWindow()) return false;
+    QBackingStore* bufer = ventana.backingStore();
+    if (!bufer || ventana.size().isEmpty()) return false;
+    // El mismo tamaño que le daría el primer dibujo, que entonces ya lo encuentra hecho.
+    if (bufer->size() != ventana.size()) bufer->resize(ventana.size());
+    QPaintDevice* destino = bufer->paintDevice();
+    if (!destino || destino->devType() != QInternal::Image) return false;
+    const auto* imagen = static_cast<const QImage*>(destino);
+    return reservarPaginas(imagen->constBits(), imagen->sizeInBytes());
 }
 
 void AplicacionNuvra::trasPrimerFotograma(QObject* contexto, std::function<void()> f) {

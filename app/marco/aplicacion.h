@@ -28,8 +28,17 @@ public:
     // `trasPrimerFotograma` corre `f` en el acto; si la ventana no llega a pintarse (se
     // abrió minimizada), lo pendiente corre igual pasado un momento. Lo pendiente corre en
     // el orden en que se pidió, y no corre si su contexto ya no existe.
+    //
+    // La ventana vigilada tiene además listo su búfer de dibujo al exponerse por primera vez
+    // (`prepararBuferDeVentana`).
     static void vigilarPrimerFotograma(QWidget& ventana);
     static void trasPrimerFotograma(QObject* contexto, std::function<void()> f);
+
+    // Da al búfer de dibujo de la ventana de primer nivel `ventana` su tamaño y le pide al
+    // sistema todas sus páginas de una vez (Linux). El primer dibujo escribe cada una de
+    // ellas: una petición cuesta mucho menos que una falla de página por cada una, más aún en
+    // una máquina virtual. Verdadero si las páginas quedaron pedidas.
+    static bool prepararBuferDeVentana(QWidget& ventana);
 
     // Nombre de organización y de aplicación, los que dan las carpetas de datos.
     static void configurarIdentidad();

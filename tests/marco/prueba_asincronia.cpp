@@ -5,10 +5,15 @@
 #include "marco/lanzar.h"
 #include "marco/limite_tiempo.h"
 
+#include <QBackingStore>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 #include <qcoro/qcorotimer.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 using namespace nuvra;
 using namespace std::chrono_literals;
@@ -22,6 +27,14 @@ QCoro::Task<> fallarTras(std::chrono::milliseconds t) {
     co_await QCoro::sleepFor(t);
     throw std::runtime_error("se rompió");
 }
+
+#ifdef Q_OS_LINUX
+long fallasDePaginaDelHilo() {
+    rusage uso{};
+    getrusage(RUSAGE_THREAD, &uso);
+    return uso.ru_minflt;
+}
+#endif
 } // namespace
 
 class PruebaAsincronia : public QObject {
@@ -88,6 +101,40 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
         AplicacionNuvra::trasPrimerFotograma(&vivo, [&] { orden << QStringLiteral("cuatro"); });
         QCOMPARE(orden.last(), QStringLiteral("cuatro"));
+    }
+
+    // El búfer de la ventana queda del tamaño de la ventana y con sus páginas pedidas: el
+    // dibujo que lo llena entero ya casi no falla en ninguna. Sin búfer propio (una ventana
+    // sin mostrar, un widget hijo) no hace nada.
+    void elBuferPreparadoNoFallaAlDibujarse() {
+        QWidget sinMostrar;
+        sinMostrar.resize(300, 300);
+        QVERIFY(!AplicacionNuvra::prepararBuferDeVentana(sinMostrar));
+
+        QWidget ventana;
+        ventana.resize(600, 600);
+        auto* hijo = new QWidget(&ventana);
+        hijo->resize(50, 50);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QVERIFY(!AplicacionNuvra::prepararBuferDeVentana(*hijo));
+        QCOMPARE(ventana.backingStore()->size(), QSize(600, 600));
+
+        // Un tamaño nuevo que aún no se dibuja: el búfer es el viejo hasta el siguiente dibujo.
+        ventana.resize(700, 700);
+#ifdef Q_OS_LINUX
+        if (!AplicacionNuvra::prepararBuferDeVentana(ventana))
+            QSKIP("el núcleo no admite pedir las páginas por adelantado");
+        QCOMPARE(ventana.backingStore()->size(), QSize(700, 700));
+        const long paginas = 700L * 700L * 4L / 4096L;
+        const long antes = fallasDePaginaDelHilo();
+        ventana.repaint();
+        const long fallas = fallasDePaginaDelHilo() - antes;
+        QVERIFY2(fallas < paginas / 10,
+                 qPrintable(QStringLiteral("%1 fallas al dibujar %2 páginas").arg(fallas).arg(paginas)));
+#else
+        QVERIFY(!AplicacionNuvra::prepararBuferDeVentana(ventana));
+#endif
     }
 
     void conLimite() {
