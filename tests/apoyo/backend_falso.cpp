@@ -191,7 +191,8 @@ RespuestaFalsa RespuestaFalsa::png(const QByteArray& bytes) {
 }
 
 QByteArray RespuestaFalsa::pngLiso(QSize tam, const QColor& color) {
-    QImage img(tam, QImage::Format_RGB32);
+    // Con un color transparente la imagen lleva su canal alfa.
+    QImage img(tam, color.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     img.fill(color);
     QByteArray b;
     QBuffer buf(&b);

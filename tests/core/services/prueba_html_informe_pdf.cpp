@@ -1,10 +1,10 @@
+#include "apoyo/backend_falso.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/pdf/tema_pdf.h"
 #include "core/services/html_informe_pdf.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -142,15 +142,7 @@ private Q_SLOTS:
     }
 
     void imagenesSeCarganUnaVez() {
-        const QByteArray png = [] {
-            QImage img(40, 20, QImage::Format_ARGB32);
-            img.fill(Qt::transparent);
-            QByteArray b;
-            QBuffer buf(&b);
-            buf.open(QIODevice::WriteOnly);
-            img.save(&buf, "PNG");
-            return b;
-        }();
+        const QByteArray png = pruebas::RespuestaFalsa::pngLiso(QSize(40, 20), Qt::transparent);
         const QString src = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
         const auto bloques = htmlABloquesInformePdf(QStringLiteral("<img src='%1'><p>x</p><img src=' %1 '><img src='data:image/png;base64,'>").arg(src));
         QCOMPARE(urlsImagenesInformePdf(bloques), (QStringList{src, QStringLiteral("data:image/png;base64,")}));

@@ -9,10 +9,8 @@
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -34,13 +32,7 @@ RespuestaFalsa imagen(const QByteArray& datos, const QByteArray& tipo = "image/p
 }
 
 QByteArray png() {
-    QImage i(4, 4, QImage::Format_RGB32);
-    i.fill(Qt::red);
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    i.save(&b, "PNG");
-    return datos;
+    return RespuestaFalsa::pngLiso(QSize(4, 4), Qt::red);
 }
 
 QString carpetaImagenes() {

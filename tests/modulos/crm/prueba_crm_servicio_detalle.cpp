@@ -1281,16 +1281,8 @@ private Q_SLOTS:
     void visorDeEvidencia() {
         auto& c = abrirYCargar();
         c.contextoDialogos = [this] { return ventana_.get(); };
-        QImage img(40, 30, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        RespuestaFalsa foto;
-        foto.cuerpo = png;
-        foto.cabeceras << qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png"));
-        backend_->responder("GET", "/fotos/5.png", foto);
+        backend_->responder("GET", "/fotos/5.png",
+                            RespuestaFalsa::png(RespuestaFalsa::pngLiso(QSize(40, 30), Qt::red)));
         CrmEvidencia e;
         e.idEvidencia = 5;
         e.caption = QStringLiteral("rack");

@@ -1,4 +1,5 @@
 #include "apoyo/avisos_prueba.h"
+#include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "core/ui/app_banner.h"
@@ -20,16 +21,6 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-QByteArray fotoPruebaAnotacion(QSize tam, QColor color = Qt::white) {
-    QImage img(tam, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 // Algún píxel no blanco a menos de `radio` del punto.
 bool hayTintaCerca(const QImage& img, QPointF p, int radio = 1) {
     for (int dy = -radio; dy <= radio; ++dy)
@@ -49,7 +40,8 @@ class PruebaEditorAnotacion : public QObject {
     std::unique_ptr<QWidget> ventana_;
 
     std::unique_ptr<EditorAnotacionEvidencia> editorListo(QSize tam, std::function<void(QByteArray)> usar = {}) {
-        auto e = std::make_unique<EditorAnotacionEvidencia>(fotoPruebaAnotacion(tam), std::move(usar));
+        auto e = std::make_unique<EditorAnotacionEvidencia>(RespuestaFalsa::pngLiso(tam, Qt::white),
+                                                            std::move(usar));
         e->resize(800, 600);
         e->show();
         [&] { QTRY_VERIFY(e->fotoLista()); }();
@@ -200,8 +192,9 @@ private Q_SLOTS:
 
     // La página: se cierra con los bytes de "Usar", o sin nada con la cruz.
     void paginaDevuelveLaFoto() {
-        auto tarea = mostrarEditorAnotacionEvidencia(ventana_.get(), fotoPruebaAnotacion(QSize(60, 40)),
-                                                     QStringLiteral("Anotar evidencia"));
+        auto tarea =
+            mostrarEditorAnotacionEvidencia(ventana_.get(), RespuestaFalsa::pngLiso(QSize(60, 40), Qt::white),
+                                            QStringLiteral("Anotar evidencia"));
         QTRY_VERIFY(ventana_->findChild<EditorAnotacionEvidencia*>() &&
                     ventana_->findChild<EditorAnotacionEvidencia*>()->fotoLista());
         ventana_->findChild<QPushButton*>(QStringLiteral("usarAnotacion"))->click();

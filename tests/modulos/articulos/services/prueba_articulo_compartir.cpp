@@ -7,7 +7,6 @@
 #include "marco/registro.h"
 #include "modulos/articulos/services/articulo_compartir_service.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -18,19 +17,9 @@ using namespace nuvra::pruebas;
 
 namespace {
 
-QByteArray imagenPng(QSize tam, QColor color) {
-    QImage img(tam, QImage::Format_ARGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 RespuestaFalsa foto(const QByteArray& tipo) {
     RespuestaFalsa r = RespuestaFalsa::vacia(200);
-    r.cuerpo = imagenPng(QSize(40, 30), Qt::red);
+    r.cuerpo = RespuestaFalsa::pngLiso(QSize(40, 30), Qt::red);
     if (!tipo.isEmpty()) r.conCabecera("Content-Type", tipo);
     return r;
 }
@@ -141,7 +130,8 @@ private Q_SLOTS:
 
     // Un PNG transparente sale blanco en el JPEG.
     void transparenteSaleBlanco() {
-        const auto jpeg = esperar(convertirAJpegFondoBlanco(imagenPng(QSize(20, 20), Qt::transparent)));
+        const auto jpeg =
+            esperar(convertirAJpegFondoBlanco(RespuestaFalsa::pngLiso(QSize(20, 20), Qt::transparent)));
         QVERIFY(jpeg);
         QImage img;
         QVERIFY(img.loadFromData(*jpeg, "JPEG"));

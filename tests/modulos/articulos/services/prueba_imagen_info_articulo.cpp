@@ -1,8 +1,8 @@
+#include "apoyo/backend_falso.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
 #include "modulos/articulos/services/imagen_info_articulo.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -12,16 +12,6 @@ using namespace nuvra;
 using namespace nuvra::pruebas;
 
 namespace {
-
-QByteArray png(QSize tam, QColor color) {
-    QImage img(tam, QImage::Format_ARGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 
 ArticuloListaItem articulo() {
     ArticuloListaItem a;
@@ -143,7 +133,8 @@ private Q_SLOTS:
         const InfoArticuloCompartir corto = infoArticuloParaCompartir(articulo(), false, false, std::nullopt);
         InfoArticuloCompartir sinSku = corto;
         sinSku.lineaSku.clear();
-        const auto jpeg = esperar(componerImagenConInfoArticulo(png(QSize(2000, 1000), Qt::transparent), sinSku));
+        const auto jpeg = esperar(componerImagenConInfoArticulo(
+            RespuestaFalsa::pngLiso(QSize(2000, 1000), Qt::transparent), sinSku));
         QVERIFY(jpeg);
         const QImage img = QImage::fromData(*jpeg, "JPEG");
         QCOMPARE(img.width(), 1280);
@@ -157,8 +148,9 @@ private Q_SLOTS:
         const double precio = 1.25 * 1.3 * m.base;
         QCOMPARE(img.height(), int(std::ceil(2 * m.margen + m.altoFoto + nombre + precio + m.hueco)));
 
-        const auto completo = esperar(componerImagenConInfoArticulo(
-            png(QSize(2000, 1000), Qt::red), infoArticuloParaCompartir(articulo(), true, true, std::nullopt)));
+        const auto completo = esperar(
+            componerImagenConInfoArticulo(RespuestaFalsa::pngLiso(QSize(2000, 1000), Qt::red),
+                                          infoArticuloParaCompartir(articulo(), true, true, std::nullopt)));
         QVERIFY(completo);
         const QImage otra = QImage::fromData(*completo, "JPEG");
         QCOMPARE(otra.width(), 1280);
