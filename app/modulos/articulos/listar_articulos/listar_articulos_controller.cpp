@@ -64,7 +64,8 @@ int compararDobles(double a, double b) {
 }
 
 // La misma lista (los mismos datos compartidos), no solo una igual.
-bool mismasFilas(const QList<ArticuloListaItem>& a, const QList<ArticuloListaItem>& b) {
+template <class T>
+bool mismosDatos(const QList<T>& a, const QList<T>& b) {
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
@@ -402,7 +403,7 @@ QCoro::Task<> ListarArticulosController::busquedaEnCliente_(QString consulta) {
         // posiciones dicen qué filas son; filtro, orden y página solo leen esas. Copiar miles
         // de renglones en cada tecla costaba más que buscarlos.
         const bool otrasPosiciones = posiciones != posicionesHalladas_;
-        const bool mismaLista = mismasFilas(articulos.value(), catalogoCompleto_);
+        const bool mismaLista = mismosDatos(articulos.value(), catalogoCompleto_);
         posicionesHalladas_ = posiciones;
         articulos = catalogoCompleto_;
         // Con la misma lista la propiedad no avisa; lo que muestra sí cambió.
@@ -582,15 +583,12 @@ ListarArticulosController::ordenLocal_(const QList<ArticuloListaItem>& cargados,
     // Quien lee el orden depende también de qué filas del catálogo se hallaron.
     (void)generacionHallados_.value();
     MemoOrdenLocal& m = memoOrden_;
-    const bool mismo = m.valido && m.filas.constData() == cargados.constData() &&
-                       m.filas.size() == cargados.size() && m.estado == filtroEstado.value() &&
+    const bool mismo = m.valido && mismosDatos(m.filas, cargados) && m.estado == filtroEstado.value() &&
                        m.precio == filtroPrecio.value() && m.depto == filtroDepartamento.value() &&
                        m.orden == orden.value() && m.busqueda == busqueda.value() &&
                        m.etiquetas == etiquetasFiltroAplicadas.value() &&
                        m.grupos.constData() == gruposEtiquetasFiltro.value().constData() &&
-                       m.local == listaLocalActiva_ &&
-                       m.posiciones.constData() == posicionesHalladas_.constData() &&
-                       m.posiciones.size() == posicionesHalladas_.size();
+                       m.local == listaLocalActiva_ && mismosDatos(m.posiciones, posicionesHalladas_);
     // Un orden hecho solo hasta cierto punto vale para lo que quede dentro de ese punto.
     const bool alcanza = m.hasta < 0 || (hasta >= 0 && hasta <= m.hasta);
     if (mismo && alcanza) return m.resultado;
@@ -668,7 +666,7 @@ ListarArticulosController::filtrarLocal_(const QList<ArticuloListaItem>& cargado
 
 bool ListarArticulosController::filasSonHalladas_(const QList<ArticuloListaItem>& cargados) const {
     return listaLocalActiva_ && !cargados.isEmpty() && !posicionesHalladas_.isEmpty() &&
-           mismasFilas(cargados, catalogoCompleto_);
+           mismosDatos(cargados, catalogoCompleto_);
 }
 
 qsizetype ListarArticulosController::cantidadFiltradaLocal_() const {
@@ -714,10 +712,7 @@ void ListarArticulosController::ordenarListaLocal_(const QList<ArticuloListaItem
         QList<int> puntajes;
         if (indexadas) {
             // Las filas son las del catálogo: su lugar en la lista es su lugar en el índice.
-            QList<qsizetype> enIndice;
-            enIndice.reserve(qsizetype(lista.size()));
-            for (qsizetype i : lista)
-                enIndice.append(i);
+            const QList<qsizetype> enIndice(lista.begin(), lista.end());
             puntajes =
                 buscador->puntajesRelevancia(indiceCatalogo_, enIndice, consultaNormalizada, tokens, grupos);
         } else {
@@ -1123,7 +1118,7 @@ std::optional<ArticuloListaItem> ListarArticulosController::articuloSeleccionado
 QList<ArticuloListaItem> ListarArticulosController::catalogoFusionadoConPaginaActual() const {
     const QList<ArticuloListaItem>& base = itemsParaConteosYDepartamentos_();
     const QList<ArticuloListaItem> pagina = articulos.value();
-    if (pagina.isEmpty() || mismasFilas(pagina, base)) return base;
+    if (pagina.isEmpty() || mismosDatos(pagina, base)) return base;
     QList<ArticuloListaItem> copia = base;
     QHash<qint64, qsizetype> posicion;
     posicion.reserve(copia.size());
