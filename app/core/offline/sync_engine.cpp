@@ -6,6 +6,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
@@ -51,6 +52,11 @@ const QRegularExpression& patronVenta() {
 }
 
 } // namespace
+
+QString SyncEngine::mensajeSecretoIlegible() {
+    return QStringLiteral(u"La contraseña guardada ya no se puede leer en este equipo. No se envió: "
+                          u"descarta la operación y captúrala otra vez.");
+}
 
 SyncEngine::SyncEngine() = default;
 SyncEngine::~SyncEngine() = default;
@@ -441,6 +447,20 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             }
             datos = std::move(conPdf);
         }
+        // Las contraseñas esperan cifradas en la cola: se abren aquí, en memoria, justo antes
+        // de mandar. Sin la clave del equipo la fila espera (sin contar el intento) en lugar de
+        // mandar al servidor el texto cifrado como si fuera la contraseña.
+        bool secretosAbiertos = true;
+        try {
+            datos = CifradoLocal::descifrarCampos(datos);
+        } catch (const ErrorCifradoLocal&) {
+            secretosAbiertos = false;
+        }
+        if (!secretosAbiertos) {
+            ultimo = mensajeSecretoIlegible();
+            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos);
+            continue;
+        }
         co_await outbox.marcarProcesando(fila.id);
 
         PeticionHttp peticion;
@@ -466,8 +486,9 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         }
         if (!fallo) {
             OpcionesHecho hecho;
+            // La respuesta se guarda sin los secretos que el servidor devuelva tal cual.
             if (respuesta->esJson() && !respuesta->json().is_null()) {
-                hecho.respuestaJson = json::aTexto(respuesta->json());
+                hecho.respuestaJson = json::aTexto(OutboxRepository::sinSecretos(respuesta->json()));
             } else if (respuesta->esTexto() && !respuesta->texto().isEmpty()) {
                 hecho.respuestaJson = json::aTexto(Json(respuesta->texto()));
             }

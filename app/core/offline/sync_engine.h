@@ -111,6 +111,10 @@ public:
     static void ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador);
     static bool hayGeneradorPdfCorreoVenta();
 
+    // Lo que queda anotado en una petición guardada cuya contraseña cifrada ya no se deja
+    // abrir (el almacén seguro perdió la clave del equipo).
+    static QString mensajeSecretoIlegible();
+
     static int prioridad(const OutboxItem& fila);
     // Por rango del tipo y luego por id de fila.
     static QList<OutboxItem> ordenarOperacionesSync(QList<OutboxItem> filas);

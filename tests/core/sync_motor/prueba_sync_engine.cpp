@@ -4,8 +4,11 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "config/api_config.h"
 #include "core/background/background_sync_lock.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/enlace_clientes_sync.h"
@@ -148,6 +151,7 @@ private Q_SLOTS:
         cliente_ = clienteContra(*backend_);
     }
     void cleanup() {
+        CifradoLocal::ponerProveedorClave({});
         Registro::instancia().quitar<SyncEngine>();
         SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
@@ -533,6 +537,67 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return subidas.count() == 1; }));
         // Ya nada espera: no queda otra corrida programada.
         QVERIFY(hastaQue([&] { return !motor().temporizadorReintento(); }));
+    }
+
+    // Una licencia y la ficha de un equipo guardadas sin red con su contraseña: la cola la
+    // guarda cifrada y el servidor recibe, una sola vez, lo que se tecleó. Ni la cola, ni su
+    // exportación, ni la respuesta guardada, ni la consola la tienen en claro. Sin la clave
+    // del equipo la fila espera con su aviso y no se manda el texto cifrado.
+    void contrasenasGuardadasSinRedLleganEnClaro_data() {
+        QTest::addColumn<bool>("conClave");
+        QTest::newRow("con la clave del equipo") << true;
+        QTest::newRow("almacén seguro reiniciado") << false;
+    }
+    void contrasenasGuardadasSinRedLleganEnClaro() {
+        QFETCH(bool, conClave);
+        Registro::instancia().crear<AppConsoleService>();
+        CifradoLocal::ponerProveedorClave([] { return QByteArray(32, '\x5a'); });
+        auto conCola = clienteContra(*backend_);
+        conCola->agregarInterceptor(std::make_shared<InterceptorOfflineGenerico>());
+        conectividad().online = false;
+        const QString licencia = QStringLiteral("pw-licencia-7731");
+        const QString equipo = QStringLiteral("pin-equipo-4410");
+        QVERIFY(fallaCon<ErrorHttp>(conCola->post(QStringLiteral("/licencias"),
+                                                  Json{{"clave", "K-1"}, {"contrasenaCuenta", licencia}})));
+        QVERIFY(fallaCon<ErrorHttp>(
+            conCola->put(QStringLiteral("/crm/hojas-servicio/3"),
+                         Json{{"equipo", {{"contrasenaEquipo", equipo}, {"marca", "HP"}}}})));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 2);
+
+        if (!conClave) CifradoLocal::ponerProveedorClave([] { return QByteArray(32, '\x11'); });
+        backend_->responder("POST", "/licencias", 201, Json{{"id", 4}, {"contrasenaCuenta", licencia}});
+        backend_->responder("PUT", "/crm/hojas-servicio/3", 200, Json{{"id", 3}});
+        conectividad().online = true;
+        sincronizar();
+
+        const auto altas = backend_->peticiones("POST", "/licencias");
+        const auto fichas = backend_->peticiones("PUT", "/crm/hojas-servicio/3");
+        if (conClave) {
+            QCOMPARE(altas.size(), 1);
+            QCOMPARE(fichas.size(), 1);
+            QCOMPARE(altas[0].json().at("contrasenaCuenta"), Json(licencia.toStdString()));
+            QCOMPARE(fichas[0].json().at("equipo").at("contrasenaEquipo"), Json(equipo.toStdString()));
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(),
+                     2);
+        } else {
+            QCOMPARE(backend_->cuantas(), 0);
+            QCOMPARE(consultar(
+                         QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'error' AND intentos = 0 "
+                                        "AND error = ?"),
+                         {SyncEngine::mensajeSecretoIlegible()})
+                         .toInt(),
+                     2);
+            QCOMPARE(conectividad().ultimoError.value(), SyncEngine::mensajeSecretoIlegible());
+        }
+        const QString exportado = json::aTexto(esperar(outbox().exportarPendientes()));
+        for (const QString& secreto : {licencia, equipo}) {
+            QVERIFY2(dondeQuedoSecreto(secreto).isEmpty(), qPrintable(dondeQuedoSecreto(secreto)));
+            QVERIFY(!consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE respuestaJson LIKE ?"),
+                               {QStringLiteral("%") + secreto + QStringLiteral("%")})
+                         .toInt());
+            QVERIFY(!exportado.contains(secreto));
+        }
+        CifradoLocal::ponerProveedorClave({});
     }
 
     // El alta sin red con 12.5 de existencia sube con 12.5 y con su inventario.
