@@ -89,6 +89,10 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
                 if (c->online.value()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
             })));
     }
+    if (auto* c = buscarSiExiste<ConnectivityService>()) {
+        disconnect(vuelta_);
+        vuelta_ = connect(c, &ConnectivityService::servidorDeVuelta, this, [this] { alVolverServidor_(); });
+    }
     if (enLinea()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
     temporizador_ = std::make_unique<QTimer>();
     temporizador_->setInterval(std::chrono::seconds(segundosPeriodo));
@@ -117,6 +121,20 @@ QCoro::Task<> SyncEngine::programarReintento_() {
     reintento_->start(std::chrono::milliseconds(espera));
 }
 
+void SyncEngine::alVolverServidor_() {
+    // Lo que falló durante la caída no espera su turno: sube ya. Durante una corrida nada
+    // cambia (ella misma está hablando con el servidor), y una red que va y viene no dispara
+    // más de una vuelta cada pocos segundos; las ventas esperan a lo más su minuto.
+    if (enCurso_) return;
+    const QDateTime t = ahora();
+    if (ultimaVuelta_ && ultimaVuelta_->msecsTo(t) < msEntreVueltas) return;
+    auto* outbox = buscarSiExiste<OutboxRepository>();
+    if (!outbox || outbox->adelantarReintentos() == 0) return;
+    ultimaVuelta_ = t;
+    // Sin conexión todavía: la corrida la lanza el cambio de `online`, que llega enseguida.
+    if (enLinea()) lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+}
+
 QCoro::Task<> SyncEngine::sincronizarAhora() {
     co_await ejecutarSync_(true, true);
 }
@@ -124,6 +142,7 @@ QCoro::Task<> SyncEngine::sincronizarAhora() {
 QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
 
 void SyncEngine::onClose() {
+    disconnect(vuelta_);
     temporizador_.reset();
     reintento_.reset();
     reaccionOnline_.reset();

@@ -8,6 +8,7 @@
 #include "config/api_config.h"
 #include "core/background/background_sync_lock.h"
 #include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
 #include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         CifradoLocal::ponerProveedorClave({});
+        ponerFabricaInterceptorOffline({});
         Registro::instancia().quitar<SyncEngine>();
         SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
@@ -598,6 +600,64 @@ private Q_SLOTS:
             QVERIFY(!exportado.contains(secreto));
         }
         CifradoLocal::ponerProveedorClave({});
+    }
+
+    // El servidor cae sin que el equipo lo note y una venta guardada falla una y otra vez:
+    // aunque sus fallos ya pasen de las primeras esperas, la siguiente corrida nunca queda a
+    // más de un minuto, y con el servidor de vuelta la venta sube en ella.
+    void ventaTrasUnaCaidaLargaSubeEnUnMinuto() {
+        backend_->responder("POST", "/sync/push", 500, Json{{"ok", false}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        esperar(motor().init());
+        for (qint64 fallos = 1; fallos <= 6; ++fallos) {
+            QVERIFY(hastaQue([&] { return intentos(venta) == fallos && !motor().enCurso(); }));
+            QTimer* t = nullptr;
+            QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
+            QVERIFY2(t->interval() <= 61000, qPrintable(QString::number(t->interval())));
+            if (fallos == 6)
+                backend_->responderCon("POST", "/sync/push",
+                                       [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+            reloj_->avanzarMs(t->interval());
+            t->start(0);
+        }
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho"); }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 7);
+    }
+
+    // Tras la caída, la primera respuesta del servidor, a la sonda o a cualquier petición,
+    // sube ya todo lo que esperaba su turno, venta o no, sin mover el reloj.
+    void alVolverElServidorSubeLoQueEsperaba_data() {
+        QTest::addColumn<bool>("porSonda");
+        QTest::newRow("la sonda") << true;
+        QTest::newRow("otra petición") << false;
+    }
+    void alVolverElServidorSubeLoQueEsperaba() {
+        QFETCH(bool, porSonda);
+        Registro::instancia().quitar<ConnectivityService>();
+        registrarConectividadFalsa();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiSyncService>();
+        Registro::instancia().crear<ApiSyncService>();
+        backend_->responder("POST", "/sync/push", 503, Json{{"mensaje", "Sin servidor"}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        const qint64 ajuste = operacion(QStringLiteral("inventario.ajuste"), 1);
+        esperar(motor().init());
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("error") && !motor().enCurso(); }));
+        // La pasarela sin servidor no cuenta como fallo de la operación.
+        QCOMPARE(intentos(venta), 0);
+        QVERIFY(esperar(outbox().listarPendientes()).isEmpty());
+
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        if (porSonda) {
+            esperar(conectividad().comprobarAhora());
+        } else {
+            auto otro = crearClienteDioApi(std::chrono::seconds(5), std::chrono::seconds(5));
+            backend_->responder("GET", "/ventas", 200, Json::array());
+            esperar(otro.get(QStringLiteral("/ventas")));
+        }
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho") && estado(ajuste) == QStringLiteral("hecho"); }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
     }
 
     // El alta sin red con 12.5 de existencia sube con 12.5 y con su inventario.
