@@ -191,7 +191,7 @@ bool OutboxRepository::esVentaOPago(const QString& entityType, const QString& op
 }
 
 std::chrono::seconds OutboxRepository::esperaReintento(const QString& entityType, const QString& op,
-                                                        qint64 intentos) {
+                                                       qint64 intentos) {
     const std::chrono::seconds espera = esperaReintento(intentos);
     if (!esVentaOPago(entityType, op)) return espera;
     return std::min(espera, std::chrono::seconds(esperaMaximaVentaSegundos));
@@ -207,10 +207,11 @@ QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 int
     const QDateTime ahora = nuvra::ahora();
     QString entityType;
     QString op;
-    db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id}, [&](const QSqlQuery& q) {
-        entityType = q.value(0).toString();
-        op = q.value(1).toString();
-    });
+    db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
+                 [&](const QSqlQuery& q) {
+                     entityType = q.value(0).toString();
+                     op = q.value(1).toString();
+                 });
     const QDateTime siguiente = ahora.addSecs(esperaReintento(entityType, op, intentos).count());
     db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
                                 "siguienteIntentoEn = ? WHERE id = ?"),

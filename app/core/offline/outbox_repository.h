@@ -76,7 +76,8 @@ public:
     // la espera de arriba.
     static constexpr qint64 esperaMaximaVentaSegundos = 60;
     static bool esVentaOPago(const QString& entityType, const QString& op);
-    static std::chrono::seconds esperaReintento(const QString& entityType, const QString& op, qint64 intentos);
+    static std::chrono::seconds esperaReintento(const QString& entityType, const QString& op,
+                                                qint64 intentos);
     // El servidor volvió: las filas en error que aún esperan su turno quedan vencidas ya.
     // Devuelve cuántas.
     int adelantarReintentos();

@@ -615,8 +615,9 @@ private Q_SLOTS:
             QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
             QVERIFY2(t->interval() <= 61000, qPrintable(QString::number(t->interval())));
             if (fallos == 6)
-                backend_->responderCon("POST", "/sync/push",
-                                       [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+                backend_->responderCon("POST", "/sync/push", [this](const PeticionRecibida& p) {
+                    return aceptarTodo(p, siguienteId_);
+                });
             reloj_->avanzarMs(t->interval());
             t->start(0);
         }
@@ -656,7 +657,9 @@ private Q_SLOTS:
             backend_->responder("GET", "/ventas", 200, Json::array());
             esperar(otro.get(QStringLiteral("/ventas")));
         }
-        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho") && estado(ajuste) == QStringLiteral("hecho"); }));
+        QVERIFY(hastaQue([&] {
+            return estado(venta) == QStringLiteral("hecho") && estado(ajuste) == QStringLiteral("hecho");
+        }));
         QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
     }
 
