@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <optional>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace nuvra {
@@ -20,7 +21,7 @@ namespace {
 // Cualquier respuesta con estado HTTP, también 404 o 503, dice que el servidor está ahí;
 // solo la falta de respuesta (conexión rechazada, nombre sin resolver, tiempo agotado)
 // dice que no. El cliente se cierra con la sonda: no queda ninguna conexión abierta.
-QCoro::Task<bool> sondearServidor(QString base, std::chrono::milliseconds limite) {
+QCoro::Task<std::optional<int>> sondearServidor(QString base, std::chrono::milliseconds limite) {
     QNetworkAccessManager red;
     red.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest peticion(QUrl(base + QStringLiteral("/health")));
@@ -29,11 +30,11 @@ QCoro::Task<bool> sondearServidor(QString base, std::chrono::milliseconds limite
     peticion.setTransferTimeout(static_cast<int>(limite.count()));
     std::unique_ptr<QNetworkReply> respuesta(red.head(peticion));
     co_await qCoro(respuesta.get()).waitForFinished(limite * 3);
-    const bool conEstado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QVariant estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (respuesta->isRunning()) respuesta->abort();
     respuesta.reset();
     red.clearConnectionCache();
-    co_return conEstado;
+    co_return estado.isValid() ? std::optional<int>(estado.toInt()) : std::nullopt;
 }
 
 } // namespace
@@ -95,15 +96,16 @@ QCoro::Task<> ConnectivityService::comprobar_() {
     const qint64 numero = ++secuencia_;
     QPointer<ConnectivityService> yo(this);
     bool hayRed = false;
-    bool alcanzable = false;
+    std::optional<int> estadoSonda;
     bool fallo = false;
     try {
         // Sin fuente de red no se sabe nada del sistema: cuenta como que hay red.
         hayRed = fuente_ ? fuente_->hayRed() : true;
-        if (hayRed) alcanzable = co_await sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
+        if (hayRed) estadoSonda = co_await sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
     } catch (...) {
         fallo = true;
     }
+    const bool alcanzable = estadoSonda.has_value();
     // Una comprobación adelantada por otra más nueva, o que termina tras el cierre, no
     // cambia nada ni programa nada.
     if (!yo || cerrado() || numero != secuencia_) co_return;
@@ -121,8 +123,21 @@ QCoro::Task<> ConnectivityService::comprobar_() {
     } else {
         ++fallos_;
     }
+    // Primero lo que se ve del servidor, luego el cambio de `online`: quien reacciona a la
+    // vuelta de la conexión ya encuentra adelantado lo que esperaba por la caída.
+    anotarRespuestaServidor(estadoSonda && !servidorAusente(*estadoSonda));
     online = nuevoOnline;
     programarSiguiente_();
+}
+
+void ConnectivityService::anotarRespuestaServidor(bool contesto) {
+    if (!contesto) {
+        caidaVista_ = true;
+        return;
+    }
+    if (!caidaVista_) return;
+    caidaVista_ = false;
+    Q_EMIT servidorDeVuelta();
 }
 
 void ConnectivityService::programarSiguiente_() {

@@ -15,6 +15,11 @@ namespace nuvra {
 
 enum class OfflineSyncEstado { idle, sincronizando, error };
 
+// Una respuesta de la pasarela que dice que el servidor de atrás no está (502, 503, 504).
+inline bool servidorAusente(int estadoHttp) {
+    return estadoHttp == 502 || estadoHttp == 503 || estadoHttp == 504;
+}
+
 // "OfflineSyncEstado.idle", "OfflineSyncEstado.sincronizando", "OfflineSyncEstado.error".
 QString textoOfflineSyncEstado(OfflineSyncEstado estado);
 
@@ -57,10 +62,19 @@ public:
     void marcarIdle();
     void marcarError(const QString& mensaje);
 
+    // Lo que se supo del servidor por la sonda o por cualquier petición: contestó (con un
+    // estado que no es de pasarela sin servidor) o no. Tras un "no", el primer "sí" avisa con
+    // servidorDeVuelta.
+    void anotarRespuestaServidor(bool contesto);
+
     bool estaOffline() const { return !online.value(); }
     qint64 fallosConsecutivos() const { return fallos_; }
 
     void onClose() override;
+
+Q_SIGNALS:
+    // El servidor contesta otra vez tras haber fallado una sonda o una petición.
+    void servidorDeVuelta();
 
 private:
     QCoro::Task<> comprobar_();
@@ -74,6 +88,7 @@ private:
     QTimer timerError_;
     qint64 secuencia_ = 0;
     qint64 fallos_ = 0;
+    bool caidaVista_ = false;
     TiemposConectividad tiempos_;
 };
 

@@ -188,6 +188,11 @@ std::optional<QString> rutaConVentasLocales(const QString& ruta) {
     return segmentos.join(QLatin1Char('/'));
 }
 
+// Cada respuesta del servidor, o su falta, le dice al servicio de conectividad si volvió.
+void anotarServidor(bool contesto) {
+    if (auto* c = buscarSiExiste<ConnectivityService>()) c->anotarRespuestaServidor(contesto);
+}
+
 ErrorHttp errorGuardado(const PeticionHttp& p, const QString& mensaje) {
     return ErrorHttp(TipoErrorHttp::desconocido, p, mensaje, std::nullopt,
                      std::make_exception_ptr(OperacionGuardadaOffline(mensaje)));
@@ -413,6 +418,7 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peti
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alResponder(const PeticionHttp& peticion,
                                                                   RespuestaHttp& respuesta) {
+    if (!respuesta.cabeceras.contiene(cabeceraCopia())) anotarServidor(true);
     if (OfflineDb::abiertaEnRegistro() && !omitir(peticion) && peticion.metodoMayusculas() == QStringLiteral("GET") &&
         respuesta.estado == 200 && respuesta.esJson() &&
         (respuesta.json().is_object() || respuesta.json().is_array()) &&
@@ -424,6 +430,13 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alResponder(const Peticion
 
 QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallar(ErrorHttp& error) {
     const PeticionHttp& p = error.peticion();
+    // Solo una respuesta o su falta por la red dicen algo del servidor; una petición cancelada
+    // o que ya quedó en la cola, no.
+    if (error.tieneRespuesta())
+        anotarServidor(!servidorAusente(error.estadoHttp()));
+    else if (esConexion(error.tipo()) || error.tipo() == TipoErrorHttp::tiempoEnvio ||
+             error.tipo() == TipoErrorHttp::tiempoRecepcion)
+        anotarServidor(false);
     if (!OfflineDb::abiertaEnRegistro() || omitir(p) || error.causaComo<OperacionGuardadaOffline>()) {
         co_return DecisionHttp::seguir();
     }

@@ -186,6 +186,17 @@ std::chrono::seconds OutboxRepository::esperaReintento(qint64 intentos) {
     return std::chrono::seconds(std::min<qint64>(30LL << (n - 1), 3600));
 }
 
+bool OutboxRepository::esVentaOPago(const QString& entityType, const QString& op) {
+    return entityType == u"venta" || (entityType == u"sync_op" && op.startsWith(u"venta."));
+}
+
+std::chrono::seconds OutboxRepository::esperaReintento(const QString& entityType, const QString& op,
+                                                       qint64 intentos) {
+    const std::chrono::seconds espera = esperaReintento(intentos);
+    if (!esVentaOPago(entityType, op)) return espera;
+    return std::min(espera, std::chrono::seconds(esperaMaximaVentaSegundos));
+}
+
 QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 intentos) {
     auto* db = OfflineDb::abiertaEnRegistro();
     if (!db) co_return;
@@ -194,11 +205,26 @@ QCoro::Task<> OutboxRepository::marcarError(qint64 id, QString error, qint64 int
         co_return;
     }
     const QDateTime ahora = nuvra::ahora();
-    const QDateTime siguiente = ahora.addSecs(esperaReintento(intentos).count());
+    QString entityType;
+    QString op;
+    db->recorrer(QStringLiteral("SELECT entityType, op FROM outbox WHERE id = ?"), {id},
+                 [&](const QSqlQuery& q) {
+                     entityType = q.value(0).toString();
+                     op = q.value(1).toString();
+                 });
+    const QDateTime siguiente = ahora.addSecs(esperaReintento(entityType, op, intentos).count());
     db->ejecutar(QStringLiteral("UPDATE outbox SET estado = 'error', error = ?, intentos = ?, updatedAt = ?, "
                                 "siguienteIntentoEn = ? WHERE id = ?"),
                  {error, intentos, offline::textoIso(ahora), offline::textoIso(siguiente), id});
     programarRecuento_();
+}
+
+int OutboxRepository::adelantarReintentos() {
+    auto* db = OfflineDb::abiertaEnRegistro();
+    if (!db) return 0;
+    return db->ejecutar(QStringLiteral("UPDATE outbox SET siguienteIntentoEn = NULL WHERE estado = 'error' "
+                                       "AND siguienteIntentoEn IS NOT NULL AND siguienteIntentoEn > ?"),
+                        {offline::ahoraIso()});
 }
 
 QCoro::Task<> OutboxRepository::marcarConflicto(qint64 id, QString error, qint64 intentos) {

@@ -71,6 +71,16 @@ public:
     QCoro::Task<> marcarHecho(qint64 id, OpcionesHecho opciones = {});
     // 30 s tras el primer fallo, el doble con cada otro, hasta una hora.
     static std::chrono::seconds esperaReintento(qint64 intentos);
+    // Una venta o un cobro no espera más de un minuto entre intentos: tras una caída que nadie
+    // notó, subirla no puede depender de la espera larga de sus fallos. Lo demás sigue con
+    // la espera de arriba.
+    static constexpr qint64 esperaMaximaVentaSegundos = 60;
+    static bool esVentaOPago(const QString& entityType, const QString& op);
+    static std::chrono::seconds esperaReintento(const QString& entityType, const QString& op,
+                                                qint64 intentos);
+    // El servidor volvió: las filas en error que aún esperan su turno quedan vencidas ya.
+    // Devuelve cuántas.
+    int adelantarReintentos();
 
     // Vuelve a contar ya: pendientes del servicio de conectividad y totalConflictos. Tras
     // cada cambio de la cola el recuento se hace solo, una vez, al volver al ciclo de

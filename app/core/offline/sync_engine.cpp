@@ -6,6 +6,7 @@
 #include "core/network/crear_cliente_dio_api.h"
 #include "core/network/interceptor_sesion.h"
 #include "core/network/mensajes_error_http.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/errores_offline.h"
@@ -52,6 +53,11 @@ const QRegularExpression& patronVenta() {
 
 } // namespace
 
+QString SyncEngine::mensajeSecretoIlegible() {
+    return QStringLiteral(u"La contraseña guardada ya no se puede leer en este equipo. No se envió: "
+                          u"descarta la operación y captúrala otra vez.");
+}
+
 SyncEngine::SyncEngine() = default;
 SyncEngine::~SyncEngine() = default;
 
@@ -83,6 +89,10 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
                 if (c->online.value()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
             })));
     }
+    if (auto* c = buscarSiExiste<ConnectivityService>()) {
+        disconnect(vuelta_);
+        vuelta_ = connect(c, &ConnectivityService::servidorDeVuelta, this, [this] { alVolverServidor_(); });
+    }
     if (enLinea()) lanzar(sincronizarAhora(), QStringLiteral("Sync"));
     temporizador_ = std::make_unique<QTimer>();
     temporizador_->setInterval(std::chrono::seconds(segundosPeriodo));
@@ -111,6 +121,20 @@ QCoro::Task<> SyncEngine::programarReintento_() {
     reintento_->start(std::chrono::milliseconds(espera));
 }
 
+void SyncEngine::alVolverServidor_() {
+    // Lo que falló durante la caída no espera su turno: sube ya. Durante una corrida nada
+    // cambia (ella misma está hablando con el servidor), y una red que va y viene no dispara
+    // más de una vuelta cada pocos segundos; las ventas esperan a lo más su minuto.
+    if (enCurso_) return;
+    const QDateTime t = ahora();
+    if (ultimaVuelta_ && ultimaVuelta_->msecsTo(t) < msEntreVueltas) return;
+    auto* outbox = buscarSiExiste<OutboxRepository>();
+    if (!outbox || outbox->adelantarReintentos() == 0) return;
+    ultimaVuelta_ = t;
+    // Sin conexión todavía: la corrida la lanza el cambio de `online`, que llega enseguida.
+    if (enLinea()) lanzar(subirPendientesAhora(), QStringLiteral("Sync"));
+}
+
 QCoro::Task<> SyncEngine::sincronizarAhora() {
     co_await ejecutarSync_(true, true);
 }
@@ -118,6 +142,7 @@ QCoro::Task<> SyncEngine::sincronizarAhora() {
 QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
 
 void SyncEngine::onClose() {
+    disconnect(vuelta_);
     temporizador_.reset();
     reintento_.reset();
     reaccionOnline_.reset();
@@ -441,6 +466,20 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             }
             datos = std::move(conPdf);
         }
+        // Las contraseñas esperan cifradas en la cola: se abren aquí, en memoria, justo antes
+        // de mandar. Sin la clave del equipo la fila espera (sin contar el intento) en lugar de
+        // mandar al servidor el texto cifrado como si fuera la contraseña.
+        bool secretosAbiertos = true;
+        try {
+            datos = CifradoLocal::descifrarCampos(datos);
+        } catch (const ErrorCifradoLocal&) {
+            secretosAbiertos = false;
+        }
+        if (!secretosAbiertos) {
+            ultimo = mensajeSecretoIlegible();
+            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos);
+            continue;
+        }
         co_await outbox.marcarProcesando(fila.id);
 
         PeticionHttp peticion;
@@ -466,8 +505,9 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         }
         if (!fallo) {
             OpcionesHecho hecho;
+            // La respuesta se guarda sin los secretos que el servidor devuelva tal cual.
             if (respuesta->esJson() && !respuesta->json().is_null()) {
-                hecho.respuestaJson = json::aTexto(respuesta->json());
+                hecho.respuestaJson = json::aTexto(OutboxRepository::sinSecretos(respuesta->json()));
             } else if (respuesta->esTexto() && !respuesta->texto().isEmpty()) {
                 hecho.respuestaJson = json::aTexto(Json(respuesta->texto()));
             }

@@ -7,7 +7,9 @@
 #include "marco/json/json.h"
 #include "models/datos_articulo.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -87,6 +89,8 @@ public:
     static constexpr int maximoPasadas = 5;
     static constexpr int tamanoLote = 200;
     static constexpr int segundosPeriodo = 900;
+    // Lo menos entre dos subidas por la vuelta del servidor.
+    static constexpr qint64 msEntreVueltas = 10'000;
 
     SyncEngine();
     ~SyncEngine() override;
@@ -111,6 +115,10 @@ public:
     static void ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador);
     static bool hayGeneradorPdfCorreoVenta();
 
+    // Lo que queda anotado en una petición guardada cuya contraseña cifrada ya no se deja
+    // abrir (el almacén seguro perdió la clave del equipo).
+    static QString mensajeSecretoIlegible();
+
     static int prioridad(const OutboxItem& fila);
     // Por rango del tipo y luego por id de fila.
     static QList<OutboxItem> ordenarOperacionesSync(QList<OutboxItem> filas);
@@ -131,6 +139,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);
     QCoro::Task<> programarReintento_();
+    void alVolverServidor_();
     // Las filas debidas que esta corrida puede subir.
     QCoro::Task<QList<OutboxItem>> listarSubibles_();
     bool subible_(const OutboxItem& fila) const;
@@ -161,6 +170,8 @@ private:
     bool enCurso_ = false;
     std::unique_ptr<QTimer> temporizador_;
     std::unique_ptr<QTimer> reintento_;
+    QMetaObject::Connection vuelta_;
+    std::optional<QDateTime> ultimaVuelta_;
     std::shared_ptr<void> reaccionOnline_;
     std::unique_ptr<ClienteHttp> clienteReplay_;
 };

@@ -303,7 +303,10 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 } else {
                     mensaje = mensajeDesdeDio(*falloHttp);
                 }
-                const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo());
+                // Un servidor caído tras su pasarela (502, 503, 504) es como no tener red: contarlo
+                // llevaría a conflicto las ventas de una caída de unos minutos.
+                const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo()) ||
+                                       servidorAusente(estado);
                 for (const auto& fila : enviadas) {
                     co_await outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
                 }

@@ -43,7 +43,9 @@ QHBoxLayout* pieCobroMp(const QList<QPushButton*>& botones) {
 
 CobroTerminalDialogo::CobroTerminalDialogo(QWidget* ventana, Datos datos)
     : DialogoTarjeta(ventana, 440)
-    , datos_(std::move(datos)) {
+    , datos_(std::move(datos))
+    , asunto_(IntentosTerminalMp::asuntoCobro(datos_.origen, datos_.idVenta))
+    , intento_(IntentosTerminalMp::leer(asunto_)) {
     setObjectName(QStringLiteral("cobroTerminalDialogo"));
     temporizador_ = new QTimer(this);
     temporizador_->setInterval(periodoSondeoMs);
@@ -73,11 +75,25 @@ bool CobroTerminalDialogo::vivo_() const {
     return !estado()->terminado;
 }
 
-QString CobroTerminalDialogo::nombreElegida_() const {
+QString CobroTerminalDialogo::nombreTerminal_(const QString& terminalId) const {
     for (const TerminalMp& t : terminales_) {
-        if (elegida_ && t.terminalId == *elegida_) return t.nombreVisible();
+        if (t.terminalId == terminalId) return t.nombreVisible();
     }
     return QStringLiteral("la terminal");
+}
+
+QString CobroTerminalDialogo::nombreElegida_() const {
+    return elegida_ ? nombreTerminal_(*elegida_) : QStringLiteral("la terminal");
+}
+
+void CobroTerminalDialogo::guardarIntento_(IntentoTerminalMp intento) {
+    IntentosTerminalMp::guardar(asunto_, intento);
+    intento_ = std::move(intento);
+}
+
+void CobroTerminalDialogo::olvidarIntento_() {
+    IntentosTerminalMp::olvidar(asunto_);
+    intento_.reset();
 }
 
 void CobroTerminalDialogo::reject() {
@@ -128,6 +144,10 @@ QCoro::Task<> CobroTerminalDialogo::cargar_() {
     for (const TerminalMp& t : terminales_) {
         if (!ultima.isEmpty() && t.terminalId == ultima) elegida_ = t.terminalId;
     }
+    // Un cobro de esta venta que quedó sin saberse se ofrece en su terminal.
+    for (const TerminalMp& t : terminales_) {
+        if (intento_ && t.terminalId == intento_->terminalId) elegida_ = t.terminalId;
+    }
     if (terminales_.size() == 1) {
         co_await enviar_();
         co_return;
@@ -142,42 +162,131 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     fase_ = Fase::enviando;
     detalle_.reset();
     cobro_.reset();
+    aviso_.reset();
+    textoEnviando_.reset();
     redibujar_();
     const QString terminal = *elegida_;
-    // Misma terminal y resultado pendiente de saber: la misma clave.
-    if (claveCobro_.isEmpty() || terminalDeClave_ != terminal) {
-        claveCobro_ = ApiMercadoPagoService::nuevaClaveCobro();
-        terminalDeClave_ = terminal;
+    const double monto = ApiMercadoPagoService::montoADosDecimales(datos_.monto);
+    // Lo guardado manda: otro diálogo de la misma venta pudo resolverlo mientras tanto.
+    intento_ = IntentosTerminalMp::leer(asunto_);
+    if (intento_ && (intento_->terminalId != terminal || !intento_->esDelMonto(monto))) {
+        auto resolver = resolverAnterior_(*intento_);
+        const bool seguir = co_await std::move(resolver);
+        if (!yo || !vivo_() || !seguir) co_return;
+        textoEnviando_.reset();
+        redibujar_();
     }
+    // Misma terminal y mismo monto con el resultado pendiente de saber: la misma clave.
+    IntentoTerminalMp envio = intento_ ? *intento_
+                                       : IntentoTerminalMp{.clave = ApiMercadoPagoService::nuevaClaveCobro(),
+                                                           .terminalId = terminal,
+                                                           .monto = monto,
+                                                           .idPagoTerminal = {}};
     std::optional<CobroTerminal> cobro;
     std::exception_ptr fallo;
     try {
+        guardarIntento_(envio);
         AlmacenPreferencias::actual().ponerTexto(claveUltimaTerminal(), terminal);
-        cobro = co_await buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
-                                                                    datos_.monto, claveCobro_);
+        auto creacion = buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
+                                                                   datos_.monto, envio.clave);
+        cobro = co_await std::move(creacion);
     } catch (...) {
         fallo = std::current_exception();
     }
     if (!yo || !vivo_()) co_return;
     if (fallo) {
         // Solo un rechazo firme dice que no hay cobro; si no se sabe (o la misma clave sigue
-        // en proceso), "Reintentar" repite la clave y el servidor contesta con ese cobro.
-        if (!resultadoDesconocidoMp(fallo)) claveCobro_.clear();
+        // en proceso), la clave queda con la venta y el siguiente envío la repite.
+        if (!resultadoDesconocidoMp(fallo)) olvidarIntento_();
         terminar_(peticionMpEnCurso(fallo) ? QStringLiteral(u"Mercado Pago aún procesa este cobro.")
                                            : mensajeErrorCobroTerminal(fallo));
         co_return;
     }
-    // El servidor ya tiene este cobro: un envío nuevo sería otro cobro.
-    claveCobro_.clear();
     cobro_ = cobro;
     if (!cobro->pendiente()) {
         aplicarCambio_(*cobro);
         co_return;
     }
+    // Con el id guardado, un diálogo nuevo (o el programa tras reiniciar) puede leerlo.
+    envio.idPagoTerminal = cobro->idPagoTerminal;
+    guardarIntento_(envio);
     inicioEspera_ = ahora();
     fase_ = Fase::esperando;
     temporizador_->start();
     redibujar_();
+}
+
+QCoro::Task<bool> CobroTerminalDialogo::resolverAnterior_(IntentoTerminalMp anterior) {
+    QPointer<CobroTerminalDialogo> yo(this);
+    const QString donde = nombreTerminal_(anterior.terminalId);
+    textoEnviando_ = QStringLiteral("Revisando el cobro anterior en ") + donde + QStringLiteral(u"…");
+    redibujar_();
+    auto& api = buscar<ApiMercadoPagoService>();
+    std::optional<CobroTerminal> previo;
+    std::exception_ptr fallo;
+    try {
+        if (anterior.idPagoTerminal) {
+            auto lectura = api.consultarCobro(*anterior.idPagoTerminal);
+            previo = co_await std::move(lectura);
+        } else {
+            // Sin id, la misma petición con la misma clave: el servidor contesta con el cobro
+            // que ya hubiera creado (o lo crea ahora, y aquí mismo se cancela).
+            auto repeticion = api.crearCobro(datos_.idVenta, datos_.origen, anterior.terminalId,
+                                             anterior.monto, anterior.clave);
+            previo = co_await std::move(repeticion);
+        }
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!yo || !vivo_()) co_return false;
+    if (fallo) {
+        // Un rechazo firme: el servidor no tiene ese cobro.
+        if (!resultadoDesconocidoMp(fallo)) {
+            olvidarIntento_();
+            co_return true;
+        }
+        terminar_(QStringLiteral(u"No se pudo saber cómo quedó el cobro anterior en ") + donde +
+                  QStringLiteral(": ") +
+                  (peticionMpEnCurso(fallo) ? QStringLiteral(u"Mercado Pago aún lo procesa")
+                                            : mensajeErrorCobroTerminal(fallo)) +
+                  QStringLiteral(u". No se envía otro cobro hasta saberlo."));
+        co_return false;
+    }
+    anterior.idPagoTerminal = previo->idPagoTerminal;
+    guardarIntento_(anterior);
+    if (previo->pendiente()) {
+        std::exception_ptr falloCancelar;
+        try {
+            auto cancelacion = api.cancelarCobro(previo->idPagoTerminal);
+            previo = co_await std::move(cancelacion);
+        } catch (...) {
+            falloCancelar = std::current_exception();
+        }
+        if (!yo || !vivo_()) co_return false;
+        if (falloCancelar) {
+            terminar_(QStringLiteral(u"El cobro anterior sigue pendiente en ") + donde +
+                      QStringLiteral(" y no se pudo cancelar: ") + mensajeErrorCobroTerminal(falloCancelar) +
+                      QStringLiteral(u". Cancélalo en la terminal antes de cobrar en otra."));
+            co_return false;
+        }
+        if (!previo->cobrado())
+            aviso_ = QStringLiteral(u"Se canceló el cobro pendiente en ") + donde + QStringLiteral(".");
+    }
+    if (previo->cobrado()) {
+        // El cliente ya pagó el intento anterior.
+        if (anterior.esDelMonto(ApiMercadoPagoService::montoADosDecimales(datos_.monto))) {
+            cobro_ = previo;
+            aplicarCambio_(*previo);
+            co_return false;
+        }
+        olvidarIntento_();
+        terminar_(QStringLiteral("El cobro anterior de ") + piezas_mp::montoPlano(previo->monto) +
+                  QStringLiteral(" en ") + donde + QStringLiteral(u" ya se pagó (folio ") + previo->folio() +
+                  QStringLiteral(u"). Revísalo en Conciliación Mercado Pago antes de cobrar otra vez."));
+        co_return false;
+    }
+    olvidarIntento_();
+    co_return true;
 }
 
 void CobroTerminalDialogo::sondear() {
@@ -249,6 +358,7 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
         aplicarCambio_(*cobro);
         co_return;
     }
+    olvidarIntento_();
     terminar_(porTiempo ? QStringLiteral(u"Se agotó el tiempo de espera; el cobro se canceló en la terminal.")
                         : QStringLiteral("Cobro cancelado."));
 }
@@ -256,6 +366,7 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
 void CobroTerminalDialogo::aplicarCambio_(const CobroTerminal& cobro) {
     temporizador_->stop();
     if (!cobro.cobrado()) {
+        olvidarIntento_();
         QString texto = QStringLiteral("Pago ") + cobro.etiquetaEstado().toLower();
         if (cobro.detalleEstadoMp)
             texto += QStringLiteral(" (") + *cobro.detalleEstadoMp + QStringLiteral(")");
@@ -264,6 +375,7 @@ void CobroTerminalDialogo::aplicarCambio_(const CobroTerminal& cobro) {
     }
     if (!vivo_()) return;
     if (cobro.tieneLast4()) {
+        olvidarIntento_();
         cerrarCon(cobro);
         return;
     }
@@ -295,6 +407,7 @@ void CobroTerminalDialogo::confirmarLast4_() {
         campoLast4_->setError(QStringLiteral(u"Captura los 4 dígitos del voucher"));
         return;
     }
+    olvidarIntento_();
     cerrarCon(cobro_->conLast4(digitos));
 }
 
@@ -309,8 +422,9 @@ void CobroTerminalDialogo::redibujar_() {
         nuevo = cuerpoCargando_(QStringLiteral(u"Preparando…"));
         break;
     case Fase::enviando:
-        nuevo = cuerpoCargando_(QStringLiteral("Enviando ") + piezas_mp::montoPlano(datos_.monto) +
-                                QStringLiteral(u" a la terminal…"));
+        nuevo = cuerpoCargando_(textoEnviando_.value_or(QStringLiteral("Enviando ") +
+                                                        piezas_mp::montoPlano(datos_.monto) +
+                                                        QStringLiteral(u" a la terminal…")));
         break;
     case Fase::elegir:
         nuevo = cuerpoElegir_();
@@ -405,6 +519,9 @@ QWidget* CobroTerminalDialogo::cuerpoEsperando_() {
     barra->setTextVisible(false);
     barra->setFixedHeight(4);
     v->addWidget(barra);
+    if (aviso_)
+        v->addWidget(piezas_mp::etiqueta(*aviso_, QStringLiteral("avisoCobroAnterior"),
+                                         RolTexto::cuerpoPequeno, colores.onSurfaceVariant));
     if (detalle_)
         v->addWidget(piezas_mp::etiqueta(*detalle_, QStringLiteral("detalle"), RolTexto::cuerpoPequeno,
                                          colores.error, true));
@@ -467,7 +584,7 @@ QWidget* CobroTerminalDialogo::cuerpoTerminado_() {
     fila->addWidget(piezas_mp::icono(QStringLiteral("error"), colores.error, 28));
     // Con la clave guardada el resultado no se supo: el cobro pudo quedar hecho o seguir en
     // curso, y decir "No se cobró" invitaría a cobrar por otro lado.
-    const bool enProceso = !claveCobro_.isEmpty();
+    const bool enProceso = intento_.has_value();
     fila->addWidget(piezas_mp::etiqueta(enProceso ? QStringLiteral(u"El cobro sigue en proceso")
                                                   : QStringLiteral(u"No se cobró"),
                                         QStringLiteral("textoNoCobro"), RolTexto::tituloMediano),
@@ -475,6 +592,9 @@ QWidget* CobroTerminalDialogo::cuerpoTerminado_() {
     v->addLayout(fila);
     v->addWidget(piezas_mp::etiqueta(detalle_.value_or(QStringLiteral("Sin detalle")),
                                      QStringLiteral("detalle"), RolTexto::cuerpoMediano, std::nullopt, true));
+    if (aviso_)
+        v->addWidget(piezas_mp::etiqueta(*aviso_, QStringLiteral("avisoCobroAnterior"),
+                                         RolTexto::cuerpoPequeno, colores.onSurfaceVariant));
     if (enProceso && !terminales_.isEmpty())
         v->addWidget(piezas_mp::etiqueta(
             QStringLiteral(u"«Reintentar» consulta este mismo cobro; no se cobra dos veces."),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/dialogo_tarjeta.h"
+#include "modulos/mercadopago_config/intentos_terminal_mp.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 
 #include <QDateTime>
@@ -20,10 +21,13 @@ class AppTextfieldRedondeado;
 // cliente pague leyendo el cobro cada 2.5 s y termina con el cobro aprobado (con su
 // terminación de cuatro cifras) o sin nada. Es la única vía para cobrar con la terminal.
 //
-// Un envío cuyo resultado no se supo (tiempo agotado, conexión caída, error 5xx, respuesta
-// sin cobro) puede haber creado el cobro: "Reintentar" lo repite con la misma clave y a la
-// misma terminal, y el servidor devuelve ese cobro en lugar de hacer otro. Solo una
-// respuesta con cobro, un rechazo 4xx u otra terminal estrenan clave.
+// Un envío cuyo resultado no se supo (tiempo agotado, conexión caída, error 5xx, 409 "aún
+// en proceso", respuesta sin cobro) puede haber creado el cobro. Su clave queda guardada con
+// la venta y el monto (IntentosTerminalMp) hasta saber el resultado: "Reintentar", o un
+// diálogo nuevo para la misma venta y monto, aun tras reiniciar, repite esa clave y el
+// servidor devuelve ese cobro en lugar de hacer otro. Para cobrar en otra terminal, o por
+// otro monto, primero se lee el cobro anterior (y se cancela si sigue pendiente): nunca hay
+// dos cobros vivos para una venta.
 class CobroTerminalDialogo : public DialogoTarjeta {
     Q_OBJECT
 public:
@@ -73,6 +77,12 @@ protected:
 private:
     QCoro::Task<> cargar_();
     QCoro::Task<> enviar_();
+    // Lee el intento anterior que no es de esta terminal o de este monto y lo cancela si
+    // sigue pendiente. true: ya no hay otro cobro vivo y se puede mandar este.
+    QCoro::Task<bool> resolverAnterior_(IntentoTerminalMp anterior);
+    void guardarIntento_(IntentoTerminalMp intento);
+    void olvidarIntento_();
+    QString nombreTerminal_(const QString& terminalId) const;
     QCoro::Task<> sondear_();
     QCoro::Task<> cancelar_(bool porTiempo);
     void aplicarCambio_(const CobroTerminal& cobro);
@@ -99,9 +109,12 @@ private:
     bool sondeoEnCurso_ = false;
     bool cancelacionEnCurso_ = false;
     std::optional<QDateTime> inicioEspera_;
-    // La clave del último envío y su terminal, mientras su resultado no se sepa.
-    QString claveCobro_;
-    QString terminalDeClave_;
+    // El envío cuyo resultado aún no se sabe, tal como quedó guardado con la venta.
+    QString asunto_;
+    std::optional<IntentoTerminalMp> intento_;
+    // Lo que se hizo con un cobro anterior antes de este ("Se canceló…").
+    std::optional<QString> aviso_;
+    std::optional<QString> textoEnviando_;
     QPointer<QWidget> cuerpo_;
     QPointer<AppTextfieldRedondeado> campoLast4_;
 };

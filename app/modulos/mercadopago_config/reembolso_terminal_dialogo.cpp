@@ -49,7 +49,8 @@ ReembolsoTerminalDialogo::ReembolsoTerminalDialogo(QWidget* ventana, QString men
                                                    double montoDisponible, double montoSugerido)
     : DialogoTarjeta(ventana, 440)
     , idPagoTerminal_(idPagoTerminal)
-    , disponible_(montoDisponible) {
+    , disponible_(montoDisponible)
+    , asunto_(IntentosTerminalMp::asuntoReembolso(idPagoTerminal)) {
     setObjectName(QStringLiteral("reembolsoTerminalDialogo"));
     auto* v = columna();
     v->addWidget(piezas_mp::etiqueta(QStringLiteral("Reembolsar en Mercado Pago"),
@@ -64,8 +65,16 @@ ReembolsoTerminalDialogo::ReembolsoTerminalDialogo(QWidget* ventana, QString men
     op.teclado = Qt::ImhFormattedNumbersOnly;
     op.alEnviar = [this](const QString&) { reembolsar(); };
     campo_ = new AppTextfieldRedondeado(op);
-    campo_->setTexto(QString::number(montoSugerido, 'f', 2));
+    // Un reembolso de este cobro que quedó sin saberse se vuelve a ofrecer por su monto.
+    const std::optional<IntentoTerminalMp> abierto = IntentosTerminalMp::leer(asunto_);
+    campo_->setTexto(QString::number(abierto ? abierto->monto : montoSugerido, 'f', 2));
     v->addWidget(campo_);
+    if (abierto)
+        v->addWidget(piezas_mp::etiqueta(QStringLiteral("Un reembolso de ") + formatoMoneda(abierto->monto) +
+                                             QStringLiteral(u" quedó sin confirmar; «Reembolsar» lo consulta "
+                                                            u"sin devolver dos veces."),
+                                         QStringLiteral("avisoReembolsoEnProceso"), RolTexto::cuerpoPequeno,
+                                         AppTheme::actual().colores.onSurfaceVariant));
 
     noReembolsar_ = piezas_mp::boton(QStringLiteral("No reembolsar"), QStringLiteral("btnNoReembolsar"),
                                      QStringLiteral("texto"));
@@ -123,25 +132,37 @@ void ReembolsoTerminalDialogo::reembolsar() {
 
 QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
     QPointer<ReembolsoTerminalDialogo> yo(this);
+    const double redondeado = ApiMercadoPagoService::montoADosDecimales(monto);
+    const std::optional<IntentoTerminalMp> abierto = IntentosTerminalMp::leer(asunto_);
+    if (abierto && !abierto->esDelMonto(redondeado)) {
+        // Dos reembolsos vivos del mismo cobro podrían devolver de más.
+        campo_->setError(QStringLiteral("Hay un reembolso de ") + formatoMoneda(abierto->monto) +
+                         QStringLiteral(u" sin confirmar. Reintenta ese monto para saber si se hizo."));
+        co_return;
+    }
     ponerEnviando_(true);
     campo_->setError({});
-    const double redondeado = ApiMercadoPagoService::montoADosDecimales(monto);
-    if (clave_.isEmpty() || montoDeClave_ != redondeado) {
-        clave_ = ApiMercadoPagoService::nuevaClaveReembolso();
-        montoDeClave_ = redondeado;
-    }
+    const IntentoTerminalMp intento =
+        abierto ? *abierto
+                : IntentoTerminalMp{.clave = ApiMercadoPagoService::nuevaClaveReembolso(),
+                                    .terminalId = {},
+                                    .monto = redondeado,
+                                    .idPagoTerminal = {}};
     std::optional<CobroTerminal> cobro;
     std::exception_ptr fallo;
     try {
-        cobro = co_await buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, clave_);
+        IntentosTerminalMp::guardar(asunto_, intento);
+        auto reembolso =
+            buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, intento.clave);
+        cobro = co_await std::move(reembolso);
     } catch (...) {
         fallo = std::current_exception();
     }
+    // Solo un rechazo firme dice que no se reembolsó; si no se sabe, la clave queda con el
+    // cobro y el siguiente intento del mismo monto la repite.
+    if (!fallo || !resultadoDesconocidoMp(fallo)) IntentosTerminalMp::olvidar(asunto_);
     if (!yo || estado()->terminado) co_return;
     if (fallo) {
-        // Solo un rechazo firme dice que no se reembolsó; si no se sabe, el reintento del
-        // mismo monto repite la clave y el servidor no devuelve dos veces.
-        if (!resultadoDesconocidoMp(fallo)) clave_.clear();
         ponerEnviando_(false);
         campo_->setError(mensajeErrorCobroTerminal(fallo));
         co_return;

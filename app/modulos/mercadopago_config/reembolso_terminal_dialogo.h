@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/dialogo_tarjeta.h"
+#include "modulos/mercadopago_config/intentos_terminal_mp.h"
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
 
 #include <QPointer>
@@ -16,9 +17,11 @@ class AppTextfieldRedondeado;
 class IndicadorCircular;
 
 // Devuelve a la tarjeta del cliente, por el servidor, hasta lo que el cobro aún permite.
-// Un reintento con el mismo monto tras un resultado que no se supo (tiempo agotado,
-// conexión caída, error 5xx) lleva la misma clave: si el primero sí llegó, el servidor no
-// reembolsa dos veces. Otro monto, o un rechazo 4xx, estrena clave.
+// Un reembolso cuyo resultado no se supo (tiempo agotado, conexión caída, error 5xx, 409 aún
+// en proceso) deja su clave y su monto guardados con el cobro (IntentosTerminalMp), también
+// al cerrar el diálogo o el programa: el siguiente intento, de este diálogo o de otro, repite
+// ese monto con esa clave y el servidor no devuelve dos veces. Mientras tanto no se manda
+// otro monto. Un reembolso hecho o un rechazo firme (4xx) olvidan la clave.
 class ReembolsoTerminalDialogo : public DialogoTarjeta {
     Q_OBJECT
 public:
@@ -50,9 +53,7 @@ private:
     qint64 idPagoTerminal_;
     double disponible_;
     bool enviando_ = false;
-    // La clave del último intento y su monto, mientras su resultado no se sepa.
-    QString clave_;
-    double montoDeClave_ = 0;
+    QString asunto_;
     AppTextfieldRedondeado* campo_ = nullptr;
     QPushButton* noReembolsar_ = nullptr;
     QPushButton* reembolsar_ = nullptr;

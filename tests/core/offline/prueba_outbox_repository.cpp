@@ -53,6 +53,48 @@ private Q_SLOTS:
         QCOMPARE(OutboxRepository::esperaReintento(intentos).count(), segundos);
     }
 
+    // Las ventas y los cobros esperan a lo más un minuto entre intentos; lo demás sigue la
+    // espera creciente. Al volver el servidor, lo que esperaba queda vencido de una vez.
+    void esperaSegunLoQueSeSube_data() {
+        QTest::addColumn<QString>("entityType");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("intentos");
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("venta, primer fallo") << "sync_op"
+                                             << "venta.crear" << 1 << 30;
+        QTest::newRow("venta, quinto fallo") << "sync_op"
+                                             << "venta.crear" << 5 << 60;
+        QTest::newRow("abono, séptimo fallo") << "sync_op"
+                                              << "venta.abono" << 7 << 60;
+        QTest::newRow("confirmación de venta") << "venta"
+                                               << "confirmar" << 4 << 60;
+        QTest::newRow("ajuste de inventario") << "sync_op"
+                                              << "inventario.ajuste" << 5 << 480;
+        QTest::newRow("petición guardada") << "http"
+                                           << "POST" << 7 << 1920;
+        QTest::newRow("cliente") << "cliente"
+                                 << "crear" << 3 << 120;
+    }
+    void esperaSegunLoQueSeSube() {
+        QFETCH(QString, entityType);
+        QFETCH(QString, op);
+        QFETCH(int, intentos);
+        QFETCH(int, segundos);
+        const qint64 id = esperar(outbox().encolar(entityType, QStringLiteral("u1"), op, Json::object()));
+        const qint64 otra = encolar();
+        esperar(outbox().marcarError(id, QStringLiteral("HTTP 500"), intentos));
+        esperar(outbox().marcarError(otra, QStringLiteral("HTTP 500"), 7));
+        const QString siguiente =
+            consultar(QStringLiteral("SELECT siguienteIntentoEn FROM outbox WHERE id = ?"), {id}).toString();
+        QCOMPARE(siguiente, offline::textoIso(reloj_->ahora().addSecs(segundos)));
+        reloj_->avanzarMs((segundos - 1) * 1000);
+        QVERIFY(esperar(outbox().listarPendientes()).isEmpty());
+
+        QCOMPARE(outbox().adelantarReintentos(), 2);
+        QCOMPARE(esperar(outbox().listarPendientes()).size(), 2);
+        QCOMPARE(outbox().adelantarReintentos(), 0);
+    }
+
     void encolarGuardaLaFilaYCuenta() {
         ContextoOffline::ponerConsultaEmpresa([] { return 4; });
         int avisos = 0;

@@ -4,8 +4,12 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
+#include "apoyo/rastros_secretos.h"
 #include "config/api_config.h"
 #include "core/background/background_sync_lock.h"
+#include "core/diagnostics/app_console_service.h"
+#include "core/network/crear_cliente_dio_api.h"
+#include "core/offline/cifrado_local.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
 #include "core/offline/enlace_clientes_sync.h"
@@ -148,6 +152,8 @@ private Q_SLOTS:
         cliente_ = clienteContra(*backend_);
     }
     void cleanup() {
+        CifradoLocal::ponerProveedorClave({});
+        ponerFabricaInterceptorOffline({});
         Registro::instancia().quitar<SyncEngine>();
         SyncEngine::clientesReplay() = {};
         SyncEngine::ponerDescargaCatalogo({});
@@ -533,6 +539,128 @@ private Q_SLOTS:
         QVERIFY(hastaQue([&] { return subidas.count() == 1; }));
         // Ya nada espera: no queda otra corrida programada.
         QVERIFY(hastaQue([&] { return !motor().temporizadorReintento(); }));
+    }
+
+    // Una licencia y la ficha de un equipo guardadas sin red con su contraseña: la cola la
+    // guarda cifrada y el servidor recibe, una sola vez, lo que se tecleó. Ni la cola, ni su
+    // exportación, ni la respuesta guardada, ni la consola la tienen en claro. Sin la clave
+    // del equipo la fila espera con su aviso y no se manda el texto cifrado.
+    void contrasenasGuardadasSinRedLleganEnClaro_data() {
+        QTest::addColumn<bool>("conClave");
+        QTest::newRow("con la clave del equipo") << true;
+        QTest::newRow("almacén seguro reiniciado") << false;
+    }
+    void contrasenasGuardadasSinRedLleganEnClaro() {
+        QFETCH(bool, conClave);
+        Registro::instancia().crear<AppConsoleService>();
+        CifradoLocal::ponerProveedorClave([] { return QByteArray(32, '\x5a'); });
+        auto conCola = clienteContra(*backend_);
+        conCola->agregarInterceptor(std::make_shared<InterceptorOfflineGenerico>());
+        conectividad().online = false;
+        const QString licencia = QStringLiteral("pw-licencia-7731");
+        const QString equipo = QStringLiteral("pin-equipo-4410");
+        QVERIFY(fallaCon<ErrorHttp>(conCola->post(QStringLiteral("/licencias"),
+                                                  Json{{"clave", "K-1"}, {"contrasenaCuenta", licencia}})));
+        QVERIFY(fallaCon<ErrorHttp>(
+            conCola->put(QStringLiteral("/crm/hojas-servicio/3"),
+                         Json{{"equipo", {{"contrasenaEquipo", equipo}, {"marca", "HP"}}}})));
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 2);
+
+        if (!conClave) CifradoLocal::ponerProveedorClave([] { return QByteArray(32, '\x11'); });
+        backend_->responder("POST", "/licencias", 201, Json{{"id", 4}, {"contrasenaCuenta", licencia}});
+        backend_->responder("PUT", "/crm/hojas-servicio/3", 200, Json{{"id", 3}});
+        conectividad().online = true;
+        sincronizar();
+
+        const auto altas = backend_->peticiones("POST", "/licencias");
+        const auto fichas = backend_->peticiones("PUT", "/crm/hojas-servicio/3");
+        if (conClave) {
+            QCOMPARE(altas.size(), 1);
+            QCOMPARE(fichas.size(), 1);
+            QCOMPARE(altas[0].json().at("contrasenaCuenta"), Json(licencia.toStdString()));
+            QCOMPARE(fichas[0].json().at("equipo").at("contrasenaEquipo"), Json(equipo.toStdString()));
+            QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'hecho'")).toInt(),
+                     2);
+        } else {
+            QCOMPARE(backend_->cuantas(), 0);
+            QCOMPARE(consultar(
+                         QStringLiteral("SELECT COUNT(*) FROM outbox WHERE estado = 'error' AND intentos = 0 "
+                                        "AND error = ?"),
+                         {SyncEngine::mensajeSecretoIlegible()})
+                         .toInt(),
+                     2);
+            QCOMPARE(conectividad().ultimoError.value(), SyncEngine::mensajeSecretoIlegible());
+        }
+        const QString exportado = json::aTexto(esperar(outbox().exportarPendientes()));
+        for (const QString& secreto : {licencia, equipo}) {
+            QVERIFY2(dondeQuedoSecreto(secreto).isEmpty(), qPrintable(dondeQuedoSecreto(secreto)));
+            QVERIFY(!consultar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE respuestaJson LIKE ?"),
+                               {QStringLiteral("%") + secreto + QStringLiteral("%")})
+                         .toInt());
+            QVERIFY(!exportado.contains(secreto));
+        }
+        CifradoLocal::ponerProveedorClave({});
+    }
+
+    // El servidor cae sin que el equipo lo note y una venta guardada falla una y otra vez:
+    // aunque sus fallos ya pasen de las primeras esperas, la siguiente corrida nunca queda a
+    // más de un minuto, y con el servidor de vuelta la venta sube en ella.
+    void ventaTrasUnaCaidaLargaSubeEnUnMinuto() {
+        backend_->responder("POST", "/sync/push", 500, Json{{"ok", false}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        esperar(motor().init());
+        for (qint64 fallos = 1; fallos <= 6; ++fallos) {
+            QVERIFY(hastaQue([&] { return intentos(venta) == fallos && !motor().enCurso(); }));
+            QTimer* t = nullptr;
+            QVERIFY(hastaQue([&] { return (t = motor().temporizadorReintento()) != nullptr; }));
+            QVERIFY2(t->interval() <= 61000, qPrintable(QString::number(t->interval())));
+            if (fallos == 6)
+                backend_->responderCon("POST", "/sync/push", [this](const PeticionRecibida& p) {
+                    return aceptarTodo(p, siguienteId_);
+                });
+            reloj_->avanzarMs(t->interval());
+            t->start(0);
+        }
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("hecho"); }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 7);
+    }
+
+    // Tras la caída, la primera respuesta del servidor, a la sonda o a cualquier petición,
+    // sube ya todo lo que esperaba su turno, venta o no, sin mover el reloj.
+    void alVolverElServidorSubeLoQueEsperaba_data() {
+        QTest::addColumn<bool>("porSonda");
+        QTest::newRow("la sonda") << true;
+        QTest::newRow("otra petición") << false;
+    }
+    void alVolverElServidorSubeLoQueEsperaba() {
+        QFETCH(bool, porSonda);
+        Registro::instancia().quitar<ConnectivityService>();
+        registrarConectividadFalsa();
+        ponerFabricaInterceptorOffline([] { return std::make_shared<InterceptorOfflineGenerico>(); });
+        Registro::instancia().quitar<ApiSyncService>();
+        Registro::instancia().crear<ApiSyncService>();
+        backend_->responder("POST", "/sync/push", 503, Json{{"mensaje", "Sin servidor"}});
+        const qint64 venta = operacion(QStringLiteral("venta.crear"), 1);
+        const qint64 ajuste = operacion(QStringLiteral("inventario.ajuste"), 1);
+        esperar(motor().init());
+        QVERIFY(hastaQue([&] { return estado(venta) == QStringLiteral("error") && !motor().enCurso(); }));
+        // La pasarela sin servidor no cuenta como fallo de la operación.
+        QCOMPARE(intentos(venta), 0);
+        QVERIFY(esperar(outbox().listarPendientes()).isEmpty());
+
+        backend_->responderCon("POST", "/sync/push",
+                               [this](const PeticionRecibida& p) { return aceptarTodo(p, siguienteId_); });
+        if (porSonda) {
+            esperar(conectividad().comprobarAhora());
+        } else {
+            auto otro = crearClienteDioApi(std::chrono::seconds(5), std::chrono::seconds(5));
+            backend_->responder("GET", "/ventas", 200, Json::array());
+            esperar(otro.get(QStringLiteral("/ventas")));
+        }
+        QVERIFY(hastaQue([&] {
+            return estado(venta) == QStringLiteral("hecho") && estado(ajuste) == QStringLiteral("hecho");
+        }));
+        QCOMPARE(backend_->cuantas("POST", "/sync/push"), 2);
     }
 
     // El alta sin red con 12.5 de existencia sube con 12.5 y con su inventario.

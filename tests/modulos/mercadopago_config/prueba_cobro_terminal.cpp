@@ -4,6 +4,7 @@
 #include "marco/plataforma/almacen_preferencias.h"
 #include "modulos/mercadopago_config/cobro_terminal_dialogo.h"
 #include "modulos/mercadopago_config/cobro_terminal_flujo.h"
+#include "modulos/mercadopago_config/intentos_terminal_mp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -343,12 +344,76 @@ private Q_SLOTS:
             QCOMPARE(e.cabecera("Idempotency-Key"), envios[0].cabecera("Idempotency-Key"));
     }
 
-    void otraTerminalEstrenaClave() {
+    // Un cobro cuyo resultado no se supo queda con la venta: cerrado el diálogo, el siguiente
+    // para la misma venta y monto repite la clave y el servidor acaba con una sola orden. Con
+    // el resultado ya sabido, el siguiente cobro estrena clave.
+    void cobroEnCursoSeRetomaEnOtroDialogo() {
+        int ordenes = 0;
+        backend_->responderIdempotente("POST", "/mercadopago/cobros", [&](const PeticionRecibida&) {
+            ++ordenes;
+            return RespuestaFalsa::json(201, cobroMp(8, "APROBADO", {{"last4", "4242"}}))
+                .conRetraso(recepcionCortaMs + 600);
+        });
+        auto primera = abrir();
+        auto* d = dialogo();
+        QVERIFY(enFase(d, Fase::terminado));
+        tocar(d, "btnReintentar");
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/mercadopago/cobros") == 2; }));
+        QVERIFY(enFase(d, Fase::terminado));
+        QCOMPARE(d->detalle(),
+                 std::optional<QString>(QStringLiteral(u"Mercado Pago aún procesa este cobro.")));
+        tocar(d, "btnCerrar");
+        QVERIFY(!esperar(std::move(primera)));
+        // Guardada con la venta, no en el diálogo: un reinicio la encuentra igual.
+        QVERIFY(IntentosTerminalMp::leer(IntentosTerminalMp::asuntoCobro(QStringLiteral("ABONO"), 9)));
+        hastaQue([] { return false; }, 700);
+
+        auto segunda = abrir();
+        QCOMPARE(esperar(std::move(segunda))->idPagoTerminal, 8);
+        QCOMPARE(ordenes, 1);
+        QVERIFY(!AlmacenPreferencias::actual().contiene(IntentosTerminalMp::clavePreferencia()));
+        auto envios = backend_->peticiones("POST", "/mercadopago/cobros");
+        QCOMPARE(envios.size(), 3);
+        for (const auto& e : envios)
+            QCOMPARE(e.cabecera("Idempotency-Key"), envios[0].cabecera("Idempotency-Key"));
+
+        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(9, "APROBADO", {{"last4", "4242"}}));
+        auto tercera = abrir();
+        QCOMPARE(esperar(std::move(tercera))->idPagoTerminal, 9);
+        envios = backend_->peticiones("POST", "/mercadopago/cobros");
+        QVERIFY(envios.last().cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
+    }
+
+    // Un envío a T1 sin resultado y la cajera elige T3: antes de cobrar ahí se lee el cobro de
+    // T1 repitiendo su petición y, si sigue pendiente, se cancela y se dice. Mientras no se
+    // sepa, no se manda nada a T3; si ya se pagó, ese es el cobro.
+    void otraTerminalLeeElCobroAnterior_data() {
+        QTest::addColumn<QByteArray>("enT1");
+        QTest::addColumn<int>("cancelaciones");
+        QTest::addColumn<bool>("cobraEnT3");
+        QTest::newRow("pendiente: se cancela") << QByteArray("PENDIENTE") << 1 << true;
+        QTest::newRow("rechazado") << QByteArray("RECHAZADO") << 0 << true;
+        QTest::newRow("ya pagado") << QByteArray("APROBADO") << 0 << false;
+        QTest::newRow("aún en proceso") << QByteArray("409") << 0 << false;
+    }
+    void otraTerminalLeeElCobroAnterior() {
+        QFETCH(QByteArray, enT1);
+        QFETCH(int, cancelaciones);
+        QFETCH(bool, cobraEnT3);
         backend_->responder(
             "GET", "/mercadopago/config", 200,
             configTerminales(Json::array({terminalJson("T1"), terminalJson("T2"), terminalJson("T3")})));
-        backend_->responderUnaVez("POST", "/mercadopago/cobros", RespuestaFalsa::json(503, Json::object()));
-        backend_->responder("POST", "/mercadopago/cobros", 200, cobroMp(8, "APROBADO", {{"last4", "4242"}}));
+        int enviosT1 = 0;
+        backend_->responderCon("POST", "/mercadopago/cobros", [&](const PeticionRecibida& p) {
+            if (p.json().at("terminalId") == Json("T3"))
+                return RespuestaFalsa::json(201, cobroMp(9, "PENDIENTE", {{"terminalId", "T3"}}));
+            if (++enviosT1 == 1) return RespuestaFalsa::json(503, Json::object());
+            if (enT1 == "409")
+                return RespuestaFalsa::json(409, Json{{"error", {{"codigo", "idempotency_in_progress"}}}});
+            return RespuestaFalsa::json(200, cobroMp(7, enT1.constData(), {{"last4", "4242"}}));
+        });
+        backend_->responder("POST", "/mercadopago/cobros/7/cancelar", 200, cobroMp(7, "CANCELADO"));
+        backend_->responder("GET", "/mercadopago/cobros/9", 200, cobroMp(9, "APROBADO", {{"last4", "1111"}}));
         auto tarea = abrir();
         auto* d = dialogo();
         QVERIFY(enFase(d, Fase::elegir));
@@ -356,13 +421,38 @@ private Q_SLOTS:
         QVERIFY(enFase(d, Fase::terminado));
         tocar(d, "btnReintentar");
         QVERIFY(enFase(d, Fase::elegir));
-        QCOMPARE(d->terminalElegida(), std::optional<QString>(QStringLiteral("T1")));
         d->findChild<QRadioButton*>(QStringLiteral("terminal_2"))->setChecked(true);
         tocar(d, "btnEnviarTerminal");
-        QVERIFY(esperar(std::move(tarea)));
+
+        if (cobraEnT3) {
+            QVERIFY(enFase(d, Fase::esperando));
+            auto* aviso = d->findChild<QLabel*>(QStringLiteral("avisoCobroAnterior"));
+            QCOMPARE(aviso != nullptr, cancelaciones > 0);
+            if (aviso) QCOMPARE(aviso->text(), QStringLiteral(u"Se canceló el cobro pendiente en T1."));
+            d->temporizadorSondeo()->setInterval(3600000);
+            d->sondear();
+            QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 9);
+        } else if (enT1 == "APROBADO") {
+            QCOMPARE(esperar(std::move(tarea))->idPagoTerminal, 7);
+        } else {
+            QVERIFY(enFase(d, Fase::terminado));
+            QCOMPARE(d->detalle(),
+                     std::optional<QString>(QStringLiteral(
+                         u"No se pudo saber cómo quedó el cobro anterior en T1: Mercado Pago aún "
+                         u"lo procesa. No se envía otro cobro hasta saberlo.")));
+            tocar(d, "btnCerrar");
+            QVERIFY(!esperar(std::move(tarea)));
+        }
+        QCOMPARE(backend_->cuantas("POST", "/mercadopago/cobros/7/cancelar"), cancelaciones);
         const auto envios = backend_->peticiones("POST", "/mercadopago/cobros");
-        QCOMPARE(envios[1].json().at("terminalId"), Json("T3"));
-        QVERIFY(envios[1].cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
+        QCOMPARE(envios.size(), cobraEnT3 ? 3 : 2);
+        // La lectura del cobro de T1 es la misma petición con la misma clave.
+        QCOMPARE(envios[1].json().dump(), envios[0].json().dump());
+        QCOMPARE(envios[1].cabecera("Idempotency-Key"), envios[0].cabecera("Idempotency-Key"));
+        if (cobraEnT3) {
+            QCOMPARE(envios[2].json().at("terminalId"), Json("T3"));
+            QVERIFY(envios[2].cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
+        }
     }
 
     void sinConfiguracionNoCobra() {

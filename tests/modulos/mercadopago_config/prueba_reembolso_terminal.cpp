@@ -187,18 +187,43 @@ private Q_SLOTS:
         QCOMPARE(envios[1].cabecera("Idempotency-Key") == envios[0].cabecera("Idempotency-Key"), mismaClave);
     }
 
-    void otroMontoEstrenaClave() {
+    // Tras un reembolso sin resultado, otro monto del mismo cobro espera a saber el primero
+    // (dos vivos devolverían de más), y un diálogo nuevo, aun cerrado el anterior, vuelve a
+    // ofrecer ese monto con la misma clave. Hecho el reembolso, la clave se olvida.
+    void otroMontoEsperaAlReembolsoSinResultado() {
         const QString ruta = QStringLiteral("/mercadopago/cobros/7/reembolsar");
         backend_->responderUnaVez("POST", ruta, RespuestaFalsa::json(502, Json::object()));
         backend_->responder("POST", ruta, 200, cobroMp(7, "REEMBOLSO_PARCIAL"));
-        auto tarea = abrir();
+        auto primera = abrir();
         auto* d = dialogo();
         intentar(d, QStringLiteral("50"));
         QVERIFY(hastaQue([&] { return !d->enviando(); }));
         intentar(d, QStringLiteral("40"));
-        QVERIFY(esperar(std::move(tarea)));
-        const auto envios = backend_->peticiones("POST", ruta);
-        QVERIFY(envios[1].cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
+        QCOMPARE(errorCampo(d),
+                 QStringLiteral(
+                     u"Hay un reembolso de $50 sin confirmar. Reintenta ese monto para saber si se hizo."));
+        QCOMPARE(backend_->cuantas("POST", ruta), 1);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnNoReembolsar")), Qt::LeftButton);
+        QVERIFY(!esperar(std::move(primera)));
+
+        auto segunda = abrir();
+        d = dialogo();
+        QCOMPARE(d->campoMonto()->texto(), QStringLiteral("50.00"));
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("avisoReembolsoEnProceso")));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnReembolsar")), Qt::LeftButton);
+        QVERIFY(esperar(std::move(segunda)));
+        auto envios = backend_->peticiones("POST", ruta);
+        QCOMPARE(envios.size(), 2);
+        QCOMPARE(envios[1].cabecera("Idempotency-Key"), envios[0].cabecera("Idempotency-Key"));
+
+        auto tercera = abrir();
+        d = dialogo();
+        QVERIFY(!d->findChild<QLabel*>(QStringLiteral("avisoReembolsoEnProceso")));
+        intentar(d, QStringLiteral("40"));
+        QVERIFY(esperar(std::move(tercera)));
+        envios = backend_->peticiones("POST", ruta);
+        QCOMPARE(envios.size(), 3);
+        QVERIFY(envios[2].cabecera("Idempotency-Key") != envios[0].cabecera("Idempotency-Key"));
     }
 };
 
