@@ -42,4 +42,10 @@ public:
                                                        QStringList extensiones, QByteArray bytes) override;
 };
 
+// El aviso del kit de un archivo que no se pudo abrir, si está a la vista: su mensaje (con
+// dónde quedó el archivo) y su oferta «Guardar como…». Vacío si no hay.
+QString avisoArchivoNoAbierto();
+// Contesta ese aviso: "confirmar" (guardar como) o "cancelar". Falso si no estaba a la vista.
+bool contestarAvisoArchivoNoAbierto(const QString& boton);
+
 } // namespace nuvra::pruebas

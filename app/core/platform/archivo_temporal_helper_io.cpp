@@ -1,9 +1,9 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 
 #include "core/pdf/log_factura_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/pdf_previo_whatsapp.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "marco/limite_tiempo.h"
 #include "marco/plataforma/carpetas_app.h"
 
@@ -85,9 +85,10 @@ QCoro::Task<> compartirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
 QCoro::Task<> abrirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
     const QString ruta = escribirBytesTemp(bytes, nombreArchivo, QStringLiteral("pdf"));
     logFacturaPdf(QStringLiteral("Abriendo PDF %1 (%2 bytes)").arg(ruta).arg(bytes.size()));
-    const ResultadoAbrirArchivo r = co_await conLimite(abrirPdfEnVisorNativo(ruta), std::chrono::seconds(12));
-    logFacturaPdf(QStringLiteral("Resultado de abrir: %1 %2").arg(static_cast<int>(r.tipo)).arg(r.mensaje));
-    if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    const bool abierto = co_await std::move(apertura);
+    logFacturaPdf(QStringLiteral("Resultado de abrir: ") +
+                  (abierto ? QStringLiteral("abierto") : QStringLiteral("sin visor")));
 }
 
 } // namespace nuvra

@@ -23,8 +23,8 @@ QCoro::Task<> compartirTextoComoArchivo(QString texto, QString nombreArchivo, QS
 // El PDF va acompañado de la imagen de su primera página cuando se puede hacer, para que
 // las aplicaciones de chat muestren la vista previa.
 QCoro::Task<> compartirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo);
-// Lanza "No se pudo abrir el PDF" si el visor no lo abre; el límite de 12 s pasa a quien
-// llama como ErrorTiempoAgotado.
+// Sin visor que lo abra, dice dónde quedó y ofrece guardarlo (abrirArchivoGuardado); el
+// límite de 12 s pasa a quien llama como ErrorTiempoAgotado.
 QCoro::Task<> abrirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo);
 
 } // namespace nuvra

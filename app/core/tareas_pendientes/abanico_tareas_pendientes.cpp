@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -239,9 +240,8 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
     cerrarTodo->setProperty("tipo", "texto");
     cerrarTodo->setFlat(true);
     cerrarTodo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(cerrarTodo, &QPushButton::clicked, this, [this] {
-        lanzar(ShellNavSegura::descartarTodasConConfirmacion(this), QStringLiteral("Pendientes"));
-    });
+    connect(cerrarTodo, &QPushButton::clicked, this,
+            [this] { lanzar(cerrarTodoYSalir_(), QStringLiteral("Pendientes")); });
     cerrarTodo_ = cerrarTodo;
     cabecera->addWidget(cerrarTodo);
     auto* cerrar = new BotonIcono(QStringLiteral("close"), QStringLiteral("Cerrar"),
@@ -277,6 +277,13 @@ HojaTareasPendientes::HojaTareasPendientes(QWidget* ventana)
     // La lista y el botón siguen al servicio: descartar una tarjeta la quita al momento.
     parteReactiva(this, [this] { construirCuerpo_(); });
     alCambiarTema(this, [this] { construirCuerpo_(); });
+}
+
+QCoro::Task<> HojaTareasPendientes::cerrarTodoYSalir_() {
+    QPointer<HojaTareasPendientes> yo(this);
+    auto pregunta = ShellNavSegura::descartarTodasConConfirmacion(this);
+    const bool cerradas = co_await std::move(pregunta);
+    if (cerradas && yo) yo->cerrarCon({});
 }
 
 void HojaTareasPendientes::construirCuerpo_() {

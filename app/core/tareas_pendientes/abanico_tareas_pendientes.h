@@ -43,6 +43,8 @@ private:
     void construirCuerpo_();
     void retomarFila_(int fila);
     void descartarFila_(int fila);
+    // Con las pantallas cerradas, la hoja ya no tiene qué mostrar y se cierra con ellas.
+    QCoro::Task<> cerrarTodoYSalir_();
 
     QFrame* panel_ = nullptr;
     QWidget* cerrarTodo_ = nullptr;

@@ -75,6 +75,7 @@ QCoro::Task<> ShellNavSegura::retomar(TareaPendiente tarea) {
 QCoro::Task<> ShellNavSegura::descartarConConfirmacion(QWidget* context, TareaPendiente tarea) {
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
+    opciones.enTarjeta = true;
     const bool ok = co_await ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Descartar «") + tarea.titulo +
             QStringLiteral("»? Se perderá el avance guardado en segundo plano."),
@@ -83,9 +84,9 @@ QCoro::Task<> ShellNavSegura::descartarConConfirmacion(QWidget* context, TareaPe
     if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartar(tarea.id);
 }
 
-QCoro::Task<> ShellNavSegura::descartarTodasConConfirmacion(QWidget* context) {
+QCoro::Task<bool> ShellNavSegura::descartarTodasConConfirmacion(QWidget* context) {
     auto* s = buscarSiExiste<TareasPendientesService>();
-    if (!s || s->cantidad() < 1) co_return;
+    if (!s || s->cantidad() < 1) co_return false;
     const int n = s->cantidad();
     const QString texto =
         n == 1 ? QStringLiteral("¿Cerrar la pantalla en segundo plano? Se perderá el avance guardado.")
@@ -93,10 +94,14 @@ QCoro::Task<> ShellNavSegura::descartarTodasConConfirmacion(QWidget* context) {
                      .arg(n);
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
-    const bool ok = co_await ConfirmacionDialogo::mostrar(texto, QStringLiteral("Cerrar todo"),
-                                                          QStringLiteral("Cerrar todo"), opciones);
-    if (!ok) co_return;
-    if (auto* vivo = buscarSiExiste<TareasPendientesService>()) vivo->descartarTodo();
+    opciones.enTarjeta = true;
+    auto pregunta = ConfirmacionDialogo::mostrar(texto, QStringLiteral("Cerrar todo"),
+                                                 QStringLiteral("Cerrar todo"), opciones);
+    if (!co_await std::move(pregunta)) co_return false;
+    auto* vivo = buscarSiExiste<TareasPendientesService>();
+    if (!vivo) co_return false;
+    vivo->descartarTodo();
+    co_return true;
 }
 
 void ShellNavSegura::irATabDesdeBarra(int indice) {

@@ -39,7 +39,8 @@ public:
     static bool shellActivo();
     static QCoro::Task<> retomar(TareaPendiente tarea);
     static QCoro::Task<> descartarConConfirmacion(QWidget* context, TareaPendiente tarea);
-    static QCoro::Task<> descartarTodasConConfirmacion(QWidget* context);
+    // Contesta si se cerraron (el usuario confirmó).
+    static QCoro::Task<bool> descartarTodasConConfirmacion(QWidget* context);
     static void irATabDesdeBarra(int indice);
     static void irATabSeguro(int indice);
     static VentasShellTab tabDesdeIndiceSeguro(int indice);

@@ -18,7 +18,7 @@ const QColor kNegro = argb(0xFF000000);
 
 EsquemaColores esquemaClaro() {
     EsquemaColores e;
-    e.primary = argb(0xFF17B2D1);
+    e.primary = argb(0xFF0F7488);
     e.onPrimary = kBlanco;
     e.primaryContainer = argb(0xFFD4F1F7);
     e.onPrimaryContainer = argb(0xFF003D4D);
@@ -29,7 +29,7 @@ EsquemaColores esquemaClaro() {
     e.tertiary = argb(0xFF082545);
     e.onTertiary = kBlanco;
     e.tertiaryContainer = argb(0xFF082545);
-    e.error = argb(0xFFDC2626);
+    e.error = argb(0xFFCE2121);
     e.onError = kBlanco;
     e.errorContainer = argb(0xFFFEE2E2);
     e.onErrorContainer = argb(0xFF7F1D1D);
@@ -48,7 +48,7 @@ EsquemaColores esquemaClaro() {
     e.inverseSurface = argb(0xFF1A1F26);
     e.onInverseSurface = argb(0xFFF0F6FA);
     e.inversePrimary = argb(0xFF2EC4E0);
-    e.surfaceTint = argb(0xFF17B2D1);
+    e.surfaceTint = argb(0xFF0F7488);
     e.oscuro = false;
     return e;
 }
@@ -66,7 +66,7 @@ EsquemaColores esquemaOscuro() {
     e.tertiary = argb(0xFF7DD3EA);
     e.onTertiary = argb(0xFF001820);
     e.tertiaryContainer = argb(0xFF0E3B52);
-    e.error = argb(0xFFF87171);
+    e.error = argb(0xFFF87474);
     e.onError = argb(0xFF1A0000);
     e.errorContainer = argb(0xFF7F1D1D);
     e.onErrorContainer = argb(0xFFFECACA);
@@ -84,7 +84,7 @@ EsquemaColores esquemaOscuro() {
     e.scrim = argb(0xCC000000);
     e.inverseSurface = kBlanco;
     e.onInverseSurface = argb(0xFF082545);
-    e.inversePrimary = argb(0xFF17B2D1);
+    e.inversePrimary = argb(0xFF0F7488);
     e.surfaceTint = argb(0xFF2EC4E0);
     e.oscuro = true;
     return e;
@@ -326,7 +326,7 @@ TemaCampos AppTheme::temaCamposEntrada_(const EsquemaColores& e) {
     c.denso = true;
     c.relleno = true;
     c.colorRelleno = segun(e, argb(0xFFE4EBF2), argb(0xFF12151A));
-    c.pista = estilo(14, 400, 1.35, 0, segun(e, argb(0xFF6B8494), argb(0xFF8A9BAA)));
+    c.pista = estilo(14, 400, 1.35, 0, segun(e, argb(0xFF586C79), argb(0xFF8A9BAA)));
     c.radio = 16;
     const QColor borde = segun(e, argb(0xFFD5E0E8), argb(0xFF2A313C));
     c.habilitado = bordeCampo_(borde);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,11 +46,38 @@ public:
     }
 };
 
+std::function<bool(const QFont&, char32_t)>& pruebaGlifoPais() {
+    static std::function<bool(const QFont&, char32_t)> prueba;
+    return prueba;
+}
+
+bool fuenteTieneGlifo(const QFont& fuente, char32_t c) {
+    if (const auto& prueba = pruebaGlifoPais()) return prueba(fuente, c);
+    return QFontMetrics(fuente).inFontUcs4(c);
+}
+
 QString prefijo(PaisTelefonoCliente pais) {
     return pais == PaisTelefonoCliente::usa ? QStringLiteral("+1") : QStringLiteral("+52");
 }
 
 } // namespace
+
+void ponerPruebaGlifoPais(std::function<bool(const QFont&, char32_t)> prueba) {
+    pruebaGlifoPais() = std::move(prueba);
+}
+
+QString textoPaisDesplegable(const QString& codigo, const QFont& fuente) {
+    if (codigo.size() != 2) return codigo;
+    // Cada letra tiene su símbolo indicador regional a partir de U+1F1E6 (A); la pareja es la bandera.
+    QString bandera;
+    for (const QChar letra : codigo.toUpper()) {
+        if (letra < u'A' || letra > u'Z') return codigo;
+        const char32_t regional = U'\U0001F1E6' + char32_t(letra.unicode() - u'A');
+        if (!fuenteTieneGlifo(fuente, regional)) return codigo;
+        bandera += QString::fromUcs4(&regional, 1);
+    }
+    return bandera + u' ' + codigo;
+}
 
 CampoTelefonoConPais::CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais alElegirPais,
                                            const QString& etiqueta, const QString& pista,
@@ -80,8 +108,10 @@ CampoTelefonoConPais::CampoTelefonoConPais(PaisTelefonoCliente pais, AccionPais 
     selector_->setObjectName(QStringLiteral("pais"));
     selector_->setFixedWidth(anchoSelectorPais);
     selector_->setAccessibleName(QStringLiteral("País"));
-    selector_->addItem(QStringLiteral(u"🇲🇽 MX"), static_cast<int>(PaisTelefonoCliente::mexico));
-    selector_->addItem(QStringLiteral(u"🇺🇸 US"), static_cast<int>(PaisTelefonoCliente::usa));
+    selector_->addItem(textoPaisDesplegable(QStringLiteral("MX"), selector_->font()),
+                       static_cast<int>(PaisTelefonoCliente::mexico));
+    selector_->addItem(textoPaisDesplegable(QStringLiteral("US"), selector_->font()),
+                       static_cast<int>(PaisTelefonoCliente::usa));
     etiquetaPais->setBuddy(selector_);
     columnaPais->addWidget(etiquetaPais);
     columnaPais->addWidget(selector_);

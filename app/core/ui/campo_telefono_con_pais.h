@@ -2,6 +2,7 @@
 
 #include "core/validators/telefono_internacional.h"
 
+#include <QFont>
 #include <QProperty>
 #include <QString>
 #include <QWidget>
@@ -16,7 +17,14 @@ namespace nuvra {
 
 class AppTextfieldRedondeado;
 
-// Teléfono con selector de país: el desplegable «🇲🇽 MX» / «🇺🇸 US» y, a su lado, el número
+// El texto de un país en un desplegable: la bandera y el código («🇲🇽 MX») cuando `fuente`
+// dibuja sus dos letras regionales; si no, solo el código («MX»), en lugar de dos cajas vacías.
+QString textoPaisDesplegable(const QString& codigo, const QFont& fuente);
+// Las pruebas dicen si una fuente tiene un carácter; con nullptr se vuelve a preguntar a la fuente.
+void ponerPruebaGlifoPais(std::function<bool(const QFont&, char32_t)> prueba);
+
+// Teléfono con selector de país: el desplegable «🇲🇽 MX» / «🇺🇸 US» (o «MX» / «US» si la fuente
+// no tiene las banderas) y, a su lado, el número
 // de 10 cifras con el prefijo del país en la etiqueta («Teléfono (+52)»).
 //
 // El campo no guarda el país ni convierte el número: el formulario conserva el país (lo

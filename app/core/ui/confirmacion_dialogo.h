@@ -11,9 +11,9 @@ class QWidget;
 
 namespace nuvra {
 
-// La confirmación de sí o no: una página modal con el título en su barra, el mensaje y
-// dos botones. Solo el botón de confirmar da verdadero; cualquier otra salida (Cancelar,
-// la cruz, Esc) da falso.
+// La confirmación de sí o no: una página modal con el título en su barra (o, con enTarjeta,
+// una tarjeta con el título arriba), el mensaje y dos botones. Solo el botón de confirmar da
+// verdadero; cualquier otra salida (Cancelar, la cruz, Esc) da falso.
 class ConfirmacionDialogo {
 public:
     ConfirmacionDialogo() = delete;
@@ -24,6 +24,9 @@ public:
         QString textoCancelar = QStringLiteral("Cancelar");
         // El nombre fijo del botón de confirmar, para quien lo busque desde fuera.
         QString nombreConfirmar = QStringLiteral("confirmar");
+        // Una pregunta de un renglón va en una tarjeta pequeña sobre un velo, no en una página
+        // que tapa la ventana entera (y lo que el usuario tenía abierto debajo).
+        bool enTarjeta = false;
     };
 
     static QCoro::Task<bool> mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,

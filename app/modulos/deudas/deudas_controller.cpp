@@ -385,9 +385,9 @@ QCoro::Task<bool> DeudasController::eliminarEnCeros(TitularCxp titular) {
                                      titular.nombre};
     const QString explicacion =
         QStringLiteral("Vas a eliminar a \"") + titular.nombre +
-        QStringLiteral("\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp al "
-                       "admin (") +
-        ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); él te lo compartirá.");
+        QStringLiteral(
+            "\" de Deudas (saldo $0). Para confirmar necesitas un PIN que se envía por WhatsApp ") +
+        ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; él te lo compartirá.");
     auto pin = solicitarPinAutorizacionWhatsapp(vista.data(), parametros, explicacion,
                                                 QStringLiteral(u"Eliminar deuda · PIN"));
     const bool autorizado = co_await std::move(pin);

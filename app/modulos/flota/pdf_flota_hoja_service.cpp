@@ -6,8 +6,8 @@
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tema_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 
@@ -405,9 +405,8 @@ QCoro::Task<> PdfFlotaHojaService::generarYAbrir(std::optional<Json> asignacion,
     const QString nombre = nombreArchivo(hoja);
     if (progreso) progreso(0.98, QStringLiteral(u"Abriendo PDF…"));
     const QString ruta = escribirBytesTemp(bytes, nombre);
-    auto apertura = abrirPdfEnVisorNativo(ruta);
-    const ResultadoAbrirArchivo r = co_await std::move(apertura);
-    if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+    auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
     if (progreso) progreso(1.0, QStringLiteral("Listo"));
 }
 

@@ -152,8 +152,10 @@ private Q_SLOTS:
         pruebas::esperar(abrirPdfDesdeBytes(pdfDePrueba(), QStringLiteral("doc")));
         QCOMPARE(visor.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
+        // Sin visor no es un error para quien llama: el aviso del kit dice dónde quedó el PDF.
         plataforma_->respuesta = {ResultadoAbrirArchivo::Tipo::sinAplicacion, "sin visor"};
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pruebas::esperar(abrirPdfDesdeBytes(pdfDePrueba(), "x")));
+        pruebas::esperar(abrirPdfDesdeBytes(pdfDePrueba(), "x"));
+        QCOMPARE(plataforma_->abiertos.size(), 4);
     }
 
     void mimePorExtension_data() {

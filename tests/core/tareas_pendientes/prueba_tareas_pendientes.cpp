@@ -17,10 +17,12 @@
 #include "routes/app_pages.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -253,25 +255,46 @@ private Q_SLOTS:
         QCOMPARE(servicio_->cantidad(), 1);
     }
 
-    void cerrarTodoPreguntaYVaciaLaHoja() {
+    // La pregunta es una tarjeta pequeña sobre la hoja; al confirmar, la hoja se cierra con sus
+    // pantallas. Al cancelar, todo queda como estaba.
+    void cerrarTodoPreguntaYCierraLaHoja_data() {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("cierra");
+        QTest::newRow("confirmar") << QStringLiteral("confirmar") << true;
+        QTest::newRow("cancelar") << QStringLiteral("cancelar") << false;
+    }
+    void cerrarTodoPreguntaYCierraLaHoja() {
+        QFETCH(QString, boton);
+        QFETCH(bool, cierra);
         for (int i = 0; i < 3; ++i)
             esperar(servicio_->suspender(generica(QStringLiteral("/perfil"), QString::number(i))));
         ventana_ = std::make_unique<QMainWindow>();
+        ventana_->resize(1280, 720);
         ventana_->show();
-        auto* hoja = new HojaTareasPendientes(ventana_.get());
-        hoja->show();
+        QPointer<HojaTareasPendientes> hoja = new HojaTareasPendientes(ventana_.get());
+        auto espera = DialogoKit::abrirYEsperar(hoja);
         QTest::mouseClick(hoja->findChild<QPushButton*>(QStringLiteral("cerrarTodoPendientes")),
                           Qt::LeftButton);
-        PaginaModal* modal = nullptr;
-        QTRY_VERIFY((modal = modalVisible()));
-        QCOMPARE(modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+        DialogoKit* pregunta = nullptr;
+        QTRY_VERIFY((pregunta = preguntaVisible()));
+        QVERIFY(!modalVisible());
+        QVERIFY(pregunta->findChild<QFrame*>(QStringLiteral("tarjetaDialogo"))->width() <= 420);
+        QCOMPARE(pregunta->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
                  QStringLiteral("¿Cerrar las 3 pantallas en segundo plano? Se perderá el avance guardado."));
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
-        QTRY_VERIFY(hoja->findChild<QLabel*>(QStringLiteral("sinTareasPendientes")));
-        QCOMPARE(servicio_->cantidad(), 0);
-        QCOMPARE(prefs_->texto(TareasPendientesService::prefijoClave + QStringLiteral("0.0")),
-                 std::optional<QString>(QStringLiteral("[]")));
-        hoja->deleteLater();
+        QTest::mouseClick(pregunta->findChild<QPushButton*>(boton), Qt::LeftButton);
+        QTRY_VERIFY(!preguntaVisible());
+        if (cierra) {
+            QTRY_VERIFY(!hoja || !hoja->isVisible());
+            QCOMPARE(servicio_->cantidad(), 0);
+            QCOMPARE(prefs_->texto(TareasPendientesService::prefijoClave + QStringLiteral("0.0")),
+                     std::optional<QString>(QStringLiteral("[]")));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(hoja && hoja->isVisible());
+            QCOMPARE(servicio_->cantidad(), 3);
+            hoja->cerrarCon({});
+        }
+        esperar(std::move(espera));
     }
 
     // La cruz de una tarjeta pregunta y descarta solo esa, sin retomarla ni cerrar la hoja.
@@ -288,12 +311,12 @@ private Q_SLOTS:
         const QRect fila = lista->visualRect(lista->model()->index(0, 0));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
                           HojaTareasPendientes::zonaDescartar(fila).center());
-        PaginaModal* modal = nullptr;
-        QTRY_VERIFY((modal = modalVisible()));
-        QCOMPARE(modal->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+        DialogoKit* pregunta = nullptr;
+        QTRY_VERIFY((pregunta = preguntaVisible()));
+        QCOMPARE(pregunta->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
                  QStringLiteral("¿Descartar «Perfil»? Se perderá el avance guardado en segundo plano."));
         QVERIFY(hoja->isVisible());
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
+        QTest::mouseClick(pregunta->findChild<QPushButton*>(QStringLiteral("confirmar")), Qt::LeftButton);
         QTRY_VERIFY(hoja->findChild<QLabel*>(QStringLiteral("sinTareasPendientes")));
         QCOMPARE(servicio_->cantidad(), 0);
         QVERIFY(hoja->isVisible());
@@ -329,6 +352,14 @@ private Q_SLOTS:
     }
 
 private:
+    // La pregunta corta de la hoja: una tarjeta, no una página que tape la ventana.
+    static DialogoKit* preguntaVisible() {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* d = qobject_cast<DialogoKit*>(w);
+            if (d && d->isVisible() && d->objectName() == u"confirmacionTarjeta") return d;
+        }
+        return nullptr;
+    }
     static PaginaModal* modalVisible() {
         for (QWidget* w : QApplication::allWidgets()) {
             if (auto* m = qobject_cast<PaginaModal*>(w); m && m->isVisible()) return m;

@@ -3,8 +3,12 @@
 #include "core/theme/aplicador_tema.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/fuentes.h"
 #include "core/theme/icono_material.h"
+#include "modulos/articulos/compartido/jerarquia_etiquetas_estilo.h"
+#include "modulos/deudas/historial/lista_historial.h"
+#include "modulos/ventas/historial_ventas/tarjeta_historial.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,9 +258,9 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("esperado");
         QTest::newRow("claro: página") << false << int(QPalette::Window) << argb(0xFFEDF2F7);
         QTest::newRow("claro: texto") << false << int(QPalette::WindowText) << argb(0xFF082545);
-        QTest::newRow("claro: resaltado primario") << false << int(QPalette::Highlight) << argb(0xFF17B2D1);
+        QTest::newRow("claro: resaltado primario") << false << int(QPalette::Highlight) << argb(0xFF0F7488);
         QTest::newRow("claro: base superficie") << false << int(QPalette::Base) << argb(0xFFFFFFFF);
-        QTest::newRow("claro: pista") << false << int(QPalette::PlaceholderText) << argb(0xFF6B8494);
+        QTest::newRow("claro: pista") << false << int(QPalette::PlaceholderText) << argb(0xFF586C79);
         QTest::newRow("claro: ayuda") << false << int(QPalette::ToolTipBase) << argb(0xFF1A1F26);
         QTest::newRow("oscuro: página") << true << int(QPalette::Window) << argb(0xFF000000);
         QTest::newRow("oscuro: texto") << true << int(QPalette::WindowText) << argb(0xFFF0F6FA);
@@ -289,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(claro.snack.borde.ancho, 0.0);
         QCOMPARE(oscuro.snack.borde.ancho, 1.0);
         QCOMPARE(claro.campos.enfocado.ancho, 1.5);
-        QCOMPARE(oscuro.campos.errorEnfocado.color, argb(0xFFF87171));
+        QCOMPARE(oscuro.campos.errorEnfocado.color, argb(0xFFF87474));
         QCOMPARE(oscuro.chips.deshabilitado.alpha(), qRound(0.3 * 255));
         QCOMPARE(oscuro.barraApp.elevacionDesplazado, 0.0);
         QCOMPARE(claro.barraApp.elevacionDesplazado, 0.5);
@@ -374,11 +378,11 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("colorBorde");
         QTest::addColumn<int>("ancho");
         QTest::newRow("claro en reposo") << false << false << false << argb(0xFFD5E0E8) << 1;
-        QTest::newRow("claro con foco") << false << false << true << argb(0xFF17B2D1) << 2;
-        QTest::newRow("claro con error") << false << true << false << argb(0xFFDC2626) << 1;
-        QTest::newRow("claro con error y foco") << false << true << true << argb(0xFFDC2626) << 2;
+        QTest::newRow("claro con foco") << false << false << true << argb(0xFF0F7488) << 2;
+        QTest::newRow("claro con error") << false << true << false << argb(0xFFCE2121) << 1;
+        QTest::newRow("claro con error y foco") << false << true << true << argb(0xFFCE2121) << 2;
         QTest::newRow("oscuro con foco") << true << false << true << argb(0xFF2EC4E0) << 2;
-        QTest::newRow("oscuro con error y foco") << true << true << true << argb(0xFFF87171) << 2;
+        QTest::newRow("oscuro con error y foco") << true << true << true << argb(0xFFF87474) << 2;
     }
     void bordeDeLosCampos() {
         QFETCH(bool, oscuro);
@@ -470,6 +474,111 @@ private Q_SLOTS:
         aplicador->aplicar(ModoTema::light);
         QCOMPARE(QApplication::font().family(), QStringLiteral("Roboto"));
         QCOMPARE(QApplication::font().pixelSize(), 14);
+    }
+
+    // Cada texto del tema contra cada fondo donde se dibuja, en los dos temas.
+    void textoDelTemaLegibleSobreSusFondos_data() {
+        QTest::addColumn<QColor>("texto");
+        QTest::addColumn<QColor>("fondo");
+        for (const bool oscuro : {false, true}) {
+            const TemaApp t = oscuro ? AppTheme::dark() : AppTheme::light();
+            const EsquemaColores& c = t.colores;
+            const QString tema = oscuro ? QStringLiteral("oscuro: ") : QStringLiteral("claro: ");
+            const auto fila = [&](const QString& nombre, const QColor& texto, const QColor& fondo) {
+                QTest::newRow(qPrintable(tema + nombre)) << texto << fondo;
+            };
+            fila(QStringLiteral("sobre primario"), c.onPrimary, c.primary);
+            fila(QStringLiteral("sobre contenedor primario"), c.onPrimaryContainer, c.primaryContainer);
+            fila(QStringLiteral("sobre secundario"), c.onSecondary, c.secondary);
+            fila(QStringLiteral("sobre contenedor secundario"), c.onSecondaryContainer, c.secondaryContainer);
+            fila(QStringLiteral("sobre terciario"), c.onTertiary, c.tertiary);
+            fila(QStringLiteral("sobre error"), c.onError, c.error);
+            fila(QStringLiteral("sobre contenedor de error"), c.onErrorContainer, c.errorContainer);
+            fila(QStringLiteral("sobre superficie inversa"), c.onInverseSurface, c.inverseSurface);
+            fila(QStringLiteral("primario inverso"), c.inversePrimary, c.inverseSurface);
+            fila(QStringLiteral("botón lleno"), t.botonLleno.texto, t.botonLleno.fondo);
+            fila(QStringLiteral("barra"), t.barraApp.frente, t.barraApp.fondo);
+            fila(QStringLiteral("aviso"), t.snack.texto, t.snack.fondo);
+            fila(QStringLiteral("pista del campo"), t.campos.pista.color, t.campos.colorRelleno);
+            const QList<std::pair<QString, QColor>> fondos{{QStringLiteral("superficie"), c.surface},
+                                                           {QStringLiteral("página"), t.fondoPagina},
+                                                           {QStringLiteral("tarjeta"), t.tarjeta.fondo},
+                                                           {QStringLiteral("diálogo"), t.dialogo.fondo},
+                                                           {QStringLiteral("campo"), t.campos.colorRelleno},
+                                                           {QStringLiteral("chip"), t.chips.fondo}};
+            const QList<std::pair<QString, QColor>> textos{
+                {QStringLiteral("texto"), c.onSurface},
+                {QStringLiteral("texto secundario"), c.onSurfaceVariant},
+                {QStringLiteral("primario"), c.primary},
+                {QStringLiteral("error"), c.error}};
+            for (const auto& [nombreTexto, texto] : textos)
+                for (const auto& [nombreFondo, fondo] : fondos)
+                    fila(nombreTexto + QStringLiteral(" sobre ") + nombreFondo, texto, fondo);
+        }
+    }
+    void textoDelTemaLegibleSobreSusFondos() {
+        QFETCH(QColor, texto);
+        QFETCH(QColor, fondo);
+        QVERIFY2(razonContraste(texto, fondo) >= 4.5, qPrintable(QStringLiteral("%1 sobre %2: %3")
+                                                                     .arg(texto.name(), fondo.name())
+                                                                     .arg(razonContraste(texto, fondo))));
+    }
+
+    // Los colores propios de algunas pantallas: el tono se conserva y el texto se lee.
+    void coloresDePantallaLegiblesEnLosDosTemas_data() {
+        QTest::addColumn<bool>("oscuro");
+        QTest::newRow("claro") << false;
+        QTest::newRow("oscuro") << true;
+    }
+    void coloresDePantallaLegiblesEnLosDosTemas() {
+        QFETCH(bool, oscuro);
+        auto [sistema, aplicador] = aplicadorConSistema(oscuro);
+        aplicador->aplicar(oscuro ? ModoTema::dark : ModoTema::light);
+        const TemaApp& t = AppTheme::actual();
+        const auto mismoTono = [](const QColor& a, const QColor& b) {
+            const int d = std::abs(a.toHsl().hslHue() - b.toHsl().hslHue());
+            return std::min(d, 360 - d) <= 3;
+        };
+        const auto legible = [](const QColor& texto, const QColor& fondo) {
+            return QStringLiteral("%1 sobre %2: %3")
+                .arg(texto.name(), fondo.name())
+                .arg(razonContraste(texto, fondo), 0, 'f', 2);
+        };
+
+        // Las tarjetas del historial de ventas, con sus colores de fábrica (el verde de contado
+        // llevaba su título blanco a 3.3:1).
+        const ColoresTarjetaHistorial tarjetas;
+        for (const quint32 argb :
+             {tarjetas.cancelada, tarjetas.cotizacion, tarjetas.facturaCancelada, tarjetas.unida,
+              tarjetas.ventaContado, tarjetas.ventaCredito, tarjetas.ventaFacturada}) {
+            const QColor elegido = QColor::fromRgba(argb);
+            const QColor fondo = fondoLegibleTarjetaHistorial(elegido);
+            const QColor titulo = colorTextoTarjetaHistorial(fondo);
+            QVERIFY2(razonContraste(titulo, fondo) >= 4.5, qPrintable(legible(titulo, fondo)));
+            QVERIFY2(mismoTono(fondo, elegido) || elegido.toHsl().hslSaturation() == 0,
+                     qPrintable(fondo.name()));
+            QCOMPARE(colorTextoTarjetaHistorial(fondo), colorTextoTarjetaHistorial(elegido));
+        }
+        QCOMPARE(fondoLegibleTarjetaHistorial(QColor::fromRgba(tarjetas.cotizacion)),
+                 QColor::fromRgba(tarjetas.cotizacion));
+
+        // Los montos del historial de ahorros y deudas sobre su tarjeta.
+        for (const auto color : {LineaHistorial::Color::verde, LineaHistorial::Color::error})
+            QVERIFY2(razonContraste(colorLineaHistorial(color), t.tarjeta.fondo) >= 4.5,
+                     qPrintable(legible(colorLineaHistorial(color), t.tarjeta.fondo)));
+        QVERIFY(mismoTono(colorLineaHistorial(LineaHistorial::Color::verde), QColor(0x38, 0x8E, 0x3C)));
+
+        // Los niveles del editor de jerarquías: su título sobre la página, la tarjeta y el
+        // relleno de su nivel.
+        const QRgb originales[] = {0x0D47A1, 0x1B5E20, 0xE65100, 0x006064, 0xB71C1C, 0x4A148C, 0x212121};
+        for (int n = 0; n <= int(NivelJerarquiaEtiquetas::etiqueta); ++n) {
+            const QColor c = JerarquiaEtiquetasEstilo::colorNivel(NivelJerarquiaEtiquetas(n));
+            const QColor original = QColor::fromRgb(originales[n]);
+            QVERIFY2(mismoTono(c, original) || original.toHsl().hslSaturation() == 0, qPrintable(c.name()));
+            for (const QColor& fondo :
+                 {t.fondoPagina, t.tarjeta.fondo, mezclaOpaca(t.tarjeta.fondo, c, 0.11)})
+                QVERIFY2(razonContraste(c, fondo) >= 4.5, qPrintable(legible(c, fondo)));
+        }
     }
 
     void elIconoEsElGlifoDeLaLigadura_data() {

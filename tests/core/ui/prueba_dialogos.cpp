@@ -1,7 +1,11 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
+#include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/app_titulo_appbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "core/ui/indicador_circular.h"
@@ -9,6 +13,8 @@
 #include "core/ui/texto_lineas.h"
 #include "ventana_prueba.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +335,78 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleDeTipo<PaginaModal>());
         ventana.reset();
         QCOMPARE(pruebas::esperar(std::move(tarea)), false);
+    }
+
+    // Sin programa que abra el archivo (o con un abridor que falla), el kit dice dónde quedó y
+    // ofrece guardarlo; abierto, no dice nada.
+    void unArchivoQueNoSeAbreDiceDondeQuedo_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<QString>("titulo");
+        using T = ResultadoAbrirArchivo::Tipo;
+        QTest::newRow("PDF sin visor")
+            << "estado_cuenta.pdf"
+            << "application/pdf" << int(T::sinAplicacion) << "No se pudo abrir el PDF";
+        QTest::newRow("texto con el abridor en error")
+            << "pedido.txt"
+            << "text/plain" << int(T::error) << "No se pudo abrir el archivo";
+        QTest::newRow("CSV sin permiso")
+            << "reporte.csv"
+            << "text/csv" << int(T::permisoDenegado) << "No se pudo abrir el archivo";
+        QTest::newRow("abierto") << "corte.pdf"
+                                 << "application/pdf" << int(T::hecho) << "";
+    }
+    void unArchivoQueNoSeAbreDiceDondeQuedo() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, mime);
+        QFETCH(int, respuesta);
+        QFETCH(QString, titulo);
+        auto ventana = abrirVentanaPrueba(1280, 720);
+        auto archivos = std::make_shared<pruebas::PlataformaArchivosFalsa>();
+        archivos->respuesta.tipo = ResultadoAbrirArchivo::Tipo(respuesta);
+        archivos->rutaAlGuardar = QStringLiteral("/documentos/") + nombre;
+        PlataformaArchivos::reemplazar(archivos);
+        const QString ruta = escribirBytesTemp(QByteArray("contenido"), nombre);
+
+        const bool abierto = pruebas::esperar(abrirArchivoGuardado(ruta, mime));
+        QCOMPARE(archivos->abiertos.size(), 1);
+        QCOMPARE(abierto, titulo.isEmpty());
+        if (abierto) {
+            QTest::qWait(50);
+            QVERIFY(pruebas::avisoArchivoNoAbierto().isEmpty());
+            PlataformaArchivos::reemplazar(nullptr);
+            return;
+        }
+        QTRY_VERIFY(!pruebas::avisoArchivoNoAbierto().isEmpty());
+        QVERIFY2(pruebas::avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(ruta)),
+                 qPrintable(pruebas::avisoArchivoNoAbierto()));
+        auto* pagina = visibleDeTipo<PaginaModal>();
+        QVERIFY(pagina);
+        QCOMPARE(pagina->barra()->etiquetaTitulo()->text(), titulo);
+        QVERIFY(pruebas::contestarAvisoArchivoNoAbierto(QStringLiteral("confirmar")));
+        QTRY_COMPARE(archivos->guardados.size(), 1);
+        QCOMPARE(archivos->guardados.first().nombrePropuesto, nombre);
+        QCOMPARE(archivos->guardados.first().bytes, QByteArray("contenido"));
+        QCOMPARE(archivos->guardados.first().extensiones, QStringList{QFileInfo(nombre).suffix()});
+        PlataformaArchivos::reemplazar(nullptr);
+    }
+
+    // «Ahora no» deja el archivo donde está y no pide dónde guardarlo.
+    void ahoraNoNoGuardaNada() {
+        auto ventana = abrirVentanaPrueba(1280, 720);
+        auto archivos = std::make_shared<pruebas::PlataformaArchivosFalsa>();
+        archivos->respuesta.tipo = ResultadoAbrirArchivo::Tipo::sinAplicacion;
+        PlataformaArchivos::reemplazar(archivos);
+        const QString ruta = escribirBytesTemp(QByteArray("%PDF-1.4"), QStringLiteral("hoja.pdf"));
+        QVERIFY(!pruebas::esperar(abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"))));
+        QTRY_VERIFY(pruebas::avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(ruta)));
+        QVERIFY(pruebas::contestarAvisoArchivoNoAbierto(QStringLiteral("cancelar")));
+        QTRY_VERIFY(pruebas::avisoArchivoNoAbierto().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(archivos->guardados.isEmpty());
+        QVERIFY(QFileInfo::exists(ruta));
+        PlataformaArchivos::reemplazar(nullptr);
     }
 };
 

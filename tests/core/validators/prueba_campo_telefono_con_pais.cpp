@@ -23,7 +23,39 @@ QString etiquetaDelNumero(const CampoTelefonoConPais& campo) {
 class PruebaCampoTelefonoConPais : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { pruebas::reiniciarEntorno(); }
+    void init() {
+        pruebas::reiniciarEntorno();
+        // Las banderas no dependen de las fuentes instaladas en el equipo de pruebas.
+        ponerPruebaGlifoPais([](const QFont&, char32_t) { return true; });
+    }
+    void cleanup() { ponerPruebaGlifoPais(nullptr); }
+
+    // Sin los símbolos regionales en la fuente del desplegable, solo las letras: nunca dos cajas vacías.
+    void laBanderaSoloConLaFuenteQueLaDibuja_data() {
+        QTest::addColumn<QString>("familiaConBanderas");
+        QTest::addColumn<QString>("mexico");
+        QTest::addColumn<QString>("eeuu");
+        QTest::newRow("la fuente del desplegable las tiene")
+            << QString() << QStringLiteral(u"🇲🇽 MX") << QStringLiteral(u"🇺🇸 US");
+        QTest::newRow("solo otra fuente las tiene")
+            << QStringLiteral("FuenteDeEmojis") << QStringLiteral("MX") << QStringLiteral("US");
+    }
+    void laBanderaSoloConLaFuenteQueLaDibuja() {
+        QFETCH(QString, familiaConBanderas);
+        QFETCH(QString, mexico);
+        QFETCH(QString, eeuu);
+        ponerPruebaGlifoPais([familiaConBanderas](const QFont& f, char32_t c) {
+            const bool regional = c >= 0x1F1E6 && c <= 0x1F1FF;
+            return !regional || familiaConBanderas.isEmpty() || f.family() == familiaConBanderas;
+        });
+        CampoTelefonoConPais campo(PaisTelefonoCliente::mexico, {}, QStringLiteral("Teléfono"),
+                                   QStringLiteral("10 dígitos"));
+        auto* pais = campo.selectorPais();
+        QCOMPARE(pais->itemText(0), mexico);
+        QCOMPARE(pais->itemText(1), eeuu);
+        QCOMPARE(textoPaisDesplegable(QStringLiteral("MX"), QFont(familiaConBanderas)),
+                 QStringLiteral(u"🇲🇽 MX"));
+    }
 
     void muestraElPaisDado() {
         CampoTelefonoConPais campo(PaisTelefonoCliente::usa, {}, QStringLiteral("Teléfono"),

@@ -603,6 +603,7 @@ private Q_SLOTS:
     // El PIN se pide a todos; con "no" la tarjeta vuelve y no se manda nada; con "sí" se oculta,
     // se avisa y el renglón se va sin tocar los totales.
     void eliminarAcreedorEnCeros() {
+        qunsetenv("NUVRA_WHATSAPP_ADMIN");
         auto* pin = &Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<PinFalsoListaDeudas>());
         auto* falso = static_cast<PinFalsoListaDeudas*>(pin);
         auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("ACREEDOR", 7, "Tío Beto", 0.004),
@@ -624,7 +625,8 @@ private Q_SLOTS:
         QCOMPARE(falso->titulo, QStringLiteral(u"Eliminar deuda · PIN"));
         QCOMPARE(falso->parametros, (QStringList{"Eliminar deuda en ceros", u"#7 Tío Beto"_s}));
         QVERIFY(falso->explicacion.startsWith(QStringLiteral(u"Vas a eliminar a \"Tío Beto\" de Deudas (saldo $0). ")));
-        QVERIFY(falso->explicacion.endsWith(QStringLiteral(u"); él te lo compartirá.")));
+        // Sin número del administrador configurado, sin unos paréntesis vacíos.
+        QVERIFY(falso->explicacion.endsWith(QStringLiteral(u"por WhatsApp al admin; él te lo compartirá.")));
         QVERIFY(hastaQue([&] { return p->corrimiento(QStringLiteral("acreedor:7")) == 0; }));
         QCOMPARE(backend_->cuantas("PATCH", "/cuentas-cxp/acreedores/7/ocultar"), 0);
         QCOMPARE(lista->model()->rowCount(), 2);

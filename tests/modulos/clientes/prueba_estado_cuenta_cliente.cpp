@@ -12,6 +12,7 @@
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -201,6 +202,26 @@ private Q_SLOTS:
                                                    QDate(2025, 3, 1), QDate(2025, 3, 31),
                                                    QStringLiteral("2025-03-31")));
         QCOMPARE(servicio_.ultimoArchivo(), primero);
+    }
+
+    // Sin visor de PDF el botón no se queda callado: dice dónde quedó el estado de cuenta y
+    // ofrece guardarlo donde el usuario elija.
+    void sinVisorDiceDondeQuedoYOfreceGuardarlo() {
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        archivos->respuesta.tipo = ResultadoAbrirArchivo::Tipo::sinAplicacion;
+        archivos->rutaAlGuardar = QStringLiteral("/documentos/estado.pdf");
+        PlataformaArchivos::reemplazar(archivos);
+        QWidget ventana;
+        ventana.resize(1280, 720);
+        ventana.show();
+        esperar(servicio_.generarYAbrir({}, std::nullopt, clienteEstado(), {}, QDate(2025, 3, 1),
+                                        QDate(2025, 3, 31)));
+        QCOMPARE(archivos->abiertos.size(), 1);
+        QTRY_VERIFY(avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(servicio_.ultimoArchivo())));
+        QVERIFY(contestarAvisoArchivoNoAbierto(QStringLiteral("confirmar")));
+        QTRY_COMPARE(archivos->guardados.size(), 1);
+        QCOMPARE(archivos->guardados.first().nombrePropuesto, QStringLiteral("estado_cuenta_cliente_7.pdf"));
+        QVERIFY(archivos->guardados.first().bytes.startsWith("%PDF"));
     }
 
     // El botón del deudor en la cobranza ya llega al estado de cuenta registrado.

@@ -372,9 +372,14 @@ private Q_SLOTS:
         QFile f(archivo);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), sql);
-        QTRY_COMPARE(tituloDelAviso(), titulo);
-        QCOMPARE(mensajeDelAviso(), seAbre ? QStringLiteral("Archivo descargado correctamente")
-                                           : QStringLiteral("Archivo guardado en ") + archivo);
+        if (seAbre) {
+            QTRY_COMPARE(tituloDelAviso(), titulo);
+            QCOMPARE(mensajeDelAviso(), QStringLiteral("Archivo descargado correctamente"));
+        } else {
+            // Sin programa que lo abra, el aviso del kit dice dónde quedó y ofrece guardarlo.
+            QTRY_VERIFY(avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(archivo)));
+            QVERIFY(contestarAvisoArchivoNoAbierto(QStringLiteral("cancelar")));
+        }
         QTRY_VERIFY(!c().operacionSqlEnCurso());
     }
 

@@ -716,6 +716,7 @@ private Q_SLOTS:
     // Reabrir: el administrador confirma; otro usuario pasa por el PIN; al reabrir se toma el
     // candado.
     void reabrir() {
+        qunsetenv("NUVRA_WHATSAPP_ADMIN");
         auto& pin = static_cast<PinFalso&>(
             Registro::instancia().poner<ServicioAutorizacionPin>(std::make_unique<PinFalso>()));
         backend_->responder("PUT", "/crm/servicios/42", 200, hoja(42, Json{{"estado", ""}, {"informe", "<p>S</p>"}}));
@@ -734,9 +735,11 @@ private Q_SLOTS:
         QCOMPARE(pin.pedidos, 1);
         QCOMPARE(pin.titulo, QStringLiteral(u"Reabrir hoja · PIN"));
         QCOMPARE(pin.parametros, (QStringList{QStringLiteral("Reabrir hoja de trabajo"), QStringLiteral(u"Hoja #42: Revisión")}));
-        QVERIFY(pin.explicacion.startsWith(QStringLiteral(
-            "Solo el administrador puede reabrir sin PIN. Como usuario normal necesitas un PIN que se envía por WhatsApp al admin (")));
-        QVERIFY(pin.explicacion.endsWith(QStringLiteral(u"); él te lo compartirá.")));
+        // Sin número del administrador configurado, sin unos paréntesis vacíos.
+        QCOMPARE(pin.explicacion,
+                 QStringLiteral(u"Solo el administrador puede reabrir sin PIN. Como usuario normal "
+                                u"necesitas un PIN que se envía por WhatsApp al admin; él te lo "
+                                u"compartirá."));
         QCOMPARE(backend_->cuantas("PUT", "/crm/servicios/42"), 0);
         pin.respuesta = true;
         esperar(c.reabrirHoja());

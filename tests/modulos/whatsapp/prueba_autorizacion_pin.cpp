@@ -200,6 +200,30 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(tarea)));
     }
 
+    // Sin número del administrador configurado, el texto no deja unos paréntesis vacíos.
+    void elTextoNombraAlAdminSoloConSuNumero_data() {
+        QTest::addColumn<QByteArray>("numero");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("con número") << QByteArray("525512345678") << QStringLiteral("al admin (5512345678).");
+        QTest::newRow("sin número") << QByteArray() << QStringLiteral("al admin.");
+    }
+    void elTextoNombraAlAdminSoloConSuNumero() {
+        QFETCH(QByteArray, numero);
+        QFETCH(QString, final);
+        if (numero.isEmpty())
+            qunsetenv("NUVRA_WHATSAPP_ADMIN");
+        else
+            qputenv("NUVRA_WHATSAPP_ADMIN", numero);
+        Registro::instancia().crear<CapacidadesService>().capacidades =
+            AppCapacidades::desdeJson(Json{{"rol", "VENDEDOR"}, {"permisos", Json::array()}});
+        auto tarea = autorizarConPinSiNoTienePermiso({QStringLiteral("Ocultar cliente")},
+                                                     QStringLiteral("Ocultar cliente · PIN"));
+        QVERIFY(hastaQue([] { return cuerpoPinAbierto() != nullptr; }));
+        QVERIFY(hayEtiquetaVisible(QStringLiteral("Si no, necesitas un PIN por WhatsApp ") + final));
+        capaDe(cuerpoPinAbierto())->reject();
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
     // Quien llama solo ve las entradas: un servicio registrado en su lugar contesta por ellas.
     void unServicioRegistradoContestaPorLasEntradas() {
         struct ServicioPinFalso : ServicioAutorizacionPin {

@@ -9,7 +9,7 @@ namespace nuvra {
 using namespace std::chrono_literals;
 
 QString ErrorUbicacionActual::textoMostrado() const {
-    return QStringLiteral("Exception: ") + QString::fromUtf8(what());
+    return QString::fromUtf8(what());
 }
 
 QCoro::Task<std::optional<LatLng>> ultimaConocidaSiSoportada() {
@@ -23,7 +23,9 @@ QCoro::Task<std::optional<LatLng>> ultimaConocidaSiSoportada() {
 
 QCoro::Task<LatLng> obtenerLatLngActual() {
     FuenteUbicacionGps& fuente = FuenteUbicacionGps::actual();
-    if (!co_await fuente.servicioActivo()) throw ErrorUbicacionActual("Activa el GPS del dispositivo");
+    if (!co_await fuente.servicioActivo())
+        throw ErrorUbicacionActual(
+            "Este equipo no da su ubicación. Busca la dirección o mueve el mapa hasta el lugar.");
     PermisoUbicacionGps permiso = co_await fuente.permiso();
     if (permiso == PermisoUbicacionGps::denegado) permiso = co_await fuente.pedirPermiso();
     if (permiso == PermisoUbicacionGps::denegado || permiso == PermisoUbicacionGps::denegadoParaSiempre)

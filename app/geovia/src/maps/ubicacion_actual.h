@@ -8,8 +8,8 @@
 
 namespace nuvra {
 
-// Sin posición: el servicio está apagado, no hay permiso o el GPS no dio coordenadas. Quien
-// lo muestra antepone "Exception: " al mensaje.
+// Sin posición: el servicio está apagado (en el escritorio, siempre), no hay permiso o el GPS
+// no dio coordenadas. Su texto se muestra tal cual al usuario.
 class ErrorUbicacionActual : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

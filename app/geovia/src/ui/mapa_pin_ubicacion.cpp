@@ -42,9 +42,9 @@ QString textoDeExcepcion(std::exception_ptr e) {
     } catch (const ErrorUbicacionActual& x) {
         return x.textoMostrado();
     } catch (const std::exception& x) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(x.what());
+        return QString::fromUtf8(x.what());
     } catch (...) {
-        return QStringLiteral("Exception: error desconocido");
+        return QStringLiteral("No se pudo obtener la ubicación.");
     }
 }
 

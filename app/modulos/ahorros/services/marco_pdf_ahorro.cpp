@@ -4,8 +4,8 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tema_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 
 #include <cmath>
@@ -110,7 +110,7 @@ QCoro::Task<> abrirPdfAhorro(std::function<QCoro::Task<QByteArray>()> generar, Q
         auto generacion = generar();
         const QByteArray bytes = co_await std::move(generacion);
         const QString ruta = escribirBytesTemp(bytes, nombreArchivo);
-        auto apertura = abrirPdfEnVisorNativo(ruta);
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
         co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));

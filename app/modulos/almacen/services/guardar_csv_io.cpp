@@ -2,6 +2,7 @@
 
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "marco/plataforma/carpetas_app.h"
 
 #include <QDir>
@@ -19,10 +20,10 @@ QCoro::Task<QString> guardarCsvReporte(QByteArray bytes, QString nombre) {
         throw std::runtime_error(
             QStringLiteral("No se pudo escribir %1: %2").arg(ruta, f.errorString()).toStdString());
     try {
-        auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/csv"));
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/csv"));
         co_await std::move(apertura);
     } catch (...) {
-        // Si no se abre, el archivo ya quedó guardado y la ruta lo dice.
+        // Un abridor que no contesta: el archivo ya quedó guardado y la ruta lo dice.
     }
     co_return ruta;
 }

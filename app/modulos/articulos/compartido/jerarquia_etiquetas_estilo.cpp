@@ -1,6 +1,7 @@
 #include "modulos/articulos/compartido/jerarquia_etiquetas_estilo.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,20 @@ QColor JerarquiaEtiquetasEstilo::grisOculto() {
 
 QColor JerarquiaEtiquetasEstilo::colorNivel(NivelJerarquiaEtiquetas nivel) {
     static const QRgb colores[] = {0x0D47A1, 0x1B5E20, 0xE65100, 0x006064, 0xB71C1C, 0x4A148C, 0x212121};
-    return QColor::fromRgb(colores[int(nivel)]);
+    // Cada nivel conserva su tono; en el tema oscuro se aclara (y el naranja se oscurece un poco
+    // en el claro) lo justo para leerse sobre la página, la tarjeta y el relleno de su nivel.
+    const TemaApp& t = AppTheme::actual();
+    QColor c = QColor::fromRgb(colores[int(nivel)]);
+    // El relleno sale del mismo color: se repite hasta que ya no cambia.
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        const QColor previo = c;
+        for (const QColor& fondo :
+             {t.fondoPagina, t.tarjeta.fondo, t.colores.surface, mezclaOpaca(t.fondoPagina, c, 0.11),
+              mezclaOpaca(t.tarjeta.fondo, c, 0.11)})
+            c = colorLegibleSobre(c, fondo);
+        if (c == previo) break;
+    }
+    return c;
 }
 
 QColor JerarquiaEtiquetasEstilo::colorIcono(NivelJerarquiaEtiquetas nivel, bool oculto) {

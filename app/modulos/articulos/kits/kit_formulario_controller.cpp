@@ -6,6 +6,7 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/ventana_overlay.h"
@@ -503,12 +504,10 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
     try {
         ruta = escribirBytesTemp(
             contenido.toUtf8(), KitPedidoProveedorService::nombreArchivo(kit.sku, Reloj::actual().ahoraMs()));
-        auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        if (r.exito())
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
+        // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+        if (co_await std::move(apertura))
             AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
-        else
-            AppSnackbar::banner(titulo, QStringLiteral("TXT guardado en ") + ruta);
     } catch (...) {
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT"));
     }

@@ -5,9 +5,9 @@
 #include "core/pdf/bloque_pdf.h"
 #include "core/pdf/imagen_pdf.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/json/json.h"
 #include "marco/reloj.h"
@@ -433,9 +433,8 @@ QCoro::Task<> PdfInventarioArticulosService::generarYAbrir(QList<ArticuloListaIt
         const QString nombre = nombreArchivo(Reloj::actual().ahora().toLocalTime().date());
         const QString ruta = escribirBytesTemp(bytes, nombre);
         if (yo) yo->ultimoArchivo_ = ruta;
-        auto apertura = abrirPdfEnVisorNativo(ruta);
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+        co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(std::move(tarea), QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);

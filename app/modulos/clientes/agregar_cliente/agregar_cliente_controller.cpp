@@ -505,10 +505,10 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
     const QString explicacion =
         QStringLiteral(
             u"Solo el administrador puede cambiar el crédito sin PIN. Como usuario normal necesitas un PIN "
-            u"que se envía por WhatsApp al admin (") +
-        ServicioAutorizacionPin::digitosAdministrador() +
+            u"que se envía por WhatsApp ") +
+        ServicioAutorizacionPin::alAdministrador() +
         QStringLiteral(
-            u"); él te lo compartirá. Si el PIN es válido, el crédito se actualiza automáticamente.");
+            u"; él te lo compartirá. Si el PIN es válido, el crédito se actualiza automáticamente.");
     const QStringList parametros{QStringLiteral(u"Cambio de crédito cliente"), detalle};
     const bool autorizado = co_await autorizarConPinSiNoEsAdmin(
         parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);

@@ -5,8 +5,8 @@
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tabla_corporativa_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
@@ -161,7 +161,7 @@ QCoro::Task<> PdfEstadoCuentaClienteService::generarYAbrir(QList<VentaAbonoHisto
         const QByteArray bytes = co_await std::move(generacion);
         const QString ruta = escribirBytesTemp(bytes, nombreArchivo(cliente));
         ultimoArchivo_ = ruta;
-        auto apertura = abrirPdfEnVisorNativo(ruta);
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
         co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));

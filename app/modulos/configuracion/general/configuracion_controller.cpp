@@ -1,14 +1,15 @@
 #include "modulos/configuracion/general/configuracion_controller.h"
 
 #include "core/auth/app_capacidades.h"
+#include "core/diagnostics/app_console_service.h"
 #include "core/formato/formato_hora.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/push/push_bootstrap.h"
 #include "core/settings/app_settings_service.h"
 #include "core/settings/modo_tema.h"
-#include "core/diagnostics/app_console_service.h"
-#include "core/push/push_bootstrap.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -32,8 +33,8 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -246,17 +247,16 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
         } else {
             const QString nombre = r.prefijo + u'_' + QString::number(ahora().toMSecsSinceEpoch()) + QStringLiteral(".sql");
             const QString ruta = escribirBytesTemp(texto.toUtf8(), nombre, QStringLiteral("sql"));
-            auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("application/sql"));
-            const ResultadoAbrirArchivo abierto = co_await std::move(apertura);
-            mensaje = abierto.exito() ? QStringLiteral("Archivo descargado correctamente")
-                                      : QStringLiteral("Archivo guardado en ") + ruta;
+            auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/sql"));
+            // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+            if (co_await std::move(apertura)) mensaje = QStringLiteral("Archivo descargado correctamente");
         }
     } catch (const ErrorHttp& e) {
         mensaje = mensajeDesdeDio(e);
     } catch (...) {
         mensaje = QStringLiteral("No se pudo generar el respaldo");
     }
-    AppSnackbar::banner(r.tituloAviso, mensaje);
+    if (!mensaje.isEmpty()) AppSnackbar::banner(r.tituloAviso, mensaje);
 }
 
 QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
@@ -477,18 +477,17 @@ QCoro::Task<> ConfiguracionController::descargarGpsDia(QDate dia) {
             const QString ruta =
                 escribirBytesTemp(texto.toUtf8(), QStringLiteral("gps_recorrido_") + diaTexto + QStringLiteral(".txt"),
                                   QStringLiteral("txt"));
-            auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
-            const ResultadoAbrirArchivo abierto = co_await std::move(apertura);
-            mensaje = abierto.exito() ? QString::number(puntos) + QStringLiteral(" puntos descargados")
-                                      : QStringLiteral("Guardado: ") + ruta + QStringLiteral(" (") +
-                                            QString::number(puntos) + QStringLiteral(" pts)");
+            auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
+            // Sin programa que lo abra, el aviso del kit dice dónde quedó.
+            if (co_await std::move(apertura))
+                mensaje = QString::number(puntos) + QStringLiteral(" puntos descargados");
         }
     } catch (const ErrorHttp& e) {
         mensaje = mensajeDesdeDio(e);
     } catch (const std::exception& e) {
         mensaje = QStringLiteral("Error: ") + textoFalloConfiguracion(e);
     }
-    AppSnackbar::banner(kTituloGpsServidorConfig, mensaje);
+    if (!mensaje.isEmpty()) AppSnackbar::banner(kTituloGpsServidorConfig, mensaje);
 }
 
 // --- Sinónimos de búsqueda con IA ---

@@ -4,9 +4,9 @@
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/services/descripcion_html_service.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/reloj.h"
 #include "marco/segundo_plano.h"
@@ -132,7 +132,7 @@ QCoro::Task<> PdfHistorialHojasClienteService::generarYAbrir(std::optional<QDate
         const QByteArray bytes = co_await std::move(generacion);
         const QString ruta = escribirBytesTemp(bytes, nombreArchivo(hojas));
         ultimoArchivo_ = ruta;
-        auto apertura = abrirPdfEnVisorNativo(ruta);
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
         co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));

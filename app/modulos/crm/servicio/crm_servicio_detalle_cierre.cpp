@@ -130,9 +130,10 @@ QCoro::Task<bool> solicitarPinReabrirHojaTrabajo(QWidget* contexto, qint64 idSer
                                  QStringLiteral("Hoja #") + QString::number(idServicio) + QStringLiteral(": ") +
                                      titulo};
     const QString explicacion =
-        QStringLiteral("Solo el administrador puede reabrir sin PIN. Como usuario normal necesitas un PIN que se "
-                       "envía por WhatsApp al admin (") +
-        ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); él te lo compartirá.");
+        QStringLiteral(
+            "Solo el administrador puede reabrir sin PIN. Como usuario normal necesitas un PIN que se "
+            "envía por WhatsApp ") +
+        ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; él te lo compartirá.");
     auto pin = solicitarPinAutorizacionWhatsapp(contexto, parametros, explicacion,
                                                 QStringLiteral(u"Reabrir hoja · PIN"));
     co_return co_await std::move(pin);

@@ -3,6 +3,7 @@
 #include "core/formato/formato_hora.h"
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contraste.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/indicador_circular.h"
 #include "core/ui/recarga_con_rueda.h"
@@ -113,16 +114,20 @@ QString textoMontoHistorial(double monto) {
 }
 
 QColor colorLineaHistorial(LineaHistorial::Color color) {
-    const auto& c = AppTheme::actual().colores;
+    const auto& t = AppTheme::actual();
+    QColor base = t.colores.outline;
     switch (color) {
     case LineaHistorial::Color::verde:
-        return QColor(0x38, 0x8E, 0x3C);
+        base = QColor(0x38, 0x8E, 0x3C);
+        break;
     case LineaHistorial::Color::error:
-        return c.error;
+        base = t.colores.error;
+        break;
     case LineaHistorial::Color::contorno:
         break;
     }
-    return c.outline;
+    // El monto va sobre la tarjeta: el mismo tono, aclarado u oscurecido lo justo para leerse.
+    return colorLegibleSobre(base, t.tarjeta.fondo);
 }
 
 QVariant ModeloHistorial::dato(const ElementoHistorial& e, int rol) const {

@@ -343,8 +343,8 @@ QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
             co_return;
         }
         const QString explicacion =
-            QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN al admin (") +
-            ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); escríbelo aquí para continuar.");
+            QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN ") +
+            ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; escríbelo aquí para continuar.");
         auto pin = solicitarPinAutorizacionWhatsapp(
             contexto,
             lineasMensajeCancelarCfdi(folio + QStringLiteral(" (abono #") + QString::number(abono.idVentaAbono) +

@@ -5,8 +5,8 @@
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tabla_corporativa_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
@@ -136,11 +136,8 @@ QCoro::Task<> PdfRelacionDeudasService::generarYAbrir(QList<ClienteCxcResumen> f
         const QByteArray bytes = co_await std::move(generacion);
         const QString ruta = escribirBytesTemp(bytes, nombreArchivo(ahora().date()));
         ultimoArchivo_ = ruta;
-        auto apertura = abrirPdfEnVisorNativo(ruta);
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        if (!r.exito())
-            throw std::runtime_error(r.mensaje.isEmpty() ? "No se pudo abrir el PDF"
-                                                         : r.mensaje.toStdString());
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+        co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);

@@ -158,8 +158,8 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
     QWidget* contexto = ventanaParaOverlay(nullptr);
     if (!contexto) co_return;
     const QString explicacion =
-        QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN al admin (") +
-        ServicioAutorizacionPin::digitosAdministrador() + QStringLiteral(u"); escríbelo aquí para continuar.");
+        QStringLiteral(u"Cancelar un CFDI requiere autorización por WhatsApp. Se envía un PIN ") +
+        ServicioAutorizacionPin::alAdministrador() + QStringLiteral(u"; escríbelo aquí para continuar.");
     auto pin = solicitarPinAutorizacionWhatsapp(contexto, lineasMensajeCancelarCfdi(fila.folio, elegido->motivo, fila.uuidCfdi),
                                                 explicacion, QStringLiteral(u"Cancelar CFDI · PIN"));
     const bool autorizado = co_await std::move(pin);

@@ -338,9 +338,9 @@ QColor HistorialVentasController::colorFondoTarjetaHistorial(const VentaDocument
                                           s.historialTarjetaVentaContadoArgb.value(),
                                           s.historialTarjetaVentaCreditoArgb.value(),
                                           s.historialTarjetaVentaFacturadaArgb.value()};
-    return QColor::fromRgba(argbFondoTarjetaHistorial(colores, r.tipoDocumento, r.estadoDocumento, r.estadoCobro,
-                                                      r.estadoFactura, r.formaPago, r.tieneUnionGenerada(),
-                                                      r.puedeDescargarCfdi()));
+    return fondoLegibleTarjetaHistorial(QColor::fromRgba(
+        argbFondoTarjetaHistorial(colores, r.tipoDocumento, r.estadoDocumento, r.estadoCobro, r.estadoFactura,
+                                  r.formaPago, r.tieneUnionGenerada(), r.puedeDescargarCfdi())));
 }
 
 int HistorialVentasController::totalPaginas() const {

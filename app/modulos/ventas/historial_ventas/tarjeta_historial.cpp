@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 #include <QWidgetAction>
+#include <algorithm>
 #include <cmath>
 
 namespace nuvra {
@@ -99,6 +100,21 @@ bool fondoTarjetaEsOscuro(const QColor& fondo) {
 
 QColor colorTextoTarjetaHistorial(const QColor& fondo) {
     return fondoTarjetaEsOscuro(fondo) ? QColor(Qt::white) : QColor::fromRgba(0xFF1B1F3B);
+}
+
+QColor fondoLegibleTarjetaHistorial(const QColor& fondo) {
+    const QColor texto = colorTextoTarjetaHistorial(fondo);
+    if (razonContraste(texto, fondo) >= 4.5) return fondo;
+    // Oscurecer un fondo oscuro (o aclarar uno claro) no cambia el color de su texto.
+    const bool oscurecer = fondoTarjetaEsOscuro(fondo);
+    float h = 0, s = 0, l = 0, a = 1;
+    fondo.toHsl().getHslF(&h, &s, &l, &a);
+    for (int paso = 1; paso <= 100; ++paso) {
+        const float luz = std::clamp(oscurecer ? l - paso * 0.01f : l + paso * 0.01f, 0.0f, 1.0f);
+        const QColor c = QColor::fromHslF(h, s, luz, a).toRgb();
+        if (razonContraste(texto, c) >= 4.5) return c;
+    }
+    return oscurecer ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QColor colorTextoSecundarioTarjetaHistorial(const QColor& fondo) {

@@ -40,6 +40,10 @@ bool fondoTarjetaEsOscuro(const QColor& fondo);
 // acercado al extremo que haga falta para llegar a 4.5:1 contra la tarjeta).
 QColor colorTextoTarjetaHistorial(const QColor& fondo);
 QColor colorTextoSecundarioTarjetaHistorial(const QColor& fondo);
+// El fondo con que se pinta una tarjeta del color elegido: el mismo mientras su texto principal
+// llegue a 4.5:1; si no (el verde de contado con su texto blanco), el mismo tono, oscurecido o
+// aclarado lo justo para llegar.
+QColor fondoLegibleTarjetaHistorial(const QColor& fondo);
 
 // Una insignia sobre su tarjeta: fondo opaco, texto (también su icono) y borde. Su texto llega
 // a 4.5:1 contra el fondo de la insignia sea cual sea el color de la tarjeta; el tono de la

@@ -6,8 +6,8 @@
 #include "core/pdf/pdf_estilo_corporativo.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/pdf/tabla_corporativa_pdf.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/registro.h"
 #include "models/corte_caja.h"
@@ -153,9 +153,8 @@ QCoro::Task<> PdfCorteCajaService::generarYAbrir(CorteCaja corte) {
         auto generacion = generarPdfBytes(corte);
         const QByteArray bytes = co_await std::move(generacion);
         const QString ruta = escribirBytesTemp(bytes, nombreArchivo(corte));
-        auto apertura = abrirPdfEnVisorNativo(ruta);
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        if (!r.exito()) throw std::runtime_error(r.mensaje.isEmpty() ? "No se pudo abrir el PDF" : r.mensaje.toStdString());
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));
+        co_await std::move(apertura);
     };
     auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando PDF…"));
     co_await std::move(conOverlay);

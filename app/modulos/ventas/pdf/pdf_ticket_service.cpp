@@ -2,9 +2,9 @@
 
 #include "core/pdf/documento_pdf.h"
 #include "core/pdf/pdf_venta_documentos_shared.h"
-#include "core/platform/abrir_pdf_visor_nativo.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/settings/app_settings_service.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "marco/limite_tiempo.h"
 #include "marco/registro.h"
 #include "models/venta_documento.h"
@@ -86,10 +86,8 @@ QCoro::Task<QString> PdfTicketService::generarPdfTicket(VentaTicket ticket) {
 }
 
 QCoro::Task<> PdfTicketService::abrirPdf(QString archivo) {
-    auto apertura = abrirPdfEnVisorNativo(archivo);
-    auto conTope = conLimite(std::move(apertura), std::chrono::seconds(12));
-    const ResultadoAbrirArchivo r = co_await std::move(conTope);
-    if (!r.exito()) throw std::runtime_error("No se pudo abrir el PDF");
+    auto apertura = abrirArchivoGuardado(archivo, QStringLiteral("application/pdf"));
+    co_await std::move(apertura);
 }
 
 QCoro::Task<QString> PdfTicketService::generarPdfCompraCreditoCarta(VentaTicket ticket) {

@@ -99,28 +99,10 @@ QCoro::Task<> abrirPdfTrasCerrarProgreso(QString archivo) {
         fallo = std::current_exception();
     }
     if (!fallo) co_return;
-    if (clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo) {
-        bannerPdfSalida(QStringLiteral(u"No se pudo abrir el PDF automáticamente. Reintenta."));
-        co_return;
-    }
-    // Sin visor el PDF no debe quedarse perdido en la carpeta temporal: se ofrece guardarlo
-    // donde el usuario elija.
-    ConfirmacionDialogo::Opciones opciones;
-    opciones.textoCancelar = QStringLiteral("Ahora no");
-    auto pregunta = ConfirmacionDialogo::mostrar(
-        QStringLiteral(u"Este equipo no tiene con qué abrir el PDF. Guárdalo donde elijas para abrirlo o "
-                       u"enviarlo después."),
-        QStringLiteral(u"Guardar PDF…"), QStringLiteral("No se pudo abrir el PDF"), opciones);
-    if (!co_await std::move(pregunta)) co_return;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        bannerPdfSalida(QStringLiteral("No se pudo leer el PDF generado"));
-        co_return;
-    }
-    auto guardado = PlataformaArchivos::actual().guardarArchivo(
-        QStringLiteral("Guardar PDF"), QFileInfo(archivo).fileName(), {QStringLiteral("pdf")}, f.readAll());
-    const std::optional<QString> ruta = co_await std::move(guardado);
-    if (ruta) AppSnackbar::exito(QStringLiteral("PDF guardado en ") + QDir::toNativeSeparators(*ruta));
+    // Sin visor ya avisó el kit, con dónde quedó el PDF; aquí llega lo demás, como un visor que no contesta.
+    bannerPdfSalida(clasificarFalloSalida(fallo, nullptr) == FalloSalida::tiempo
+                        ? QStringLiteral(u"No se pudo abrir el PDF automáticamente. Reintenta.")
+                        : QStringLiteral("No se pudo abrir el PDF"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_venta_documentos_shared.h"
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/platform/plataforma_archivos.h"
+#include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/reloj.h"
 #include "models/venta_documento.h"
@@ -48,9 +49,8 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString cont
     bool abierto = false;
     bool fallo = false;
     try {
-        auto apertura = PlataformaArchivos::actual().abrirArchivo(ruta, QStringLiteral("text/plain"));
-        const ResultadoAbrirArchivo r = co_await std::move(apertura);
-        abierto = r.exito();
+        auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("text/plain"));
+        abierto = co_await std::move(apertura);
     } catch (...) {
         fallo = true;
     }
@@ -58,8 +58,6 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString cont
         AppSnackbar::banner(titulo, QStringLiteral("No se pudo generar el TXT para proveedor"));
     } else if (abierto) {
         AppSnackbar::banner(titulo, QStringLiteral("TXT generado correctamente"));
-    } else {
-        AppSnackbar::banner(titulo, QStringLiteral(u"TXT generado, pero no se pudo abrir automáticamente"));
     }
 }
 

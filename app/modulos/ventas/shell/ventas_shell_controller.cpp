@@ -122,7 +122,12 @@ void VentasShellController::refrescarDatosDeTab_(VentasShellTab tab) {
 
 void VentasShellController::refrescarAlVolverARuta() {
     auto* nav = Navegador::actual();
-    const QString parametro = nav ? consultaTab(nav->rutaActual()) : QString();
+    const RutaAbierta* entrada = nav ? nav->tope() : nullptr;
+    // La dirección con que se abrió el shell ("/?tab=productos") no le gana a la pestaña que el
+    // usuario eligió después: al volver a esa misma entrada, Atrás regresa a donde estaba.
+    const bool llegada = entrada && (!entradaConsultada_ || entradaConsultada_ != entrada->pagina);
+    if (entrada) entradaConsultada_ = entrada->pagina;
+    const QString parametro = nav && llegada ? consultaTab(nav->rutaActual()) : QString();
     const VentasShellTab destino = VentasShellTabs::tabAlVolverAShell(parametro, tabActual());
     if (destino != tabActual()) {
         seleccionarTab(destino);

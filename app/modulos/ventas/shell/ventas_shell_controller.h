@@ -3,9 +3,11 @@
 #include "marco/controlador.h"
 #include "modulos/ventas/shell/ventas_shell_tab.h"
 
+#include <QPointer>
 #include <QProperty>
 #include <QVariant>
 #include <QVariantMap>
+#include <QWidget>
 #include <qcoro/qcorotask.h>
 
 namespace nuvra {
@@ -25,8 +27,9 @@ public:
 
     // La pestaña se vuelve la actual y se refrescan sus datos (también si ya lo era).
     void seleccionarTab(VentasShellTab tab);
-    // Al volver a una ruta del shell: la pestaña de la consulta "tab", o se refresca lo
-    // que está.
+    // Al llegar a una ruta del shell: la pestaña de la consulta "tab", o se refresca lo que
+    // está. La consulta vale una vez por entrada de la pila: al volver a ella con Atrás queda
+    // la pestaña en la que el usuario estaba.
     void refrescarAlVolverARuta();
     // Atrás dentro del shell; true si cambió de pestaña.
     bool manejarAtrasSistema();
@@ -38,6 +41,9 @@ public:
 
 private:
     void refrescarDatosDeTab_(VentasShellTab tab);
+
+    // La página de la entrada de la pila cuya consulta "tab" ya se aplicó.
+    QPointer<QWidget> entradaConsultada_;
 };
 
 } // namespace nuvra

@@ -241,7 +241,10 @@ private Q_SLOTS:
         FuenteUbicacionGps::reemplazar(ubicacion);
         auto* c = campo(PosicionMapa{19.4, -99.1}, QStringLiteral("Casa"));
         c->findChild<QToolButton*>(QStringLiteral("miUbicacion"))->click();
-        QTRY_COMPARE(c->busqueda()->aviso(), QStringLiteral("Exception: Activa el GPS del dispositivo"));
+        QTRY_COMPARE(
+            c->busqueda()->aviso(),
+            QStringLiteral(
+                u"Este equipo no da su ubicación. Busca la dirección o mueve el mapa hasta el lugar."));
         QVERIFY(cambios_.isEmpty());
         QCOMPARE(c->etiqueta(), QStringLiteral("Casa"));
         QVERIFY(c->findChild<QToolButton*>(QStringLiteral("miUbicacion"))->isEnabled());

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -232,17 +233,18 @@ private Q_SLOTS:
         QVERIFY(!p2.contains(QStringLiteral("Total de artículos")));
     }
 
-    // El archivo del día se reemplaza; un visor que no abre da el error.
+    // El archivo del día se reemplaza; sin visor, el aviso dice dónde quedó y ofrece guardarlo.
     void escribeYAbreElArchivoDelDia() {
         esperar(pdf_->generarYAbrir({articuloInventario("A-1", "Cable", 10)}, Opciones::porDefecto()));
         esperar(pdf_->generarYAbrir({}, Opciones::porDefecto()));
         QCOMPARE(archivos_->abiertos.size(), 2);
         QVERIFY(pdf_->ultimoArchivo().endsWith(QStringLiteral("/inventario_20261215.pdf")));
         QVERIFY(compacto(textoDePagina(leerArchivo(pdf_->ultimoArchivo()))).contains(QStringLiteral("Total de artículos: 0")));
+        QVERIFY(avisoArchivoNoAbierto().isEmpty());
         archivos_->respuesta.tipo = ResultadoAbrirArchivo::Tipo::sinAplicacion;
-        const auto error = fallaCon<std::runtime_error>(pdf_->generarYAbrir({}, Opciones::porDefecto()));
-        QVERIFY(error);
-        QCOMPARE(QString::fromUtf8(error->what()), QStringLiteral("No se pudo abrir el PDF"));
+        esperar(pdf_->generarYAbrir({}, Opciones::porDefecto()));
+        QTRY_VERIFY(avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(pdf_->ultimoArchivo())));
+        QVERIFY(contestarAvisoArchivoNoAbierto(QStringLiteral("cancelar")));
     }
 
     void ordenDeLosArticulos_data() {

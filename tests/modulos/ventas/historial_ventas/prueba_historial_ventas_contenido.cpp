@@ -290,7 +290,9 @@ private Q_SLOTS:
     void cambioDeColorRedibuja() {
         abrir(3);
         auto& s = buscar<AppSettingsService>();
-        QCOMPARE(contenido_->modelo().filas().first().fondo.rgba(), s.historialTarjetaVentaContadoArgb.value());
+        // El verde de contado se pinta con el tono que deja leer su título blanco.
+        QCOMPARE(contenido_->modelo().filas().first().fondo,
+                 fondoLegibleTarjetaHistorial(QColor::fromRgba(s.historialTarjetaVentaContadoArgb.value())));
         s.historialTarjetaVentaContadoArgb = 0xFF123456;
         QVERIFY(hastaQue([&] { return contenido_->modelo().filas().first().fondo.rgba() == 0xFF123456u; }));
     }

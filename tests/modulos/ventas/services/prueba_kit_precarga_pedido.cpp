@@ -1,3 +1,4 @@
+#include "apoyo/archivos_falsos.h"
 #include "apoyo/entorno.h"
 #include "apoyo/esperar.h"
 #include "apoyo/prueba.h"
@@ -11,6 +12,7 @@
 #include "modulos/ventas/services/venta_documento_salida_service.h"
 #include "modulos/ventas/services/venta_pedido_proveedor_service.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -255,8 +257,10 @@ private Q_SLOTS:
         esperar(salida.generarTxtProveedor({lineaPedido(1, "abc")}));
         QVERIFY(
             QFileInfo(abridor_->abiertos.last()).fileName().startsWith(QStringLiteral("pedido_proveedor_")));
-        QCOMPARE(mensajeBannerPedido(),
-                 QStringLiteral(u"TXT generado, pero no se pudo abrir automáticamente"));
+        // Sin programa que lo abra, el aviso del kit dice dónde quedó el TXT.
+        QTRY_VERIFY(avisoArchivoNoAbierto().contains(QDir::toNativeSeparators(abridor_->abiertos.last())));
+        QVERIFY(contestarAvisoArchivoNoAbierto(QStringLiteral("cancelar")));
+        QTRY_VERIFY(avisoArchivoNoAbierto().isEmpty());
 
         esperar(salida.generarTxtProveedor({lineaPedido(1, " ")}));
         QCOMPARE(mensajeBannerPedido(),

@@ -369,6 +369,22 @@ private Q_SLOTS:
         QCOMPARE(shell()->tabActual(), VentasShellTab::venta);
     }
 
+    // Atrás regresa a la pestaña en la que el usuario estaba, no a la de la dirección con que
+    // se abrió el shell: desde Inicio, dos pantallas y dos veces Atrás, se vuelve a Inicio.
+    void atrasVuelveALaPestanaDelUsuario() {
+        abrir(QStringLiteral("/?tab=productos"));
+        shell()->refrescarAlVolverARuta();
+        QCOMPARE(shell()->tabActual(), VentasShellTab::productos);
+        shell()->seleccionarTab(VentasShellTab::inicio);
+        QVERIFY(nav_->irA(QStringLiteral("/perfil")));
+        QVERIFY(nav_->irA(QStringLiteral("/cobranza")));
+        QVERIFY(nav_->volver());
+        QVERIFY(nav_->volver());
+        QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        shell()->refrescarAlVolverARuta();
+        QCOMPARE(shell()->tabActual(), VentasShellTab::inicio);
+    }
+
 private:
     std::vector<std::unique_ptr<PaginaMuestraShell>> muestras_;
     std::unique_ptr<QMainWindow> ventana_;

@@ -52,6 +52,11 @@ QWidget* ServicioAutorizacionPin::contextoRaiz() {
 
 QString ServicioAutorizacionPin::digitosAdministrador() { return ApiConfig::numeroWhatsappAdministrador().mid(2); }
 
+QString ServicioAutorizacionPin::alAdministrador() {
+    const QString digitos = digitosAdministrador().trimmed();
+    return digitos.isEmpty() ? QStringLiteral("al admin") : QStringLiteral("al admin (") + digitos + u')';
+}
+
 QCoro::Task<bool> ServicioAutorizacionPin::solicitar(QWidget* context, QStringList parametros,
                                                      QString textoExplicacion, QString titulo) {
     const int codigo = GeneradorCodigoAutorizacion::generar();
@@ -73,9 +78,10 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoEsAdmin(QStringList parametros, Q
     QWidget* raiz = contextoRaiz();
     if (!raiz) co_return false;
     const QString texto = textoExplicacion.value_or(
-        QStringLiteral("Solo el administrador puede autorizar sin PIN. Como usuario normal necesitas un PIN que "
-                       "se envía por WhatsApp al admin (") +
-        digitosAdministrador() + QStringLiteral("); él te lo compartirá."));
+        QStringLiteral(
+            "Solo el administrador puede autorizar sin PIN. Como usuario normal necesitas un PIN que "
+            "se envía por WhatsApp ") +
+        alAdministrador() + QStringLiteral("; él te lo compartirá."));
     co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
 }
 
@@ -83,10 +89,11 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoTienePermiso(QStringList parametr
     if (CapacidadesService::deSesion().tiene(QStringLiteral("acc.clientes.eliminar"))) co_return true;
     QWidget* raiz = contextoRaiz();
     if (!raiz) co_return false;
-    const QString texto = QStringLiteral("Puedes eliminar/ocultar sin PIN si te habilitan \"Eliminar / ocultar "
-                                         "clientes\" en el panel de permisos. Si no, necesitas un PIN por "
-                                         "WhatsApp al admin (") +
-                          digitosAdministrador() + QStringLiteral(").");
+    const QString texto =
+        QStringLiteral("Puedes eliminar/ocultar sin PIN si te habilitan \"Eliminar / ocultar "
+                       "clientes\" en el panel de permisos. Si no, necesitas un PIN por "
+                       "WhatsApp ") +
+        alAdministrador() + u'.';
     co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
 }
 

@@ -43,6 +43,8 @@ public:
     static QWidget* contextoRaiz();
     // Los 10 dígitos nacionales del número del administrador.
     static QString digitosAdministrador();
+    // «al admin (5512345678)»; sin número configurado, solo «al admin».
+    static QString alAdministrador();
 };
 
 QCoro::Task<bool> solicitarPinAutorizacionWhatsapp(QWidget* context, QStringList parametros,
