@@ -92,10 +92,6 @@ QDate dentroDeRangoBitacora(QDate d, QDate minimo, QDate maximo) {
 
 const QString kNumeroInvalidoBitacora = QStringLiteral("Escribe un número válido");
 
-// Vacío no es error: el odómetro vale 0 y el costo no viaja.
-bool numeroLegibleBitacora(const QString& texto) {
-    return texto.trimmed().isEmpty() || parsearMontoCapturado(texto).has_value();
-}
 
 // Un renglón que corta su texto con "…" al ancho que tenga; el nombre entero queda en la
 // ayuda emergente.
@@ -248,7 +244,7 @@ ValoresBitacora ValoresBitacora::desde(const std::optional<Json>& servicio, cons
 std::optional<QString> faltaParaGuardarBitacora(const ValoresBitacora& v) {
     if (v.tipo == QStringLiteral("OTRO") && v.titulo.trimmed().isEmpty())
         return QStringLiteral("Indica el título del servicio");
-    if (!numeroLegibleBitacora(v.odometro) || !numeroLegibleBitacora(v.costo)) return kNumeroInvalidoBitacora;
+    if (!montoCapturadoVacioOLegible(v.odometro) || !montoCapturadoVacioOLegible(v.costo)) return kNumeroInvalidoBitacora;
     for (const FlotaDocumentoPendiente& d : v.documentos)
         if (d.caption.trimmed().isEmpty()) return QStringLiteral("Escribe identificación/descripción en cada documento");
     return std::nullopt;
@@ -419,13 +415,21 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
     col->addWidget(conEtiquetaBitacora(QStringLiteral("Fecha de instalación"), fecha_));
     connect(fecha_, &QPushButton::clicked, this, [this] { lanzar(elegirFecha_(0), kOrigenBitacora); });
 
-    odometro_ = campoBitacora(QStringLiteral("odometroBitacora"), QStringLiteral("Odómetro km *"), v->odometro,
-                              [this, v](const QString& t) {
-                                  v->odometro = t;
-                                  if (odometro_) odometro_->setError({});
-                              },
-                              {}, true);
-    col->addWidget(odometro_);
+    // El odómetro y el costo: con teclado numérico, y cada cambio quita la marca de número
+    // inválido.
+    auto campoNumerico = [this, v](const QString& nombre, const QString& etiqueta, QString ValoresBitacora::*valor,
+                                   AppTextfieldRedondeado* FormularioBitacora::*campo) {
+        this->*campo = campoBitacora(
+            nombre, etiqueta, (*v).*valor,
+            [this, v, valor, campo](const QString& t) {
+                (*v).*valor = t;
+                if (this->*campo) (this->*campo)->setError({});
+            },
+            {}, true);
+        return this->*campo;
+    };
+    col->addWidget(campoNumerico(QStringLiteral("odometroBitacora"), QStringLiteral("Odómetro km *"),
+                                 &ValoresBitacora::odometro, &FormularioBitacora::odometro_));
     col->addWidget(campoBitacora(QStringLiteral("mecanicoBitacora"), QStringLiteral("Mecánico / taller"), v->mecanico,
                                  [v](const QString& t) { v->mecanico = t; }));
     col->addWidget(campoBitacora(QStringLiteral("marcaPiezaBitacora"), QStringLiteral("Marca de la pieza"),
@@ -435,13 +439,8 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
                                  [v](const QString& t) { v->proveedor = t; }));
     col->addWidget(campoBitacora(QStringLiteral("numeroSerieBitacora"), QStringLiteral("Nº serie / lote"),
                                  v->numeroSerie, [v](const QString& t) { v->numeroSerie = t; }));
-    costo_ = campoBitacora(QStringLiteral("costoBitacora"), QStringLiteral("Costo"), v->costo,
-                           [this, v](const QString& t) {
-                               v->costo = t;
-                               if (costo_) costo_->setError({});
-                           },
-                           {}, true);
-    col->addWidget(costo_);
+    col->addWidget(campoNumerico(QStringLiteral("costoBitacora"), QStringLiteral("Costo"), &ValoresBitacora::costo,
+                                 &FormularioBitacora::costo_));
 
     auto filaGarantia = [&](const QString& etiqueta, const QString& nombre, QPushButton*& boton,
                             QPushButton*& quitar, int cual) {
@@ -507,8 +506,8 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
 }
 
 void FormularioBitacora::senalarNumerosInvalidos() {
-    if (!numeroLegibleBitacora(v_->odometro)) odometro_->setError(kNumeroInvalidoBitacora);
-    if (!numeroLegibleBitacora(v_->costo)) costo_->setError(kNumeroInvalidoBitacora);
+    if (!montoCapturadoVacioOLegible(v_->odometro)) odometro_->setError(kNumeroInvalidoBitacora);
+    if (!montoCapturadoVacioOLegible(v_->costo)) costo_->setError(kNumeroInvalidoBitacora);
 }
 
 void FormularioBitacora::pintarFechas_() {

@@ -1,7 +1,9 @@
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
 
 #include "core/auth/app_capacidades.h"
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_hora.h"
+#include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
@@ -43,18 +45,8 @@ namespace {
 const QString kOrigenIngreso = QStringLiteral("IngresoMercancia");
 const QString kMenuProveedores = QStringLiteral("/menu-principal-proveedores");
 
-std::optional<double> numeroCapturadoIngreso(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 std::optional<double> costoValidoIngreso(const QString& texto) {
-    const auto v = numeroCapturadoIngreso(texto);
+    const auto v = parsearMontoCapturado(texto);
     if (!v || *v < 0) return std::nullopt;
     return v;
 }
@@ -341,9 +333,8 @@ void IngresoMercanciaController::agregarLinea() {
                             QStringLiteral(u"Busca y elige un artículo de la lista antes de agregar la línea"));
         return;
     }
-    bool ok = false;
-    const int cantidad = campoCantidad.texto().trimmed().toInt(&ok);
-    if (!ok || cantidad <= 0) {
+    const int cantidad = parsearEnteroCapturado(campoCantidad.texto()).value_or(0);
+    if (cantidad <= 0) {
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
         return;
     }

@@ -95,6 +95,20 @@ class PruebaIngresoMercancia : public QObject, protected MontajeCliente {
         c.campoCantidad.ponerTexto(cantidad);
         c.agregarLinea();
     }
+    // El shell de ventas en "/" con la barra global enlazada, para dejar pantallas en
+    // pendientes; da la página que "/" tenía, para volver a ponerla.
+    AppPages::Adjunto abrirShellConBarraGlobal() {
+        GanchosSesion::actuales().shellVentasRegistrado = [] { return true; };
+        auto tab = std::make_shared<QProperty<int>>(1);
+        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{.tabActual = [tab] { return tab.get(); },
+                                                           .seleccionarTab = [tab](VentasShellTab t) { *tab = int(t); },
+                                                           .crearBarraInferior = {},
+                                                           .irACrearVentaConArgumentos = {}});
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        abrirNavegador();
+        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        return previo;
+    }
     void abrirNavegador() {
         if (!registrado<AuthTokenProvider>())
             Registro::instancia().crear<AuthTokenProvider>().establecerTokenEnMemoria(QStringLiteral("tok"));
@@ -373,15 +387,7 @@ private Q_SLOTS:
     // con sus líneas.
     void pendienteSeRetomaConSusLineas() {
         auto* servicioTareas = &TareasPendientesService::asegurarRegistrado();
-        GanchosSesion::actuales().shellVentasRegistrado = [] { return true; };
-        auto tab = std::make_shared<QProperty<int>>(1);
-        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{.tabActual = [tab] { return tab.get(); },
-                                                           .seleccionarTab = [tab](VentasShellTab t) { *tab = int(t); },
-                                                           .crearBarraInferior = {},
-                                                           .irACrearVentaConArgumentos = {}});
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
-        abrirNavegador();
-        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        auto previo = abrirShellConBarraGlobal();
         QVERIFY(nav_->irA(QStringLiteral("/ingreso-mercancia")));
         QVERIFY(hastaQue([] { return registrado<IngresoMercanciaController>(); }));
         auto* c = &buscar<IngresoMercanciaController>();
@@ -416,15 +422,7 @@ private Q_SLOTS:
         r.crear<ApiEmpresaService>();
         auto* empresa = &r.crear<EmpresaContextoService>();
         TareasPendientesService::asegurarRegistrado();
-        GanchosSesion::actuales().shellVentasRegistrado = [] { return true; };
-        auto tab = std::make_shared<QProperty<int>>(1);
-        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{.tabActual = [tab] { return tab.get(); },
-                                                           .seleccionarTab = [tab](VentasShellTab t) { *tab = int(t); },
-                                                           .crearBarraInferior = {},
-                                                           .irACrearVentaConArgumentos = {}});
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
-        abrirNavegador();
-        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        auto previo = abrirShellConBarraGlobal();
         auto empresaNumero = [](qint64 id) {
             Empresa e;
             e.idEmpresa = id;
