@@ -275,6 +275,12 @@ private Q_SLOTS:
         // Los montos solo aceptan cifras, punto y coma, tecleadas o pegadas.
         teclear(d, QStringLiteral("meta"), QStringLiteral("$1a,5b0.0-"));
         QCOMPARE(campo(d, QStringLiteral("meta"))->texto(), QStringLiteral("1,50.0"));
+        // Una meta sin cifras no se guarda como «sin meta»: se marca.
+        teclear(d, QStringLiteral("nombre"), QStringLiteral("Viaje"));
+        teclear(d, QStringLiteral("meta"), QStringLiteral(".,"));
+        pulsar(d, QStringLiteral("aceptar"));
+        QCOMPARE(errorDe(d, QStringLiteral("meta")), QStringLiteral(u"Escribe un número válido"));
+        QVERIFY(!abierto.resultado->has_value());
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(hastaQue([&] { return abierto.resultado->has_value(); }));
         QVERIFY(!abierto.resultado->value());
