@@ -5,6 +5,7 @@
 #include "marco/json/json.h"
 
 #include <cmath>
+#include <limits>
 
 namespace nuvra {
 
@@ -91,6 +92,12 @@ std::optional<double> parsearCantidadCapturada(const QString& texto, bool permit
     const auto monto = parsearMontoCapturado(limpio);
     if (!monto || !esEntero(*monto)) return std::nullopt;
     return *monto;
+}
+
+std::optional<int> parsearEnteroCapturado(const QString& texto) {
+    const auto n = parsearCantidadCapturada(texto, false);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*n);
 }
 
 } // namespace nuvra

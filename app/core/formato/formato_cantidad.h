@@ -31,4 +31,8 @@ std::optional<double> parsearCantidad(const QString& texto, bool permitirDecimal
 // Lectura tolerante de lo que el usuario tecleó («3 pzas», «1,234.5»).
 std::optional<double> parsearCantidadCapturada(const QString& texto, bool permitirDecimales);
 
+// Un entero tecleado que cabe en int, con la lectura sin decimales de arriba («1,000» es mil,
+// «3 pzas» es 3); nada si no se lee o no es entero («2.5»).
+std::optional<int> parsearEnteroCapturado(const QString& texto);
+
 } // namespace nuvra

@@ -112,4 +112,8 @@ std::optional<double> parsearMontoCapturado(const QString& texto) {
     return negativo ? -*valor : *valor;
 }
 
+bool montoCapturadoVacioOLegible(const QString& texto) {
+    return texto.trimmed().isEmpty() || parsearMontoCapturado(texto).has_value();
+}
+
 } // namespace nuvra

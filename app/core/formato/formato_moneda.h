@@ -33,4 +33,7 @@ QString textoPrecioConIva(const QString& etiqueta, double precioSinIva, int deci
 // y un "-" en cualquier lugar. nullopt cuando no hay cifras o no se puede leer.
 std::optional<double> parsearMontoCapturado(const QString& texto);
 
+// Lo que acepta un campo numérico que puede quedar vacío: en blanco o un monto legible.
+bool montoCapturadoVacioOLegible(const QString& texto);
+
 } // namespace nuvra

@@ -3,6 +3,7 @@
 #include "core/formato/formato_cantidad.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/app_snackbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/zebra_tabla.h"
@@ -430,9 +431,11 @@ void EtiquetasModelo::repintar() {
 bool EtiquetasModelo::setData(const QModelIndex& i, const QVariant& valor, int rol) {
     if (!ctrl_ || rol != Qt::EditRole || i.column() != etiquetas) return false;
     const qint64 id = data(i, rolId).toLongLong();
-    bool numero = false;
-    const int n = valor.toString().trimmed().toInt(&numero);
-    ctrl_->fijarCopias(id, numero ? n : 0);
+    // Vacío es 0 copias; un texto que no es número no cambia nada.
+    const QString texto = valor.toString();
+    const auto n = parsearEnteroCapturado(texto);
+    if (!n && !texto.trimmed().isEmpty()) return false;
+    ctrl_->fijarCopias(id, n.value_or(0));
     Q_EMIT dataChanged(i, i);
     return true;
 }
@@ -692,9 +695,12 @@ QCoro::Task<> EtiquetasTabla::editarEnMovil(qint64 id) {
     d->columna()->addLayout(pie);
     auto aceptarTexto = [d, campo] {
         if (!d) return;
-        bool numero = false;
-        const int n = campo->text().trimmed().toInt(&numero);
-        d->cerrarCon(numero ? n : 0);
+        const auto n = parsearEnteroCapturado(campo->text());
+        if (!n && !campo->text().trimmed().isEmpty()) {
+            AppSnackbar::validacion(QStringLiteral(u"Escribe un número válido"));
+            return;
+        }
+        d->cerrarCon(n.value_or(0));
     };
     connect(cancelar, &QPushButton::clicked, d, [d] {
         if (d) d->cerrarCon({});

@@ -1,5 +1,6 @@
 #include "modulos/etiquetas/tarjeta_imprimir_etiquetas.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/impresion/cola_impresion_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -133,9 +134,7 @@ void TarjetaImprimirEtiquetas::pintarImprimiendo_() {
 
 QCoro::Task<> TarjetaImprimirEtiquetas::imprimir_() {
     if (*imprimiendo_) co_return;
-    bool numero = false;
-    int n = cantidad_->text().trimmed().toInt(&numero);
-    if (!numero) n = 0;
+    const int n = parsearEnteroCapturado(cantidad_->text()).value_or(0);
     if (n <= 0) {
         AppSnackbar::banner(tituloBanner, QStringLiteral(u"Escribe cuántas etiquetas imprimir"));
         co_return;

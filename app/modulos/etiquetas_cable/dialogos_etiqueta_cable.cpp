@@ -1,5 +1,6 @@
 #include "modulos/etiquetas_cable/dialogos_etiqueta_cable.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/impresion/config_etiqueta.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -57,15 +58,6 @@ QPushButton* pieDialogoCable(DialogoTarjeta* d, const QString& confirmar, const 
     return si;
 }
 
-std::optional<double> numeroMedidaCable(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 const QList<RolloNiimbot>& rollosConocidosEtiquetaCable() {
@@ -88,8 +80,10 @@ RolloNiimbot rolloPreseleccionadoEtiquetaCable(const std::optional<RolloNiimbot>
 std::optional<RolloNiimbot> resultadoRolloEtiquetaCable(bool otraMedida, const RolloNiimbot& elegido,
                                                         const QString& largo, const QString& cola) {
     if (!otraMedida) return elegido;
-    const auto l = numeroMedidaCable(largo);
-    const double c = numeroMedidaCable(cola).value_or(0.0);
+    // La cola puede quedar vacía (0), pero no con un texto que no es número.
+    if (!montoCapturadoVacioOLegible(cola)) return std::nullopt;
+    const auto l = parsearMontoCapturado(largo);
+    const double c = parsearMontoCapturado(cola).value_or(0.0);
     if (!l || *l < 5 || *l > 300 || c < 0 || c > 200) return std::nullopt;
     RolloNiimbot r;
     r.anchoMm = 12;

@@ -174,8 +174,11 @@ public:
 
     // Bitácora: guarda el servicio, sube sus documentos uno por uno, recarga la unidad y
     // avisa; nunca lanza. Sin red fallan: no hay cola para ellos.
-    QCoro::Task<> registrarServicio(qint64 idUnidad, ServicioBitacora datos);
-    QCoro::Task<> actualizarServicio(qint64 idUnidad, qint64 idServicio, ServicioBitacora datos);
+    // Dan el aviso del fallo cuando el servicio no se guardó (nada si se guardó), para que el
+    // formulario vuelva con lo capturado.
+    QCoro::Task<std::optional<QString>> registrarServicio(qint64 idUnidad, ServicioBitacora datos);
+    QCoro::Task<std::optional<QString>> actualizarServicio(qint64 idUnidad, qint64 idServicio,
+                                                           ServicioBitacora datos);
     // Documentos de un servicio guardado: suben en orden hasta la primera falla; ocultar uno
     // recarga la unidad. Avisan con banners; nunca lanzan.
     QCoro::Task<> agregarDocumentosAServicio(QList<FlotaDocumentoPendiente> documentos, qint64 idServicio,

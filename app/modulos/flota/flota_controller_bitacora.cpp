@@ -92,7 +92,7 @@ QCoro::Task<std::pair<int, int>> FlotaController::subirDocumentosServicio_(qint6
     co_return std::pair{subidos, fallidos};
 }
 
-QCoro::Task<> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitacora datos) {
+QCoro::Task<std::optional<QString>> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitacora datos) {
     QPointer<FlotaController> yo(this);
     qint64 idServicio = 0;
     try {
@@ -102,51 +102,52 @@ QCoro::Task<> FlotaController::registrarServicio(qint64 idUnidad, ServicioBitaco
         const Json* id = json::campo(r, "idServicio");
         idServicio = id ? idDe(*id).value_or(0) : 0;
     } catch (...) {
-        if (!yo) co_return;
-        AppSnackbar::banner(tituloAvisoFlota(),
-                            QStringLiteral("No se registró el servicio: ") + textoFalloFlota(std::current_exception()));
-        co_return;
+        const QString aviso = QStringLiteral("No se registró el servicio: ") + textoFalloFlota(std::current_exception());
+        if (yo) AppSnackbar::banner(tituloAvisoFlota(), aviso);
+        co_return aviso;
     }
-    if (!yo) co_return;
+    if (!yo) co_return std::nullopt;
     std::pair<int, int> cuenta{0, 0};
     if (idServicio >= 1 && !datos.documentos.isEmpty()) {
         auto subida = subirDocumentosServicio_(idUnidad, idServicio, datos.documentos);
         cuenta = co_await std::move(subida);
-        if (!yo) co_return;
+        if (!yo) co_return std::nullopt;
     }
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
-    if (!yo) co_return;
+    if (!yo) co_return std::nullopt;
     avisarGuardadoServicio({"Servicio guardado. Documentos: %1 ok, %2 fallaron", "Servicio registrado en bitácora",
                             "Servicio registrado con %1 documento(s)"},
                            cuenta);
+    co_return std::nullopt;
 }
 
-QCoro::Task<> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServicio, ServicioBitacora datos) {
+QCoro::Task<std::optional<QString>> FlotaController::actualizarServicio(qint64 idUnidad, qint64 idServicio,
+                                                                        ServicioBitacora datos) {
     QPointer<FlotaController> yo(this);
     try {
         const Json cuerpo = cuerpoCambioServicio(datos);
         auto tarea = api.actualizarServicio(idUnidad, idServicio, cuerpo, ZonaSinColaHttp::activa());
         co_await std::move(tarea);
     } catch (...) {
-        if (!yo) co_return;
-        AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("No se actualizó la bitácora: ") +
-                                                    textoFalloFlota(std::current_exception()));
-        co_return;
+        const QString aviso = QStringLiteral("No se actualizó la bitácora: ") + textoFalloFlota(std::current_exception());
+        if (yo) AppSnackbar::banner(tituloAvisoFlota(), aviso);
+        co_return aviso;
     }
-    if (!yo) co_return;
+    if (!yo) co_return std::nullopt;
     std::pair<int, int> cuenta{0, 0};
     if (!datos.documentos.isEmpty()) {
         auto subida = subirDocumentosServicio_(idUnidad, idServicio, datos.documentos);
         cuenta = co_await std::move(subida);
-        if (!yo) co_return;
+        if (!yo) co_return std::nullopt;
     }
     auto recarga = abrirDetalle(idUnidad);
     co_await std::move(recarga);
-    if (!yo) co_return;
+    if (!yo) co_return std::nullopt;
     avisarGuardadoServicio({"Bitácora actualizada. Documentos: %1 ok, %2 fallaron", "Bitácora actualizada",
                             "Bitácora actualizada con %1 documento(s) nuevo(s)"},
                            cuenta);
+    co_return std::nullopt;
 }
 
 } // namespace nuvra

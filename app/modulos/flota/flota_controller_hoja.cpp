@@ -1,6 +1,7 @@
 // La hoja del día del controlador de flota: la lectura numerada, el cambio de fecha y de unidad,
 // tomar una unidad libre, abrir la hoja y registrar fallos.
 
+#include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
 #include "geovia/src/capture/monitoreo_gps_service.h"
@@ -30,14 +31,6 @@ std::optional<qint64> idEn(const Json* registro, std::string_view clave) {
     if (!registro) return std::nullopt;
     const Json* v = json::campo(*registro, clave);
     return v ? FlotaController::idDe(*v) : std::nullopt;
-}
-
-// Un número decimal escrito por quien captura; nada si no se lee o no es finito.
-std::optional<double> decimalCapturado(const QString& texto) {
-    bool ok = false;
-    const double d = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
 }
 
 } // namespace
@@ -154,7 +147,7 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
 }
 
 QCoro::Task<> FlotaController::iniciarRuta() {
-    const auto odometro = decimalCapturado(odometroCtrl.texto());
+    const auto odometro = parsearMontoCapturado(odometroCtrl.texto());
     if (!odometro || *odometro < 0) {
         AppSnackbar::banner(tituloAvisoFlota(), QStringLiteral("Indica el odómetro para iniciar la ruta"));
         co_return;
@@ -163,7 +156,7 @@ QCoro::Task<> FlotaController::iniciarRuta() {
     ocupado = true;
     Json cuerpo = Json::object();
     cuerpo["odometroKm"] = *odometro;
-    const auto combustible = decimalCapturado(combustibleCtrl.texto());
+    const auto combustible = parsearMontoCapturado(combustibleCtrl.texto());
     cuerpo["combustiblePct"] = combustible ? Json(*combustible) : Json(nullptr);
     cuerpo["aceiteOk"] = json::banderaSN(aceiteOk.value());
     cuerpo["refrigeranteOk"] = json::banderaSN(refrigeranteOk.value());

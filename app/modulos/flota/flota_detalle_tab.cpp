@@ -1003,14 +1003,20 @@ QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicio
     QPointer<DetalleTab> yo(this);
     ValoresBitacora valores =
         ValoresBitacora::desde(servicioExistente, c_.unidadSeleccionada.value(), ahora().date());
-    auto formulario = abrirFormularioBitacora(std::move(valores), this, c_.picker);
-    const std::optional<ValoresBitacora> guardar = co_await std::move(formulario);
-    if (!yo || !guardar) co_return;
-    ServicioBitacora datos = servicioBitacoraDe(*guardar);
-    if (guardar->idServicio >= 1)
-        co_await c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos));
-    else
-        co_await c_.registrarServicio(idUnidad, std::move(datos));
+    // Si el servidor no guarda el servicio, el formulario vuelve con todo lo capturado y el
+    // aviso, para reintentar.
+    for (;;) {
+        auto formulario = abrirFormularioBitacora(std::move(valores), this, c_.picker);
+        std::optional<ValoresBitacora> guardar = co_await std::move(formulario);
+        if (!yo || !guardar) co_return;
+        ServicioBitacora datos = servicioBitacoraDe(*guardar);
+        auto envio = guardar->idServicio >= 1 ? c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos))
+                                              : c_.registrarServicio(idUnidad, std::move(datos));
+        const std::optional<QString> fallo = co_await std::move(envio);
+        if (!yo || !fallo) co_return;
+        valores = std::move(*guardar);
+        valores.falloEnvio = *fallo;
+    }
 }
 
 QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {

@@ -1,5 +1,6 @@
 #include "modulos/flota/flota_unidad_formulario.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -82,13 +83,6 @@ QWidget* conEtiquetaUnidadFlota(const QString& etiqueta, QWidget* control) {
     col->addWidget(l);
     col->addWidget(control);
     return w;
-}
-
-std::optional<double> decimalDeFlota(const QString& texto) {
-    bool ok = false;
-    const double v = texto.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 } // namespace
@@ -231,8 +225,8 @@ UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad
     bool ok = false;
     const qint64 anio = v.anio.trimmed().toLongLong(&ok);
     if (ok) r.anio = anio;
-    r.consumoLPor100 = decimalDeFlota(v.consumo.trimmed()).value_or(10.0);
-    r.odometroKm = decimalDeFlota(v.odometro.trimmed()).value_or(0.0);
+    r.consumoLPor100 = parsearMontoCapturado(v.consumo).value_or(10.0);
+    r.odometroKm = parsearMontoCapturado(v.odometro).value_or(0.0);
     r.idUnidad = v.idUnidad;
     r.unidad = unidad.is_object() ? unidad : Json::object();
     return r;
@@ -325,6 +319,16 @@ ValoresFormularioUnidad FormularioUnidad::valores() const {
     return v;
 }
 
+bool FormularioUnidad::senalarNumerosInvalidos() {
+    bool alguno = false;
+    for (AppTextfieldRedondeado* campo : {consumo_, odometro_}) {
+        const bool malo = !montoCapturadoVacioOLegible(campo->texto());
+        campo->setError(malo ? QStringLiteral(u"Escribe un número válido") : QString());
+        alguno = alguno || malo;
+    }
+    return alguno;
+}
+
 QCoro::Task<> FormularioUnidad::elegirImagen() {
     QPointer<FormularioUnidad> yo(this);
     auto pedido = seleccionarImagenGaleria(1600, 85, picker_.get());
@@ -385,6 +389,10 @@ ConstructorContenidoModal cuerpoFormularioUnidad(std::optional<Json> unidad,
         // Lo escrito se lee al pulsar "Guardar", mientras el formulario sigue en pantalla.
         QObject::connect(guardar, &QPushButton::clicked, guardar, [pp, formulario, leido, registro] {
             if (!pp) return;
+            if (FormularioUnidad* f = *formulario; f && f->senalarNumerosInvalidos()) {
+                AppSnackbar::banner(QStringLiteral("Flota"), QStringLiteral(u"Escribe un número válido"));
+                return;
+            }
             if (FormularioUnidad* f = *formulario; f && leido) {
                 UnidadRapida datos = unidadRapidaDe(f->valores(), registro);
                 datos.bytesImagen = f->bytesImagen();

@@ -45,7 +45,8 @@ const QStringList& tiposCarroceriaUnidad();
 const QStringList& condicionesUnidad();
 
 // Lo que se guarda con lo escrito: textos recortados; año, consumo y odómetro leídos como
-// números (sin año válido va nulo, sin consumo 10.0 y sin odómetro 0).
+// números, los dos últimos como montos tecleados ("12,500" es 12500); sin año válido va nulo,
+// sin consumo 10.0 y sin odómetro 0.
 UnidadRapida unidadRapidaDe(const ValoresFormularioUnidad& v, const Json& unidad);
 
 // El cuerpo del formulario: la foto, los campos y los desplegables. No valida nada: cualquier
@@ -59,6 +60,8 @@ public:
                      QWidget* parent = nullptr);
 
     ValoresFormularioUnidad valores() const;
+    // Marca el consumo y el odómetro cuyo texto no es un número; true si marcó alguno.
+    bool senalarNumerosInvalidos();
     const QByteArray& bytesImagen() const { return bytes_; }
     const QString& nombreArchivo() const { return nombreArchivo_; }
 

@@ -1,5 +1,6 @@
 #include "modulos/flota/formulario_bitacora_flota.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/theme/app_theme.h"
@@ -89,12 +90,8 @@ QDate dentroDeRangoBitacora(QDate d, QDate minimo, QDate maximo) {
     return d;
 }
 
-std::optional<double> decimalBitacora(const QString& texto) {
-    bool ok = false;
-    const double v = texto.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+const QString kNumeroInvalidoBitacora = QStringLiteral("Escribe un número válido");
+
 
 // Un renglón que corta su texto con "…" al ancho que tenga; el nombre entero queda en la
 // ayuda emergente.
@@ -247,6 +244,7 @@ ValoresBitacora ValoresBitacora::desde(const std::optional<Json>& servicio, cons
 std::optional<QString> faltaParaGuardarBitacora(const ValoresBitacora& v) {
     if (v.tipo == QStringLiteral("OTRO") && v.titulo.trimmed().isEmpty())
         return QStringLiteral("Indica el título del servicio");
+    if (!montoCapturadoVacioOLegible(v.odometro) || !montoCapturadoVacioOLegible(v.costo)) return kNumeroInvalidoBitacora;
     for (const FlotaDocumentoPendiente& d : v.documentos)
         if (d.caption.trimmed().isEmpty()) return QStringLiteral("Escribe identificación/descripción en cada documento");
     return std::nullopt;
@@ -258,9 +256,8 @@ ServicioBitacora servicioBitacoraDe(const ValoresBitacora& v) {
     const QString titulo = v.titulo.trimmed();
     if (!titulo.isEmpty()) s.titulo = titulo;
     s.fecha = ymdBitacora(v.fecha);
-    // El odómetro se lee tal cual: una coma no es separador de miles aquí.
-    s.odometroKm = decimalBitacora(v.odometro.trimmed()).value_or(0);
-    s.costo = decimalBitacora(QString(v.costo.trimmed()).remove(QLatin1Char(',')));
+    s.odometroKm = parsearMontoCapturado(v.odometro).value_or(0);
+    s.costo = parsearMontoCapturado(v.costo);
     s.mecanico = v.mecanico.trimmed();
     s.marcaPieza = v.marcaPieza.trimmed();
     s.proveedor = v.proveedor.trimmed();
@@ -387,6 +384,16 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
     col->setSpacing(12);
     auto v = v_;
 
+    if (!v->falloEnvio.isEmpty()) {
+        auto* fallo = textoBitacora(v->falloEnvio, "cuerpoMediano", QStringLiteral("falloEnvioBitacora"));
+        auto pintar = [fallo] {
+            fallo->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::actual().colores.error.name()));
+        };
+        pintar();
+        alCambiarTema(fallo, pintar);
+        col->addWidget(fallo);
+    }
+
     auto* tipo = desplegableBitacora(QStringLiteral("tipoServicioBitacora"), tiposServicioBitacora(), v->tipo);
     col->addWidget(conEtiquetaBitacora(QStringLiteral("Tipo de servicio *"), tipo));
     campoTitulo_ = campoBitacora(
@@ -408,8 +415,21 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
     col->addWidget(conEtiquetaBitacora(QStringLiteral("Fecha de instalación"), fecha_));
     connect(fecha_, &QPushButton::clicked, this, [this] { lanzar(elegirFecha_(0), kOrigenBitacora); });
 
-    col->addWidget(campoBitacora(QStringLiteral("odometroBitacora"), QStringLiteral("Odómetro km *"), v->odometro,
-                                 [v](const QString& t) { v->odometro = t; }, {}, true));
+    // El odómetro y el costo: con teclado numérico, y cada cambio quita la marca de número
+    // inválido.
+    auto campoNumerico = [this, v](const QString& nombre, const QString& etiqueta, QString ValoresBitacora::*valor,
+                                   AppTextfieldRedondeado* FormularioBitacora::*campo) {
+        this->*campo = campoBitacora(
+            nombre, etiqueta, (*v).*valor,
+            [this, v, valor, campo](const QString& t) {
+                (*v).*valor = t;
+                if (this->*campo) (this->*campo)->setError({});
+            },
+            {}, true);
+        return this->*campo;
+    };
+    col->addWidget(campoNumerico(QStringLiteral("odometroBitacora"), QStringLiteral("Odómetro km *"),
+                                 &ValoresBitacora::odometro, &FormularioBitacora::odometro_));
     col->addWidget(campoBitacora(QStringLiteral("mecanicoBitacora"), QStringLiteral("Mecánico / taller"), v->mecanico,
                                  [v](const QString& t) { v->mecanico = t; }));
     col->addWidget(campoBitacora(QStringLiteral("marcaPiezaBitacora"), QStringLiteral("Marca de la pieza"),
@@ -419,8 +439,8 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
                                  [v](const QString& t) { v->proveedor = t; }));
     col->addWidget(campoBitacora(QStringLiteral("numeroSerieBitacora"), QStringLiteral("Nº serie / lote"),
                                  v->numeroSerie, [v](const QString& t) { v->numeroSerie = t; }));
-    col->addWidget(campoBitacora(QStringLiteral("costoBitacora"), QStringLiteral("Costo"), v->costo,
-                                 [v](const QString& t) { v->costo = t; }, {}, true));
+    col->addWidget(campoNumerico(QStringLiteral("costoBitacora"), QStringLiteral("Costo"), &ValoresBitacora::costo,
+                                 &FormularioBitacora::costo_));
 
     auto filaGarantia = [&](const QString& etiqueta, const QString& nombre, QPushButton*& boton,
                             QPushButton*& quitar, int cual) {
@@ -483,6 +503,11 @@ FormularioBitacora::FormularioBitacora(std::shared_ptr<ValoresBitacora> valores,
     col->addStretch(1);
     pintarFechas_();
     rehacerDocumentos();
+}
+
+void FormularioBitacora::senalarNumerosInvalidos() {
+    if (!montoCapturadoVacioOLegible(v_->odometro)) odometro_->setError(kNumeroInvalidoBitacora);
+    if (!montoCapturadoVacioOLegible(v_->costo)) costo_->setError(kNumeroInvalidoBitacora);
 }
 
 void FormularioBitacora::pintarFechas_() {
@@ -606,7 +631,8 @@ QCoro::Task<std::optional<ValoresBitacora>> abrirFormularioBitacora(ValoresBitac
                                                                     std::shared_ptr<SelectorImagenes> picker) {
     auto v = std::make_shared<ValoresBitacora>(std::move(valores));
     const bool edicion = v->edicion;
-    auto acciones = [v, edicion](PaginaModal& p) -> QList<QWidget*> {
+    auto formulario = std::make_shared<QPointer<FormularioBitacora>>();
+    auto acciones = [v, edicion, formulario](PaginaModal& p) -> QList<QWidget*> {
         QPointer<PaginaModal> pp(&p);
         auto* cancelar = botonBitacora(QStringLiteral("Cancelar"), QStringLiteral("cancelarBitacora"), "texto");
         QObject::connect(cancelar, &QPushButton::clicked, cancelar, [pp] {
@@ -614,9 +640,10 @@ QCoro::Task<std::optional<ValoresBitacora>> abrirFormularioBitacora(ValoresBitac
         });
         auto* guardar = botonBitacora(edicion ? QStringLiteral("Guardar cambios") : QStringLiteral("Guardar"),
                                       QStringLiteral("guardarBitacora"), "lleno");
-        QObject::connect(guardar, &QPushButton::clicked, guardar, [pp, v] {
+        QObject::connect(guardar, &QPushButton::clicked, guardar, [pp, v, formulario] {
             if (!pp) return;
             if (const auto falta = faltaParaGuardarBitacora(*v)) {
+                if (*formulario) (*formulario)->senalarNumerosInvalidos();
                 AppSnackbar::banner(tituloAvisoFlota(), *falta);
                 return;
             }
@@ -624,7 +651,11 @@ QCoro::Task<std::optional<ValoresBitacora>> abrirFormularioBitacora(ValoresBitac
         });
         return {cancelar, guardar};
     };
-    auto contenido = [v, picker](PaginaModal&) -> QWidget* { return new FormularioBitacora(v, picker); };
+    auto contenido = [v, picker, formulario](PaginaModal&) -> QWidget* {
+        auto* f = new FormularioBitacora(v, picker);
+        *formulario = f;
+        return f;
+    };
     auto pagina = AppModalPantallaCompleta::mostrarConAcciones<bool>(
         std::move(acciones), std::move(contenido),
         edicion ? QStringLiteral("Editar bitácora") : QStringLiteral("Bitácora de mantenimiento"), contexto);

@@ -44,6 +44,8 @@ struct ValoresBitacora {
     int documentosExistentes = 0;
     // Su año acota los calendarios.
     QDate abierto;
+    // El aviso del envío que falló; el formulario vuelve con él arriba.
+    QString falloEnvio;
 
     // Del servicio guardado o, sin él, uno nuevo con el odómetro de la unidad.
     static ValoresBitacora desde(const std::optional<Json>& servicio, const std::optional<Json>& unidad,
@@ -58,10 +60,10 @@ const QList<std::pair<QString, QString>>& tiposDocumentoBitacora();
 std::optional<QDate> parseYmdBitacora(const Json* valor);
 QString ymdBitacora(QDate fecha);
 
-// El aviso que impide guardar, si lo hay.
+// El aviso que impide guardar, si lo hay: también un odómetro o costo que no es número.
 std::optional<QString> faltaParaGuardarBitacora(const ValoresBitacora& v);
-// Lo que se manda: textos recortados, el costo sin sus comas y el odómetro tal cual (0 si no
-// se lee).
+// Lo que se manda: textos recortados y los números leídos como montos tecleados ("12,500" es
+// 12500); vacíos, el odómetro vale 0 y el costo no va.
 ServicioBitacora servicioBitacoraDe(const ValoresBitacora& v);
 
 // Un archivo elegido tal como llega del selector.
@@ -96,6 +98,8 @@ public:
 
     // Vuelve a armar las tarjetas de los pendientes.
     void rehacerDocumentos();
+    // Marca el odómetro y el costo cuyo texto no es un número.
+    void senalarNumerosInvalidos();
 
 private:
     void pintarFechas_();
@@ -106,6 +110,8 @@ private:
     std::shared_ptr<ValoresBitacora> v_;
     std::shared_ptr<SelectorImagenes> picker_;
     QWidget* campoTitulo_ = nullptr;
+    AppTextfieldRedondeado* odometro_ = nullptr;
+    AppTextfieldRedondeado* costo_ = nullptr;
     QPushButton* fecha_ = nullptr;
     QPushButton* garantiaPieza_ = nullptr;
     QPushButton* garantiaServicio_ = nullptr;

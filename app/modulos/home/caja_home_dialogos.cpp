@@ -189,6 +189,11 @@ EntregarDineroDialogo::EntregarDineroDialogo(QWidget* ventana, HomeController& c
 
 void EntregarDineroDialogo::registrar() {
     if (c_.entregandoCaja.value()) return;
+    // Un monto que no es número no se entrega como 0.
+    if (!montoCapturadoVacioOLegible(monto_->texto()) || !montoCapturadoVacioOLegible(reserva_->texto())) {
+        AppSnackbar::banner(QStringLiteral("Entregar dinero"), QStringLiteral(u"Escribe un número válido"));
+        return;
+    }
     const double monto = HomeController::leerMontoCaja(monto_->texto());
     const double reserva = HomeController::leerMontoCaja(reserva_->texto());
     if (const auto rechazo = c_.rechazoEntrega(monto, reserva)) {

@@ -483,11 +483,7 @@ QCoro::Task<> HomeController::cerrarSesion() {
 }
 
 double HomeController::leerMontoCaja(const QString& texto) {
-    QString limpio = texto.trimmed();
-    limpio.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = limpio.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return parsearMontoCapturado(texto).value_or(0.0);
 }
 
 std::optional<QString> HomeController::rechazoEntrega(double monto, double reserva) const {

@@ -1,5 +1,6 @@
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/validators/rfc_mexico.h"
@@ -16,13 +17,6 @@ void CamposProveedor::soltar() {
         t->disconnect();
 }
 
-std::optional<double> numeroTecleadoProveedor(const QString& texto) {
-    bool ok = false;
-    const double v = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 RevisionProveedor revisarCamposProveedor(const CamposProveedor& campos) {
     RevisionProveedor r;
     const QString nombre = campos.nombre.texto().trimmed().toUpper();
@@ -31,7 +25,13 @@ RevisionProveedor revisarCamposProveedor(const CamposProveedor& campos) {
         r.mensaje = QStringLiteral("El nombreProveedor es obligatorio");
         return r;
     }
-    const double deuda = numeroTecleadoProveedor(campos.deuda.texto()).value_or(0);
+    // Vacía vale 0; un texto que no es número no se manda como 0.
+    if (!montoCapturadoVacioOLegible(campos.deuda.texto())) {
+        r.titulo = QStringLiteral("Validacion");
+        r.mensaje = QStringLiteral(u"Escribe un número válido");
+        return r;
+    }
+    const double deuda = parsearMontoCapturado(campos.deuda.texto()).value_or(0);
     if (deuda < 0) {
         r.titulo = QStringLiteral("Validacion");
         r.mensaje = QStringLiteral("La deuda no puede ser negativa");

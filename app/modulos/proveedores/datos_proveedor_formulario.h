@@ -35,9 +35,6 @@ struct RevisionProveedor {
 // El registro sale sin id: quien edita pone el suyo.
 RevisionProveedor revisarCamposProveedor(const CamposProveedor& campos);
 
-// Un número tecleado con coma o punto decimal; sin valor cuando no se lee como número.
-std::optional<double> numeroTecleadoProveedor(const QString& texto);
-
 // El texto de una petición fallida de las pantallas de proveedores: el cuerpo de la
 // respuesta, el mensaje del error o "Error de red".
 QString textoFallaProveedor(const ErrorHttp& error);

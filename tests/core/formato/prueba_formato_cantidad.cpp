@@ -155,6 +155,25 @@ private Q_SLOTS:
         QFETCH(double, valor);
         comparar(nuvra::parsearCantidadCapturada(texto, decimales), valor);
     }
+
+    // Los enteros tecleados: con miles y unidad sí; fracciones, letras solas y lo que no cabe
+    // en int, no.
+    void parsearEnteroCapturado_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<std::optional<int>>("valor");
+        QTest::newRow("miles") << "12,500" << std::optional<int>(12500);
+        QTest::newRow("con unidad") << " 3 pzas " << std::optional<int>(3);
+        QTest::newRow("negativo") << "-4" << std::optional<int>(-4);
+        QTest::newRow("fracción") << "2.5" << std::optional<int>();
+        QTest::newRow("letras") << "doce" << std::optional<int>();
+        QTest::newRow("vacío") << "" << std::optional<int>();
+        QTest::newRow("no cabe") << "3,000,000,000" << std::optional<int>();
+    }
+    void parsearEnteroCapturado() {
+        QFETCH(QString, texto);
+        QFETCH(std::optional<int>, valor);
+        QCOMPARE(nuvra::parsearEnteroCapturado(texto), valor);
+    }
 };
 
 NUVRA_PRUEBA(PruebaFormatoCantidad)

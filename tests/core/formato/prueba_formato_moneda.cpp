@@ -124,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("letras") << "abc" << false << 0.0;
         QTest::newRow("solo punto") << "." << false << 0.0;
         QTest::newRow("vacío") << "" << false << 0.0;
+        QTest::newRow("blancos") << "   " << false << 0.0;
         QTest::newRow("solo signo y símbolo") << "-$" << false << 0.0;
         QTest::newRow("cifras de otra escritura") << QStringLiteral(u"١٢") << false << 0.0;
         QTest::newRow("desborde") << QString(400, QLatin1Char('9')) << false << 0.0;
@@ -135,6 +136,8 @@ private Q_SLOTS:
         const auto r = nuvra::parsearMontoCapturado(texto);
         QCOMPARE(r.has_value(), legible);
         if (legible) QCOMPARE(*r, valor);
+        // Un campo numérico opcional acepta lo legible y lo vacío, nada más.
+        QCOMPARE(nuvra::montoCapturadoVacioOLegible(texto), legible || texto.trimmed().isEmpty());
     }
 };
 

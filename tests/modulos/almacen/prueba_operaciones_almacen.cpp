@@ -477,6 +477,11 @@ private Q_SLOTS:
                             Json{{"agregadas", Json::array({"A1", "B2"})}, {"repetidas", Json::array({"X1", "X9"})}});
         c.series = QStringLiteral("a1\nB2, x1;X9");
         c.ingreso = QStringLiteral("12a");
+        // Unos meses de garantía que no son número no se mandan como 0.
+        c.meses = QStringLiteral("seis");
+        esperar(c.registrar());
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Escribe un número válido"));
+        QCOMPARE(backend_->cuantas("POST", QStringLiteral("/almacen/series")), 0);
         c.meses = QStringLiteral("6");
         esperar(c.registrar());
         QCOMPARE(c.mensaje.value(), QStringLiteral("Registradas 2; ya existían: X1, X9"));

@@ -452,6 +452,16 @@ private Q_SLOTS:
         QCOMPARE(c.parseCredito(), valor);
     }
 
+    // Un crédito que no es número no se guarda como 0: se avisa y no se manda nada.
+    void creditoIlegibleNoSeGuarda() {
+        auto& c = abrir();
+        c.aliasCtrl.ponerTexto(QStringLiteral("ANA"));
+        c.creditoCtrl.ponerTexto(QStringLiteral("mucho"));
+        esperar(c.guardarCliente());
+        QCOMPARE(textoBannerFormulario("mensajeBanner"), QStringLiteral(u"Escribe un número válido"));
+        QCOMPARE(backend_->cuantas("POST", "/clientes"), 0);
+    }
+
     // Sin ser administrador: un cambio mínimo pasa, uno autorizado pasa, otro vuelve al
     // crédito anterior con su aviso.
     void creditoEnAlta() {

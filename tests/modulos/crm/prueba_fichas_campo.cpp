@@ -317,7 +317,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("horas");
         QTest::newRow("punto") << "1.5" << 1.5;
-        QTest::newRow("coma") << "1,5" << 0.0;
+        QTest::newRow("coma") << "1,5" << 1.5;
         QTest::newRow("palabras") << "dos" << 0.0;
         QTest::newRow("vacío") << " " << 0.0;
         QTest::newRow("entero") << " 3 " << 3.0;
@@ -446,7 +446,7 @@ private Q_SLOTS:
         escribir(campo(f, "sistemaModulo"), QStringLiteral("Nomina"));
         f->findChild<QPushButton*>(QStringLiteral("guardarFichaSoftware"))->click();
         QVERIFY(hastaQue([&] { return !c.guardandoFicha.value(); }));
-        QCOMPARE(backend_->ultima().json().at("tiempoEstimadoHoras"), Json(0.0));
+        QCOMPARE(backend_->ultima().json().at("tiempoEstimadoHoras"), Json(1.5));
         QCOMPARE(tituloDelAviso(), QStringLiteral("Ficha"));
         QVERIFY(!mensajeDelAviso().isEmpty());
         QCOMPARE(c.servicio.value()->fichaSoftware->tiempoEstimadoHoras, 3.0);

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QTest::newRow("largo 300") << "300" << "0" << "12 x 300 mm" << 300.0 << 0.0;
         QTest::newRow("cola 200") << "60" << "200" << "12 x 60 + 200 mm" << 60.0 << 200.0;
         QTest::newRow("con cola") << "60" << "20" << "12 x 60 + 20 mm" << 60.0 << 20.0;
-        QTest::newRow("cola ilegible") << "60" << "," << "12 x 60 mm" << 60.0 << 0.0;
+        QTest::newRow("cola ilegible") << "60" << "," << "" << 0.0 << 0.0;
         QTest::newRow("largo 4.9") << "4.9" << "0" << "" << 0.0 << 0.0;
         QTest::newRow("largo 300.5") << "300.5" << "0" << "" << 0.0 << 0.0;
         QTest::newRow("cola 200.5") << "60" << "200.5" << "" << 0.0 << 0.0;

@@ -455,10 +455,10 @@ private Q_SLOTS:
                                 << ""
                                 << ""
                                 << R"(null 10.0 0.0)";
-        QTest::newRow("año con letra") << "2019a"
-                                       << " 7.25 "
-                                       << "1,200"
-                                       << R"(null 7.25 0.0)";
+        QTest::newRow("año con letra, odómetro con miles") << "2019a"
+                                                          << " 7.25 "
+                                                          << "1,200"
+                                                          << R"(null 7.25 1200.0)";
         QTest::newRow("con espacios") << " 2019 "
                                       << "8"
                                       << " 1200.5 "
@@ -514,6 +514,14 @@ private Q_SLOTS:
         teclear(f, QStringLiteral("placasUnidad"), QStringLiteral("xyz-9"));
         teclear(f, QStringLiteral("anioUnidad"), QStringLiteral("2019a"));
         teclear(f, QStringLiteral("consumoUnidad"), QString());
+        // Un odómetro que no es número se marca y no se manda como 0.
+        teclear(f, QStringLiteral("odometroUnidad"), QStringLiteral("mucho"));
+        QTest::mouseClick(paginaArriba()->findChild<QPushButton*>(QStringLiteral("guardarUnidad")),
+                          Qt::LeftButton);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Escribe un número válido"));
+        QVERIFY(campoEn(f, QStringLiteral("odometroUnidad"))->enError());
+        QCOMPARE(formularioAbierto(), f);
+        QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
         teclear(f, QStringLiteral("odometroUnidad"), QString());
         auto* tipo = f->findChild<QComboBox*>(QStringLiteral("tipoCarroceriaUnidad"));
         tipo->setCurrentIndex(tipo->findData(QStringLiteral("PICKUP")));

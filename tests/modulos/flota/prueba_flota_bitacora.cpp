@@ -14,6 +14,7 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "marco/json/json.h"
+#include "marco/lanzar.h"
 #include "marco/registro.h"
 #include "modulos/flota/flota_controller.h"
 #include "modulos/flota/flota_detalle_tab.h"
@@ -144,25 +145,36 @@ private Q_SLOTS:
                  QStringLiteral("Escribe identificación/descripción en cada documento"));
     }
 
-    // El costo pierde sus comas; el odómetro se lee tal cual y con coma vale 0.
+    // El odómetro y el costo se leen como montos tecleados: "12,500" es 12500 y "12.5" es
+    // 12.5. Vacíos, el odómetro vale 0 y el costo no va; un texto que no es número impide
+    // guardar en lugar de mandarse como 0.
     void numerosQueSeMandan_data() {
         QTest::addColumn<QString>("costo");
         QTest::addColumn<QString>("odometro");
+        QTest::addColumn<bool>("legibles");
         QTest::addColumn<std::optional<double>>("costoMandado");
         QTest::addColumn<double>("odometroMandado");
-        QTest::newRow("miles con coma") << "1,250" << "15230.5" << std::optional<double>(1250) << 15230.5;
-        QTest::newRow("odómetro con coma") << "80" << "15,230" << std::optional<double>(80) << 0.0;
-        QTest::newRow("vacíos") << "  " << "" << std::optional<double>() << 0.0;
-        QTest::newRow("no son números") << "caro" << "mucho" << std::optional<double>() << 0.0;
+        QTest::newRow("miles con coma") << "1,250" << "15230.5" << true << std::optional<double>(1250) << 15230.5;
+        QTest::newRow("odómetro con miles") << "80" << "12,500" << true << std::optional<double>(80) << 12500.0;
+        QTest::newRow("decimales") << "$1,250.50" << " 12.5 " << true << std::optional<double>(1250.5) << 12.5;
+        QTest::newRow("vacíos") << "  " << "" << true << std::optional<double>() << 0.0;
+        QTest::newRow("costo no es número") << "caro" << "100" << false << std::optional<double>() << 0.0;
+        QTest::newRow("odómetro no es número") << "" << "mucho" << false << std::optional<double>() << 0.0;
     }
     void numerosQueSeMandan() {
         QFETCH(QString, costo);
         QFETCH(QString, odometro);
+        QFETCH(bool, legibles);
         QFETCH(std::optional<double>, costoMandado);
         QFETCH(double, odometroMandado);
         ValoresBitacora v;
         v.costo = costo;
         v.odometro = odometro;
+        if (!legibles) {
+            QCOMPARE(faltaParaGuardarBitacora(v).value_or(QString()), QStringLiteral("Escribe un número válido"));
+            return;
+        }
+        QVERIFY(!faltaParaGuardarBitacora(v));
         const ServicioBitacora s = servicioBitacoraDe(v);
         QCOMPARE(s.costo, costoMandado);
         QCOMPARE(s.odometroKm, odometroMandado);
@@ -342,6 +354,85 @@ private Q_SLOTS:
         for (const auto& parte : subida.first().partes())
             conCaption = conCaption || (parte.nombre == u"caption" && parte.datos == "Dos");
         QVERIFY(conCaption);
+    }
+
+    // Un odómetro que no es número se marca y no se manda. Si el servidor no guarda el
+    // servicio (alta o cambio), el formulario vuelve con lo tecleado, el documento elegido y
+    // el aviso; el reintento manda lo mismo y sube el documento.
+    void falloDelEnvioDevuelveElFormulario_data() {
+        QTest::addColumn<bool>("edicion");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("alta") << false << "POST" << kServicios
+                              << QStringLiteral("No se registró el servicio: caído (HTTP 500)");
+        QTest::newRow("cambio") << true << "PUT" << kServicio9
+                                << QStringLiteral("No se actualizó la bitácora: caído (HTTP 500)");
+    }
+    void falloDelEnvioDevuelveElFormulario() {
+        QFETCH(bool, edicion);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        QFETCH(QString, aviso);
+        auto archivos = std::make_shared<PlataformaArchivosFalsa>();
+        PlataformaArchivos::reemplazar(archivos);
+        QTemporaryDir dir;
+        QFile foto(dir.filePath(QStringLiteral("a.jpg")));
+        QVERIFY(foto.open(QIODevice::WriteOnly));
+        foto.write("contenido");
+        foto.close();
+        auto& c = controlador();
+        auto* tab = new DetalleTab(c, {}, ventana_.get());
+        tab->resize(ventana_->size());
+        tab->show();
+        std::optional<Json> existente;
+        if (edicion) existente = Json{{"idServicio", 9}, {"tipo", "FRENOS"}, {"fecha", "2026-12-01"}};
+        lanzar(tab->servicio(1, existente));
+        QVERIFY(hastaQue([] { return formularioArriba() != nullptr; }));
+        QWidget* f = formularioArriba();
+        auto* guardar = DialogoKit::tope()->findChild<QPushButton*>(QStringLiteral("guardarBitacora"));
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("odometroBitacora")), QStringLiteral("mucho"));
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Escribe un número válido"));
+        QVERIFY(campoFlotaEn(f, QStringLiteral("odometroBitacora"))->enError());
+        QCOMPARE(formularioArriba(), f);
+        QVERIFY(backend_->peticiones(metodo, ruta).isEmpty());
+
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("odometroBitacora")), QStringLiteral("12,500"));
+        QVERIFY(!campoFlotaEn(f, QStringLiteral("odometroBitacora"))->enError());
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("costoBitacora")), QStringLiteral("1,250.50"));
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("mecanicoBitacora")), QStringLiteral("Taller Ruiz"));
+        archivos->elegidos = {dir.filePath(QStringLiteral("a.jpg"))};
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("galeriaBitacora")), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return camposFlotaEn(f, QStringLiteral("descripcionPendiente")).size() == 1; }));
+        teclearCampoFlota(campoFlotaEn(f, QStringLiteral("descripcionPendiente")), QStringLiteral("Factura"));
+
+        backend_->responder(metodo, ruta, 500, Json{{"mensaje", "caído"}});
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QVERIFY(hastaQue([] {
+            QWidget* g = formularioArriba();
+            return g && g->findChild<QLabel*>(QStringLiteral("falloEnvioBitacora"));
+        }));
+        f = formularioArriba();
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("falloEnvioBitacora"))->text(), aviso);
+        QCOMPARE(campoFlotaEn(f, QStringLiteral("odometroBitacora"))->texto(), QStringLiteral("12,500"));
+        QCOMPARE(campoFlotaEn(f, QStringLiteral("costoBitacora"))->texto(), QStringLiteral("1,250.50"));
+        QCOMPARE(campoFlotaEn(f, QStringLiteral("mecanicoBitacora"))->texto(), QStringLiteral("Taller Ruiz"));
+        QCOMPARE(campoFlotaEn(f, QStringLiteral("descripcionPendiente"))->texto(), QStringLiteral("Factura"));
+        QCOMPARE(f->findChild<QLabel*>(QStringLiteral("nombrePendiente"))->toolTip(), QStringLiteral("a.jpg"));
+        const Json primero = backend_->peticiones(metodo, ruta).first().json();
+        QCOMPARE(primero["odometroKm"].get<double>(), 12500.0);
+        QCOMPARE(primero["costo"].get<double>(), 1250.5);
+
+        backend_->responder(metodo, ruta, 200, Json{{"idServicio", 9}});
+        backend_->responder("POST", kServicio9 + QStringLiteral("/documentos"), 200, Json::object());
+        QTest::mouseClick(DialogoKit::tope()->findChild<QPushButton*>(QStringLiteral("guardarBitacora")),
+                          Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", kServicio9 + QStringLiteral("/documentos")) == 1; }));
+        QVERIFY(hastaQue([] { return formularioArriba() == nullptr; }));
+        const auto envios = backend_->peticiones(metodo, ruta);
+        QCOMPARE(envios.size(), 2);
+        QCOMPARE(envios.last().json(), primero);
     }
 
     // Un archivo de más de 10 MB se deja fuera con su aviso; los demás quedan. Sin nombre

@@ -538,6 +538,8 @@ private Q_SLOTS:
             << "   " << false << "5" << QStringList{} << "La clave / key es obligatoria" << -1;
         QTest::newRow("cero asientos")
             << "K" << true << "0" << QStringList{} << "Máximo de asientos inválido" << -1;
+        QTest::newRow("máximo que no es número")
+            << "K" << true << "muchos" << QStringList{} << "Máximo de asientos inválido" << -1;
         QTest::newRow("máximo vacío vale 1")
             << "K" << true << "" << QStringList{"Ana"} << "Licencia creada" << 1;
         QTest::newRow("tres sobre dos") << "K" << true << "2" << QStringList{"Ana", "Luis", "Eva"}

@@ -108,12 +108,18 @@ private Q_SLOTS:
                                         << ""
                                         << ""
                                         << "A" << 1.5 << "";
+        QTest::newRow("deuda con miles") << "a"
+                                         << "5512345678"
+                                         << "12,500"
+                                         << ""
+                                         << ""
+                                         << "A" << 12500.0 << "";
         QTest::newRow("deuda ilegible") << "a"
                                         << "5512345678"
                                         << "abc"
                                         << ""
-                                        << ""
-                                        << "A" << 0.0 << "";
+                                        << u"Validacion|Escribe un número válido"_qs
+                                        << "" << 0.0 << "";
         QTest::newRow("deuda vacía") << "a"
                                      << "5512345678"
                                      << ""

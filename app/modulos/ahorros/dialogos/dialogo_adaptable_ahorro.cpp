@@ -1,6 +1,7 @@
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
 
 #include "core/formato/formato_decimal.h"
+#include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -79,9 +80,7 @@ int anchoParaDialogoAhorro(const QWidget* ventana) {
 }
 
 double montoDesdeTexto(const QString& texto) {
-    QString limpio = texto;
-    limpio.remove(QLatin1Char(','));
-    return leerNumeroReal(limpio.trimmed()).value_or(0.0);
+    return parsearMontoCapturado(texto).value_or(0.0);
 }
 
 double centavosAhorro(double monto) {

@@ -73,8 +73,8 @@ private:
 // El ancho que decide el marco de un diálogo abierto sobre `ventana`.
 int anchoParaDialogoAhorro(const QWidget* ventana);
 
-// Lee un monto tecleado: sin comas (separan miles), sin blancos en los extremos y como
-// número decimal; lo que no se lee es 0. "1,250.50" da 1250.5; "12,5", 125; "1.2.3", 0.
+// Lee un monto tecleado con el lector de montos capturados; lo que no se lee es 0.
+// "1,250.50" da 1250.5; "12,5", 12.5; "12,500", 12500.
 double montoDesdeTexto(const QString& texto);
 // Al centavo, los medios lejos del cero.
 double centavosAhorro(double monto);

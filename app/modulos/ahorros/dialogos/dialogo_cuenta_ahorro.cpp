@@ -1,6 +1,7 @@
 #include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 
 #include "core/formato/formato_decimal.h"
+#include "core/formato/formato_moneda.h"
 #include "core/ui/app_textfield_redondeado.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_calendario.h"
@@ -278,6 +279,14 @@ void DialogoCuentaAhorro::aceptar() {
         return;
     }
     nombre_->setError({});
+    // Una meta o un monto que no es número no se guarda como «sin meta».
+    bool numerosLegibles = true;
+    for (AppTextfieldRedondeado* campo : {meta_, recMonto_}) {
+        const bool legible = montoCapturadoVacioOLegible(campo->texto());
+        campo->setError(legible ? QString() : QStringLiteral(u"Escribe un número válido"));
+        numerosLegibles = numerosLegibles && legible;
+    }
+    if (!numerosLegibles) return;
     cerrar(QVariant::fromValue(DatosCuentaAhorro{estado_.mapa()}));
 }
 

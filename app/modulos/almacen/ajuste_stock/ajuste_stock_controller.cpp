@@ -22,13 +22,10 @@ namespace {
 const QString kRutaKardex = QStringLiteral("/almacen/kardex");
 const QString kMenuAlmacen = QStringLiteral("/menu-almacen");
 
-// Un artículo sin decimales solo acepta un entero escrito tal cual: 2.5 no.
+// Un artículo sin decimales solo acepta un entero ("1,000" es mil): 2.5 no.
 std::optional<double> cantidadAjuste(const QString& texto, bool decimales) {
     if (decimales) return parsearCantidad(texto, true);
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return double(n);
+    return parsearCantidadCapturada(texto, false);
 }
 
 } // namespace

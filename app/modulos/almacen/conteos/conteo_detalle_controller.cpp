@@ -105,9 +105,7 @@ std::optional<double> leerCantidadConteo(const QString& texto, bool permiteDecim
     if (permiteDecimales) {
         cantidad = parsearCantidad(texto, true);
     } else {
-        bool ok = false;
-        const double v = texto.trimmed().toDouble(&ok);
-        if (ok) cantidad = v;
+        cantidad = parsearCantidadCapturada(texto, false);
     }
     if (!cantidad || !std::isfinite(*cantidad) || *cantidad < 0) return std::nullopt;
     if (!permiteDecimales && *cantidad != std::trunc(*cantidad)) return std::nullopt;

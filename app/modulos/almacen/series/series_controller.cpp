@@ -1,6 +1,7 @@
 #include "modulos/almacen/series/series_controller.h"
 
 #include "core/escaner/lector_codigo_service.h"
+#include "core/formato/formato_cantidad.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
@@ -70,10 +71,9 @@ void SeriesController::cambiarModo(ModoSeries nuevo) {
     mensaje = QString();
 }
 
-qint64 SeriesController::meses_() const {
-    bool ok = false;
-    const qint64 n = meses.value().trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+std::optional<qint64> SeriesController::meses_() const {
+    if (meses.value().trimmed().isEmpty()) return 0;
+    return parsearEnteroCapturado(meses.value());
 }
 
 QCoro::Task<> SeriesController::buscar() {
@@ -161,6 +161,11 @@ QCoro::Task<> SeriesController::registrar() {
         AppSnackbar::validacion(QStringLiteral("Elige el artículo y captura al menos una serie."));
         co_return;
     }
+    const auto mesesGarantia = meses_();
+    if (!mesesGarantia) {
+        AppSnackbar::validacion(QStringLiteral(u"Escribe un número válido"));
+        co_return;
+    }
     QPointer<SeriesController> yo(this);
     cargando = true;
     bool ok = false;
@@ -169,7 +174,7 @@ QCoro::Task<> SeriesController::registrar() {
     std::optional<ResultadoRegistroSeries> hecho;
     std::exception_ptr falla;
     try {
-        auto peticion = api_.registrarSeries(a->idArticulo, lista, idIngreso, meses_(), nota.value().trimmed(),
+        auto peticion = api_.registrarSeries(a->idArticulo, lista, idIngreso, *mesesGarantia, nota.value().trimmed(),
                                              crearIdempotencyKeySeguro(QStringLiteral("series-alta"),
                                                                        QString::number(a->idArticulo)));
         hecho = co_await std::move(peticion);
@@ -197,12 +202,17 @@ QCoro::Task<> SeriesController::vender() {
         AppSnackbar::validacion(QStringLiteral("Elige artículo, escribe el folio y las series."));
         co_return;
     }
+    const auto mesesGarantia = meses_();
+    if (!mesesGarantia) {
+        AppSnackbar::validacion(QStringLiteral(u"Escribe un número válido"));
+        co_return;
+    }
     QPointer<SeriesController> yo(this);
     cargando = true;
     bool hecho = false;
     std::exception_ptr falla;
     try {
-        auto peticion = api_.venderSeries(a->idArticulo, f, lista, meses_());
+        auto peticion = api_.venderSeries(a->idArticulo, f, lista, *mesesGarantia);
         co_await std::move(peticion);
         hecho = true;
     } catch (...) {

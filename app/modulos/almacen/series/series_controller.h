@@ -57,7 +57,8 @@ public:
     std::function<QCoro::Task<std::optional<QString>>(QWidget*, QString)> leerCodigo;
 
 private:
-    qint64 meses_() const;
+    // Vacío es 0; nada cuando el texto no es un número entero.
+    std::optional<qint64> meses_() const;
 
     ApiAlmacenService& api_;
 };

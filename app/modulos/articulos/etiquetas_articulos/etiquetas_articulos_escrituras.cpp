@@ -1,4 +1,5 @@
 // Los diálogos del editor de etiquetas y las escrituras que hay detrás de ellos.
+#include "core/formato/formato_cantidad.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
@@ -58,12 +59,6 @@ std::optional<qint64> soloPuesto(std::optional<qint64> id) {
 
 std::optional<qint64> comoId(qint64 id) {
     return id >= 1 ? std::optional<qint64>(id) : std::nullopt;
-}
-
-std::optional<qint64> enteroDe(const QString& texto) {
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
 template <class T, class Id, class Nombre>
@@ -333,7 +328,7 @@ QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optio
     g.idDepartamento = soloPuesto(idDepartamento);
     g.idCategoriaArticulo = soloPuesto(idCategoria);
     g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
-    g.orden = enteroDe(orden).value_or(0);
+    g.orden = parsearEnteroCapturado(orden).value_or(0);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
     g.eliminado = QStringLiteral("N");
     const bool ok = co_await intentar(
@@ -364,7 +359,7 @@ QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
     g.nombreDepartamento.reset();
     g.nombreCategoriaArticulo.reset();
     g.nombreSubCategoriaArticulo.reset();
-    g.orden = enteroDe(orden).value_or(grupo.orden);
+    g.orden = parsearEnteroCapturado(orden).value_or(grupo.orden);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
     const bool ok = co_await intentar(apiGrupos_.actualizarGrupoEtiqueta(*grupo.idGrupoEtiqueta, g),
                                       QStringLiteral("No se pudo actualizar el grupo"));
@@ -858,7 +853,7 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     CategoriaArticulo c;
     c.idDepartamento = *v->padre;
     c.nombreCategoria = n;
-    c.orden = enteroDe(v->orden).value_or(0);
+    c.orden = parsearEnteroCapturado(v->orden).value_or(0);
     c.idCategoriaArticulo = existente ? existente->idCategoriaArticulo : std::nullopt;
     c.eliminado = existente ? existente->eliminado : u"N"_s;
     GuardarNodo g;
@@ -950,7 +945,7 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     s.idDepartamento = *v->padre;
     s.idCategoriaArticulo = *v->segundoPadre;
     s.nombreSubCategoria = n;
-    s.orden = enteroDe(v->orden).value_or(0);
+    s.orden = parsearEnteroCapturado(v->orden).value_or(0);
     s.idSubCategoriaArticulo = existente ? existente->idSubCategoriaArticulo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
     GuardarNodo g;
@@ -992,7 +987,7 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     SubGrupo s;
     s.idGrupoEtiqueta = *v->padre;
     s.nombreSubGrupo = n;
-    s.orden = enteroDe(v->orden).value_or(0);
+    s.orden = parsearEnteroCapturado(v->orden).value_or(0);
     s.idSubGrupo = existente ? existente->idSubGrupo : std::nullopt;
     s.eliminado = existente ? existente->eliminado : u"N"_s;
     GuardarNodo g;

@@ -1,6 +1,6 @@
 #include "modulos/articulos/kits/kit_formulario_controller.h"
 
-#include "core/formato/formato_decimal.h"
+#include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/platform/archivo_temporal_helper_io.h"
@@ -310,7 +310,7 @@ QCoro::Task<> KitFormularioController::validarSkuSilencioso() {
 }
 
 double KitFormularioController::precioVentaNum() const {
-    return leerNumeroReal(precioVentaCtrl.texto().trimmed()).value_or(0);
+    return parsearMontoCapturado(precioVentaCtrl.texto()).value_or(0);
 }
 
 double KitFormularioController::costoTotalKit() const {
@@ -484,7 +484,10 @@ QCoro::Task<> KitFormularioController::generarTxtProveedor() {
         AppSnackbar::banner(titulo, QStringLiteral("Agrega componentes al kit"));
         co_return;
     }
-    const double kits = leerNumeroReal(cantidadKitsCtrl.texto().trimmed()).value_or(1);
+    // Vacío es un kit; un texto que no es número no se toma como uno.
+    const double kits = cantidadKitsCtrl.texto().trimmed().isEmpty()
+                            ? 1
+                            : parsearMontoCapturado(cantidadKitsCtrl.texto()).value_or(0);
     if (kits <= 0) {
         AppSnackbar::banner(titulo, QStringLiteral("Cantidad de kits inválida"));
         co_return;

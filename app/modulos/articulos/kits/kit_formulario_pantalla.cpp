@@ -605,8 +605,8 @@ QCoro::Task<> KitFormularioPantalla::abrirEditorLinea(int indice) {
     const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
     if (!pc) co_return;
     if (const auto* valores = std::any_cast<QStringList>(&r)) {
-        const auto nuevaCantidad = piezas_kit::leerNumeroConComa(valores->at(0));
-        const auto nuevoCosto = piezas_kit::leerNumeroConComa(valores->at(1));
+        const auto nuevaCantidad = parsearMontoCapturado(valores->at(0));
+        const auto nuevoCosto = parsearMontoCapturado(valores->at(1));
         const qsizetype antes = pc->lineas.value().size();
         if (nuevaCantidad) pc->actualizarCantidad(indice, *nuevaCantidad);
         // Si la cantidad quitó el componente, el costo no va a ningún otro.

@@ -1,6 +1,5 @@
 #include "modulos/articulos/kits/piezas_formulario_kit.h"
 
-#include "core/formato/formato_decimal.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -73,12 +72,6 @@ QString textoCantidad(double cantidad) {
     if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad) && std::fabs(cantidad) < 1e15)
         return QString::number(static_cast<qint64>(cantidad));
     return json::numeroComoTexto(cantidad);
-}
-
-std::optional<double> leerNumeroConComa(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(u',', u'.');
-    return leerNumeroReal(t);
 }
 
 QCoro::Task<std::optional<ArticuloListaItem>> editarArticuloEnCatalogo(

@@ -39,9 +39,6 @@ AppSnackbar::OpcionesBanner avisoAbajo(int ms = 3000);
 // Entero sin decimales (2); si no, el decimal más corto (1.5, 0.25).
 QString textoCantidad(double cantidad);
 
-// El texto con cada "," como "."; nada si no es un número ("1,234.5" no lo es).
-std::optional<double> leerNumeroConComa(const QString& texto);
-
 // La edición del artículo en el catálogo (la entrada rápida, o `editar` si se da) y luego
 // `refrescar` el catálogo del formulario; el artículo ya guardado, o nada al cancelar o si
 // algo falló (el fallo se avisa con el título "Artículo").

@@ -472,8 +472,8 @@ QCoro::Task<> PrecargaFormularioPantalla::abrirEditorLinea(int indice) {
     const std::any r = co_await DialogoKit::abrirYEsperar(hoja);
     if (!pc) co_return;
     if (const auto* v = std::any_cast<QStringList>(&r)) {
-        const auto nuevaCantidad = piezas_kit::leerNumeroConComa(v->at(1));
-        const auto nuevoPrecio = piezas_kit::leerNumeroConComa(v->at(2));
+        const auto nuevaCantidad = parsearMontoCapturado(v->at(1));
+        const auto nuevoPrecio = parsearMontoCapturado(v->at(2));
         pc->actualizarNombre(indice, v->at(0).trimmed());
         const qsizetype antes = pc->lineas.value().size();
         if (nuevaCantidad) pc->actualizarCantidad(indice, *nuevaCantidad);

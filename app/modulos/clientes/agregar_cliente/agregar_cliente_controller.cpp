@@ -230,6 +230,11 @@ QCoro::Task<> AgregarClienteController::guardarCliente() {
                             QStringLiteral(u"Si capturas teléfono, debe tener 10 dígitos"));
         co_return;
     }
+    // Un crédito que no es número no se guarda como 0.
+    if (!montoCapturadoVacioOLegible(creditoCtrl.texto())) {
+        AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral(u"Escribe un número válido"));
+        co_return;
+    }
     const double credito = co_await creditoParaGuardar_();
     if (!yo || yo->cerrado()) co_return;
     Cliente registro = armarClienteDesdeFormulario(*telefono, credito);

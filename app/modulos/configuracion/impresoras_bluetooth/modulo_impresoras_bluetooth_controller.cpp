@@ -1,5 +1,6 @@
 #include "modulos/configuracion/impresoras_bluetooth/modulo_impresoras_bluetooth_controller.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/impresion/cabeza_impresora.h"
 #include "core/impresion/cola_impresion_service.h"
 #include "core/impresion/impresora_destino.h"
@@ -409,21 +410,9 @@ void ModuloImpresorasBluetoothController::cambiarTamanoEtiqueta(const QString& c
     altoCtrl = mmTexto(nueva.altoMm);
 }
 
-namespace {
-// Un número de los campos de medidas: con coma o punto decimal, finito.
-std::optional<double> medidaEtiquetaMm(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-} // namespace
-
 bool ModuloImpresorasBluetoothController::guardarTamanoPersonalizado() {
-    const auto ancho = medidaEtiquetaMm(anchoCtrl.value());
-    const auto alto = medidaEtiquetaMm(altoCtrl.value());
+    const auto ancho = parsearMontoCapturado(anchoCtrl.value());
+    const auto alto = parsearMontoCapturado(altoCtrl.value());
     if (!ancho || !alto || *ancho < 10 || *ancho > 200 || *alto < 5 || *alto > 200) {
         AppSnackbar::banner(QStringLiteral("Etiquetas"), QStringLiteral("Ancho entre 10 y 200 mm y alto entre 5 y 200 mm."));
         return false;

@@ -1,5 +1,6 @@
 #include "modulos/crm/agenda/crm_agenda_form.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/offline/connectivity_service.h"
 #include "core/offline/offline_cache_repository.h"
 #include "core/offline/offline_db.h"
@@ -43,9 +44,7 @@ const QString kTituloFormCita = QStringLiteral("Agenda");
 const QList<int> kPresetsMinutosCita{0, 15, 30, 60, 120};
 
 int enteroOCita(const QString& texto, int omision) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : omision;
+    return parsearEnteroCapturado(texto).value_or(omision);
 }
 
 bool tituloGenericoCita(const QString& titulo) {

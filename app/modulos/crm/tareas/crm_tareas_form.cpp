@@ -1,5 +1,6 @@
 #include "modulos/crm/tareas/crm_tareas_form.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -456,9 +457,8 @@ QCoro::Task<> FormularioTareaCrm::guardar() {
             co_return;
         }
         if (limite_ == nVeces) {
-            bool ok = false;
-            const int n = veces_->text().trimmed().toInt(&ok);
-            if (!ok || n < 1) {
+            const int n = parsearEnteroCapturado(veces_->text()).value_or(0);
+            if (n < 1) {
                 AppSnackbar::banner(kTareaForm, QStringLiteral(u"Indica cuántas veces se repite (mín. 1)"));
                 co_return;
             }

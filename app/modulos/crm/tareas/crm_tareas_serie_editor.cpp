@@ -1,5 +1,6 @@
 #include "modulos/crm/tareas/crm_tareas_serie_editor.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/app_button_primary.h"
 #include "core/ui/app_modal_pantalla_completa.h"
@@ -217,9 +218,8 @@ QCoro::Task<> FormularioEditarSerie::guardar() {
     }
     DatosSerieTareaCrm d;
     if (modo_ == nVeces) {
-        bool ok = false;
-        const int n = veces_->text().trimmed().toInt(&ok);
-        if (!ok || n < 1) {
+        const int n = parsearEnteroCapturado(veces_->text()).value_or(0);
+        if (n < 1) {
             AppSnackbar::banner(kSerieEditor, QStringLiteral(u"Indica cuántas veces se repite (mín. 1)"));
             co_return;
         }

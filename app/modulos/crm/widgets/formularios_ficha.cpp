@@ -1,5 +1,6 @@
 #include "modulos/crm/widgets/formularios_ficha.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -300,10 +301,7 @@ QString FichaSoftwareFormulario::textoHoras(double horas) {
 }
 
 double FichaSoftwareFormulario::leerHoras(const QString& texto) {
-    static const QRegularExpression numero(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)"));
-    const QString t = texto.trimmed();
-    if (!numero.match(t).hasMatch()) return 0;
-    return t.toDouble();
+    return parsearMontoCapturado(texto).value_or(0);
 }
 
 FichaSoftwareFormulario::FichaSoftwareFormulario(CrmFichaSoftware ficha,
@@ -354,7 +352,10 @@ FichaSoftwareFormulario::FichaSoftwareFormulario(CrmFichaSoftware ficha,
                                              QStringLiteral("observaciones"), 2));
     ponerBoton(QStringLiteral("Guardar ficha software"), QStringLiteral("guardarFichaSoftware"));
     connect(boton_, &QPushButton::clicked, this, [this] {
-        if (onGuardar_) onGuardar_(armar());
+        // Unas horas que no son número no se guardan como 0.
+        const bool horasLegibles = montoCapturadoVacioOLegible(horas_->texto());
+        horas_->setError(horasLegibles ? QString() : QStringLiteral(u"Escribe un número válido"));
+        if (horasLegibles && onGuardar_) onGuardar_(armar());
     });
 }
 

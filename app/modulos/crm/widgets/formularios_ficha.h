@@ -106,7 +106,8 @@ public:
     CrmFichaSoftware armar() const;
     // Las horas como se muestran: vacío para 0, "3.0" para 3.
     static QString textoHoras(double horas);
-    // "1.5" da 1.5; con coma, en palabras o vacío da 0.
+    // Como monto tecleado: "1.5" y "1,5" dan 1.5; en palabras o vacío da 0 (guardar no deja
+    // pasar las palabras).
     static double leerHoras(const QString& texto);
 
 private:

@@ -1,5 +1,6 @@
 #include "modulos/licencias/agregar_licencia/agregar_licencia_controller.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/ui/app_snackbar.h"
@@ -191,8 +192,10 @@ void AgregarLicenciaController::quitarFecha(CampoFecha campo) {
     fecha(campo) = std::nullopt;
 }
 
+// Vacío es un asiento; un texto que no es número da 0, que guardar rechaza.
 qint64 AgregarLicenciaController::maximoAsientos_() const {
-    return enteroDeTexto(maxAsientosCtrl.texto()).value_or(1);
+    if (maxAsientosCtrl.texto().trimmed().isEmpty()) return 1;
+    return parsearEnteroCapturado(maxAsientosCtrl.texto()).value_or(0);
 }
 
 void AgregarLicenciaController::agregarAsignacion() {

@@ -1,5 +1,6 @@
 #include "modulos/proveedores/deuda_proveedor/deuda_proveedor_controller.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
@@ -86,7 +87,7 @@ QCoro::Task<> DeudaProveedorController::ajustarDeuda() {
     if (ocupado.value()) co_return;
     const auto id = idElegido_();
     if (!id) co_return;
-    const auto deuda = numeroTecleadoProveedor(nuevaDeuda.texto());
+    const auto deuda = parsearMontoCapturado(nuevaDeuda.texto());
     if (!deuda || *deuda < 0) {
         AppSnackbar::error(QStringLiteral("deudaProveedor debe ser >= 0"), nullptr,
                            QStringLiteral("Validacion"));
@@ -117,7 +118,7 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
     if (ocupado.value()) co_return;
     const auto id = idElegido_();
     if (!id) co_return;
-    const auto monto = numeroTecleadoProveedor(montoPago.texto());
+    const auto monto = parsearMontoCapturado(montoPago.texto());
     if (!monto || *monto <= 0) {
         AppSnackbar::error(QStringLiteral("montoPago debe ser > 0"), nullptr, QStringLiteral("Validacion"));
         co_return;

@@ -1,16 +1,20 @@
 #include "modulos/proveedores/ingresos_mercancia/ingreso_mercancia_controller.h"
 
 #include "core/auth/app_capacidades.h"
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_hora.h"
+#include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/sat/articulo_sat_datos.h"
 #include "core/settings/app_settings_service.h"
 #include "core/tareas_pendientes/guardado_borrador_pendiente.h"
+#include "core/tareas_pendientes/tarea_pendiente.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/app_ia_motor_badge.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -41,24 +45,8 @@ namespace {
 const QString kOrigenIngreso = QStringLiteral("IngresoMercancia");
 const QString kMenuProveedores = QStringLiteral("/menu-principal-proveedores");
 
-// Lo que la captura dejó al quedar en pendientes; se recupera al retomarla.
-std::optional<CapturaIngresoPendiente>& capturaPendienteGuardada() {
-    static std::optional<CapturaIngresoPendiente> p;
-    return p;
-}
-
-std::optional<double> numeroCapturadoIngreso(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 std::optional<double> costoValidoIngreso(const QString& texto) {
-    const auto v = numeroCapturadoIngreso(texto);
+    const auto v = parsearMontoCapturado(texto);
     if (!v || *v < 0) return std::nullopt;
     return v;
 }
@@ -155,11 +143,20 @@ void IngresoMercanciaController::onInit() {
     campoFecha.ponerTexto(fechaCortaIngreso(fechaIngreso.value()));
     connect(&campoBuscador, &TextoEditable::textoCambiado, this, [this] { versionBuscador = versionBuscador + 1; });
     QPointer<IngresoMercanciaController> yo(this);
-    ponerGuardadoBorradorPendiente(ruta, [yo]() -> QCoro::Task<QString> {
-        if (!yo) co_return QStringLiteral(u"Ingreso de mercancía");
-        capturaPendienteGuardada() = yo->exportarPendiente();
-        co_return yo->subtituloPendiente();
-    });
+    // La captura viaja en los argumentos de su tarea: se guarda con ella, por usuario y
+    // empresa, y se va cuando la tarea se descarta.
+    ponerGuardadoBorradorPendiente(
+        ruta,
+        [yo]() -> QCoro::Task<QString> {
+            if (!yo) co_return QStringLiteral(u"Ingreso de mercancía");
+            co_return yo->subtituloPendiente();
+        },
+        [yo]() -> IdentidadTareaPendiente {
+            if (!yo) return {};
+            return {tipoPendiente, QStringLiteral(u"Ingreso mercancía"), clavePendiente,
+                    QVariantMap{{QStringLiteral("restaurarPendiente"), true},
+                                {argumentoCaptura, varianteDesdeJson(yo->exportarPendiente().toJson())}}};
+        });
     if (opciones_.cargarAlIniciar) lanzar(iniciar_(), kOrigenIngreso);
 }
 
@@ -192,9 +189,10 @@ QCoro::Task<> IngresoMercanciaController::iniciar_() {
         co_return;
     }
     // La captura que se dejó en pendientes vuelve con sus líneas.
-    if (mapa.value(QStringLiteral("restaurarPendiente")).toBool() && capturaPendienteGuardada()) {
-        restaurarPendiente(*capturaPendienteGuardada());
-        capturaPendienteGuardada().reset();
+    if (mapa.value(QStringLiteral("restaurarPendiente")).toBool()) {
+        auto recupera = recuperarPendiente_(mapa);
+        co_await std::move(recupera);
+        if (!yo || yo->cerrado()) co_return;
     }
     auto oferta = ofrecerBorradorPrecarga_();
     co_await std::move(oferta);
@@ -335,9 +333,8 @@ void IngresoMercanciaController::agregarLinea() {
                             QStringLiteral(u"Busca y elige un artículo de la lista antes de agregar la línea"));
         return;
     }
-    bool ok = false;
-    const int cantidad = campoCantidad.texto().trimmed().toInt(&ok);
-    if (!ok || cantidad <= 0) {
+    const int cantidad = parsearEnteroCapturado(campoCantidad.texto()).value_or(0);
+    if (cantidad <= 0) {
         AppSnackbar::banner(QStringLiteral(u"Validación"), QStringLiteral("La cantidad debe ser mayor a 0"));
         return;
     }
@@ -728,7 +725,6 @@ QCoro::Task<> IngresoMercanciaController::imprimirEtiquetasIngreso_(QList<DatosE
 }
 
 QCoro::Task<> IngresoMercanciaController::descartarPendiente_() {
-    capturaPendienteGuardada().reset();
     if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartarPorTipoRecurso(tipoPendiente, clavePendiente);
     co_return;
 }
@@ -767,9 +763,38 @@ CapturaIngresoPendiente IngresoMercanciaController::exportarPendiente() const {
     return p;
 }
 
+QCoro::Task<> IngresoMercanciaController::recuperarPendiente_(QVariantMap argumentos) {
+    QPointer<IngresoMercanciaController> yo(this);
+    try {
+        restaurarPendiente(CapturaIngresoPendiente::fromJson(jsonDesdeVariante(argumentos.value(argumentoCaptura))));
+        co_return;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("IngresoMercancia.recuperarPendiente: ") + QString::fromUtf8(e.what());
+    }
+    // Una tarea sin captura legible (guardada por una versión anterior o dañada) lo dice en
+    // lugar de abrir vacía como si nada.
+    auto pregunta = ConfirmacionDialogo::mostrar(
+        QStringLiteral(u"No se pudo recuperar la captura guardada de este ingreso. ¿Descartar el pendiente?"),
+        QStringLiteral("Descartar"), QStringLiteral("Ingreso pendiente"));
+    const bool descartar = co_await std::move(pregunta);
+    if (!yo || yo->cerrado() || !descartar) co_return;
+    auto* s = buscarSiExiste<TareasPendientesService>();
+    if (!s) co_return;
+    const QString id = argumentos.value(QStringLiteral("idTareaPendiente")).toString();
+    if (id.isEmpty())
+        s->descartarPorTipoRecurso(tipoPendiente, clavePendiente);
+    else
+        s->descartar(id);
+}
+
 void IngresoMercanciaController::restaurarPendiente(const CapturaIngresoPendiente& p) {
-    for (auto l : p.lineas)
+    // Cada línea recibe clave nueva; las que iban sin etiqueta siguen sin ella.
+    QSet<qint64> sinEtiqueta;
+    for (const auto& l : p.lineas) {
+        if (p.lineasSinEtiqueta.contains(l.clave)) sinEtiqueta.insert(siguienteClaveLinea);
         agregarLineaCaptura_(l);
+    }
+    lineasSinEtiqueta = sinEtiqueta;
     campoReferencia.ponerTexto(p.referencia);
     campoObservaciones.ponerTexto(p.observaciones);
     if (p.idProveedor) {

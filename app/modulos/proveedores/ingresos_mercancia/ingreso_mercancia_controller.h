@@ -66,6 +66,11 @@ struct CapturaIngresoPendiente {
     QSet<qint64> lineasSinEtiqueta;
     std::optional<PrecargaAplicada> precargaAplicada;
     QHash<qint64, ClavesSatDocumento> satDocumento;
+
+    // Viaja con su tarea pendiente, así sobrevive a un reinicio. Lo que no se puede leer
+    // lanza ErrorFormato.
+    Json toJson() const;
+    static CapturaIngresoPendiente fromJson(const Json& j);
 };
 
 // La captura de un ingreso de mercancía ("/ingreso-mercancia"): proveedor, fecha,
@@ -80,6 +85,8 @@ public:
     static inline const QString ruta = QStringLiteral("/ingreso-mercancia");
     static inline const QString tipoPendiente = QStringLiteral("ingreso_mercancia");
     static inline const QString clavePendiente = QStringLiteral("activo");
+    // El argumento de la tarea que lleva la captura guardada.
+    static inline const QString argumentoCaptura = QStringLiteral("captura");
 
     struct Opciones {
         // La galería arma la captura con datos de muestra, sin leer catálogos.
@@ -201,6 +208,7 @@ private:
     QCoro::Task<> enviarAliasPrecarga_(std::optional<qint64> idProveedor, PrecargaAplicada precarga);
     QCoro::Task<> imprimirEtiquetasIngreso_(QList<DatosEtiquetaArticulo> etiquetas);
     QCoro::Task<> descartarPendiente_();
+    QCoro::Task<> recuperarPendiente_(QVariantMap argumentos);
     void agregarLineaCaptura_(LineaCapturaIngreso linea);
     void quitarCamposLinea_(qint64 clave);
     void reemplazarLinea_(int indice, const LineaCapturaIngreso& linea);

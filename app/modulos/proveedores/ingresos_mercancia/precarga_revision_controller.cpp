@@ -1,5 +1,6 @@
 #include "modulos/proveedores/ingresos_mercancia/precarga_revision_controller.h"
 
+#include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/validators/rfc_mexico.h"
@@ -20,15 +21,6 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenRevision = QStringLiteral("PrecargaRevision");
-
-std::optional<double> parsearNumeroPrecarga(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
 
 QCoro::Task<std::optional<ArticuloListaItem>> formularioArticuloRevision(QString texto) {
     auto dialogo = AgregarArticuloDialog::mostrar(std::nullopt, texto);
@@ -243,19 +235,19 @@ TextoEditable& PrecargaRevisionController::factorCtrl(const LineaRevisionPrecarg
 }
 
 void PrecargaRevisionController::cambiarCantidad(qint64 uid, const QString& texto) {
-    const auto v = parsearNumeroPrecarga(texto);
+    const auto v = parsearMontoCapturado(texto);
     if (!v || *v <= 0) return;
     editarLinea_(uid, [&](LineaRevisionPrecarga& l) { l.cantidadDocumento = *v; });
 }
 
 void PrecargaRevisionController::cambiarCosto(qint64 uid, const QString& texto) {
-    const auto v = parsearNumeroPrecarga(texto);
+    const auto v = parsearMontoCapturado(texto);
     if (!v || *v < 0) return;
     editarLinea_(uid, [&](LineaRevisionPrecarga& l) { l.costoDocumento = *v; });
 }
 
 void PrecargaRevisionController::cambiarFactor(qint64 uid, const QString& texto) {
-    const auto v = parsearNumeroPrecarga(texto);
+    const auto v = parsearMontoCapturado(texto);
     if (!v || *v <= 0 || *v > 1'000'000) return;
     editarLinea_(uid, [&](LineaRevisionPrecarga& l) { l.factorConversion = *v; });
 }

@@ -1,6 +1,7 @@
 #include "modulos/ventas/crear_venta/crear_venta_controller.h"
 
 #include "core/formato/formato_decimal.h"
+#include "core/formato/formato_moneda.h"
 #include "core/ids/uuid.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -201,7 +202,7 @@ double CrearVentaController::subtotal() {
 }
 
 double CrearVentaController::descuentoMonto() const {
-    const auto valor = leerNumeroReal(descuento_->texto().trimmed());
+    const auto valor = parsearMontoCapturado(descuento_->texto());
     if (!valor || *valor < 0) return 0;
     return *valor;
 }

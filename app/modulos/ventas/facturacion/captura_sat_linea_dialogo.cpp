@@ -1,7 +1,6 @@
 #include "modulos/ventas/facturacion/captura_sat_linea_dialogo.h"
 
 #include "core/formato/formato_cantidad.h"
-#include "core/formato/formato_decimal.h"
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
@@ -694,9 +693,7 @@ void CapturaSatLineaDialogo::refrescarStock_() {
     const bool ver = articuloElegido_ && !articuloElegido_->esServicio && descontarStock_;
     lbl->setVisible(ver);
     if (!ver) return;
-    QString t = txtCantidad_->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double cantidad = leerNumeroReal(t).value_or(0);
+    const double cantidad = parsearMontoCapturado(txtCantidad_->text()).value_or(0);
     const double queda = articuloElegido_->stock - std::round(cantidad);
     lbl->setText(QStringLiteral("Stock ") + formatoCantidadStock(articuloElegido_->stock) +
                  QStringLiteral(u" → ") + json::numeroComoTexto(queda));
@@ -817,9 +814,7 @@ void CapturaSatLineaDialogo::guardarClaves_() {
 
 void CapturaSatLineaDialogo::ligarArticulo_() {
     const ArticuloListaItem& a = *articuloElegido_;
-    QString t = txtCantidad_->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const std::optional<double> cantidad = leerNumeroReal(t);
+    const std::optional<double> cantidad = parsearMontoCapturado(txtCantidad_->text());
     if (!cantidad || *cantidad <= 0) {
         AppSnackbar::banner(QStringLiteral("Producto"), QStringLiteral("Escribe la cantidad (mayor a 0)"));
         return;

@@ -151,8 +151,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("monto");
         QTest::newRow("miles") << "1,250.50" << 1250.5;
-        QTest::newRow("coma no es decimal") << "12,5" << 125.0;
-        QTest::newRow("dos puntos") << "1.2.3" << 0.0;
+        QTest::newRow("coma decimal") << "12,5" << 12.5;
+        QTest::newRow("coma de miles") << "12,500" << 12500.0;
+        QTest::newRow("puntos de miles") << "1.2.3" << 123.0;
         QTest::newRow("vacío") << "" << 0.0;
         QTest::newRow("blancos") << "  80 " << 80.0;
         QTest::newRow("letras") << "abc" << 0.0;
@@ -274,6 +275,12 @@ private Q_SLOTS:
         // Los montos solo aceptan cifras, punto y coma, tecleadas o pegadas.
         teclear(d, QStringLiteral("meta"), QStringLiteral("$1a,5b0.0-"));
         QCOMPARE(campo(d, QStringLiteral("meta"))->texto(), QStringLiteral("1,50.0"));
+        // Una meta sin cifras no se guarda como «sin meta»: se marca.
+        teclear(d, QStringLiteral("nombre"), QStringLiteral("Viaje"));
+        teclear(d, QStringLiteral("meta"), QStringLiteral(".,"));
+        pulsar(d, QStringLiteral("aceptar"));
+        QCOMPARE(errorDe(d, QStringLiteral("meta")), QStringLiteral(u"Escribe un número válido"));
+        QVERIFY(!abierto.resultado->has_value());
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(hastaQue([&] { return abierto.resultado->has_value(); }));
         QVERIFY(!abierto.resultado->value());

@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(c.nombreCtrl.texto(), QStringLiteral("Copia de Base"));
     }
 
-    // La hoja del renglón: 2,5 es 2.5; "1,234.5" y el campo vacío dejan el valor; cantidad 0
+    // La hoja del renglón: 2,5 es 2.5 y "1,234.5" es 1234.5; el campo vacío deja el valor; cantidad 0
     // con precio nuevo quita el renglón y no toca los demás; tras editar en el catálogo el
     // renglón toma el nombre y el precio nuevos.
     void hojaDelRenglon_data() {
@@ -255,8 +255,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("precioFinal");
         QTest::newRow("coma") << "2,5"
                               << "" << QList<qint64>{1, 2} << 2.5 << 10.0;
-        QTest::newRow("miles no") << "1,234.5"
-                                  << "12,5" << QList<qint64>{1, 2} << 1.0 << 12.5;
+        QTest::newRow("miles") << "1,234.5"
+                               << "12,5" << QList<qint64>{1, 2} << 1234.5 << 12.5;
         QTest::newRow("cero quita") << "0"
                                     << "99" << QList<qint64>{2} << 3.0 << 20.0;
     }

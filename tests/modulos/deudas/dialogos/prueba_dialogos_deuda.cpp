@@ -153,7 +153,7 @@ private Q_SLOTS:
         d->findChild<QPushButton*>(QStringLiteral("todo"))->click();
         QCOMPARE(d->campoMonto()->texto(), QStringLiteral("100.00"));
         QVERIFY(errorMonto(d).isEmpty());
-        d->campoMonto()->setTexto(QStringLiteral("1.2.3"));
+        d->campoMonto()->setTexto(QStringLiteral(".,"));
         d->aceptar();
         QCOMPARE(errorMonto(d), QStringLiteral("Escribe un monto mayor a 0"));
         d->campoMonto()->setTexto(QStringLiteral("100.004"));

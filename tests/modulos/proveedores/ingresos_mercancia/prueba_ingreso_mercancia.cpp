@@ -15,11 +15,15 @@
 #include "core/tareas_pendientes/shell_nav_segura.h"
 #include "core/tareas_pendientes/tareas_pendientes_service.h"
 #include "core/ui/app_banner.h"
+#include "core/ui/app_modal_pantalla_completa.h"
+#include "core/ui/texto_lineas.h"
 #include "core/ui/dialogo_kit.h"
 #include "data/auth/auth_token_provider.h"
 #include "marco/lanzar.h"
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
+#include "marco/plataforma/almacen_preferencias.h"
+#include "marco/plataforma/preferencias_pendientes.h"
 #include "marco/registro.h"
 #include "modulos/articulos/crear_articulo_desde_busqueda.h"
 #include "modulos/proveedores/ingresos_mercancia/captura_sat_articulo_dialog.h"
@@ -38,6 +42,7 @@
 #include "services/operaciones/apoyo_operaciones.h"
 
 #include <QLabel>
+#include <functional>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -89,6 +94,20 @@ class PruebaIngresoMercancia : public QObject, protected MontajeCliente {
         c.elegirArticuloDesdeBusqueda(*c.articuloPorId(id));
         c.campoCantidad.ponerTexto(cantidad);
         c.agregarLinea();
+    }
+    // El shell de ventas en "/" con la barra global enlazada, para dejar pantallas en
+    // pendientes; da la página que "/" tenía, para volver a ponerla.
+    AppPages::Adjunto abrirShellConBarraGlobal() {
+        GanchosSesion::actuales().shellVentasRegistrado = [] { return true; };
+        auto tab = std::make_shared<QProperty<int>>(1);
+        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{.tabActual = [tab] { return tab.get(); },
+                                                           .seleccionarTab = [tab](VentasShellTab t) { *tab = int(t); },
+                                                           .crearBarraInferior = {},
+                                                           .irACrearVentaConArgumentos = {}});
+        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
+        abrirNavegador();
+        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        return previo;
     }
     void abrirNavegador() {
         if (!registrado<AuthTokenProvider>())
@@ -368,15 +387,7 @@ private Q_SLOTS:
     // con sus líneas.
     void pendienteSeRetomaConSusLineas() {
         auto* servicioTareas = &TareasPendientesService::asegurarRegistrado();
-        GanchosSesion::actuales().shellVentasRegistrado = [] { return true; };
-        auto tab = std::make_shared<QProperty<int>>(1);
-        ShellNavSegura::ponerEnlaceShell(EnlaceShellVentas{.tabActual = [tab] { return tab.get(); },
-                                                           .seleccionarTab = [tab](VentasShellTab t) { *tab = int(t); },
-                                                           .crearBarraInferior = {},
-                                                           .irACrearVentaConArgumentos = {}});
-        auto previo = AppPages::reemplazarAdjunto(QStringLiteral("/"), AppPages::Adjunto{[] { return new QLabel; }, {}});
-        abrirNavegador();
-        nav_->reemplazarTodoCon(QStringLiteral("/"));
+        auto previo = abrirShellConBarraGlobal();
         QVERIFY(nav_->irA(QStringLiteral("/ingreso-mercancia")));
         QVERIFY(hastaQue([] { return registrado<IngresoMercanciaController>(); }));
         auto* c = &buscar<IngresoMercanciaController>();
@@ -397,6 +408,111 @@ private Q_SLOTS:
         QCOMPARE(c->campoReferencia.texto(), QStringLiteral("F-12"));
         QCOMPARE(c->lineas.value()[0].cantidad, 2);
         AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(previo));
+    }
+
+    // La captura dejada en pendientes se guarda con su tarea, por empresa: con las
+    // preferencias leídas de nuevo de su archivo y servicios nuevos, la tarea de la empresa 1
+    // reabre con cada línea, su costo tecleado, su nota y su etiqueta quitada, aunque después
+    // se dejó otra captura en la empresa 2.
+    void pendienteSobreviveAlReinicio() {
+        const QString archivo = carpetaArchivos() + QStringLiteral("/preferencias.ini");
+        AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasArchivo>(archivo));
+        auto& r = Registro::instancia();
+        r.crear<AppSettingsService>();
+        r.crear<ApiEmpresaService>();
+        auto* empresa = &r.crear<EmpresaContextoService>();
+        TareasPendientesService::asegurarRegistrado();
+        auto previo = abrirShellConBarraGlobal();
+        auto empresaNumero = [](qint64 id) {
+            Empresa e;
+            e.idEmpresa = id;
+            e.nombreEmpresa = QStringLiteral("Sucursal %1").arg(id);
+            return e;
+        };
+        // Abre la captura, le deja lo que haga `llenar` y la manda a pendientes por la barra.
+        auto dejarEnPendientes = [&](const std::function<void(IngresoMercanciaController&)>& llenar) {
+            QVERIFY(nav_->irA(QStringLiteral("/ingreso-mercancia")));
+            QVERIFY(hastaQue([] { return registrado<IngresoMercanciaController>(); }));
+            auto& c = buscar<IngresoMercanciaController>();
+            QVERIFY(hastaQue([&] { return !c.articulos.value().isEmpty() && !c.cargando.value(); }));
+            llenar(c);
+            esperar(alSeleccionarTabBarraGlobal(0));
+            QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/"; }));
+        };
+        esperar(empresa->cambiarEmpresa(empresaNumero(1)));
+        dejarEnPendientes([&](IngresoMercanciaController& c) {
+            elegirYAgregar(c, 1, QStringLiteral("2"));
+            elegirYAgregar(c, 3, QStringLiteral("1"));
+            c.costoCtrlLinea(c.lineas.value()[1]).ponerTexto(QStringLiteral("35.5"));
+            c.notaCtrlLinea(c.lineas.value()[1]).ponerTexto(QStringLiteral("Caja abierta"));
+            c.cambiarEtiquetaLinea(c.lineas.value()[0].clave, false);
+            c.campoReferencia.ponerTexto(QStringLiteral("F-12"));
+        });
+        esperar(empresa->cambiarEmpresa(empresaNumero(2)));
+        dejarEnPendientes([&](IngresoMercanciaController& c) {
+            elegirYAgregar(c, 2, QStringLiteral("5"));
+            c.campoReferencia.ponerTexto(QStringLiteral("G-7"));
+        });
+
+        // Como tras reiniciar: servicios nuevos y las preferencias leídas otra vez del archivo.
+        r.quitar<TareasPendientesService>(QString(), true);
+        r.quitar<EmpresaContextoService>(QString(), true);
+        QVERIFY(guardarPreferenciasPendientes());
+        AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasMemoria>());
+        AlmacenPreferencias::reemplazar(std::make_shared<AlmacenPreferenciasArchivo>(archivo));
+        empresa = &r.crear<EmpresaContextoService>();
+        auto& servicioTareas = TareasPendientesService::asegurarRegistrado();
+        esperar(empresa->cambiarEmpresa(empresaNumero(1)));
+        todosLosPermisos();
+        QVERIFY(hastaQue([&] { return servicioTareas.cantidad() == 1; }));
+        const TareaPendiente t = servicioTareas.tareas.value().first();
+        QCOMPARE(t.subtitulo, QStringLiteral("F-12"));
+        esperar(ShellNavSegura::retomar(t));
+        QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/ingreso-mercancia"; }));
+        auto* c = &buscar<IngresoMercanciaController>();
+        QVERIFY(hastaQue([&] { return !c->lineas.value().isEmpty(); }));
+        const auto lineas = c->lineas.value();
+        QCOMPARE(lineas.size(), 2);
+        QCOMPARE(lineas[0].idArticulo, qint64(1));
+        QCOMPARE(lineas[0].cantidad, 2);
+        QCOMPARE(lineas[1].idArticulo, qint64(3));
+        QCOMPARE(lineas[1].costoUnitario, 35.5);
+        QCOMPARE(lineas[1].notaLinea, QStringLiteral("Caja abierta"));
+        QCOMPARE(c->lineasSinEtiqueta.value(), QSet<qint64>{lineas[0].clave});
+        QCOMPARE(c->campoReferencia.texto(), QStringLiteral("F-12"));
+        QCOMPARE(c->proveedorSeleccionado.value()->idProveedor, qint64(4));
+        AppPages::reemplazarAdjunto(QStringLiteral("/"), std::move(previo));
+    }
+
+    // Una tarea cuya captura no se puede leer (sin ella o dañada) lo dice y ofrece
+    // descartarla; la captura abre vacía.
+    void pendienteIlegibleOfreceDescartar_data() {
+        QTest::addColumn<QVariant>("guardada");
+        QTest::newRow("sin captura") << QVariant();
+        QTest::newRow("dañada") << QVariant(QVariantMap{{QStringLiteral("lineas"), QStringLiteral("dos")}});
+    }
+    void pendienteIlegibleOfreceDescartar() {
+        QFETCH(QVariant, guardada);
+        auto& servicioTareas = TareasPendientesService::asegurarRegistrado();
+        servicioTareas.descartarTodo();
+        QVariantMap args{{QStringLiteral("restaurarPendiente"), true}};
+        if (guardada.isValid()) args.insert(IngresoMercanciaController::argumentoCaptura, guardada);
+        QVERIFY(esperar(servicioTareas.suspender(TareaPendiente{.tipo = IngresoMercanciaController::tipoPendiente,
+                                                                .titulo = QStringLiteral(u"Ingreso mercancía"),
+                                                                .subtitulo = QStringLiteral("F-12"),
+                                                                .ruta = IngresoMercanciaController::ruta,
+                                                                .claveRecurso = IngresoMercanciaController::clavePendiente,
+                                                                .args = args})));
+        const TareaPendiente t = servicioTareas.tareas.value().first();
+        args.insert(QStringLiteral("idTareaPendiente"), t.id);
+        auto& c = captura(args);
+        QVERIFY(hastaQue([] { return qobject_cast<PaginaModal*>(DialogoKit::tope()) != nullptr; }));
+        auto* pagina = qobject_cast<PaginaModal*>(DialogoKit::tope());
+        QCOMPARE(pagina->findChild<TextoLineas*>(QStringLiteral("mensaje"))->texto(),
+                 QStringLiteral(u"No se pudo recuperar la captura guardada de este ingreso. ¿Descartar el pendiente?"));
+        pagina->findChild<QPushButton*>(QStringLiteral("confirmar"))->click();
+        QVERIFY(hastaQue([&] { return servicioTareas.cantidad() == 0; }));
+        QVERIFY(c.lineas.value().isEmpty());
     }
 
     // El detalle como lo dice su registro; la reimpresión sale de las líneas sin el cliente de

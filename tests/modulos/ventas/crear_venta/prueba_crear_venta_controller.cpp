@@ -170,6 +170,7 @@ private Q_SLOTS:
         QTest::newRow("no es número") << "abc" << 0.0;
         QTest::newRow("vacío") << "  " << 0.0;
         QTest::newRow("con blancos") << " 7.5 " << 7.5;
+        QTest::newRow("miles") << "1,500" << 1500.0;
     }
     void descuentoTecleado() {
         QFETCH(QString, texto);

@@ -1,6 +1,7 @@
 #include "modulos/proveedores/pedidos/detalle/pedido_detalle_controller.h"
 
 #include "core/contact/abrir_whatsapp.h"
+#include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/connectivity_service.h"
@@ -33,9 +34,8 @@ const QString kOrigenPedidoDetalle = QStringLiteral("PedidoDetalle");
 const QString kTituloPedido = QStringLiteral("Pedido");
 
 std::optional<double> cantidadTecleada(const QString& texto) {
-    bool ok = false;
-    const double v = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+    const auto v = parsearMontoCapturado(texto);
+    if (!v || !(*v > 0)) return std::nullopt;
     return v;
 }
 
@@ -60,10 +60,7 @@ PreguntasPedidoDetalle preguntasDeLaPantalla() {
         op.nombre = QStringLiteral("dialogoCantidadPedido");
         const auto texto = co_await pedirTextoPedido(op);
         if (!texto) co_return std::nullopt;
-        bool ok = false;
-        const double v = QString(*texto).replace(u',', u'.').trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v)) co_return std::nullopt;
-        co_return v;
+        co_return parsearMontoCapturado(*texto);
     };
     p.encabezado = [](QString titulo, QString notas) { return pedirEncabezadoPedido(titulo, notas); };
     p.correo = [](QString titulo) -> QCoro::Task<std::optional<QString>> {

@@ -1,6 +1,7 @@
 #include "modulos/proveedores/pedidos/hojas/agregar_articulo_a_pedido_sheet.h"
 
 #include "core/formato/formato_cantidad.h"
+#include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -153,9 +154,8 @@ void AgregarArticuloAPedidoSheet::ponerPedidos(QList<PedidoProveedorResumen> ped
 }
 
 std::optional<double> AgregarArticuloAPedidoSheet::cantidad_() const {
-    bool ok = false;
-    const double v = QString(cantidad_campo_->text().trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+    const auto v = parsearMontoCapturado(cantidad_campo_->text());
+    if (!v || !(*v > 0)) return std::nullopt;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_menu.h"
 
+#include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
 #include "core/network/idempotency_key.h"
 #include "models/cinta_cxc.h"
@@ -131,9 +132,7 @@ QString claveAdelantoCargoAuto(const CintaCargoAuto& c, int periodos) {
 }
 
 int periodosTecleadosAdelanto(const QString& texto) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
+    return parsearEnteroCapturado(texto).value_or(0);
 }
 
 bool periodosAdelantoValidos(int periodos) {
