@@ -29,12 +29,16 @@ bool desenlaceIncierto(std::exception_ptr fallo) {
 
 QString ClavesEnDuda::clave(const QString& operacion, const QString& semilla,
                             const std::optional<QString>& firma) {
-    const QString f = firma.value_or(operacion + u'\n' + semilla);
-    const auto it = pendientes_->constFind(f);
+    return clave(firma.value_or(operacion + u'\n' + semilla),
+                 [&] { return crearIdempotencyKeySeguro(operacion, semilla); });
+}
+
+QString ClavesEnDuda::clave(const QString& firma, const std::function<QString()>& nueva) {
+    const auto it = pendientes_->constFind(firma);
     if (it != pendientes_->cend()) return *it;
-    const QString nueva = crearIdempotencyKeySeguro(operacion, semilla);
-    pendientes_->insert(f, nueva);
-    return nueva;
+    const QString k = nueva();
+    pendientes_->insert(firma, k);
+    return k;
 }
 
 void ClavesEnDuda::concluir_(Pendientes& pendientes, const QString& clave, std::exception_ptr fallo) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -27,6 +28,8 @@ public:
     // misma operación con la misma semilla.
     QString clave(const QString& operacion, const QString& semilla = {},
                   const std::optional<QString>& firma = std::nullopt);
+    // Lo mismo con una clave nueva de la forma que arma quien llama.
+    QString clave(const QString& firma, const std::function<QString()>& nueva);
     // Espera la petición que lleva esa clave y anota cómo terminó; la falla sigue su camino.
     // Lo anotado vale aunque quien espera ya no exista al terminar.
     template <class T> QCoro::Task<T> esperar(const QString& clave, QCoro::Task<T> peticion) {
