@@ -1,6 +1,5 @@
 #include "services/api_ahorros_service.h"
 
-#include "core/network/idempotency_key.h"
 #include "services/api_catalogo_comun.h"
 #include "services/api_operaciones_comun.h"
 
@@ -54,10 +53,12 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::cinta(qint64 idAhorro) {
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::crearCuenta(Json cuenta) {
     const QString semilla = json::textoDe(cuenta.is_object() && cuenta.contains("nombre") ? cuenta["nombre"] : Json());
+    const QString clave = claves_.clave(QStringLiteral("ahorro-cuenta"), semilla);
     PeticionHttp p =
-        api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/ahorros"), std::move(cuenta)),
-                                  crearIdempotencyKeySeguro(QStringLiteral("ahorro-cuenta"), semilla));
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+        api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/ahorros"), std::move(cuenta)), clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return cintaDe(r);
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::actualizarCuenta(qint64 idAhorro, Json cuenta) {
@@ -83,10 +84,12 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::agregarRenglon(qint64 idAhorro, QStr
     Json cuerpo{{"nombreGrupo", nombreGrupo}, {"textoCaptura", textoCaptura}, {"concepto", concepto},
                 {"monto", monto},             {"fuente", fuente},             {"metodoPago", metodoDeFuente(fuente)}};
     const QString semilla = QString::number(idAhorro) + textoCaptura + fuente;
+    const QString clave = claves_.clave(QStringLiteral("ahorro-renglon"), semilla);
     PeticionHttp p = api::conClaveIdempotencia(
-        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/movimientos"), std::move(cuerpo)),
-        crearIdempotencyKeySeguro(QStringLiteral("ahorro-renglon"), semilla));
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+        PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/movimientos"), std::move(cuerpo)), clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return cintaDe(r);
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::editarRenglon(qint64 idMovimiento, QString textoCaptura, QString concepto,

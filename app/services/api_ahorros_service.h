@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/ahorro.h"
 #include "services/api_cliente_base.h"
 
@@ -50,6 +51,10 @@ public:
                                                  std::optional<qint64> antesDe = std::nullopt);
     // Nunca falla: sin dato, nada.
     QCoro::Task<std::optional<double>> bolsaPersonal();
+
+private:
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda claves_;
 };
 
 namespace api {

@@ -67,8 +67,11 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::agregarRenglon(TipoTitularCxp tipo, 
     const QString semilla = TipoTitularCxpApi::ruta(tipo) + QString::number(idTitular) + textoCaptura;
     PeticionHttp p =
         PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/movimientos"), std::move(cuerpo));
-    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("cxp-renglon"), semilla));
-    co_return cintaCxpDe(co_await dio().enviar(std::move(p)));
+    const QString clave = claves_.clave(QStringLiteral("cxp-renglon"), semilla);
+    ponerIdempotencyKey(p, clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return cintaCxpDe(r);
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::editarRenglon(qint64 idMovimiento, QString textoCaptura,
@@ -125,8 +128,11 @@ QCoro::Task<AcreedorCxp> ApiCuentasCxpService::crearAcreedor(QString nombre, QSt
                                                              QString telefono) {
     Json cuerpo{{"nombre", nombre}, {"telefono", telefono}, {"notas", notas}};
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/cuentas-cxp/acreedores"), std::move(cuerpo));
-    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("cxp-acreedor"), nombre));
-    co_return AcreedorCxp::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    const QString clave = claves_.clave(QStringLiteral("cxp-acreedor"), nombre);
+    ponerIdempotencyKey(p, clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return AcreedorCxp::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<> ApiCuentasCxpService::ocultarAcreedor(qint64 idAcreedor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/cuenta_cxp.h"
 #include "services/api_cliente_base.h"
 
@@ -39,6 +40,10 @@ public:
     QCoro::Task<QList<AcreedorCxp>> acreedores();
     QCoro::Task<AcreedorCxp> crearAcreedor(QString nombre, QString notas, QString telefono);
     QCoro::Task<> ocultarAcreedor(qint64 idAcreedor);
+
+private:
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

@@ -1,7 +1,5 @@
 #include "services/api_grupo_compatibilidad_service.h"
 
-#include "core/network/idempotency_key.h"
-
 using namespace std::chrono_literals;
 
 namespace nuvra {
@@ -29,9 +27,11 @@ QCoro::Task<GrupoCompatibilidad> ApiGrupoCompatibilidadService::crear(QString no
     Json cuerpo = Json::object();
     cuerpo["nombreGrupoCompatibilidad"] = nombre;
     cuerpo["eliminado"] = "N";
-    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("grupo-compatibilidad"), nombre);
-    co_return api::registroDe<GrupoCompatibilidad>(
-        co_await dio().enviar(api::alta(QStringLiteral("/grupos-compatibilidad"), std::move(cuerpo), clave)));
+    const QString clave = claves_.clave(QStringLiteral("grupo-compatibilidad"), nombre);
+    auto envio = claves_.esperar(
+        clave, dio().enviar(api::alta(QStringLiteral("/grupos-compatibilidad"), std::move(cuerpo), clave)));
+    const RespuestaHttp r = co_await envio;
+    co_return api::registroDe<GrupoCompatibilidad>(r);
 }
 
 QCoro::Task<GrupoCompatibilidad> ApiGrupoCompatibilidadService::actualizar(qint64 idGrupoCompatibilidad,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/grupo_compatibilidad.h"
 #include "services/api_catalogo_comun.h"
 #include "services/api_cliente_base.h"
@@ -23,6 +24,10 @@ public:
     QCoro::Task<> ocultar(qint64 idGrupoCompatibilidad);
     // Solo un 204 cuenta como borrado.
     QCoro::Task<> eliminarPermanente(qint64 idGrupoCompatibilidad);
+
+private:
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda claves_;
 };
 
 // Solo lleva su cliente HTTP; aún no ofrece operaciones.

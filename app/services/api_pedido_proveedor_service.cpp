@@ -50,9 +50,14 @@ QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::obtener(qint64 id
 QCoro::Task<PedidoProveedorDetalle>
 ApiPedidoProveedorService::crear(QString titulo, QList<LineaNuevaPedido> lineas, QString notas) {
     Json cuerpo{{"titulo", titulo}, {"notas", notas}, {"lineas", lineasJson(lineas)}};
+    // El mismo pedido es el mismo cuerpo: solo entonces el reintento repite la clave.
+    const QString clave =
+        claves_.clave(QStringLiteral("pedido-crear"), {}, QString::fromStdString(cuerpo.dump()));
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/pedidos-proveedor"), std::move(cuerpo));
-    ponerIdempotencyKey(p, crearIdempotencyKeySeguro(QStringLiteral("pedido-crear")));
-    co_return detalleDe(co_await dio().enviar(std::move(p)));
+    ponerIdempotencyKey(p, clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return detalleDe(r);
 }
 
 QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::agregarLineas(qint64 idPedido,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/pedido_proveedor.h"
 #include "services/api_cliente_base.h"
 
@@ -36,6 +37,10 @@ public:
     QCoro::Task<> enviarEmail(qint64 idPedido, QString to, std::optional<qint64> idProveedor = std::nullopt);
     QCoro::Task<> ocultar(qint64 idPedido);
     QCoro::Task<QList<ArticuloSugeridoPedido>> sugeridos();
+
+private:
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

@@ -23,6 +23,10 @@ public:
     // Nombre y SKU separados por "|", rellenado a 42 caracteres (lo usa también el PDF).
     static QString contenidoQr(const DatosEtiquetaArticulo& datos);
     static QStringList partirRenglones(const QString& texto, int ancho, int limite);
+    // Los renglones del nombre tal como salen en la etiqueta, ya en mayúsculas y cortados al
+    // límite que deja lo demás; la vista previa pinta estos mismos.
+    static QStringList lineasNombre(const DatosEtiquetaArticulo& datos,
+                                    const ConfigImpresoraEtiquetas& config);
 
     // Seguro dentro de una cadena TSPL entre comillas.
     static QString limpiar(const QString& texto);

@@ -1,6 +1,6 @@
 #include "modulos/articulos/etiqueta_rapida_helper.h"
 
-#include "core/network/idempotency_key.h"
+#include "core/network/claves_en_duda.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
@@ -27,18 +27,32 @@ bool idRapidoValido(const std::optional<qint64>& id) {
     return id && *id >= 1;
 }
 
+// Las claves de las altas rápidas cuyo envío quedó sin respuesta, para todo el programa: el
+// mismo nombre en el mismo lugar, pedido otra vez, lleva la misma clave.
+ClavesEnDuda& clavesRapidas() {
+    static ClavesEnDuda claves;
+    return claves;
+}
+
+QString lugar(const std::optional<qint64>& id) {
+    return id ? QString::number(*id) : QString();
+}
+
 } // namespace
 
-QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre) {
-    return crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), nombre);
+QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre, const QString& donde) {
+    return clavesRapidas().clave(QStringLiteral("grupo-etiqueta"), nombre,
+                                 QStringLiteral("grupo|") + donde + u'|' + nombre);
 }
 
-QString idempotencyKeySubGrupoRapido(const QString& nombre) {
-    return crearIdempotencyKeySeguro(QStringLiteral("subgrupo"), nombre);
+QString idempotencyKeySubGrupoRapido(const QString& nombre, const QString& donde) {
+    return clavesRapidas().clave(QStringLiteral("subgrupo"), nombre,
+                                 QStringLiteral("subgrupo|") + donde + u'|' + nombre);
 }
 
-QString idempotencyKeyEtiquetaRapida(const QString& nombre) {
-    return crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), nombre);
+QString idempotencyKeyEtiquetaRapida(const QString& nombre, const QString& donde) {
+    return clavesRapidas().clave(QStringLiteral("etiqueta"), nombre,
+                                 QStringLiteral("etiqueta|") + donde + u'|' + nombre);
 }
 
 QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiquetaService& api,
@@ -71,7 +85,10 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
     std::optional<Etiqueta> creada;
     std::exception_ptr error;
     try {
-        creada = co_await cliente->crearEtiqueta(nueva, idempotencyKeyEtiquetaRapida(*nombre));
+        const QString clave = idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' +
+                                                                        lugar(nueva.idSubGrupo));
+        auto alta = clavesRapidas().esperar(clave, cliente->crearEtiqueta(nueva, clave));
+        creada = co_await alta;
     } catch (...) {
         error = std::current_exception();
     }
@@ -101,7 +118,12 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
     g.eliminado = QStringLiteral("N");
     g.etiquetas.clear();
     co_return co_await detalle::crearYAvisar<GrupoEtiqueta>(
-        [&] { return cliente->crearGrupoEtiqueta(g, idempotencyKeyGrupoEtiquetaRapida(r->nombre)); },
+        [&] {
+            const QString clave = idempotencyKeyGrupoEtiquetaRapida(
+                r->nombre, lugar(idDepartamento) + u'-' + lugar(idCategoriaArticulo) + u'-' +
+                               lugar(idSubCategoriaArticulo));
+            return clavesRapidas().esperar(clave, cliente->crearGrupoEtiqueta(g, clave));
+        },
         QStringLiteral(u"Grupo «") + r->nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el grupo de etiquetas"));
 }
@@ -120,7 +142,10 @@ QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoSe
     s.orden = 0;
     s.eliminado = QStringLiteral("N");
     co_return co_await detalle::crearYAvisar<SubGrupo>(
-        [&] { return cliente->crearSubGrupo(s, idempotencyKeySubGrupoRapido(*nombre)); },
+        [&] {
+            const QString clave = idempotencyKeySubGrupoRapido(*nombre, lugar(grupo.idGrupoEtiqueta));
+            return clavesRapidas().esperar(clave, cliente->crearSubGrupo(s, clave));
+        },
         QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el subgrupo"));
 }

@@ -24,9 +24,11 @@ struct OpcionesEtiquetaRapida {
     QWidget* context = nullptr;
 };
 
-QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre);
-QString idempotencyKeySubGrupoRapido(const QString& nombre);
-QString idempotencyKeyEtiquetaRapida(const QString& nombre);
+// La clave del alta rápida de ese nombre en ese lugar (los ids que la ubican); la del intento
+// anterior mientras no se sepa si llegó al servidor.
+QString idempotencyKeyGrupoEtiquetaRapida(const QString& nombre, const QString& donde);
+QString idempotencyKeySubGrupoRapido(const QString& nombre, const QString& donde);
+QString idempotencyKeyEtiquetaRapida(const QString& nombre, const QString& donde);
 
 // Pide el nombre, crea la etiqueta en el grupo (y en el subgrupo si su id es 1 o más) y
 // avisa el resultado. Nada si el grupo no tiene id, si se cancela o si falla; quien llama

@@ -2,7 +2,6 @@
 
 #include "core/formato/formato_moneda.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/app_textfield_redondeado.h"
@@ -11,9 +10,9 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 #include "modulos/deudas/historial/deudas_historial_controller.h"
 #include "modulos/deudas/services/pdf_relacion_cxp_service.h"
 #include "modulos/ventas/cobranza/cinta/hojas_chip_cinta.h"
@@ -352,14 +351,22 @@ QCoro::Task<> DeudasController::abonar(TitularCxp titular) {
     auto dialogo = dialogos.abonar(titular.nombre, titular.saldo);
     const std::optional<DatosAbonoDeuda> r = co_await std::move(dialogo);
     if (!r || !yo || cerrado()) co_return;
-    // Un abono a la vez: lo aceptado mientras otro corre no se manda.
-    if (abonando.value()) co_return;
+    // Un abono a la vez: lo aceptado mientras otro corre no se manda, y se dice.
+    if (abonando.value()) {
+        AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Espera a que termine el cambio en curso"));
+        co_return;
+    }
     abonando = true;
     try {
-        const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"), titular.clave());
-        auto espera = api_.abonar(titular.tipo, titular.idTitular, r->monto, r->metodoPago, r->fuente, r->nota,
-                                  std::nullopt, r->comprobante, llave);
-        co_await std::move(espera);
+        // El mismo abono (titular, monto, método y fuente) tras un envío sin respuesta lleva la
+        // misma llave: el servidor no lo registra dos veces.
+        const QString llave = llavesAbono_.clave(QStringLiteral("cxp-abono"), titular.clave(),
+                                                 titular.clave() + u'|' + QString::number(r->monto, 'f', 2) +
+                                                     u'|' + r->metodoPago + u'|' + r->fuente);
+        auto espera =
+            llavesAbono_.esperar(llave, api_.abonar(titular.tipo, titular.idTitular, r->monto, r->metodoPago,
+                                                    r->fuente, r->nota, std::nullopt, r->comprobante, llave));
+        co_await espera;
         if (!yo || cerrado()) co_return;
         AppSnackbar::banner(kTituloListaDeudas, QStringLiteral("Abono registrado"));
         auto recarga = cargar();

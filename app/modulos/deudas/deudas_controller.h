@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cuenta_cxp.h"
@@ -120,6 +121,8 @@ private:
 
     bool cargarAlIniciar_ = true;
     ApiCuentasCxpService& api_;
+    // Las llaves de los abonos cuyo envío quedó sin respuesta.
+    ClavesEnDuda llavesAbono_;
 };
 
 } // namespace nuvra

@@ -84,7 +84,12 @@ BloquePdf contenidoEtiqueta(const DatosEtiquetaArticulo& e, const ConfigImpresor
     EstiloTramoPdf nombre;
     nombre.tamano = f;
     nombre.negrita = true;
-    QList<BloquePdf> columna{textoPdf(e.nombre.toUpper(), nombre, {Qt::AlignLeft, conBarras ? 4 : 6})};
+    // Los mismos renglones que imprime la impresora de etiquetas: cada uno en una línea, con
+    // la letra más chica si no cabe.
+    QList<BloquePdf> columna;
+    ParrafoPdf renglon{Qt::AlignLeft, 1, 0.5 * f, true};
+    for (const QString& l : TsplEtiqueta::lineasNombre(e, config))
+        columna << textoPdf(l, nombre, renglon);
     const QString sku = e.sku.trimmed();
     if (!sku.isEmpty()) {
         EstiloTramoPdf estilo;

@@ -3,7 +3,6 @@
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_fecha.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/platform/selector_imagen_galeria.h"
@@ -283,9 +282,10 @@ QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
         if (!datos.idUnidad) {
             // Una clave por guardado: si el alta queda en la cola y se reintenta al volver la
             // red, el servidor la reconoce y no crea la unidad dos veces.
-            const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-unidad"), datos.nombre);
-            auto tarea = api.crearUnidad(cuerpo, clave);
-            r = co_await std::move(tarea);
+            // Tras un alta sin respuesta, la misma unidad vuelve con la misma clave.
+            const QString clave = yo->clavesAlta_.clave(QStringLiteral("flota-unidad"), datos.nombre);
+            auto tarea = yo->clavesAlta_.esperar(clave, api.crearUnidad(cuerpo, clave));
+            r = co_await tarea;
         } else {
             // El registro de la unidad editada con los campos del formulario encima; nunca el
             // del detalle, que puede ser otra unidad.

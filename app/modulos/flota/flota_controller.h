@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "marco/controlador.h"
 #include "marco/json/json.h"
@@ -244,6 +245,8 @@ public:
                                const std::optional<QString>& telefono);
 
 private:
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda clavesAlta_;
     // La carga de al abrir: cada paso espera al anterior y al final elige el chip inicial.
     QCoro::Task<> bootstrap_();
     // Capacidades, unidades (y usuarios, si se piden), asignaciones y hoja, según los

@@ -53,6 +53,28 @@ private Q_SLOTS:
                  esperado);
     }
 
+    // En 50 × 25 con SKU, precio y código de barras el nombre conserva sus dos renglones: las
+    // barras bajan de alto para que su texto no se salga de la etiqueta.
+    void dosRenglonesConTodo() {
+        const auto conTodo = ConfigImpresoraEtiquetas{}.copyWith([](auto& c) {
+            c.incluirPrecio = true;
+            c.incluirCodigoBarras = true;
+        });
+        DatosEtiquetaArticulo d = etiqueta(QStringLiteral(u"Audífonos in-ear"), QStringLiteral("AUD-1"));
+        d.precio = 349;
+        d.codigoBarras = QStringLiteral("7501234567890");
+        QCOMPARE(TsplEtiqueta::lineasNombre(d, conTodo),
+                 (QStringList{QStringLiteral(u"AUDÍFONOS"), "IN-EAR"}));
+        const QString p = TsplEtiqueta::construir(d, conTodo);
+        const QString esperado = QStringLiteral(u"TEXT 169,12,\"3\",0,1,1,\"AUDÍFONOS\"\n"
+                                                "TEXT 169,42,\"3\",0,1,1,\"IN-EAR\"\n"
+                                                "TEXT 169,77,\"2\",0,1,1,\"AUD-1\"\n"
+                                                "TEXT 169,104,\"3\",0,1,1,\"$349.00\"\n"
+                                                "BARCODE 169,139,\"128\",25,1,0,1,2,\"7501234567890\"\n"
+                                                "PRINT 1,1\n");
+        QVERIFY2(p.contains(esperado), qPrintable(p));
+    }
+
     void renglones_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<ConfigImpresoraEtiquetas>("config");

@@ -1,6 +1,9 @@
 #include "apoyo/entorno.h"
 #include "apoyo/prueba.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/idempotency_key.h"
+#include "core/offline/operacion_guardada_offline.h"
+#include "marco/http/error_http.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -60,6 +63,46 @@ private Q_SLOTS:
         auto reloj = pruebas::instalarRelojFalso();
         const QString sufijo = QStringLiteral("-%1").arg(reloj->ahoraMs() * 1000);
         QCOMPARE(crearIdempotencyKeySeguro(operacion, semilla), base + sufijo);
+    }
+
+    // Solo una falla que pudo quedar escrita en el servidor deja la clave para el reintento.
+    void desenlaceDeUnaFalla_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("estado"); // 0: sin respuesta
+        QTest::addColumn<bool>("guardadaSinRed");
+        QTest::addColumn<bool>("incierto");
+        const auto fila = [](const char* nombre, TipoErrorHttp tipo, int estado, bool sinRed, bool incierto) {
+            QTest::newRow(nombre) << int(tipo) << estado << sinRed << incierto;
+        };
+        fila("conexión cortada", TipoErrorHttp::errorConexion, 0, false, true);
+        fila("sin conectar a tiempo", TipoErrorHttp::tiempoConexion, 0, false, true);
+        fila("envío callado", TipoErrorHttp::tiempoEnvio, 0, false, true);
+        fila("respuesta callada", TipoErrorHttp::tiempoRecepcion, 0, false, true);
+        fila("servidor caído", TipoErrorHttp::respuestaInvalida, 503, false, true);
+        fila("error interno", TipoErrorHttp::respuestaInvalida, 500, false, true);
+        fila("dato rechazado", TipoErrorHttp::respuestaInvalida, 422, false, false);
+        fila("conflicto", TipoErrorHttp::respuestaInvalida, 409, false, false);
+        fila("cancelado", TipoErrorHttp::cancelado, 0, false, false);
+        fila("certificado", TipoErrorHttp::certificadoInvalido, 0, false, false);
+        fila("guardado para cuando vuelva la red", TipoErrorHttp::desconocido, 0, true, false);
+    }
+    void desenlaceDeUnaFalla() {
+        QFETCH(int, tipo);
+        QFETCH(int, estado);
+        QFETCH(bool, guardadaSinRed);
+        QFETCH(bool, incierto);
+        std::optional<RespuestaHttp> respuesta;
+        if (estado) {
+            respuesta = RespuestaHttp{};
+            respuesta->estado = estado;
+        }
+        const ErrorHttp e(static_cast<TipoErrorHttp>(tipo), PeticionHttp::post(QStringLiteral("/clientes")), {},
+                          respuesta,
+                          guardadaSinRed ? std::make_exception_ptr(OperacionGuardadaOffline(QStringLiteral("x")))
+                                         : nullptr);
+        QCOMPARE(desenlaceIncierto(std::make_exception_ptr(e)), incierto);
+        QVERIFY(!desenlaceIncierto(nullptr));
+        QVERIFY(!desenlaceIncierto(std::make_exception_ptr(OperacionGuardadaOffline(QStringLiteral("x")))));
     }
 
     void semillaLargaSeCortaSinDejarSeparador() {

@@ -565,6 +565,50 @@ private Q_SLOTS:
 
     // --- Lista de deudas ---
 
+    // Tras un abono sin respuesta, el mismo abono otra vez lleva la misma llave; otro monto, o
+    // tras una respuesta clara, es otro abono con otra llave.
+    void llaveDelAbonoTrasUnEnvio_data() {
+        QTest::addColumn<int>("primera"); // 0: se corta la conexión
+        QTest::addColumn<double>("segundoMonto");
+        QTest::addColumn<bool>("mismaLlave");
+        QTest::newRow("sin respuesta, el mismo") << 0 << 100.0 << true;
+        QTest::newRow("sin respuesta, otro monto") << 0 << 80.0 << false;
+        QTest::newRow("rechazado") << 409 << 100.0 << false;
+    }
+    void llaveDelAbonoTrasUnEnvio() {
+        QFETCH(int, primera);
+        QFETCH(double, segundoMonto);
+        QFETCH(bool, mismaLlave);
+        auto reloj = instalarRelojFalso();
+        auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("ACREEDOR", 7, "Tío Beto", 250)})));
+        DatosAbonoDeuda abono;
+        abono.monto = 100;
+        abono.metodoPago = QStringLiteral("EFECTIVO");
+        abono.fuente = QStringLiteral("CAJA");
+        c.dialogos.abonar = [&](QString, double) { return respuestaLista(std::optional(abono)); };
+        // El primer abono recibe la respuesta de la fila (también el reenvío que hace el
+        // cliente HTTP por su cuenta cuando se corta la conexión).
+        bool primerAbono = true;
+        backend_->responderCon("POST", "/cuentas-cxp/acreedor/7/abono", [&](const PeticionRecibida&) {
+            if (primerAbono)
+                return primera == 0 ? RespuestaFalsa::corte() : RespuestaFalsa::texto(primera, QStringLiteral("No"));
+            return RespuestaFalsa::json(200, Json{{"tipo", "ACREEDOR"}, {"idTitular", 7}, {"saldo", 150}});
+        });
+        const TitularCxp t = c.resumen.value()->titulares.first();
+        esperar(c.abonar(t));
+        const QString llave =
+            backend_->peticiones("POST", "/cuentas-cxp/acreedor/7/abono").last().cabecera(QStringLiteral("Idempotency-Key"));
+        QVERIFY(llave.startsWith(QStringLiteral("cxp-abono-acreedor:7-")));
+        primerAbono = false;
+        reloj->avanzarMs(1000);
+        abono.monto = segundoMonto;
+        esperar(c.abonar(t));
+        QCOMPARE(backend_->peticiones("POST", "/cuentas-cxp/acreedor/7/abono").last().cabecera(
+                     QStringLiteral("Idempotency-Key")) == llave,
+                 mismaLlave);
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Abono registrado"));
+    }
+
     // Un segundo "Abonar" durante un abono no manda nada; la llave lleva la clave del titular.
     void abonoDesdeLaLista() {
         auto& c = listaDeudas(resumenCxpJson(Json::array({titularJson("ACREEDOR", 7, "Tío Beto", 250)})));
@@ -584,6 +628,7 @@ private Q_SLOTS:
         auto primero = c.abonar(t);
         QVERIFY(hastaQue([&] { return c.abonando.value(); }));
         esperar(c.abonar(t));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral("Espera a que termine el cambio en curso"));
         esperar(std::move(primero));
         QCOMPARE(dialogos, 2);
         const auto abonos = backend_->peticiones("POST", "/cuentas-cxp/acreedor/7/abono");

@@ -1,4 +1,5 @@
 #include "apoyo/archivos_falsos.h"
+#include "apoyo/entorno.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "core/ui/app_banner.h"
@@ -6,6 +7,7 @@
 #include "core/ui/cmb_clave_sat.h"
 #include "core/ui/texto_lineas.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_controller.h"
 #include "modulos/clientes/agregar_cliente/agregar_cliente_pantalla.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QWidget>
 
 using namespace nuvra;
@@ -111,6 +114,7 @@ private Q_SLOTS:
         raiz_ = 0;
     }
     void cleanup() {
+        Reloj::reemplazar(nullptr);
         AppBanner::cerrarActual();
         ventana_.reset();
         PlataformaArchivos::reemplazar(nullptr);
@@ -188,25 +192,66 @@ private Q_SLOTS:
         QCOMPARE(c.creditoCtrl.texto(), QStringLiteral("0"));
     }
 
+    // La cabecera lleva los datos del alta en ASCII imprimible: sin espacios, "|" ni acentos.
     void claveDeAlta() {
-        Cliente r;
-        r.nombreCliente = QStringLiteral("ING. JUAN");
-        r.aliasCliente = QStringLiteral("JUANITO");
-        r.telefonoCliente = QStringLiteral("2221234567");
-        r.rfcCliente = QStringLiteral("XAXX010101000");
-        r.creditoCliente = 1500;
-        QCOMPARE(AgregarClienteController::crearIdempotencyKey(r, 1700000000123),
-                 QStringLiteral("cliente-ING. JUAN|JUANITO|2221234567|XAXX010101000|1500.0-1700000000123"));
+        instalarRelojFalso(QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()));
         auto& c = abrir();
         backend_->responder("POST", "/clientes", 200, respuestaCliente(5));
-        c.aliasCtrl.ponerTexto(QStringLiteral("ana"));
+        c.aliasCtrl.ponerTexto(QStringLiteral(u"ferretería lópez"));
+        c.telefonoCtrl.ponerTexto(QStringLiteral("2221234567"));
         esperar(c.guardarCliente());
-        const QString clave = backend_->ultima().cabecera(QStringLiteral("Idempotency-Key"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^cliente-\\|ANA\\|\\|\\|0\\.0-\\d{13}$"))
-                     .match(clave)
-                     .hasMatch(),
-                 qPrintable(clave));
+        const qint64 us =
+            QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000;
+        QCOMPARE(backend_->ultima().cabecera(QStringLiteral("Idempotency-Key")),
+                 QStringLiteral("cliente-FERRETERIA-LOPEZ-2221234567-0.0-%1").arg(us));
         QVERIFY(!backend_->ultima().json().contains("uuid"));
+    }
+
+    // El segundo "Guardar" tras el primer intento: con el desenlace en duda lleva la misma
+    // clave (también si se corrigió un dato) y el servidor no hace otro cliente; tras una
+    // respuesta clara es otra alta con otra clave.
+    void claveTrasUnIntento_data() {
+        QTest::addColumn<int>("primera"); // 0: se corta la conexión tras crear
+        QTest::addColumn<bool>("mismaClave");
+        QTest::addColumn<int>("clientesCreados");
+        QTest::newRow("respuesta perdida") << 0 << true << 1;
+        QTest::newRow("servidor caido") << 503 << true << 1;
+        QTest::newRow("dato rechazado") << 422 << false << 1;
+        QTest::newRow("creado") << 200 << false << 2;
+    }
+    void claveTrasUnIntento() {
+        QFETCH(int, primera);
+        QFETCH(bool, mismaClave);
+        QFETCH(int, clientesCreados);
+        auto reloj = instalarRelojFalso();
+        auto& c = abrir();
+        // Como el servidor: una clave repetida recibe el cliente que ya creó.
+        // Durante el primer "Guardar" contesta como dice la fila (también al reenvío que hace
+        // el cliente HTTP por su cuenta cuando se corta la conexión).
+        QHash<QString, qint64> creados;
+        bool primerGuardar = true;
+        backend_->responderCon("POST", "/clientes", [&](const PeticionRecibida& p) {
+            const QString clave = p.cabecera(QStringLiteral("Idempotency-Key"));
+            if (primerGuardar && (primera == 503 || primera == 422))
+                return RespuestaFalsa::texto(primera, QStringLiteral("No"));
+            if (!creados.contains(clave)) creados.insert(clave, 40 + creados.size());
+            if (primerGuardar && primera == 0) return RespuestaFalsa::corte();
+            return RespuestaFalsa::json(200, respuestaCliente(creados.value(clave)));
+        });
+        const auto guardar = [&](const QString& telefono) {
+            c.aliasCtrl.ponerTexto(QStringLiteral(u"FERRETERÍA LÓPEZ"));
+            c.telefonoCtrl.ponerTexto(telefono);
+            esperar(c.guardarCliente());
+            reloj->avanzarMs(5000);
+            return backend_->ultima().cabecera(QStringLiteral("Idempotency-Key"));
+        };
+        const QString primeraClave = guardar(QStringLiteral("2221234567"));
+        primerGuardar = false;
+        const QString segundaClave = guardar(QStringLiteral("2221234568"));
+        QCOMPARE(segundaClave == primeraClave, mismaClave);
+        QCOMPARE(creados.size(), clientesCreados);
+        QCOMPARE(textoBannerFormulario("mensajeBanner"),
+                 QStringLiteral("Cliente creado por id: %1").arg(creados.value(segundaClave)));
     }
 
     // En modo de regreso, sin id en la respuesta se busca el creado por nombre y teléfono.

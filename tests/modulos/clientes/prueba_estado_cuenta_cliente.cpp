@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -101,6 +102,13 @@ private Q_SLOTS:
         QVERIFY(!t.contains(QStringLiteral("Deuda total actual")));
         QVERIFY(t.contains(QStringLiteral("ANA LOPEZ")));
         QVERIFY(t.contains(QStringLiteral("01/03/2025 - 31/03/2025")));
+    }
+
+    // La fecha de emisión sale del reloj del programa.
+    void emitidoConElReloj() {
+        instalarRelojFalso(QDateTime(QDate(2031, 7, 4), QTime(9, 30)));
+        const QString t = texto({}, std::nullopt, {});
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(Emitido\W+04/07/2031)")).match(t).hasMatch(), qPrintable(t));
     }
 
     void cintaLegibleSinMovimientos() {

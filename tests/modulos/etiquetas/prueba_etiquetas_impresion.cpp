@@ -328,6 +328,31 @@ private Q_SLOTS:
         QCOMPARE(paginasDe(pdf), 4);
     }
 
+    // La vista previa muestra los renglones del nombre que imprime la etiqueta TSPL, también
+    // con SKU, precio y código de barras en 50 × 25.
+    void previaConLosRenglonesDeLaEtiqueta() {
+        const auto c = ConfigImpresoraEtiquetas{}.copyWith([](auto& x) {
+            x.incluirPrecio = true;
+            x.incluirCodigoBarras = true;
+        });
+        const DatosEtiquetaArticulo d =
+            linea(QStringLiteral(u"Audífonos in-ear"), 1, 349, QStringLiteral("7501234567890"));
+        const QStringList renglones = TsplEtiqueta::lineasNombre(d, c);
+        QCOMPARE(renglones, (QStringList{QStringLiteral(u"AUDÍFONOS"), "IN-EAR"}));
+        const QString tspl = TsplEtiqueta::construir(d, c);
+        const QByteArray pdf = pruebas::esperar(PdfEtiquetaArticuloService::generar({d}, c));
+        const auto palabras = pruebas::palabrasDePdf(pdf);
+        std::optional<qreal> arriba;
+        for (const QString& r : renglones) {
+            QVERIFY2(tspl.contains(u'"' + r + u'"'), qPrintable(tspl));
+            const auto p = pruebas::buscarPalabra(palabras, r);
+            QVERIFY2(p, qPrintable(r));
+            if (arriba) QVERIFY(p->caja.top() > *arriba);
+            arriba = p->caja.bottom() - 0.5;
+        }
+        QVERIFY(pruebas::textoDePagina(pdf).contains(QStringLiteral("$349.00")));
+    }
+
     void medidas_data() {
         QTest::addColumn<double>("ancho");
         QTest::addColumn<double>("alto");

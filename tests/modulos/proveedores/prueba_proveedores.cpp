@@ -191,8 +191,8 @@ private Q_SLOTS:
         esperar(c.guardarProveedor());
         const auto p = backend_->ultima();
         QCOMPARE(p.cabecera(QStringLiteral("Idempotency-Key")),
-                 QStringLiteral("proveedor-ACME|5512345678|Luis|1500.0-") +
-                     QString::number(reloj_->ahoraMs()));
+                 QStringLiteral("proveedor-ACME-5512345678-Luis-1500.0-") +
+                     QString::number(reloj_->ahoraMs() * 1000));
         const Json cuerpo = p.json();
         QCOMPARE(cuerpo.at("rfcProveedor"), Json(""));
         QCOMPARE(cuerpo.at("eliminadoProveedor"), Json("N"));

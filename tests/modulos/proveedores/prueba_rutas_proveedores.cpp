@@ -182,7 +182,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("/"), QStringLiteral("/menu-principal-proveedores")}));
         QVERIFY(backend_->ultima()
                     .cabecera(QStringLiteral("Idempotency-Key"))
-                    .startsWith(u"proveedor-ACME|5512345678||0.0-"));
+                    .startsWith(u"proveedor-ACME-5512345678-0.0-"));
 
         nav_->reemplazarTodoCon(QStringLiteral("/menu-principal-proveedores"));
         nav_->pantallaActual()->findChild<QToolButton*>(QStringLiteral("volverProveedores"))->click();

@@ -1,7 +1,6 @@
 #include "modulos/almacen/conteos/conteos_controller.h"
 
 #include "core/navigation/app_nav.h"
-#include "core/network/idempotency_key.h"
 #include "core/ui/dialogo_tarjeta.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
@@ -192,9 +191,14 @@ QCoro::Task<> ConteosController::nuevoConteo(QWidget* context) {
     std::optional<qint64> idNuevo;
     std::exception_ptr falla;
     try {
-        auto peticion = api_.crearConteo(eleccion->idDepartamento, eleccion->observaciones,
-                                         crearIdempotencyKeySeguro(QStringLiteral("conteo-nuevo")));
-        idNuevo = co_await std::move(peticion);
+        // El mismo conteo (departamento y observaciones), reintentado, lleva la misma clave.
+        const QString clave = clavesAlta_.clave(
+            QStringLiteral("conteo-nuevo"), {},
+            (eleccion->idDepartamento ? QString::number(*eleccion->idDepartamento) : QString()) + u'|' +
+                eleccion->observaciones);
+        auto peticion = clavesAlta_.esperar(
+            clave, api_.crearConteo(eleccion->idDepartamento, eleccion->observaciones, clave));
+        idNuevo = co_await peticion;
     } catch (...) {
         falla = std::current_exception();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/almacen_models.h"
 #include "models/departamento.h"
@@ -60,6 +61,8 @@ private:
     QCoro::Task<> cargarDepartamentos_();
 
     ApiAlmacenService& api_;
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda clavesAlta_;
     Opciones opciones_;
     quint64 carga_ = 0;
 };

@@ -3,7 +3,6 @@
 #include "core/escaner/lector_codigo_service.h"
 #include "core/formato/formato_cantidad.h"
 #include "core/navigation/app_nav.h"
-#include "core/network/idempotency_key.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/json/json.h"
 #include "marco/registro.h"
@@ -174,10 +173,13 @@ QCoro::Task<> SeriesController::registrar() {
     std::optional<ResultadoRegistroSeries> hecho;
     std::exception_ptr falla;
     try {
-        auto peticion = api_.registrarSeries(a->idArticulo, lista, idIngreso, *mesesGarantia, nota.value().trimmed(),
-                                             crearIdempotencyKeySeguro(QStringLiteral("series-alta"),
-                                                                       QString::number(a->idArticulo)));
-        hecho = co_await std::move(peticion);
+        // Las mismas series del mismo artículo, reintentadas, llevan la misma clave.
+        const QString clave = clavesAlta_.clave(QStringLiteral("series-alta"), QString::number(a->idArticulo),
+                                                QString::number(a->idArticulo) + u'|' + lista.join(u'|'));
+        auto peticion =
+            clavesAlta_.esperar(clave, api_.registrarSeries(a->idArticulo, lista, idIngreso, *mesesGarantia,
+                                                            nota.value().trimmed(), clave));
+        hecho = co_await peticion;
     } catch (...) {
         falla = std::current_exception();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/almacen_models.h"
 #include "models/articulo_lista_item.h"
@@ -61,6 +62,8 @@ private:
     std::optional<qint64> meses_() const;
 
     ApiAlmacenService& api_;
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda clavesAlta_;
 };
 
 // Las series de un texto pegado, tecleado o escaneado: separadas por saltos de línea, comas

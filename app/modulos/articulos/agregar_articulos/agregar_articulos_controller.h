@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/articulo_lista_item.h"
@@ -322,7 +323,7 @@ private:
     // El artículo tal como se cargó para editar: contra él se ve qué cambió.
     std::optional<ArticuloListaItem> registroCargado_;
     // Se conserva mientras no se sepa si el alta anterior llegó al servidor.
-    std::optional<QString> claveIdempotencia_;
+    ClavesEnDuda clavesAlta_;
     bool cerrando_ = false;
     bool descripcionEditada_ = false;
     ApiArticuloService* apiArticulo_ = nullptr;

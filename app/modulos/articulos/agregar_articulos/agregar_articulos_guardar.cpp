@@ -3,7 +3,7 @@
 // borrador y listado).
 #include "core/auth/app_capacidades.h"
 #include "core/formato/formato_cantidad.h"
-#include "core/network/idempotency_key.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/offline/connectivity_service.h"
@@ -43,18 +43,6 @@ bool sinRedGuardadoArticulo() {
 
 bool guardadoArticuloEsOffline() {
     return sinRedGuardadoArticulo() && OfflineDb::abiertaEnRegistro();
-}
-
-// Una petición que pudo llegar al servidor sin que se supiera la respuesta.
-bool desenlaceDesconocidoArticulo(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorHttp& e) {
-        // Sin respuesta del servidor no se sabe si el alta quedó hecha.
-        return !e.tieneRespuesta() && e.tipo() != TipoErrorHttp::cancelado;
-    } catch (...) {
-    }
-    return false;
 }
 
 } // namespace
@@ -372,13 +360,11 @@ QCoro::Task<> AgregarArticulosController::guardar() {
                 co_return;
             }
             // La misma clave mientras no se sepa si el intento anterior llegó al servidor.
-            if (!claveIdempotencia_)
-                claveIdempotencia_ = crearIdempotencyKeySeguro(QStringLiteral("articulo"), sku + u'-' + nombre);
-            const QString clave = *claveIdempotencia_;
-            auto envio = apiArticulo_->crearArticulo(d, clave);
-            const ArticuloListaItem a = co_await std::move(envio);
+            const QString clave =
+                clavesAlta_.clave(QStringLiteral("articulo"), sku + u'-' + nombre, QStringLiteral("alta"));
+            auto envio = clavesAlta_.esperar(clave, apiArticulo_->crearArticulo(d, clave));
+            const ArticuloListaItem a = co_await envio;
             if (!yo || !vivo_()) co_return;
-            claveIdempotencia_.reset();
             co_await guardarRelacionados_(a.idArticulo);
             if (!yo || !vivo_()) co_return;
             articuloGuardado = a;
@@ -408,7 +394,6 @@ QCoro::Task<> AgregarArticulosController::guardar() {
     }
     if (!yo || !vivo_()) co_return;
     if (error) {
-        if (!desenlaceDesconocidoArticulo(error)) claveIdempotencia_.reset();
         _avisar(QStringLiteral("Error"), textoDeFalla_(error));
     }
     guardando = false;

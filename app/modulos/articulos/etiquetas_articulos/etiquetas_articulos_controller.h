@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/categoria_articulo.h"
 #include "models/departamento.h"
@@ -278,6 +279,11 @@ private:
     private:
         QPointer<EtiquetasArticulosController> c_;
     };
+    // Con otra escritura en curso avisa que hay que esperarla y da true: lo confirmado no se
+    // pierde sin decir nada.
+    bool avisarSiHayEscritura_() const;
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda clavesAlta_;
     enum class Lista { departamentos, categorias, subCategorias, subGrupos, grupos };
     struct Quitar;
     struct GuardarNodo;

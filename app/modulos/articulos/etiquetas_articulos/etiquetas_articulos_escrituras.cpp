@@ -1,6 +1,5 @@
 // Los diálogos del editor de etiquetas y las escrituras que hay detrás de ellos.
 #include "core/formato/formato_cantidad.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/confirmacion_dialogo.h"
@@ -320,7 +319,7 @@ QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optio
         AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
         co_return;
     }
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     GrupoEtiqueta g;
@@ -331,9 +330,10 @@ QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optio
     g.orden = parsearEnteroCapturado(orden).value_or(0);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
     g.eliminado = QStringLiteral("N");
-    const bool ok = co_await intentar(
-        apiGrupos_.crearGrupoEtiqueta(g, crearIdempotencyKeySeguro(QStringLiteral("grupo-etiqueta"), n)),
-        QStringLiteral("No se pudo crear el grupo"));
+    const QString clave = clavesAlta_.clave(QStringLiteral("grupo-etiqueta"), n);
+    auto alta = intentar(clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(g, clave)),
+                         QStringLiteral("No se pudo crear el grupo"));
+    const bool ok = co_await alta;
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Grupo creado"));
     co_await yo->cargarGrupos();
@@ -348,7 +348,7 @@ QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
         AppSnackbar::banner(kValidacion, QStringLiteral("nombreGrupo es obligatorio"));
         co_return;
     }
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     GrupoEtiqueta g = grupo;
@@ -435,7 +435,7 @@ QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGru
         AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
         co_return;
     }
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     Etiqueta e;
@@ -443,9 +443,10 @@ QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGru
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
     e.eliminado = QStringLiteral("N");
-    const bool ok = co_await intentar(
-        apiGrupos_.crearEtiqueta(e, crearIdempotencyKeySeguro(QStringLiteral("etiqueta"), n)),
-        QStringLiteral("No se pudo crear la etiqueta"));
+    const QString clave = clavesAlta_.clave(QStringLiteral("etiqueta"), n);
+    auto alta = intentar(clavesAlta_.esperar(clave, apiGrupos_.crearEtiqueta(e, clave)),
+                         QStringLiteral("No se pudo crear la etiqueta"));
+    const bool ok = co_await alta;
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Etiqueta creada"));
     co_await yo->cargarGrupos();
@@ -459,7 +460,7 @@ QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
         AppSnackbar::banner(kValidacion, QStringLiteral("nombreEtiqueta es obligatorio"));
         co_return;
     }
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     Etiqueta e;
@@ -817,9 +818,11 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     g.peticion = [c = yo, dep, n]() -> QCoro::Task<> {
         if (dep.idDepartamento)
             co_await c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
-        else
-            co_await c->apiDepartamentos_.crearDepartamento(dep,
-                                                            crearIdempotencyKeySeguro(u"departamento"_s, n));
+        else {
+            const QString clave = c->clavesAlta_.clave(u"departamento"_s, n);
+            auto alta = c->clavesAlta_.esperar(clave, c->apiDepartamentos_.crearDepartamento(dep, clave));
+            co_await alta;
+        }
     };
     g.exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s;
     g.recargas = QList<Lista>{Lista::departamentos, Lista::categorias, Lista::grupos};
@@ -862,9 +865,11 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     g.peticion = [yo, c, n]() -> QCoro::Task<> {
         if (c.idCategoriaArticulo)
             co_await yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
-        else
-            co_await yo->apiCategorias_.crearCategoria(c,
-                                                       crearIdempotencyKeySeguro(u"categoria-articulo"_s, n));
+        else {
+            const QString clave = yo->clavesAlta_.clave(u"categoria-articulo"_s, n);
+            auto alta = yo->clavesAlta_.esperar(clave, yo->apiCategorias_.crearCategoria(c, clave));
+            co_await alta;
+        }
     };
     g.exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s;
     g.recargas = QList<Lista>{Lista::categorias, Lista::grupos};
@@ -953,9 +958,11 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     g.peticion = [yo, s, n]() -> QCoro::Task<> {
         if (s.idSubCategoriaArticulo)
             co_await yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
-        else
-            co_await yo->apiSubCategorias_.crearSubCategoria(s,
-                                                             crearIdempotencyKeySeguro(u"subcategoria"_s, n));
+        else {
+            const QString clave = yo->clavesAlta_.clave(u"subcategoria"_s, n);
+            auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubCategorias_.crearSubCategoria(s, clave));
+            co_await alta;
+        }
     };
     g.exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s;
     g.recargas = QList<Lista>{Lista::subCategorias, Lista::grupos};
@@ -995,8 +1002,11 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     g.peticion = [yo, s, n]() -> QCoro::Task<> {
         if (s.idSubGrupo)
             co_await yo->apiSubGrupos_.actualizarSubGrupo(*s.idSubGrupo, s);
-        else
-            co_await yo->apiSubGrupos_.crearSubGrupo(s, crearIdempotencyKeySeguro(u"subgrupo"_s, n));
+        else {
+            const QString clave = yo->clavesAlta_.clave(u"subgrupo"_s, n);
+            auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubGrupos_.crearSubGrupo(s, clave));
+            co_await alta;
+        }
     };
     g.exito = existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s;
     g.recargas = QList<Lista>{Lista::subGrupos, Lista::grupos};

@@ -24,6 +24,12 @@ namespace nuvra {
 using namespace std::chrono_literals;
 using namespace jerarquia;
 
+bool EtiquetasArticulosController::avisarSiHayEscritura_() const {
+    if (!guardando.value()) return false;
+    AppSnackbar::banner(kValidacion, QStringLiteral("Espera a que termine el cambio en curso"));
+    return true;
+}
+
 std::optional<DestinoGrupoEtiquetas>
 EtiquetasArticulosController::destinoGlobalesDeDepartamento(const QString& nombre) const {
     const std::optional<qint64> id = idDepartamentoPorNombre(nombre);
@@ -33,7 +39,8 @@ EtiquetasArticulosController::destinoGlobalesDeDepartamento(const QString& nombr
 
 QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiquetas destino,
                                                                GrupoEtiqueta grupo) {
-    if (!puedeMoverGrupoADestino(grupo, destino) || !idPuesto(grupo.idGrupoEtiqueta) || guardando.value())
+    if (!puedeMoverGrupoADestino(grupo, destino) || !idPuesto(grupo.idGrupoEtiqueta) ||
+        avisarSiHayEscritura_())
         co_return;
     std::optional<qint64> dep, cat, sub;
     switch (destino.tipo()) {
@@ -132,7 +139,7 @@ void EtiquetasArticulosController::aplicarMovimientoGrupoLocal(std::optional<qin
 
 QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiqueta, GrupoEtiqueta grupo) {
     if (!idPuesto(grupo.idGrupoEtiqueta) || !etiqueta.idEtiqueta ||
-        etiqueta.idGrupoEtiqueta == *grupo.idGrupoEtiqueta || guardando.value())
+        etiqueta.idGrupoEtiqueta == *grupo.idGrupoEtiqueta || avisarSiHayEscritura_())
         co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
@@ -188,7 +195,7 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     if (!idPuesto(subGrupo.idSubGrupo) || !etiqueta.idEtiqueta) co_return;
     if (etiqueta.idGrupoEtiqueta == subGrupo.idGrupoEtiqueta && etiqueta.idSubGrupo == subGrupo.idSubGrupo)
         co_return;
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     Etiqueta e;
@@ -221,7 +228,7 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
             QStringLiteral("Convertir en grupo"));
         if (!si || !yo || yo->cerrado()) co_return;
     }
-    if (yo->guardando.value()) co_return;
+    if (yo->avisarSiHayEscritura_()) co_return;
     Escritura escritura(yo);
     const bool ok = co_await intentar(yo->apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
                                       QStringLiteral("No se pudo convertir el subgrupo"));
@@ -297,7 +304,7 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
             QStringLiteral("Convertir en subgrupo"));
         if (!si || !yo || yo->cerrado()) co_return;
     }
-    if (yo->guardando.value()) co_return;
+    if (yo->avisarSiHayEscritura_()) co_return;
     Escritura escritura(yo);
     const bool ok = co_await intentar(
         yo->apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
@@ -335,7 +342,7 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     if (!idPuesto(categoria.idCategoriaArticulo) || idDepartamento <= 0 ||
         idDepartamento == categoria.idDepartamento)
         co_return;
-    if (guardando.value()) co_return;
+    if (avisarSiHayEscritura_()) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     Escritura escritura(this);
     CategoriaArticulo c;

@@ -12,6 +12,7 @@
 #include "marco/lanzar.h"
 #include "marco/plataforma/carpetas_app.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 #include "modulos/articulos/listar_articulos/enlaces_articulos.h"
 
@@ -228,7 +229,7 @@ QCoro::Task<QList<ArchivoCompartir>> ArticuloCompartirService::obtenerImagenesPa
         const std::optional<QByteArray> jpeg = co_await std::move(convertir);
         if (jpeg) img = ImagenCompartir{*jpeg, QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
     }
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = Reloj::actual().ahoraMs();
     const QString carpeta = carpetaCompartir();
     QList<ArchivoCompartir> archivos;
     for (int i = 0; i < bajadas.size(); ++i) {

@@ -12,7 +12,6 @@
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "marco/reloj.h"
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_cliente_service.h"
 
@@ -197,10 +196,14 @@ Cliente AgregarClienteController::armarClienteDesdeFormulario(const QString& tel
     return c;
 }
 
-QString AgregarClienteController::crearIdempotencyKey(const Cliente& c, qint64 milisegundos) {
-    return QStringLiteral("cliente-") + c.nombreCliente + u'|' + c.aliasCliente + u'|' + c.telefonoCliente +
-           u'|' + c.rfcCliente + u'|' + json::numeroComoTexto(c.creditoCliente) + u'-' +
-           QString::number(milisegundos);
+QString AgregarClienteController::crearIdempotencyKey(const Cliente& c) {
+    // Una sola alta por formulario: si el intento anterior quedó en duda, la clave se repite
+    // aunque los datos se hayan corregido después, porque el cliente pudo quedar creado y una
+    // clave nueva haría otro.
+    return claves_.clave(QStringLiteral("cliente"),
+                         c.nombreCliente + u'|' + c.aliasCliente + u'|' + c.telefonoCliente + u'|' +
+                             c.rfcCliente + u'|' + json::numeroComoTexto(c.creditoCliente),
+                         QStringLiteral("alta"));
 }
 
 std::optional<QString> AgregarClienteController::validarDatosFiscales() const {
@@ -261,10 +264,10 @@ void AgregarClienteController::avisarFallaGuardado_(const ErrorHttp& error) {
 QCoro::Task<> AgregarClienteController::crearEnServidor_(Cliente registro, QString telefono) {
     QPointer<AgregarClienteController> yo(this);
     guardando = true;
+    const QString clave = crearIdempotencyKey(registro);
     try {
-        const QString clave = crearIdempotencyKey(registro, ahora().toMSecsSinceEpoch());
-        auto peticion = api_.crearCliente(registro, clave);
-        Cliente creado = co_await std::move(peticion);
+        auto peticion = claves_.esperar(clave, api_.crearCliente(registro, clave));
+        Cliente creado = co_await peticion;
         if (yo && retornarCliente && (!creado.idCliente || *creado.idCliente < 1)) {
             // El servidor no dijo el id: se busca por nombre y teléfono.
             auto lectura = api_.obtenerClientes(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/navigation/app_nav.h"
+#include "core/network/claves_en_duda.h"
 #include "core/validators/telefono_internacional.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
@@ -94,8 +95,10 @@ public:
     // --- Piezas puras, para quien las necesite ver ---
     // El registro que mandaría un guardado con este teléfono y este crédito.
     Cliente armarClienteDesdeFormulario(const QString& telefono, double credito) const;
-    // "cliente-" + nombre|alias|teléfono|rfc|crédito + "-" + milisegundos.
-    static QString crearIdempotencyKey(const Cliente& cliente, qint64 milisegundos);
+    // La "Idempotency-Key" del alta de ese registro: "cliente", nombre|alias|teléfono|rfc|
+    // crédito y la hora, en la forma segura de la cabecera. Mientras no se sepa si el
+    // último intento llegó al servidor, la del intento anterior.
+    QString crearIdempotencyKey(const Cliente& cliente);
     // El primer error de los datos fiscales tal como están; sin valor si pasan.
     std::optional<QString> validarDatosFiscales() const;
     // El crédito tecleado; 0 cuando no se puede leer.
@@ -124,6 +127,7 @@ private:
 
     ApiClienteService& api_;
     OpcionesAgregarCliente opciones_;
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

@@ -10,6 +10,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 #include "modulos/clientes/dialogo_rango_fechas_reporte.h"
 #include "services/api_cliente_service.h"
@@ -181,7 +182,7 @@ QCoro::Task<QByteArray> PdfEstadoCuentaClienteService::generarPdfBytes(QList<Ven
     auto cargaLogo = cargarLogoEmpresaMemoryImage();
     const std::optional<QImage> logo = co_await std::move(cargaLogo);
     const DatosEmpresaPdf empresa = DatosEmpresaPdf::desdeSettings();
-    const QDateTime emitido = QDateTime::currentDateTime();
+    const QDateTime emitido = ahora();
     auto cargaTema = temaPdf();
     const TemaPdf tema = co_await std::move(cargaTema);
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "marco/reloj.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -196,7 +197,7 @@ void CalendarioAgenda::paintEvent(QPaintEvent*) {
         p.drawText(QRect(g.left() + int(i * ancho), kAltoEncabezadoCal, int(ancho), kAltoDiasSemanaCal), Qt::AlignCenter,
                    kDias[i]);
     }
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = ahora().date();
     for (const QDate& d : diasVisibles()) {
         const QRect r = rectDia(d);
         const bool fuera = d < primerDia || d > ultimoDia;

@@ -1,6 +1,5 @@
 #include "modulos/crm/hojas_trabajo/nueva_hoja_trabajo_formulario.h"
 
-#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/theme/app_theme.h"
@@ -802,10 +801,12 @@ QCoro::Task<> FormularioNuevaHojaTrabajo::crear() {
         h.estado = QStringLiteral("ABIERTA");
         h.informe = QString();
         h.observacionesTrabajo = QString();
-        // Cada "Crear" lleva su clave; la cola la conserva para el reenvío.
-        auto envio = buscar<ApiCrmService>().crearServicio(
-            h, crearIdempotencyKeySeguro(QStringLiteral("crm-servicio-crear")));
-        const CrmServicio creada = co_await std::move(envio);
+        // La cola conserva la clave para el reenvío; tras un "Crear" sin respuesta el siguiente
+        // lleva la misma, aunque se haya corregido un dato, porque la hoja pudo quedar creada.
+        const QString clave =
+            clavesAlta_.clave(QStringLiteral("crm-servicio-crear"), {}, QStringLiteral("alta"));
+        auto envio = clavesAlta_.esperar(clave, buscar<ApiCrmService>().crearServicio(h, clave));
+        const CrmServicio creada = co_await envio;
         if (!yo) co_return;
         if (alTerminar_) alTerminar_(creada);
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/cliente.h"
 #include "models/crm_models.h"
 #include "modulos/crm/formularios_crm.h"
@@ -117,6 +118,8 @@ private:
     std::optional<qint64> idAsignado_;
     qint64 idUsuarioPropio_ = 0;
     bool guardando_ = false;
+    // La clave del alta mientras no se sepa si el intento anterior llegó al servidor.
+    ClavesEnDuda clavesAlta_;
     int pendientes_ = 0;
     quint64 cargaSucursales_ = 0;
     bool ajustando_ = false;

@@ -5,7 +5,6 @@
 #include "marco/json/json.h"
 #include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
-#include "marco/reloj.h"
 #include "services/api_proveedor_service.h"
 
 #include <QPointer>
@@ -19,10 +18,13 @@ void AgregarProveedorController::onClose() {
     campos.soltar();
 }
 
-QString AgregarProveedorController::idempotencyKey(const Proveedor& p, qint64 milisegundos) {
-    return QStringLiteral("proveedor-") + p.nombreProveedor + u'|' + p.telefonoProveedor + u'|' +
-           p.contactoProveedor + u'|' + json::numeroComoTexto(p.deudaProveedor) + u'-' +
-           QString::number(milisegundos);
+QString AgregarProveedorController::idempotencyKey(const Proveedor& p) {
+    // Una sola alta por formulario: tras un intento en duda la clave se repite aunque se haya
+    // corregido un dato, porque el proveedor pudo quedar creado.
+    return claves_.clave(QStringLiteral("proveedor"),
+                         p.nombreProveedor + u'|' + p.telefonoProveedor + u'|' + p.contactoProveedor + u'|' +
+                             json::numeroComoTexto(p.deudaProveedor),
+                         QStringLiteral("alta"));
 }
 
 void AgregarProveedorController::volverAlMenu_() {
@@ -42,9 +44,10 @@ QCoro::Task<> AgregarProveedorController::guardarProveedor() {
     guardando = true;
     const Proveedor proveedor = *revision.proveedor;
     bool volver = false;
+    const QString clave = idempotencyKey(proveedor);
     try {
-        auto peticion = api_.crearProveedor(proveedor, idempotencyKey(proveedor, Reloj::actual().ahoraMs()));
-        const Proveedor creado = co_await std::move(peticion);
+        auto peticion = claves_.esperar(clave, api_.crearProveedor(proveedor, clave));
+        const Proveedor creado = co_await peticion;
         if (!yo || yo->cerrado()) co_return;
         AppSnackbar::banner(QStringLiteral("OK"),
                             QStringLiteral("Proveedor creado con id ") +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "modulos/proveedores/datos_proveedor_formulario.h"
 
@@ -27,13 +28,15 @@ public:
 
     QCoro::Task<> guardarProveedor();
 
-    // "proveedor-" + nombre|teléfono|contacto|deuda + "-" + milisegundos.
-    static QString idempotencyKey(const Proveedor& proveedor, qint64 milisegundos);
+    // La "Idempotency-Key" del alta: "proveedor", nombre|teléfono|contacto|deuda y la hora, en
+    // la forma segura de la cabecera; la del intento anterior mientras no se sepa si llegó.
+    QString idempotencyKey(const Proveedor& proveedor);
 
 private:
     void volverAlMenu_();
 
     ApiProveedorService& api_;
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

@@ -126,9 +126,11 @@ QCoro::Task<> DeudaProveedorController::registrarPago() {
     QPointer<DeudaProveedorController> yo(this);
     ocupado = true;
     try {
-        auto peticion = api_.registrarPagoProveedor(
-            *id, *monto, idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()));
-        const Proveedor respuesta = co_await std::move(peticion);
+        const QString clave =
+            clavesPago_.clave(QStringLiteral("pago|%1|").arg(*id) + json::numeroComoTexto(*monto),
+                              [&] { return idempotencyKeyPago(*id, *monto, Reloj::actual().ahoraMs()); });
+        auto peticion = clavesPago_.esperar(clave, api_.registrarPagoProveedor(*id, *monto, clave));
+        const Proveedor respuesta = co_await peticion;
         if (!yo || yo->cerrado()) co_return;
         seleccionarProveedor(respuesta);
         montoPago.ponerTexto(QStringLiteral("0"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/proveedor.h"
@@ -45,6 +46,9 @@ private:
     std::optional<qint64> idElegido_() const;
 
     ApiProveedorService& api_;
+    // Las claves de los pagos cuyo envío quedó sin respuesta: el mismo pago otra vez lleva la
+    // misma y el servidor no lo registra dos veces.
+    ClavesEnDuda clavesPago_;
     // El proveedor que pidió la ruta; se usa en la primera carga y nunca más.
     std::optional<qint64> idPendiente_;
     bool cargarAlIniciar_;

@@ -122,15 +122,18 @@ QCoro::Task<> AbonosVentaController::registrarAbono() {
     cargando = true;
     try {
         DatosAbonoVenta d;
-        d.idempotencyKey = claveAbono(*id, *monto, Reloj::actual().ahoraMs());
+        d.idempotencyKey = clavesAbono_.clave(
+            QStringLiteral("abono|%1|").arg(*id) + json::numeroComoTexto(*monto) + u'|' + metodoPago.value(),
+            [&] { return claveAbono(*id, *monto, Reloj::actual().ahoraMs()); });
         d.metodoPago = metodoPago.value();
         d.nota = nota_->texto().trimmed();
         d.montoAbono = *monto;
         d.permitirOffline = true;
         if (const auto t = ticket.value()) d.idClienteSaldo = t->idCliente;
         if (const auto v = venta.value()) d.folio = v->folio;
-        auto envio = buscar<ApiVentasService>().registrarAbonoVenta(*id, d);
-        const VentaDocumento respuesta = co_await std::move(envio);
+        auto envio =
+            clavesAbono_.esperar(d.idempotencyKey, buscar<ApiVentasService>().registrarAbonoVenta(*id, d));
+        const VentaDocumento respuesta = co_await envio;
         if (!yo) co_return;
         venta = respuesta;
         monto_->ponerTexto(QStringLiteral("0"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/venta_documento.h"
 
@@ -63,6 +64,9 @@ private:
 
     TextoEditable* monto_;
     TextoEditable* nota_;
+    // Las claves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
+    // misma y el servidor no lo registra dos veces.
+    ClavesEnDuda clavesAbono_;
 };
 
 } // namespace nuvra

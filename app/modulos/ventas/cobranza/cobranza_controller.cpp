@@ -718,15 +718,18 @@ QCoro::Task<> CobranzaController::registrarAbono_(VentaDocumentoResumen nota) {
     cargando = true;
     try {
         DatosAbonoVenta d;
-        d.idempotencyKey = claveAbonoNota(nota.idVenta, *monto, Reloj::actual().ahoraMs());
+        const QString firma = QStringLiteral("abono|%1|").arg(nota.idVenta) + json::numeroComoTexto(*monto) +
+                              u'|' + metodoPago.value();
+        d.idempotencyKey = clavesCobro_.clave(
+            firma, [&] { return claveAbonoNota(nota.idVenta, *monto, Reloj::actual().ahoraMs()); });
         d.metodoPago = metodoPago.value();
         d.nota = notaAbonoCtrl.texto().trimmed();
         d.montoAbono = *monto;
         d.permitirOffline = true;
         d.idClienteSaldo = nota.idCliente;
         d.folio = nota.folio;
-        auto envio = apiVentas_.registrarAbonoVenta(nota.idVenta, d);
-        co_await std::move(envio);
+        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.registrarAbonoVenta(nota.idVenta, d));
+        co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);
@@ -819,7 +822,12 @@ QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
     cargando = true;
     try {
         DatosLiquidarVenta d;
-        d.idempotencyKey = claveLiquidacionNota(nota.idVenta, *efectivo + *descuento, Reloj::actual().ahoraMs());
+        const QString firma = QStringLiteral("liquidacion|%1|").arg(nota.idVenta) +
+                              json::numeroComoTexto(*efectivo) + u'|' + json::numeroComoTexto(*descuento) +
+                              u'|' + metodoPago.value();
+        d.idempotencyKey = clavesCobro_.clave(firma, [&] {
+            return claveLiquidacionNota(nota.idVenta, *efectivo + *descuento, Reloj::actual().ahoraMs());
+        });
         d.metodoPago = metodoPago.value();
         d.nota = notaAbonoCtrl.texto().trimmed();
         d.montoDescuento = *descuento;
@@ -827,8 +835,8 @@ QCoro::Task<> CobranzaController::liquidarNota_(VentaDocumentoResumen nota) {
         d.permitirOffline = true;
         d.idClienteSaldo = nota.idCliente;
         d.folio = nota.folio;
-        auto envio = apiVentas_.liquidarVenta(nota.idVenta, d);
-        co_await std::move(envio);
+        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(nota.idVenta, d));
+        co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Nota liquidada"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);
@@ -877,12 +885,15 @@ QCoro::Task<> CobranzaController::ajustarNota_(VentaDocumentoResumen nota) {
         d.folio = nota.folio;
         d.idClienteSaldo = nota.idCliente;
         d.idVenta = nota.idVenta;
-        d.idempotencyKey = claveAjusteNota(nota.idVenta, sentido, *monto, Reloj::actual().ahoraMs());
+        const QString firma =
+            QStringLiteral("ajuste|%1|").arg(nota.idVenta) + sentido + u'|' + json::numeroComoTexto(*monto);
+        d.idempotencyKey = clavesCobro_.clave(
+            firma, [&] { return claveAjusteNota(nota.idVenta, sentido, *monto, Reloj::actual().ahoraMs()); });
         d.montoAjuste = *monto;
         d.motivoAjuste = motivo;
         d.sentido = sentido;
-        auto envio = apiVentas_.ajustarSaldoVenta(d);
-        co_await std::move(envio);
+        auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.ajustarSaldoVenta(d));
+        co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Ajuste aplicado"));
         auto r = refrescarTrasMovimiento_(nota.idVenta);

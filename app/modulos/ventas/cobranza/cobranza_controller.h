@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cinta_cxc.h"
@@ -215,6 +216,9 @@ private:
 
     ApiClienteService& apiCliente_;
     ApiVentasService& apiVentas_;
+    // Las claves de los cobros cuyo envío quedó sin respuesta: el mismo cobro otra vez lleva la
+    // misma y el servidor no lo registra dos veces.
+    ClavesEnDuda clavesCobro_;
     OpcionesCobranza opciones_;
     std::optional<qint64> idClienteEntrada_;
     std::optional<qint64> idVentaEntrada_;

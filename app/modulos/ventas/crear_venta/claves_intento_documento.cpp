@@ -1,29 +1,17 @@
 #include "modulos/ventas/crear_venta/claves_intento_documento.h"
 
+#include "core/network/claves_en_duda.h"
 #include "core/offline/operacion_guardada_offline.h"
-#include "marco/http/error_http.h"
-#include "marco/http/respuesta_http.h"
 
 namespace nuvra {
 
 ResultadoIntentoDocumento clasificarIntentoDocumento(std::exception_ptr fallo) {
     if (!fallo) return ResultadoIntentoDocumento::guardado;
+    if (desenlaceIncierto(fallo)) return ResultadoIntentoDocumento::incierto;
     try {
         std::rethrow_exception(fallo);
     } catch (const OperacionGuardadaOffline&) {
         return ResultadoIntentoDocumento::guardado;
-    } catch (const ErrorHttp& e) {
-        switch (e.tipo()) {
-        case TipoErrorHttp::tiempoConexion:
-        case TipoErrorHttp::tiempoEnvio:
-        case TipoErrorHttp::tiempoRecepcion:
-        case TipoErrorHttp::errorConexion:
-            return ResultadoIntentoDocumento::incierto;
-        default:
-            break;
-        }
-        return e.estadoHttp() >= 500 ? ResultadoIntentoDocumento::incierto
-                                     : ResultadoIntentoDocumento::contestado;
     } catch (...) {
     }
     return ResultadoIntentoDocumento::contestado;

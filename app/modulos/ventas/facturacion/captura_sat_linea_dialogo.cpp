@@ -2,7 +2,6 @@
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_moneda.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/network/url_helpers.h"
 #include "core/sat/articulo_sat_datos.h"
@@ -913,12 +912,13 @@ QCoro::Task<> CapturaSatLineaDialogo::crearConcepto_(QPointer<CapturaSatLineaDia
     datos.claveProdServ = yo->claveProdServ_;
     datos.claveUnidad = yo->claveUnidad_;
     datos.objetoImp = yo->objetoImp_;
-    datos.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("concepto-facturable"), descripcion);
+    datos.idempotencyKey = yo->clavesAlta_.clave(QStringLiteral("concepto-facturable"), descripcion);
+    const QString clave = datos.idempotencyKey;
     yo->guardando_ = true;
     yo->refrescarBotones_();
     try {
-        auto tarea = api->crearConceptoFacturable(std::move(datos));
-        const ConceptoFacturable creado = co_await std::move(tarea);
+        auto tarea = yo->clavesAlta_.esperar(clave, api->crearConceptoFacturable(std::move(datos)));
+        const ConceptoFacturable creado = co_await tarea;
         if (yo && yo->abierto_) {
             if (creado.idConcepto < 1) {
                 AppSnackbar::banner(QStringLiteral("Concepto"),

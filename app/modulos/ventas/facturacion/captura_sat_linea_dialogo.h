@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "core/ui/dialogo_kit.h"
 #include "models/articulo_lista_item.h"
 #include "models/venta_documento.h"
@@ -145,6 +146,8 @@ private:
     QList<ConceptoFacturable> sugerencias_;
     bool cargandoSugerencias_ = false;
     bool guardando_ = false;
+    // La clave del alta mientras no se sepa si el intento anterior llegó al servidor.
+    ClavesEnDuda clavesAlta_;
     bool recordar_ = true;
     QList<ArticuloListaItem> resultados_;
     bool buscando_ = false;

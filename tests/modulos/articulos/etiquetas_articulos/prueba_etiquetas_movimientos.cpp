@@ -317,6 +317,51 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/categorias-articulo"), 1);
     }
 
+    // Lo que se suelta o se confirma mientras otro cambio corre no se manda, y lo dice.
+    void ocupadoAvisa_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("grupo a globales") << QStringLiteral("grupo");
+        QTest::newRow("etiqueta a otro grupo") << QStringLiteral("etiqueta");
+        QTest::newRow("subgrupo confirmado a grupo") << QStringLiteral("subgrupo");
+        QTest::newRow("categoria a otro departamento") << QStringLiteral("categoria");
+    }
+    void ocupadoAvisa() {
+        QFETCH(QString, accion);
+        auto& c =
+            abrirCon(Json::array({grupoJson(1, "Marca", 5, 10, Json::array({etiquetaJson(7, "Rojo", 1)})),
+                                  grupoJson(2, "Color", 5, 10)}),
+                     Json::array({deptoJson(5, "SEGURIDAD"), deptoJson(6, "PAPELERIA")}),
+                     Json::array({categoriaJson(10, 5, "Cámaras", "SEGURIDAD")}),
+                     Json::array({subGrupoJson(30, 2, "Asia")}));
+        backend_->responder("PUT", "/grupos-etiquetas/2",
+                            RespuestaFalsa::json(200, grupoJson(2, "Color")).conRetraso(800));
+        lanzar(c.moverGrupoAGlobal(c.grupos.value().at(1)));
+        QTRY_VERIFY(c.guardando.value());
+        // Las escrituras que llegaron, fuera del cambio que corre.
+        const auto otrasEscrituras = [this] {
+            int n = 0;
+            for (const PeticionRecibida& p : backend_->peticiones())
+                if (p.metodo != u"GET" && p.ruta != u"/grupos-etiquetas/2") ++n;
+            return n;
+        };
+        if (accion == u"grupo") {
+            esperar(c.moverGrupoAGlobal(c.grupos.value().first()));
+        } else if (accion == u"etiqueta") {
+            esperar(
+                c.moverEtiquetaAGrupo(c.grupos.value().first().etiquetas.first(), c.grupos.value().at(1)));
+        } else if (accion == u"subgrupo") {
+            lanzar(c.convertirSubGrupoAGrupo(c.subGrupos.value().first()));
+            QVERIFY(contestarConfirmacionEtiquetas(true));
+        } else {
+            esperar(
+                c.moverCategoriaADepartamento(c.categorias.value().first(), 6, QStringLiteral("PAPELERIA")));
+        }
+        QTRY_COMPARE(mensajeDelAviso(), QStringLiteral("Espera a que termine el cambio en curso"));
+        QTRY_VERIFY(!c.guardando.value());
+        QCOMPARE(otrasEscrituras(), 0);
+        QCOMPARE(backend_->cuantas("PUT", "/grupos-etiquetas/2"), 1);
+    }
+
     // Una etiqueta llevada a un subgrupo de otro grupo manda el grupo del subgrupo.
     void etiquetaASubGrupo() {
         auto& c = abrirCon(Json::array({grupoJson(1, "Marca", std::nullopt, std::nullopt,

@@ -206,6 +206,33 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("GET", "/clientes/cxc/resumen"), gets + 1);
     }
 
+    // Un abono que el servidor no llegó a contestar (se cayó) vuelve con la misma clave; ya
+    // registrado, el siguiente abono es otro con otra clave.
+    void abonoTrasServidorCaido() {
+        guion();
+        int respuestas = 0;
+        backend_->responderCon("POST", "/ventas/101/abonos", [&](const PeticionRecibida&) {
+            return ++respuestas == 1 ? RespuestaFalsa::texto(503, QStringLiteral("No"))
+                                     : RespuestaFalsa::json(200, Json{{"idVenta", 101}});
+        });
+        auto reloj = instalarRelojFalso();
+        auto& c = abrir({{QStringLiteral("idCliente"), 15}, {QStringLiteral("idVenta"), 101}});
+        QVERIFY(hastaQue([&] { return c.notaSeleccionada.value().has_value(); }));
+        esperarLibre(c);
+        c.confirmar = [](QString, QString, QString, QString) -> QCoro::Task<bool> { co_return false; };
+        QStringList claves;
+        for (int i = 0; i < 3; ++i) {
+            c.montoAbonoCtrl.ponerTexto(QStringLiteral("100"));
+            esperar(c.registrarMovimiento());
+            esperarLibre(c);
+            reloj->avanzarMs(1000);
+            claves << backend_->peticiones("POST", "/ventas/101/abonos").last().cabecera("Idempotency-Key");
+        }
+        QCOMPARE(claves.size(), 3);
+        QCOMPARE(claves.at(1), claves.at(0));
+        QVERIFY(claves.at(2) != claves.at(1));
+    }
+
     void sinRedQuedaPendiente_data() {
         QTest::addColumn<bool>("subgrupo");
         QTest::newRow("nota") << false;

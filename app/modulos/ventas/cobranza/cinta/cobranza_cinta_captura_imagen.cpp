@@ -9,6 +9,7 @@
 #include "core/ui/control_dialogo_progreso.h"
 #include "marco/lanzar.h"
 #include "marco/plataforma/portapapeles_imagen.h"
+#include "marco/reloj.h"
 #include "marco/segundo_plano.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
 #include "modulos/ventas/cobranza/cinta/monto_cinta_alineado.h"
@@ -597,7 +598,7 @@ QCoro::Task<> copiarImagenCintaAlPortapapeles(QWidget* contexto, const CobranzaC
         }
         // El portapapeles no toma imágenes: la hoja de compartir con el PNG.
         const QString nombre =
-            QStringLiteral("cinta_%1_%2.png").arg(ctrl->idCliente).arg(QDateTime::currentMSecsSinceEpoch());
+            QStringLiteral("cinta_%1_%2.png").arg(ctrl->idCliente).arg(Reloj::actual().ahoraMs());
         const QString asunto = QStringLiteral("Cinta ") + ctrl->nombreCliente.value();
         const QString ruta = escribirBytesTemp(*png, nombre);
         QList<ArchivoCompartir> archivos{ArchivoCompartir{ruta, QStringLiteral("image/png")}};

@@ -306,9 +306,8 @@ QCoro::Task<> PdfHistorialCintaArchivadaService::generarYAbrir(qint64 idCliente,
     auto tarea = [this, idCliente, lineas, nombreCliente, opciones]() -> QCoro::Task<> {
         auto generacion = generarPdfBytes(lineas, nombreCliente, opciones);
         const QByteArray bytes = co_await std::move(generacion);
-        const QString nombre = QStringLiteral("historial_cinta_%1_%2.pdf")
-                                   .arg(idCliente)
-                                   .arg(QDateTime::currentMSecsSinceEpoch());
+        const QString nombre =
+            QStringLiteral("historial_cinta_%1_%2.pdf").arg(idCliente).arg(Reloj::actual().ahoraMs());
         const QString ruta = escribirBytesTemp(bytes, nombre);
         ultimoArchivo_ = ruta;
         auto apertura = abrirArchivoGuardado(ruta, QStringLiteral("application/pdf"));

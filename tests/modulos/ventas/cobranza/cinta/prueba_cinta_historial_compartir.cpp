@@ -173,10 +173,14 @@ private Q_SLOTS:
         auto archivos = std::make_shared<PlataformaArchivosFalsa>();
         PortapapelesImagen::reemplazar(portapapeles);
         PlataformaArchivos::reemplazar(archivos);
+        // El nombre del archivo lleva la hora del reloj del programa.
+        const auto reloj = instalarRelojFalso(QDateTime(QDate(2031, 7, 4), QTime(9, 30)));
         esperar(copiarImagenCintaAlPortapapeles(ventana_.get(), c));
         QCOMPARE(portapapeles->ofrecidas.size(), 1);
         QCOMPARE(archivos->compartidos.size() >= 1, true);
         QVERIFY(archivos->compartidos.first().contains(QRegularExpression(QStringLiteral("cinta_15_\\d+\\.png$"))));
+        QVERIFY(
+            archivos->compartidos.first().endsWith(QStringLiteral("/cinta_15_%1.png").arg(reloj->ahoraMs())));
     }
 
     // La columna de montos de la imagen crece con el monto más ancho, como en la pantalla: el

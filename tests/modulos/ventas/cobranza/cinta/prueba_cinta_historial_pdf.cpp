@@ -98,6 +98,7 @@ private Q_SLOTS:
         backend_->responder(
             "POST", archivar, 200,
             Json{{"cinta", cintaHistorialPdf({100})}, {"archivados", archivados}, {"totalArchivados", 3}});
+        const auto reloj = instalarRelojFalso(QDateTime(QDate(2031, 7, 4), QTime(9, 30)));
         esperar(c.archivarSaldadosYPdf());
         const PeticionRecibida envio = backend_->peticiones("POST", archivar).last();
         QVERIFY(
@@ -108,6 +109,9 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(QStringLiteral("/historial_cinta_15_\\d+\\.pdf$"))
                     .match(archivos_->abiertos.first())
                     .hasMatch());
+        // El nombre del archivo lleva la hora del reloj del programa.
+        QVERIFY(archivos_->abiertos.first().endsWith(
+            QStringLiteral("/historial_cinta_15_%1.pdf").arg(reloj->ahoraMs())));
         const QString texto = textoDePagina(leerArchivoHistorialPdf(archivos_->abiertos.first()));
         QVERIFY(QRegularExpression(QStringLiteral("Total abonos\\s+\\$500")).match(texto).hasMatch());
     }
