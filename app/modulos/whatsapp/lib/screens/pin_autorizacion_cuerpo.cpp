@@ -56,6 +56,7 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
 
     auto* explicacion = new QLabel(textoExplicacion_);
     explicacion->setObjectName(QStringLiteral("explicacion"));
+    explicacion->setTextFormat(Qt::PlainText);
     explicacion->setWordWrap(true);
     col->addWidget(explicacion);
 
@@ -79,8 +80,10 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
     connect(botonEnviar_, &QPushButton::clicked, this, [this] { enviarPin(); });
     col->addWidget(botonEnviar_);
 
+    // El estado puede traer el cuerpo de error de la pasarela: como texto, nunca como HTML.
     estado_ = new QLabel;
     estado_->setObjectName(QStringLiteral("estado"));
+    estado_->setTextFormat(Qt::PlainText);
     estado_->setWordWrap(true);
     col->addWidget(estado_);
 
