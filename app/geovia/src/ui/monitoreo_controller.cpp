@@ -1015,6 +1015,11 @@ void MonitoreoController::sembrarRastroDesdeRecorrido_(const MonitoreoRecorridoR
 
 QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUsuario,
                                                       MapaController* mapCtrl) {
+    // El botón se apaga sin el permiso; la acción lo revisa igual.
+    if (!puedeGenerarBitacora()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("No tienes permiso para generar la bitácora"));
+        co_return;
+    }
     QPointer<MonitoreoController> yo(this);
     const auto pedidoRecorrido = empezarPedidoRecorrido_(idUsuario, false);
     if (!pedidoRecorrido) co_return;
