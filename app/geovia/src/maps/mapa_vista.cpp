@@ -22,7 +22,7 @@ namespace {
 constexpr double tamTile = 256.0;
 constexpr double umbralArrastrePx = 4.0;
 // Guiones que un cuadro traza a lo más entre todas sus líneas; los que sobran van de corrido.
-constexpr qsizetype maxGuionesPorCuadro = 6000;
+constexpr qsizetype maxGuionesPorCuadro = 2000;
 
 double tamMundo(double zoom) {
     return tamTile * std::exp2(zoom);
