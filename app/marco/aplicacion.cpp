@@ -5,6 +5,7 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -116,7 +117,14 @@ void AplicacionNuvra::configurarIdentidad() {
     QCoreApplication::setApplicationName(QStringLiteral("Nuvra"));
 }
 
+void AplicacionNuvra::textoPlanoAlPreparar(QObject* receptor, QEvent* evento) {
+    if (evento->type() != QEvent::Polish) return;
+    auto* etiqueta = qobject_cast<QLabel*>(receptor);
+    if (etiqueta && etiqueta->textFormat() == Qt::AutoText) etiqueta->setTextFormat(Qt::PlainText);
+}
+
 bool AplicacionNuvra::notify(QObject* receptor, QEvent* evento) {
+    textoPlanoAlPreparar(receptor, evento);
     const bool fotograma = esEventoDeFotograma(evento->type());
     if (fotograma) ++profundidadFotograma;
     bool r = false;

@@ -16,6 +16,14 @@ public:
 
     bool notify(QObject* receptor, QEvent* evento) override;
 
+    // Lo de fuera (servidor, usuario) se muestra como texto plano: una etiqueta en formato
+    // automático interpreta como HTML lo que lo parezca, y un <img src="file://…"> pondría un
+    // archivo del equipo en la pantalla. Toda etiqueta que no pidió Qt::RichText queda en
+    // Qt::PlainText al prepararse para mostrarse, también las de los cuadros de mensaje y la
+    // de los avisos emergentes (tooltips, también los de las listas). Quien quiere negritas
+    // pone Qt::RichText y escapa con toHtmlEscaped lo que no escribió él.
+    static void textoPlanoAlPreparar(QObject* receptor, QEvent* evento);
+
     // Verdadero mientras se atiende un evento de pintado o de acomodo.
     static bool enFotograma();
     // Corre `f` al terminar el fotograma en curso, o en la siguiente vuelta del ciclo.

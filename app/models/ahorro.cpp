@@ -1,4 +1,5 @@
 #include "models/ahorro.h"
+#include "marco/entero_acotado.h"
 
 #include "core/formato/formato_moneda.h"
 #include "models/lectura_tolerante.h"
@@ -38,7 +39,7 @@ std::optional<double> numeroOpcional(const Json& j, std::string_view clave) {
 std::optional<qint64> enteroOpcional(const Json& j, std::string_view clave) {
     const Json* v = valor(j, clave);
     if (!v) return std::nullopt;
-    if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
+    if (v->is_number()) return enteroAcotado<qint64>(std::trunc(v->get<double>()));
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -107,9 +108,20 @@ bool CuentaAhorro::metaAlcanzada() const {
     return metaMonto && *metaMonto > 0 && saldo >= *metaMonto - 0.005;
 }
 
+int CuentaAhorro::porcentajeMeta() const {
+    return enteroAcotado<int>(std::clamp(avanceMeta.value_or(0), 0.0, 100.0));
+}
+
+qint64 diaRecordatorioEnRango(const QString& frecuencia, qint64 dia) {
+    const qint64 maximo = frecuencia == QStringLiteral("SEMANAL")     ? 7
+                          : frecuencia == QStringLiteral("QUINCENAL") ? 15
+                                                                      : 31;
+    return std::clamp<qint64>(dia, 1, maximo);
+}
+
 std::optional<QString> CuentaAhorro::descripcionRecordatorio() const {
     if (!recordatorioFrecuencia || !recordatorioDia) return std::nullopt;
-    const qint64 dia = *recordatorioDia;
+    const qint64 dia = diaRecordatorioEnRango(*recordatorioFrecuencia, *recordatorioDia);
     if (*recordatorioFrecuencia == QStringLiteral("SEMANAL")) {
         static const QStringList dias{QStringLiteral("Lunes"),     QStringLiteral("Martes"),
                                       QStringLiteral("Miércoles"), QStringLiteral("Jueves"),
@@ -201,7 +213,7 @@ QString CintaAhorro::comoTexto() const {
     t += QStringLiteral("Saldo: ") + dinero(cuenta.saldo) + u'\n';
     if (cuenta.metaMonto && *cuenta.metaMonto > 0) {
         t += QStringLiteral("Meta: ") + dinero(*cuenta.metaMonto) + QStringLiteral(" (") +
-             QString::number(std::llround(cuenta.avanceMeta.value_or(0))) + QStringLiteral("%)\n");
+             QString::number(cuenta.porcentajeMeta()) + QStringLiteral("%)\n");
     }
     for (const auto& g : grupos) {
         t += u'\n';

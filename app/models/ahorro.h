@@ -94,9 +94,15 @@ struct CuentaAhorro {
 
     double faltaParaMeta() const;
     bool metaAlcanzada() const;
+    // El avance hacia la meta en % entero, de 0 a 100 como lo pinta su barra.
+    int porcentajeMeta() const;
     std::optional<QString> descripcionRecordatorio() const;
     static CuentaAhorro fromJson(const Json& j);
 };
+
+// El día del recordatorio dentro de lo que admite su frecuencia: 1–7 la semanal, 1–15 la
+// quincenal, 1–31 la mensual.
+qint64 diaRecordatorioEnRango(const QString& frecuencia, qint64 dia);
 
 struct ResumenAhorro {
     QList<CuentaAhorro> cuentas;

@@ -1,4 +1,5 @@
 #include "models/almacen_models.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
 #include "models/lectura_tolerante.h"
@@ -23,7 +24,7 @@ double numDe(const Json& j, std::string_view clave) {
     return numAlmacen(valorDe(j, clave));
 }
 qint64 enteroDe(const Json& j, std::string_view clave) {
-    return static_cast<qint64>(std::trunc(numDe(j, clave)));
+    return enteroAcotado<qint64>(std::trunc(numDe(j, clave)));
 }
 std::optional<QDateTime> fechaDe(const Json& j, std::string_view clave) {
     return fechaAlmacen(valorDe(j, clave));
@@ -55,7 +56,7 @@ double numAlmacen(const Json& v) {
 }
 
 std::optional<qint64> idAlmacen(const Json& v) {
-    const qint64 n = static_cast<qint64>(std::trunc(numAlmacen(v)));
+    const qint64 n = enteroAcotado<qint64>(std::trunc(numAlmacen(v)));
     if (n < 1) return std::nullopt;
     return n;
 }
@@ -71,7 +72,7 @@ std::optional<QDateTime> fechaAlmacen(const Json& v) {
 
 QString cantidadAlmacen(double cantidad) {
     if (std::isfinite(cantidad) && cantidad == std::trunc(cantidad)) {
-        return QString::number(static_cast<qint64>(cantidad));
+        return QString::number(enteroAcotado<qint64>(cantidad));
     }
     QString t = QString::number(cantidad, 'f', 3);
     while (t.endsWith(QLatin1Char('0')))

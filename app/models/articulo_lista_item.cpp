@@ -1,4 +1,5 @@
 #include "models/articulo_lista_item.h"
+#include "marco/entero_acotado.h"
 
 #include "core/formato/formato_cantidad.h"
 #include "core/formato/formato_decimal.h"
@@ -16,13 +17,13 @@ qint64 parseIdArticulo(const Json* v) {
     if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
     }
     const QString t = json::textoDe(*v).trimmed();
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     if (ok) return n;
-    if (const auto d = leerNumeroReal(t)) return static_cast<qint64>(std::trunc(*d));
+    if (const auto d = leerNumeroReal(t)) return enteroAcotado<qint64>(std::trunc(*d));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "models/balance_operativo.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
 
@@ -24,7 +25,7 @@ qint64 enteroBalance(const Json& j, std::string_view clave) {
     if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "models/config_ia.h"
+#include "marco/entero_acotado.h"
 
 #include "services/api_cliente_base.h"
 #include "services/api_operaciones_comun.h"
@@ -26,7 +27,7 @@ std::optional<qint64> numeroTruncado(const Json& j, std::string_view clave) {
     if (v->is_number_integer()) return v->get<qint64>();
     const double d = v->get<double>();
     if (!std::isfinite(d)) return std::nullopt;
-    return static_cast<qint64>(std::trunc(d));
+    return enteroAcotado<qint64>(std::trunc(d));
 }
 
 // Número truncado, o texto leído como entero; si no, 0.

@@ -1,4 +1,5 @@
 #include "models/corte_caja.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
 
@@ -28,7 +29,7 @@ qint64 enteroCorte(const Json& j, std::string_view clave) {
     const Json* v = valorCorte(j, clave);
     if (!v) return 0;
     if (!v->is_number()) throw ErrorFormato("La cifra " + std::string(clave) + " no es número");
-    if (v->is_number_float()) return static_cast<qint64>(std::trunc(v->get<double>()));
+    if (v->is_number_float()) return enteroAcotado<qint64>(std::trunc(v->get<double>()));
     return v->get<qint64>();
 }
 

@@ -1,4 +1,5 @@
 #include "models/crm_models.h"
+#include "marco/entero_acotado.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -70,7 +71,7 @@ std::optional<qint64> entero(const Json& j, std::string_view clave) {
     if (v->is_number_float()) {
         const double d = v->get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "models/etiqueta_cable.h"
+#include "marco/entero_acotado.h"
 
 #include "services/api_cliente_base.h"
 #include "services/api_operaciones_comun.h"
@@ -12,7 +13,7 @@ namespace {
 qint64 enteroEtiqueta(const Json& j, std::string_view clave, qint64 porOmision = 0) {
     const Json* v = json::campo(j, clave);
     if (!v || v->is_null()) return porOmision;
-    if (v->is_number()) return static_cast<qint64>(std::trunc(v->get<double>()));
+    if (v->is_number()) return enteroAcotado<qint64>(std::trunc(v->get<double>()));
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
     return ok ? n : porOmision;

@@ -1,4 +1,5 @@
 #include "models/ingreso_mercancia.h"
+#include "marco/entero_acotado.h"
 
 #include "core/formato/formato_cantidad.h"
 #include "marco/json/json.h"
@@ -53,7 +54,7 @@ qint64 enteroDetalleIngreso(const Json& j, std::string_view clave) {
     if (v->is_number_integer() || v->is_number_unsigned()) return v->get<qint64>();
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "models/lectores_modelo.h"
+#include "marco/entero_acotado.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ std::optional<qint64> enteroTolerante(const Json& objeto, std::string_view clave
     if (v && v->is_number_float()) {
         const double d = v->get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     return enteroEstricto(v);
 }
@@ -57,7 +58,7 @@ std::optional<qint64> enteroNumeroExigido(const Json& objeto, std::string_view c
     if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
     const auto d = numeroExigido(objeto, clave);
     if (!std::isfinite(*d)) throw ErrorFormato("Campo " + std::string(clave) + ": número no finito");
-    return static_cast<qint64>(std::trunc(*d));
+    return enteroAcotado<qint64>(std::trunc(*d));
 }
 
 std::optional<QDateTime> fechaHoraIso(const Json* v) {

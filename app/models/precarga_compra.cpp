@@ -1,4 +1,5 @@
 #include "models/precarga_compra.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
 
@@ -22,7 +23,7 @@ std::optional<qint64> aIntPrecarga(const Json* v) {
     if (v->is_number_float()) {
         const double d = v->get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);
@@ -258,7 +259,7 @@ bool LineaRevisionPrecarga::cantidadEsEntera() const {
 }
 
 qint64 LineaRevisionPrecarga::cantidadInventario() const {
-    return static_cast<qint64>(std::round(cantidadDocumento * factorConversion));
+    return enteroAcotado<qint64>(std::round(cantidadDocumento * factorConversion));
 }
 
 EstadoLineaPrecarga LineaRevisionPrecarga::estado() const {

@@ -1,4 +1,5 @@
 #include "services/api_almacen_service.h"
+#include "marco/entero_acotado.h"
 
 #include "core/ids/uuid.h"
 #include "core/offline/offline_operaciones_repository.h"
@@ -16,7 +17,7 @@ namespace {
 
 qint64 enteroDe(const Json& objeto, std::string_view clave) {
     const Json* v = json::campo(objeto, clave);
-    return v ? static_cast<qint64>(std::trunc(numAlmacen(*v))) : 0;
+    return v ? enteroAcotado<qint64>(std::trunc(numAlmacen(*v))) : 0;
 }
 
 // Lista bajo la clave: ausente da vacía; lo que no es lista, o un elemento que no es

@@ -1,4 +1,5 @@
 #include "services/api_articulo_service.h"
+#include "marco/entero_acotado.h"
 
 #include "core/formato/formato_cantidad.h"
 #include "core/network/idempotency_key.h"
@@ -88,7 +89,7 @@ qint64 enteroFlexible(const Json& j, std::string_view clave) {
     if (!v) return 0;
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
     }
     return modelo::enteroEstricto(v).value_or(0);
 }
@@ -299,7 +300,7 @@ QCoro::Task<qint64> ApiArticuloService::limpiarAprendizajeInvalidoBusquedaArticu
         co_await dio().post(QStringLiteral("/articulos/aprendizaje-busqueda/limpiar-invalidos")));
     const Json* v = json::campo(r, "eliminados");
     if (!v || !v->is_number()) co_return 0;
-    if (v->is_number_float()) co_return static_cast<qint64>(std::trunc(v->get<double>()));
+    if (v->is_number_float()) co_return enteroAcotado<qint64>(std::trunc(v->get<double>()));
     co_return *json::aEntero(*v);
 }
 

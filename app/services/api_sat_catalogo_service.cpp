@@ -1,4 +1,5 @@
 #include "services/api_sat_catalogo_service.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/reloj.h"
 #include "models/lectores_modelo.h"
@@ -26,7 +27,7 @@ qint64 enteroJson(const Json* v, qint64 porOmision = 0) {
         if (v->is_number_integer()) return v->get<qint64>();
         if (v->is_number_unsigned()) return static_cast<qint64>(v->get<quint64>());
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : porOmision;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : porOmision;
     }
     bool ok = false;
     const qint64 n = (v ? json::textoDe(*v) : QString()).trimmed().toLongLong(&ok);

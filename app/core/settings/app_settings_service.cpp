@@ -1,4 +1,5 @@
 #include "core/settings/app_settings_service.h"
+#include "marco/entero_acotado.h"
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/escaner/lector_codigo.h"
@@ -582,7 +583,7 @@ std::optional<qint64> enteroRemoto(const Json& v) {
     if (v.is_number_float()) {
         const double d = v.get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     QString t = json::textoDe(v).trimmed();
     bool negativo = false;

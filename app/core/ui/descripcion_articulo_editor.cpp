@@ -1,5 +1,6 @@
 #include "core/ui/descripcion_articulo_editor.h"
 
+#include "core/offline/imagen_articulo_cache_service.h"
 #include "core/platform/plataforma_archivos.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "core/services/descripcion_html_service.h"
@@ -7,6 +8,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/documento_delta.h"
+#include "core/ui/miniaturas_remotas.h"
 #include "marco/lanzar.h"
 #include "marco/reloj.h"
 
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -40,7 +43,78 @@ namespace nuvra {
 
 namespace {
 constexpr qsizetype limiteImagen = 5242880;
+
+// Las fotos https de las descripciones ya descargadas, para todas las vistas.
+MiniaturasRemotas& imagenesDescripciones() {
+    static MiniaturasRemotas m(QStringLiteral("DescripcionArticuloVista"), {});
+    return m;
 }
+
+// Una descripción muestra solo las imágenes que le tocan: las suyas por https (de la caché de
+// imágenes de artículos, o descargadas) y las data:. Un file://, una ruta o cualquier otro
+// esquema que traiga el HTML del servidor no se lee: el documento no pone en pantalla archivos
+// del equipo. Tampoco carga hojas de estilo de fuera.
+class DocumentoDescripcion : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    // Lo que no se muestra vuelve como una imagen vacía y no como nada: sin recurso, el
+    // dibujante de imágenes de Qt intentaría abrir el nombre como una ruta del equipo.
+    QVariant loadResource(int tipo, const QUrl& nombre) override {
+        if (tipo != QTextDocument::ImageResource) return {};
+        const QVariant imagen = imagenPermitida(nombre);
+        return imagen.isValid() ? imagen : QVariant(nada());
+    }
+
+private:
+    static QImage nada() {
+        QImage vacia(1, 1, QImage::Format_ARGB32_Premultiplied);
+        vacia.fill(Qt::transparent);
+        return vacia;
+    }
+
+    QVariant imagenPermitida(const QUrl& nombre) {
+        const QString esquema = nombre.scheme().toLower();
+        if (esquema == QLatin1String("data")) return imagenDeDatos(nombre.toString());
+        if (esquema != QLatin1String("https") || nombre.host().isEmpty()) return {};
+        const QString url = nombre.toString();
+        if (auto* cache = ImagenArticuloCacheService::instancia())
+            if (const auto archivo = cache->archivo(url)) {
+                const QImage guardada(*archivo);
+                if (!guardada.isNull()) return guardada;
+            }
+        QImage imagen;
+        QPointer<DocumentoDescripcion> yo(this);
+        const auto estado = imagenesDescripciones().pedir(
+            url, QSize(), QStringLiteral("Imagen de la descripción"), this,
+            [yo, nombre] {
+                // Ya lista: el documento la guarda y se vuelve a acomodar con ella.
+                if (!yo) return;
+                QImage llegada;
+                if (imagenesDescripciones().pedir(nombre.toString(), QSize(), {}, nullptr, {}, &llegada) !=
+                    MiniaturasRemotas::Estado::lista)
+                    return;
+                yo->addResource(QTextDocument::ImageResource, nombre, llegada);
+                yo->markContentsDirty(0, yo->characterCount());
+            },
+            &imagen);
+        if (estado == MiniaturasRemotas::Estado::lista) return imagen;
+        return {};
+    }
+
+    static QVariant imagenDeDatos(const QString& url) {
+        static const QRegularExpression re(QStringLiteral("^data:image/[a-z0-9.+-]+;base64,(.+)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(url);
+        if (!m.hasMatch()) return {};
+        const QImage imagen = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()));
+        if (imagen.isNull()) return {};
+        return imagen;
+    }
+};
+
+} // namespace
 
 DescripcionArticuloEditor::DescripcionArticuloEditor(Opciones opciones, QWidget* parent)
     : QWidget(parent), op_(std::move(opciones)) {
@@ -70,6 +144,7 @@ DescripcionArticuloEditor::DescripcionArticuloEditor(Opciones opciones, QWidget*
     cajaCol->setContentsMargins(0, 0, 0, 0);
     cajaCol->setSpacing(0);
     visual_ = new QTextEdit;
+    visual_->setDocument(new DocumentoDescripcion(visual_));
     visual_->setObjectName(QStringLiteral("editorVisual"));
     visual_->setPlaceholderText(QStringLiteral("Describe el articulo. Puedes pegar desde Word."));
     visual_->setFixedHeight(qRound(op_.altura));
@@ -583,6 +658,7 @@ DescripcionArticuloVista::DescripcionArticuloVista(const std::optional<QString>&
     if (DescripcionHtmlService::esContenidoHtml(t)) {
         auto* vista = new QTextBrowser(this);
         vista->setObjectName(QStringLiteral("vistaHtml"));
+        vista->setDocument(new DocumentoDescripcion(vista));
         vista->setOpenLinks(false);
         vista->setFrameShape(QFrame::NoFrame);
         vista->setHtml(t);

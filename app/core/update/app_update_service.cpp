@@ -1,4 +1,5 @@
 #include "core/update/app_update_service.h"
+#include "marco/entero_acotado.h"
 
 #include "config/api_config.h"
 #include "core/diagnostics/app_console_service.h"
@@ -58,7 +59,7 @@ qint64 leerVersionCode(const Json& m) {
     if (v->is_number_integer()) return v->get<qint64>();
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        return std::isfinite(d) ? enteroAcotado<qint64>(std::trunc(d)) : 0;
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "data/auth/auth_session.h"
+#include "marco/entero_acotado.h"
 
 #include "marco/json/json.h"
 
@@ -22,7 +23,7 @@ AuthSession AuthSession::fromJson(const Json& respuesta) {
         if (id->is_number_integer() || id->is_number_unsigned()) {
             s.idUsuario = id->get<qint64>();
         } else if (id->is_number_float() && std::isfinite(id->get<double>())) {
-            s.idUsuario = static_cast<qint64>(std::trunc(id->get<double>()));
+            s.idUsuario = enteroAcotado<qint64>(std::trunc(id->get<double>()));
         } else {
             throw ErrorFormato(
                 "La respuesta del inicio de sesión no es válida: \"idUsuario\" no es un número");

@@ -1,4 +1,5 @@
 #include "marco/json/json.h"
+#include "marco/entero_acotado.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ std::optional<qint64> aEntero(const Json& v) {
     if (v.is_number_float()) {
         const double d = v.get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     if (v.is_string()) {
         const QString s = textoDe(v).trimmed();
@@ -94,7 +95,7 @@ std::optional<qint64> aEntero(const Json& v) {
         const qint64 n = s.toLongLong(&ok);
         if (ok) return n;
         const double d = s.toDouble(&ok);
-        if (ok && std::isfinite(d)) return static_cast<qint64>(std::trunc(d));
+        if (ok && std::isfinite(d)) return enteroAcotado<qint64>(std::trunc(d));
     }
     return std::nullopt;
 }

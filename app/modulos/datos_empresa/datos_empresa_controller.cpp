@@ -402,6 +402,11 @@ QString DatosEmpresaController::urlDeAmbiente(const QString& ambiente) {
 }
 
 void DatosEmpresaController::elegirAmbiente(const QString& ambiente) {
+    if (!esAdministrador.value()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"),
+                            QStringLiteral("Solo administradores pueden cambiar el ambiente de facturación"));
+        return;
+    }
     ambienteFacturacion = ambiente;
     urlServicioFacturacion = urlDeAmbiente(ambiente);
 }

@@ -4,6 +4,7 @@
 #include "core/ui/app_snackbar.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/texto.h"
 #include "services/api_email_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -153,10 +154,12 @@ QCoro::Task<> EmailConfigController::probar() {
         auto tarea = buscar<ApiEmailService>().probarEnvio(to, plantillaBienvenidaCtrl.texto().trimmed());
         const ResultadoPruebaEmail r = co_await std::move(tarea);
         if (!yo) co_return;
-        QString linea = r.mensaje;
+        // El servidor puede repetir la llave en su respuesta: sale tapada.
+        const QString respuesta = taparSecretos(r.mensaje, {apiKeyCtrl.texto().trimmed(), llaveRecordada_});
+        QString linea = respuesta;
         if (r.jobId) linea += QStringLiteral(" (") + *r.jobId + QLatin1Char(')');
         estado = linea;
-        AppSnackbar::banner(kTituloCorreo, r.mensaje);
+        AppSnackbar::banner(kTituloCorreo, respuesta);
     } catch (const std::exception&) {
         if (!yo) co_return;
         estado = QStringLiteral("No se pudo encolar la prueba");

@@ -257,6 +257,11 @@ bool FlotaController::puedeLimpiarGps() const {
 // --- Unidad ---
 
 QCoro::Task<> FlotaController::guardarUnidadRapida(UnidadRapida datos) {
+    // El botón se esconde sin el permiso; la acción lo revisa igual.
+    if (!puedeAdminUnidades()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("No tienes permiso para dar de alta o editar unidades"));
+        co_return;
+    }
     QPointer<FlotaController> yo(this);
     BanderaEnCursoFlota enCurso(this, ocupado);
     Json cuerpo = Json::object();

@@ -1,4 +1,5 @@
 #include "modulos/flota/flota_hoja_recorrido.h"
+#include "geovia/src/maps/coordenadas.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -66,11 +67,12 @@ CifrasRecorridoHoja leerRecorridoHoja(const Json& recorrido) {
         c.puntosGps = json::textoDe(*p);
     const Json* lista = json::campo(recorrido, "polyline");
     if (!lista || !lista->is_array()) return c;
+    DescartesCoordenadas descartes(QStringLiteral("Recorrido de la hoja diaria"));
     for (const Json& e : *lista) {
         if (!e.is_object()) continue;
         const auto lat = decimalDe(primeroDe(e, "lat", "latitud"));
         const auto lng = decimalDe(primeroDe(e, "lng", "longitud"));
-        if (lat && lng) c.puntos.append(LatLng{*lat, *lng});
+        if (const auto p = descartes.admite(lat, lng)) c.puntos.append(*p);
     }
     return c;
 }

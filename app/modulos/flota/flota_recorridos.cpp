@@ -1,4 +1,5 @@
 #include "modulos/flota/flota_recorridos.h"
+#include "geovia/src/maps/coordenadas.h"
 
 #include "core/formato/formato_hora.h"
 #include "modulos/flota/flota_comun.h"
@@ -70,6 +71,7 @@ QList<LatLng> puntosTrayectoDia(const Json& registro) {
     QList<LatLng> puntos;
     const Json* lista = json::campo(registro, "polyline");
     if (!lista || !lista->is_array()) return puntos;
+    DescartesCoordenadas descartes(QStringLiteral("Trayecto del día"));
     for (const Json& e : *lista) {
         if (!e.is_object()) continue;
         const Json* lat = json::campo(e, "lat");
@@ -79,7 +81,7 @@ QList<LatLng> puntosTrayectoDia(const Json& registro) {
         bool okLng = false;
         const double la = json::textoDe(*lat).trimmed().toDouble(&okLat);
         const double ln = json::textoDe(*lng).trimmed().toDouble(&okLng);
-        if (!okLat || !okLng) continue;
+        if (!okLat || !okLng || !descartes.admite(LatLng{la, ln})) continue;
         puntos.append(LatLng{la, ln});
     }
     return puntos;

@@ -1,4 +1,5 @@
 #include "modulos/flota/pdf_recorrido_mapa.h"
+#include "geovia/src/maps/coordenadas.h"
 
 #include "geovia/src/maps/osm_tile_cache.h"
 #include "geovia/src/maps/polyline_flechas.h"
@@ -99,11 +100,12 @@ void dibujarMarca(QPainter& p, QPointF centro, const QColor& color) {
 QList<LatLng> puntosDesdePolylineJson(const Json& valor) {
     QList<LatLng> r;
     if (!valor.is_array()) return r;
+    DescartesCoordenadas descartes(QStringLiteral("Mapa del recorrido"));
     for (const Json& e : valor) {
         if (!e.is_object()) continue;
         const auto lat = realDeTexto(e, "lat", "latitud");
         const auto lng = realDeTexto(e, "lng", "longitud");
-        if (lat && lng) r << LatLng{*lat, *lng};
+        if (const auto p = descartes.admite(lat, lng)) r << *p;
     }
     return r;
 }

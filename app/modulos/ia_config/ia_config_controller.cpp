@@ -5,6 +5,7 @@
 #include "marco/http/error_http.h"
 #include "marco/lanzar.h"
 #include "marco/registro.h"
+#include "marco/texto.h"
 #include "services/api_sistema_service.h"
 #include "services/empresa_contexto_service.h"
 
@@ -134,7 +135,7 @@ QCoro::Task<> IaConfigController::guardar() {
         if (!yo) co_return;
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
-        mensaje = mensajeUsuarioDesdeDio(e);
+        mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
         if (!yo) co_return;
         mensaje = QStringLiteral("No se pudo guardar");
@@ -152,10 +153,12 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
     try {
         auto tarea = buscar<ApiSistemaService>().probarProveedorIa(
             p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
-        p->resultadoPrueba = co_await std::move(tarea);
+        ResultadoPruebaIa resultado = co_await std::move(tarea);
+        if (yo) resultado.mensaje = yo->sinLlaves_(resultado.mensaje);
+        p->resultadoPrueba = resultado;
         leerCuota = true;
     } catch (const ErrorHttp& e) {
-        p->resultadoPrueba = ResultadoPruebaIa{false, mensajeUsuarioDesdeDio(e)};
+        p->resultadoPrueba = ResultadoPruebaIa{false, yo ? yo->sinLlaves_(mensajeUsuarioDesdeDio(e)) : QString()};
     } catch (...) {
         p->probando = false;
         if (yo) refrescar();
@@ -176,10 +179,12 @@ QCoro::Task<> IaConfigController::consultarCuotaDe(std::shared_ptr<ProveedorIaEd
     try {
         auto tarea = buscar<ApiSistemaService>().obtenerCuotaProveedorIa(
             p->proveedor.proveedor, p->llaveCtrl.texto(), p->modeloCtrl.texto());
-        p->cuota = co_await std::move(tarea);
+        CuotaProveedorIa cuota = co_await std::move(tarea);
+        if (yo) cuota.mensaje = yo->sinLlaves_(cuota.mensaje);
+        p->cuota = cuota;
     } catch (const ErrorHttp& e) {
-        p->cuota = CuotaProveedorIa{
-            p->proveedor.proveedor, QStringLiteral("error"), mensajeUsuarioDesdeDio(e), {}, {}};
+        p->cuota = CuotaProveedorIa{p->proveedor.proveedor, QStringLiteral("error"),
+                                    yo ? yo->sinLlaves_(mensajeUsuarioDesdeDio(e)) : QString(), {}, {}};
     } catch (const std::exception&) {
         p->cuota = CuotaProveedorIa{p->proveedor.proveedor,
                                     QStringLiteral("error"),
@@ -203,18 +208,19 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
             porId.insert(c.proveedor, c);
         for (const auto& p : proveedores.value()) {
             const auto it = porId.constFind(p->proveedor.proveedor);
-            if (it != porId.constEnd())
+            if (it != porId.constEnd()) {
                 p->cuota = *it;
-            else
+                p->cuota->mensaje = sinLlaves_(p->cuota->mensaje);
+            } else
                 p->cuota.reset();
         }
         refrescar();
     } catch (const ErrorHttp& e) {
         if (!yo) co_return;
         if (silenciarErrorEnMensaje)
-            AppSnackbar::banner(QStringLiteral("Cuotas free"), mensajeUsuarioDesdeDio(e));
+            AppSnackbar::banner(QStringLiteral("Cuotas free"), sinLlaves_(mensajeUsuarioDesdeDio(e)));
         else
-            mensaje = mensajeUsuarioDesdeDio(e);
+            mensaje = sinLlaves_(mensajeUsuarioDesdeDio(e));
     } catch (const std::exception&) {
         if (!yo) co_return;
         if (silenciarErrorEnMensaje)
@@ -224,6 +230,13 @@ QCoro::Task<> IaConfigController::consultarCuotas(bool silenciarErrorEnMensaje) 
             mensaje = QStringLiteral("No se pudieron leer las cuotas free");
     }
     cargandoCuotas = false;
+}
+
+QString IaConfigController::sinLlaves_(QString texto) const {
+    QStringList llaves;
+    for (const auto& p : proveedores.value())
+        llaves << p->llaveCtrl.texto().trimmed();
+    return taparSecretos(std::move(texto), llaves);
 }
 
 void IaConfigController::refrescar() {

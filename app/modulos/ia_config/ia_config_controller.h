@@ -72,6 +72,9 @@ public:
 
 private:
     void aplicar_(const ConfigIa& c);
+    // Lo que dice el servidor con las llaves tecleadas tapadas: un proveedor que rechaza la
+    // petición puede repetirla en su error.
+    QString sinLlaves_(QString texto) const;
 };
 
 } // namespace nuvra

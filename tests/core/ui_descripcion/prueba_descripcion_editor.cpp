@@ -6,6 +6,7 @@
 #include "core/ui/documento_delta.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -178,6 +180,55 @@ private Q_SLOTS:
         DescripcionArticuloVista plano(QStringLiteral("Hola < mundo"));
         QCOMPARE(plano.findChild<QLabel*>("vistaTexto")->text(), QStringLiteral("Hola < mundo"));
         QCOMPARE(textoPlanoDescripcion(QStringLiteral(" <p>a</p> ")), QStringLiteral("a"));
+    }
+
+    // El HTML del servidor no pone archivos del equipo en la pantalla: ni file://, ni una
+    // ruta, ni qrc:; una imagen data: sí se ve. Igual en la vista y en el editor visual.
+    void lasImagenesLocalesNoSeLeen() {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(QStringLiteral("rojo.png"));
+        QImage rojo(40, 40, QImage::Format_RGB32);
+        rojo.fill(Qt::red);
+        QVERIFY(rojo.save(ruta));
+        QImage azul(40, 40, QImage::Format_RGB32);
+        azul.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && azul.save(&buffer, "PNG"));
+        const QString local = QUrl::fromLocalFile(ruta).toString();
+        const QString html = QStringLiteral("<p>a</p><p><img src=\"%1\"/><img src=\"%2\"/></p>"
+                                            "<p><img src=\"data:image/png;base64,%3\"/></p>")
+                                 .arg(local, ruta, QString::fromLatin1(png.toBase64()));
+        const auto colores = [](QWidget& w) {
+            const QImage img = w.grab().toImage();
+            bool hayRojo = false, hayAzul = false;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    hayRojo |= c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                    hayAzul |= c.blue() > 200 && c.red() < 60 && c.green() < 60;
+                }
+            return std::pair{hayRojo, hayAzul};
+        };
+        DescripcionArticuloVista vista(html);
+        vista.resize(300, 300);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        auto* navegador = vista.findChild<QTextBrowser*>("vistaHtml");
+        QVERIFY(navegador);
+        for (const QString& nombre : {local, ruta}) {
+            const QVariant cargada = navegador->document()->resource(QTextDocument::ImageResource, QUrl(nombre));
+            QVERIFY2(qvariant_cast<QImage>(cargada).width() <= 1, qPrintable(nombre));
+        }
+        QCOMPARE(colores(vista), std::pair(false, true));
+
+        DescripcionArticuloEditor::Opciones o;
+        o.htmlInicial = QStringLiteral("<p><img class=\"ql-image\" src=\"%1\"/></p>").arg(local);
+        DescripcionArticuloEditor editor(std::move(o));
+        editor.resize(400, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(colores(editor).first, false);
     }
 };
 

@@ -474,6 +474,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!c().importandoSql.value());
     }
 
+    // Las acciones de administrador se revisan en la acción y no solo escondiendo su línea: un
+    // vendedor que llega a ellas ve «Sin permiso» y no se pide nada al servidor.
+    void accionesDeAdministradorSinElRol_data() {
+        QTest::addColumn<int>("accion");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("datos SQL") << 0 << "GET" << "/sistema/respaldo-sql/datos";
+        QTest::newRow("estructura SQL") << 1 << "GET" << "/sistema/respaldo-sql/estructura";
+        QTest::newRow("cargar SQL") << 2 << "POST" << "/sistema/respaldo-sql/importar";
+        QTest::newRow("diagnóstico push") << 3 << "GET" << "/sistema/fcm/estado";
+        QTest::newRow("auditoría push") << 4 << "GET" << "/sistema/fcm/auditoria";
+    }
+    void accionesDeAdministradorSinElRol() {
+        QFETCH(int, accion);
+        QFETCH(QString, metodo);
+        QFETCH(QString, ruta);
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        QVERIFY(abrir());
+        QTRY_VERIFY(!c().esAdministrador.value());
+        // Sin respuesta puesta para la confirmación: si se abriera, la acción no terminaría.
+        const std::function<QCoro::Task<>()> acciones[] = {
+            [this] { return c().descargarRespaldoDatosSql(); }, [this] { return c().descargarRespaldoEstructuraSql(); },
+            [this] { return c().cargarRespaldoSql(); },         [this] { return c().abrirDiagnosticoFcm(); },
+            [this] { return c().verAuditoriaFcm(); }};
+        esperar(acciones[accion]());
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Sin permiso"));
+        QVERIFY2(mensajeDelAviso().startsWith(QStringLiteral("Solo un administrador puede ")), qPrintable(mensajeDelAviso()));
+        QCOMPARE(backend_->cuantas(metodo, ruta), 0);
+        QVERIFY(archivos_->extensionesPedidas.isEmpty());
+    }
+
     // Sin archivo elegido no se manda nada.
     void cargaSinArchivo() {
         comoUsuario(QStringLiteral("ADMINISTRADOR"));

@@ -53,6 +53,20 @@ private Q_SLOTS:
         desmontarDatosEmpresa();
     }
 
+    // El ambiente de facturación es de administrador: su lista se apaga para los demás y la
+    // acción lo revisa igual.
+    void elAmbienteSoloLoCambiaUnAdministrador() {
+        comoUsuario(QStringLiteral("VENDEDOR"));
+        backend_->responder("GET", "/empresas", 200, listaEmpresas(Json::array()));
+        auto& c = abrir();
+        QVERIFY(!c.esAdministrador.value());
+        const QString antes = c.ambienteFacturacion.value();
+        c.elegirAmbiente(antes == DatosEmpresaController::ambienteProduccion ? DatosEmpresaController::ambienteSandbox
+                                                                            : DatosEmpresaController::ambienteProduccion);
+        QCOMPARE(c.ambienteFacturacion.value(), antes);
+        QCOMPARE(avisoDatosEmpresa().first, QStringLiteral("Sin permiso"));
+    }
+
     // Sin empresas en la lista, el formulario se queda con lo guardado y el guardado va a la
     // empresa activa; el teléfono viaja en sus diez cifras y la serie en blanco como "A".
     void listaVaciaGuardaEnLaActiva() {

@@ -270,6 +270,21 @@ private Q_SLOTS:
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());
         QCOMPARE(dondeQuedoSecreto(llave), QString());
     }
+
+    // Un canal que repite la llave en su respuesta: el estado y el aviso la llevan tapada.
+    void elEcoDeLaLlaveSaleTapado() {
+        QVERIFY(abrirDesdeInicio());
+        const QString llave = QStringLiteral("pk_live_eco_9035");
+        backend_->responder("PUT", "/email/config", 200, configMascara());
+        backend_->responder("POST", "/email/probar", 200,
+                            Json{{"mensaje", "Rechazada la llave " + llave.toStdString()}});
+        teclear("txtApiKey", llave);
+        teclear("txtProbarTo", QStringLiteral("a@b.mx"));
+        tocar("btnProbar");
+        QVERIFY(hastaQue([&] { return estado() == QStringLiteral(u"Rechazada la llave ••••"); }));
+        QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Rechazada la llave ••••"));
+        QCOMPARE(dondeQuedoSecreto(llave), QString());
+    }
 };
 
 NUVRA_PRUEBA(PruebaEmailConfig)

@@ -615,6 +615,19 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelAviso(), QStringLiteral("Unidad guardada"));
     }
 
+    // Sin el permiso de unidades el botón de alta se esconde y la acción tampoco manda nada.
+    void altaSinPermisoNoSeManda() {
+        permisos(QStringLiteral("VENDEDOR"), {});
+        registrarControlador();
+        QVERIFY(!c().puedeAdminUnidades());
+        UnidadRapida datos;
+        datos.nombre = QStringLiteral("Nueva");
+        esperar(c().guardarUnidadRapida(datos));
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Sin permiso"));
+        QCOMPARE(backend_->cuantas("POST", "/flota/unidades"), 0);
+        QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
+    }
+
     // La unidad quedó dada de alta aunque la foto falle: la lista se recarga, la unidad se
     // vuelve a leer y el aviso dice qué faltó.
     void fotoFallidaTrasElAlta() {

@@ -2,6 +2,7 @@
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/prueba.h"
 #include "apoyo_flota.h"
+#include "core/diagnostics/app_console_service.h"
 #include "core/ui/app_banner.h"
 #include "geovia/src/maps/mapa_vista.h"
 #include "marco/json/json.h"
@@ -254,6 +255,20 @@ private Q_SLOTS:
                                    Json{{"lng", -98.2}}, 7, Json{{"lat", nullptr}, {"lng", 1}}})}};
         QCOMPARE(puntosTrayectoDia(r), (QList<LatLng>{{19.04, -98.20}, {19.05, -98.21}}));
         QVERIFY(puntosTrayectoDia(Json{{"polyline", "no"}}).isEmpty());
+
+        // Lo que no es una posición (lejísimos, NaN, infinito, fuera de ±90/±180) se queda
+        // fuera del mapa, y la consola dice cuántos.
+        auto& consola = servicio<AppConsoleService>();
+        const Json malos{{"polyline",
+                          Json::array({Json{{"lat", 19.04}, {"lng", -98.20}}, Json{{"lat", 19.04}, {"lng", 1e9}},
+                                       Json{{"lat", "nan"}, {"lng", -98.2}}, Json{{"lat", 19.0}, {"lng", "inf"}},
+                                       Json{{"lat", 90.5}, {"lng", -98.2}}, Json{{"lat", -90}, {"lng", 180}},
+                                       Json{{"lat", 19.05}, {"lng", -98.21}}})}};
+        QCOMPARE(puntosTrayectoDia(malos), (QList<LatLng>{{19.04, -98.20}, {-90, 180}, {19.05, -98.21}}));
+        QTRY_VERIFY(std::any_of(consola.entradas.value().cbegin(), consola.entradas.value().cend(),
+                                [](const AppConsoleEntry& e) {
+                                    return e.msg.contains(QStringLiteral("4 puntos sin posición válida"));
+                                }));
         QCOMPARE(lineaCifrasMapaDia(Json{{"km", 3}, {"bitacoraGuardada", true}},
                                     Json{{"chofer", "Ana"}, {"km", 9}}),
                  QStringLiteral(u"Ana · 3 km · 0 L · bitácora del día"));

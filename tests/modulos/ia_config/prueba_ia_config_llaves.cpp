@@ -61,6 +61,36 @@ private Q_SLOTS:
         QVERIFY(!buscar<AppConsoleService>().entradas.value().isEmpty());
         QCOMPARE(dondeQuedoSecreto(llave), QString());
     }
+
+    // Un proveedor que rechaza la petición y la repite en su error: lo que se muestra lleva
+    // «••••» donde iba la llave tecleada, en la línea de estado, la prueba y la cuota.
+    void elEcoDelServidorSaleTapado() {
+        const Json config{{"cifradoDisponible", true},
+                          {"proveedores", Json::array({Json{{"proveedor", "gemini"}, {"orden", 1}}})}};
+        backend_->responder("GET", "/sistema/ia/config", 200, config);
+        Registro::instancia().perezoso<IaConfigController>(
+            [] { return std::make_unique<IaConfigController>(); }, true);
+        auto& c = buscar<IaConfigController>();
+        QVERIFY(hastaQue([&] { return !c.cargando.value(); }));
+        const QString llave = QStringLiteral("sk-proj-Zq81tecleada");
+        const std::string eco = "Clave rechazada: " + llave.toStdString() + " (apiKey=" + llave.toStdString() + ")";
+        backend_->responder("PUT", "/sistema/ia/config", 400, Json{{"mensaje", eco}});
+        backend_->responder("POST", "/sistema/ia/probar/gemini", 400, Json{{"mensaje", eco}});
+        backend_->responder("POST", "/sistema/ia/cuota/gemini", 200, Json{{"proveedor", "gemini"}, {"mensaje", eco}});
+        auto p = c.proveedores.value().first();
+        p->llaveCtrl.ponerTexto(QStringLiteral(" ") + llave);
+        esperar(c.probar(p));
+        esperar(c.guardar());
+        const QString tapado = QStringLiteral(u"Clave rechazada: •••• (apiKey=••••)");
+        QVERIFY(p->resultadoPrueba);
+        QCOMPARE(p->resultadoPrueba->mensaje, tapado);
+        QCOMPARE(c.mensaje.value(), tapado);
+        // La prueba fallida no lee la cuota: se pide aparte, con la llave aún tecleada.
+        esperar(c.consultarCuotaDe(p));
+        QVERIFY(p->cuota);
+        QCOMPARE(p->cuota->mensaje, tapado);
+        QCOMPARE(dondeQuedoSecreto(llave), QString());
+    }
 };
 
 NUVRA_PRUEBA(PruebaIaConfigLlaves)

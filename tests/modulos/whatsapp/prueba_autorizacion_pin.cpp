@@ -371,6 +371,28 @@ private Q_SLOTS:
         QVERIFY(!esperar(std::move(tarea)));
     }
 
+    // El cuerpo de error de la pasarela se lee tal cual: sin negritas y sin cargar la imagen
+    // de un archivo del equipo que nombre.
+    void errorDeLaPasarelaConHtmlSaleComoTexto() {
+        configurarServidor();
+        const QString hostil = QStringLiteral("<b>x</b><img src=\"file:///etc/nuvra-no-leer.png\">");
+        pasarela_->responderCon("POST", "/mensajes", [hostil](const PeticionRecibida&) {
+            return RespuestaFalsa::texto(502, hostil);
+        });
+        auto tarea =
+            solicitarPinAutorizacionWhatsapp(ventana_.get(), {}, QStringLiteral("x"), QStringLiteral("PIN"));
+        QVERIFY(hastaQue([] { return cuerpoPinAbierto() != nullptr; }));
+        auto* cuerpo = cuerpoPinAbierto();
+        QTest::mouseClick(cuerpo->findChild<QPushButton*>(QStringLiteral("enviarPin")), Qt::LeftButton);
+        QVERIFY(hastaQue([&] { return !cuerpo->enviando() && cuerpo->mensaje().has_value(); }));
+        auto* estado = cuerpo->findChild<QLabel*>(QStringLiteral("estado"));
+        QVERIFY(estado && estado->isVisible());
+        QVERIFY2(estado->text().endsWith(hostil), qPrintable(estado->text()));
+        QCOMPARE(estado->textFormat(), Qt::PlainText);
+        QTest::keyClick(cuerpo->findChild<QLineEdit*>(QStringLiteral("pin")), Qt::Key_Escape);
+        QVERIFY(!esperar(std::move(tarea)));
+    }
+
     void sinNumeroDelAdministradorNoEnvia() {
         configurarServidor();
         qunsetenv("NUVRA_WHATSAPP_ADMIN");

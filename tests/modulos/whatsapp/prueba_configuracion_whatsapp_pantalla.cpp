@@ -240,6 +240,18 @@ private Q_SLOTS:
         QCOMPARE(dondeQuedoSecreto(kLlave12), QString());
     }
 
+    // Una pasarela que repite la llave en su error: el mensaje la lleva tapada.
+    void elEcoDeLaLlaveSaleTapado() {
+        abrir();
+        pasarela_->responderCon("POST", "/enviar", [](const PeticionRecibida& p) {
+            return RespuestaFalsa::texto(401, QStringLiteral("X-API-Key invalida: ") + p.cabecera(QStringLiteral("X-API-Key")));
+        });
+        const QString fallo = pulsarYLeer("btnProbarEnvio", "mensajeErrorWhatsapp");
+        QVERIFY2(fallo.contains(QStringLiteral(u"X-API-Key invalida: ••••")), qPrintable(fallo));
+        QVERIFY(!fallo.contains(kLlave12));
+        QCOMPARE(dondeQuedoSecreto(kLlave12), QString());
+    }
+
     // Cerrar la pantalla a media carga no deja nada esperando sobre ella.
     void cerrarAMediaCarga() {
         backend_->retrasar("GET", "/whatsapp/config", 200);

@@ -68,6 +68,33 @@ private Q_SLOTS:
         QVERIFY(!c.descripcionRecordatorio());
     }
 
+    // Números imposibles del servidor dan textos acotados: el día dentro de lo que admite la
+    // frecuencia y el avance de la meta entre 0 y 100 %.
+    void numerosDesmedidosDelServidor_data() {
+        QTest::addColumn<QString>("frecuencia");
+        QTest::addColumn<double>("dia");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("mensual 1e20") << "MENSUAL" << 1e20 << "Cada mes, día 31";
+        QTest::newRow("mensual -1e20") << "MENSUAL" << -1e20 << "Cada mes, día 1";
+        QTest::newRow("quincenal 1e20") << "QUINCENAL" << 1e20 << "Días 15 y 30";
+        QTest::newRow("semanal 1e19") << "SEMANAL" << 1e19 << "Cada domingo";
+    }
+    void numerosDesmedidosDelServidor() {
+        QFETCH(QString, frecuencia);
+        QFETCH(double, dia);
+        QFETCH(QString, texto);
+        const CuentaAhorro c = CuentaAhorro::fromJson(
+            Json{{"recordatorioFrecuencia", frecuencia.toStdString()}, {"recordatorioDia", dia}});
+        QCOMPARE(c.descripcionRecordatorio(), std::optional<QString>(texto));
+        for (const auto& [avance, porcentaje] : {std::pair{1e30, 100}, {-1e30, 0}, {1e19, 100}, {49.5, 50}}) {
+            CintaAhorro cinta = CintaAhorro::fromJson(Json{{"nombre", "Meta"}, {"saldo", 1}});
+            cinta.cuenta.metaMonto = 1e30;
+            cinta.cuenta.avanceMeta = avance;
+            QVERIFY2(cinta.comoTexto().contains(QStringLiteral("(%1%)").arg(porcentaje)),
+                     qPrintable(cinta.comoTexto()));
+        }
+    }
+
     void cintaComoTexto() {
         const Json j{{"nombre", "Vacaciones"},
                      {"saldo", 1250.5},

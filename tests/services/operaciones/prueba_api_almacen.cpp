@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <limits>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -45,6 +46,10 @@ private Q_SLOTS:
         QCOMPARE(cantidadAlmacen(0.0004), QStringLiteral("0"));
         QCOMPARE(cantidadAlmacen(-1.25), QStringLiteral("-1.25"));
         QCOMPARE(cantidadAlmacen(10.0), QStringLiteral("10"));
+        // Una existencia desmedida no cambia de signo al pasar a entero.
+        QCOMPARE(cantidadAlmacen(1e19), QStringLiteral("9223372036854775807"));
+        QCOMPARE(cantidadAlmacen(-1e19), QStringLiteral("-9223372036854775808"));
+        QCOMPARE(idAlmacen(Json(1e19)), std::optional<qint64>(std::numeric_limits<qint64>::max()));
         QCOMPARE(numAlmacen(Json(" 2.5 ")), 2.5);
         QCOMPARE(numAlmacen(Json("x")), 0.0);
         QVERIFY(!idAlmacen(Json(0.9)));

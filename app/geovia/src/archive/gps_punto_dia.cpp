@@ -1,4 +1,5 @@
 #include "geovia/src/archive/gps_punto_dia.h"
+#include "geovia/src/maps/coordenadas.h"
 
 #include "marco/json/json.h"
 
@@ -84,12 +85,15 @@ QString idLineaGps(const Json& m) {
     return json::textoDe(*vi).trimmed();
 }
 
-std::optional<GpsPuntoDia> puntoDeLineaGps(const Json& m, QString id) {
+// Sin `descartes`, una posición que no sirve se deja fuera sin contarla.
+std::optional<GpsPuntoDia> puntoDeLineaGps(const Json& m, QString id, DescartesCoordenadas* descartes = nullptr) {
     if (id.isEmpty()) return std::nullopt;
     const auto t = enteroLineaGps(json::campo(m, "t"));
     const auto lat = dobleLineaGps(json::campo(m, "lat"));
     const auto lng = dobleLineaGps(json::campo(m, "lng"));
     if (!t || !lat || !lng) return std::nullopt;
+    const LatLng posicion{*lat, *lng};
+    if (descartes ? !descartes->admite(posicion) : !coordenadaValida(posicion)) return std::nullopt;
     GpsPuntoDia p;
     p.id = std::move(id);
     p.tMs = *t;
@@ -108,7 +112,8 @@ std::optional<GpsPuntoDia> puntoDeLineaGps(const Json& m, QString id) {
 }
 
 // Un renglón más del plegado: alta de un id nuevo o cambio de estado y hora del servidor.
-void plegarRenglonGps(QByteArrayView crudo, QList<GpsPuntoDia>& puntos, QHash<QString, qsizetype>& porId) {
+void plegarRenglonGps(QByteArrayView crudo, QList<GpsPuntoDia>& puntos, QHash<QString, qsizetype>& porId,
+                      DescartesCoordenadas& descartes) {
     const QByteArrayView linea = crudo.trimmed();
     if (linea.isEmpty()) return;
     const Json m = Json::parse(linea.begin(), linea.end(), nullptr, false);
@@ -117,7 +122,7 @@ void plegarRenglonGps(QByteArrayView crudo, QList<GpsPuntoDia>& puntos, QHash<QS
     if (id.isEmpty()) return;
     const auto it = porId.constFind(id);
     if (it == porId.constEnd()) {
-        auto p = puntoDeLineaGps(m, id);
+        auto p = puntoDeLineaGps(m, id, &descartes);
         if (!p) return;
         porId.insert(id, puntos.size());
         puntos.append(std::move(*p));
@@ -142,8 +147,9 @@ std::optional<GpsPuntoDia> GpsPuntoDia::fromJsonLinea(const Json& m) {
 QList<GpsPuntoDia> GpsPuntoDia::plegarLineas(const QByteArrayList& lineas) {
     QList<GpsPuntoDia> puntos;
     QHash<QString, qsizetype> porId;
+    DescartesCoordenadas descartes(QStringLiteral("Archivo GPS del día"));
     for (const QByteArray& linea : lineas)
-        plegarRenglonGps(linea, puntos, porId);
+        plegarRenglonGps(linea, puntos, porId, descartes);
     ordenarPorHoraGps(puntos);
     return puntos;
 }
@@ -155,11 +161,12 @@ QList<GpsPuntoDia> GpsPuntoDia::plegarTexto(const QByteArray& contenido) {
     const qsizetype renglones = contenido.count('\n') + 1;
     puntos.reserve(renglones / 2 + 1);
     porId.reserve(renglones / 2 + 1);
+    DescartesCoordenadas descartes(QStringLiteral("Archivo GPS del día"));
     qsizetype desde = 0;
     while (desde <= contenido.size()) {
         qsizetype hasta = contenido.indexOf('\n', desde);
         if (hasta < 0) hasta = contenido.size();
-        plegarRenglonGps(QByteArrayView(contenido).sliced(desde, hasta - desde), puntos, porId);
+        plegarRenglonGps(QByteArrayView(contenido).sliced(desde, hasta - desde), puntos, porId, descartes);
         desde = hasta + 1;
     }
     ordenarPorHoraGps(puntos);

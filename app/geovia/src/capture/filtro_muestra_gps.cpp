@@ -1,4 +1,5 @@
 #include "geovia/src/capture/filtro_muestra_gps.h"
+#include "marco/entero_acotado.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ bool aceptaMuestraGps(EstadoFiltroGps& e, const FixGps& m, qint64 ahoraMs, const
     const qint64 dtMs = m.tMs - e.ancla->tMs;
     if (dtMs > 0 && dtMs < 10000 && dist > 600) {
         if (log) {
-            log(QStringLiteral("salto ") + QString::number(std::llround(dist)) + QStringLiteral("m en ") +
+            log(QStringLiteral("salto ") + QString::number(enteroAcotado<qint64>(dist)) + QStringLiteral("m en ") +
                     QString::number(dtMs / 1000) + QStringLiteral("s"),
                 QStringLiteral("filtrado"), m, accFinita ? std::optional<double>(acc) : std::nullopt,
                 std::nullopt);
@@ -103,7 +104,7 @@ bool aceptaMuestraGps(EstadoFiltroGps& e, const FixGps& m, qint64 ahoraMs, const
     const double v = dist / seg * 3.6;
     if (v > 180) {
         if (log) {
-            log(QStringLiteral("velocidad imposible ") + QString::number(std::llround(v)) +
+            log(QStringLiteral("velocidad imposible ") + QString::number(enteroAcotado<qint64>(v)) +
                     QStringLiteral("km/h"),
                 QStringLiteral("filtrado"), m, std::nullopt, v);
         }

@@ -1,4 +1,5 @@
 #include "geovia/src/diagnostics/gps_capture_log_service.h"
+#include "marco/entero_acotado.h"
 
 #include "geovia/src/archive/gps_dia_archivo_service.h"
 #include "geovia/src/config/geovia_config.h"
@@ -68,7 +69,7 @@ QString GpsLogEntrada::lineaResumen() const {
         s += QLatin1Char(' ') + QString::number(*lat, 'f', 5) + QLatin1Char(',') +
              QString::number(*lng, 'f', 5);
     if (velKmh)
-        s += QLatin1Char(' ') + QString::number(static_cast<qint64>(std::round(*velKmh))) +
+        s += QLatin1Char(' ') + QString::number(enteroAcotado<qint64>(std::round(*velKmh))) +
              QStringLiteral("km/h");
     if (d && !d->isEmpty()) s += QStringLiteral(" · ") + *d;
     return s;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace nuvra {
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr double tamTile = 256.0;
 constexpr double umbralArrastrePx = 4.0;
+// Guiones que un cuadro traza a lo más entre todas sus líneas; los que sobran van de corrido.
+constexpr qsizetype maxGuionesPorCuadro = 2000;
 
 double tamMundo(double zoom) {
     return tamTile * std::exp2(zoom);
@@ -359,17 +362,87 @@ QPolygonF simplificar(const QPolygonF& pts, double tolerancia) {
     return r;
 }
 
-// Los guiones de una línea: los trozos con trazo de `patron` (trazo, hueco, trazo, …) a lo
-// largo de los puntos, sin reiniciar el patrón en cada vértice.
-QList<QPolygonF> guionesDe(const QPolygonF& pts, const QList<double>& patron) {
+// Un trozo de línea dentro de lo visible y a qué distancia del inicio de la línea empieza: los
+// guiones siguen el patrón de la línea entera aunque solo se trace lo que se ve.
+struct PiezaLinea {
+    QPolygonF puntos;
+    double desde = 0;
+};
+
+// Lo que de la recta a→b cae dentro de `caja` (Liang-Barsky), como fracciones de la recta.
+std::optional<std::pair<double, double>> recorteRecta(QPointF a, QPointF b, const QRectF& caja) {
+    const QPointF d = b - a;
+    double t0 = 0, t1 = 1;
+    const auto lado = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!lado(-d.x(), a.x() - caja.left()) || !lado(d.x(), caja.right() - a.x()) ||
+        !lado(-d.y(), a.y() - caja.top()) || !lado(d.y(), caja.bottom() - a.y()))
+        return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+// Los trozos de la línea que caen dentro de `caja`. Un punto lejísimos deja fuera sus rectas
+// casi enteras: lo que se traza (y se corta en guiones) es a lo más lo que se ve.
+QList<PiezaLinea> recortarLinea(const QPolygonF& pts, const QRectF& caja) {
+    QList<PiezaLinea> piezas;
+    PiezaLinea actual;
+    double andado = 0;
+    const auto cerrar = [&] {
+        if (actual.puntos.size() >= 2) piezas << actual;
+        actual = {};
+    };
+    for (qsizetype i = 1; i < pts.size(); ++i) {
+        const QPointF a = pts.at(i - 1);
+        const QPointF b = pts.at(i);
+        const double largo = QLineF(a, b).length();
+        const auto dentro = recorteRecta(a, b, caja);
+        if (!dentro) {
+            cerrar();
+        } else {
+            const auto [t0, t1] = *dentro;
+            if (t0 > 0 || actual.puntos.isEmpty()) {
+                cerrar();
+                actual.puntos << a + (b - a) * t0;
+                actual.desde = andado + largo * t0;
+            }
+            actual.puntos << (t1 < 1 ? a + (b - a) * t1 : b);
+            if (t1 < 1) cerrar();
+        }
+        andado += largo;
+    }
+    cerrar();
+    return piezas;
+}
+
+// Los guiones de un trozo de línea: los trozos con trazo de `patron` (trazo, hueco, trazo, …)
+// a lo largo de los puntos, sin reiniciar el patrón en cada vértice, empezando en el punto
+// `fase` del patrón. Cada guion gasta uno de `presupuesto`; agotado, lo que falta del trozo
+// va de corrido, así ninguna línea hace lento un cuadro.
+QList<QPolygonF> guionesDe(const QPolygonF& pts, const QList<double>& patron, double fase,
+                           qsizetype& presupuesto) {
     QList<QPolygonF> r;
     double periodo = 0;
     for (double g : patron)
         periodo += g;
-    if (periodo <= 0 || pts.size() < 2) return {pts};
+    if (periodo <= 0 || pts.size() < 2 || presupuesto <= 0) return {pts};
     qsizetype tramo = 0;
-    double resta = patron.first();
-    bool trazo = true;
+    double resta = std::fmod(std::max(0.0, fase), periodo);
+    for (qsizetype vueltas = 0; vueltas < patron.size() && resta >= patron.at(tramo); ++vueltas) {
+        resta -= patron.at(tramo);
+        tramo = (tramo + 1) % patron.size();
+    }
+    resta = std::max(0.01, patron.at(tramo) - resta);
+    bool trazo = tramo % 2 == 0;
     QPolygonF actual{pts.first()};
     for (qsizetype i = 1; i < pts.size(); ++i) {
         QPointF desde = pts.at(i - 1);
@@ -381,6 +454,14 @@ QList<QPolygonF> guionesDe(const QPolygonF& pts, const QList<double>& patron) {
                 actual << corte;
                 r << actual;
                 actual.clear();
+                if (--presupuesto <= 0) {
+                    // Sin más guiones en este cuadro: el resto del trozo, de corrido.
+                    QPolygonF resto{corte};
+                    for (qsizetype k = i; k < pts.size(); ++k)
+                        resto << pts.at(k);
+                    r << resto;
+                    return r;
+                }
             } else {
                 actual = QPolygonF{corte};
             }
@@ -427,6 +508,7 @@ void trazarTramos(QPainter& p, const QList<QPolygonF>& tramos, const QColor& col
 void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
     const QRectF visible = QRectF(area).adjusted(-64, -64, 64, 64);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    qsizetype presupuesto = maxGuionesPorCuadro;
     QPolygonF pts;
     for (const PolilineaMapa& l : lineas_) {
         if (l.puntos.size() < 2 || l.ancho <= 0 || l.color.alpha() == 0) continue;
@@ -436,6 +518,7 @@ void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
         const qsizetype total = l.puntos.size();
         for (qsizetype i = 0; i < total; ++i) {
             const QPointF s = aPantalla(l.puntos.at(i));
+            if (!std::isfinite(s.x()) || !std::isfinite(s.y())) continue;
             // Los puntos encimados (a menos de medio px del anterior) no cambian nada.
             if (n > 0 && i < total - 1 &&
                 std::abs(s.x() - pts[n - 1].x()) + std::abs(s.y() - pts[n - 1].y()) < 0.5)
@@ -450,7 +533,13 @@ void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
         const QRectF caja(QPointF(minX, minY), QPointF(maxX, maxY));
         if (!visible.intersects(caja.adjusted(-l.ancho, -l.ancho, l.ancho, l.ancho))) continue;
         const QPolygonF linea = simplificar(pts, 0.4);
-        QList<QPolygonF> tramos{linea};
+        // Solo lo que se ve (con el margen de la capa y el ancho del trazo).
+        const QList<PiezaLinea> piezas =
+            recortarLinea(linea, visible.adjusted(-l.ancho, -l.ancho, l.ancho, l.ancho));
+        if (piezas.isEmpty()) continue;
+        QList<QPolygonF> tramos;
+        for (const PiezaLinea& pieza : piezas)
+            tramos << pieza.puntos;
         bool puntasRedondas = true;
         if (l.guiones.size() >= 2) {
             double periodo = 0;
@@ -459,14 +548,16 @@ void MapaVista::pintarLineas_(QPainter& p, const QRect& area) {
             double largo = 0;
             for (qsizetype i = 1; i < linea.size(); ++i)
                 largo += QLineF(linea.at(i - 1), linea.at(i)).length();
-            if (periodo > 0 && largo > 0) {
-                // Un número entero de periodos a lo largo de la línea.
+            if (periodo > 0 && largo > 0 && std::isfinite(largo)) {
+                // Un número entero de periodos a lo largo de la línea entera.
                 const double veces = std::max(1.0, std::round(largo / periodo));
                 const double factor = largo / (veces * periodo);
                 QList<double> patron;
                 for (double g : l.guiones)
                     patron << g * factor;
-                tramos = guionesDe(linea, patron);
+                tramos.clear();
+                for (const PiezaLinea& pieza : piezas)
+                    tramos << guionesDe(pieza.puntos, patron, pieza.desde, presupuesto);
                 puntasRedondas = false;
             }
         }

@@ -1,4 +1,5 @@
 #include "geovia/src/maps/osm_geocoder.h"
+#include "geovia/src/maps/coordenadas.h"
 
 #include "geovia/src/maps/mapa_vista.h"
 #include "geovia/src/maps/mapas_instalacion.h"
@@ -105,11 +106,12 @@ QCoro::Task<QList<OsmLugar>> OsmGeocoder::buscar(QString texto) {
     if (!j) throw std::runtime_error("La búsqueda no devolvió JSON");
     QList<OsmLugar> lugares;
     if (!j->is_array()) co_return lugares;
+    DescartesCoordenadas descartes(QStringLiteral("Búsqueda de lugares"));
     for (const Json& e : *j) {
         if (!e.is_object()) continue;
         const auto lat = realDe(json::campo(e, "lat"));
         const auto lon = realDe(json::campo(e, "lon"));
-        if (!lat || !lon) continue;
+        if (!descartes.admite(lat, lon)) continue;
         const Json* nombre = json::campo(e, "display_name");
         const QString n = (nombre && !nombre->is_null()) ? json::textoDe(*nombre) : t;
         lugares.append({{*lat, *lon}, n.trimmed()});

@@ -1,4 +1,5 @@
 #include "geovia/src/maps/osm_tile_cache.h"
+#include "marco/entero_acotado.h"
 
 #include "geovia/src/capture/fuente_ubicacion_gps.h"
 #include "geovia/src/config/geovia_config.h"
@@ -205,11 +206,11 @@ QCoro::Task<qint64> OsmTileCache::tamanoAproxBytes() {
 // --- Web-Mercator ---
 
 qint64 OsmTileCache::lngToTile(qint64 z, double lng) {
-    return static_cast<qint64>(std::floor(lngToMercatorX(lng) * std::ldexp(1.0, static_cast<int>(z))));
+    return enteroAcotado<qint64>(std::floor(lngToMercatorX(lng) * std::ldexp(1.0, static_cast<int>(z))));
 }
 
 qint64 OsmTileCache::latToTile(qint64 z, double lat) {
-    return static_cast<qint64>(std::floor(latToMercatorY(lat) * std::ldexp(1.0, static_cast<int>(z))));
+    return enteroAcotado<qint64>(std::floor(latToMercatorY(lat) * std::ldexp(1.0, static_cast<int>(z))));
 }
 
 double OsmTileCache::lngToMercatorX(double lng) {

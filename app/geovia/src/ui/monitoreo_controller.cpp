@@ -1,4 +1,6 @@
 #include "geovia/src/ui/monitoreo_controller.h"
+#include "geovia/src/maps/coordenadas.h"
+#include "marco/entero_acotado.h"
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/network/mensajes_error_http.h"
@@ -87,10 +89,11 @@ std::optional<QDateTime> reportadoDe(const Json& item) {
 QList<LatLng> posicionesDe(const QList<Json>& puntos) {
     QList<LatLng> r;
     r.reserve(puntos.size());
+    DescartesCoordenadas descartes(QStringLiteral("Recorrido del monitoreo"));
     for (const Json& p : puntos) {
         const auto lat = realItem(p, "lat");
         const auto lng = realItem(p, "lng");
-        if (lat && lng) r.append({*lat, *lng});
+        if (const auto posicion = descartes.admite(lat, lng)) r.append(*posicion);
     }
     return r;
 }
@@ -587,6 +590,10 @@ void MonitoreoController::aplicarLiveEnLista_(const Json& punto) {
     const auto lat = json::tiene(punto, "latitud") ? realItem(punto, "latitud") : realItem(punto, "lat");
     const auto lng = json::tiene(punto, "longitud") ? realItem(punto, "longitud") : realItem(punto, "lng");
     if (!id || !lat || !lng) return;
+    if (!coordenadaSiValida(lat, lng)) {
+        DescartesCoordenadas(QStringLiteral("Posición en vivo")).admite(LatLng{*lat, *lng});
+        return;
+    }
     QList<Json> lista = equipo.value();
     const auto it = std::find_if(lista.begin(), lista.end(), [&](const Json& m) { return idDe_(m) == id; });
     if (it == lista.end()) {
@@ -778,7 +785,7 @@ MonitoreoController::construirMarkers_(std::optional<qint64> idSeleccionado,
         const auto vel = realItem(item, "velocidadKmh");
         const bool conVelocidad = fresca && rapido && vel.has_value();
         const QString textoVelocidad =
-            conVelocidad ? QString::number(std::llround(*vel)) + QStringLiteral(" km/h") : QString();
+            conVelocidad ? QString::number(enteroAcotado<qint64>(*vel)) + QStringLiteral(" km/h") : QString();
         const QString estado =
             conUnidad ? (nombreUnidad.isEmpty() ? QStringLiteral("Unidad") : nombreUnidad)
                       : estadoDe(item) +
@@ -1008,6 +1015,11 @@ void MonitoreoController::sembrarRastroDesdeRecorrido_(const MonitoreoRecorridoR
 
 QCoro::Task<> MonitoreoController::generarBitacoraDia(std::optional<qint64> idUsuario,
                                                       MapaController* mapCtrl) {
+    // El botón se apaga sin el permiso; la acción lo revisa igual.
+    if (!puedeGenerarBitacora()) {
+        AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("No tienes permiso para generar la bitácora"));
+        co_return;
+    }
     QPointer<MonitoreoController> yo(this);
     const auto pedidoRecorrido = empezarPedidoRecorrido_(idUsuario, false);
     if (!pedidoRecorrido) co_return;
@@ -1135,7 +1147,7 @@ std::optional<LatLng> MonitoreoController::puntoDe_(const Json& item) {
     const auto lat = realItem(item, "latitud");
     const auto lng = realItem(item, "longitud");
     if (!lat || !lng || (*lat == 0 && *lng == 0)) return std::nullopt;
-    return LatLng{*lat, *lng};
+    return coordenadaSiValida(lat, lng);
 }
 
 bool MonitoreoController::estaCompartiendo_(const Json& item) {

@@ -1,4 +1,5 @@
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
+#include "marco/entero_acotado.h"
 
 #include "core/network/url_helpers.h"
 #include "core/platform/plataforma_archivos.h"
@@ -38,7 +39,7 @@ qint64 enteroArgumentoCinta(const QVariant& valor) {
     case QMetaType::Float: {
         const double d = valor.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9e18) return 0;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     default:
         break;

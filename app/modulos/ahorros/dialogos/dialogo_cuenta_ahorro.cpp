@@ -52,10 +52,7 @@ QLabel* encabezadoSeccion(const QString& texto) {
 } // namespace
 
 int diaEnRangoAhorro(const QString& frecuencia, int dia) {
-    const int maximo = frecuencia == QStringLiteral("SEMANAL")     ? 7
-                       : frecuencia == QStringLiteral("QUINCENAL") ? 15
-                                                                   : 31;
-    return std::clamp(dia, 1, maximo);
+    return int(diaRecordatorioEnRango(frecuencia, dia));
 }
 
 EstadoCuentaAhorro EstadoCuentaAhorro::de(const CuentaAhorro* c) {
@@ -70,7 +67,7 @@ EstadoCuentaAhorro EstadoCuentaAhorro::de(const CuentaAhorro* c) {
         if (d.isValid()) e.metaFecha = d;
     }
     e.frecuencia = c->recordatorioFrecuencia;
-    e.dia = int(c->recordatorioDia.value_or(1));
+    e.dia = int(diaRecordatorioEnRango(c->recordatorioFrecuencia.value_or(QString()), c->recordatorioDia.value_or(1)));
     e.recordatorioMonto = dosDecimales(c->recordatorioMonto);
     return e;
 }

@@ -1,4 +1,5 @@
 #include "modulos/articulos/agregar_articulos/articulo_borrador.h"
+#include "marco/entero_acotado.h"
 
 #include "data/auth/auth_session_store.h"
 #include "marco/json/json.h"
@@ -41,7 +42,7 @@ std::optional<qint64> leerIdBorradorArticulo(const Json& j, std::string_view cla
     if (v->is_number()) {
         const double d = v->get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "modulos/articulos/services/carrito_local_models.h"
+#include "marco/entero_acotado.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ QMap<qint64, int> cantidadesEnDocumento(const QList<LineaDocumentoCarrito>& line
     QMap<qint64, int> salida;
     for (const auto& l : lineas) {
         if (!l.idArticulo || *l.idArticulo < 1 || !std::isfinite(l.cantidad)) continue;
-        salida[*l.idArticulo] += static_cast<int>(std::round(l.cantidad));
+        salida[*l.idArticulo] += enteroAcotado<int>(std::round(l.cantidad));
     }
     return salida;
 }

@@ -106,6 +106,12 @@ void ConfiguracionController::onInit() {
     gpsDesactivadoAdmin = HerramientasMapaGps::actual().gpsDesactivadoAdminGuardado();
 }
 
+bool ConfiguracionController::permitidoAdministrador_(const QString& que) {
+    if (esAdministrador.value()) return true;
+    AppSnackbar::banner(QStringLiteral("Sin permiso"), QStringLiteral("Solo un administrador puede ") + que);
+    return false;
+}
+
 bool ConfiguracionController::operacionSqlEnCurso() const {
     return descargandoDatosSql.value() || descargandoEstructuraSql.value() || importandoSql.value();
 }
@@ -232,6 +238,7 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoEstructuraSql() {
 
 QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
     if (r.bandera->value()) co_return;
+    if (!permitidoAdministrador_(QStringLiteral("descargar respaldos SQL."))) co_return;
     const auto vivo = vivo_;
     const QString confirmar = QStringLiteral("Descargar");
     auto dialogo = ConfirmacionDialogo::mostrar(r.textoDialogo, confirmar, r.tituloDialogo);
@@ -261,6 +268,7 @@ QCoro::Task<> ConfiguracionController::descargarRespaldoSql_(RespaldoSql r) {
 
 QCoro::Task<> ConfiguracionController::cargarRespaldoSql() {
     if (operacionSqlEnCurso()) co_return;
+    if (!permitidoAdministrador_(QStringLiteral("cargar respaldos SQL."))) co_return;
     const auto vivo = vivo_;
     const QString titulo = QStringLiteral("Cargar SQL");
     const QString texto = QStringLiteral(
@@ -632,6 +640,7 @@ void ConfiguracionController::_logFcm(const QString& texto, NivelLogFcm nivel) {
 }
 
 QCoro::Task<> ConfiguracionController::abrirDiagnosticoFcm() {
+    if (!permitidoAdministrador_(QStringLiteral("ver el diagnóstico push."))) co_return;
     const auto vivo = vivo_;
     Json estado;
     try {
@@ -741,6 +750,7 @@ void ConfiguracionController::probarPushFcm() {
 
 QCoro::Task<> ConfiguracionController::verAuditoriaFcm() {
     if (cargandoAuditoriaFcm.value()) co_return;
+    if (!permitidoAdministrador_(QStringLiteral("ver la auditoría push."))) co_return;
     const auto vivo = vivo_;
     QList<Json> filas;
     QString fallo;

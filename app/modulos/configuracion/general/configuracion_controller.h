@@ -126,6 +126,9 @@ public:
 
 private:
     QCoro::Task<> cargarPermisos_();
+    // Las acciones de administrador lo revisan ellas mismas, no basta con esconder su línea:
+    // sin el rol avisan «Sin permiso» (no puede `que`) y no piden nada.
+    bool permitidoAdministrador_(const QString& que);
     void cargarEtiquetaVersion_();
     QCoro::Task<> descargarRespaldoSql_(RespaldoSql r);
 

@@ -1,4 +1,5 @@
 #include "modulos/mercadopago_config/models/mercadopago_models.h"
+#include "marco/entero_acotado.h"
 
 #include "core/formato/formato_decimal.h"
 #include "marco/json/json.h"
@@ -26,7 +27,7 @@ std::optional<qint64> enteroMp(const Json& objeto, const char* clave) {
     if (v->is_number_float()) {
         const double d = v->get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        return enteroAcotado<qint64>(std::trunc(d));
     }
     bool ok = false;
     const qint64 n = json::textoDe(*v).trimmed().toLongLong(&ok);

@@ -5,12 +5,14 @@
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "geovia/src/maps/mapa_vista.h"
 #include "geovia/src/maps/osm_tile_cache.h"
+#include "geovia/src/maps/polyline_flechas.h"
 #include "geovia/src/ui/gps_fullscreen_modal.h"
 #include "marco/registro.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -39,6 +41,38 @@ std::unique_ptr<QMainWindow> ventana(int ancho = 800, int alto = 600) {
     v->show();
     if (!QTest::qWaitForWindowExposed(v.get())) qWarning("La ventana no se mostró");
     return v;
+}
+
+// El mejor de varios primeros cuadros (las líneas se vuelven a trazar cada vez) de un mapa de
+// 800 × 600 a zoom 14 con las capas de un trayecto, en ms. El mejor y no la media: en una
+// máquina ocupada lo que se mide es el trabajo del pintor y no las pausas de los demás.
+double mejorPrimerCuadroMs(const QList<LatLng>& ruta, int veces) {
+    CapaTilesMapa sinTiles;
+    MapaVista mapa(osmMapOptions({19.4326, -99.1332}, 14, {}, [](const EventoMapa&) {}), sinTiles);
+    mapa.resize(800, 600);
+    QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const CapasTrayecto capas = capasTrayectoConFlechas(ruta);
+    mapa.ponerMarcadores(capas.marcadores);
+    double mejor = 1e9;
+    for (int i = 0; i < veces; ++i) {
+        mapa.ponerPolilineas(capas.polilineas);
+        QElapsedTimer reloj;
+        reloj.start();
+        {
+            QPainter p(&img);
+            mapa.pintarEn(p, img.rect());
+        }
+        mejor = std::min(mejor, reloj.nsecsElapsed() / 1e6);
+    }
+    return mejor;
+}
+
+// Un trayecto que va y viene dentro del cuadro, con un paso de unos 40 m.
+QList<LatLng> rutaEnElCuadro(int puntos) {
+    QList<LatLng> r;
+    for (int i = 0; i < puntos; ++i)
+        r << LatLng{19.4326 + 0.018 * std::sin(i * 0.011), -99.1332 + 0.025 * std::sin(i * 0.0067)};
+    return r;
 }
 
 PaginaModal* paginaGps() {
@@ -184,6 +218,41 @@ private Q_SLOTS:
         mapa.ponerPolilineas({});
         pintar();
         QVERIFY(cerca(img.pixelColor(70, 98), fondo));
+    }
+
+    // Un punto lejísimos o que no es número en la ruta no cuelga el mapa: cada recta se recorta
+    // a lo visible antes de cortarla en guiones, y los guiones de un cuadro tienen tope.
+    void unPuntoImposibleNoFrenaElPrimerCuadro_data() {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lng");
+        QTest::newRow("longitud 1e9") << 19.43 << 1e9;
+        QTest::newRow("latitud 1e9") << 1e9 << -99.13;
+        QTest::newRow("NaN") << std::nan("") << -99.13;
+        QTest::newRow("infinito") << 19.43 << std::numeric_limits<double>::infinity();
+    }
+    void unPuntoImposibleNoFrenaElPrimerCuadro() {
+        QFETCH(double, lat);
+        QFETCH(double, lng);
+        // Con el punto imposible en medio, y en una ruta de solo saltos (la punteada).
+        QList<LatLng> ruta = rutaEnElCuadro(300);
+        ruta.insert(150, LatLng{lat, lng});
+        QList<LatLng> saltos;
+        for (int i = 0; i < 40; ++i)
+            saltos << LatLng{19.4326 + (i % 2 ? 0.012 : -0.012), -99.16 + i * 0.0015};
+        saltos.insert(20, LatLng{lat, lng});
+        for (const auto& r : {ruta, saltos}) {
+            const double ms = mejorPrimerCuadroMs(r, 3);
+            QVERIFY2(ms < 50, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+        }
+    }
+
+    // 2 500 puntos con un 30 % de saltos: cientos de tramos sueltos en un cuadro.
+    void rutaLargaConSaltosCabeEnUnCuadro() {
+        QList<LatLng> ruta = rutaEnElCuadro(2500);
+        for (int i = 0; i < ruta.size(); ++i)
+            if (i % 20 == 0 || i % 20 == 7 || i % 20 == 13) ruta[i].lat += 0.012; // ~1.3 km fuera
+        const double ms = mejorPrimerCuadroMs(ruta, 5);
+        QVERIFY2(ms < 16, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
     }
 
     void toquesVanALaMarcaDeArribaOAlMapa() {

@@ -84,6 +84,7 @@ class PruebaMonitoreoController : public QObject, protected MontajeCliente {
     std::unique_ptr<QMainWindow> ventana_;
     MapaVista* mapa_ = nullptr;
     bool puedeVer_ = true;
+    bool puedeConfigurar_ = true;
     QStringList avisosEnLinea_;
     QStringList avisosSinSenal_;
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
         prefs_ = montarBackend();
         reloj_ = instalarRelojFalso(QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
         puedeVer_ = true;
+        puedeConfigurar_ = true;
         avisosEnLinea_.clear();
         avisosSinSenal_.clear();
         GeoviaCallbacks cb;
@@ -128,7 +130,7 @@ private Q_SLOTS:
         cb.httpClientFn = [url] { return ClienteHttp(OpcionesClienteHttp{url, 3s, 3s, {}}); };
         cb.baseUrlFn = [url] { return url; };
         cb.watchTeamFn = [this] { return puedeVer_; };
-        cb.configMonitoreoFn = [] { return true; };
+        cb.configMonitoreoFn = [this] { return puedeConfigurar_; };
         cb.notifyOnlineFn = [this](QString cuerpo, qint64, QString, QString titulo) {
             avisosEnLinea_ << titulo + QStringLiteral(" | ") + cuerpo;
         };
@@ -829,6 +831,18 @@ private Q_SLOTS:
             QCOMPARE(backend_->peticiones("POST", "/monitoreo/bitacora/generar").first().json()["idUsuario"],
                      7);
         }
+    }
+
+    // Quien ve al equipo pero no configura el monitoreo no guarda bitácoras: el botón se apaga
+    // y la acción tampoco manda nada.
+    void bitacoraSinPermisoNoSeManda() {
+        puedeConfigurar_ = false;
+        equipo({miembro(7, std::nullopt)});
+        auto& c = abrir();
+        c.seleccionado = 7;
+        esperar(c.generarBitacoraDia());
+        QCOMPARE(tituloDelAviso(), QStringLiteral("Sin permiso"));
+        QCOMPARE(backend_->cuantas("POST", "/monitoreo/bitacora/generar"), 0);
     }
 
     void bitacoraDelDia() {

@@ -1,4 +1,5 @@
 #include "modulos/articulos/listar_articulos/widgets/estilos_sidebar_etiquetas.h"
+#include "marco/entero_acotado.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace nuvra {
 
@@ -33,9 +35,14 @@ const QColor kAmbarBorde(0xFF, 0xA0, 0x00);
 const QColor kAmbarTexto(0xFF, 0x6F, 0x00);
 const QColor kAmbarBordeOscuro(0xFF, 0xB3, 0x00);
 
+// El tamaño de letra del estilo del nivel viene del servidor: en px enteros y legibles.
+int pxDeTamano(double tamano) {
+    return enteroAcotado<int>(std::clamp(tamano, 1.0, 200.0), 14);
+}
+
 QFont fuenteChip(bool seleccionada, std::optional<double> tamano) {
     QFont f = EstilosSidebarEtiquetas::chip(AppTheme::actual(), seleccionada).fuente;
-    if (tamano) f.setPixelSize(qRound(*tamano));
+    if (tamano) f.setPixelSize(pxDeTamano(*tamano));
     return f;
 }
 
@@ -205,7 +212,7 @@ void chipFiltro(QPainter& p, const QRect& r, const QString& texto, const Opcione
 
 QSize tamanoChipAgregar(std::optional<double> tamanoFuente, bool compacta) {
     const QFontMetrics fm(fuenteChip(true, tamanoFuente));
-    const int icono = tamanoFuente ? qRound(*tamanoFuente) + 2 : 16;
+    const int icono = tamanoFuente ? pxDeTamano(*tamanoFuente) + 2 : 16;
     const int hx = compacta ? 6 : 10;
     const int vy = compacta ? 3 : 5;
     return {hx + icono + 4 + fm.horizontalAdvance(QStringLiteral("Nueva")) + hx, std::max(icono, fm.height()) + 2 * vy};
@@ -219,7 +226,7 @@ void chipAgregar(QPainter& p, const QRect& r, std::optional<double> tamanoFuente
     p.setPen(QPen(conAlfa(tema.colores.primary, 0.4), 1));
     p.setBrush(tema.colores.primaryContainer.isValid() ? tema.colores.primaryContainer : tema.colores.primary);
     p.drawRoundedRect(caja, radio, radio);
-    const int icono = tamanoFuente ? qRound(*tamanoFuente) + 2 : 16;
+    const int icono = tamanoFuente ? pxDeTamano(*tamanoFuente) + 2 : 16;
     const int hx = compacta ? 6 : 10;
     const QRect zonaIcono(r.left() + hx, r.center().y() - icono / 2, icono, icono);
     iconoMaterial(QStringLiteral("add"), tema.colores.primary, icono).paint(&p, zonaIcono);

@@ -197,6 +197,7 @@ public:
         auto* grupo = new QLabel(QStringLiteral("Subgrupo: <b>") + nombreGrupo.toHtmlEscaped() +
                                  QStringLiteral("</b>"));
         grupo->setObjectName(QStringLiteral("subgrupoCargoAuto"));
+        grupo->setTextFormat(Qt::RichText);
         col->addWidget(grupo);
         captura_ = campoCargoAutoDlg(col, QStringLiteral("Monto y concepto"), {}, estado_.captura,
                                      QStringLiteral("capturaCargoAuto"), true);

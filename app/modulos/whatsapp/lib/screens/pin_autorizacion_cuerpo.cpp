@@ -6,6 +6,7 @@
 #include "core/ui/app_snackbar.h"
 #include "core/ui/icono_whatsapp.h"
 #include "core/ui/indicador_circular.h"
+#include "marco/texto.h"
 #include "modulos/whatsapp/lib/services/servicio_config_whatsapp.h"
 #include "modulos/whatsapp/lib/services/servicio_plantillas_whatsapp.h"
 #include "modulos/whatsapp_host/adaptador_puerto_whatsapp_api.h"
@@ -31,8 +32,8 @@ const QString kNoConfiguradoWhatsapp = QStringLiteral(
 // Una pasarela que repite la petición en su error traería el PIN a la pantalla del cajero:
 // cada aparición sale tapada, en la página y en la consola.
 QString sinPinWhatsapp(QString texto, int codigo) {
-    if (codigo > 0) texto.replace(QString::number(codigo), QStringLiteral(u"••••"));
-    return texto;
+    if (codigo <= 0) return texto;
+    return taparSecretos(std::move(texto), {QString::number(codigo)});
 }
 
 } // namespace
@@ -56,6 +57,7 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
 
     auto* explicacion = new QLabel(textoExplicacion_);
     explicacion->setObjectName(QStringLiteral("explicacion"));
+    explicacion->setTextFormat(Qt::PlainText);
     explicacion->setWordWrap(true);
     col->addWidget(explicacion);
 
@@ -79,8 +81,10 @@ PinAutorizacionCuerpo::PinAutorizacionCuerpo(PaginaModal& pagina, int codigo, QS
     connect(botonEnviar_, &QPushButton::clicked, this, [this] { enviarPin(); });
     col->addWidget(botonEnviar_);
 
+    // El estado puede traer el cuerpo de error de la pasarela: como texto, nunca como HTML.
     estado_ = new QLabel;
     estado_->setObjectName(QStringLiteral("estado"));
+    estado_->setTextFormat(Qt::PlainText);
     estado_->setWordWrap(true);
     col->addWidget(estado_);
 

@@ -6,6 +6,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
+#include "marco/texto.h"
 #include "modulos/whatsapp/lib/config/almacen_config_whatsapp_local.h"
 #include "modulos/whatsapp/lib/screens/boton_accion_whatsapp.h"
 #include "modulos/whatsapp/lib/screens/campo_api_key_enmascarado.h"
@@ -250,7 +251,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
         co_await mostrarMensajeInfoWhatsapp(this, QStringLiteral("Prueba de envío correcta."));
         co_return;
     }
-    QString mensaje = r.mensajeError;
+    // La pasarela puede repetir la petición en su error: la llave sale tapada.
+    QString mensaje = taparSecretos(r.mensajeError, {apiKey_.trimmed()});
     if (mensaje.isEmpty())
         mensaje = r.intentados != 0
                       ? QStringLiteral("Falló el envío de prueba (") + QString::number(r.enviados) +
