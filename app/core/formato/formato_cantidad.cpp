@@ -4,6 +4,8 @@
 #include "core/formato/formato_moneda.h"
 #include "marco/json/json.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,14 @@ namespace {
 
 bool esEntero(double valor) {
     return valor == std::round(valor);
+}
+
+// La forma que acepta la lectura estricta: cifras con miles en grupos de tres («12,500»,
+// «1.234,5»), un separador decimal distinto del de miles y, si acaso, un exponente.
+bool formaNumericaEstricta(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^[+-]?(?:\d{1,3}(?:([,.])\d{3})(?:\1\d{3})*|\d*)(?:(?!\1)[.,]\d*)?(?:[eE][+-]?\d+)?$)"));
+    return forma.match(texto).hasMatch();
 }
 
 } // namespace
@@ -57,40 +67,18 @@ Json cantidadParaJson(double valor) {
 }
 
 std::optional<double> parsearCantidad(const QString& texto, bool permitirDecimales) {
-    QString limpio = texto.trimmed();
-    limpio.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto valor = leerNumeroReal(limpio);
+    const QString limpio = texto.trimmed();
+    if (!formaNumericaEstricta(limpio)) return std::nullopt;
+    const auto valor = leerNumeroReal(normalizarSeparadoresCapturados(limpio));
     if (!valor) return std::nullopt;
     return permitirDecimales ? redondearDecimales(*valor, 3) : std::round(*valor);
 }
 
 std::optional<double> parsearCantidadCapturada(const QString& texto, bool permitirDecimales) {
-    QString limpio;
-    bool hayCifra = false;
-    int separadores = 0;
-    for (const QChar c : texto) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            hayCifra = true;
-            limpio += c;
-        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            ++separadores;
-            limpio += c;
-        } else if (c == QLatin1Char('-')) {
-            limpio += c;
-        }
-    }
-    if (!hayCifra) return std::nullopt;
-
-    if (permitirDecimales) {
-        // Con un solo separador, la "," es decimal («1,234» es 1.234); con dos o más ya
-        // hay miles de por medio y decide la lectura de montos.
-        if (separadores <= 1) return parsearCantidad(limpio, true);
-        const auto monto = parsearMontoCapturado(limpio);
-        if (!monto) return std::nullopt;
-        return redondearDecimales(*monto, 3);
-    }
-    const auto monto = parsearMontoCapturado(limpio);
-    if (!monto || !esEntero(*monto)) return std::nullopt;
+    const auto monto = parsearMontoCapturado(texto);
+    if (!monto) return std::nullopt;
+    if (permitirDecimales) return redondearDecimales(*monto, 3);
+    if (!esEntero(*monto)) return std::nullopt;
     return *monto;
 }
 

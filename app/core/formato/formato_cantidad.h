@@ -25,7 +25,8 @@ Json cantidadParaJson(double valor);
 // (empates lejos del cero), si no exactamente dos decimales («3», «2.50», «1.33»).
 QString fmtCantidad(double cantidad);
 
-// Lectura estricta: la "," vale como punto decimal y no se aceptan separadores de miles.
+// Lectura estricta: solo cifras, signo y separadores, que se leen como en los montos
+// («12,500» es 12500; «2,5» es 2.5).
 std::optional<double> parsearCantidad(const QString& texto, bool permitirDecimales);
 
 // Lectura tolerante de lo que el usuario tecleó («3 pzas», «1,234.5»).

@@ -33,8 +33,9 @@ QString conDecimalEn(const QString& texto, qsizetype posicion) {
     return entero + QLatin1Char('.') + fraccion;
 }
 
-// Decide qué separador es el decimal en un texto de cifras, "." y ",".
-QString normalizarSeparadores(const QString& texto) {
+} // namespace
+
+QString normalizarSeparadoresCapturados(const QString& texto) {
     const auto comas = texto.count(QLatin1Char(','));
     const auto puntos = texto.count(QLatin1Char('.'));
     if (comas > 0 && puntos > 0) {
@@ -58,7 +59,6 @@ QString normalizarSeparadores(const QString& texto) {
     return texto;
 }
 
-} // namespace
 
 QString formatoMoneda(double valor, OpcionesMoneda opciones) {
     if (!std::isfinite(valor)) valor = 0;
@@ -107,7 +107,7 @@ std::optional<double> parsearMontoCapturado(const QString& texto) {
         }
     }
     if (!hayCifra) return std::nullopt;
-    const auto valor = leerNumeroReal(normalizarSeparadores(limpio));
+    const auto valor = leerNumeroReal(normalizarSeparadoresCapturados(limpio));
     if (!valor) return std::nullopt;
     return negativo ? -*valor : *valor;
 }

@@ -29,6 +29,12 @@ double quitarIvaPrecio(double precioConIva);
 // «Precio c/IVA: $116».
 QString textoPrecioConIva(const QString& etiqueta, double precioSinIva, int decimales = 0);
 
+// Deja con "." decimal y sin separadores de miles un texto de cifras, "," y ".": con los dos,
+// el que va al último es el decimal; una sola "," seguida de tres cifras es de miles («12,500»)
+// y con otras es decimal («12,5»); varios del mismo son de miles. Es la lectura de todo número
+// tecleado, montos y cantidades.
+QString normalizarSeparadoresCapturados(const QString& texto);
+
 // Lee lo que el usuario tecleó como monto: acepta "$", separadores de miles con "," o "."
 // y un "-" en cualquier lugar. nullopt cuando no hay cifras o no se puede leer.
 std::optional<double> parsearMontoCapturado(const QString& texto);

@@ -111,7 +111,11 @@ private Q_SLOTS:
         QTest::newRow("a milésimas") << "2.3456" << true << 2.346;
         QTest::newRow("entero por empate") << "2.5" << false << 3.0;
         QTest::newRow("entero negativo por empate") << "-2.5" << false << -3.0;
-        QTest::newRow("miles no se aceptan") << "1,234.5" << true << nulo;
+        QTest::newRow("miles y decimales") << "1,234.5" << true << 1234.5;
+        QTest::newRow("una coma y tres cifras es de miles") << "12,500" << true << 12500.0;
+        QTest::newRow("miles mal agrupados") << "2,5,1" << true << nulo;
+        QTest::newRow("miles y decimal con el mismo signo") << "1,234,5" << true << nulo;
+        QTest::newRow("punto de miles y coma decimal") << "1.234,5" << true << 1234.5;
         QTest::newRow("exponente") << "1e3" << true << 1000.0;
         QTest::newRow("signo más") << "+4" << false << 4.0;
         QTest::newRow("sin entero") << ".5" << true << 0.5;
@@ -134,7 +138,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("decimales");
         QTest::addColumn<double>("valor");
-        QTest::newRow("una coma es decimal") << "1,234" << true << 1.234;
+        QTest::newRow("una coma y tres cifras es de miles") << "1,234" << true << 1234.0;
+        QTest::newRow("una coma y otras cifras es decimal") << "1,5" << true << 1.5;
         QTest::newRow("una coma sin decimales es de miles") << "1,234" << false << 1234.0;
         QTest::newRow("dos separadores") << "1,234.5" << true << 1234.5;
         QTest::newRow("dos separadores a milésimas") << "1.234,5678" << true << 1234.568;
@@ -143,7 +148,7 @@ private Q_SLOTS:
         QTest::newRow("con unidad y decimales") << "2.5 kg" << true << 2.5;
         QTest::newRow("fracción sin decimales") << "2.5" << false << nulo;
         QTest::newRow("negativo") << "-5" << true << -5.0;
-        QTest::newRow("signo al final con decimales") << "5-" << true << nulo;
+        QTest::newRow("signo al final con decimales") << "5-" << true << -5.0;
         QTest::newRow("signo al final sin decimales") << "5-" << false << -5.0;
         QTest::newRow("signo entre miles y decimales") << "1,234.5-" << true << -1234.5;
         QTest::newRow("sin cifras") << "pzas" << false << nulo;

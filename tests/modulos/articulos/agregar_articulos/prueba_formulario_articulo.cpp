@@ -703,10 +703,13 @@ private Q_SLOTS:
     void operacionesDeInventario() {
         auto& c = abrir();
         c.permiteDecimales = true;
+        c.capturarStockDecimal(QStringLiteral("12.345"));
+        QCOMPARE(c.stock.value(), 12.345);
+        // La coma con tres cifras detrás es de miles, como en todo número tecleado.
         c.capturarStockDecimal(QStringLiteral("12,345"));
-        QCOMPARE(c.stock.value(), 12.345);
+        QCOMPARE(c.stock.value(), 12345.0);
         c.capturarStockDecimal(QStringLiteral("-3"));
-        QCOMPARE(c.stock.value(), 12.345);
+        QCOMPARE(c.stock.value(), 12345.0);
         c.stock = 4.6;
         c.cambiarPermiteDecimales(false);
         QCOMPARE(c.stock.value(), 5.0);
