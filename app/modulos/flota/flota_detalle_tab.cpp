@@ -996,7 +996,8 @@ QCoro::Task<> DetalleTab::nota(qint64 idUnidad) {
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     const bool* si = std::any_cast<bool>(&r);
     if (!yo || !si || !*si) co_return;
-    co_await c_.agregarNotaUnidad(idUnidad, *texto);
+    auto tarea = c_.agregarNotaUnidad(idUnidad, *texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicioExistente) {
@@ -1007,10 +1008,13 @@ QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicio
     const std::optional<ValoresBitacora> guardar = co_await std::move(formulario);
     if (!yo || !guardar) co_return;
     ServicioBitacora datos = servicioBitacoraDe(*guardar);
-    if (guardar->idServicio >= 1)
-        co_await c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos));
-    else
-        co_await c_.registrarServicio(idUnidad, std::move(datos));
+    if (guardar->idServicio >= 1) {
+        auto tarea = c_.actualizarServicio(idUnidad, guardar->idServicio, std::move(datos));
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = c_.registrarServicio(idUnidad, std::move(datos));
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> DetalleTab::verDetalleFallo(Json fallo, Json unidad) {
@@ -1066,7 +1070,8 @@ QCoro::Task<> DetalleTab::cambiarFoto() {
     auto tarea = enSegundoPlano(std::move(lectura));
     QByteArray bytes = co_await std::move(tarea);
     if (!yo) co_return;
-    co_await c_.subirFotoUnidadActual(std::move(bytes), QFileInfo(ruta).fileName());
+    auto tarea2 = c_.subirFotoUnidadActual(std::move(bytes), QFileInfo(ruta).fileName());
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

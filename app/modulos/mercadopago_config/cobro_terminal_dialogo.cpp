@@ -153,8 +153,9 @@ QCoro::Task<> CobroTerminalDialogo::enviar_() {
     std::exception_ptr fallo;
     try {
         AlmacenPreferencias::actual().ponerTexto(claveUltimaTerminal(), terminal);
-        cobro = co_await buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
-                                                                    datos_.monto, claveCobro_);
+        auto tarea = buscar<ApiMercadoPagoService>().crearCobro(datos_.idVenta, datos_.origen, terminal,
+                                                                datos_.monto, claveCobro_);
+        cobro = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }

@@ -29,8 +29,9 @@ QString ReembolsoTerminalDialogo::mensajeSugerido(const ReembolsoTerminalSugerid
 
 QCoro::Task<> ReembolsoTerminalDialogo::ofrecerSugerido(std::optional<ReembolsoTerminalSugerido> sugerido) {
     if (!sugerido || !(sugerido->montoDisponible > 0)) co_return;
-    co_await mostrar(mensajeSugerido(*sugerido), sugerido->idPagoTerminal, sugerido->montoDisponible,
-                     sugerido->montoSugerido);
+    auto tarea = mostrar(mensajeSugerido(*sugerido), sugerido->idPagoTerminal, sugerido->montoDisponible,
+                         sugerido->montoSugerido);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<CobroTerminal>> ReembolsoTerminalDialogo::mostrar(QString mensaje,
@@ -133,7 +134,8 @@ QCoro::Task<> ReembolsoTerminalDialogo::enviar_(double monto) {
     std::optional<CobroTerminal> cobro;
     std::exception_ptr fallo;
     try {
-        cobro = co_await buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, clave_);
+        auto tarea = buscar<ApiMercadoPagoService>().reembolsarCobro(idPagoTerminal_, monto, clave_);
+        cobro = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }

@@ -186,7 +186,8 @@ QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fil
         AppSnackbar::banner(QStringLiteral("Ticket"), QStringLiteral("Solo las ventas pueden generar ticket"));
         co_return;
     }
-    co_await imprimirTicket(fila);
+    auto tarea = imprimirTicket(fila);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
@@ -332,11 +333,13 @@ QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResum
 }
 
 QCoro::Task<> HistorialVentasController::compartirPdfFacturaCfdi(VentaDocumentoResumen fila) {
-    co_await compartirArchivoFacturaCfdi_(fila, false);
+    auto tarea = compartirArchivoFacturaCfdi_(fila, false);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::compartirZipFacturaCfdi(VentaDocumentoResumen fila) {
-    co_await compartirArchivoFacturaCfdi_(fila, true);
+    auto tarea = compartirArchivoFacturaCfdi_(fila, true);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip) {

@@ -76,7 +76,8 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoEsAdmin(QStringList parametros, Q
         QStringLiteral("Solo el administrador puede autorizar sin PIN. Como usuario normal necesitas un PIN que "
                        "se envía por WhatsApp al admin (") +
         digitosAdministrador() + QStringLiteral("); él te lo compartirá."));
-    co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    auto tarea = solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> ServicioAutorizacionPin::siNoTienePermiso(QStringList parametros, QString titulo) {
@@ -87,7 +88,8 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoTienePermiso(QStringList parametr
                                          "clientes\" en el panel de permisos. Si no, necesitas un PIN por "
                                          "WhatsApp al admin (") +
                           digitosAdministrador() + QStringLiteral(").");
-    co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    auto tarea = solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> ServicioAutorizacionPin::esAdministrador() {
