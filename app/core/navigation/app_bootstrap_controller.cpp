@@ -94,7 +94,8 @@ QCoro::Task<> AppBootstrapController::resolverRutaInicial() {
         try {
             // Sin respuesta a tiempo cuenta como no confirmada; la validación sigue sola y,
             // si llega a confirmar, completa la sesión mientras ya se trabaja en el shell.
-            confirmada = co_await conLimite(buscar<AuthRepository>().validarSesionRemota(), limiteValidacion);
+            auto tarea = conLimite(buscar<AuthRepository>().validarSesionRemota(), limiteValidacion);
+            confirmada = co_await std::move(tarea);
         } catch (const ErrorTiempoAgotado&) {
             confirmada = false;
         }

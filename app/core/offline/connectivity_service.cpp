@@ -28,7 +28,9 @@ QCoro::Task<bool> sondearServidor(QString base, std::chrono::milliseconds limite
     // con cada dato que llega: cubre conectar, enviar y recibir.
     peticion.setTransferTimeout(static_cast<int>(limite.count()));
     std::unique_ptr<QNetworkReply> respuesta(red.head(peticion));
-    co_await qCoro(respuesta.get()).waitForFinished(limite * 3);
+    auto espera = qCoro(respuesta.get());
+    auto tarea = espera.waitForFinished(limite * 3);
+    co_await std::move(tarea);
     const bool conEstado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (respuesta->isRunning()) respuesta->abort();
     respuesta.reset();
@@ -100,7 +102,10 @@ QCoro::Task<> ConnectivityService::comprobar_() {
     try {
         // Sin fuente de red no se sabe nada del sistema: cuenta como que hay red.
         hayRed = fuente_ ? fuente_->hayRed() : true;
-        if (hayRed) alcanzable = co_await sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
+        if (hayRed) {
+            auto tarea = sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
+            alcanzable = co_await std::move(tarea);
+        }
     } catch (...) {
         fallo = true;
     }

@@ -75,10 +75,11 @@ QCoro::Task<> ShellNavSegura::retomar(TareaPendiente tarea) {
 QCoro::Task<> ShellNavSegura::descartarConConfirmacion(QWidget* context, TareaPendiente tarea) {
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
-    const bool ok = co_await ConfirmacionDialogo::mostrar(
+    auto tarea2 = ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Descartar «") + tarea.titulo +
             QStringLiteral("»? Se perderá el avance guardado en segundo plano."),
         QStringLiteral("Descartar"), QStringLiteral("Descartar pendiente"), opciones);
+    const bool ok = co_await std::move(tarea2);
     if (!ok) co_return;
     if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartar(tarea.id);
 }
@@ -93,8 +94,9 @@ QCoro::Task<> ShellNavSegura::descartarTodasConConfirmacion(QWidget* context) {
                      .arg(n);
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
-    const bool ok = co_await ConfirmacionDialogo::mostrar(texto, QStringLiteral("Cerrar todo"),
-                                                          QStringLiteral("Cerrar todo"), opciones);
+    auto tarea = ConfirmacionDialogo::mostrar(texto, QStringLiteral("Cerrar todo"),
+                                              QStringLiteral("Cerrar todo"), opciones);
+    const bool ok = co_await std::move(tarea);
     if (!ok) co_return;
     if (auto* vivo = buscarSiExiste<TareasPendientesService>()) vivo->descartarTodo();
 }

@@ -42,8 +42,9 @@ ConstructorContenidoModal ConfirmacionDialogo::cuerpo(const QString& mensaje,
 
 QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiquetaConfirmar, QString titulo,
                                                Opciones opciones) {
-    const std::any r = co_await AppModalPantallaCompleta::mostrarSinTipo(
-        cuerpo(mensaje, etiquetaConfirmar, opciones), titulo, {}, {}, opciones.context);
+    auto tarea = AppModalPantallaCompleta::mostrarSinTipo(cuerpo(mensaje, etiquetaConfirmar, opciones),
+                                                          titulo, {}, {}, opciones.context);
+    const std::any r = co_await std::move(tarea);
     co_return detalle::comoOpcional<bool>(r).value_or(false);
 }
 
