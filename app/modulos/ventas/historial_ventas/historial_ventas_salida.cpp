@@ -138,7 +138,8 @@ QCoro::Task<std::optional<QByteArray>> HistorialVentasController::generarPdfFact
     if (auto* ajustes = buscarSiExiste<AppSettingsService>()) empresa = ajustes->empresaNombre.value().trimmed();
     const QString referencia =
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
-    auto generacion = PdfFacturaCfdiTicketService().generarPdfBytes(cfdi, anchoMm, logo, empresa, referencia);
+    PdfFacturaCfdiTicketService servicio;
+    auto generacion = servicio.generarPdfBytes(cfdi, anchoMm, logo, empresa, referencia);
     co_return co_await std::move(generacion);
 }
 
