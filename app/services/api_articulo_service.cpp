@@ -465,7 +465,8 @@ ApiArticuloService::generarSinonimosBusquedaConIa(std::function<void(const QStri
     const QString rutaTrabajo = kRutaIa + u'/' + api::segmento(idTrabajo);
     for (int i = 0; i < 90; ++i) {
         co_await QCoro::sleepFor(intervaloSondeoIa_);
-        const Json e = api::objetoDe(co_await dio().get(rutaTrabajo));
+        auto tarea = dio().get(rutaTrabajo);
+        const Json e = api::objetoDe(co_await std::move(tarea));
         const QString estado = modelo::texto(e, "estado");
         const QString mensajeEstado = textoRecortado(e, "mensajeEstado");
         if (!mensajeEstado.isEmpty()) avisar(mensajeEstado);

@@ -40,7 +40,8 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
-    co_return clienteDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
@@ -63,7 +64,8 @@ QCoro::Task<Cliente> ApiClienteService::actualizarCliente(qint64 idCliente, Clie
 
 QCoro::Task<Cliente> ApiClienteService::ocultarCliente(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/ocultar").arg(idCliente);
-    co_return clienteDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
@@ -80,7 +82,8 @@ QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
 
 QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(idCliente);
-    const Json lista = listaDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    const Json lista = listaDe(co_await std::move(tarea));
     co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson,
                                               api::ElementoNoObjeto::fallar);
 }

@@ -34,7 +34,8 @@ void siNoBlanco(Json& j, const char* clave, const QString& valor) {
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente);
-    co_return cintaCxcDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
@@ -56,7 +57,8 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 id
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
@@ -98,7 +100,8 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(Mov
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -127,7 +130,8 @@ ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d)
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta);
-    co_return cintaCxcDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
@@ -263,12 +267,14 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(q
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::saltarCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta>
@@ -283,7 +289,8 @@ ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKe
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo);
-    co_return cargoDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo,
@@ -314,7 +321,8 @@ QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
 
 QCoro::Task<Json> ApiClienteService::borradorCobroCxc(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente);
-    co_return api::objetoDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

@@ -112,12 +112,14 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 id
 
 QCoro::Task<VentaDocumento> ApiVentasService::obtenerVentaPorId(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
-    co_return documentoDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
-    const auto r = co_await dio().get(rutaPeticion);
+    auto tarea = dio().get(rutaPeticion);
+    const auto r = co_await std::move(tarea);
     co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
 }
 

@@ -101,7 +101,8 @@ QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
 
 QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
     const QString rutaPeticion = QStringLiteral("/ventas/cortes/%1").arg(idCorte);
-    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(rutaPeticion)));
+    auto tarea = dio().get(rutaPeticion);
+    co_return CorteCaja::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {

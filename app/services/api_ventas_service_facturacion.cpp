@@ -69,7 +69,8 @@ QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta,
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/factura").arg(idVenta);
-    co_return facturaDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return facturaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {

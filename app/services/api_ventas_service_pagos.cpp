@@ -116,7 +116,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
 
 QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
     const QString rutaPeticion = QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono);
-    const auto r = co_await dio().patch(rutaPeticion);
+    auto tarea = dio().patch(rutaPeticion);
+    const auto r = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(api::objetoDe(r));
 }
 

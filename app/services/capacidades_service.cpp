@@ -160,7 +160,8 @@ QCoro::Task<QStringList> CapacidadesService::restablecerPermisosRol(qint64 idUsu
 
 QCoro::Task<QList<Json>> CapacidadesService::obtenerEmpresasUsuario(qint64 idUsuario) {
     const QString ruta = rutaUsuario(idUsuario, "empresas");
-    const Json respuesta = api::objetoDe(co_await dio().get(ruta));
+    auto tarea = dio().get(ruta);
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<Json>(api::miembroLista(respuesta, "empresas", api::ElementoNoObjeto::omitir),
                                    &api::copiaObjeto, api::ElementoNoObjeto::omitir);
 }
@@ -187,7 +188,8 @@ QCoro::Task<QList<qint64>> CapacidadesService::guardarEmpresasUsuario(qint64 idU
 
 QCoro::Task<Json> CapacidadesService::obtenerCatalogo() {
     const QString ruta = QStringLiteral("/capacidades/catalogo");
-    co_return api::objetoDe(co_await dio().get(ruta));
+    auto tarea = dio().get(ruta);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra
