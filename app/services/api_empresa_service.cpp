@@ -22,7 +22,8 @@ void ponerSiHay(Json& cuerpo, const char* clave, const std::optional<QString>& v
 }
 
 QCoro::Task<DatosEmpresaPreferencias> empresaActivaParaSesion() {
-    const Empresa e = co_await buscar<ApiEmpresaService>().obtenerEmpresa();
+    auto tarea = buscar<ApiEmpresaService>().obtenerEmpresa();
+    const Empresa e = co_await std::move(tarea);
     co_return DatosEmpresaPreferencias{
         .nombre = e.nombreEmpresa,
         .direccion = e.direccionEmpresa,

@@ -67,9 +67,13 @@ QCoro::Task<> BackgroundOutboxUploader::subirPendientes(BackgroundAuthCredential
     auto& db = buscar<OfflineDb>();
     if (!db.abierta()) co_await db.init();
     if (!buscar<OfflineDb>().abierta()) co_return;
-    const bool online = co_await buscar<ConnectivityService>().comprobarAhora();
+    auto tarea = buscar<ConnectivityService>().comprobarAhora();
+    const bool online = co_await std::move(tarea);
     // El turno ya lo tiene este trabajo.
-    if (online) co_await buscar<SyncEngine>().subirPendientesAhora(false);
+    if (online) {
+        auto tarea2 = buscar<SyncEngine>().subirPendientesAhora(false);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {

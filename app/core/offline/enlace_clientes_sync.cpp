@@ -140,8 +140,8 @@ void enlazarReplays() {
             co_await std::move(tarea);
         };
         c.leerArticulo = [](qint64 idArticulo, ZonaSinColaHttp zona) -> QCoro::Task<DatosArticulo> {
-            const ArticuloListaItem a =
-                co_await buscar<ApiArticuloService>().obtenerArticuloPorId(idArticulo, envioDe(zona));
+            auto tarea = buscar<ApiArticuloService>().obtenerArticuloPorId(idArticulo, envioDe(zona));
+            const ArticuloListaItem a = co_await std::move(tarea);
             // Un 200 sin el artículo no sirve de base: con él saldrían los valores por omisión.
             if (a.idArticulo < 1) throw std::runtime_error("El servidor contestó sin el artículo");
             co_return datosDeArticuloServidor(a);
@@ -261,7 +261,8 @@ void enlazarDescargaCatalogo() {
     }
     if (registrado<ApiClienteService>()) {
         f.listarClientes = [](ContextoDescargaCatalogo contexto) -> QCoro::Task<QList<Json>> {
-            const QList<Cliente> clientes = co_await buscar<ApiClienteService>().obtenerClientes(false, envioDe(contexto));
+            auto tarea = buscar<ApiClienteService>().obtenerClientes(false, envioDe(contexto));
+            const QList<Cliente> clientes = co_await std::move(tarea);
             QList<Json> filas;
             filas.reserve(clientes.size());
             for (const Cliente& c : clientes)

@@ -69,7 +69,8 @@ void SyncEngine::ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador)
 bool SyncEngine::hayGeneradorPdfCorreoVenta() { return static_cast<bool>(generadorPdf()); }
 
 QCoro::Task<SyncEngine*> SyncEngine::init() {
-    co_await buscar<OutboxRepository>().refrescarPendientes();
+    auto tarea = buscar<OutboxRepository>().refrescarPendientes();
+    co_await std::move(tarea);
     // El gancho se queda en el outbox aunque el motor se cierre.
     buscar<OutboxRepository>().alEncolar = [yo = QPointer<SyncEngine>(this)] {
         if (!yo) return;
@@ -95,7 +96,8 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
 }
 
 QCoro::Task<> SyncEngine::programarReintento_() {
-    const std::optional<QDateTime> cuando = co_await buscar<OutboxRepository>().proximoReintento();
+    auto tarea = buscar<OutboxRepository>().proximoReintento();
+    const std::optional<QDateTime> cuando = co_await std::move(tarea);
     if (!cuando) {
         if (reintento_) reintento_->stop();
         co_return;
@@ -154,7 +156,8 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
 }
 
 QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
-    QList<OutboxItem> todas = co_await buscar<OutboxRepository>().listarPendientes();
+    auto tarea = buscar<OutboxRepository>().listarPendientes();
+    QList<OutboxItem> todas = co_await std::move(tarea);
     QList<OutboxItem> subibles;
     subibles.reserve(todas.size());
     for (auto& f : todas) {
@@ -298,7 +301,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     std::exception_ptr escapado;
     const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
     try {
-        porSubirAntes = co_await buscar<OutboxRepository>().contarPendientes();
+        auto tarea2 = buscar<OutboxRepository>().contarPendientes();
+        porSubirAntes = co_await std::move(tarea2);
         for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
             const QList<OutboxItem> pendientes = co_await listarSubibles_();
             if (pendientes.isEmpty()) break;
@@ -352,7 +356,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     enCurso_ = false;
     std::exception_ptr falloCierre;
     try {
-        co_await buscar<OutboxRepository>().refrescarPendientes();
+        auto tarea = buscar<OutboxRepository>().refrescarPendientes();
+        co_await std::move(tarea);
     } catch (...) {
         falloCierre = std::current_exception();
     }
@@ -367,7 +372,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     if (!yo) co_return;
     if (!falloCierre) {
         try {
-            if (co_await buscar<OutboxRepository>().contarPendientes() < porSubirAntes) Q_EMIT filasSubidas();
+            auto tarea = buscar<OutboxRepository>().contarPendientes();
+            if (co_await std::move(tarea) < porSubirAntes) Q_EMIT filasSubidas();
             if (!yo) co_return;
             co_await programarReintento_();
         } catch (...) {

@@ -61,7 +61,8 @@ QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
 }
 
 QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
-    const auto localId = co_await buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
+    auto tarea2 = buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
+    const auto localId = co_await std::move(tarea2);
     if (!localId) {
         throw std::runtime_error(
             (QStringLiteral("Artículo offline ") + QString::number(idTemporal) + QStringLiteral(" no encontrado en el equipo"))
@@ -92,8 +93,8 @@ QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
     obj.erase("clienteLocalId");
     const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
     if (localId.isEmpty() && idCliente && *idCliente < 0) {
-        localId = (co_await buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente))
-                      .value_or(QString());
+        auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente);
+        localId = (co_await std::move(tarea)).value_or(QString());
     }
     if (!localId.isEmpty()) {
         auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);
@@ -138,7 +139,8 @@ QCoro::Task<Json> SyncEngine::resolverReferencias(Json datos) {
     }
     if (const Json* v = json::campo(datos, "idVenta"); esNegativo(v)) {
         const qint64 temporal = *json::aEntero(*v);
-        const auto localId = co_await buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
+        auto tarea2 = buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
+        const auto localId = co_await std::move(tarea2);
         if (localId) {
             auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), *localId);
             const auto serverId = co_await std::move(tarea);

@@ -79,7 +79,8 @@ QCoro::Task<> MercadoPagoConfigController::cargar() {
     std::optional<ConfigMercadoPago> config;
     std::exception_ptr fallo;
     try {
-        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -128,7 +129,8 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     QList<TerminalMp> encontradas;
     std::exception_ptr fallo;
     try {
-        encontradas = co_await buscar<ApiMercadoPagoService>().buscarTerminales();
+        auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
+        encontradas = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -155,7 +157,8 @@ QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
     std::optional<ConfigMercadoPago> config;
     try {
         co_await operacion();
-        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }

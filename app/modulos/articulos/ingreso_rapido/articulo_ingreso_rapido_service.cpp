@@ -126,7 +126,8 @@ QCoro::Task<QList<ProveedorIngreso>> ArticuloIngresoRapidoService::obtenerProvee
         lista = co_await cargador();
     } else {
         // Los proveedores visibles del cliente de proveedores (sin los ocultos).
-        const QList<Proveedor> proveedores = co_await buscar<ApiProveedorService>().obtenerProveedores();
+        auto tarea = buscar<ApiProveedorService>().obtenerProveedores();
+        const QList<Proveedor> proveedores = co_await std::move(tarea);
         for (const Proveedor& p : proveedores) {
             if (p.idProveedor) lista.push_back({*p.idProveedor, p.nombreProveedor});
         }
@@ -140,7 +141,8 @@ QCoro::Task<QList<Departamento>> ArticuloIngresoRapidoService::obtenerDepartamen
         auto copia = *departamentos_;
         co_return copia;
     }
-    QList<Departamento> lista = co_await buscar<ApiDepartamentoService>().obtenerDepartamentos(false);
+    auto tarea = buscar<ApiDepartamentoService>().obtenerDepartamentos(false);
+    QList<Departamento> lista = co_await std::move(tarea);
     departamentos_ = lista;
     co_return lista;
 }
@@ -158,7 +160,8 @@ ArticuloIngresoRapidoService::cargarDatosDialogo(ArticuloListaItem fila) {
     } catch (...) {
         datos.departamentos.clear();
     }
-    datos.articulo = co_await buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
+    auto tarea = buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
+    datos.articulo = co_await std::move(tarea);
     co_return datos;
 }
 
