@@ -113,9 +113,12 @@ QCoro::Task<> arrancarCapaOffline() {
     co_await CifradoLocal::cargarClave(AlmacenSeguro::actual());
     auto& db = buscar<OfflineDb>();
     co_await db.init();
-    co_await buscar<ConnectivityService>().init();
-    co_await buscar<OutboxRepository>().refrescarPendientes();
-    co_await buscar<SyncEngine>().init();
+    auto tarea = buscar<ConnectivityService>().init();
+    co_await std::move(tarea);
+    auto tarea2 = buscar<OutboxRepository>().refrescarPendientes();
+    co_await std::move(tarea2);
+    auto tarea3 = buscar<SyncEngine>().init();
+    co_await std::move(tarea3);
     buscar<OfflineReadyService>().marcarListo();
     purgarCacheHttpOffline();
 }

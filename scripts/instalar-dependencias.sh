@@ -22,6 +22,8 @@ PAQUETES=(
   fonts-material-design-icons-iconfont fonts-roboto
   # Fuentes de los PDF (medidas de Helvetica y Courier) y lectura de PDF en las pruebas
   fonts-liberation2 poppler-utils
+  # Comprobación de las fuentes en `make test` (co_await sin temporales)
+  python3
   # Pruebas de rendimiento
   libbenchmark-dev
   # Comprobación de las unidades de Windows del lanzador (`make windows-check`)

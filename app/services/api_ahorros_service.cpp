@@ -44,11 +44,13 @@ ApiAhorrosService::ApiAhorrosService()
     : ApiClienteBase(15s, 25s) {}
 
 QCoro::Task<ResumenAhorro> ApiAhorrosService::resumen() {
-    co_return ResumenAhorro::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/ahorros"))));
+    auto tarea = dio().get(QStringLiteral("/ahorros"));
+    co_return ResumenAhorro::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::cinta(qint64 idAhorro) {
-    co_return cintaDe(co_await dio().get(rutaAhorro(idAhorro)));
+    auto tarea = dio().get(rutaAhorro(idAhorro));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::crearCuenta(Json cuenta) {
@@ -62,21 +64,25 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::crearCuenta(Json cuenta) {
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::actualizarCuenta(qint64 idAhorro, Json cuenta) {
-    co_return cintaDe(co_await dio().put(rutaAhorro(idAhorro), std::move(cuenta)));
+    auto tarea = dio().put(rutaAhorro(idAhorro), std::move(cuenta));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiAhorrosService::ocultarCuenta(qint64 idAhorro) {
-    co_await dio().patch(rutaAhorro(idAhorro) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaAhorro(idAhorro) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::crearGrupo(qint64 idAhorro, QString nombreGrupo) {
     Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaDe(co_await dio().post(rutaAhorro(idAhorro) + QStringLiteral("/grupos"), std::move(cuerpo)));
+    auto tarea = dio().post(rutaAhorro(idAhorro) + QStringLiteral("/grupos"), std::move(cuerpo));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::renombrarGrupo(qint64 idGrupo, QString nombreGrupo) {
     Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/grupos/") + api::segmento(idGrupo), std::move(cuerpo)));
+    auto tarea = dio().patch(QStringLiteral("/ahorros/grupos/") + api::segmento(idGrupo), std::move(cuerpo));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::agregarRenglon(qint64 idAhorro, QString nombreGrupo, QString textoCaptura,
@@ -96,18 +102,21 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::editarRenglon(qint64 idMovimiento, Q
                                                           double monto, QString fuente) {
     Json cuerpo{{"textoCaptura", textoCaptura}, {"concepto", concepto}, {"monto", monto},
                 {"fuente", fuente},             {"metodoPago", metodoDeFuente(fuente)}};
-    co_return cintaDe(
-        co_await dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento), std::move(cuerpo)));
+    auto tarea =
+        dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento), std::move(cuerpo));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::quitarRenglon(qint64 idMovimiento) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento) +
-                                           QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(QStringLiteral("/ahorros/movimientos/") + api::segmento(idMovimiento) +
+                             QStringLiteral("/ocultar"));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::anularOperacion(qint64 idOperacion) {
-    co_return cintaDe(co_await dio().patch(QStringLiteral("/ahorros/operaciones/") + api::segmento(idOperacion) +
-                                           QStringLiteral("/anular")));
+    auto tarea = dio().patch(QStringLiteral("/ahorros/operaciones/") + api::segmento(idOperacion) +
+                             QStringLiteral("/anular"));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::operacion(qint64 idAhorro, bool retiro, double monto, QString metodoPago,
@@ -127,7 +136,8 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::operacion(qint64 idAhorro, bool reti
                            std::move(f)),
         idempotencyKey);
     p.limiteEnvio = 60s;
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::rendimiento(qint64 idAhorro, double monto, QString nota,
@@ -141,7 +151,8 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::rendimiento(qint64 idAhorro, double 
         PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/rendimiento"), std::move(f)),
         idempotencyKey);
     p.limiteEnvio = 60s;
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::transferir(qint64 idAhorro, qint64 idAhorroDestino, double monto,
@@ -150,7 +161,8 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::transferir(qint64 idAhorro, qint64 i
     PeticionHttp p = api::conClaveIdempotencia(
         PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/transferencia"), std::move(cuerpo)),
         idempotencyKey);
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaAhorro> ApiAhorrosService::pagarDeuda(qint64 idAhorro, QString tipoTitular, qint64 idTitular,
@@ -162,7 +174,8 @@ QCoro::Task<CintaAhorro> ApiAhorrosService::pagarDeuda(qint64 idAhorro, QString 
     PeticionHttp p = api::conClaveIdempotencia(
         PeticionHttp::post(rutaAhorro(idAhorro) + QStringLiteral("/pagar-deuda"), std::move(cuerpo)),
         idempotencyKey);
-    co_return cintaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PaginaHistorialAhorro> ApiAhorrosService::historial(FiltrosHistorialAhorro filtros,
@@ -174,14 +187,15 @@ QCoro::Task<PaginaHistorialAhorro> ApiAhorrosService::historial(FiltrosHistorial
     if (filtros.desde) consulta["desde"] = *filtros.desde;
     if (filtros.hasta) consulta["hasta"] = *filtros.hasta;
     if (antesDe) consulta["antesDe"] = *antesDe;
-    co_return PaginaHistorialAhorro::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ahorros/historial"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/ahorros/historial"), std::move(consulta));
+    co_return PaginaHistorialAhorro::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<std::optional<double>> ApiAhorrosService::bolsaPersonal() {
     std::optional<double> disponible;
     try {
-        const RespuestaHttp r = co_await dio().get(QStringLiteral("/ahorros/bolsa-personal"));
+        auto tarea = dio().get(QStringLiteral("/ahorros/bolsa-personal"));
+        const RespuestaHttp r = co_await std::move(tarea);
         if (r.esJson() && r.json().is_object()) {
             const Json* d = json::campo(r.json(), "disponible");
             if (d && d->is_number()) disponible = d->get<double>();

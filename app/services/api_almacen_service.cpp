@@ -49,13 +49,14 @@ ApiAlmacenService::ApiAlmacenService()
     : ApiClienteBase(20s, 60s) {}
 
 QCoro::Task<QList<ConteoResumen>> ApiAlmacenService::obtenerConteos() {
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/inventario/conteos")));
+    auto tarea = dio().get(QStringLiteral("/inventario/conteos"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return listaBajo<ConteoResumen>(r, "conteos");
 }
 
 QCoro::Task<ConteoDetalle> ApiAlmacenService::obtenerConteo(qint64 idConteo) {
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/inventario/conteos/") + api::segmento(idConteo)));
+    auto tarea = dio().get(QStringLiteral("/inventario/conteos/") + api::segmento(idConteo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return ConteoDetalle{ConteoResumen::fromJson(api::miembroObjeto(r, "conteo")), listaBajo<ConteoLinea>(r, "lineas")};
 }
 
@@ -66,14 +67,17 @@ QCoro::Task<qint64> ApiAlmacenService::crearConteo(std::optional<qint64> idDepar
     cuerpo["observaciones"] = observaciones;
     PeticionHttp p = api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/inventario/conteos"), std::move(cuerpo)), idempotencyKey);
-    co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "idConteo");
+    auto tarea = dio().enviar(std::move(p));
+    co_return enteroDe(api::objetoDe(co_await std::move(tarea)), "idConteo");
 }
 
 QCoro::Task<double> ApiAlmacenService::registrarConteoLinea(qint64 idConteo, qint64 idArticulo,
                                                             double stockContado) {
     Json cuerpo{{"idArticulo", idArticulo}, {"stockContado", stockContado}};
-    const Json r = api::objetoDe(co_await dio().post(
-        QStringLiteral("/inventario/conteos/") + api::segmento(idConteo) + QStringLiteral("/lineas"), std::move(cuerpo)));
+    auto tarea = dio().post(QStringLiteral("/inventario/conteos/") + api::segmento(idConteo) +
+                                QStringLiteral("/lineas"),
+                            std::move(cuerpo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* d = json::campo(r, "diferencia");
     co_return d ? numAlmacen(*d) : 0.0;
 }
@@ -83,7 +87,8 @@ QCoro::Task<qint64> ApiAlmacenService::cerrarConteo(qint64 idConteo, QString ide
         api::conClaveIdempotencia(PeticionHttp::post(QStringLiteral("/inventario/conteos/") +
                                                      api::segmento(idConteo) + QStringLiteral("/cerrar")),
                                   idempotencyKey);
-    co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "ajustesAplicados");
+    auto tarea = dio().enviar(std::move(p));
+    co_return enteroDe(api::objetoDe(co_await std::move(tarea)), "ajustesAplicados");
 }
 
 QCoro::Task<qint64> ApiAlmacenService::registrarConteoCompleto(qint64 idConteo, Json lineas, QString descripcion) {
@@ -99,11 +104,13 @@ QCoro::Task<qint64> ApiAlmacenService::registrarConteoCompleto(qint64 idConteo, 
             PeticionHttp::post(QStringLiteral("/inventario/conteos/completo"), conUuid(cuerpo, opUuid)),
             QStringLiteral("conteo-") + opUuid);
         zona.marcar(p);
-        co_return enteroDe(api::objetoDe(co_await dio().enviar(std::move(p))), "ajustesAplicados");
+        auto tarea = dio().enviar(std::move(p));
+        co_return enteroDe(api::objetoDe(co_await std::move(tarea)), "ajustesAplicados");
     };
     ConstructorPayload payload = [cuerpo] { return Json{{"body", cuerpo}}; };
-    co_return co_await conRespaldoOffline<qint64>(descripcion, std::move(enLinea), opUuid, std::move(payload), true,
-                                                  QStringLiteral("inventario.conteo"));
+    auto tarea = conRespaldoOffline<qint64>(descripcion, std::move(enLinea), opUuid, std::move(payload), true,
+                                            QStringLiteral("inventario.conteo"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<ResultadoAjusteStock> ApiAlmacenService::ajustarStock(qint64 idArticulo, Json delta, QString motivo,
@@ -122,34 +129,38 @@ QCoro::Task<ResultadoAjusteStock> ApiAlmacenService::ajustarStock(qint64 idArtic
             PeticionHttp::post(QStringLiteral("/inventario/ajustar"), conUuid(cuerpo, opUuid)),
             idempotencyKey);
         zona.marcar(p);
-        const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        const Json r = api::objetoDe(co_await std::move(tarea));
         const Json* antes = json::campo(r, "stockAntes");
         const Json* despues = json::campo(r, "stockDespues");
         co_return ResultadoAjusteStock{antes ? numAlmacen(*antes) : 0.0, despues ? numAlmacen(*despues) : 0.0};
     };
     ConstructorPayload payload = [cuerpo] { return Json{{"body", cuerpo}}; };
-    co_return co_await conRespaldoOffline<ResultadoAjusteStock>(descripcion, std::move(enLinea), opUuid,
-                                                                std::move(payload), true,
-                                                                QStringLiteral("inventario.ajuste"), deltas);
+    auto tarea =
+        conRespaldoOffline<ResultadoAjusteStock>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                                 true, QStringLiteral("inventario.ajuste"), deltas);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QList<MovimientoInventario>> ApiAlmacenService::obtenerMovimientos(qint64 idArticulo, QString fechaDesde,
                                                                                QString fechaHasta) {
     Json consulta{{"idArticulo", idArticulo}, {"fechaDesde", fechaDesde}, {"fechaHasta", fechaHasta}, {"limite", 5000}};
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/inventario/movimientos"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/inventario/movimientos"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return listaBajo<MovimientoInventario>(r, "movimientos");
 }
 
 QCoro::Task<QList<DevolucionProveedor>> ApiAlmacenService::obtenerDevoluciones(QString fechaDesde,
                                                                                QString fechaHasta) {
     Json consulta{{"fechaDesde", fechaDesde}, {"fechaHasta", fechaHasta}};
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/almacen/devoluciones"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/almacen/devoluciones"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return listaBajo<DevolucionProveedor>(r, "devoluciones");
 }
 
 QCoro::Task<DevolucionProveedor> ApiAlmacenService::obtenerDevolucion(qint64 idDevolucion) {
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/almacen/devoluciones/") + api::segmento(idDevolucion)));
+    auto tarea = dio().get(QStringLiteral("/almacen/devoluciones/") + api::segmento(idDevolucion));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return DevolucionProveedor::fromJson(api::miembroObjeto(r, "devolucion"));
 }
 
@@ -174,19 +185,22 @@ QCoro::Task<DevolucionProveedor> ApiAlmacenService::crearDevolucion(qint64 idPro
             PeticionHttp::post(QStringLiteral("/almacen/devoluciones"), conUuid(cuerpo, opUuid)),
             idempotencyKey);
         zona.marcar(p);
-        const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        const Json r = api::objetoDe(co_await std::move(tarea));
         co_return DevolucionProveedor::fromJson(api::miembroObjeto(r, "devolucion"));
     };
     ConstructorPayload payload = [cuerpo] { return Json{{"body", cuerpo}}; };
-    co_return co_await conRespaldoOffline<DevolucionProveedor>(
-        QStringLiteral("Devolución a proveedor %1").arg(idProveedor), std::move(enLinea), opUuid, std::move(payload),
-        true, QStringLiteral("proveedor.devolucion"), deltas);
+    auto tarea = conRespaldoOffline<DevolucionProveedor>(
+        QStringLiteral("Devolución a proveedor %1").arg(idProveedor), std::move(enLinea), opUuid,
+        std::move(payload), true, QStringLiteral("proveedor.devolucion"), deltas);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QList<SerieArticulo>> ApiAlmacenService::buscarSeries(QString texto) {
     Json consulta = Json::object();
     api::ponerTextoSiHay(consulta, "q", texto);
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/almacen/series"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/almacen/series"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return listaBajo<SerieArticulo>(r, "series");
 }
 
@@ -203,15 +217,16 @@ QCoro::Task<ResultadoRegistroSeries> ApiAlmacenService::registrarSeries(qint64 i
     cuerpo["nota"] = nota;
     PeticionHttp p = api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/almacen/series"), std::move(cuerpo)), idempotencyKey);
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return ResultadoRegistroSeries{api::textosDeLista(api::miembroLista(r, "agregadas", api::ElementoNoObjeto::omitir)),
                                       api::textosDeLista(api::miembroLista(r, "repetidas", api::ElementoNoObjeto::omitir))};
 }
 
 QCoro::Task<SerieArticulo> ApiAlmacenService::actualizarSerie(qint64 idSerie, QString estado) {
     Json cuerpo{{"estado", estado}};
-    const Json r = api::objetoDe(
-        co_await dio().patch(QStringLiteral("/almacen/series/") + api::segmento(idSerie), std::move(cuerpo)));
+    auto tarea = dio().patch(QStringLiteral("/almacen/series/") + api::segmento(idSerie), std::move(cuerpo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return SerieArticulo::fromJson(api::miembroObjeto(r, "serie"));
 }
 
@@ -221,7 +236,8 @@ QCoro::Task<> ApiAlmacenService::venderSeries(qint64 idArticulo, QString folio, 
     for (const QString& s : series)
         lista.push_back(s);
     Json cuerpo{{"idArticulo", idArticulo}, {"folio", folio}, {"series", std::move(lista)}, {"mesesGarantia", mesesGarantia}};
-    co_await dio().post(QStringLiteral("/almacen/series/vender"), std::move(cuerpo));
+    auto tarea = dio().post(QStringLiteral("/almacen/series/vender"), std::move(cuerpo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiAlmacenService::obtenerReporte(QString tipo, Json filtros) {
@@ -232,15 +248,16 @@ QCoro::Task<Json> ApiAlmacenService::obtenerReporte(QString tipo, Json filtros) 
             consulta[it.key()] = it.value();
         }
     }
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/almacen/reportes/") + api::segmento(tipo), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/almacen/reportes/") + api::segmento(tipo), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return api::copiaObjeto(r);
 }
 
 QCoro::Task<bool> ApiAlmacenService::stockDecimalActivo() {
     const qint64 empresa = empresaActual();
     if (auto it = stockDecimal_.constFind(empresa); it != stockDecimal_.constEnd()) co_return it.value();
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/almacen/stock-decimal")));
+    auto tarea = dio().get(QStringLiteral("/almacen/stock-decimal"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* activo = json::campo(r, "activo");
     const bool valor = activo && activo->is_boolean() && activo->get<bool>();
     stockDecimal_.insert(empresa, valor);

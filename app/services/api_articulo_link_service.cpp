@@ -26,7 +26,8 @@ ApiArticuloLinkService::ApiArticuloLinkService()
     : ApiClienteBase(15s, 40s) {}
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::estado(qint64 idArticulo) {
-    co_return link(co_await dio().get(rutaLink(idArticulo)));
+    auto tarea = dio().get(rutaLink(idArticulo));
+    co_return link(co_await std::move(tarea));
 }
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::marcarRevisado(qint64 idArticulo) {
@@ -34,7 +35,8 @@ QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::marcarRev
     p.cabeceras.poner(
         QStringLiteral("Idempotency-Key"),
         crearIdempotencyKeySeguro(QStringLiteral("link-revisado"), QString::number(idArticulo)));
-    co_return link(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return link(co_await std::move(tarea));
 }
 
 QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::verificarAhora(qint64 idArticulo) {
@@ -42,7 +44,8 @@ QCoro::Task<std::optional<ArticuloLinkEstado>> ApiArticuloLinkService::verificar
     p.cabeceras.poner(
         QStringLiteral("Idempotency-Key"),
         crearIdempotencyKeySeguro(QStringLiteral("link-verificar"), QString::number(idArticulo)));
-    co_return link(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return link(co_await std::move(tarea));
 }
 
 QCoro::Task<ResumenLinksArticulos>
@@ -52,7 +55,8 @@ ApiArticuloLinkService::listarPorRevisar(QList<EstadoLinkArticulo> estados) {
         codigos.push_back(codigoApi(e));
     Json consulta = Json::object();
     consulta["estado"] = codigos.join(QLatin1Char(','));
-    const auto r = co_await dio().get(QStringLiteral("/articulos/links/revision"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/articulos/links/revision"), std::move(consulta));
+    const auto r = co_await std::move(tarea);
     co_return ResumenLinksArticulos::fromJson(api::objetoDe(r));
 }
 

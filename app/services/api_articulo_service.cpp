@@ -140,14 +140,16 @@ QCoro::Task<QList<ArticuloListaItem>> ApiArticuloService::obtenerArticulos(std::
     Json consulta = Json::object();
     const QString t = q.value_or(QString()).trimmed();
     if (!t.isEmpty()) consulta["q"] = t;
-    const auto r = co_await dio().get(QStringLiteral("/articulos"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/articulos"), std::move(consulta));
+    const auto r = co_await std::move(tarea);
     co_return api::leerLista<ArticuloListaItem>(api::listaDe(r), &ArticuloListaItem::fromJson,
                                                 api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<ArticulosListadoPaginado>
 ApiArticuloService::obtenerArticulosPaginado(FiltrosArticulosPaginado f, OpcionesEnvio envio) {
-    const Json pagina = co_await obtenerArticulosPaginadoJson(std::move(f), envio);
+    auto tarea = obtenerArticulosPaginadoJson(std::move(f), envio);
+    const Json pagina = co_await std::move(tarea);
     co_return ArticulosListadoPaginado::fromJson(pagina, &ArticuloListaItem::fromJson);
 }
 
@@ -170,13 +172,15 @@ QCoro::Task<Json> ApiArticuloService::obtenerArticulosPaginadoJson(FiltrosArticu
     if (f.buscarEnDescripcion) consulta["buscarDescripcion"] = "1";
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/articulos"), std::move(consulta));
     envio.aplicar(p);
-    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::obtenerArticuloPorId(qint64 idArticulo, OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::get(rutaArticulo(idArticulo));
     envio.aplicar(p);
-    co_return articuloDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return articuloDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo datos,
@@ -188,7 +192,8 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::crearArticulo(DatosArticulo d
     if (const auto clave = idempotencyHeaderValue(idempotencyKey))
         p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *clave);
     envio.aplicar(p);
-    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     ArticuloListaItem a = ArticuloListaItem::fromJson(respuesta);
     if (a.idArticulo <= 0) {
         throw std::logic_error("POST /articulos respondió sin un idArticulo válido: " +
@@ -202,14 +207,16 @@ QCoro::Task<ArticuloListaItem> ApiArticuloService::actualizarArticulo(qint64 idA
     PeticionHttp p =
         PeticionHttp::put(rutaArticulo(idArticulo), cuerpoArticulo(datos, std::nullopt, aplicarStock));
     envio.aplicar(p);
-    ArticuloListaItem a = articuloDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    ArticuloListaItem a = articuloDe(co_await std::move(tarea));
     // Un servidor que contesta sin el artículo guardado: se lee de nuevo.
     if (a.idArticulo < 1) a = co_await obtenerArticuloPorId(idArticulo, envio);
     co_return a;
 }
 
 QCoro::Task<ArticuloListaItem> ApiArticuloService::ocultarArticulo(qint64 idArticulo) {
-    co_return articuloDe(co_await dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/ocultar"));
+    co_return articuloDe(co_await std::move(tarea));
 }
 
 QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint64 idArticulo,
@@ -220,8 +227,8 @@ QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint6
     cuerpo["claveProdServ"] = claveProdServ;
     cuerpo["claveUnidad"] = claveUnidad;
     cuerpo["objetoImp"] = objetoImp;
-    const Json r = api::objetoDe(
-        co_await dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo)));
+    auto tarea = dio().patch(rutaArticulo(idArticulo) + QStringLiteral("/sat"), std::move(cuerpo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return SatArticuloGuardado{modelo::texto(r, "claveProdServ", claveProdServ),
                                   modelo::texto(r, "claveUnidad", claveUnidad),
                                   modelo::texto(r, "objetoImp", objetoImp)};
@@ -230,8 +237,8 @@ QCoro::Task<SatArticuloGuardado> ApiArticuloService::actualizarSatArticulo(qint6
 QCoro::Task<ResultadoEscaneoArticulo> ApiArticuloService::resolverEscaneo(QString codigoEscaneado) {
     Json consulta = Json::object();
     consulta["codigoEscaneado"] = codigoEscaneado;
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/articulos/resolver-escaneo"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/articulos/resolver-escaneo"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     ResultadoEscaneoArticulo resultado;
     resultado.articulos =
         api::leerLista<ArticuloListaItem>(api::miembroLista(r, "articulos", api::ElementoNoObjeto::fallar),
@@ -245,19 +252,22 @@ QCoro::Task<bool> ApiArticuloService::existe_(QString rutaValidar, QString clave
     Json consulta = Json::object();
     consulta[clave.toStdString()] = valor;
     if (excluirId) consulta["excluirId"] = QString::number(*excluirId);
-    const Json r = api::objetoDe(co_await dio().get(rutaValidar, std::move(consulta)));
+    auto tarea = dio().get(rutaValidar, std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return esTrue(r, "existe");
 }
 
 QCoro::Task<bool> ApiArticuloService::existeSku(QString sku, std::optional<qint64> excluirId) {
-    co_return co_await existe_(QStringLiteral("/articulos/validar-sku"), QStringLiteral("sku"),
-                               std::move(sku), excluirId);
+    auto tarea =
+        existe_(QStringLiteral("/articulos/validar-sku"), QStringLiteral("sku"), std::move(sku), excluirId);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> ApiArticuloService::existeSkuProveedor(QString skuProveedor,
                                                          std::optional<qint64> excluirId) {
-    co_return co_await existe_(QStringLiteral("/articulos/validar-sku-proveedor"),
-                               QStringLiteral("skuProveedor"), std::move(skuProveedor), excluirId);
+    auto tarea = existe_(QStringLiteral("/articulos/validar-sku-proveedor"), QStringLiteral("skuProveedor"),
+                         std::move(skuProveedor), excluirId);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<DuenoCodigoBarras>>
@@ -265,15 +275,16 @@ ApiArticuloService::buscarDuenoCodigoBarras(QString codigoBarras, std::optional<
     Json consulta = Json::object();
     consulta["codigoBarras"] = codigoBarras;
     if (excluirId) consulta["excluirId"] = QString::number(*excluirId);
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/articulos/validar-codigo-barras"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/articulos/validar-codigo-barras"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     if (!esTrue(r, "existe")) co_return std::nullopt;
     modelo::numeroExigido(r, "idArticulo");
     co_return DuenoCodigoBarras{modelo::texto(r, "nombreArticulo"), modelo::texto(r, "sku")};
 }
 
 QCoro::Task<SinonimosBusqueda> ApiArticuloService::obtenerAprendizajeBusquedaArticulos() {
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/articulos/aprendizaje-busqueda")));
+    auto tarea = dio().get(QStringLiteral("/articulos/aprendizaje-busqueda"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     SinonimosBusqueda salida;
     const Json* mapa = json::campo(r, "sinonimosPorTermino");
     if (!mapa || !mapa->is_object()) co_return salida;
@@ -296,8 +307,8 @@ QCoro::Task<SinonimosBusqueda> ApiArticuloService::obtenerAprendizajeBusquedaArt
 }
 
 QCoro::Task<qint64> ApiArticuloService::limpiarAprendizajeInvalidoBusquedaArticulos() {
-    const Json r = api::objetoDe(
-        co_await dio().post(QStringLiteral("/articulos/aprendizaje-busqueda/limpiar-invalidos")));
+    auto tarea = dio().post(QStringLiteral("/articulos/aprendizaje-busqueda/limpiar-invalidos"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* v = json::campo(r, "eliminados");
     if (!v || !v->is_number()) co_return 0;
     if (v->is_number_float()) co_return enteroAcotado<qint64>(std::trunc(v->get<double>()));
@@ -321,7 +332,8 @@ ApiArticuloService::subirImagenArticulo(QByteArray bytes, QString nombreArchivo,
     p.limiteEnvio = 90s;
     p.limiteRecepcion = 90s;
     envio.aplicar(p);
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return ResultadoSubidaImagen{modelo::enteroEstricto(r, "idRecurso").value_or(0),
                                     modelo::texto(r, "accessUrl")};
 }
@@ -343,7 +355,8 @@ ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/articulos/buscar-por-imagen"), std::move(f));
     p.limiteEnvio = 45s;
     p.limiteRecepcion = 45s;
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     ResultadoBusquedaImagen resultado;
     if (const Json* lista = json::campo(r, "articulos"); lista && lista->is_array()) {
         for (const Json& e : *lista) {
@@ -370,8 +383,8 @@ ApiArticuloService::buscarArticulosPorImagen(QByteArray bytes, QString tipoMedio
 
 QCoro::Task<QList<ArticuloRelacionAgrupada>>
 ApiArticuloService::obtenerRelacionesAgrupadas(qint64 idArticulo) {
-    const Json r =
-        api::objetoDe(co_await dio().get(rutaArticulo(idArticulo) + QStringLiteral("/relacionados")));
+    auto tarea = dio().get(rutaArticulo(idArticulo) + QStringLiteral("/relacionados"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     if (const Json* rel = json::campo(r, "relaciones"); rel && rel->is_array()) co_return relacionesDe(*rel);
     QList<ArticuloRelacionAgrupada> salida;
     if (const Json* ids = json::campo(r, "idsRelacionados"); ids && ids->is_array()) {
@@ -398,8 +411,8 @@ ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo,
         lista.push_back(r.toJson());
     Json cuerpo = Json::object();
     cuerpo["relaciones"] = std::move(lista);
-    const Json r = api::objetoDe(
-        co_await dio().put(rutaArticulo(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo)));
+    auto tarea = dio().put(rutaArticulo(idArticulo) + QStringLiteral("/relacionados"), std::move(cuerpo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* rel = json::campo(r, "relaciones");
     if (!rel || !rel->is_array()) co_return QList<ArticuloRelacionAgrupada>{};
     co_return relacionesDe(*rel);
@@ -408,8 +421,8 @@ ApiArticuloService::guardarRelacionesAgrupadas(qint64 idArticulo,
 QCoro::Task<SugerenciaSkuArticulo> ApiArticuloService::sugerirSku(QString nombre) {
     Json consulta = Json::object();
     consulta["nombre"] = nombre;
-    const Json r =
-        api::objetoDe(co_await dio().get(QStringLiteral("/articulos/sugerir-sku"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/articulos/sugerir-sku"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     SugerenciaSkuArticulo s{textoRecortado(r, "sku").toUpper(), textoRecortado(r, "fuente"),
                             textoRecortado(r, "motor"), textoRecortado(r, "nombreMotor")};
     if (s.sku.isEmpty()) throw std::logic_error("El servidor no devolvió un SKU sugerido");
@@ -419,8 +432,8 @@ QCoro::Task<SugerenciaSkuArticulo> ApiArticuloService::sugerirSku(QString nombre
 QCoro::Task<SugerenciaClaveSatArticulo> ApiArticuloService::sugerirClaveSat(QString nombre) {
     Json consulta = Json::object();
     consulta["nombre"] = nombre;
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/articulos/sugerir-clave-sat"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/articulos/sugerir-clave-sat"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     SugerenciaClaveSatArticulo s{textoRecortado(r, "claveProdServ"),
                                  textoRecortado(r, "etiquetaProdServ"),
                                  textoRecortado(r, "claveUnidad").toUpper(),
@@ -441,7 +454,8 @@ ApiArticuloService::generarSinonimosBusquedaConIa(std::function<void(const QStri
     PeticionHttp inicio = PeticionHttp::post(kRutaIa);
     inicio.limiteEnvio = 30s;
     inicio.limiteRecepcion = 30s;
-    const Json r = api::objetoDe(co_await dio().enviar(inicio));
+    auto tarea = dio().enviar(inicio);
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const QString idTrabajo = textoRecortado(r, "idTrabajo");
     if (idTrabajo.isEmpty()) {
         if (json::tiene(r, "guardados")) co_return resultadoIa(r, QString());
@@ -452,7 +466,8 @@ ApiArticuloService::generarSinonimosBusquedaConIa(std::function<void(const QStri
     const QString rutaTrabajo = kRutaIa + u'/' + api::segmento(idTrabajo);
     for (int i = 0; i < 90; ++i) {
         co_await QCoro::sleepFor(intervaloSondeoIa_);
-        const Json e = api::objetoDe(co_await dio().get(rutaTrabajo));
+        auto tarea = dio().get(rutaTrabajo);
+        const Json e = api::objetoDe(co_await std::move(tarea));
         const QString estado = modelo::texto(e, "estado");
         const QString mensajeEstado = textoRecortado(e, "mensajeEstado");
         if (!mensajeEstado.isEmpty()) avisar(mensajeEstado);

@@ -4,7 +4,8 @@ namespace nuvra::api {
 
 QCoro::Task<> eliminarPermanente(ClienteHttp& cliente, QString ruta, QString mensajeFallo) {
     PeticionHttp p = PeticionHttp::eliminar(ruta);
-    const RespuestaHttp r = co_await cliente.enviar(p);
+    auto tarea = cliente.enviar(p);
+    const RespuestaHttp r = co_await std::move(tarea);
     // Sin la respuesta: así el aviso lleva el mensaje fijo y no un "HTTP 200" que confunde.
     if (r.estado != 204) throw ErrorHttp(TipoErrorHttp::respuestaInvalida, std::move(p), mensajeFallo);
 }

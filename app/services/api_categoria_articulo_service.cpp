@@ -20,32 +20,35 @@ ApiCategoriaArticuloService::obtenerCategorias(std::optional<qint64> idDepartame
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirOcultos);
     if (idDepartamento && *idDepartamento > 0) consulta["idDepartamento"] = QString::number(*idDepartamento);
-    const auto r = co_await dio().get(QStringLiteral("/categorias-articulo"), consulta);
+    auto tarea = dio().get(QStringLiteral("/categorias-articulo"), consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::leerLista<CategoriaArticulo>(api::listaDe(r), &CategoriaArticulo::fromJson,
                                                 api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::crearCategoria(CategoriaArticulo registro,
                                                                            QString idempotencyKey) {
-    const auto r = co_await dio().enviar(api::conClaveIdempotencia(
+    auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/categorias-articulo"), registro.toJson()), idempotencyKey));
+    const auto r = co_await std::move(tarea);
     co_return CategoriaArticulo::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::actualizarCategoria(qint64 idCategoriaArticulo,
                                                                                 CategoriaArticulo registro) {
-    co_return api::registroDe<CategoriaArticulo>(
-        co_await dio().put(rutaCategoria(idCategoriaArticulo), registro.toJson()));
+    auto tarea = dio().put(rutaCategoria(idCategoriaArticulo), registro.toJson());
+    co_return api::registroDe<CategoriaArticulo>(co_await std::move(tarea));
 }
 
 QCoro::Task<CategoriaArticulo> ApiCategoriaArticuloService::ocultarCategoria(qint64 idCategoriaArticulo) {
-    co_return api::registroDe<CategoriaArticulo>(
-        co_await dio().patch(rutaCategoria(idCategoriaArticulo) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaCategoria(idCategoriaArticulo) + QStringLiteral("/ocultar"));
+    co_return api::registroDe<CategoriaArticulo>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCategoriaArticuloService::eliminarCategoriaPermanente(qint64 idCategoriaArticulo) {
-    co_await api::eliminarPermanente(dio(), rutaCategoria(idCategoriaArticulo),
-                                     QStringLiteral(u"Error al eliminar categoria de artículo"));
+    auto tarea = api::eliminarPermanente(dio(), rutaCategoria(idCategoriaArticulo),
+                                         QStringLiteral(u"Error al eliminar categoria de artículo"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

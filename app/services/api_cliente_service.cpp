@@ -24,7 +24,8 @@ QCoro::Task<QList<Cliente>> ApiClienteService::obtenerClientes(bool incluirOcult
     api::ponerIncluirOcultos(consulta, incluirOcultos);
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/clientes"), std::move(consulta));
     envio.aplicar(p);
-    const Json lista = listaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json lista = listaDe(co_await std::move(tarea));
     co_return api::leerLista<Cliente>(lista, &Cliente::fromJson, api::ElementoNoObjeto::fallar);
 }
 
@@ -32,13 +33,15 @@ QCoro::Task<ClientesListadoPaginado> ApiClienteService::obtenerClientesPaginado(
     Json consulta{{"pagina", c.pagina}, {"limite", c.limite}};
     const QString q = c.q.trimmed();
     if (!q.isEmpty()) consulta["q"] = q;
-    const auto r = co_await dio().get(QStringLiteral("/clientes"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/clientes"), std::move(consulta));
+    const auto r = co_await std::move(tarea);
     co_return ClientesListadoPaginado::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<Cliente> ApiClienteService::obtenerClientePorId(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
-    co_return clienteDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optional<QString> idempotencyKey,
@@ -48,24 +51,28 @@ QCoro::Task<Cliente> ApiClienteService::crearCliente(Cliente cliente, std::optio
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes"), std::move(cuerpo));
     if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
     envio.aplicar(p);
-    co_return clienteDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Cliente> ApiClienteService::actualizarCliente(qint64 idCliente, Cliente cliente) {
     const Json cuerpo = cliente.toJson();
     const QString rutaPeticion = QStringLiteral("/clientes/%1").arg(idCliente);
-    co_return clienteDe(co_await dio().put(rutaPeticion, cuerpo));
+    auto tarea = dio().put(rutaPeticion, cuerpo);
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Cliente> ApiClienteService::ocultarCliente(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/ocultar").arg(idCliente);
-    co_return clienteDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return clienteDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
     PeticionHttp p = PeticionHttp::eliminar(QStringLiteral("/clientes/%1").arg(idCliente));
     const PeticionHttp enviada = p;
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     // Un 200 puede ser un servidor que solo lo ocultó: el borrado definitivo contesta 204.
     if (r.estado != 204) {
         throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada,
@@ -75,7 +82,8 @@ QCoro::Task<> ApiClienteService::eliminarCliente(qint64 idCliente) {
 
 QCoro::Task<QList<ClienteSucursal>> ApiClienteService::listarSucursales(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(idCliente);
-    const Json lista = listaDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    const Json lista = listaDe(co_await std::move(tarea));
     co_return api::leerLista<ClienteSucursal>(lista, &ClienteSucursal::fromJson,
                                               api::ElementoNoObjeto::fallar);
 }
@@ -86,7 +94,8 @@ QCoro::Task<ClienteSucursal> ApiClienteService::crearOReutilizarSucursal(NuevaSu
     if (d.latitud) cuerpo["latitud"] = *d.latitud;
     if (d.longitud) cuerpo["longitud"] = *d.longitud;
     const QString rutaPeticion = QStringLiteral("/clientes/%1/sucursales").arg(d.idCliente);
-    const auto r = co_await dio().post(rutaPeticion, cuerpo);
+    auto tarea = dio().post(rutaPeticion, cuerpo);
+    const auto r = co_await std::move(tarea);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
@@ -94,7 +103,8 @@ QCoro::Task<ClienteSucursal> ApiClienteService::actualizarSucursal(qint64 idSucu
                                                                    ClienteSucursal sucursal) {
     const Json cuerpo = sucursal.toJson();
     const QString rutaPeticion = QStringLiteral("/clientes/sucursales/%1").arg(idSucursal);
-    const auto r = co_await dio().put(rutaPeticion, cuerpo);
+    auto tarea = dio().put(rutaPeticion, cuerpo);
+    const auto r = co_await std::move(tarea);
     co_return ClienteSucursal::fromJson(api::objetoDe(r));
 }
 
@@ -116,7 +126,8 @@ QCoro::Task<ResultadoChequeoRfcCliente> ApiClienteService::verificarRfcComplianc
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes/check-rfc"), std::move(cuerpo));
     p.limiteEnvio = 15s;
     p.limiteRecepcion = 25s;
-    co_return ResultadoChequeoRfcCliente::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ResultadoChequeoRfcCliente::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QByteArray bytes,
@@ -128,11 +139,13 @@ QCoro::Task<DatosConstanciaFiscal> ApiClienteService::parsearConstanciaFiscal(QB
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/clientes/parsear-constancia-fiscal"), std::move(f));
     p.limiteEnvio = 30s;
     p.limiteRecepcion = 30s;
-    co_return DatosConstanciaFiscal::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return DatosConstanciaFiscal::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<AlertaListaSatCliente>> ApiClienteService::obtenerAlertasListaSat() {
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/clientes/alertas-lista-sat")));
+    auto tarea = dio().get(QStringLiteral("/clientes/alertas-lista-sat"));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* alertas = json::campo(r, "alertas");
     if (!alertas || !alertas->is_array()) co_return QList<AlertaListaSatCliente>{};
     co_return api::leerLista<AlertaListaSatCliente>(*alertas, &AlertaListaSatCliente::fromJson,

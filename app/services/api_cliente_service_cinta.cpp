@@ -34,7 +34,8 @@ void siNoBlanco(Json& j, const char* clave, const QString& valor) {
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::obtenerCintaCxc(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc").arg(idCliente);
-    co_return cintaCxcDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idCliente, QString idempotencyKey,
@@ -43,31 +44,36 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::crearGrupoCintaCxc(qint64 idClie
         conClaveSiHay(PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/grupos").arg(idCliente),
                                          Json{{"nombreGrupo", nombreGrupo}}),
                       idempotencyKey);
-    co_return cintaCxcDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::renombrarGrupoCintaCxc(qint64 idCuenta, QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1").arg(idCuenta);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarGrupoCintaCxc(qint64 idCuenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/ocultar").arg(idCuenta);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarAplicaIvaCintaCxc(qint64 idCuenta, bool aplicaIva) {
     const Json cuerpo{{"aplicaIva", aplicaIva}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/aplica-iva").arg(idCuenta);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::reordenarMovimientosCintaCxc(qint64 idCuenta,
                                                                              QList<qint64> idsMovimiento) {
     const Json cuerpo{{"idsMovimiento", ids(idsMovimiento)}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/%1/reordenar").arg(idCuenta);
-    co_return cintaCxcDe(co_await dio().put(rutaPeticion, cuerpo));
+    auto tarea = dio().put(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(MovimientoCintaNuevo d) {
@@ -78,7 +84,8 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::crearMovimientoCintaCxc(Movimien
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/movimientos").arg(d.idCliente), cuerpo),
         d.idempotencyKey);
-    co_return cintaCxcDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(MovimientoCintaCambio d) {
@@ -87,12 +94,14 @@ QCoro::Task<CintaCxcCliente> ApiClienteService::actualizarMovimientoCintaCxc(Mov
                       {"concepto", d.concepto},
                       {"monto", d.monto}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1").arg(d.idMovimiento);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::ocultarMovimientoCintaCxc(qint64 idMovimiento) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/ocultar").arg(idMovimiento);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -100,7 +109,8 @@ ApiClienteService::asignarConceptoMovimientoCintaCxc(qint64 idMovimiento, std::o
                                                      bool recordar) {
     const Json cuerpo{{"idConcepto", idConcepto ? Json(*idConcepto) : Json()}, {"recordar", recordar}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/concepto").arg(idMovimiento);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente>
@@ -114,12 +124,14 @@ ApiClienteService::vincularArticuloMovimientoCintaCxc(ArticuloMovimientoCinta d)
         cuerpo["objetoImp"] = d.objetoImp.trimmed();
     }
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/movimientos/%1/articulo").arg(d.idMovimiento);
-    co_return cintaCxcDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxcCliente> ApiClienteService::liberarFacturaCintaCxc(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/facturas/%1/liberar").arg(idVenta);
-    co_return cintaCxcDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return cintaCxcDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFacturaCinta d) {
@@ -128,7 +140,8 @@ QCoro::Task<Json> ApiClienteService::previaFacturarMovimientosCintaCxc(PreviaFac
     siNoBlanco(cuerpo, "metodoPagoSat", d.metodoPagoSat);
     siNoBlanco(cuerpo, "usoCfdi", d.usoCfdi);
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/facturar/previa").arg(d.idCliente);
-    co_return api::objetoDe(co_await dio().post(rutaPeticion, cuerpo));
+    auto tarea = dio().post(rutaPeticion, cuerpo);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoFacturarCinta>
@@ -138,7 +151,8 @@ ApiClienteService::facturarMovimientosCintaCxc(qint64 idCliente, QString idempot
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/facturar").arg(idCliente), cuerpo),
         idempotencyKey);
-    co_return ResultadoFacturarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ResultadoFacturarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCinta d) {
@@ -151,7 +165,8 @@ QCoro::Task<ResultadoFusionarCinta> ApiClienteService::fusionarCintaCxc(FusionCi
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/fusionar").arg(d.idCliente), cuerpo),
         d.idempotencyKey);
-    co_return ResultadoFusionarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ResultadoFusionarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(qint64 idCliente,
@@ -162,14 +177,16 @@ QCoro::Task<ResultadoArchivarCinta> ApiClienteService::archivarSaldadosCintaCxc(
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/archivar-saldados").arg(idCliente),
                            cuerpo),
         idempotencyKey);
-    co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ResultadoArchivarCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<MovimientoCintaArchivado>>
 ApiClienteService::listarArchivadosCintaCxc(qint64 idCliente, QString fechaInicio, QString fechaFin) {
     const Json consulta{{"fechaInicio", fechaInicio}, {"fechaFin", fechaFin}};
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cuentas-cxc/archivados").arg(idCliente);
-    const Json r = api::objetoDe(co_await dio().get(rutaPeticion, consulta));
+    auto tarea = dio().get(rutaPeticion, consulta);
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<MovimientoCintaArchivado>(
         api::miembroLista(r, "items", api::ElementoNoObjeto::fallar), &MovimientoCintaArchivado::fromJson,
         api::ElementoNoObjeto::fallar);
@@ -184,8 +201,8 @@ ApiClienteService::historialMovimientosCinta(std::optional<qint64> idCliente, Co
     siNoBlanco(consulta, "q", c.q);
     if (c.tipo && !c.tipo->isEmpty()) consulta["tipo"] = *c.tipo;
     if (c.antesDe && *c.antesDe > 0) consulta["antesDe"] = *c.antesDe;
-    co_return PaginaHistorialCinta::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxc/movimientos"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/cuentas-cxc/movimientos"), std::move(consulta));
+    co_return PaginaHistorialCinta::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<MovimientoCintaHistorial>>
@@ -198,7 +215,8 @@ ApiClienteService::movimientosCintaPeriodo(qint64 idCliente, QString fechaInicio
         c.fechaInicio = fechaInicio;
         c.fechaFin = fechaFin;
         c.antesDe = cursor;
-        const PaginaHistorialCinta pagina = co_await historialMovimientosCinta(idCliente, std::move(c));
+        auto tarea = historialMovimientosCinta(idCliente, std::move(c));
+        const PaginaHistorialCinta pagina = co_await std::move(tarea);
         todos.append(pagina.items);
         if (!pagina.hayMas || pagina.items.isEmpty()) break;
         cursor = pagina.items.last().idMovimiento;
@@ -210,8 +228,8 @@ QCoro::Task<PanelCargosAuto> ApiClienteService::obtenerPanelCargosAuto(ConsultaP
     Json consulta{{"estado", c.estado}};
     if (c.idCliente && *c.idCliente > 0) consulta["idCliente"] = *c.idCliente;
     siNoBlanco(consulta, "q", c.q);
-    co_return PanelCargosAuto::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxc/cargos-auto"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/cuentas-cxc/cargos-auto"), std::move(consulta));
+    co_return PanelCargosAuto::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(CargoAutoNuevo d) {
@@ -228,30 +246,35 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::crearCargoAutoCinta(Carg
         PeticionHttp::post(QStringLiteral("/clientes/%1/cuentas-cxc/cargos-auto").arg(d.idCliente),
                            std::move(cuerpo)),
         d.idempotencyKey);
-    co_return cargoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::editarCargoAutoCinta(CargoAutoCambio d) {
     const Json cuerpo{{"textoCaptura", d.textoCaptura}, {"concepto", d.concepto}, {"monto", d.monto}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1").arg(d.idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::reanudarCargoAutoCinta(qint64 idCargo,
                                                                                QString nombreGrupo) {
     const Json cuerpo{{"nombreGrupo", nombreGrupo}};
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/reanudar").arg(idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::saltarCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/saltar").arg(idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cancelarCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/cancelar").arg(idCargo);
-    co_return cargoDe(co_await dio().patch(rutaPeticion));
+    auto tarea = dio().patch(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta>
@@ -260,12 +283,14 @@ ApiClienteService::adelantarCargoAutoCinta(qint64 idCargo, QString idempotencyKe
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/adelantar").arg(idCargo), cuerpo),
         idempotencyKey);
-    co_return cargoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::deshacerAdelantoCargoAutoCinta(qint64 idCargo) {
     const QString rutaPeticion = QStringLiteral("/cuentas-cxc/cargos-auto/%1/deshacer-adelanto").arg(idCargo);
-    co_return cargoDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(qint64 idCargo,
@@ -273,18 +298,21 @@ QCoro::Task<ResultadoCargoAutoCinta> ApiClienteService::cobrarYaCargoAutoCinta(q
     PeticionHttp p = conClaveSiHay(
         PeticionHttp::post(QStringLiteral("/cuentas-cxc/cargos-auto/%1/cobrar-ya").arg(idCargo)),
         idempotencyKey);
-    co_return cargoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return cargoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerResumenCxc() {
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/clientes/cxc/resumen")));
+    auto tarea = dio().get(QStringLiteral("/clientes/cxc/resumen"));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<ClienteCxcResumen>(lista, &ClienteCxcResumen::fromJson,
                                                 api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
     const Json consulta{{"limite", 50}};
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/clientes/cxc/ranking"), consulta));
+    auto tarea = dio().get(QStringLiteral("/clientes/cxc/ranking"), consulta);
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* ranking = json::campo(r, "ranking");
     if (!ranking || !ranking->is_array()) co_return QList<ClienteCxcResumen>{};
     co_return api::leerLista<ClienteCxcResumen>(*ranking, &ClienteCxcResumen::fromJson,
@@ -293,7 +321,8 @@ QCoro::Task<QList<ClienteCxcResumen>> ApiClienteService::obtenerRankingCxc() {
 
 QCoro::Task<Json> ApiClienteService::borradorCobroCxc(qint64 idCliente) {
     const QString rutaPeticion = QStringLiteral("/clientes/%1/cxc/borrador-cobro").arg(idCliente);
-    co_return api::objetoDe(co_await dio().post(rutaPeticion));
+    auto tarea = dio().post(rutaPeticion);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

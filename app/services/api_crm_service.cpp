@@ -53,13 +53,13 @@ ApiCrmService::ApiCrmService()
 QCoro::Task<QList<CrmActividad>> ApiCrmService::listarActividades(std::optional<qint64> idCliente) {
     Json consulta = Json::object();
     ponerIdPositivo(consulta, "idCliente", idCliente);
-    co_return listaDe<CrmActividad>(
-        co_await dio().get(QStringLiteral("/crm/actividades"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/crm/actividades"), std::move(consulta));
+    co_return listaDe<CrmActividad>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmActividad> ApiCrmService::crearActividad(CrmActividad actividad) {
-    co_return registroDe<CrmActividad>(
-        co_await dio().post(QStringLiteral("/crm/actividades"), actividad.toJson()));
+    auto tarea = dio().post(QStringLiteral("/crm/actividades"), actividad.toJson());
+    co_return registroDe<CrmActividad>(co_await std::move(tarea));
 }
 
 QCoro::Task<QList<CrmAgendaItem>> ApiCrmService::listarAgenda(FiltrosAgendaCrm f) {
@@ -74,34 +74,38 @@ QCoro::Task<QList<CrmAgendaItem>> ApiCrmService::listarAgenda(FiltrosAgendaCrm f
     ponerUno(consulta, "historial", f.historial);
     if (f.fechaDesde) consulta["fechaDesde"] = wallClockIso(*f.fechaDesde);
     if (f.fechaHasta) consulta["fechaHasta"] = wallClockIso(*f.fechaHasta);
-    co_return listaDe<CrmAgendaItem>(co_await dio().get(QStringLiteral("/crm/agenda"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/crm/agenda"), std::move(consulta));
+    co_return listaDe<CrmAgendaItem>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmAgendaItem> ApiCrmService::crearAgenda(CrmAgendaItem cita, OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/agenda"), cita.toJson());
     envio.aplicar(p);
-    co_return registroDe<CrmAgendaItem>(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return registroDe<CrmAgendaItem>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmAgendaItem> ApiCrmService::actualizarAgenda(qint64 idAgenda, CrmAgendaItem cita,
                                                            OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::put(rutaAgenda(idAgenda), cita.toJson());
     envio.aplicar(p);
-    co_return registroDe<CrmAgendaItem>(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return registroDe<CrmAgendaItem>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmAgendaItem> ApiCrmService::completarAgenda(qint64 idAgenda) {
-    co_return registroDe<CrmAgendaItem>(
-        co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/completar")));
+    auto tarea = dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/completar"));
+    co_return registroDe<CrmAgendaItem>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmAgendaItem> ApiCrmService::cancelarAgenda(qint64 idAgenda) {
-    co_return registroDe<CrmAgendaItem>(
-        co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/cancelar")));
+    auto tarea = dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/cancelar"));
+    co_return registroDe<CrmAgendaItem>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCrmService::ocultarAgenda(qint64 idAgenda) {
-    co_await dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaAgenda(idAgenda) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 // ---------------------------------------------------------------- hojas de trabajo
@@ -117,17 +121,20 @@ QCoro::Task<QList<CrmServicio>> ApiCrmService::listarServicios(FiltrosServiciosC
     if (f.fechaDesde) consulta["fechaDesde"] = wallClockIso(*f.fechaDesde);
     if (f.fechaHasta) consulta["fechaHasta"] = wallClockIso(*f.fechaHasta);
     api::ponerTextoSiHay(consulta, "q", f.q);
-    co_return listaDe<CrmServicio>(co_await dio().get(QStringLiteral("/crm/servicios"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/crm/servicios"), std::move(consulta));
+    co_return listaDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::obtenerServicio(qint64 idServicio) {
-    co_return registroDe<CrmServicio>(co_await dio().get(rutaServicio(idServicio)));
+    auto tarea = dio().get(rutaServicio(idServicio));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::crearServicio(CrmServicio hoja, std::optional<QString> idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/servicios"), hoja.toJson(true));
     if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
-    co_return registroDe<CrmServicio>(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::actualizarServicio(qint64 idServicio, CrmServicio hoja,
@@ -139,43 +146,46 @@ QCoro::Task<CrmServicio> ApiCrmService::actualizarServicio(qint64 idServicio, Cr
     }
     Json cuerpo = hoja.toJson(incluirCliente);
     if (marcarPublicoGeneral) cuerpo["marcarPublicoGeneral"] = true;
-    co_return registroDe<CrmServicio>(co_await dio().put(rutaServicio(idServicio), std::move(cuerpo)));
+    auto tarea = dio().put(rutaServicio(idServicio), std::move(cuerpo));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCrmService::ocultarServicio(qint64 idServicio) {
-    co_await dio().patch(rutaServicio(idServicio) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaServicio(idServicio) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::tomarBloqueoServicio(qint64 idServicio, bool forzar) {
     Json cuerpo = Json::object();
     if (forzar) cuerpo["forzar"] = true;
-    co_return registroDe<CrmServicio>(
-        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), std::move(cuerpo)));
+    auto tarea = dio().post(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), std::move(cuerpo));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::renovarBloqueoServicio(qint64 idServicio) {
-    co_return registroDe<CrmServicio>(
-        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), Json::object()));
+    auto tarea = dio().put(rutaServicio(idServicio) + QStringLiteral("/bloqueo"), Json::object());
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCrmService::liberarBloqueoServicio(qint64 idServicio) {
-    co_await dio().eliminar(rutaServicio(idServicio) + QStringLiteral("/bloqueo"));
+    auto tarea = dio().eliminar(rutaServicio(idServicio) + QStringLiteral("/bloqueo"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::subirFirmaTecnico(qint64 idServicio, QByteArray imagen,
                                                           QString nombreArchivo) {
     FormularioMultiparte f;
     f.bytes(QStringLiteral("file"), imagen, nombreArchivo, QStringLiteral("image/png"));
-    co_return registroDe<CrmServicio>(
-        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-tecnico"), std::move(f)));
+    auto tarea = dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-tecnico"), std::move(f));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::subirFirmaCliente(qint64 idServicio, QByteArray imagen,
                                                           QString nombreArchivo) {
     FormularioMultiparte f;
     f.bytes(QStringLiteral("file"), imagen, nombreArchivo, QStringLiteral("image/png"));
-    co_return registroDe<CrmServicio>(
-        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-cliente"), std::move(f)));
+    auto tarea = dio().post(rutaServicio(idServicio) + QStringLiteral("/firma-cliente"), std::move(f));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QString ApiCrmService::tipoMimeEvidencia(const QString& nombreArchivo) {
@@ -191,8 +201,8 @@ QCoro::Task<CrmEvidencia> ApiCrmService::subirEvidencia(qint64 idServicio, QByte
     FormularioMultiparte f;
     f.bytes(QStringLiteral("file"), imagen, nombreArchivo, tipoMimeEvidencia(nombreArchivo));
     f.campo(QStringLiteral("caption"), caption);
-    co_return registroDe<CrmEvidencia>(
-        co_await dio().post(rutaServicio(idServicio) + QStringLiteral("/evidencias"), std::move(f)));
+    auto tarea = dio().post(rutaServicio(idServicio) + QStringLiteral("/evidencias"), std::move(f));
+    co_return registroDe<CrmEvidencia>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmEvidencia> ApiCrmService::reemplazarEvidencia(qint64 idServicio, qint64 idEvidencia,
@@ -201,59 +211,63 @@ QCoro::Task<CrmEvidencia> ApiCrmService::reemplazarEvidencia(qint64 idServicio, 
     FormularioMultiparte f;
     f.bytes(QStringLiteral("file"), imagen, nombreArchivo, tipoMimeEvidencia(nombreArchivo));
     if (const QString c = caption.trimmed(); !c.isEmpty()) f.campo(QStringLiteral("caption"), c);
-    co_return registroDe<CrmEvidencia>(
-        co_await dio().put(rutaEvidencia(idServicio, idEvidencia), std::move(f)));
+    auto tarea = dio().put(rutaEvidencia(idServicio, idEvidencia), std::move(f));
+    co_return registroDe<CrmEvidencia>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmEvidencia> ApiCrmService::actualizarCaptionEvidencia(qint64 idServicio, qint64 idEvidencia,
                                                                     QString caption) {
     Json cuerpo{{"caption", caption}};
-    co_return registroDe<CrmEvidencia>(co_await dio().patch(
-        rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/caption"), std::move(cuerpo)));
+    auto tarea =
+        dio().patch(rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/caption"), std::move(cuerpo));
+    co_return registroDe<CrmEvidencia>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCrmService::ocultarEvidencia(qint64 idServicio, qint64 idEvidencia) {
-    co_await dio().patch(rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaEvidencia(idServicio, idEvidencia) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ApiCrmService::ocultarMaterial(qint64 idServicio, qint64 idMaterial) {
-    co_await dio().patch(rutaServicio(idServicio) + QStringLiteral("/materiales/") +
-                         api::segmento(idMaterial) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaServicio(idServicio) + QStringLiteral("/materiales/") +
+                             api::segmento(idMaterial) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::vincularVenta(qint64 idServicio, qint64 idVenta) {
     Json cuerpo{{"idVenta", idVenta}};
-    co_return registroDe<CrmServicio>(co_await dio().patch(
-        rutaServicio(idServicio) + QStringLiteral("/vincular-venta"), std::move(cuerpo)));
+    auto tarea = dio().patch(rutaServicio(idServicio) + QStringLiteral("/vincular-venta"), std::move(cuerpo));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmServicio> ApiCrmService::desvincularVenta(qint64 idServicio, qint64 idVenta) {
     Json cuerpo{{"idVenta", idVenta}};
-    co_return registroDe<CrmServicio>(co_await dio().patch(
-        rutaServicio(idServicio) + QStringLiteral("/desvincular-venta"), std::move(cuerpo)));
+    auto tarea =
+        dio().patch(rutaServicio(idServicio) + QStringLiteral("/desvincular-venta"), std::move(cuerpo));
+    co_return registroDe<CrmServicio>(co_await std::move(tarea));
 }
 
 // ---------------------------------------------------------------- fichas de campo
 
 QCoro::Task<CrmFichaComputo> ApiCrmService::guardarFichaComputo(CrmFichaComputo ficha, qint64 idServicio) {
-    co_return registroDe<CrmFichaComputo>(
-        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-computo"), ficha.toJson()));
+    auto tarea = dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-computo"), ficha.toJson());
+    co_return registroDe<CrmFichaComputo>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmFichaCamaras> ApiCrmService::guardarFichaCamaras(CrmFichaCamaras ficha, qint64 idServicio) {
-    co_return registroDe<CrmFichaCamaras>(
-        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-camaras"), ficha.toJson()));
+    auto tarea = dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-camaras"), ficha.toJson());
+    co_return registroDe<CrmFichaCamaras>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmFichaSoftware> ApiCrmService::guardarFichaSoftware(CrmFichaSoftware ficha, qint64 idServicio) {
-    co_return registroDe<CrmFichaSoftware>(
-        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-software"), ficha.toJson()));
+    auto tarea = dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-software"), ficha.toJson());
+    co_return registroDe<CrmFichaSoftware>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmFichaCotizacion> ApiCrmService::guardarFichaCotizacion(CrmFichaCotizacion ficha,
                                                                       qint64 idServicio) {
-    co_return registroDe<CrmFichaCotizacion>(
-        co_await dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-cotizacion"), ficha.toJson()));
+    auto tarea = dio().put(rutaServicio(idServicio) + QStringLiteral("/ficha-cotizacion"), ficha.toJson());
+    co_return registroDe<CrmFichaCotizacion>(co_await std::move(tarea));
 }
 
 // ---------------------------------------------------------------- tareas
@@ -268,13 +282,15 @@ QCoro::Task<QList<CrmTarea>> ApiCrmService::listarTareas(FiltrosTareasCrm f) {
     if (f.idUsuarioAsignado) consulta["idUsuarioAsignado"] = *f.idUsuarioAsignado;
     ponerIdPositivo(consulta, "idServicio", f.idServicio);
     if (f.estado && !f.estado->isEmpty()) consulta["estado"] = *f.estado;
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/crm/tareas"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/crm/tareas"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return lecturaCrm::objetos<CrmTarea>(r, "items");
 }
 
 QCoro::Task<TareasProgramadasCrm> ApiCrmService::listarTareasProgramadas() {
     Json consulta{{"programados", "1"}, {"mias", "1"}};
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/crm/tareas"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/crm/tareas"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     TareasProgramadasCrm salida;
     salida.items = lecturaCrm::objetos<CrmTarea>(r, "items");
     if (const Json* s = json::campo(r, "series")) salida.series = api::objetosDeLista(*s);
@@ -282,20 +298,23 @@ QCoro::Task<TareasProgramadasCrm> ApiCrmService::listarTareasProgramadas() {
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::obtenerTarea(qint64 idTarea) {
-    co_return registroDe<CrmTarea>(co_await dio().get(rutaTarea(idTarea)));
+    auto tarea = dio().get(rutaTarea(idTarea));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::crearTarea(CrmTarea tarea, OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/tareas"), tarea.toJson());
     envio.aplicar(p);
-    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
+    auto tarea2 = dio().enviar(std::move(p));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea2));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::actualizarTarea(CrmTarea tarea, OpcionesEnvio envio) {
     if (!tarea.idTarea) throw std::invalid_argument("idTarea requerido");
     PeticionHttp p = PeticionHttp::put(rutaTarea(*tarea.idTarea), tarea.toJson());
     envio.aplicar(p);
-    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
+    auto tarea2 = dio().enviar(std::move(p));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea2));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::completarTarea(qint64 idTarea, std::optional<QDateTime> completadaEn,
@@ -304,7 +323,8 @@ QCoro::Task<CrmTarea> ApiCrmService::completarTarea(qint64 idTarea, std::optiona
     if (completadaEn) cuerpo["completadaEn"] = isoCrm(*completadaEn);
     PeticionHttp p = PeticionHttp::patch(rutaTarea(idTarea) + QStringLiteral("/completar"), std::move(cuerpo));
     envio.aplicar(p);
-    co_return registroDe<CrmTarea>(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::posponerTarea(qint64 idTarea, QString destino, QString fechaYmd,
@@ -318,39 +338,43 @@ QCoro::Task<CrmTarea> ApiCrmService::posponerTarea(qint64 idTarea, QString desti
         throw std::invalid_argument("Indica destino o fecha");
     }
     if (const QString h = horaHhMm.trimmed(); !h.isEmpty()) cuerpo["horaRecordatorio"] = h;
-    co_return registroDe<CrmTarea>(
-        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/posponer"), std::move(cuerpo)));
+    auto tarea = dio().patch(rutaTarea(idTarea) + QStringLiteral("/posponer"), std::move(cuerpo));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmTarea> ApiCrmService::vincularTareaServicio(qint64 idTarea, std::optional<qint64> idServicio) {
     Json cuerpo = Json::object();
     cuerpo["idServicio"] = idServicio ? Json(*idServicio) : Json(nullptr);
-    co_return registroDe<CrmTarea>(
-        co_await dio().patch(rutaTarea(idTarea) + QStringLiteral("/vincular-servicio"), std::move(cuerpo)));
+    auto tarea = dio().patch(rutaTarea(idTarea) + QStringLiteral("/vincular-servicio"), std::move(cuerpo));
+    co_return registroDe<CrmTarea>(co_await std::move(tarea));
 }
 
 QCoro::Task<CrmTareaNota> ApiCrmService::agregarNotaTarea(qint64 idTarea, QString texto) {
     Json cuerpo{{"texto", texto}};
-    co_return registroDe<CrmTareaNota>(
-        co_await dio().post(rutaTarea(idTarea) + QStringLiteral("/notas"), std::move(cuerpo)));
+    auto tarea = dio().post(rutaTarea(idTarea) + QStringLiteral("/notas"), std::move(cuerpo));
+    co_return registroDe<CrmTareaNota>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiCrmService::reconciliarTareas() {
-    co_await dio().post(QStringLiteral("/crm/tareas/reconciliar"));
+    auto tarea = dio().post(QStringLiteral("/crm/tareas/reconciliar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiCrmService::crearSerieTarea(Json serie, OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/crm/tareas/series"), std::move(serie));
     envio.aplicar(p);
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiCrmService::actualizarSerieTarea(qint64 idSerie, Json serie) {
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().put(rutaSerie(idSerie), std::move(serie))));
+    auto tarea = dio().put(rutaSerie(idSerie), std::move(serie));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<> ApiCrmService::desactivarSerieTarea(qint64 idSerie) {
-    co_await dio().patch(rutaSerie(idSerie) + QStringLiteral("/desactivar"));
+    auto tarea = dio().patch(rutaSerie(idSerie) + QStringLiteral("/desactivar"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

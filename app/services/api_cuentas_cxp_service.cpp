@@ -29,18 +29,20 @@ ApiCuentasCxpService::ApiCuentasCxpService()
     : ApiClienteBase(15s, 25s) {}
 
 QCoro::Task<ResumenCxp> ApiCuentasCxpService::resumen() {
-    co_return ResumenCxp::fromJson(api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxp/resumen"))));
+    auto tarea = dio().get(QStringLiteral("/cuentas-cxp/resumen"));
+    co_return ResumenCxp::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::cinta(TipoTitularCxp tipo, qint64 idTitular) {
-    co_return cintaCxpDe(co_await dio().get(rutaTitular(tipo, idTitular)));
+    auto tarea = dio().get(rutaTitular(tipo, idTitular));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::crearGrupo(TipoTitularCxp tipo, qint64 idTitular,
                                                        QString nombreGrupo) {
     Json cuerpo{{"nombreGrupo", nombreGrupo}};
-    co_return cintaCxpDe(
-        co_await dio().post(rutaTitular(tipo, idTitular) + QStringLiteral("/grupos"), std::move(cuerpo)));
+    auto tarea = dio().post(rutaTitular(tipo, idTitular) + QStringLiteral("/grupos"), std::move(cuerpo));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::actualizarGrupo(qint64 idCuentaCxp,
@@ -53,8 +55,9 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::actualizarGrupo(qint64 idCuentaCxp,
         cuerpo["fechaVencimiento"] = nullptr;
     else if (fechaVencimiento)
         cuerpo["fechaVencimiento"] = *fechaVencimiento;
-    co_return cintaCxpDe(co_await dio().patch(
-        QStringLiteral("/cuentas-cxp/grupos/") + api::segmento(idCuentaCxp), std::move(cuerpo)));
+    auto tarea =
+        dio().patch(QStringLiteral("/cuentas-cxp/grupos/") + api::segmento(idCuentaCxp), std::move(cuerpo));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::agregarRenglon(TipoTitularCxp tipo, qint64 idTitular,
@@ -77,11 +80,13 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::agregarRenglon(TipoTitularCxp tipo, 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::editarRenglon(qint64 idMovimiento, QString textoCaptura,
                                                           QString concepto, double monto) {
     Json cuerpo{{"textoCaptura", textoCaptura}, {"concepto", concepto}, {"monto", monto}};
-    co_return cintaCxpDe(co_await dio().patch(rutaMovimiento(idMovimiento), std::move(cuerpo)));
+    auto tarea = dio().patch(rutaMovimiento(idMovimiento), std::move(cuerpo));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::ocultarRenglon(qint64 idMovimiento) {
-    co_return cintaCxpDe(co_await dio().patch(rutaMovimiento(idMovimiento) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaMovimiento(idMovimiento) + QStringLiteral("/ocultar"));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 idTitular, double monto,
@@ -100,13 +105,15 @@ QCoro::Task<CintaCxp> ApiCuentasCxpService::abonar(TipoTitularCxp tipo, qint64 i
         PeticionHttp::post(rutaTitular(tipo, idTitular) + QStringLiteral("/abono"), std::move(f));
     ponerIdempotencyKey(p, idempotencyKey);
     p.limiteEnvio = 60s;
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return CintaCxp::fromJson(api::miembroObjeto(r, "cinta"));
 }
 
 QCoro::Task<CintaCxp> ApiCuentasCxpService::anularPago(qint64 idPago) {
-    co_return cintaCxpDe(co_await dio().patch(QStringLiteral("/cuentas-cxp/pagos/") + api::segmento(idPago) +
-                                              QStringLiteral("/anular")));
+    auto tarea = dio().patch(QStringLiteral("/cuentas-cxp/pagos/") + api::segmento(idPago) +
+                             QStringLiteral("/anular"));
+    co_return cintaCxpDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PaginaHistorialCxp> ApiCuentasCxpService::historial(ClaseHistorialCxp clase, QString busqueda,
@@ -114,12 +121,13 @@ QCoro::Task<PaginaHistorialCxp> ApiCuentasCxpService::historial(ClaseHistorialCx
     Json consulta{{"clase", ClaseHistorialCxpApi::api(clase)}, {"limite", 60}};
     api::ponerTextoSiHay(consulta, "q", busqueda);
     if (antesDe) consulta["antesDe"] = *antesDe;
-    co_return PaginaHistorialCxp::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/cuentas-cxp/historial"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/cuentas-cxp/historial"), std::move(consulta));
+    co_return PaginaHistorialCxp::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<AcreedorCxp>> ApiCuentasCxpService::acreedores() {
-    const RespuestaHttp r = co_await dio().get(QStringLiteral("/cuentas-cxp/acreedores"));
+    auto tarea = dio().get(QStringLiteral("/cuentas-cxp/acreedores"));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return api::leerLista<AcreedorCxp>(api::listaDe(r), &AcreedorCxp::fromJson,
                                           api::ElementoNoObjeto::omitir);
 }
@@ -136,8 +144,9 @@ QCoro::Task<AcreedorCxp> ApiCuentasCxpService::crearAcreedor(QString nombre, QSt
 }
 
 QCoro::Task<> ApiCuentasCxpService::ocultarAcreedor(qint64 idAcreedor) {
-    co_await dio().patch(QStringLiteral("/cuentas-cxp/acreedores/") + api::segmento(idAcreedor) +
-                         QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(QStringLiteral("/cuentas-cxp/acreedores/") + api::segmento(idAcreedor) +
+                             QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

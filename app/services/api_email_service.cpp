@@ -12,7 +12,8 @@ ApiEmailService::ApiEmailService()
 
 QCoro::Task<std::optional<ConfigEmail>> ApiEmailService::obtenerConfiguracion() {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::get(QStringLiteral("/email/config")));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* config = json::campo(r, "config");
     if (!config || !config->is_object()) co_return std::nullopt;
     co_return ConfigEmail::desdeMapa(*config);
@@ -21,7 +22,8 @@ QCoro::Task<std::optional<ConfigEmail>> ApiEmailService::obtenerConfiguracion() 
 QCoro::Task<ConfigEmail> ApiEmailService::guardarConfiguracion(ConfigEmail config) {
     PeticionHttp p =
         ZonaSinColaHttp::activa().marcada(PeticionHttp::put(QStringLiteral("/email/config"), config.aMapa()));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* guardada = json::campo(r, "config");
     if (!guardada || !guardada->is_object()) co_return config;
     co_return ConfigEmail::desdeMapa(*guardada);
@@ -31,7 +33,8 @@ QCoro::Task<ResultadoPruebaEmail> ApiEmailService::probarEnvio(QString to, QStri
     Json cuerpo{{"to", to}};
     api::ponerTextoSiHay(cuerpo, "template", plantilla);
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(QStringLiteral("/email/probar"), std::move(cuerpo)));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return ResultadoPruebaEmail{
         .jobId = api::leerTextoPresente(r, "jobId"),
         .mensaje = api::leerTextoPresente(r, "mensaje").value_or(QStringLiteral("Correo encolado")),

@@ -22,7 +22,8 @@ void ponerSiHay(Json& cuerpo, const char* clave, const std::optional<QString>& v
 }
 
 QCoro::Task<DatosEmpresaPreferencias> empresaActivaParaSesion() {
-    const Empresa e = co_await buscar<ApiEmpresaService>().obtenerEmpresa();
+    auto tarea = buscar<ApiEmpresaService>().obtenerEmpresa();
+    const Empresa e = co_await std::move(tarea);
     co_return DatosEmpresaPreferencias{
         .nombre = e.nombreEmpresa,
         .direccion = e.direccionEmpresa,
@@ -54,24 +55,28 @@ void ApiEmpresaService::onInit() {
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::obtenerEmpresa() {
-    co_return empresaDe(co_await dio().get(QStringLiteral("/empresa")));
+    auto tarea = dio().get(QStringLiteral("/empresa"));
+    co_return empresaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<QList<Empresa>> ApiEmpresaService::listarEmpresas() {
-    const Json respuesta = api::objetoDe(co_await dio().get(QStringLiteral("/empresas")));
+    auto tarea = dio().get(QStringLiteral("/empresas"));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<Empresa>(api::miembroLista(respuesta, "empresas", api::ElementoNoObjeto::omitir),
                                       &Empresa::fromJson, api::ElementoNoObjeto::omitir);
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::actualizarEmpresa(Empresa datos,
                                                           CredencialesFacturacion credenciales) {
-    co_return co_await actualizar_(QStringLiteral("/empresa"), std::move(datos), std::move(credenciales));
+    auto tarea = actualizar_(QStringLiteral("/empresa"), std::move(datos), std::move(credenciales));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::actualizarEmpresaPorId(qint64 idEmpresa, Empresa datos,
                                                                CredencialesFacturacion credenciales) {
-    co_return co_await actualizar_(QStringLiteral("/empresas/%1").arg(idEmpresa), std::move(datos),
-                                   std::move(credenciales));
+    auto tarea =
+        actualizar_(QStringLiteral("/empresas/%1").arg(idEmpresa), std::move(datos), std::move(credenciales));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::actualizar_(QString ruta, Empresa d,
@@ -102,7 +107,8 @@ QCoro::Task<Empresa> ApiEmpresaService::actualizar_(QString ruta, Empresa d,
     // Un secreto nunca espera en la cola sin conexión: sin red, el guardado falla y el
     // usuario lo repite.
     if (llevaSecreto) ZonaSinColaHttp::activa().marcar(p);
-    co_return empresaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return empresaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::crearEmpresa(QString nombreEmpresa) {
@@ -111,7 +117,8 @@ QCoro::Task<Empresa> ApiEmpresaService::crearEmpresa(QString nombreEmpresa) {
                       {"telefonoEmpresa", ""},
                       {"emailEmpresa", ""},
                       {"webEmpresa", ""}};
-    co_return empresaDe(co_await dio().post(QStringLiteral("/empresas"), cuerpo));
+    auto tarea = dio().post(QStringLiteral("/empresas"), cuerpo);
+    co_return empresaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString baseUrl, QString signingSecret,
@@ -123,26 +130,31 @@ QCoro::Task<Json> ApiEmpresaService::probarFacturacion(QString apiKey, QString b
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/empresa/facturacion/probar"), std::move(cuerpo));
     // Lleva credenciales: nunca espera en la cola sin conexión.
     OpcionesEnvio{.zona = ZonaSinColaHttp::activa(), .idEmpresa = idEmpresa}.aplicar(p);
-    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::borrarCredencialesFacturacion(std::optional<qint64> idEmpresa) {
     PeticionHttp p = PeticionHttp::eliminar(QStringLiteral("/empresa/facturacion/credenciales"));
     OpcionesEnvio{.idEmpresa = idEmpresa}.aplicar(p);
-    co_return empresaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return empresaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::subirLogoEmpresa(QString rutaLocal) {
-    co_return co_await subirLogo_(QStringLiteral("/empresa/logo"), std::move(rutaLocal));
+    auto tarea = subirLogo_(QStringLiteral("/empresa/logo"), std::move(rutaLocal));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::subirLogoEmpresaPorId(qint64 idEmpresa, QString rutaLocal) {
-    co_return co_await subirLogo_(QStringLiteral("/empresas/%1/logo").arg(idEmpresa), std::move(rutaLocal));
+    auto tarea = subirLogo_(QStringLiteral("/empresas/%1/logo").arg(idEmpresa), std::move(rutaLocal));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Empresa> ApiEmpresaService::subirLogo_(QString ruta, QString rutaLocal) {
     FormularioMultiparte f = api::formularioArchivo(ruta, rutaLocal);
-    co_return empresaDe(co_await dio().post(ruta, std::move(f)));
+    auto tarea = dio().post(ruta, std::move(f));
+    co_return empresaDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

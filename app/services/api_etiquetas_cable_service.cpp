@@ -65,22 +65,24 @@ QCoro::Task<PaginaEtiquetasCable> ApiEtiquetasCableService::listar(std::optional
     Json consulta{{"limite", 50}};
     api::ponerTextoSiHay(consulta, "q", busqueda);
     if (antesDe) consulta["antesDe"] = *antesDe;
-    co_return PaginaEtiquetasCable::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/etiquetas-cable"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/etiquetas-cable"), std::move(consulta));
+    co_return PaginaEtiquetasCable::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<BitacoraEtiquetaCable> ApiEtiquetasCableService::bitacora(qint64 idEtiquetaCable) {
-    co_return BitacoraEtiquetaCable::fromJson(
-        api::objetoDe(co_await dio().get(rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/eventos"))));
+    auto tarea = dio().get(rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/eventos"));
+    co_return BitacoraEtiquetaCable::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EtiquetaCable> ApiEtiquetasCableService::actualizar(qint64 idEtiquetaCable, DisenoEtiquetaCableDto diseno) {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::put(rutaEtiqueta(idEtiquetaCable), diseno.toJson()));
-    co_return etiquetaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return etiquetaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiEtiquetasCableService::ocultar(qint64 idEtiquetaCable) {
-    co_await dio().patch(rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarImpresion(DisenoEtiquetaCableDto diseno,
@@ -90,7 +92,8 @@ QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarImp
     r.ruta = QStringLiteral("/etiquetas-cable");
     r.datos = disenoConImpresion(diseno, copias, impresora);
     r.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("etiqueta-cable"), diseno.linea1);
-    co_return co_await enviarOEncolar_(std::move(r));
+    auto tarea = enviarOEncolar_(std::move(r));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarReimpresion(qint64 idEtiquetaCable,
@@ -100,7 +103,8 @@ QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarRei
     r.ruta = rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/reimprimir");
     r.datos = Json{{"copias", copias}, {"impresora", impresora}};
     r.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("etiqueta-cable-reimp"), QString::number(idEtiquetaCable));
-    co_return co_await enviarOEncolar_(std::move(r));
+    auto tarea = enviarOEncolar_(std::move(r));
+    co_return co_await std::move(tarea);
 }
 
 QList<RegistroEtiquetaCablePendiente> ApiEtiquetasCableService::pendientes() const {
@@ -115,14 +119,16 @@ QCoro::Task<EtiquetaCable> ApiEtiquetasCableService::enviar_(RegistroEtiquetaCab
     p.cabeceras.poner(QStringLiteral("Idempotency-Key"), registro.idempotencyKey);
     // Esta cola es su propio camino sin red: la genérica no debe quedarse también con ella.
     ZonaSinColaHttp::activa().marcar(p);
-    co_return etiquetaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return etiquetaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::enviarOEncolar_(
     RegistroEtiquetaCablePendiente registro) {
     bool encolar = false;
     try {
-        co_return co_await enviar_(registro);
+        auto tarea = enviar_(registro);
+        co_return co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
         if (!sinConexion(e)) throw;
         encolar = true;
@@ -144,7 +150,8 @@ QCoro::Task<int> ApiEtiquetasCableService::sincronizarPendientes() {
     for (qsizetype i = 0; i < leida.size(); ++i) {
         std::exception_ptr fallo;
         try {
-            co_await enviar_(leida[i]);
+            auto tarea = enviar_(leida[i]);
+            co_await std::move(tarea);
             ++enviados;
             continue;
         } catch (const ErrorHttp& e) {

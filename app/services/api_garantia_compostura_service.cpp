@@ -30,34 +30,39 @@ QCoro::Task<QList<GarantiaCompostura>> ApiGarantiaComposturaService::listar(std:
     api::ponerTextoSiHay(consulta, "estado", estado);
     api::ponerTextoSiHay(consulta, "tipo", tipo);
     if (soloVencidas) consulta["vencidas"] = "1";
-    const RespuestaHttp r = co_await dio().get(QStringLiteral("/garantias-composturas"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/garantias-composturas"), std::move(consulta));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return api::leerLista<GarantiaCompostura>(api::listaDe(r), &GarantiaCompostura::fromJson,
                                                  api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::obtenerPorId(qint64 id) {
-    co_return envioDe(co_await dio().get(rutaEnvio(id)));
+    auto tarea = dio().get(rutaEnvio(id));
+    co_return envioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::crear(GarantiaCompostura envio,
                                                                     QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/garantias-composturas"), envio.toJson());
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return envioDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return envioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::actualizar(qint64 id,
                                                                          GarantiaCompostura envio) {
-    co_return envioDe(co_await dio().put(rutaEnvio(id), envio.toJson()));
+    auto tarea = dio().put(rutaEnvio(id), envio.toJson());
+    co_return envioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<GarantiaCompostura> ApiGarantiaComposturaService::ocultar(qint64 id) {
-    co_return envioDe(co_await dio().patch(rutaEnvio(id) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaEnvio(id) + QStringLiteral("/ocultar"));
+    co_return envioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<GarantiaComposturaResumenVencidas> ApiGarantiaComposturaService::resumenVencidas() {
-    co_return GarantiaComposturaResumenVencidas::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/garantias-composturas/resumen-vencidas"))));
+    auto tarea = dio().get(QStringLiteral("/garantias-composturas/resumen-vencidas"));
+    co_return GarantiaComposturaResumenVencidas::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

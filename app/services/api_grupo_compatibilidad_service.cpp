@@ -18,7 +18,8 @@ ApiGrupoCompatibilidadService::ApiGrupoCompatibilidadService()
 QCoro::Task<QList<GrupoCompatibilidad>> ApiGrupoCompatibilidadService::obtener(bool incluirOcultos) {
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirOcultos);
-    const auto r = co_await dio().get(QStringLiteral("/grupos-compatibilidad"), consulta);
+    auto tarea = dio().get(QStringLiteral("/grupos-compatibilidad"), consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::leerLista<GrupoCompatibilidad>(api::listaDe(r), &GrupoCompatibilidad::fromJson,
                                                   api::ElementoNoObjeto::omitir);
 }
@@ -38,17 +39,19 @@ QCoro::Task<GrupoCompatibilidad> ApiGrupoCompatibilidadService::actualizar(qint6
                                                                            QString nombre) {
     Json cuerpo = Json::object();
     cuerpo["nombreGrupoCompatibilidad"] = nombre;
-    co_return api::registroDe<GrupoCompatibilidad>(
-        co_await dio().put(rutaGrupoCompatibilidad(idGrupoCompatibilidad), std::move(cuerpo)));
+    auto tarea = dio().put(rutaGrupoCompatibilidad(idGrupoCompatibilidad), std::move(cuerpo));
+    co_return api::registroDe<GrupoCompatibilidad>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiGrupoCompatibilidadService::ocultar(qint64 idGrupoCompatibilidad) {
-    co_await dio().enviar(api::ocultarSinLeerRespuesta(rutaGrupoCompatibilidad(idGrupoCompatibilidad)));
+    auto tarea = dio().enviar(api::ocultarSinLeerRespuesta(rutaGrupoCompatibilidad(idGrupoCompatibilidad)));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ApiGrupoCompatibilidadService::eliminarPermanente(qint64 idGrupoCompatibilidad) {
-    co_await api::eliminarPermanente(dio(), rutaGrupoCompatibilidad(idGrupoCompatibilidad),
-                                     QStringLiteral("No se pudo eliminar el grupo de compatibilidad"));
+    auto tarea = api::eliminarPermanente(dio(), rutaGrupoCompatibilidad(idGrupoCompatibilidad),
+                                         QStringLiteral("No se pudo eliminar el grupo de compatibilidad"));
+    co_await std::move(tarea);
 }
 
 ApiCategoriaCompatibleService::ApiCategoriaCompatibleService()

@@ -28,57 +28,63 @@ ApiGrupoEtiquetaService::obtenerArbolGruposEtiquetas(FiltroArbolGruposEtiquetas 
     }
     if (filtro.idCategoriaArticulo && *filtro.idCategoriaArticulo > 0)
         consulta["idCategoriaArticulo"] = QString::number(*filtro.idCategoriaArticulo);
-    const auto r = co_await dio().get(QStringLiteral("/grupos-etiquetas"), consulta);
+    auto tarea = dio().get(QStringLiteral("/grupos-etiquetas"), consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::registrosDe<GrupoEtiqueta>(r);
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::crearGrupoEtiqueta(GrupoEtiqueta grupo,
                                                                        QString idempotencyKey) {
-    co_return api::registroDe<GrupoEtiqueta>(co_await dio().enviar(
-        api::alta(QStringLiteral("/grupos-etiquetas"), grupo.toJson(), idempotencyKey)));
+    auto tarea = dio().enviar(api::alta(QStringLiteral("/grupos-etiquetas"), grupo.toJson(), idempotencyKey));
+    co_return api::registroDe<GrupoEtiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::actualizarGrupoEtiqueta(qint64 idGrupoEtiqueta,
                                                                             GrupoEtiqueta grupo) {
-    co_return api::registroDe<GrupoEtiqueta>(co_await dio().put(rutaGrupo(idGrupoEtiqueta), grupo.toJson()));
+    auto tarea = dio().put(rutaGrupo(idGrupoEtiqueta), grupo.toJson());
+    co_return api::registroDe<GrupoEtiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiGrupoEtiquetaService::ocultarGrupoEtiqueta(qint64 idGrupoEtiqueta) {
-    co_return api::registroDe<GrupoEtiqueta>(
-        co_await dio().patch(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/ocultar"));
+    co_return api::registroDe<GrupoEtiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarGrupoEtiquetaPermanente(qint64 idGrupoEtiqueta) {
-    co_await api::eliminarPermanente(dio(), rutaGrupo(idGrupoEtiqueta),
-                                     QStringLiteral("Error al eliminar grupo de etiquetas"));
+    auto tarea = api::eliminarPermanente(dio(), rutaGrupo(idGrupoEtiqueta),
+                                         QStringLiteral("Error al eliminar grupo de etiquetas"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<SubGrupo> ApiGrupoEtiquetaService::convertirGrupoASubGrupo(qint64 idGrupoEtiqueta,
                                                                        qint64 idGrupoEtiquetaDestino) {
     Json cuerpo = Json::object();
     cuerpo["idGrupoEtiquetaDestino"] = idGrupoEtiquetaDestino;
-    const auto r = co_await dio().post(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/convertir-a-subgrupo"),
-                                       std::move(cuerpo));
+    auto tarea =
+        dio().post(rutaGrupo(idGrupoEtiqueta) + QStringLiteral("/convertir-a-subgrupo"), std::move(cuerpo));
+    const auto r = co_await std::move(tarea);
     co_return SubGrupo::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::crearEtiqueta(Etiqueta etiqueta, QString idempotencyKey) {
-    co_return api::registroDe<Etiqueta>(
-        co_await dio().enviar(api::alta(QStringLiteral("/etiquetas"), etiqueta.toJson(), idempotencyKey)));
+    auto tarea = dio().enviar(api::alta(QStringLiteral("/etiquetas"), etiqueta.toJson(), idempotencyKey));
+    co_return api::registroDe<Etiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::actualizarEtiqueta(qint64 idEtiqueta, Etiqueta etiqueta) {
-    co_return api::registroDe<Etiqueta>(co_await dio().put(rutaGrupoEtiqueta(idEtiqueta), etiqueta.toJson()));
+    auto tarea = dio().put(rutaGrupoEtiqueta(idEtiqueta), etiqueta.toJson());
+    co_return api::registroDe<Etiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<Etiqueta> ApiGrupoEtiquetaService::ocultarEtiqueta(qint64 idEtiqueta) {
-    co_return api::registroDe<Etiqueta>(
-        co_await dio().patch(rutaGrupoEtiqueta(idEtiqueta) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaGrupoEtiqueta(idEtiqueta) + QStringLiteral("/ocultar"));
+    co_return api::registroDe<Etiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiGrupoEtiquetaService::eliminarEtiquetaPermanente(qint64 idEtiqueta) {
-    co_await api::eliminarPermanente(dio(), rutaGrupoEtiqueta(idEtiqueta),
-                                     QStringLiteral("Error al eliminar etiqueta"));
+    auto tarea = api::eliminarPermanente(dio(), rutaGrupoEtiqueta(idEtiqueta),
+                                         QStringLiteral("Error al eliminar etiqueta"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -12,7 +12,8 @@ ApiIngresoMercanciaService::ApiIngresoMercanciaService()
     : ApiClienteBase(15s, 20s) {}
 
 QCoro::Task<QList<IngresoMercanciaResumenItem>> ApiIngresoMercanciaService::listarIngresos() {
-    const RespuestaHttp r = co_await dio().get(QStringLiteral("/ingresos-mercancia"));
+    auto tarea = dio().get(QStringLiteral("/ingresos-mercancia"));
+    const RespuestaHttp r = co_await std::move(tarea);
     if (r.vacio() || (r.esJson() && r.json().is_null())) co_return QList<IngresoMercanciaResumenItem>{};
     if (!r.esJson()) throw ErrorFormato("El historial de ingresos no es una lista JSON");
     co_return api::leerLista<IngresoMercanciaResumenItem>(r.json(), &IngresoMercanciaResumenItem::fromJson,
@@ -20,8 +21,8 @@ QCoro::Task<QList<IngresoMercanciaResumenItem>> ApiIngresoMercanciaService::list
 }
 
 QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::obtenerIngresoPorId(qint64 id) {
-    co_return IngresoMercanciaDetalle::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ingresos-mercancia/") + api::segmento(id))));
+    auto tarea = dio().get(QStringLiteral("/ingresos-mercancia/") + api::segmento(id));
+    co_return IngresoMercanciaDetalle::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::crearIngreso(IngresoMercanciaPayload payload,
@@ -41,12 +42,14 @@ QCoro::Task<IngresoMercanciaDetalle> ApiIngresoMercanciaService::crearIngreso(In
         PeticionHttp p = PeticionHttp::post(QStringLiteral("/ingresos-mercancia"), std::move(enviado));
         if (idempotencyKey) p.cabeceras.poner(QStringLiteral("Idempotency-Key"), *idempotencyKey);
         zona.marcar(p);
-        co_return IngresoMercanciaDetalle::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+        auto tarea = dio().enviar(std::move(p));
+        co_return IngresoMercanciaDetalle::fromJson(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload guardado = [cuerpo] { return Json{{"body", cuerpo}}; };
-    co_return co_await conRespaldoOffline<IngresoMercanciaDetalle>(descripcion, std::move(enLinea), opUuid,
-                                                                   std::move(guardado), true,
-                                                                   QStringLiteral("ingreso.crear"), deltas);
+    auto tarea = conRespaldoOffline<IngresoMercanciaDetalle>(descripcion, std::move(enLinea), opUuid,
+                                                             std::move(guardado), true,
+                                                             QStringLiteral("ingreso.crear"), deltas);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -21,32 +21,37 @@ ApiKitService::ApiKitService()
     : ApiClienteBase(15s, 20s) {}
 
 QCoro::Task<QList<KitVenta>> ApiKitService::listar(bool incluirOcultos) {
-    const auto r = co_await dio().get(QStringLiteral("/kits"), api::consultaCatalogo(incluirOcultos));
+    auto tarea = dio().get(QStringLiteral("/kits"), api::consultaCatalogo(incluirOcultos));
+    const auto r = co_await std::move(tarea);
     co_return api::registrosDe<KitVenta>(r);
 }
 
 QCoro::Task<KitVenta> ApiKitService::obtenerPorId(qint64 idKit) {
-    co_return api::registroDe<KitVenta>(co_await dio().get(rutaKit(idKit)));
+    auto tarea = dio().get(rutaKit(idKit));
+    co_return api::registroDe<KitVenta>(co_await std::move(tarea));
 }
 
 QCoro::Task<KitVenta> ApiKitService::crear(KitVenta kit, QString idempotencyKey) {
-    co_return api::registroDe<KitVenta>(
-        co_await dio().enviar(api::alta(QStringLiteral("/kits"), kit.toJson(), idempotencyKey)));
+    auto tarea = dio().enviar(api::alta(QStringLiteral("/kits"), kit.toJson(), idempotencyKey));
+    co_return api::registroDe<KitVenta>(co_await std::move(tarea));
 }
 
 QCoro::Task<KitVenta> ApiKitService::actualizar(qint64 idKit, KitVenta kit) {
-    co_return api::registroDe<KitVenta>(co_await dio().put(rutaKit(idKit), kit.toJson()));
+    auto tarea = dio().put(rutaKit(idKit), kit.toJson());
+    co_return api::registroDe<KitVenta>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiKitService::ocultar(qint64 idKit) {
-    co_await dio().enviar(api::ocultarSinLeerRespuesta(rutaKit(idKit)));
+    auto tarea = dio().enviar(api::ocultarSinLeerRespuesta(rutaKit(idKit)));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<ValidacionSkuKit> ApiKitService::validarSku(QString sku, std::optional<qint64> excluirId) {
     Json consulta = Json::object();
     consulta["sku"] = sku;
     if (excluirId) consulta["excluirId"] = QString::number(*excluirId);
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/kits/validar-sku"), consulta));
+    auto tarea = dio().get(QStringLiteral("/kits/validar-sku"), consulta);
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return ValidacionSkuKit{esVerdadero(r, "existe"), esVerdadero(r, "existeEnArticulo"),
                                esVerdadero(r, "existeEnKit")};
 }

@@ -30,43 +30,51 @@ QCoro::Task<QList<Licencia>> ApiLicenciaService::listar(FiltrosLicencias f) {
     api::ponerTextoSiHay(consulta, "estado", f.estado);
     api::ponerTextoSiHay(consulta, "usada", f.usada);
     api::ponerTextoSiHay(consulta, "vencimiento", f.vencimiento);
-    const RespuestaHttp r = co_await dio().get(QStringLiteral("/licencias"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/licencias"), std::move(consulta));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return api::leerLista<Licencia>(api::listaDe(r), &Licencia::fromJson, api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::obtenerPorId(qint64 id) {
-    co_return licenciaDe(co_await dio().get(rutaLicencia(id)));
+    auto tarea = dio().get(rutaLicencia(id));
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::crear(Licencia licencia, QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/licencias"), licencia.toJson());
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return licenciaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::actualizar(qint64 id, Licencia licencia) {
-    co_return licenciaDe(co_await dio().put(rutaLicencia(id), licencia.toJson()));
+    auto tarea = dio().put(rutaLicencia(id), licencia.toJson());
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::ocultar(qint64 id) {
-    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaLicencia(id) + QStringLiteral("/ocultar"));
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::descartar(qint64 id) {
-    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/descartar")));
+    auto tarea = dio().patch(rutaLicencia(id) + QStringLiteral("/descartar"));
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Licencia> ApiLicenciaService::reactivar(qint64 id) {
-    co_return licenciaDe(co_await dio().patch(rutaLicencia(id) + QStringLiteral("/reactivar")));
+    auto tarea = dio().patch(rutaLicencia(id) + QStringLiteral("/reactivar"));
+    co_return licenciaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiLicenciaService::eliminarPermanente(qint64 id) {
-    co_await dio().eliminar(rutaLicencia(id));
+    auto tarea = dio().eliminar(rutaLicencia(id));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<LicenciaAlertas> ApiLicenciaService::obtenerAlertas() {
-    co_return LicenciaAlertas::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/licencias/alertas"))));
+    auto tarea = dio().get(QStringLiteral("/licencias/alertas"));
+    co_return LicenciaAlertas::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

@@ -96,7 +96,8 @@ QCoro::Task<std::optional<ConfigMercadoPago>> ApiMercadoPagoService::obtenerConf
     const std::optional<qint64> empresa = idEmpresaActiva_();
     PeticionHttp p = peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/config")));
     OpcionesEnvio{.idEmpresa = empresa}.aplicar(p);
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     const std::optional<ConfigMercadoPago> config = configDe(r);
     config_ = config;
     leidaEn_ = ahora();
@@ -125,14 +126,16 @@ ApiMercadoPagoService::guardarConfiguracion(QString accessToken, bool activo, bo
     cuerpo["activo"] = activo;
     cuerpo["modoPrueba"] = modoPrueba;
     PeticionHttp p = peticionMp(PeticionHttp::put(QStringLiteral("/mercadopago/config"), std::move(cuerpo)));
-    const auto respuesta = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const auto respuesta = co_await std::move(tarea);
     leidaEn_.reset();
     co_return configDe(respuesta);
 }
 
 QCoro::Task<QList<TerminalMp>> ApiMercadoPagoService::buscarTerminales() {
     PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/terminales/buscar")));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return terminalesDe(r);
 }
 
@@ -142,7 +145,8 @@ QCoro::Task<> ApiMercadoPagoService::actualizarTerminal(QString terminalId, std:
     if (alias) cuerpo["alias"] = *alias;
     if (activo) cuerpo["activo"] = *activo;
     PeticionHttp p = peticionMp(PeticionHttp::patch(rutaTerminalMp(terminalId), std::move(cuerpo)));
-    co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<QString> ApiMercadoPagoService::cambiarModoTerminal(QString terminalId, QString modo) {
@@ -150,7 +154,8 @@ QCoro::Task<QString> ApiMercadoPagoService::cambiarModoTerminal(QString terminal
     cuerpo["modo"] = modo;
     PeticionHttp p = peticionMp(
         PeticionHttp::post(rutaTerminalMp(terminalId, QStringLiteral("/modo")), std::move(cuerpo)));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     const Json* mensaje = r.esJson() ? json::campo(r.json(), "mensaje") : nullptr;
     if (mensaje && !mensaje->is_null()) co_return json::textoDe(*mensaje);
     co_return QStringLiteral("Modo actualizado");
@@ -166,7 +171,8 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::crearCobro(std::optional<qint6
     if (idVenta) cuerpo["idVenta"] = *idVenta;
     PeticionHttp p = peticionMp(PeticionHttp::post(QStringLiteral("/mercadopago/cobros"), std::move(cuerpo)));
     ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveCobro() : idempotencyKey);
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return cobroDe(r);
 }
 
@@ -174,13 +180,15 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::consultarCobro(qint64 idPagoTe
     Json consulta = Json::object();
     if (refrescar) consulta["refrescar"] = "1";
     PeticionHttp p = peticionMp(PeticionHttp::get(rutaCobroMp(idPagoTerminal), std::move(consulta)));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return cobroDe(r);
 }
 
 QCoro::Task<CobroTerminal> ApiMercadoPagoService::cancelarCobro(qint64 idPagoTerminal) {
     PeticionHttp p = peticionMp(PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/cancelar"))));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return cobroDe(r);
 }
 
@@ -191,7 +199,8 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::reembolsarCobro(qint64 idPagoT
     PeticionHttp p = peticionMp(
         PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/reembolsar")), std::move(cuerpo)));
     ponerIdempotencyKey(p, idempotencyKey.isEmpty() ? nuevaClaveReembolso() : idempotencyKey);
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return cobroDe(r);
 }
 
@@ -203,7 +212,8 @@ QCoro::Task<CobroTerminal> ApiMercadoPagoService::aplicarCobro(qint64 idPagoTerm
     if (d.idVentaAbono) cuerpo["idVentaAbono"] = *d.idVentaAbono;
     PeticionHttp p = peticionMp(
         PeticionHttp::post(rutaCobroMp(idPagoTerminal, QStringLiteral("/aplicar")), std::move(cuerpo)));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return cobroDe(r);
 }
 
@@ -213,7 +223,8 @@ QCoro::Task<ListaCobrosTerminal> ApiMercadoPagoService::listarCobros(QString des
     consulta["hasta"] = hasta;
     PeticionHttp p =
         peticionMp(PeticionHttp::get(QStringLiteral("/mercadopago/cobros"), std::move(consulta)));
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     ListaCobrosTerminal lista;
     lista.cobros = api::leerLista<CobroTerminal>(listaRespuestaMp(r, "cobros"), &CobroTerminal::desdeMapa,
                                                  api::ElementoNoObjeto::omitir);

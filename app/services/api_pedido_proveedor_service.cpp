@@ -37,14 +37,15 @@ ApiPedidoProveedorService::ApiPedidoProveedorService()
 QCoro::Task<QList<PedidoProveedorResumen>> ApiPedidoProveedorService::listar(std::optional<QString> estado) {
     Json consulta = Json::object();
     if (estado) consulta["estado"] = *estado;
-    const Json lista =
-        api::listaDe(co_await dio().get(QStringLiteral("/pedidos-proveedor"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/pedidos-proveedor"), std::move(consulta));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<PedidoProveedorResumen>(lista, &PedidoProveedorResumen::fromJson,
                                                      api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::obtener(qint64 idPedido) {
-    co_return detalleDe(co_await dio().get(rutaPedido(idPedido)));
+    auto tarea = dio().get(rutaPedido(idPedido));
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PedidoProveedorDetalle>
@@ -66,31 +67,36 @@ QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::agregarLineas(qin
     PeticionHttp p = PeticionHttp::post(rutaPedido(idPedido) + QStringLiteral("/lineas"), std::move(cuerpo));
     ponerIdempotencyKey(
         p, crearIdempotencyKeySeguro(QStringLiteral("pedido-lineas"), QString::number(idPedido)));
-    co_return detalleDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PedidoProveedorDetalle>
 ApiPedidoProveedorService::actualizarEncabezado(qint64 idPedido, QString titulo, QString notas) {
     const Json cuerpo{{"titulo", titulo}, {"notas", notas}};
-    co_return detalleDe(co_await dio().put(rutaPedido(idPedido), cuerpo));
+    auto tarea = dio().put(rutaPedido(idPedido), cuerpo);
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::cambiarEstado(qint64 idPedido,
                                                                              QString estado) {
     const Json cuerpo{{"estado", estado}};
-    co_return detalleDe(co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/estado"), cuerpo));
+    auto tarea = dio().patch(rutaPedido(idPedido) + QStringLiteral("/estado"), cuerpo);
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<PedidoProveedorDetalle>
 ApiPedidoProveedorService::marcarPedido(qint64 idPedido, bool marcado, std::optional<qint64> idProveedor) {
     Json cuerpo{{"marcado", marcado}};
     if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
-    co_return detalleDe(co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/marcar"), cuerpo));
+    auto tarea = dio().patch(rutaPedido(idPedido) + QStringLiteral("/marcar"), cuerpo);
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiPedidoProveedorService::marcarLinea(qint64 idPedidoDet, bool marcado) {
     const Json cuerpo{{"marcado", marcado}};
-    co_await dio().patch(rutaLinea(idPedidoDet) + QStringLiteral("/marcar"), cuerpo);
+    auto tarea = dio().patch(rutaLinea(idPedidoDet) + QStringLiteral("/marcar"), cuerpo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<PedidoProveedorDetalle>
@@ -99,26 +105,31 @@ ApiPedidoProveedorService::actualizarLinea(qint64 idPedidoDet, std::optional<dou
     Json cuerpo = Json::object();
     if (cantidad) cuerpo["cantidad"] = *cantidad;
     if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
-    co_return detalleDe(co_await dio().patch(rutaLinea(idPedidoDet), cuerpo));
+    auto tarea = dio().patch(rutaLinea(idPedidoDet), cuerpo);
+    co_return detalleDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiPedidoProveedorService::eliminarLinea(qint64 idPedidoDet) {
-    co_await dio().eliminar(rutaLinea(idPedidoDet));
+    auto tarea = dio().eliminar(rutaLinea(idPedidoDet));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ApiPedidoProveedorService::enviarEmail(qint64 idPedido, QString to,
                                                      std::optional<qint64> idProveedor) {
     Json cuerpo{{"to", to}};
     if (idProveedor) cuerpo["idProveedor"] = *idProveedor;
-    co_await dio().post(rutaPedido(idPedido) + QStringLiteral("/enviar-email"), cuerpo);
+    auto tarea = dio().post(rutaPedido(idPedido) + QStringLiteral("/enviar-email"), cuerpo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ApiPedidoProveedorService::ocultar(qint64 idPedido) {
-    co_await dio().patch(rutaPedido(idPedido) + QStringLiteral("/ocultar"));
+    auto tarea = dio().patch(rutaPedido(idPedido) + QStringLiteral("/ocultar"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<QList<ArticuloSugeridoPedido>> ApiPedidoProveedorService::sugeridos() {
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/pedidos-proveedor/sugeridos")));
+    auto tarea = dio().get(QStringLiteral("/pedidos-proveedor/sugeridos"));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<ArticuloSugeridoPedido>(lista, &ArticuloSugeridoPedido::fromJson,
                                                      api::ElementoNoObjeto::fallar);
 }

@@ -59,7 +59,8 @@ QCoro::Task<ResultadoPrecargaCompra> ApiPrecargaCompraService::analizarAsync(QLi
     subida.limiteRecepcion = 60s;
     subida.validarEstado = [](int estado) { return estado >= 200 && estado < 300; };
     const PeticionHttp referencia = PeticionHttp::post(rutaSubida);
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(subida)));
+    auto tarea = dio().enviar(std::move(subida));
+    const Json r = api::objetoDe(co_await std::move(tarea));
 
     const QString idTrabajo = api::leerTextoPresente(r, "idTrabajo").value_or(QString()).trimmed();
     if (idTrabajo.isEmpty()) throw falla(referencia, QStringLiteral("El servidor no devolvió idTrabajo"));
@@ -69,11 +70,13 @@ QCoro::Task<ResultadoPrecargaCompra> ApiPrecargaCompraService::analizarAsync(QLi
         if (consultas >= maximoConsultas)
             throw falla(referencia, QStringLiteral("Tiempo de espera agotado al leer el documento"));
         if (cancelar && cancelar()) {
-            co_await cancelarTrabajo(idTrabajo);
+            auto tarea = cancelarTrabajo(idTrabajo);
+            co_await std::move(tarea);
             break;
         }
         co_await espera_(pausaConsultas);
-        const EstadoTrabajoPrecarga estado = co_await obtenerEstadoTrabajo(idTrabajo);
+        auto tarea = obtenerEstadoTrabajo(idTrabajo);
+        const EstadoTrabajoPrecarga estado = co_await std::move(tarea);
         const QString mensaje = estado.mensajeEstado.trimmed();
         if (!mensaje.isEmpty() && progreso) progreso(mensaje);
         if (estado.estado == QStringLiteral("listo") && estado.resultado) co_return *estado.resultado;
@@ -88,15 +91,16 @@ QCoro::Task<ResultadoPrecargaCompra> ApiPrecargaCompraService::analizarAsync(QLi
 }
 
 QCoro::Task<EstadoTrabajoPrecarga> ApiPrecargaCompraService::obtenerEstadoTrabajo(QString idTrabajo) {
-    const Json r = api::objetoDe(
-        co_await dio().get(QStringLiteral("/precarga-compra/trabajo/") + api::segmento(idTrabajo)));
+    auto tarea = dio().get(QStringLiteral("/precarga-compra/trabajo/") + api::segmento(idTrabajo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return EstadoTrabajoPrecarga::fromJson(r);
 }
 
 QCoro::Task<> ApiPrecargaCompraService::cancelarTrabajo(QString idTrabajo) {
     try {
-        co_await dio().post(QStringLiteral("/precarga-compra/trabajo/") + api::segmento(idTrabajo) +
-                            QStringLiteral("/cancelar"));
+        auto tarea = dio().post(QStringLiteral("/precarga-compra/trabajo/") + api::segmento(idTrabajo) +
+                                QStringLiteral("/cancelar"));
+        co_await std::move(tarea);
     } catch (...) {
         // Cancelar es cortesía con el servidor: la precarga queda cancelada de todos modos.
     }
@@ -111,7 +115,8 @@ QCoro::Task<qint64> ApiPrecargaCompraService::guardarAlias(std::optional<qint64>
     // Sin proveedor (id menor a 1) los alias quedan del negocio: "idProveedor" va nulo.
     Json cuerpo{{"idProveedor", idProveedor && *idProveedor > 0 ? Json(*idProveedor) : Json()},
                 {"lineas", std::move(lista)}};
-    const Json r = api::objetoDe(co_await dio().post(QStringLiteral("/precarga-compra/alias"), std::move(cuerpo)));
+    auto tarea = dio().post(QStringLiteral("/precarga-compra/alias"), std::move(cuerpo));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* g = json::campo(r, "guardados");
     co_return g && g->is_number() ? static_cast<qint64>(g->get<double>()) : 0;
 }

@@ -26,33 +26,39 @@ ApiProveedorService::ApiProveedorService()
 QCoro::Task<QList<Proveedor>> ApiProveedorService::obtenerProveedores(bool incluirOcultos) {
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirOcultos);
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/proveedores"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/proveedores"), std::move(consulta));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<Proveedor>(lista, &Proveedor::fromJson, api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<Proveedor> ApiProveedorService::obtenerProveedorPorId(qint64 id) {
-    co_return proveedorDe(co_await dio().get(rutaProveedor(id)));
+    auto tarea = dio().get(rutaProveedor(id));
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Proveedor> ApiProveedorService::crearProveedor(Proveedor proveedor, QString idempotencyKey) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/proveedores"), proveedor.toJson());
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return proveedorDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Proveedor> ApiProveedorService::actualizarProveedor(qint64 id, Proveedor proveedor) {
     const Json cuerpo = proveedor.toJson();
-    co_return proveedorDe(co_await dio().put(rutaProveedor(id), cuerpo));
+    auto tarea = dio().put(rutaProveedor(id), cuerpo);
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Proveedor> ApiProveedorService::ocultarProveedor(qint64 id) {
-    co_return proveedorDe(co_await dio().patch(rutaProveedor(id) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaProveedor(id) + QStringLiteral("/ocultar"));
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiProveedorService::eliminarProveedor(qint64 id) {
     PeticionHttp p = PeticionHttp::eliminar(rutaProveedor(id));
     const PeticionHttp enviada = p;
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     // Un 200 puede ser un servidor que solo lo ocultó: el borrado definitivo contesta 204.
     if (r.estado != 204)
         throw ErrorHttp(TipoErrorHttp::respuestaInvalida, enviada,
@@ -64,12 +70,14 @@ QCoro::Task<Proveedor> ApiProveedorService::registrarPagoProveedor(qint64 id, do
     PeticionHttp p =
         PeticionHttp::post(rutaProveedor(id) + QStringLiteral("/pago"), Json{{"montoPago", monto}});
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return proveedorDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Proveedor> ApiProveedorService::ajustarDeudaProveedor(qint64 id, double deuda) {
     const Json cuerpo{{"deudaProveedor", deuda}};
-    co_return proveedorDe(co_await dio().patch(rutaProveedor(id) + QStringLiteral("/deuda"), cuerpo));
+    auto tarea = dio().patch(rutaProveedor(id) + QStringLiteral("/deuda"), cuerpo);
+    co_return proveedorDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

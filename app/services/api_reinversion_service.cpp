@@ -13,12 +13,13 @@ ApiReinversionService::ApiReinversionService()
     : ApiClienteBase(20s, 30s) {}
 
 QCoro::Task<Json> ApiReinversionService::panelSaldos() {
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().get(QStringLiteral("/saldos/panel"))));
+    auto tarea = dio().get(QStringLiteral("/saldos/panel"));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiReinversionService::listaCompra() {
-    co_return api::copiaObjeto(
-        api::objetoDe(co_await dio().get(QStringLiteral("/reinversion/lista-compra"))));
+    auto tarea = dio().get(QStringLiteral("/reinversion/lista-compra"));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<> ApiReinversionService::confirmarItemLista(qint64 idItem, QString idempotencyKey) {
@@ -28,7 +29,8 @@ QCoro::Task<> ApiReinversionService::confirmarItemLista(qint64 idItem, QString i
     ponerIdempotencyKey(p, idempotencyKey);
     // Basta con que el servidor la acepte: lo que conteste no se lee.
     p.tipoRespuesta = TipoRespuestaHttp::bytes;
-    co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario d) {
@@ -43,15 +45,17 @@ QCoro::Task<Json> ApiReinversionService::ajustarInventario(DatosAjusteInventario
     EscrituraEnLinea<Json> enLinea = [this, enviado, clave](ZonaSinColaHttp zona) -> QCoro::Task<Json> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/inventario/ajustar"), enviado));
         ponerIdempotencyKey(p, clave);
-        co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
+        auto tarea = dio().enviar(std::move(p));
+        co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [guardado] { return Json{{"body", guardado}}; };
     DeltasRespaldoOffline deltas{{}, {DeltaStockLocal{d.idArticulo, d.delta}}};
     const QString descripcion =
         QStringLiteral("Artículo %1 (%2)").arg(d.idArticulo).arg(json::numeroComoTexto(d.delta));
     const QString tipo = QStringLiteral("inventario.ajuste");
-    co_return co_await conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload),
-                                                true, tipo, std::move(deltas));
+    auto tarea = conRespaldoOffline<Json>(descripcion, std::move(enLinea), opUuid, std::move(payload), true,
+                                          tipo, std::move(deltas));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -10,13 +10,14 @@ ApiReportesService::ApiReportesService()
 QCoro::Task<BalanceOperativo> ApiReportesService::obtenerResumenBalance(QString fechaDesde,
                                                                         QString fechaHasta) {
     const Json consulta{{"fechaDesde", fechaDesde}, {"fechaHasta", fechaHasta}};
-    co_return BalanceOperativo::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/reportes/resumen"), consulta)));
+    auto tarea = dio().get(QStringLiteral("/reportes/resumen"), consulta);
+    co_return BalanceOperativo::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiReportesService::anomaliasDinero(bool conIa) {
     const Json consulta{{"conIa", conIa ? "S" : "N"}};
-    co_return api::objetoDe(co_await dio().get(QStringLiteral("/reportes/anomalias"), consulta));
+    auto tarea = dio().get(QStringLiteral("/reportes/anomalias"), consulta);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 // La pregunta y la redacción solo consultan al servidor: sin red fallan en el acto en vez
@@ -26,14 +27,17 @@ QCoro::Task<Json> ApiReportesService::consultarNl(QString pregunta, Json histori
     if (historial.is_array() && !historial.empty()) cuerpo["historial"] = historial;
     auto enviar = [this, cuerpo](const ZonaSinColaHttp& zona) -> QCoro::Task<Json> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/reportes/nl"), cuerpo));
-        co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        co_return api::objetoDe(co_await std::move(tarea));
     };
-    co_return co_await sinColaHttpOffline(enviar);
+    auto tarea = sinColaHttpOffline(enviar);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiReportesService::proyeccionesReorden() {
     const Json consulta{{"diasVentana", 30}, {"limite", 40}};
-    co_return api::objetoDe(co_await dio().get(QStringLiteral("/reportes/proyecciones-reorden"), consulta));
+    auto tarea = dio().get(QStringLiteral("/reportes/proyecciones-reorden"), consulta);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiReportesService::redactarProyeccionReorden(Json lineas) {
@@ -41,9 +45,11 @@ QCoro::Task<Json> ApiReportesService::redactarProyeccionReorden(Json lineas) {
     auto enviar = [this, cuerpo](const ZonaSinColaHttp& zona) -> QCoro::Task<Json> {
         PeticionHttp p =
             zona.marcada(PeticionHttp::post(QStringLiteral("/reportes/proyecciones-reorden/redactar"), cuerpo));
-        co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        co_return api::objetoDe(co_await std::move(tarea));
     };
-    co_return co_await sinColaHttpOffline(enviar);
+    auto tarea = sinColaHttpOffline(enviar);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -77,26 +77,31 @@ ApiSatCatalogoService::ApiSatCatalogoService()
     : ApiClienteBase(10s, 10s) {}
 
 QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscarClaveProdServ(QString texto) {
-    co_return co_await buscar_(kRutaProdServ, std::move(texto), &cacheProdServ_);
+    auto tarea = buscar_(kRutaProdServ, std::move(texto), &cacheProdServ_);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscarClaveUnidad(QString texto) {
-    co_return co_await buscar_(kRutaUnidad, std::move(texto), &cacheUnidad_);
+    auto tarea = buscar_(kRutaUnidad, std::move(texto), &cacheUnidad_);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolverClaveProdServ(QString clave) {
-    co_return co_await resolver_(kRutaProdServ, std::move(clave), &cacheProdServ_);
+    auto tarea = resolver_(kRutaProdServ, std::move(clave), &cacheProdServ_);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolverClaveUnidad(QString clave) {
-    co_return co_await resolver_(kRutaUnidad, std::move(clave), &cacheUnidad_);
+    auto tarea = resolver_(kRutaUnidad, std::move(clave), &cacheUnidad_);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QList<ClaveSatItem>> ApiSatCatalogoService::buscar_(QString ruta, QString texto, Cache* cache) {
     Json consulta = Json::object();
     consulta["q"] = texto;
     consulta["limite"] = 30;
-    const auto r = co_await dio().get(ruta, std::move(consulta));
+    auto tarea = dio().get(ruta, std::move(consulta));
+    const auto r = co_await std::move(tarea);
     QList<ClaveSatItem> salida;
     const Json* items = json::campo(r.json(), "items");
     if (!items || !items->is_array()) co_return salida;
@@ -118,7 +123,8 @@ QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolver_(QStrin
     if (auto it = cache->constFind(k.toUpper()); it != cache->cend()) co_return *it;
     RespuestaHttp r;
     try {
-        r = co_await dio().get(ruta + u'/' + api::segmento(k));
+        auto tarea = dio().get(ruta + u'/' + api::segmento(k));
+        r = co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
         // Una clave que el catálogo no tiene es una respuesta normal; se vuelve a preguntar
         // la próxima vez.
@@ -132,7 +138,8 @@ QCoro::Task<std::optional<ClaveSatItem>> ApiSatCatalogoService::resolver_(QStrin
 }
 
 QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::obtenerEstadoCatalogo() {
-    const auto r = co_await dio().get(QStringLiteral("/sat/estado-catalogo"));
+    auto tarea = dio().get(QStringLiteral("/sat/estado-catalogo"));
+    const auto r = co_await std::move(tarea);
     co_return SatCatalogoEstado::fromJson(api::objetoDe(r));
 }
 
@@ -142,7 +149,8 @@ QCoro::Task<SatCatalogoEstado> ApiSatCatalogoService::actualizarCatalogo() {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/sat/actualizar-catalogo"), std::move(cuerpo));
     p.limiteEnvio = 30s;
     p.limiteRecepcion = 180s;
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     const Json* conteos = json::campo(r, "conteos");
     if (!conteos || !conteos->is_object()) co_return co_await obtenerEstadoCatalogo();
     SatCatalogoEstado e;

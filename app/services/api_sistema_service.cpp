@@ -31,7 +31,8 @@ ApiSistemaService::ApiSistemaService()
 
 QCoro::Task<ConfigIa> ApiSistemaService::obtenerConfigIa() {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::get(QStringLiteral("/sistema/ia/config")));
-    co_return ConfigIa::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ConfigIa::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ConfigIa> ApiSistemaService::guardarConfigIa(QList<ConfigIaProveedorCambio> proveedores,
@@ -42,12 +43,14 @@ QCoro::Task<ConfigIa> ApiSistemaService::guardarConfigIa(QList<ConfigIaProveedor
     Json cuerpo{{"proveedores", std::move(lista)}, {"ocrLocalActivo", ocrLocalActivo}, {"timeoutMs", timeoutMs}};
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(
         PeticionHttp::put(QStringLiteral("/sistema/ia/config"), std::move(cuerpo)));
-    co_return ConfigIa::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ConfigIa::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<CuotaProveedorIa>> ApiSistemaService::obtenerCuotasIa() {
     PeticionHttp p = conLlave(PeticionHttp::get(QStringLiteral("/sistema/ia/cuota")));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<CuotaProveedorIa>(api::miembroLista(r, "proveedores", api::ElementoNoObjeto::omitir),
                                                &CuotaProveedorIa::fromJson, api::ElementoNoObjeto::omitir);
 }
@@ -56,38 +59,45 @@ QCoro::Task<CuotaProveedorIa> ApiSistemaService::obtenerCuotaProveedorIa(QString
                                                                          QString modelo) {
     PeticionHttp p = conLlave(PeticionHttp::post(QStringLiteral("/sistema/ia/cuota/") + api::segmento(proveedor),
                                                  llaveYModelo(apiKey, modelo)));
-    co_return CuotaProveedorIa::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return CuotaProveedorIa::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ResultadoPruebaIa> ApiSistemaService::probarProveedorIa(QString proveedor, QString apiKey,
                                                                    QString modelo) {
     PeticionHttp p = conLlave(PeticionHttp::post(QStringLiteral("/sistema/ia/probar/") + api::segmento(proveedor),
                                                  llaveYModelo(apiKey, modelo)));
-    co_return ResultadoPruebaIa::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return ResultadoPruebaIa::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<Json> ApiSistemaService::estadoFcm() {
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().get(QStringLiteral("/sistema/fcm/estado"))));
+    auto tarea = dio().get(QStringLiteral("/sistema/fcm/estado"));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<QList<Json>> ApiSistemaService::listarAuditoriaFcm() {
     Json consulta{{"limite", 15}, {"soloMios", "0"}};
-    const Json r = api::objetoDe(co_await dio().get(QStringLiteral("/sistema/fcm/auditoria"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/sistema/fcm/auditoria"), std::move(consulta));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     co_return api::objetosDeLista(api::miembroLista(r, "filas", api::ElementoNoObjeto::omitir));
 }
 
 QCoro::Task<QString> ApiSistemaService::descargarRespaldoEstructuraSql() {
-    co_return co_await descargarSql_(QStringLiteral("/sistema/respaldo-sql/estructura"));
+    auto tarea = descargarSql_(QStringLiteral("/sistema/respaldo-sql/estructura"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QString> ApiSistemaService::descargarRespaldoDatosSql() {
-    co_return co_await descargarSql_(QStringLiteral("/sistema/respaldo-sql/datos"));
+    auto tarea = descargarSql_(QStringLiteral("/sistema/respaldo-sql/datos"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QString> ApiSistemaService::descargarSql_(QString ruta) {
     PeticionHttp p = PeticionHttp::get(ruta);
     p.tipoRespuesta = TipoRespuestaHttp::texto;
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     if (r.vacio()) co_return QString();
     if (r.esJson()) co_return r.json().is_null() ? QString() : json::textoDe(r.json());
     co_return r.texto();
@@ -101,7 +111,8 @@ QCoro::Task<Json> ApiSistemaService::importarRespaldoSql(QByteArray datos, QStri
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/sistema/respaldo-sql/importar"), std::move(f));
     p.limiteEnvio = 900s;
     p.limiteRecepcion = 900s;
-    co_return api::copiaObjeto(api::objetoDe(co_await dio().enviar(std::move(p))));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::copiaObjeto(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

@@ -21,33 +21,37 @@ QCoro::Task<QList<SubGrupo>> ApiSubGrupoService::obtenerSubGrupos(std::optional<
     api::ponerIncluirOcultos(consulta, incluirOcultos);
     if (idGrupoEtiqueta && *idGrupoEtiqueta > 0)
         consulta["idGrupoEtiqueta"] = QString::number(*idGrupoEtiqueta);
-    const auto r = co_await dio().get(QStringLiteral("/subgrupos"), consulta);
+    auto tarea = dio().get(QStringLiteral("/subgrupos"), consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::leerLista<SubGrupo>(api::listaDe(r), &SubGrupo::fromJson, api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<SubGrupo> ApiSubGrupoService::crearSubGrupo(SubGrupo registro, QString idempotencyKey) {
-    const auto r = co_await dio().enviar(api::conClaveIdempotencia(
+    auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subgrupos"), registro.toJson()), idempotencyKey));
+    const auto r = co_await std::move(tarea);
     co_return SubGrupo::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<SubGrupo> ApiSubGrupoService::actualizarSubGrupo(qint64 idSubGrupo, SubGrupo registro) {
-    co_return api::registroDe<SubGrupo>(co_await dio().put(rutaSubGrupo(idSubGrupo), registro.toJson()));
+    auto tarea = dio().put(rutaSubGrupo(idSubGrupo), registro.toJson());
+    co_return api::registroDe<SubGrupo>(co_await std::move(tarea));
 }
 
 QCoro::Task<SubGrupo> ApiSubGrupoService::ocultarSubGrupo(qint64 idSubGrupo) {
-    co_return api::registroDe<SubGrupo>(
-        co_await dio().patch(rutaSubGrupo(idSubGrupo) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaSubGrupo(idSubGrupo) + QStringLiteral("/ocultar"));
+    co_return api::registroDe<SubGrupo>(co_await std::move(tarea));
 }
 
 QCoro::Task<GrupoEtiqueta> ApiSubGrupoService::convertirSubGrupoAGrupo(qint64 idSubGrupo) {
-    co_return api::registroDe<GrupoEtiqueta>(
-        co_await dio().post(rutaSubGrupo(idSubGrupo) + QStringLiteral("/convertir-a-grupo")));
+    auto tarea = dio().post(rutaSubGrupo(idSubGrupo) + QStringLiteral("/convertir-a-grupo"));
+    co_return api::registroDe<GrupoEtiqueta>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiSubGrupoService::eliminarSubGrupoPermanente(qint64 idSubGrupo) {
-    co_await api::eliminarPermanente(dio(), rutaSubGrupo(idSubGrupo),
-                                     QStringLiteral("Error al eliminar subgrupo"));
+    auto tarea = api::eliminarPermanente(dio(), rutaSubGrupo(idSubGrupo),
+                                         QStringLiteral("Error al eliminar subgrupo"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -22,34 +22,37 @@ ApiSubCategoriaArticuloService::obtenerSubCategorias(std::optional<qint64> idCat
     api::ponerIncluirOcultos(consulta, incluirOcultos);
     if (idCategoriaArticulo && *idCategoriaArticulo > 0)
         consulta["idCategoriaArticulo"] = QString::number(*idCategoriaArticulo);
-    const auto r = co_await dio().get(QStringLiteral("/subcategorias-articulo"), consulta);
+    auto tarea = dio().get(QStringLiteral("/subcategorias-articulo"), consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::leerLista<SubCategoriaArticulo>(api::listaDe(r), &SubCategoriaArticulo::fromJson,
                                                    api::ElementoNoObjeto::fallar);
 }
 
 QCoro::Task<SubCategoriaArticulo>
 ApiSubCategoriaArticuloService::crearSubCategoria(SubCategoriaArticulo registro, QString idempotencyKey) {
-    const auto r = co_await dio().enviar(api::conClaveIdempotencia(
+    auto tarea = dio().enviar(api::conClaveIdempotencia(
         PeticionHttp::post(QStringLiteral("/subcategorias-articulo"), registro.toJson()), idempotencyKey));
+    const auto r = co_await std::move(tarea);
     co_return SubCategoriaArticulo::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<SubCategoriaArticulo>
 ApiSubCategoriaArticuloService::actualizarSubCategoria(qint64 idSubCategoriaArticulo,
                                                        SubCategoriaArticulo registro) {
-    co_return api::registroDe<SubCategoriaArticulo>(
-        co_await dio().put(rutaSubCategoria(idSubCategoriaArticulo), registro.toJson()));
+    auto tarea = dio().put(rutaSubCategoria(idSubCategoriaArticulo), registro.toJson());
+    co_return api::registroDe<SubCategoriaArticulo>(co_await std::move(tarea));
 }
 
 QCoro::Task<SubCategoriaArticulo>
 ApiSubCategoriaArticuloService::ocultarSubCategoria(qint64 idSubCategoriaArticulo) {
-    co_return api::registroDe<SubCategoriaArticulo>(
-        co_await dio().patch(rutaSubCategoria(idSubCategoriaArticulo) + QStringLiteral("/ocultar")));
+    auto tarea = dio().patch(rutaSubCategoria(idSubCategoriaArticulo) + QStringLiteral("/ocultar"));
+    co_return api::registroDe<SubCategoriaArticulo>(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiSubCategoriaArticuloService::eliminarSubCategoriaPermanente(qint64 idSubCategoriaArticulo) {
-    co_await api::eliminarPermanente(dio(), rutaSubCategoria(idSubCategoriaArticulo),
-                                     QStringLiteral(u"Error al eliminar subcategoria de artículo"));
+    auto tarea = api::eliminarPermanente(dio(), rutaSubCategoria(idSubCategoriaArticulo),
+                                         QStringLiteral(u"Error al eliminar subcategoria de artículo"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -67,7 +67,8 @@ QCoro::Task<QList<ResultadoOperacionSync>> ApiSyncService::push(std::optional<qi
     p.cabeceras.poner(QStringLiteral("X-Version-App"), versionApp);
     if (idEmpresa) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
 
-    const RespuestaHttp respuesta = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp respuesta = co_await std::move(tarea);
     QList<ResultadoOperacionSync> resultados;
     if (!respuesta.esJson()) co_return resultados;
     const Json* lista2 = json::campo(respuesta.json(), "resultados");
@@ -87,15 +88,18 @@ QCoro::Task<Json> ApiSyncService::pull(QString entidad, QString desde, qint64 de
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/sync/pull"), std::move(consulta));
     if (idEmpresa && *idEmpresa >= 1) p.extra.insert(InterceptorSesion::claveExtraIdEmpresa, *idEmpresa);
     zona.marcar(p);
-    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiSyncService::dispositivos() {
-    co_return api::objetoDe(co_await dio().get(QStringLiteral("/sync/dispositivos")));
+    auto tarea = dio().get(QStringLiteral("/sync/dispositivos"));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiSyncService::marcarVentaRevisada(qint64 idVenta) {
-    co_await dio().patch(QStringLiteral("/sync/ventas/%1/revisada").arg(idVenta));
+    auto tarea = dio().patch(QStringLiteral("/sync/ventas/%1/revisada").arg(idVenta));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

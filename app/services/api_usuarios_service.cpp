@@ -38,7 +38,8 @@ QCoro::Task<QList<UsuarioAdmin>> ApiUsuariosService::listarUsuarios(std::optiona
     Json consulta = Json::object();
     api::ponerIncluirOcultos(consulta, incluirInactivos);
     api::ponerTextoSiHay(consulta, "q", busqueda);
-    const RespuestaHttp r = co_await dio().get(QStringLiteral("/usuarios"), std::move(consulta));
+    auto tarea = dio().get(QStringLiteral("/usuarios"), std::move(consulta));
+    const RespuestaHttp r = co_await std::move(tarea);
     if (r.vacio() || (r.esJson() && r.json().is_null())) co_return QList<UsuarioAdmin>{};
     if (!r.esJson()) throw ErrorFormato("La lista de usuarios no es una lista JSON");
     co_return api::leerLista<UsuarioAdmin>(r.json(), &UsuarioAdmin::fromJson, api::ElementoNoObjeto::fallar);
@@ -54,7 +55,8 @@ QCoro::Task<UsuarioAdmin> ApiUsuariosService::crearUsuario(QString usuario, QStr
     api::ponerTextoSiHay(cuerpo, "cedulaProfesional", datos.cedulaProfesional);
     PeticionHttp p =
         conClaveSinCola(PeticionHttp::post(QStringLiteral("/usuarios"), std::move(cuerpo)), idempotencyKey);
-    co_return usuarioDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return usuarioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<UsuarioAdmin> ApiUsuariosService::actualizarUsuario(qint64 idUsuario, CambiosUsuario c) {
@@ -64,17 +66,20 @@ QCoro::Task<UsuarioAdmin> ApiUsuariosService::actualizarUsuario(qint64 idUsuario
                       {"email", opcional(c.email)},
                       {"cedulaProfesional", opcional(c.cedulaProfesional)},
                       {"rol", c.rol}};
-    co_return usuarioDe(co_await dio().put(rutaUsuario(idUsuario), cuerpo));
+    auto tarea = dio().put(rutaUsuario(idUsuario), cuerpo);
+    co_return usuarioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<UsuarioAdmin> ApiUsuariosService::cambiarRol(qint64 idUsuario, QString rol) {
     const Json cuerpo{{"rol", rol}};
-    co_return usuarioDe(co_await dio().patch(rutaUsuario(idUsuario) + QStringLiteral("/rol"), cuerpo));
+    auto tarea = dio().patch(rutaUsuario(idUsuario) + QStringLiteral("/rol"), cuerpo);
+    co_return usuarioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<UsuarioAdmin> ApiUsuariosService::cambiarActivo(qint64 idUsuario, bool activo) {
     const Json cuerpo{{"activo", json::banderaSN(activo)}};
-    co_return usuarioDe(co_await dio().patch(rutaUsuario(idUsuario) + QStringLiteral("/activo"), cuerpo));
+    auto tarea = dio().patch(rutaUsuario(idUsuario) + QStringLiteral("/activo"), cuerpo);
+    co_return usuarioDe(co_await std::move(tarea));
 }
 
 QCoro::Task<> ApiUsuariosService::restablecerClave(QString claveNueva, qint64 idUsuario, QString idempotencyKey) {
@@ -82,7 +87,8 @@ QCoro::Task<> ApiUsuariosService::restablecerClave(QString claveNueva, qint64 id
     PeticionHttp p = conClaveSinCola(
         PeticionHttp::post(rutaUsuario(idUsuario) + QStringLiteral("/restablecer-clave"), std::move(cuerpo)),
         idempotencyKey);
-    co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

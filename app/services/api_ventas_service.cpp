@@ -59,7 +59,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::crearCotizacion(DatosCotizacion d,
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/cotizar"), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
     envio.aplicar(p);
-    co_return documentoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualizarCotizacion d,
@@ -74,7 +75,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarCotizacion(DatosActualiz
                       {"items", lineasJson(d.items)}};
     PeticionHttp p = PeticionHttp::put(QStringLiteral("/ventas/%1/cotizacion").arg(d.idVenta), cuerpo);
     envio.aplicar(p);
-    co_return documentoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, DatosConfirmarVenta d,
@@ -90,7 +92,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::confirmarVenta(qint64 idVenta, Dat
         PeticionHttp::post(QStringLiteral("/ventas/%1/confirmar").arg(idVenta), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
     envio.aplicar(p);
-    co_return documentoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 idVenta, DatosDetalleCredito d,
@@ -103,17 +106,20 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarDetalleCredito(qint64 id
         PeticionHttp::put(QStringLiteral("/ventas/%1/credito-detalle").arg(idVenta), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
     envio.aplicar(p);
-    co_return documentoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::obtenerVentaPorId(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
-    co_return documentoDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumentoResumen> ApiVentasService::obtenerResumenVentaPorId(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1").arg(idVenta);
-    const auto r = co_await dio().get(rutaPeticion);
+    auto tarea = dio().get(rutaPeticion);
+    const auto r = co_await std::move(tarea);
     co_return VentaDocumentoResumen::fromJson(api::objetoDe(r));
 }
 
@@ -121,7 +127,8 @@ QCoro::Task<VentaTicket> ApiVentasService::obtenerTicket(qint64 idVenta) {
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/ticket").arg(idVenta));
     const bool fresco = ticketSoloDelServidor(idVenta);
     if (fresco) p.extra.insert(InterceptorOfflineGenerico::banderaLecturaFresca(), true);
-    const auto r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const auto r = co_await std::move(tarea);
     VentaTicket t = VentaTicket::fromJson(api::objetoDe(r));
     // La copia nueva ya quedó guardada: las lecturas siguientes pueden volver a usarla.
     if (fresco) ticketsTrasTimbrado_.remove(idVenta);
@@ -146,7 +153,8 @@ QCoro::Task<QList<VentaDocumentoResumen>> ApiVentasService::obtenerHistorial(Fil
     if (f.despuesCorte) consulta["despuesCorte"] = "1";
     if (f.soloFacturadas) consulta["facturado"] = "1";
     if (f.ordenarPorFolio) consulta["orden"] = "folio";
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/ventas"), std::move(consulta));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<VentaDocumentoResumen>(lista, &VentaDocumentoResumen::fromJson,
                                                     api::ElementoNoObjeto::fallar);
 }
@@ -159,7 +167,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta,
         [this, idVenta](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p =
             zona.marcada(PeticionHttp::patch(QStringLiteral("/ventas/%1/cancelar").arg(idVenta)));
-        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        const Json respuesta = api::objetoDe(co_await std::move(tarea));
         if (auto sugerido = ReembolsoTerminalSugerido::desdeRespuesta(respuesta))
             reembolsosSugeridos_.insert(idVenta, *sugerido);
         co_return VentaDocumento::fromJson(respuesta);
@@ -170,8 +179,9 @@ QCoro::Task<VentaDocumento> ApiVentasService::cancelarDocumento(qint64 idVenta,
     // co_await cuando la operación termina guardada sin conexión (con una excepción).
     const QString descripcion = QStringLiteral("Venta %1").arg(idVenta);
     const QString tipo = QStringLiteral("venta.cancelar");
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
-                                                          std::move(payload), true, tipo, std::move(deltas));
+    auto tarea = conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                    std::move(payload), true, tipo, std::move(deltas));
+    co_return co_await std::move(tarea);
 }
 
 std::optional<ReembolsoTerminalSugerido> ApiVentasService::tomarReembolsoTerminalSugerido(qint64 idVenta) {
@@ -188,31 +198,36 @@ QCoro::Task<VentaDocumento> ApiVentasService::unirNotas(QString idempotencyKey, 
         ids.push_back(id);
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/unir-notas"), Json{{"idsVenta", ids}});
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return documentoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmail_(QString ruta, QString pdfBase64,
                                                                 const char* seccion) {
     Json cuerpo = Json::object();
     if (!pdfBase64.isEmpty()) cuerpo["pdfBase64"] = pdfBase64;
-    const Json respuesta = api::objetoDe(co_await dio().post(ruta, cuerpo));
+    auto tarea = dio().post(ruta, cuerpo);
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return ResultadoEmailVenta::desdeRespuesta(respuesta, seccion);
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailComprobanteVenta(qint64 idVenta,
                                                                                QString pdfBase64) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/comprobante/enviar-email").arg(idVenta);
-    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailVenta");
+    auto tarea = enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailVenta");
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCotizacion(qint64 idVenta, QString pdfBase64) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/cotizacion/enviar-email").arg(idVenta);
-    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailCotizacion");
+    auto tarea = enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailCotizacion");
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QList<MasVendidoItem>> ApiVentasService::obtenerMasVendidos() {
     const Json consulta{{"limite", 20}};
-    const Json lista = api::listaDe(co_await dio().get(QStringLiteral("/ventas/mas-vendidos"), consulta));
+    auto tarea = dio().get(QStringLiteral("/ventas/mas-vendidos"), consulta);
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<MasVendidoItem>(lista, &MasVendidoItem::fromJson, api::ElementoNoObjeto::fallar);
 }
 
@@ -222,7 +237,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarFormaPagoSat(DatosFormaP
     cuerpo["folioPago"] = d.folioPago.trimmed();
     ponerRecortado(cuerpo, "tipoCobro", d.tipoCobro);
     const QString rutaPeticion = QStringLiteral("/ventas/%1/forma-pago-sat").arg(d.idVenta);
-    co_return documentoDe(co_await dio().patch(rutaPeticion, cuerpo));
+    auto tarea = dio().patch(rutaPeticion, cuerpo);
+    co_return documentoDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

@@ -31,18 +31,18 @@ Json sobreBase(Json base, const Json& respuesta) {
 } // namespace
 
 QCoro::Task<VentasHoyResumen> ApiVentasService::obtenerResumenVentasHoy() {
-    co_return VentasHoyResumen::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/resumen/hoy"))));
+    auto tarea = dio().get(QStringLiteral("/ventas/resumen/hoy"));
+    co_return VentasHoyResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::obtenerEntregaCajaHoy() {
-    co_return EntregaCajaResumen::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/entrega-caja/hoy"))));
+    auto tarea = dio().get(QStringLiteral("/ventas/entrega-caja/hoy"));
+    co_return EntregaCajaResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<CajaEquipoResumen> ApiVentasService::obtenerCajaEquipoHoy() {
-    co_return CajaEquipoResumen::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/entrega-caja/equipo/hoy"))));
+    auto tarea = dio().get(QStringLiteral("/ventas/entrega-caja/equipo/hoy"));
+    co_return CajaEquipoResumen::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntregaCaja d) {
@@ -56,7 +56,8 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
     EscrituraEnLinea<EntregaCajaResumen> enLinea =
         [this, enviado](ZonaSinColaHttp zona) -> QCoro::Task<EntregaCajaResumen> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/entrega-caja"), enviado));
-        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        const Json respuesta = api::objetoDe(co_await std::move(tarea));
         if (const Json* resumen = json::campo(respuesta, "resumen"); resumen && resumen->is_object())
             co_return EntregaCajaResumen::fromJson(*resumen);
         co_return co_await obtenerEntregaCajaHoy();
@@ -64,8 +65,9 @@ QCoro::Task<EntregaCajaResumen> ApiVentasService::registrarEntregaCaja(DatosEntr
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
     const QString descripcion = QStringLiteral("Entrega $") + dosDecimales(d.montoEntregado);
     const QString tipo = QStringLiteral("caja.entrega");
-    co_return co_await conRespaldoOffline<EntregaCajaResumen>(descripcion, std::move(enLinea), opUuid,
-                                                              std::move(payload), true, tipo);
+    auto tarea = conRespaldoOffline<EntregaCajaResumen>(descripcion, std::move(enLinea), opUuid,
+                                                        std::move(payload), true, tipo);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) {
@@ -77,7 +79,8 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
                                            idempotencyKey](ZonaSinColaHttp zona) -> QCoro::Task<CorteCaja> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(QStringLiteral("/ventas/cortes"), enviado));
         ponerIdempotencyKey(p, idempotencyKey);
-        const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+        auto tarea = dio().enviar(std::move(p));
+        const Json respuesta = api::objetoDe(co_await std::move(tarea));
         const Json* corte = json::campo(respuesta, "corte");
         if (!corte || !corte->is_object()) throw ErrorFormato("Respuesta de corte inválida");
         co_return CorteCaja::fromJson(*corte);
@@ -85,18 +88,21 @@ QCoro::Task<CorteCaja> ApiVentasService::crearCorteCaja(QString idempotencyKey) 
     ConstructorPayload payload = [guardado] { return conFecha(guardado); };
     const QString descripcion = QStringLiteral("Corte del día");
     const QString tipo = QStringLiteral("caja.corte");
-    co_return co_await conRespaldoOffline<CorteCaja>(descripcion, std::move(enLinea), opUuid,
-                                                     std::move(payload), true, tipo);
+    auto tarea = conRespaldoOffline<CorteCaja>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                               true, tipo);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::previsualizarCorteCaja() {
-    const Json respuesta = api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes/previsualizar")));
+    auto tarea = dio().get(QStringLiteral("/ventas/cortes/previsualizar"));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return CorteCaja::fromJson(sobreBase(Json{{"idCorte", 0}, {"folio", 0}}, respuesta));
 }
 
 QCoro::Task<CorteCaja> ApiVentasService::obtenerCorteCaja(qint64 idCorte) {
     const QString rutaPeticion = QStringLiteral("/ventas/cortes/%1").arg(idCorte);
-    co_return CorteCaja::fromJson(api::objetoDe(co_await dio().get(rutaPeticion)));
+    auto tarea = dio().get(rutaPeticion);
+    co_return CorteCaja::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, int pagina, int porPagina) {
@@ -104,8 +110,8 @@ QCoro::Task<ListaCortesCaja> ApiVentasService::listarCortesCaja(QString buscar, 
     ponerRecortado(consulta, "buscar", buscar);
     consulta["pagina"] = pagina;
     consulta["porPagina"] = porPagina;
-    co_return ListaCortesCaja::fromJson(
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cortes"), std::move(consulta))));
+    auto tarea = dio().get(QStringLiteral("/ventas/cortes"), std::move(consulta));
+    co_return ListaCortesCaja::fromJson(api::objetoDe(co_await std::move(tarea)));
 }
 
 } // namespace nuvra

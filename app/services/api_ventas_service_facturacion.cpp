@@ -43,7 +43,8 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVe
         PeticionHttp::post(QStringLiteral("/ventas/%1/facturar").arg(d.idVenta), datosTimbrado(d)));
     ponerIdempotencyKey(p, d.idempotencyKey);
     const qint64 idVenta = d.idVenta;
-    VentaFacturaResultado r = facturaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    VentaFacturaResultado r = facturaDe(co_await std::move(tarea));
     ticketsTrasTimbrado_.insert(idVenta);
     co_return r;
 }
@@ -51,7 +52,8 @@ QCoro::Task<VentaFacturaResultado> ApiVentasService::timbrarVenta(DatosTimbrarVe
 QCoro::Task<Json> ApiVentasService::previsualizarStampFactura(DatosTimbrarVenta d) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/preview-stamp").arg(d.idVenta);
     const Json consulta = datosTimbrado(d);
-    const auto r = co_await dio().get(rutaPeticion, consulta);
+    auto tarea = dio().get(rutaPeticion, consulta);
+    const auto r = co_await std::move(tarea);
     co_return api::objetoDe(r);
 }
 
@@ -60,32 +62,37 @@ QCoro::Task<Json> ApiVentasService::verificarEfosAntesFacturar(qint64 idVenta,
     Json consulta = Json::object();
     if (idClienteReceptor) consulta["idClienteReceptor"] = *idClienteReceptor;
     const QString rutaPeticion = QStringLiteral("/ventas/%1/facturar/check-efos").arg(idVenta);
-    const auto r = co_await dio().get(rutaPeticion, std::move(consulta));
+    auto tarea = dio().get(rutaPeticion, std::move(consulta));
+    const auto r = co_await std::move(tarea);
     co_return api::objetoDe(r);
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::consultarFacturaVenta(qint64 idVenta) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/factura").arg(idVenta);
-    co_return facturaDe(co_await dio().get(rutaPeticion));
+    auto tarea = dio().get(rutaPeticion);
+    co_return facturaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaFacturaResultado> ApiVentasService::cancelarFacturaVenta(DatosCancelarFactura d) {
     PeticionHttp p =
         PeticionHttp::post(QStringLiteral("/ventas/%1/factura/cancelar").arg(d.id), cuerpoCancelacion(d));
     ponerIdempotencyKey(p, d.idempotencyKey);
-    co_return facturaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return facturaDe(co_await std::move(tarea));
 }
 
 QCoro::Task<QString> ApiVentasService::descargarXmlFacturaVenta(qint64 idVenta) {
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/factura/xml").arg(idVenta));
     p.tipoRespuesta = TipoRespuestaHttp::texto;
-    const RespuestaHttp r = co_await dio().enviar(std::move(p));
+    auto tarea = dio().enviar(std::move(p));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return r.vacio() ? QString() : QString::fromUtf8(r.bytes());
 }
 
 QCoro::Task<ResultadoEmailVenta> ApiVentasService::enviarEmailCfdiVenta(qint64 idVenta, QString pdfBase64) {
     const QString rutaPeticion = QStringLiteral("/ventas/%1/factura/enviar-email").arg(idVenta);
-    co_return co_await enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailFactura");
+    auto tarea = enviarEmail_(rutaPeticion, std::move(pdfBase64), "emailFactura");
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint64 idAbono,
@@ -93,14 +100,16 @@ QCoro::Task<Json> ApiVentasService::facturarPagoAbono(QString formaPagoSat, qint
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::post(
         QStringLiteral("/ventas/abonos/%1/facturar-pago").arg(idAbono), Json{{"formaPagoSat", formaPagoSat}}));
     ponerIdempotencyKey(p, idempotencyKey);
-    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<Json> ApiVentasService::cancelarComplementoPagoAbono(DatosCancelarFactura d) {
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/ventas/abonos/%1/factura-pago/cancelar").arg(d.id),
                                         cuerpoCancelacion(d));
     ponerIdempotencyKey(p, d.idempotencyKey);
-    co_return api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::actualizarSatLineaVenta(DatosSatLineaVenta d) {
@@ -115,13 +124,14 @@ QCoro::Task<VentaDocumento> ApiVentasService::actualizarSatLineaVenta(DatosSatLi
     }
     const QString ruta = QStringLiteral("/ventas/%1/detalle/%2/sat").arg(d.idVenta).arg(d.idVentaDetalle);
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::patch(ruta, std::move(cuerpo)));
-    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return VentaDocumento::fromJson(api::miembroObjeto(respuesta, "venta"));
 }
 
 QCoro::Task<qint64> ApiVentasService::obtenerIdClientePublicoGeneralFactura() {
-    const Json respuesta =
-        api::objetoDe(co_await dio().get(QStringLiteral("/ventas/cliente-factura/publico-general")));
+    auto tarea = dio().get(QStringLiteral("/ventas/cliente-factura/publico-general"));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     const Json* id = json::campo(respuesta, "idCliente");
     if (!id || id->is_null()) co_return 0;
     if (id->is_number()) co_return json::aEntero(*id).value_or(0);
@@ -136,8 +146,8 @@ QCoro::Task<QList<ConceptoFacturable>> ApiVentasService::listarConceptosFacturab
     ponerRecortado(consulta, "texto", texto);
     ponerRecortado(consulta, "q", q);
     consulta["limite"] = 12;
-    const Json respuesta =
-        api::objetoDe(co_await dio().get(QStringLiteral("/conceptos-facturables"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/conceptos-facturables"), std::move(consulta));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<ConceptoFacturable>(
         api::miembroLista(respuesta, "conceptos", api::ElementoNoObjeto::omitir),
         &ConceptoFacturable::fromJson, api::ElementoNoObjeto::omitir);
@@ -150,7 +160,8 @@ QCoro::Task<ConceptoFacturable> ApiVentasService::crearConceptoFacturable(DatosC
                 {"objetoImp", d.objetoImp.trimmed()}};
     PeticionHttp p = PeticionHttp::post(QStringLiteral("/conceptos-facturables"), std::move(cuerpo));
     ponerIdempotencyKey(p, d.idempotencyKey);
-    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return ConceptoFacturable::fromJson(api::miembroObjeto(respuesta, "concepto"));
 }
 

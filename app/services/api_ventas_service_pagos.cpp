@@ -43,16 +43,18 @@ QCoro::Task<VentaDocumento> ApiVentasService::registrarAbonoVenta(qint64 idVenta
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+        auto tarea = dio().enviar(std::move(p));
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAbono), {}};
     const QString descripcion = QStringLiteral("Abono $") + dosDecimales(d.montoAbono) +
                                 QStringLiteral(" · ") + referenciaVenta(d.folio, idVenta);
     const QString tipo = QStringLiteral("venta.abono");
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
-                                                          std::move(payload), d.permitirOffline, tipo,
-                                                          std::move(deltas));
+    auto tarea =
+        conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                           d.permitirOffline, tipo, std::move(deltas));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, DatosLiquidarVenta d) {
@@ -70,16 +72,18 @@ QCoro::Task<VentaDocumento> ApiVentasService::liquidarVenta(qint64 idVenta, Dato
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         pedida.marcar(p);
         ponerIdempotencyKey(p, clave);
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+        auto tarea = dio().enviar(std::move(p));
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     DeltasRespaldoOffline deltas{
         deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoEfectivo + d.montoDescuento), {}};
     const QString descripcion = QStringLiteral("Liquidación · ") + referenciaVenta(d.folio, idVenta);
     const QString tipo = QStringLiteral("venta.liquidar");
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
-                                                          std::move(payload), d.permitirOffline, tipo,
-                                                          std::move(deltas));
+    auto tarea =
+        conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid, std::move(payload),
+                                           d.permitirOffline, tipo, std::move(deltas));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo d) {
@@ -95,7 +99,8 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
                                                 clave](ZonaSinColaHttp zona) -> QCoro::Task<VentaDocumento> {
         PeticionHttp p = zona.marcada(PeticionHttp::post(ruta, enviado));
         ponerIdempotencyKey(p, clave);
-        co_return VentaDocumento::fromJson(api::objetoDe(co_await dio().enviar(std::move(p))));
+        auto tarea = dio().enviar(std::move(p));
+        co_return VentaDocumento::fromJson(api::objetoDe(co_await std::move(tarea)));
     };
     ConstructorPayload payload = [idVenta, guardado] { return paraVenta(idVenta, guardado); };
     // La regla de pagos niega el monto: un incremento entra como −monto para que el saldo
@@ -104,20 +109,23 @@ QCoro::Task<VentaDocumento> ApiVentasService::ajustarSaldoVenta(DatosAjusteSaldo
     DeltasRespaldoOffline deltas{deltasSaldoPago(idVenta, d.idClienteSaldo, d.montoAjuste * factor), {}};
     const QString descripcion = QStringLiteral("Ajuste de saldo · ") + d.folio;
     const QString tipo = QStringLiteral("venta.ajustar_saldo");
-    co_return co_await conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
-                                                          std::move(payload), true, tipo, std::move(deltas));
+    auto tarea = conRespaldoOffline<VentaDocumento>(descripcion, std::move(enLinea), opUuid,
+                                                    std::move(payload), true, tipo, std::move(deltas));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento> ApiVentasService::anularAbonoVenta(qint64 idAbono) {
     const QString rutaPeticion = QStringLiteral("/ventas/abonos/%1/anular").arg(idAbono);
-    const auto r = co_await dio().patch(rutaPeticion);
+    auto tarea = dio().patch(rutaPeticion);
+    const auto r = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(api::objetoDe(r));
 }
 
 QCoro::Task<QList<VentaAbono>> ApiVentasService::obtenerAbonosVenta(qint64 idVenta, OpcionesEnvio envio) {
     PeticionHttp p = PeticionHttp::get(QStringLiteral("/ventas/%1/abonos").arg(idVenta));
     envio.aplicar(p);
-    const Json lista = api::listaDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<VentaAbono>(lista, &VentaAbono::fromJson, api::ElementoNoObjeto::fallar);
 }
 
@@ -126,8 +134,8 @@ QCoro::Task<QList<VentaAbonoHistorial>> ApiVentasService::listarAbonosPeriodo(Fi
     if (f.idCliente > 0) consulta["idCliente"] = f.idCliente;
     if (f.soloActivos) consulta["soloActivos"] = "1";
     if (f.despuesCorte) consulta["despuesCorte"] = "1";
-    const Json lista =
-        api::listaDe(co_await dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta)));
+    auto tarea = dio().get(QStringLiteral("/ventas/abonos"), std::move(consulta));
+    const Json lista = api::listaDe(co_await std::move(tarea));
     co_return api::leerLista<VentaAbonoHistorial>(lista, &VentaAbonoHistorial::fromJson,
                                                   api::ElementoNoObjeto::fallar);
 }

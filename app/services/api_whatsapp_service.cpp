@@ -12,7 +12,8 @@ ApiWhatsappService::ApiWhatsappService()
 
 QCoro::Task<ConfigWhatsappCruda> ApiWhatsappService::obtenerCrudo() {
     PeticionHttp p = ZonaSinColaHttp::activa().marcada(PeticionHttp::get(QStringLiteral("/whatsapp/config")));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
     ConfigWhatsappCruda salida;
     if (const Json* c = json::campo(r, "config"); c && c->is_object()) salida.config = api::copiaObjeto(*c);
     if (const Json* d = json::campo(r, "destinatarios"); d && d->is_array()) salida.dest = api::objetosDeLista(*d);
@@ -34,7 +35,8 @@ QCoro::Task<ConfigWhatsapp> ApiWhatsappService::guardarConfiguracion(ConfigWhats
     cuerpo["numerosTelefonicos"] = std::move(numeros);
     PeticionHttp p =
         ZonaSinColaHttp::activa().marcada(PeticionHttp::put(QStringLiteral("/whatsapp/config"), std::move(cuerpo)));
-    const Json r = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json r = api::objetoDe(co_await std::move(tarea));
 
     const Json* config = json::campo(r, "config");
     const Json mapa = config && config->is_object() ? *config : enviados;

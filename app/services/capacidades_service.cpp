@@ -13,8 +13,10 @@ namespace nuvra {
 namespace {
 
 QCoro::Task<> cargarParaSesion(std::optional<QString> rolFallback) {
-    if (auto* s = buscarSiExiste<CapacidadesService>())
-        co_await s->cargarMisCapacidades(std::move(rolFallback));
+    if (auto* s = buscarSiExiste<CapacidadesService>()) {
+        auto tarea = s->cargarMisCapacidades(std::move(rolFallback));
+        co_await std::move(tarea);
+    }
 }
 
 QCoro::Task<> limpiarParaSesion() {
@@ -61,7 +63,8 @@ QCoro::Task<AppCapacidades> CapacidadesService::cargarMisCapacidades(std::option
     const quint64 generacion = ++generacion_;
     const auto vigente = [this, generacion] { return generacion == generacion_; };
     try {
-        const auto r = co_await dio().get(QStringLiteral("/capacidades/me"));
+        auto tarea = dio().get(QStringLiteral("/capacidades/me"));
+        const auto r = co_await std::move(tarea);
         if (!vigente()) co_return capacidades.value();
         const Json respuesta = api::objetoDe(r);
         const AppCapacidades nuevas = AppCapacidades::desdeJson(respuesta);
@@ -126,7 +129,8 @@ QCoro::Task<> CapacidadesService::limpiarTrasCierreSesion() {
 QCoro::Task<QStringList> CapacidadesService::obtenerPermisosUsuario(qint64 idUsuario, qint64 idEmpresa) {
     const QString ruta = rutaUsuario(idUsuario, "permisos");
     const Json consulta{{"idEmpresa", idEmpresa}};
-    const Json respuesta = api::objetoDe(co_await dio().get(ruta, consulta));
+    auto tarea = dio().get(ruta, consulta);
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::textosDeLista(api::miembroLista(respuesta, "permisos", api::ElementoNoObjeto::omitir));
 }
 
@@ -138,7 +142,8 @@ QCoro::Task<QStringList> CapacidadesService::guardarPermisosUsuario(qint64 idUsu
     const Json cuerpo{{"permisos", lista}, {"idEmpresa", idEmpresa}};
     PeticionHttp p = PeticionHttp::put(rutaUsuario(idUsuario, "permisos"), cuerpo);
     p.consulta = Json{{"idEmpresa", idEmpresa}};
-    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     const Json* vuelta = json::campo(respuesta, "permisos");
     if (!vuelta || !vuelta->is_array()) co_return permisos;
     co_return api::textosDeLista(*vuelta);
@@ -148,13 +153,15 @@ QCoro::Task<QStringList> CapacidadesService::restablecerPermisosRol(qint64 idUsu
     const Json cuerpo{{"idEmpresa", idEmpresa}};
     PeticionHttp p = PeticionHttp::post(rutaUsuario(idUsuario, "permisos/restablecer-rol"), cuerpo);
     p.consulta = cuerpo;
-    const Json respuesta = api::objetoDe(co_await dio().enviar(std::move(p)));
+    auto tarea = dio().enviar(std::move(p));
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::textosDeLista(api::miembroLista(respuesta, "permisos", api::ElementoNoObjeto::omitir));
 }
 
 QCoro::Task<QList<Json>> CapacidadesService::obtenerEmpresasUsuario(qint64 idUsuario) {
     const QString ruta = rutaUsuario(idUsuario, "empresas");
-    const Json respuesta = api::objetoDe(co_await dio().get(ruta));
+    auto tarea = dio().get(ruta);
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     co_return api::leerLista<Json>(api::miembroLista(respuesta, "empresas", api::ElementoNoObjeto::omitir),
                                    &api::copiaObjeto, api::ElementoNoObjeto::omitir);
 }
@@ -166,7 +173,8 @@ QCoro::Task<QList<qint64>> CapacidadesService::guardarEmpresasUsuario(qint64 idU
         ids.push_back(id);
     const QString ruta = rutaUsuario(idUsuario, "empresas");
     const Json cuerpo{{"idsEmpresas", ids}};
-    const Json respuesta = api::objetoDe(co_await dio().put(ruta, cuerpo));
+    auto tarea = dio().put(ruta, cuerpo);
+    const Json respuesta = api::objetoDe(co_await std::move(tarea));
     const Json* vuelta = json::campo(respuesta, "idsEmpresas");
     if (!vuelta || !vuelta->is_array()) co_return idsEmpresas;
     QList<qint64> salida;
@@ -180,7 +188,8 @@ QCoro::Task<QList<qint64>> CapacidadesService::guardarEmpresasUsuario(qint64 idU
 
 QCoro::Task<Json> CapacidadesService::obtenerCatalogo() {
     const QString ruta = QStringLiteral("/capacidades/catalogo");
-    co_return api::objetoDe(co_await dio().get(ruta));
+    auto tarea = dio().get(ruta);
+    co_return api::objetoDe(co_await std::move(tarea));
 }
 
 } // namespace nuvra

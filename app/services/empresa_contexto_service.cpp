@@ -114,7 +114,8 @@ QCoro::Task<> EmpresaContextoService::cargarEmpresas(bool forzar) {
                     break;
                 }
             }
-            co_await aplicarEmpresaActiva_(std::move(elegida), false, std::nullopt);
+            auto tarea = aplicarEmpresaActiva_(std::move(elegida), false, std::nullopt);
+            co_await std::move(tarea);
         }
     } catch (...) {
         // Sin lista nueva quedan la lista y la empresa que había.
@@ -140,7 +141,8 @@ QCoro::Task<> EmpresaContextoService::cambiarEmpresa(Empresa empresa) {
     }
     if (generacion != generacion_) co_return;
     Turno turno(this, generacion);
-    co_await aplicarEmpresaActiva_(std::move(empresa), true, generacion);
+    auto tarea = aplicarEmpresaActiva_(std::move(empresa), true, generacion);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<bool> EmpresaContextoService::correr_(PasoEmpresa paso, qint64 id,

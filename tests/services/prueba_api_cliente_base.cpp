@@ -31,13 +31,15 @@ public:
         : ApiClienteBase(2s, 300ms) {}
 
     QCoro::Task<Registro1> obtener() {
-        const auto r = co_await dio().get(QStringLiteral("/dato"));
+        auto tarea = dio().get(QStringLiteral("/dato"));
+        const auto r = co_await std::move(tarea);
         co_return Registro1::desdeJson(api::miembroObjeto(api::objetoDe(r), "dato"));
     }
     QCoro::Task<QList<Registro1>> listar(api::ElementoNoObjeto modo, bool ocultos = false) {
         Json consulta = Json::object();
         api::ponerIncluirOcultos(consulta, ocultos);
-        const auto r = co_await dio().get(QStringLiteral("/datos"), consulta);
+        auto tarea = dio().get(QStringLiteral("/datos"), consulta);
+        const auto r = co_await std::move(tarea);
         co_return api::leerLista<Registro1>(api::miembroLista(api::objetoDe(r), "datos", modo),
                                             &Registro1::desdeJson, modo);
     }

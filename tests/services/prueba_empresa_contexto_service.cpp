@@ -136,7 +136,8 @@ private Q_SLOTS:
         });
         std::optional<qint64> mostrada;
         ctx.ponerPaso(PasoEmpresa::listarClientes, [&mostrada](qint64) -> QCoro::Task<> {
-            const Empresa e = co_await buscar<ApiEmpresaService>().obtenerEmpresa();
+            auto tarea = buscar<ApiEmpresaService>().obtenerEmpresa();
+            const Empresa e = co_await std::move(tarea);
             mostrada = e.idEmpresa;
         });
 

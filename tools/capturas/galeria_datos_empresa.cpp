@@ -119,7 +119,9 @@ QImage paginaDatosBancarios() {
     QEventLoop ciclo;
     auto correr = [&]() -> QCoro::Task<> {
         try {
-            bytes = co_await PdfDatosFacturacionService().generarPdfBytes(d);
+            PdfDatosFacturacionService servicio;
+            auto tarea = servicio.generarPdfBytes(d);
+            bytes = co_await std::move(tarea);
         } catch (...) {
             bytes = QByteArray();
         }

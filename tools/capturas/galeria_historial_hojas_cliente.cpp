@@ -32,8 +32,9 @@ QList<ClienteSucursal> sucursalesGaleriaHojas() {
 void abrirFiltroHojas(QMainWindow& ventana, QList<ClienteSucursal> sucursales) {
     lanzar(
         [](QWidget* contexto, QList<ClienteSucursal> s) -> QCoro::Task<> {
-            co_await mostrarDialogoHistorialHojasCliente(contexto, std::move(s),
-                                                         QStringLiteral(u"Historial de hojas · TALLER NORTE"));
+            auto tarea = mostrarDialogoHistorialHojasCliente(
+                contexto, std::move(s), QStringLiteral(u"Historial de hojas · TALLER NORTE"));
+            co_await std::move(tarea);
         }(ventana.centralWidget(), std::move(sucursales)),
         QStringLiteral("GaleriaHistorialHojas"));
 }

@@ -51,7 +51,8 @@ QCoro::Task<> AuthEstadoAppService::limpiarTrasCierreSesion() {
 QCoro::Task<> AuthEstadoAppService::navegarAlLogin() {
     const auto reemplazar = GanchosSesion::actuales().reemplazarTodoCon;
     if (!reemplazar || GanchosSesion::rutaVisible() == rutaLogin) co_return;
-    co_await reemplazar(rutaLogin);
+    auto tarea = reemplazar(rutaLogin);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

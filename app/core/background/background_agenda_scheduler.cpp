@@ -80,7 +80,8 @@ QCoro::Task<> BackgroundAgendaScheduler::reconciliarDesdeServidor(BackgroundAuth
 
         auto consulta = Json::object();
         consulta["pendientes"] = "1";
-        const RespuestaHttp r = co_await cliente.get(QStringLiteral("/crm/agenda"), consulta);
+        auto tarea = cliente.get(QStringLiteral("/crm/agenda"), consulta);
+        const RespuestaHttp r = co_await std::move(tarea);
         const Json lista = api::listaDe(r);
         QList<CrmAgendaItem> citas;
         QSet<qint64> nuevos;
@@ -94,18 +95,23 @@ QCoro::Task<> BackgroundAgendaScheduler::reconciliarDesdeServidor(BackgroundAuth
         auto n = co_await notificadorListo();
         if (!n) co_return;
         for (qint64 id : guardados) {
-            if (!nuevos.contains(id)) co_await cancelarCita(n, id);
+            if (!nuevos.contains(id)) {
+                auto tarea = cancelarCita(n, id);
+                co_await std::move(tarea);
+            }
         }
         const QDateTime ya = ahora();
         for (const auto& c : citas) {
             if (!c.esPendiente() || !c.idAgenda || *c.idAgenda < 1) continue;
-            co_await cancelarCita(n, *c.idAgenda);
+            auto tarea = cancelarCita(n, *c.idAgenda);
+            co_await std::move(tarea);
             if (c.fechaHoraInicio <= ya) continue;
             const QList<CrmAgendaItem> una{c};
             for (const auto& aviso : CrmAgendaAvisoPlanificador::avisosFuturos(ya, una)) {
-                co_await n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso), aviso.cuando,
-                                      aviso.titulo, aviso.cuerpo,
-                                      CrmAgendaAvisoPlanificador::payloadDeAviso(aviso));
+                auto tarea = n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso),
+                                          aviso.cuando, aviso.titulo, aviso.cuerpo,
+                                          CrmAgendaAvisoPlanificador::payloadDeAviso(aviso));
+                co_await std::move(tarea);
             }
         }
         guardarIdsNotif(nuevos);
@@ -119,8 +125,10 @@ QCoro::Task<> BackgroundAgendaScheduler::cancelarTodasConocidas() {
     if (ids.isEmpty()) co_return;
     auto n = co_await notificadorListo();
     if (!n) co_return;
-    for (qint64 id : ids)
-        co_await cancelarCita(n, id);
+    for (qint64 id : ids) {
+        auto tarea = cancelarCita(n, id);
+        co_await std::move(tarea);
+    }
     guardarIdsNotif({});
 }
 

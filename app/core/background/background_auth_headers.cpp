@@ -8,8 +8,8 @@
 namespace nuvra {
 
 QCoro::Task<std::optional<BackgroundAuthCredentials>> BackgroundAuthHeaders::leer() {
-    const std::optional<QString> token =
-        co_await AlmacenSeguro::actual().leer(AuthSessionStore::claveTokenSeguro);
+    auto tarea = AlmacenSeguro::actual().leer(AuthSessionStore::claveTokenSeguro);
+    const std::optional<QString> token = co_await std::move(tarea);
     if (!token || token->trimmed().isEmpty()) co_return std::nullopt;
     const qint64 empresa =
         AlmacenPreferencias::actual().entero(EmpresaContextoService::claveIdActiva).value_or(0);

@@ -67,9 +67,13 @@ QCoro::Task<> BackgroundOutboxUploader::subirPendientes(BackgroundAuthCredential
     auto& db = buscar<OfflineDb>();
     if (!db.abierta()) co_await db.init();
     if (!buscar<OfflineDb>().abierta()) co_return;
-    const bool online = co_await buscar<ConnectivityService>().comprobarAhora();
+    auto tarea = buscar<ConnectivityService>().comprobarAhora();
+    const bool online = co_await std::move(tarea);
     // El turno ya lo tiene este trabajo.
-    if (online) co_await buscar<SyncEngine>().subirPendientesAhora(false);
+    if (online) {
+        auto tarea2 = buscar<SyncEngine>().subirPendientesAhora(false);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {
@@ -78,13 +82,17 @@ QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {
     const bool turno = co_await BackgroundSyncLock::intentarAdquirir();
     bool ok = true;
     try {
-        if (turno) co_await BackgroundOutboxUploader::subirPendientes(*credenciales);
+        if (turno) {
+            auto tarea = BackgroundOutboxUploader::subirPendientes(*credenciales);
+            co_await std::move(tarea);
+        }
     } catch (...) {
         ok = false;
     }
     try {
         // Aunque otro tenga el turno, los avisos de la agenda se refrescan igual.
-        co_await syncAgendaLocalNotifs(*credenciales);
+        auto tarea = syncAgendaLocalNotifs(*credenciales);
+        co_await std::move(tarea);
     } catch (...) {
         ok = false;
     }
@@ -94,7 +102,8 @@ QCoro::Task<bool> BackgroundSyncRunner::ejecutar() {
 
 QCoro::Task<> BackgroundSyncRunner::syncAgendaLocalNotifs(BackgroundAuthCredentials credenciales) {
     if (credenciales.token.isEmpty()) co_return;
-    co_await BackgroundAgendaScheduler::reconciliarDesdeServidor(credenciales);
+    auto tarea = BackgroundAgendaScheduler::reconciliarDesdeServidor(credenciales);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<bool> BackgroundSyncRunner::ejecutarGps() {
@@ -105,7 +114,8 @@ QCoro::Task<bool> BackgroundSyncRunner::ejecutarGps() {
         if (aplica && co_await aplica()) co_return true;
         const auto subida = subidaGps();
         if (!subida) co_return true;
-        const bool r = co_await subida(ApiConfig::baseUrl(), credenciales->token, credenciales->idEmpresa);
+        auto tarea = subida(ApiConfig::baseUrl(), credenciales->token, credenciales->idEmpresa);
+        const bool r = co_await std::move(tarea);
         co_return r;
     } catch (...) {
         co_return false;

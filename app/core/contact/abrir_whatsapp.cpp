@@ -57,11 +57,13 @@ QCoro::Task<> abrirWhatsAppConTelefonoPais(PaisTelefonoCliente pais, QString tel
         AppSnackbar::banner(kTitulo, QStringLiteral("El teléfono debe tener exactamente 10 dígitos."));
         co_return;
     }
-    co_await abrirWhatsAppConNumeroWaMe(*numero, mensaje);
+    auto tarea = abrirWhatsAppConNumeroWaMe(*numero, mensaje);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> abrirWhatsAppConTelefono(QString telefono) {
-    co_await abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono);
+    auto tarea = abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> abrirWhatsAppDesdeTelefonoAlmacenado(QString telefonoAlmacenado,
@@ -72,7 +74,8 @@ QCoro::Task<> abrirWhatsAppDesdeTelefonoAlmacenado(QString telefonoAlmacenado,
                             QStringLiteral("El teléfono del cliente debe tener 10 dígitos válidos."));
         co_return;
     }
-    co_await abrirWhatsAppConNumeroWaMe(*numero, mensaje);
+    auto tarea = abrirWhatsAppConNumeroWaMe(*numero, mensaje);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<AppWhatsApp>> elegirAppWhatsApp(QWidget* contexto) {

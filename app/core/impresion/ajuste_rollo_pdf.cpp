@@ -139,7 +139,8 @@ QCoro::Task<QByteArray> componerRolloParaImpresora(QByteArray pdf, FormatoPagina
             QByteArray b = binarizarRgba(rgba, umbral);
             return engrosar ? engrosarRgba(b, alto, ancho) : b;
         };
-        const QByteArray pixeles = co_await enSegundoPlano(std::move(preparar));
+        auto tarea = enSegundoPlano(std::move(preparar));
+        const QByteArray pixeles = co_await std::move(tarea);
         agregarPaginasRollo(documento, p.alto, p.ancho, area, pixeles, formatoImpresora.ancho);
     }
     co_return documento.terminar();

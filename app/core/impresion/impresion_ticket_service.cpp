@@ -60,7 +60,8 @@ QCoro::Task<BloquesImpresion> franjasRasterTicket(QByteArray pdf, int anchoPapel
             pixeles = rgbaConMargenIzquierdo(p.alto, p.ancho, izquierdo, pixeles);
             return franjasColumnasEscPosDesdeRgba(p.alto, p.ancho + std::max(izquierdo, 0), pixeles, umbral);
         };
-        bloques << co_await enSegundoPlano(std::move(codificar));
+        auto tarea = enSegundoPlano(std::move(codificar));
+        bloques << co_await std::move(tarea);
     }
     co_return bloques;
 }

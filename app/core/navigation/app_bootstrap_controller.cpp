@@ -83,8 +83,10 @@ QCoro::Task<> AppBootstrapController::resolverRutaInicial() {
     try {
         if (const auto exigir = GanchosSesion::actuales().exigirUbicacionSiempreParaContinuar)
             co_await exigir();
-        co_await buscar<AuthRepository>().restaurarSesionSiExiste();
-        if (!co_await buscar<AuthRepository>().tieneSesionLocal()) {
+        auto tarea2 = buscar<AuthRepository>().restaurarSesionSiExiste();
+        co_await std::move(tarea2);
+        auto tarea3 = buscar<AuthRepository>().tieneSesionLocal();
+        if (!co_await std::move(tarea3)) {
             co_await irAlLogin_();
             verificarPermisosEnSegundoPlano_();
             descargarMapaLocalEnSegundoPlano_();
@@ -94,7 +96,8 @@ QCoro::Task<> AppBootstrapController::resolverRutaInicial() {
         try {
             // Sin respuesta a tiempo cuenta como no confirmada; la validación sigue sola y,
             // si llega a confirmar, completa la sesión mientras ya se trabaja en el shell.
-            confirmada = co_await conLimite(buscar<AuthRepository>().validarSesionRemota(), limiteValidacion);
+            auto tarea = conLimite(buscar<AuthRepository>().validarSesionRemota(), limiteValidacion);
+            confirmada = co_await std::move(tarea);
         } catch (const ErrorTiempoAgotado&) {
             confirmada = false;
         }
@@ -107,7 +110,8 @@ QCoro::Task<> AppBootstrapController::resolverRutaInicial() {
             co_return;
         }
         // Un 401 de la validación ya borró la sesión guardada.
-        if (!co_await buscar<AuthRepository>().tieneSesionLocal()) {
+        auto tarea4 = buscar<AuthRepository>().tieneSesionLocal();
+        if (!co_await std::move(tarea4)) {
             co_await irAlLogin_();
             verificarPermisosEnSegundoPlano_();
             descargarMapaLocalEnSegundoPlano_();
@@ -119,7 +123,8 @@ QCoro::Task<> AppBootstrapController::resolverRutaInicial() {
     bool conSesion = !fallo;
     if (fallo) {
         try {
-            conSesion = co_await buscar<AuthRepository>().tieneSesionLocal();
+            auto tarea = buscar<AuthRepository>().tieneSesionLocal();
+            conSesion = co_await std::move(tarea);
         } catch (...) {
             conSesion = false;
         }

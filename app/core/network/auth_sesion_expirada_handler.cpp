@@ -33,7 +33,8 @@ QCoro::Task<bool> AuthSesionExpiradaHandler::sesionSigueVigenteEnApi() {
     // valga la configuración vigente.
     p.urlBase = ApiConfig::baseUrl();
     try {
-        co_await obtenerDioVerificacion_().enviar(std::move(p));
+        auto tarea = obtenerDioVerificacion_().enviar(std::move(p));
+        co_await std::move(tarea);
         co_return true;
     } catch (const ErrorHttp& e) {
         co_return !(e.tieneRespuesta() && e.estadoHttp() == 401);

@@ -70,7 +70,8 @@ QCoro::Task<> CifradoLocal::cargarClave(AlmacenSeguro& almacen) {
     if (!iniciarSodium()) co_return;
     std::optional<QByteArray> leida;
     try {
-        const auto guardada = co_await almacen.leer(claveAlmacen);
+        auto tarea = almacen.leer(claveAlmacen);
+        const auto guardada = co_await std::move(tarea);
         if (guardada) {
             const QByteArray bytes = QByteArray::fromBase64(guardada->toLatin1());
             if (bytes.size() == static_cast<qsizetype>(crypto_secretbox_KEYBYTES)) leida = bytes;
@@ -79,7 +80,8 @@ QCoro::Task<> CifradoLocal::cargarClave(AlmacenSeguro& almacen) {
             QByteArray nueva(static_cast<qsizetype>(crypto_secretbox_KEYBYTES), Qt::Uninitialized);
             crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(nueva.data()));
             const QString texto = QString::fromLatin1(nueva.toBase64());
-            co_await almacen.escribir(claveAlmacen, texto);
+            auto tarea = almacen.escribir(claveAlmacen, texto);
+            co_await std::move(tarea);
             leida = nueva;
         }
     } catch (const std::exception& e) {

@@ -29,7 +29,9 @@ QCoro::Task<std::optional<int>> sondearServidor(QString base, std::chrono::milli
     // con cada dato que llega: cubre conectar, enviar y recibir.
     peticion.setTransferTimeout(static_cast<int>(limite.count()));
     std::unique_ptr<QNetworkReply> respuesta(red.head(peticion));
-    co_await qCoro(respuesta.get()).waitForFinished(limite * 3);
+    auto espera = qCoro(respuesta.get());
+    auto tarea = espera.waitForFinished(limite * 3);
+    co_await std::move(tarea);
     const QVariant estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (respuesta->isRunning()) respuesta->abort();
     respuesta.reset();
@@ -101,7 +103,10 @@ QCoro::Task<> ConnectivityService::comprobar_() {
     try {
         // Sin fuente de red no se sabe nada del sistema: cuenta como que hay red.
         hayRed = fuente_ ? fuente_->hayRed() : true;
-        if (hayRed) estadoSonda = co_await sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
+        if (hayRed) {
+            auto tarea = sondearServidor(ApiConfig::baseUrl(), tiempos_.limiteSonda);
+            estadoSonda = co_await std::move(tarea);
+        }
     } catch (...) {
         fallo = true;
     }

@@ -129,24 +129,26 @@ void enlazarReplays() {
     if (registrado<ApiArticuloService>()) {
         c.crearArticulo = [](DatosArticulo d, QString clave, std::optional<QString> uuid,
                              ZonaSinColaHttp zona) -> QCoro::Task<qint64> {
-            const ArticuloListaItem creado =
-                co_await buscar<ApiArticuloService>().crearArticulo(d, clave, uuid, envioDe(zona));
+            auto tarea = buscar<ApiArticuloService>().crearArticulo(d, clave, uuid, envioDe(zona));
+            const ArticuloListaItem creado = co_await std::move(tarea);
             co_return creado.idArticulo;
         };
         c.actualizarArticulo = [](qint64 idArticulo, DatosArticulo d, bool aplicarStock,
                                   ZonaSinColaHttp zona) -> QCoro::Task<> {
-            co_await buscar<ApiArticuloService>().actualizarArticulo(idArticulo, d, aplicarStock, envioDe(zona));
+            auto tarea =
+                buscar<ApiArticuloService>().actualizarArticulo(idArticulo, d, aplicarStock, envioDe(zona));
+            co_await std::move(tarea);
         };
         c.leerArticulo = [](qint64 idArticulo, ZonaSinColaHttp zona) -> QCoro::Task<DatosArticulo> {
-            const ArticuloListaItem a =
-                co_await buscar<ApiArticuloService>().obtenerArticuloPorId(idArticulo, envioDe(zona));
+            auto tarea = buscar<ApiArticuloService>().obtenerArticuloPorId(idArticulo, envioDe(zona));
+            const ArticuloListaItem a = co_await std::move(tarea);
             // Un 200 sin el artículo no sirve de base: con él saldrían los valores por omisión.
             if (a.idArticulo < 1) throw std::runtime_error("El servidor contestó sin el artículo");
             co_return datosDeArticuloServidor(a);
         };
         c.subirImagenArticulo = [](QString ruta, QString nombre, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
-            const ResultadoSubidaImagen r =
-                co_await buscar<ApiArticuloService>().subirImagenArticulo({}, nombre, ruta, envioDe(zona));
+            auto tarea = buscar<ApiArticuloService>().subirImagenArticulo({}, nombre, ruta, envioDe(zona));
+            const ResultadoSubidaImagen r = co_await std::move(tarea);
             Json j = Json::object();
             j["idRecurso"] = r.idRecurso;
             j["accessUrl"] = r.accessUrl;
@@ -157,8 +159,8 @@ void enlazarReplays() {
         c.crearCliente = [](Json cliente, QString clave, std::optional<QString> uuid,
                             ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
             const Cliente registro = Cliente::fromJson(cliente);
-            const Cliente creado =
-                co_await buscar<ApiClienteService>().crearCliente(registro, clave, uuid, envioDe(zona));
+            auto tarea = buscar<ApiClienteService>().crearCliente(registro, clave, uuid, envioDe(zona));
+            const Cliente creado = co_await std::move(tarea);
             co_return creado.idCliente;
         };
     }
@@ -178,7 +180,8 @@ void enlazarReplays() {
             d.nombreCliente = json::leerTexto(datos, "nombreCliente", QStringLiteral("PUBLICO GENERAL"));
             d.notas = json::leerTexto(datos, "notas");
             d.uuid = json::leerTextoOpcional(datos, "uuid");
-            const VentaDocumento doc = co_await buscar<ApiVentasService>().crearCotizacion(d, envioDe(zona));
+            auto tarea = buscar<ApiVentasService>().crearCotizacion(d, envioDe(zona));
+            const VentaDocumento doc = co_await std::move(tarea);
             co_return documentoComoJson(doc);
         };
         c.confirmarVenta = [](qint64 idVenta, Json datos, ZonaSinColaHttp zona) -> QCoro::Task<Json> {
@@ -189,8 +192,8 @@ void enlazarReplays() {
             d.folioPago = json::leerTexto(datos, "folioPago");
             d.tipoCobro = json::leerTexto(datos, "tipoCobro");
             d.idempotencyKey = json::leerTexto(datos, "idempotencyKey");
-            const VentaDocumento doc =
-                co_await buscar<ApiVentasService>().confirmarVenta(idVenta, d, envioDe(zona));
+            auto tarea = buscar<ApiVentasService>().confirmarVenta(idVenta, d, envioDe(zona));
+            const VentaDocumento doc = co_await std::move(tarea);
             co_return documentoComoJson(doc);
         };
     }
@@ -203,24 +206,29 @@ void enlazarReplaysCrm() {
     auto& c = SyncEngine::clientesReplay();
     c.crearAgenda = [](Json agenda, ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
         const CrmAgendaItem cita = CrmAgendaItem::fromJson(agenda);
-        const CrmAgendaItem creada = co_await buscar<ApiCrmService>().crearAgenda(cita, envioDe(zona));
+        auto tarea = buscar<ApiCrmService>().crearAgenda(cita, envioDe(zona));
+        const CrmAgendaItem creada = co_await std::move(tarea);
         co_return creada.idAgenda;
     };
     c.actualizarAgenda = [](qint64 idAgenda, Json agenda, ZonaSinColaHttp zona) -> QCoro::Task<> {
         const CrmAgendaItem cita = CrmAgendaItem::fromJson(agenda);
-        co_await buscar<ApiCrmService>().actualizarAgenda(idAgenda, cita, envioDe(zona));
+        auto tarea = buscar<ApiCrmService>().actualizarAgenda(idAgenda, cita, envioDe(zona));
+        co_await std::move(tarea);
     };
     c.crearSerieTarea = [](Json serie, ZonaSinColaHttp zona) -> QCoro::Task<> {
-        co_await buscar<ApiCrmService>().crearSerieTarea(std::move(serie), envioDe(zona));
+        auto tarea = buscar<ApiCrmService>().crearSerieTarea(std::move(serie), envioDe(zona));
+        co_await std::move(tarea);
     };
     c.crearTarea = [](Json tarea, ZonaSinColaHttp zona) -> QCoro::Task<std::optional<qint64>> {
         const CrmTarea registro = CrmTarea::fromJson(tarea);
-        const CrmTarea creada = co_await buscar<ApiCrmService>().crearTarea(registro, envioDe(zona));
+        auto tarea2 = buscar<ApiCrmService>().crearTarea(registro, envioDe(zona));
+        const CrmTarea creada = co_await std::move(tarea2);
         co_return creada.idTarea;
     };
     c.actualizarTarea = [](Json tarea, ZonaSinColaHttp zona) -> QCoro::Task<> {
         const CrmTarea registro = CrmTarea::fromJson(tarea);
-        co_await buscar<ApiCrmService>().actualizarTarea(registro, envioDe(zona));
+        auto tarea2 = buscar<ApiCrmService>().actualizarTarea(registro, envioDe(zona));
+        co_await std::move(tarea2);
     };
 }
 
@@ -238,8 +246,9 @@ void enlazarDescargaCatalogo() {
             filtros.depto = consulta.filtro;
             filtros.precio = consulta.filtro;
             filtros.orden = consulta.orden;
-            const Json respuesta =
-                co_await buscar<ApiArticuloService>().obtenerArticulosPaginadoJson(filtros, envioDe(contexto));
+            auto tarea =
+                buscar<ApiArticuloService>().obtenerArticulosPaginadoJson(filtros, envioDe(contexto));
+            const Json respuesta = co_await std::move(tarea);
             PaginaListaArticulos p;
             const auto leida = ArticulosListadoPaginado::fromJson(respuesta, [&p](const Json& fila) {
                 p.articulos.push_back(filaCacheArticulo(fila));
@@ -252,7 +261,8 @@ void enlazarDescargaCatalogo() {
     }
     if (registrado<ApiClienteService>()) {
         f.listarClientes = [](ContextoDescargaCatalogo contexto) -> QCoro::Task<QList<Json>> {
-            const QList<Cliente> clientes = co_await buscar<ApiClienteService>().obtenerClientes(false, envioDe(contexto));
+            auto tarea = buscar<ApiClienteService>().obtenerClientes(false, envioDe(contexto));
+            const QList<Cliente> clientes = co_await std::move(tarea);
             QList<Json> filas;
             filas.reserve(clientes.size());
             for (const Cliente& c : clientes)

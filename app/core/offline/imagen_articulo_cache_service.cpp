@@ -96,7 +96,8 @@ QCoro::Task<int> ImagenArticuloCacheService::precargar(QStringList urls) {
             if (vistas.contains(url)) continue;
             vistas.insert(url);
             if (indice_.contains(claveImagenArticulo(url))) continue;
-            if (co_await descargar_(url)) ++guardadas;
+            auto tarea = descargar_(url);
+            if (co_await std::move(tarea)) ++guardadas;
         }
     } catch (...) {
         precargando_ = false;
@@ -111,7 +112,8 @@ QCoro::Task<bool> ImagenArticuloCacheService::descargar_(QString url) {
     try {
         PeticionHttp p = PeticionHttp::get(visible);
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        const RespuestaHttp r = co_await http_->enviar(std::move(p));
+        auto tarea = http_->enviar(std::move(p));
+        const RespuestaHttp r = co_await std::move(tarea);
         const QByteArray datos = r.bytes();
         if (datos.isEmpty() || datos.size() > tamanoMaximo) co_return false;
         if (const auto tipo = r.cabeceras.buscar(QStringLiteral("content-type"));

@@ -232,7 +232,8 @@ QCoro::Task<std::optional<ErrorHttp>> encolar(PeticionHttp p, QString ruta) {
         const qint64 empresa = p.cabeceras.valor(QStringLiteral("X-Id-Empresa")).trimmed().toLongLong(&esNumero);
         if (esNumero) opciones.idEmpresa = empresa;
         opciones.idUsuario = idUsuario();
-        const qint64 id = co_await outbox->encolar(QStringLiteral("http"), uuid, metodo, payload, opciones);
+        auto tarea = outbox->encolar(QStringLiteral("http"), uuid, metodo, payload, opciones);
+        const qint64 id = co_await std::move(tarea);
         if (id < 0) co_return std::nullopt;
         co_return errorGuardado(p, OperacionGuardadaOffline::mensajePeticion(descripcion));
     } catch (...) {
@@ -384,8 +385,9 @@ QCoro::Task<OperacionGuardadaOffline> encolarCorreoVentaPendiente(QString pdfVen
     OpcionesEncolar opciones;
     opciones.opUuid = uuid;
     opciones.idUsuario = idUsuario();
-    const qint64 id = co_await buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid,
-                                                                  QStringLiteral("POST"), payload, opciones);
+    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("http"), uuid, QStringLiteral("POST"),
+                                                    payload, opciones);
+    const qint64 id = co_await std::move(tarea);
     if (id < 0) throw ErrorEstadoOffline(ErrorEstadoOffline::sinBaseLocal());
     co_return OperacionGuardadaOffline(OperacionGuardadaOffline::mensajeCorreoPendiente(descripcion));
 }
@@ -407,7 +409,8 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alPedir(PeticionHttp& peti
     if (!OfflineDb::abiertaEnRegistro() || omitir(peticion) || enLinea()) co_return DecisionHttp::seguir();
     const QString ruta = rutaRelativaApi(peticion);
     if (peticion.metodoMayusculas() != QStringLiteral("GET")) {
-        auto guardado = co_await encolar(peticion, ruta);
+        auto tarea = encolar(peticion, ruta);
+        auto guardado = co_await std::move(tarea);
         if (guardado) co_return DecisionHttp::rechazar(*guardado, true);
         co_return DecisionHttp::seguir();
     }
@@ -449,7 +452,8 @@ QCoro::Task<DecisionHttp> InterceptorOfflineGenerico::alFallar(ErrorHttp& error)
         const bool seguro = !p.cabeceras.valor(QStringLiteral("Idempotency-Key")).trimmed().isEmpty() ||
                             p.metodoMayusculas() != QStringLiteral("POST");
         if (esConexion(tipo) || (porTiempo && seguro)) {
-            auto guardado = co_await encolar(p, ruta);
+            auto tarea = encolar(p, ruta);
+            auto guardado = co_await std::move(tarea);
             if (guardado) co_return DecisionHttp::rechazar(*guardado);
         }
         co_return DecisionHttp::seguir();

@@ -92,9 +92,11 @@ EdicionArticuloPorCampos edicionArticuloPorCampos(const Json& antes, const Json&
 }
 
 void OfflineArticuloRepository::onInit() {
-    SyncEngine::clientesReplay().aplicarUrlImagenSubida = [](QString articulo, qint64 idRecurso, QString imagen,
-                                                             int slot, QString url) -> QCoro::Task<> {
-        co_await buscar<OfflineArticuloRepository>().aplicarUrlImagenSubida(articulo, idRecurso, imagen, slot, url);
+    SyncEngine::clientesReplay().aplicarUrlImagenSubida =
+        [](QString articulo, qint64 idRecurso, QString imagen, int slot, QString url) -> QCoro::Task<> {
+        auto tarea = buscar<OfflineArticuloRepository>().aplicarUrlImagenSubida(articulo, idRecurso, imagen,
+                                                                                slot, url);
+        co_await std::move(tarea);
     };
 }
 
@@ -128,8 +130,9 @@ QCoro::Task<QString> OfflineArticuloRepository::guardarImagen_(QString origen, Q
     payload["slot"] = slot;
     payload["filePath"] = copia;
     payload["fileName"] = nombre;
-    co_await buscar<OutboxRepository>().encolar(QStringLiteral("imagen_articulo"), idImagen,
-                                                QStringLiteral("upload_imagen"), std::move(payload));
+    auto tarea = buscar<OutboxRepository>().encolar(QStringLiteral("imagen_articulo"), idImagen,
+                                                    QStringLiteral("upload_imagen"), std::move(payload));
+    co_await std::move(tarea);
     co_return copia;
 }
 
@@ -141,7 +144,8 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     for (int slot = 0; slot < 3; ++slot) {
         const QString ruta = d.imagenes[static_cast<size_t>(slot)].trimmed();
         if (ruta.isEmpty()) continue;
-        urls[static_cast<size_t>(slot)] = co_await guardarImagen_(ruta, localId, slot);
+        auto tarea = guardarImagen_(ruta, localId, slot);
+        urls[static_cast<size_t>(slot)] = co_await std::move(tarea);
     }
     Json fila = Json::object();
     fila["idArticulo"] = idTemporal;
@@ -168,8 +172,11 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
     fila["idEtiquetas"] = etiquetas(d.idEtiquetas);
     if (d.inventario) ponerInventario(fila, *d.inventario);
     auto& cache = buscar<OfflineCacheRepository>();
-    co_await cache.actualizarArticuloCache(fila, localId);
-    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("crear"), fila);
+    auto tarea = cache.actualizarArticuloCache(fila, localId);
+    co_await std::move(tarea);
+    auto tarea2 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId,
+                                                     QStringLiteral("crear"), fila);
+    co_await std::move(tarea2);
 
     Json a = Json::object();
     a["idArticulo"] = idTemporal;
@@ -212,7 +219,8 @@ QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id
     if (localId.isEmpty()) {
         localId = id < 1 ? offline::nuevoUuid() : OfflineCacheRepository::localIdArticuloServidor(id);
     }
-    const auto guardada = co_await cache.leerArticuloRaw(localId);
+    auto tarea = cache.leerArticuloRaw(localId);
+    const auto guardada = co_await std::move(tarea);
     Json fila = guardada ? *guardada : Json{{"idArticulo", id}};
     const Json antes = fila;
 
@@ -220,7 +228,8 @@ QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id
     for (int slot = 0; slot < 3; ++slot) {
         const QString ruta = d.imagenes[static_cast<size_t>(slot)].trimmed();
         if (ruta.isEmpty() || ruta.startsWith(QStringLiteral("http"))) continue;
-        fila[kUrls[slot]] = co_await guardarImagen_(ruta, localId, slot);
+        auto tarea = guardarImagen_(ruta, localId, slot);
+        fila[kUrls[slot]] = co_await std::move(tarea);
         imagenesNuevas = true;
     }
     fila["nombre"] = d.nombre;
@@ -250,7 +259,8 @@ QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id
         const double ajuste = stockAntes ? d.stock - (base + pendiente) : 0.0;
         fila["stock"] = stockAntes ? *stockAntes : Json(nullptr);
         if (!stockAntes) fila.erase("stock");
-        co_await cache.actualizarArticuloCache(fila, localId, serverId);
+        auto tarea = cache.actualizarArticuloCache(fila, localId, serverId);
+        co_await std::move(tarea);
         if (std::abs(ajuste) > 0.000001) {
             Json body = Json::object();
             body["idArticulo"] = *serverId;
@@ -263,7 +273,9 @@ QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id
             o.deltasStock = {DeltaStockLocal{*serverId, ajuste}};
             const QString descripcion = d.nombre + QStringLiteral(" (") + (ajuste > 0 ? QStringLiteral("+") : QString()) +
                                         json::numeroComoTexto(ajuste) + QLatin1Char(')');
-            co_await ops->encolar(descripcion, std::move(payload), QStringLiteral("inventario.ajuste"), o);
+            auto tarea =
+                ops->encolar(descripcion, std::move(payload), QStringLiteral("inventario.ajuste"), o);
+            co_await std::move(tarea);
         }
         EdicionArticuloPorCampos e = edicionArticuloPorCampos(antes, fila);
         if (!e.camposModificados.isEmpty()) {
@@ -279,19 +291,24 @@ QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id
             const Json* ultima = json::campo(antes, "lastUpdate");
             payload["lastUpdateBase"] = ultima ? *ultima : Json(nullptr);
             const OpcionesOperacionOffline sinOpciones;
-            co_await ops->encolar(d.nombre, std::move(payload), QStringLiteral("articulo.actualizar"), sinOpciones);
+            auto tarea = ops->encolar(d.nombre, std::move(payload), QStringLiteral("articulo.actualizar"),
+                                      sinOpciones);
+            co_await std::move(tarea);
         } else {
-            co_await cache.marcarArticuloDirty(localId, false);
+            auto tarea = cache.marcarArticuloDirty(localId, false);
+            co_await std::move(tarea);
         }
         co_return true;
     }
     if (d.inventario) ponerInventario(fila, *d.inventario);
-    co_await cache.actualizarArticuloCache(fila, localId, serverId);
+    auto tarea2 = cache.actualizarArticuloCache(fila, localId, serverId);
+    co_await std::move(tarea2);
     Json payload = fila;
     payload["serverId"] = opcional(serverId);
     payload["aplicarStock"] = true;
-    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("actualizar"),
-                                                std::move(payload));
+    auto tarea3 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId,
+                                                     QStringLiteral("actualizar"), std::move(payload));
+    co_await std::move(tarea3);
     co_return false;
 }
 
@@ -303,13 +320,15 @@ QCoro::Task<> OfflineArticuloRepository::aplicarUrlImagenSubida(QString articulo
                                 "WHERE localId = ?"),
                  {url, idRecurso, imagenLocalId});
     auto& cache = buscar<OfflineCacheRepository>();
-    const auto fila = co_await cache.leerArticuloRaw(articuloLocalId);
+    auto tarea = cache.leerArticuloRaw(articuloLocalId);
+    const auto fila = co_await std::move(tarea);
     if (!fila) co_return;
     Json nueva = *fila;
     const int i = slot == 0 ? 0 : slot == 1 ? 1 : 2;
     nueva[kUrls[i]] = url;
     nueva[kRecursos[i]] = idRecurso;
-    co_await cache.actualizarArticuloCache(nueva, articuloLocalId);
+    auto tarea2 = cache.actualizarArticuloCache(nueva, articuloLocalId);
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -97,7 +97,8 @@ QCoro::Task<bool> OfflineCachePullService::pullDeEmpresa_(qint64 idEmpresa) {
     // activa cambie a media descarga.
     const ContextoDescargaCatalogo contexto{.idEmpresa = idEmpresa, .zona = ZonaSinColaHttp::activa()};
     PullEnVuelo::Iniciar iniciar = [this, contexto] { return ejecutarPull_(contexto); };
-    co_return co_await enVuelo_[idEmpresa].compartir(std::move(iniciar));
+    auto tarea = enVuelo_[idEmpresa].compartir(std::move(iniciar));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> OfflineCachePullService::pullCompleto() {
@@ -137,9 +138,11 @@ QCoro::Task<bool> OfflineCachePullService::ejecutarPull_(ContextoDescargaCatalog
         // El servicio vive lo que el proceso; solo al desmontar el registro (pruebas, cierre)
         // puede irse a media descarga, y entonces nadie espera lo que quede.
         const QPointer<OfflineCachePullService> vivo(this);
-        const ResultadoPull articulos = co_await pullRecurso_(etiquetaArticulos, std::move(bajarArticulos));
+        auto tarea = pullRecurso_(etiquetaArticulos, std::move(bajarArticulos));
+        const ResultadoPull articulos = co_await std::move(tarea);
         if (!vivo) co_return false;
-        const ResultadoPull clientes = co_await pullRecurso_(etiquetaClientes, std::move(bajarClientes));
+        auto tarea2 = pullRecurso_(etiquetaClientes, std::move(bajarClientes));
+        const ResultadoPull clientes = co_await std::move(tarea2);
         if (!vivo) co_return false;
         if (articulos.fallo || clientes.fallo) {
             ultimoError = articulos.fallo   ? articulos.mensaje
@@ -206,26 +209,32 @@ QCoro::Task<bool> OfflineCachePullService::pullIncremental_(QString entidad, Pag
     const QString clave = claveCursor(entidad, contexto.idEmpresa);
     QString desde;
     qint64 desdeId = 0;
-    if (const auto guardado = co_await repo->leerEstado(clave); guardado && guardado->contains(QLatin1Char('|'))) {
+    auto tarea = repo->leerEstado(clave);
+    if (const auto guardado = co_await std::move(tarea); guardado && guardado->contains(QLatin1Char('|'))) {
         desde = guardado->left(guardado->indexOf(QLatin1Char('|')));
         desdeId = guardado->mid(guardado->lastIndexOf(QLatin1Char('|')) + 1).toLongLong();
     }
     for (int pagina = 0;; ++pagina) {
         Json respuesta;
         try {
-            respuesta = co_await vigente(api).pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+            auto tarea = vigente(api).pull(entidad, desde, desdeId, empresaDeFilas(contexto), contexto.zona);
+            respuesta = co_await std::move(tarea);
         } catch (const ErrorHttp& e) {
             if (pagina == 0 && e.estadoHttp() == 404) co_return false;
             throw;
         }
         const QList<Json> items = objetosDe(respuesta, "items");
-        if (!items.isEmpty()) co_await alRecibir(items);
+        if (!items.isEmpty()) {
+            auto tarea = alRecibir(items);
+            co_await std::move(tarea);
+        }
         if (const Json* cursor = json::campo(respuesta, "cursor"); cursor && cursor->is_object()) {
             if (const Json* d = json::campo(*cursor, "desde")) {
                 desde = json::textoDe(*d);
                 desdeId = json::aEntero(cursor->value("desdeId", Json())).value_or(0);
                 const QString valor = desde + QLatin1Char('|') + QString::number(desdeId);
-                co_await vigente(repo).guardarEstado(clave, valor);
+                auto tarea = vigente(repo).guardarEstado(clave, valor);
+                co_await std::move(tarea);
             }
         }
         const Json* hayMas = json::campo(respuesta, "hayMas");
@@ -251,10 +260,14 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
             else
                 visibles.push_back(a);
         }
-        if (!visibles.isEmpty()) co_await vigente(repo).upsertArticulosServidor(std::move(visibles), empresa);
+        if (!visibles.isEmpty()) {
+            auto tarea = vigente(repo).upsertArticulosServidor(std::move(visibles), empresa);
+            co_await std::move(tarea);
+        }
     };
     const QString entidad = QStringLiteral("articulos");
-    if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
+    auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
+    if (co_await std::move(tarea)) co_return;
 
     if (!paginaArticulos) throw std::runtime_error("No hay lista de artículos del servidor para descargar");
     QList<Json> todos;
@@ -262,11 +275,13 @@ QCoro::Task<> OfflineCachePullService::pullArticulos_(ContextoDescargaCatalogo c
     for (int pagina = 1; pagina <= total; ++pagina) {
         ConsultaListaArticulos consulta;
         consulta.pagina = pagina;
-        const PaginaListaArticulos p = co_await paginaArticulos(consulta, contexto);
+        auto tarea = paginaArticulos(consulta, contexto);
+        const PaginaListaArticulos p = co_await std::move(tarea);
         todos.append(p.articulos);
         total = std::max(1, p.totalPaginas);
     }
-    co_await vigente(repo).upsertArticulosServidor(std::move(todos), empresa);
+    auto tarea2 = vigente(repo).upsertArticulosServidor(std::move(todos), empresa);
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo contexto) {
@@ -288,14 +303,19 @@ QCoro::Task<> OfflineCachePullService::pullClientes_(ContextoDescargaCatalogo co
             else
                 visibles.push_back(c);
         }
-        if (!visibles.isEmpty()) co_await vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
+        if (!visibles.isEmpty()) {
+            auto tarea = vigente(repo).upsertClientesServidor(std::move(visibles), empresa);
+            co_await std::move(tarea);
+        }
     };
     const QString entidad = QStringLiteral("clientes");
-    if (co_await pullIncremental_(entidad, std::move(alRecibir), contexto)) co_return;
+    auto tarea = pullIncremental_(entidad, std::move(alRecibir), contexto);
+    if (co_await std::move(tarea)) co_return;
 
     if (!listarClientes) throw std::runtime_error("No hay lista de clientes del servidor para descargar");
     QList<Json> clientes = co_await listarClientes(contexto);
-    co_await vigente(repo).upsertClientesServidor(std::move(clientes), empresa);
+    auto tarea2 = vigente(repo).upsertClientesServidor(std::move(clientes), empresa);
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> OfflineCachePullService::precargarImagenes_() {
@@ -310,7 +330,8 @@ QCoro::Task<> OfflineCachePullService::precargarImagenes_() {
             const Json* u = noNulo(a, "imagenUrl");
             urls.push_back(u ? json::textoDe(*u) : QString());
         }
-        co_await cache->precargar(std::move(urls));
+        auto tarea = cache->precargar(std::move(urls));
+        co_await std::move(tarea);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[imagen-cache] precarga: ") + QString::fromUtf8(e.what());
     }

@@ -25,7 +25,8 @@ QString nuevoIdLocal() {
 QCoro::Task<QString> guardar(QString entidad, QString localId, QString op, Json payload) {
     OpcionesEncolar o;
     o.idUsuario = ContextoOffline::usuarioActual();
-    co_await buscar<OutboxRepository>().encolar(entidad, localId, op, std::move(payload), o);
+    auto tarea = buscar<OutboxRepository>().encolar(entidad, localId, op, std::move(payload), o);
+    co_await std::move(tarea);
     co_return localId;
 }
 
@@ -43,26 +44,31 @@ bool OfflineCrmOutbox::puedeEncolar() {
 }
 
 QCoro::Task<QString> OfflineCrmOutbox::encolarAgendaCrear(Json agenda) {
-    co_return co_await guardar(QStringLiteral("crm_agenda"), nuevoIdLocal(), QStringLiteral("crear"),
-                               objeto(std::move(agenda)));
+    auto tarea = guardar(QStringLiteral("crm_agenda"), nuevoIdLocal(), QStringLiteral("crear"),
+                         objeto(std::move(agenda)));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QString> OfflineCrmOutbox::encolarAgendaActualizar(qint64 idAgenda, Json agenda) {
     Json payload = objeto(std::move(agenda));
     payload["serverId"] = idAgenda;
     payload["idAgenda"] = idAgenda;
-    co_return co_await guardar(QStringLiteral("crm_agenda"), QStringLiteral("srv-agenda-") + QString::number(idAgenda),
-                               QStringLiteral("actualizar"), std::move(payload));
+    auto tarea =
+        guardar(QStringLiteral("crm_agenda"), QStringLiteral("srv-agenda-") + QString::number(idAgenda),
+                QStringLiteral("actualizar"), std::move(payload));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QString> OfflineCrmOutbox::encolarTareaCrear(Json tarea) {
-    co_return co_await guardar(QStringLiteral("crm_tarea"), nuevoIdLocal(), QStringLiteral("crear"),
-                               objeto(std::move(tarea)));
+    auto tarea2 = guardar(QStringLiteral("crm_tarea"), nuevoIdLocal(), QStringLiteral("crear"),
+                          objeto(std::move(tarea)));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<QString> OfflineCrmOutbox::encolarTareaSerie(Json serie) {
-    co_return co_await guardar(QStringLiteral("crm_tarea"), nuevoIdLocal(), QStringLiteral("crear_serie"),
-                               objeto(std::move(serie)));
+    auto tarea = guardar(QStringLiteral("crm_tarea"), nuevoIdLocal(), QStringLiteral("crear_serie"),
+                         objeto(std::move(serie)));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QString> OfflineCrmOutbox::encolarTareaActualizar(Json tarea) {
@@ -73,7 +79,9 @@ QCoro::Task<QString> OfflineCrmOutbox::encolarTareaActualizar(Json tarea) {
                             QString::number(ahora().toMSecsSinceEpoch());
     payload["idTarea"] = *id;
     payload["serverId"] = *id;
-    co_return co_await guardar(QStringLiteral("crm_tarea"), localId, QStringLiteral("actualizar"), std::move(payload));
+    auto tarea2 =
+        guardar(QStringLiteral("crm_tarea"), localId, QStringLiteral("actualizar"), std::move(payload));
+    co_return co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -53,7 +53,8 @@ QCoro::Task<> OfflineOperacionesRepository::guardarSinConexion_(QString descripc
     // El payload va en una variable con nombre: g++ 12 destruye dos veces los temporales de
     // una expresión co_await cuando después se lanza una excepción.
     Json datos = payload ? payload() : Json::object();
-    co_await encolar(descripcion, std::move(datos), tipo, std::move(opciones));
+    auto tarea = encolar(descripcion, std::move(datos), tipo, std::move(opciones));
+    co_await std::move(tarea);
     throw OperacionGuardadaOffline(OperacionGuardadaOffline::mensajeOperacion(TipoOperacionSync::etiqueta(tipo)));
 }
 
@@ -137,7 +138,10 @@ QCoro::Task<> OfflineOperacionesRepository::registrarResultado(QString opUuid, b
             {ok ? QStringLiteral("sincronizada") : QStringLiteral("conflicto"),
              offline::valorOpcional(idServidor), offline::valorOpcional(error), offline::ahoraIso(), opUuid});
     }
-    if (ok) co_await limpiarDeltas(opUuid);
+    if (ok) {
+        auto tarea = limpiarDeltas(opUuid);
+        co_await std::move(tarea);
+    }
 }
 
 QCoro::Task<> OfflineOperacionesRepository::limpiarDeltas(QString opUuid) {
@@ -185,7 +189,8 @@ QCoro::Task<int> OfflineOperacionesRepository::purgarSincronizadas(int dias) {
         t.confirmar();
     }
     if (auto* outbox = buscarSiExiste<OutboxRepository>()) {
-        total += co_await outbox->purgarHechasAntesDe(ahora().addDays(-dias));
+        auto tarea = outbox->purgarHechasAntesDe(ahora().addDays(-dias));
+        total += co_await std::move(tarea);
     } else {
         total += db->ejecutar(
             QStringLiteral(

@@ -94,7 +94,8 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
                                                                        QString opUuid, ConstructorPayload payload,
                                                                        QString tipo, DeltasRespaldoOffline deltas) {
     if (disponible() && sinConexion_()) {
-        co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+        auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+        co_await std::move(tarea);
     }
     std::exception_ptr fallo;
     auto tarea = enLinea(ZonaSinColaHttp::activa());
@@ -115,7 +116,8 @@ QCoro::Task<T> OfflineOperacionesRepository::ejecutarConRespaldoOffline(QString 
         if (!fallo) co_return std::move(*resultado);
     }
     if (disponible() && esErrorDeRedOffline(fallo)) {
-        co_await guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+        auto tarea = guardarSinConexion_(descripcion, opUuid, payload, tipo, deltas);
+        co_await std::move(tarea);
     }
     std::rethrow_exception(fallo);
 }
@@ -130,12 +132,14 @@ QCoro::Task<T> conRespaldoOffline(QString descripcion, EscrituraEnLinea<T> enLin
     if (habilitado) {
         auto* repo = buscarSiExiste<OfflineOperacionesRepository>();
         if (repo && repo->disponible()) {
-            co_return co_await repo->ejecutarConRespaldoOffline<T>(std::move(descripcion), std::move(enLinea),
-                                                                   std::move(opUuid), std::move(payload),
-                                                                   std::move(tipo), std::move(deltas));
+            auto tarea = repo->ejecutarConRespaldoOffline<T>(std::move(descripcion), std::move(enLinea),
+                                                             std::move(opUuid), std::move(payload),
+                                                             std::move(tipo), std::move(deltas));
+            co_return co_await std::move(tarea);
         }
     }
-    co_return co_await enLinea(ZonaSinColaHttp());
+    auto tarea2 = enLinea(ZonaSinColaHttp());
+    co_return co_await std::move(tarea2);
 }
 
 } // namespace nuvra

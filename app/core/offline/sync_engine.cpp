@@ -75,7 +75,8 @@ void SyncEngine::ponerGeneradorPdfCorreoVenta(GeneradorPdfCorreoVenta generador)
 bool SyncEngine::hayGeneradorPdfCorreoVenta() { return static_cast<bool>(generadorPdf()); }
 
 QCoro::Task<SyncEngine*> SyncEngine::init() {
-    co_await buscar<OutboxRepository>().refrescarPendientes();
+    auto tarea = buscar<OutboxRepository>().refrescarPendientes();
+    co_await std::move(tarea);
     // El gancho se queda en el outbox aunque el motor se cierre.
     buscar<OutboxRepository>().alEncolar = [yo = QPointer<SyncEngine>(this)] {
         if (!yo) return;
@@ -105,7 +106,8 @@ QCoro::Task<SyncEngine*> SyncEngine::init() {
 }
 
 QCoro::Task<> SyncEngine::programarReintento_() {
-    const std::optional<QDateTime> cuando = co_await buscar<OutboxRepository>().proximoReintento();
+    auto tarea = buscar<OutboxRepository>().proximoReintento();
+    const std::optional<QDateTime> cuando = co_await std::move(tarea);
     if (!cuando) {
         if (reintento_) reintento_->stop();
         co_return;
@@ -179,7 +181,8 @@ bool SyncEngine::subible_(const OutboxItem& fila) const {
 }
 
 QCoro::Task<QList<OutboxItem>> SyncEngine::listarSubibles_() {
-    QList<OutboxItem> todas = co_await buscar<OutboxRepository>().listarPendientes();
+    auto tarea = buscar<OutboxRepository>().listarPendientes();
+    QList<OutboxItem> todas = co_await std::move(tarea);
     QList<OutboxItem> subibles;
     subibles.reserve(todas.size());
     for (auto& f : todas) {
@@ -202,16 +205,37 @@ int SyncEngine::prioridad(const OutboxItem& fila) {
 
 QCoro::Task<> SyncEngine::procesar_(OutboxItem fila, ZonaSinColaHttp zona) {
     const QString& t = fila.entityType;
-    if (t == u"imagen_articulo") co_return co_await syncImagen_(fila, zona);
-    if (t == u"articulo") co_return co_await syncArticulo_(fila, zona);
-    if (t == u"cliente") co_return co_await syncCliente_(fila, zona);
+    if (t == u"imagen_articulo") {
+        auto tarea = syncImagen_(fila, zona);
+        co_return co_await std::move(tarea);
+    }
+    if (t == u"articulo") {
+        auto tarea2 = syncArticulo_(fila, zona);
+        co_return co_await std::move(tarea2);
+    }
+    if (t == u"cliente") {
+        auto tarea3 = syncCliente_(fila, zona);
+        co_return co_await std::move(tarea3);
+    }
     if (t == u"venta") {
-        if (fila.op == u"cotizar") co_return co_await syncCotizar_(fila, zona);
-        if (fila.op == u"confirmar") co_return co_await syncConfirmar_(fila, zona);
+        if (fila.op == u"cotizar") {
+            auto tarea = syncCotizar_(fila, zona);
+            co_return co_await std::move(tarea);
+        }
+        if (fila.op == u"confirmar") {
+            auto tarea2 = syncConfirmar_(fila, zona);
+            co_return co_await std::move(tarea2);
+        }
         throw std::runtime_error(("Operación de venta no soportada: " + fila.op).toStdString());
     }
-    if (t == u"crm_agenda") co_return co_await syncAgenda_(fila, zona);
-    if (t == u"crm_tarea") co_return co_await syncTarea_(fila, zona);
+    if (t == u"crm_agenda") {
+        auto tarea4 = syncAgenda_(fila, zona);
+        co_return co_await std::move(tarea4);
+    }
+    if (t == u"crm_tarea") {
+        auto tarea5 = syncTarea_(fila, zona);
+        co_return co_await std::move(tarea5);
+    }
     throw std::runtime_error(("Entidad outbox desconocida: " + t).toStdString());
 }
 
@@ -224,7 +248,8 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
         co_await outbox.marcarProcesando(fila.id);
         std::exception_ptr fallo;
         try {
-            co_await procesar_(fila, zona);
+            auto tarea = procesar_(fila, zona);
+            co_await std::move(tarea);
         } catch (...) {
             fallo = std::current_exception();
         }
@@ -252,13 +277,17 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             }
             continue;
         }
-        if (conflicto)
-            co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
-        else
-            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+        if (conflicto) {
+            auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea);
+        } else {
+            auto tarea2 = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea2);
+        }
         if (fila.entityType == u"venta") {
             if (auto* ventas = buscarSiExiste<OfflineVentaRepository>()) {
-                co_await ventas->marcarEstado(fila.localId, QStringLiteral("error"), mensaje);
+                auto tarea = ventas->marcarEstado(fila.localId, QStringLiteral("error"), mensaje);
+                co_await std::move(tarea);
             }
         }
         huboError = true;
@@ -297,7 +326,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     std::exception_ptr escapado;
     const ZonaSinColaHttp zona = ZonaSinColaHttp::activa();
     try {
-        porSubirAntes = co_await buscar<OutboxRepository>().contarPendientes();
+        auto tarea2 = buscar<OutboxRepository>().contarPendientes();
+        porSubirAntes = co_await std::move(tarea2);
         for (int pasada = 0; pasada < maximoPasadas; ++pasada) {
             const QList<OutboxItem> pendientes = co_await listarSubibles_();
             if (pendientes.isEmpty()) break;
@@ -307,9 +337,13 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
                 else if (f.esSyncOp()) operaciones.append(f);
                 else entidades.append(f);
             }
-            if (!entidades.isEmpty()) co_await procesarEntidades_(entidades, zona, huboError, ultimoMensaje);
+            if (!entidades.isEmpty()) {
+                auto tarea = procesarEntidades_(entidades, zona, huboError, ultimoMensaje);
+                co_await std::move(tarea);
+            }
             if (!operaciones.isEmpty()) {
-                const ResultadoPasoSync r = co_await subirOperacionesSync_(operaciones);
+                auto tarea = subirOperacionesSync_(operaciones);
+                const ResultadoPasoSync r = co_await std::move(tarea);
                 if (r.error) {
                     huboError = true;
                     ultimoMensaje = r.error;
@@ -317,7 +351,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
                 if (r.detener) break;
             }
             if (!http.isEmpty()) {
-                const ResultadoPasoSync r = co_await subirHttpGenerico_(http);
+                auto tarea = subirHttpGenerico_(http);
+                const ResultadoPasoSync r = co_await std::move(tarea);
                 if (r.error) {
                     huboError = true;
                     ultimoMensaje = r.error;
@@ -346,7 +381,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     enCurso_ = false;
     std::exception_ptr falloCierre;
     try {
-        co_await buscar<OutboxRepository>().refrescarPendientes();
+        auto tarea = buscar<OutboxRepository>().refrescarPendientes();
+        co_await std::move(tarea);
     } catch (...) {
         falloCierre = std::current_exception();
     }
@@ -361,7 +397,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     if (!yo) co_return;
     if (!falloCierre) {
         try {
-            if (co_await buscar<OutboxRepository>().contarPendientes() < porSubirAntes) Q_EMIT filasSubidas();
+            auto tarea = buscar<OutboxRepository>().contarPendientes();
+            if (co_await std::move(tarea) < porSubirAntes) Q_EMIT filasSubidas();
             if (!yo) co_return;
             co_await programarReintento_();
         } catch (...) {
@@ -405,7 +442,8 @@ QCoro::Task<std::optional<QString>> SyncEngine::resolverRutaOffline(QString ruta
             if (!v.isNull()) serverId = v.toLongLong();
         }
         if (!serverId || *serverId < 1) {
-            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), localId);
+            auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), localId);
+            serverId = co_await std::move(tarea);
         }
         if (!serverId || *serverId < 1) co_return std::nullopt;
         const qsizetype pos = ruta.indexOf(texto);
@@ -428,16 +466,19 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         }
         if (falloLectura) {
             ultimo = mensajeDesdeDio(falloLectura);
-            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            auto tarea = outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            co_await std::move(tarea);
             continue;
         }
         const Json* m = json::campo(guardada, "metodo");
         const QString metodo = m && !m->is_null() ? json::textoDe(*m) : QStringLiteral("POST");
         const QString ruta = json::leerTexto(guardada, "ruta");
-        const auto rutaFinal = co_await resolverRutaOffline(ruta);
+        auto tarea = resolverRutaOffline(ruta);
+        const auto rutaFinal = co_await std::move(tarea);
         if (!rutaFinal) {
             ultimo = QStringLiteral("Esperando que suba la venta sin conexión");
-            co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            auto tarea = outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+            co_await std::move(tarea);
             continue;
         }
         const QString clave = json::leerTexto(guardada, "idempotencyKey").trimmed();
@@ -448,20 +489,23 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             const auto m2 = patronId.match(*rutaFinal);
             if (!m2.hasMatch() || !generadorPdf()) {
                 ultimo = QStringLiteral("Abre la app para generar el PDF del correo");
-                co_await outbox.marcarError(fila.id, *ultimo, fila.intentos);
+                auto tarea = outbox.marcarError(fila.id, *ultimo, fila.intentos);
+                co_await std::move(tarea);
                 continue;
             }
             Json conPdf = datos.is_object() ? datos : Json::object();
             std::exception_ptr falloPdf;
             try {
-                const QString base64 = co_await generadorPdf()(m2.captured(1).toLongLong(), json::textoDe(*pdf));
+                auto tarea = generadorPdf()(m2.captured(1).toLongLong(), json::textoDe(*pdf));
+                const QString base64 = co_await std::move(tarea);
                 conPdf["pdfBase64"] = base64;
             } catch (...) {
                 falloPdf = std::current_exception();
             }
             if (falloPdf) {
                 ultimo = QStringLiteral("No se pudo generar el PDF: ") + mensajeDesdeDio(falloPdf);
-                co_await outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+                auto tarea = outbox.marcarError(fila.id, *ultimo, fila.intentos + 1);
+                co_await std::move(tarea);
                 continue;
             }
             datos = std::move(conPdf);
@@ -499,7 +543,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         std::optional<RespuestaHttp> respuesta;
         std::exception_ptr fallo;
         try {
-            respuesta.emplace(co_await dioReplay_().enviar(std::move(peticion)));
+            auto tarea = dioReplay_().enviar(std::move(peticion));
+            respuesta.emplace(co_await std::move(tarea));
         } catch (...) {
             fallo = std::current_exception();
         }
@@ -511,7 +556,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
             } else if (respuesta->esTexto() && !respuesta->texto().isEmpty()) {
                 hecho.respuestaJson = json::aTexto(Json(respuesta->texto()));
             }
-            co_await outbox.marcarHecho(fila.id, hecho);
+            auto tarea = outbox.marcarHecho(fila.id, hecho);
+            co_await std::move(tarea);
             continue;
         }
         const QString mensaje = mensajeDesdeDio(fallo);
@@ -526,18 +572,23 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirHttpGenerico_(QList<OutboxItem> 
         } catch (...) {
         }
         if (!esHttp) {
-            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea);
         } else if (estado == 401) {
-            co_await outbox.marcarError(fila.id, mensaje, fila.intentos);
+            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos);
+            co_await std::move(tarea);
             co_return ResultadoPasoSync{true, mensaje};
         } else if (estado == 0) {
-            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea);
             co_return ResultadoPasoSync{true, mensaje};
         } else if (estado >= 500 || estado == 408 || estado == 429 ||
                    (estado == 409 && mensaje.contains(QStringLiteral("en proceso")))) {
-            co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea);
         } else {
-            co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+            auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+            co_await std::move(tarea);
         }
     }
     co_return ResultadoPasoSync{false, ultimo};

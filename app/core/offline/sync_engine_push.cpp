@@ -61,13 +61,15 @@ QList<OutboxItem> SyncEngine::ordenarOperacionesSync(QList<OutboxItem> filas) {
 }
 
 QCoro::Task<Json> SyncEngine::referenciaArticulo_(qint64 idTemporal) {
-    const auto localId = co_await buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
+    auto tarea2 = buscar<OfflineCacheRepository>().localIdArticuloPorServerOTemp(idTemporal);
+    const auto localId = co_await std::move(tarea2);
     if (!localId) {
         throw std::runtime_error(
             (QStringLiteral("Artículo offline ") + QString::number(idTemporal) + QStringLiteral(" no encontrado en el equipo"))
                 .toStdString());
     }
-    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), *localId);
+    auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), *localId);
+    const auto serverId = co_await std::move(tarea);
     Json ref = Json::object();
     if (!serverId || *serverId < 1) ref["articuloUuid"] = *localId;
     else ref["idArticulo"] = *serverId;
@@ -91,11 +93,12 @@ QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
     obj.erase("clienteLocalId");
     const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
     if (localId.isEmpty() && idCliente && *idCliente < 0) {
-        localId = (co_await buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente))
-                      .value_or(QString());
+        auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente);
+        localId = (co_await std::move(tarea)).value_or(QString());
     }
     if (!localId.isEmpty()) {
-        const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);
+        auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);
+        const auto serverId = co_await std::move(tarea);
         if (!serverId || *serverId < 1) {
             obj.erase("idCliente");
             obj["clienteUuid"] = localId;
@@ -107,11 +110,15 @@ QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
 }
 
 QCoro::Task<Json> SyncEngine::resolverDocumento_(Json doc) {
-    doc = co_await resolverCliente_(std::move(doc));
+    auto tarea = resolverCliente_(std::move(doc));
+    doc = co_await std::move(tarea);
     if (const Json* items = json::campo(doc, "items"); items && items->is_array()) {
         Json nuevos = Json::array();
         for (const Json& e : *items) {
-            if (e.is_object()) nuevos.push_back(co_await resolverLineaArticulo_(e));
+            if (e.is_object()) {
+                auto tarea = resolverLineaArticulo_(e);
+                nuevos.push_back(co_await std::move(tarea));
+            }
         }
         doc["items"] = std::move(nuevos);
     }
@@ -122,17 +129,21 @@ QCoro::Task<Json> SyncEngine::resolverReferencias(Json datos) {
     if (!datos.is_object()) co_return datos;
     if (const Json* v = json::campo(datos, "venta"); v && v->is_object()) {
         Json venta = *v;
-        datos["venta"] = co_await resolverDocumento_(std::move(venta));
+        auto tarea = resolverDocumento_(std::move(venta));
+        datos["venta"] = co_await std::move(tarea);
     }
     if (const Json* c = json::campo(datos, "confirmar"); c && c->is_object()) {
         Json confirmar = *c;
-        datos["confirmar"] = co_await resolverCliente_(std::move(confirmar));
+        auto tarea = resolverCliente_(std::move(confirmar));
+        datos["confirmar"] = co_await std::move(tarea);
     }
     if (const Json* v = json::campo(datos, "idVenta"); esNegativo(v)) {
         const qint64 temporal = *json::aEntero(*v);
-        const auto localId = co_await buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
+        auto tarea2 = buscar<OfflineVentaRepository>().localIdDesdeIdTemporal(temporal);
+        const auto localId = co_await std::move(tarea2);
         if (localId) {
-            const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), *localId);
+            auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), *localId);
+            const auto serverId = co_await std::move(tarea);
             if (!serverId || *serverId < 1) {
                 datos.erase("idVenta");
                 datos["ventaUuid"] = *localId;
@@ -153,11 +164,15 @@ QCoro::Task<Json> SyncEngine::resolverReferencias(Json datos) {
         if (const Json* lineas = json::campo(body, "lineas"); lineas && lineas->is_array()) {
             Json nuevas = Json::array();
             for (const Json& e : *lineas) {
-                if (e.is_object()) nuevas.push_back(co_await resolverLineaArticulo_(e));
+                if (e.is_object()) {
+                    auto tarea = resolverLineaArticulo_(e);
+                    nuevas.push_back(co_await std::move(tarea));
+                }
             }
             body["lineas"] = std::move(nuevas);
         }
-        datos["body"] = co_await resolverCliente_(std::move(body));
+        auto tarea = resolverCliente_(std::move(body));
+        datos["body"] = co_await std::move(tarea);
     }
     co_return datos;
 }
@@ -180,7 +195,8 @@ QCoro::Task<Json> SyncEngine::cuerpoOperacion(OutboxItem fila) {
     } else {
         cuerpo["fechaCliente"] = nullptr;
     }
-    cuerpo["payload"] = co_await resolverReferencias(std::move(datos));
+    auto tarea = resolverReferencias(std::move(datos));
+    cuerpo["payload"] = co_await std::move(tarea);
     co_return cuerpo;
 }
 
@@ -195,9 +211,11 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         hecho.conflictosJson = json::aTexto(lista);
     }
     hecho.motivoRevision = resultado.motivoRevision;
-    co_await buscar<OutboxRepository>().marcarHecho(fila.id, hecho);
+    auto tarea = buscar<OutboxRepository>().marcarHecho(fila.id, hecho);
+    co_await std::move(tarea);
     if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-        co_await ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
+        auto tarea = ops->registrarResultado(clave, true, fila.op, std::nullopt, resultado.idEntidad);
+        co_await std::move(tarea);
     }
     const QString& tipo = fila.op;
     if (tipo == u"venta.crear" || tipo == u"venta.confirmar") {
@@ -205,10 +223,10 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         if (resultado.respuesta) {
             if (const Json* f = json::campo(*resultado.respuesta, "folio"); f && !f->is_null()) folio = json::textoDe(*f);
         }
-        co_await buscar<OfflineVentaRepository>().aplicarResultadoSync(fila.localId, folio,
-                                                                      resultado.idEntidad.value_or(0),
-                                                                      resultado.motivoRevision,
-                                                                      resultado.requiereRevision);
+        auto tarea = buscar<OfflineVentaRepository>().aplicarResultadoSync(
+            fila.localId, folio, resultado.idEntidad.value_or(0), resultado.motivoRevision,
+            resultado.requiereRevision);
+        co_await std::move(tarea);
     } else if (tipo == u"articulo.crear" || tipo == u"cliente.crear") {
         if (!resultado.idEntidad || *resultado.idEntidad <= 0) co_return;
         Json guardado = Json::object();
@@ -219,8 +237,13 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         const QString entidad = json::leerTexto(guardado, "entidadUuid");
         if (entidad.isEmpty()) co_return;
         auto& cache = buscar<OfflineCacheRepository>();
-        if (tipo == u"articulo.crear") co_await cache.marcarArticuloServerId(entidad, *resultado.idEntidad);
-        else co_await cache.marcarClienteServerId(entidad, *resultado.idEntidad);
+        if (tipo == u"articulo.crear") {
+            auto tarea = cache.marcarArticuloServerId(entidad, *resultado.idEntidad);
+            co_await std::move(tarea);
+        } else {
+            auto tarea2 = cache.marcarClienteServerId(entidad, *resultado.idEntidad);
+            co_await std::move(tarea2);
+        }
     } else if (tipo == u"articulo.actualizar") {
         Json guardado = Json::object();
         try {
@@ -230,7 +253,10 @@ QCoro::Task<> SyncEngine::aplicarResultadoOk_(OutboxItem fila, ResultadoOperacio
         Json datos = Json::object();
         if (const Json* p = json::campo(guardado, "payload"); p && p->is_object()) datos = *p;
         const QString articulo = json::leerTexto(datos, "articuloLocalId");
-        if (!articulo.isEmpty()) co_await buscar<OfflineCacheRepository>().marcarArticuloDirty(articulo, false);
+        if (!articulo.isEmpty()) {
+            auto tarea = buscar<OfflineCacheRepository>().marcarArticuloDirty(articulo, false);
+            co_await std::move(tarea);
+        }
     }
 }
 
@@ -262,7 +288,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 std::optional<Json> cuerpo;
                 std::exception_ptr fallo;
                 try {
-                    cuerpo.emplace(co_await cuerpoOperacion(fila));
+                    auto tarea = cuerpoOperacion(fila);
+                    cuerpo.emplace(co_await std::move(tarea));
                 } catch (...) {
                     fallo = std::current_exception();
                 }
@@ -275,7 +302,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                     } catch (...) {
                         texto = QStringLiteral("Error desconocido");
                     }
-                    co_await outbox.marcarError(fila.id, texto, fila.intentos + 1);
+                    auto tarea = outbox.marcarError(fila.id, texto, fila.intentos + 1);
+                    co_await std::move(tarea);
                     continue;
                 }
                 cuerpos.append(std::move(*cuerpo));
@@ -287,7 +315,8 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
             QList<ResultadoOperacionSync> resultados;
             std::optional<ErrorHttp> falloHttp;
             try {
-                resultados = co_await api->push(empresa, std::move(cuerpos), pendientes);
+                auto tarea = api->push(empresa, std::move(cuerpos), pendientes);
+                resultados = co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 falloHttp.emplace(e);
             }
@@ -308,7 +337,9 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 const bool sinContar = estado == 426 || estado == 401 || esFalloDeRed(falloHttp->tipo()) ||
                                        servidorAusente(estado);
                 for (const auto& fila : enviadas) {
-                    co_await outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
+                    auto tarea =
+                        outbox.marcarError(fila.id, mensaje, sinContar ? fila.intentos : fila.intentos + 1);
+                    co_await std::move(tarea);
                 }
                 co_return ResultadoPasoSync{true, mensaje};
             }
@@ -320,13 +351,16 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 const QString clave = claveFila(fila);
                 const auto it = porClave.constFind(clave);
                 if (it == porClave.constEnd()) {
-                    co_await outbox.marcarError(fila.id, QStringLiteral("Sin respuesta del servidor para la operación"),
-                                                fila.intentos + 1);
+                    auto tarea = outbox.marcarError(
+                        fila.id, QStringLiteral("Sin respuesta del servidor para la operación"),
+                        fila.intentos + 1);
+                    co_await std::move(tarea);
                     continue;
                 }
                 const ResultadoOperacionSync& r = it.value();
                 if (r.estado == u"ok") {
-                    co_await aplicarResultadoOk_(fila, r);
+                    auto tarea = aplicarResultadoOk_(fila, r);
+                    co_await std::move(tarea);
                     continue;
                 }
                 QString mensaje = r.error.value_or(QString());
@@ -335,16 +369,20 @@ QCoro::Task<ResultadoPasoSync> SyncEngine::subirOperacionesSync_(QList<OutboxIte
                 }
                 ultimo = mensaje;
                 if (r.estado == u"reintentar") {
-                    co_await outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+                    auto tarea = outbox.marcarError(fila.id, mensaje, fila.intentos + 1);
+                    co_await std::move(tarea);
                     continue;
                 }
-                co_await outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+                auto tarea = outbox.marcarConflicto(fila.id, mensaje, fila.intentos + 1);
+                co_await std::move(tarea);
                 if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>()) {
-                    co_await ops->registrarResultado(clave, false, fila.op, mensaje);
+                    auto tarea = ops->registrarResultado(clave, false, fila.op, mensaje);
+                    co_await std::move(tarea);
                 }
                 if (fila.op == u"venta.crear" || fila.op == u"venta.confirmar") {
-                    co_await buscar<OfflineVentaRepository>().marcarEstado(fila.localId, QStringLiteral("error"),
-                                                                          mensaje);
+                    auto tarea = buscar<OfflineVentaRepository>().marcarEstado(
+                        fila.localId, QStringLiteral("error"), mensaje);
+                    co_await std::move(tarea);
                 }
             }
         }

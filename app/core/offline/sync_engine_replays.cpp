@@ -163,20 +163,24 @@ Json SyncEngine::fusionarArticuloOutboxYCache(const Json& payload, const Json& f
 QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json payload = fila.payload();
     auto& cache = buscar<OfflineCacheRepository>();
-    const Json enCache = (co_await cache.leerArticuloRaw(fila.localId)).value_or(Json::object());
+    auto tarea = cache.leerArticuloRaw(fila.localId);
+    const Json enCache = (co_await std::move(tarea)).value_or(Json::object());
     const Json datos = fusionarArticuloOutboxYCache(payload, enCache);
     auto& clientes = clientesReplay();
     if (fila.op == u"crear") {
         DatosArticulo d = datosArticulo(datos, datos);
-        const qint64 id = co_await clientes.crearArticulo(std::move(d), QStringLiteral("offline-art-") + fila.localId,
-                                                          uuidDe(fila.localId), zona);
-        co_await cache.marcarArticuloServerId(fila.localId, id);
-        co_await encolarUpdateImagenSiHaceFalta_(fila.localId, id);
+        auto tarea = clientes.crearArticulo(std::move(d), QStringLiteral("offline-art-") + fila.localId,
+                                            uuidDe(fila.localId), zona);
+        const qint64 id = co_await std::move(tarea);
+        auto tarea2 = cache.marcarArticuloServerId(fila.localId, id);
+        co_await std::move(tarea2);
+        auto tarea3 = encolarUpdateImagenSiHaceFalta_(fila.localId, id);
+        co_await std::move(tarea3);
         co_return;
     }
     if (fila.op == u"actualizar") {
-        std::optional<qint64> serverId =
-            co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), fila.localId);
+        auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), fila.localId);
+        std::optional<qint64> serverId = co_await std::move(tarea);
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "serverId");
         if (!serverId) serverId = json::leerEnteroOpcional(datos, "idArticulo");
         if (!serverId || *serverId < 1) fallar(QStringLiteral("Artículo sin serverId para actualizar"));
@@ -197,8 +201,10 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
         // las ventas que el servidor registre entre la lectura y el guardado.
         const bool aplicarStock =
             aplicar && aplicar->is_boolean() && aplicar->get<bool>() && json::tiene(payload, "stock");
-        co_await clientes.actualizarArticulo(*serverId, std::move(d), aplicarStock, zona);
-        co_await cache.marcarArticuloServerId(fila.localId, *serverId);
+        auto tarea2 = clientes.actualizarArticulo(*serverId, std::move(d), aplicarStock, zona);
+        co_await std::move(tarea2);
+        auto tarea3 = cache.marcarArticuloServerId(fila.localId, *serverId);
+        co_await std::move(tarea3);
         co_return;
     }
     fallar(QStringLiteral("Operación de artículo no soportada: ") + fila.op);
@@ -206,7 +212,8 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
 
 QCoro::Task<> SyncEngine::encolarUpdateImagenSiHaceFalta_(QString localId, qint64 serverId) {
     auto& cache = buscar<OfflineCacheRepository>();
-    const auto filaCache = co_await cache.leerArticuloRaw(localId);
+    auto tarea = cache.leerArticuloRaw(localId);
+    const auto filaCache = co_await std::move(tarea);
     if (!filaCache) co_return;
     bool hayRemota = false;
     for (const char* k : {"imagenUrl", "imagenUrl2", "imagenUrl3"}) {
@@ -216,9 +223,11 @@ QCoro::Task<> SyncEngine::encolarUpdateImagenSiHaceFalta_(QString localId, qint6
     if (!hayRemota) co_return;
     Json payload = *filaCache;
     payload["serverId"] = serverId;
-    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId, QStringLiteral("actualizar"),
-                                                std::move(payload));
-    co_await cache.marcarArticuloDirty(localId);
+    auto tarea2 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), localId,
+                                                     QStringLiteral("actualizar"), std::move(payload));
+    co_await std::move(tarea2);
+    auto tarea3 = cache.marcarArticuloDirty(localId);
+    co_await std::move(tarea3);
 }
 
 QCoro::Task<> SyncEngine::syncImagen_(OutboxItem fila, ZonaSinColaHttp zona) {
@@ -228,20 +237,26 @@ QCoro::Task<> SyncEngine::syncImagen_(OutboxItem fila, ZonaSinColaHttp zona) {
     const QString articulo = json::leerTexto(payload, "articuloLocalId");
     const int slot = static_cast<int>(json::leerEntero(payload, "slot"));
     auto& clientes = clientesReplay();
-    const Json subida = co_await clientes.subirImagenArticulo(ruta, nombre, zona);
+    auto tarea = clientes.subirImagenArticulo(ruta, nombre, zona);
+    const Json subida = co_await std::move(tarea);
     const qint64 idRecurso = json::leerEntero(subida, "idRecurso");
     const QString url = json::leerTexto(subida, "accessUrl");
-    co_await clientes.aplicarUrlImagenSubida(articulo, idRecurso, fila.localId, slot, url);
-    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), articulo);
+    auto tarea2 = clientes.aplicarUrlImagenSubida(articulo, idRecurso, fila.localId, slot, url);
+    co_await std::move(tarea2);
+    auto tarea3 = buscar<OutboxRepository>().resolverServerId(QStringLiteral("articulo"), articulo);
+    const auto serverId = co_await std::move(tarea3);
     if (!serverId || *serverId <= 0) co_return;
     auto& cache = buscar<OfflineCacheRepository>();
-    const auto filaCache = co_await cache.leerArticuloRaw(articulo);
+    auto tarea4 = cache.leerArticuloRaw(articulo);
+    const auto filaCache = co_await std::move(tarea4);
     if (!filaCache) co_return;
     Json cambio = *filaCache;
     cambio["serverId"] = *serverId;
-    co_await buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), articulo, QStringLiteral("actualizar"),
-                                                std::move(cambio));
-    co_await cache.marcarArticuloDirty(articulo);
+    auto tarea5 = buscar<OutboxRepository>().encolar(QStringLiteral("articulo"), articulo,
+                                                     QStringLiteral("actualizar"), std::move(cambio));
+    co_await std::move(tarea5);
+    auto tarea6 = cache.marcarArticuloDirty(articulo);
+    co_await std::move(tarea6);
 }
 
 QCoro::Task<> SyncEngine::syncCliente_(OutboxItem fila, ZonaSinColaHttp zona) {
@@ -265,16 +280,19 @@ QCoro::Task<> SyncEngine::syncCliente_(OutboxItem fila, ZonaSinColaHttp zona) {
     c["tipoListaSat"] = "";
     c["mensajeListaSat"] = "";
     const QString clave = QStringLiteral("offline-cli-") + fila.localId;
-    const auto id = co_await clientesReplay().crearCliente(std::move(c), clave, uuidDe(fila.localId), zona);
+    auto tarea = clientesReplay().crearCliente(std::move(c), clave, uuidDe(fila.localId), zona);
+    const auto id = co_await std::move(tarea);
     if (!id || *id <= 0) fallar(QStringLiteral("Cliente creado sin id"));
-    co_await buscar<OfflineCacheRepository>().marcarClienteServerId(fila.localId, *id);
+    auto tarea2 = buscar<OfflineCacheRepository>().marcarClienteServerId(fila.localId, *id);
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
     auto& ventas = buscar<OfflineVentaRepository>();
     auto& cache = buscar<OfflineCacheRepository>();
     auto& outbox = buscar<OutboxRepository>();
-    const auto guardado = co_await ventas.leerPayload(fila.localId);
+    auto tarea = ventas.leerPayload(fila.localId);
+    const auto guardado = co_await std::move(tarea);
     const Json datos = guardado ? *guardado : fila.payload();
     Json items = Json::array();
     if (const Json* lista = json::campo(datos, "items"); lista && lista->is_array()) {
@@ -284,7 +302,8 @@ QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
             if (e.is_object() && id && *id < 0) {
                 const auto localArt = co_await cache.localIdArticuloPorServerOTemp(*id);
                 if (localArt) {
-                    const auto serverId = co_await outbox.resolverServerId(QStringLiteral("articulo"), *localArt);
+                    auto tarea = outbox.resolverServerId(QStringLiteral("articulo"), *localArt);
+                    const auto serverId = co_await std::move(tarea);
                     if (!serverId) fallar(QStringLiteral("Artículo offline aún no sincronizado"));
                     linea["idArticulo"] = *serverId;
                 }
@@ -298,7 +317,8 @@ QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
         clienteLocal = (co_await cache.localIdClientePorServerOTemp(*idCliente)).value_or(QString());
     }
     if (!clienteLocal.isEmpty()) {
-        idCliente = co_await outbox.resolverServerId(QStringLiteral("cliente"), clienteLocal);
+        auto tarea = outbox.resolverServerId(QStringLiteral("cliente"), clienteLocal);
+        idCliente = co_await std::move(tarea);
         if (!idCliente) fallar(QStringLiteral("Cliente offline aún no sincronizado"));
     }
     Json args = Json::object();
@@ -313,15 +333,20 @@ QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
     args["notas"] = json::leerTexto(datos, "notas");
     const auto uuid = uuidDe(fila.localId);
     args["uuid"] = uuid ? Json(*uuid) : Json(nullptr);
-    const Json doc = co_await clientesReplay().crearCotizacion(std::move(args), zona);
-    co_await ventas.marcarServerId(fila.localId, json::leerEntero(doc, "idVenta"));
+    auto tarea2 = clientesReplay().crearCotizacion(std::move(args), zona);
+    const Json doc = co_await std::move(tarea2);
+    auto tarea3 = ventas.marcarServerId(fila.localId, json::leerEntero(doc, "idVenta"));
+    co_await std::move(tarea3);
     const QString estado = json::leerBool(datos, "esVentaConfirmada") ? QStringLiteral("pendiente_confirmar")
                                                                       : QStringLiteral("sincronizado");
-    co_await ventas.marcarEstado(fila.localId, estado, std::nullopt, json::leerTextoOpcional(doc, "folio"));
+    auto tarea4 =
+        ventas.marcarEstado(fila.localId, estado, std::nullopt, json::leerTextoOpcional(doc, "folio"));
+    co_await std::move(tarea4);
 }
 
 QCoro::Task<> SyncEngine::syncConfirmar_(OutboxItem fila, ZonaSinColaHttp zona) {
-    const auto serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), fila.localId);
+    auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("venta"), fila.localId);
+    const auto serverId = co_await std::move(tarea);
     if (!serverId || *serverId <= 0) fallar(QStringLiteral("Venta aún sin id de servidor (falta cotizar)"));
     const Json p = fila.payload();
     Json args = Json::object();
@@ -331,27 +356,37 @@ QCoro::Task<> SyncEngine::syncConfirmar_(OutboxItem fila, ZonaSinColaHttp zona) 
         if (!v.isEmpty()) args[k] = v;
     }
     args["idempotencyKey"] = QStringLiteral("offline-conf-") + fila.localId;
-    const Json doc = co_await clientesReplay().confirmarVenta(*serverId, std::move(args), zona);
-    co_await buscar<OfflineVentaRepository>().marcarEstado(fila.localId, QStringLiteral("sincronizado"), std::nullopt,
-                                                           json::leerTextoOpcional(doc, "folio"));
+    auto tarea2 = clientesReplay().confirmarVenta(*serverId, std::move(args), zona);
+    const Json doc = co_await std::move(tarea2);
+    auto tarea3 = buscar<OfflineVentaRepository>().marcarEstado(
+        fila.localId, QStringLiteral("sincronizado"), std::nullopt, json::leerTextoOpcional(doc, "folio"));
+    co_await std::move(tarea3);
 }
 
 QCoro::Task<> SyncEngine::syncAgenda_(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json item = fila.payload();
     auto& clientes = clientesReplay();
     if (fila.op == u"crear") {
-        const auto id = co_await clientes.crearAgenda(item, zona);
-        if (id && *id > 0) co_await buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_agenda"), fila.localId, *id);
+        auto tarea = clientes.crearAgenda(item, zona);
+        const auto id = co_await std::move(tarea);
+        if (id && *id > 0) {
+            auto tarea2 =
+                buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_agenda"), fila.localId, *id);
+            co_await std::move(tarea2);
+        }
         co_return;
     }
     if (fila.op == u"actualizar") {
         std::optional<qint64> serverId = json::leerEnteroOpcional(item, "serverId");
         if (!serverId) serverId = json::leerEnteroOpcional(item, "idAgenda");
         if (!serverId && !json::tiene(item, "serverId") && !json::tiene(item, "idAgenda")) {
-            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"), fila.localId);
+            auto tarea =
+                buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_agenda"), fila.localId);
+            serverId = co_await std::move(tarea);
         }
         if (!serverId || *serverId <= 0) fallar(QStringLiteral("Agenda sin serverId para actualizar"));
-        co_await clientes.actualizarAgenda(*serverId, item, zona);
+        auto tarea = clientes.actualizarAgenda(*serverId, item, zona);
+        co_await std::move(tarea);
         co_return;
     }
     fallar(QStringLiteral("Operación de agenda no soportada: ") + fila.op);
@@ -361,24 +396,33 @@ QCoro::Task<> SyncEngine::syncTarea_(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json payload = fila.payload();
     auto& clientes = clientesReplay();
     if (fila.op == u"crear_serie") {
-        co_await clientes.crearSerieTarea(payload, zona);
+        auto tarea = clientes.crearSerieTarea(payload, zona);
+        co_await std::move(tarea);
         co_return;
     }
     if (fila.op == u"crear") {
-        const auto id = co_await clientes.crearTarea(payload, zona);
-        if (id && *id > 0) co_await buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_tarea"), fila.localId, *id);
+        auto tarea = clientes.crearTarea(payload, zona);
+        const auto id = co_await std::move(tarea);
+        if (id && *id > 0) {
+            auto tarea2 =
+                buscar<OutboxRepository>().guardarIdMap(QStringLiteral("crm_tarea"), fila.localId, *id);
+            co_await std::move(tarea2);
+        }
         co_return;
     }
     if (fila.op == u"actualizar") {
         std::optional<qint64> serverId = json::leerEnteroOpcional(payload, "idTarea");
         if (!serverId) serverId = json::leerEnteroOpcional(payload, "serverId");
         if (!serverId && !json::tiene(payload, "idTarea") && !json::tiene(payload, "serverId")) {
-            serverId = co_await buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_tarea"), fila.localId);
+            auto tarea =
+                buscar<OutboxRepository>().resolverServerId(QStringLiteral("crm_tarea"), fila.localId);
+            serverId = co_await std::move(tarea);
         }
         if (!serverId || *serverId < 1) fallar(QStringLiteral("Tarea sin serverId para actualizar"));
         Json tarea = payload;
         tarea["idTarea"] = *serverId;
-        co_await clientes.actualizarTarea(std::move(tarea), zona);
+        auto tarea2 = clientes.actualizarTarea(std::move(tarea), zona);
+        co_await std::move(tarea2);
         co_return;
     }
     fallar(QStringLiteral("Operación de tarea no soportada: ") + fila.op);

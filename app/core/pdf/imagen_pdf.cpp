@@ -121,7 +121,8 @@ QCoro::Task<std::optional<QByteArray>> descargarBytesLogoEmpresaDesdeUrl(QString
             p.validarEstado = [](int estado) { return estado >= 200 && estado <= 399; };
             if (!token.isEmpty() && mismoOrigenPdf(actual, base))
                 p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
-            const RespuestaHttp r = co_await cliente.enviar(std::move(p));
+            auto tarea = cliente.enviar(std::move(p));
+            const RespuestaHttp r = co_await std::move(tarea);
             const QString destino = r.cabeceras.valor(QStringLiteral("Location")).trimmed();
             if (r.estado >= 300 && r.estado <= 399 && !destino.isEmpty()) {
                 const QUrl siguiente = actual.resolved(QUrl(destino));
@@ -155,7 +156,8 @@ QCoro::Task<std::optional<QImage>> cargarImagenProductoMemoryImage(QString url, 
     try {
         const QString u = resolverUrlImagenProductoPdf(url);
         if (u.isEmpty()) co_return std::nullopt;
-        const auto bytes = co_await descargarBytesLogoEmpresaDesdeUrl(u);
+        auto tarea = descargarBytesLogoEmpresaDesdeUrl(u);
+        const auto bytes = co_await std::move(tarea);
         if (!bytes) co_return std::nullopt;
         const auto preparados = prepararBytesImagenParaPdf(*bytes, ladoMaxPixels);
         if (!preparados) co_return std::nullopt;

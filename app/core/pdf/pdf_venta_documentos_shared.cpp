@@ -113,7 +113,8 @@ QCoro::Task<std::optional<QByteArray>> cargarLogoEmpresaBytes() {
             urlsCandidatasLogoEmpresa(guardada, ApiConfig::baseUrl(), int(std::clamp<qint64>(idEmpresa, 0, INT_MAX)));
         // De una en una y en orden: la primera que da una imagen gana.
         for (const QString& url : candidatas) {
-            const auto bytes = co_await descargarBytesLogoEmpresaDesdeUrl(url);
+            auto tarea = descargarBytesLogoEmpresaDesdeUrl(url);
+            const auto bytes = co_await std::move(tarea);
             if (!bytes || bytes->isEmpty()) continue;
             const auto preparados = prepararBytesImagenParaPdf(*bytes, ladoLogoPdf);
             if (preparados && !preparados->isEmpty()) co_return preparados;

@@ -122,7 +122,8 @@ QCoro::Task<> AppPermissionService::verificarPermisosAlAbrir() {
     try {
         for (const QString& id : idsPermisosAVerificarAlAbrir()) {
             if (id == u"ubicacionSiempre") continue;
-            co_await pedirPorId_(id);
+            auto tarea = pedirPorId_(id);
+            co_await std::move(tarea);
             if (!yo) co_return;
         }
     } catch (...) {

@@ -48,7 +48,8 @@ QCoro::Task<ResultadoAbrirArchivo> abrirPdfEnVisorNativo(QString ruta) {
     if (!QDir().mkpath(QFileInfo(copia).absolutePath()))
         throw std::runtime_error("No se pudo crear la carpeta del visor");
     if (!QFile::copy(ruta, copia)) throw std::runtime_error("No se pudo copiar el PDF para el visor");
-    co_return co_await PlataformaArchivos::actual().abrirArchivo(copia, QStringLiteral("application/pdf"));
+    auto tarea = PlataformaArchivos::actual().abrirArchivo(copia, QStringLiteral("application/pdf"));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -52,7 +52,8 @@ QCoro::Task<> compartirBytesComoArchivo(QByteArray bytes, QString mime, QString 
     logFacturaPdf(QStringLiteral("Compartiendo ") + mime + u' ' + ruta);
     QList<ArchivoCompartir> archivos;
     archivos.append(ArchivoCompartir{ruta, mime});
-    co_await PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    auto tarea = PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    co_await std::move(tarea);
     logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
 }
 
@@ -61,7 +62,8 @@ QCoro::Task<> compartirTextoComoArchivo(QString texto, QString nombreArchivo, QS
     logFacturaPdf(QStringLiteral("Compartiendo texto %1 (%2 caracteres)").arg(nombreArchivo).arg(texto.size()));
     QList<ArchivoCompartir> archivos;
     archivos.append(ArchivoCompartir{ruta, QString()});
-    co_await PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    auto tarea = PlataformaArchivos::actual().compartir(archivos, textoShare, QString());
+    co_await std::move(tarea);
     logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
 }
 
@@ -69,7 +71,8 @@ QCoro::Task<> compartirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
     const QString nombrePdf = nombreArchivoSeguro(nombreArchivo, QStringLiteral("pdf"));
     const QString rutaPdf = escribirBytesTemp(bytes, nombrePdf);
     QList<ArchivoCompartir> archivos;
-    const std::optional<QByteArray> previo = co_await jpegPrimeraPaginaParaWhatsApp(QByteArray(bytes));
+    auto tarea = jpegPrimeraPaginaParaWhatsApp(QByteArray(bytes));
+    const std::optional<QByteArray> previo = co_await std::move(tarea);
     if (previo && !previo->isEmpty()) {
         QString base = nombrePdf;
         if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) base.chop(4);
@@ -78,7 +81,8 @@ QCoro::Task<> compartirPdfDesdeBytes(QByteArray bytes, QString nombreArchivo) {
     }
     archivos.append({rutaPdf, QStringLiteral("application/pdf")});
     logFacturaPdf(QStringLiteral("Compartiendo PDF %1 (%2 archivos)").arg(rutaPdf).arg(archivos.size()));
-    co_await PlataformaArchivos::actual().compartir(archivos, QString(), QString());
+    auto tarea2 = PlataformaArchivos::actual().compartir(archivos, QString(), QString());
+    co_await std::move(tarea2);
     logFacturaPdf(QStringLiteral("Hoja de compartir cerrada"));
 }
 

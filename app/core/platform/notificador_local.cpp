@@ -36,12 +36,14 @@ std::shared_ptr<NotificadorLocal> NotificadorLocal::actual() {
 
 QCoro::Task<> NotificadorLocal::mostrarAhora(qint64 id, QString titulo, QString cuerpo, QString payload,
                                              QString) {
-    co_await programar(id, ahora(), std::move(titulo), std::move(cuerpo), std::move(payload));
+    auto tarea = programar(id, ahora(), std::move(titulo), std::move(cuerpo), std::move(payload));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<bool> NotificadorLocal::mostrarInmediato(qint64 id, QString titulo, QString cuerpo, QString payload,
                                                      QString canal) {
-    co_await mostrarAhora(id, std::move(titulo), std::move(cuerpo), std::move(payload), std::move(canal));
+    auto tarea = mostrarAhora(id, std::move(titulo), std::move(cuerpo), std::move(payload), std::move(canal));
+    co_await std::move(tarea);
     co_return true;
 }
 

@@ -14,7 +14,8 @@ std::shared_ptr<DelegadoCamara>& delegado() {
 }
 
 QCoro::Task<QList<ArchivoElegido>> elegirConFilePicker(bool varios) {
-    const QStringList rutas = co_await PlataformaArchivos::actual().elegirArchivos(extensionesImagen(), varios);
+    auto tarea = PlataformaArchivos::actual().elegirArchivos(extensionesImagen(), varios);
+    const QStringList rutas = co_await std::move(tarea);
     QList<ArchivoElegido> r;
     for (const QString& ruta : rutas) {
         if (ruta.trimmed().isEmpty()) continue;

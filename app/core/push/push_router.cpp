@@ -83,7 +83,8 @@ QCoro::Task<> PushRouter::abrirDesdePayloadLocal(std::optional<QString> payload)
     if (p.startsWith(CrmAgendaAvisoPlanificador::prefijoPayload)) {
         const auto abridor = pendientes().abridorAgenda;
         if (abridor) {
-            co_await abridor(p);
+            auto tarea = abridor(p);
+            co_await std::move(tarea);
             co_return;
         }
         // Sin una cita legible no hay nada que abrir después.
@@ -111,7 +112,8 @@ QCoro::Task<> PushRouter::consumirDestinoPendiente() {
         const qint64 n = id->toLongLong(&ok);
         const auto abridor = pendientes().abridorAgenda;
         if (ok && abridor) {
-            co_await abridor(CrmAgendaAvisoPlanificador::payloadDeId(n));
+            auto tarea = abridor(CrmAgendaAvisoPlanificador::payloadDeId(n));
+            co_await std::move(tarea);
             co_return;
         }
     }

@@ -673,7 +673,8 @@ QCoro::Task<QString> DescripcionHtmlService::procesarImagenesEmbebidas(QString h
             else if (s.contains(QLatin1String("gif"))) ext = QStringLiteral("gif");
             const QString nombre =
                 QStringLiteral("descripcion_") + QString::number(ahora().toMSecsSinceEpoch()) + u'.' + ext;
-            const QString url = (co_await subir(*dec, nombre)).trimmed();
+            auto tarea = subir(*dec, nombre);
+            const QString url = (co_await std::move(tarea)).trimmed();
             if (url.isEmpty()) continue;
             const qsizetype pos = resultado.indexOf(c.entera);
             if (pos >= 0) resultado.replace(pos, c.entera.size(), QStringLiteral("src=\"") + url + u'"');

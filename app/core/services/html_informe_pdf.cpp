@@ -293,7 +293,8 @@ QCoro::Task<std::optional<QImage>> cargarUna(QString src) {
         if (!img.loadFromData(*preparados)) co_return std::nullopt;
         co_return img;
     }
-    co_return co_await cargarImagenProductoMemoryImage(s, 520);
+    auto tarea = cargarImagenProductoMemoryImage(s, 520);
+    co_return co_await std::move(tarea);
 }
 
 Qt::Alignment alineacionQt(const QString& a) {
@@ -379,7 +380,8 @@ QCoro::Task<QHash<QString, QImage>> cargarImagenesInformePdf(QList<BloqueHtmlPdf
     QHash<QString, QImage> r;
     for (const QString& src : urlsImagenesInformePdf(bloques)) {
         try {
-            if (auto img = co_await cargarUna(src)) r.insert(src, *img);
+            auto tarea = cargarUna(src);
+            if (auto img = co_await std::move(tarea)) r.insert(src, *img);
         } catch (...) {
         }
     }
@@ -488,7 +490,8 @@ QCoro::Task<ContenidoPdf> armarWidgetInformePdf(QString informe, TemaPdf tema) {
     if (t.isEmpty()) co_return textoCuerpoPdf(QStringLiteral("(Sin informe)"), tema);
     const QList<BloqueHtmlPdf> bloques = htmlABloquesInformePdf(t);
     if (bloques.isEmpty()) co_return textoCuerpoPdf(DescripcionHtmlService::htmlATextoPlano(t), tema);
-    const QHash<QString, QImage> imagenes = co_await cargarImagenesInformePdf(bloques);
+    auto tarea = cargarImagenesInformePdf(bloques);
+    const QHash<QString, QImage> imagenes = co_await std::move(tarea);
     co_return widgetBloquesInformePdf(bloques, imagenes, tema);
 }
 

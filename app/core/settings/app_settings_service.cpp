@@ -717,7 +717,8 @@ QCoro::Task<> AppSettingsService::sincronizarPreferenciasConServidor() {
         // Sin copia en el servidor: la del equipo pasa a ser la del usuario, ya.
         if (!cliente) co_return;
         auto locales = serializarPreferenciasUsuario();
-        co_await cliente->guardarPreferenciasUsuario(std::move(locales));
+        auto tarea = cliente->guardarPreferenciasUsuario(std::move(locales));
+        co_await std::move(tarea);
     } catch (...) {
         // Lo local sigue valiendo; el siguiente cambio vuelve a subir todo.
     }

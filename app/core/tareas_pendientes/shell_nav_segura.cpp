@@ -76,10 +76,11 @@ QCoro::Task<> ShellNavSegura::descartarConConfirmacion(QWidget* context, TareaPe
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = context;
     opciones.enTarjeta = true;
-    const bool ok = co_await ConfirmacionDialogo::mostrar(
+    auto tarea2 = ConfirmacionDialogo::mostrar(
         QStringLiteral("¿Descartar «") + tarea.titulo +
             QStringLiteral("»? Se perderá el avance guardado en segundo plano."),
         QStringLiteral("Descartar"), QStringLiteral("Descartar pendiente"), opciones);
+    const bool ok = co_await std::move(tarea2);
     if (!ok) co_return;
     if (auto* s = buscarSiExiste<TareasPendientesService>()) s->descartar(tarea.id);
 }

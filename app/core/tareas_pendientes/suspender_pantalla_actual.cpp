@@ -86,7 +86,8 @@ QCoro::Task<bool> intentarSuspender(QString ruta, QVariant argumentos) {
         auto guardar = ganchos.guardado();
         tarea.subtitulo = co_await std::move(guardar);
     }
-    const bool ok = co_await servicio->suspender(std::move(tarea));
+    auto tarea2 = servicio->suspender(std::move(tarea));
+    const bool ok = co_await std::move(tarea2);
     if (!ok) {
         AppSnackbar::banner(QStringLiteral("Pendientes"),
                             QStringLiteral("No se pudo dejar esa pantalla en segundo plano."));
@@ -110,7 +111,8 @@ QCoro::Task<> alSeleccionarTabBarraGlobal(int indice) {
     const QString ruta = TareasPendientesRutas::normalizar(nav ? nav->rutaActual() : QString());
     if (TareasPendientesRutas::esSuspendible(ruta)) {
         const QVariant argumentos = nav ? nav->argumentos() : QVariant();
-        co_await intentarSuspender(ruta, argumentos);
+        auto tarea = intentarSuspender(ruta, argumentos);
+        co_await std::move(tarea);
     }
     ShellNavSegura::irATabDesdeBarra(indice);
 }

@@ -14,7 +14,8 @@ QCoro::Task<std::optional<QByteArray>> cargarBytesLogoEmpresaParaUi(int idEmpres
     if (urlGuardada.trimmed().isEmpty()) co_return std::nullopt;
     const QStringList candidatas = urlsCandidatasLogoEmpresa(urlGuardada, ApiConfig::baseUrl(), idEmpresa);
     for (const QString& url : candidatas) {
-        const auto bytes = co_await descargarBytesLogoEmpresaDesdeUrl(url);
+        auto tarea = descargarBytesLogoEmpresaDesdeUrl(url);
+        const auto bytes = co_await std::move(tarea);
         if (bytes && !bytes->isEmpty()) co_return bytes;
     }
     co_return std::nullopt;
@@ -63,7 +64,10 @@ void AppLogoEmpresa::programarCarga_() {
 QCoro::Task<> AppLogoEmpresa::correrCarga_(QPointer<AppLogoEmpresa> logo, std::shared_ptr<Carga> carga,
                                            int id, QString url, bool pedir) {
     std::optional<QByteArray> bytes;
-    if (pedir) bytes = co_await cargarBytesLogoEmpresaParaUi(id, url);
+    if (pedir) {
+        auto tarea = cargarBytesLogoEmpresaParaUi(id, url);
+        bytes = co_await std::move(tarea);
+    }
     carga->bytes = std::move(bytes);
     carga->terminada = true;
     if (logo && logo->carga_ == carga) logo->mostrar_();

@@ -79,9 +79,9 @@ public:
         if (opciones.alCerrar) {
             alCerrar = [f = opciones.alCerrar] { return detalle::envolverAlCerrar<T>(f); };
         }
-        const std::any r =
-            co_await mostrarSinTipo(std::move(contenido), std::move(titulo),
+        auto tarea = mostrarSinTipo(std::move(contenido), std::move(titulo),
                                     std::move(opciones.accionesBarra), std::move(alCerrar), opciones.context);
+        const std::any r = co_await std::move(tarea);
         co_return detalle::comoOpcional<T>(r);
     }
 
@@ -91,8 +91,9 @@ public:
     static QCoro::Task<std::optional<T>> mostrarConAcciones(ConstructorAccionesModal acciones,
                                                             ConstructorContenidoModal contenido,
                                                             QString titulo, QWidget* context = nullptr) {
-        const std::any r = co_await mostrarSinTipo(
-            cuerpoConAcciones(std::move(acciones), std::move(contenido)), std::move(titulo), {}, {}, context);
+        auto tarea = mostrarSinTipo(cuerpoConAcciones(std::move(acciones), std::move(contenido)),
+                                    std::move(titulo), {}, {}, context);
+        const std::any r = co_await std::move(tarea);
         co_return detalle::comoOpcional<T>(r);
     }
 

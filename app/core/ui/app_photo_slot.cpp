@@ -232,7 +232,8 @@ QCoro::Task<> AppPhotoSlot::cargarLocal_(std::uint64_t turno, QString ruta, QByt
     QPointer<AppPhotoSlot> yo(this);
     const qreal dpr = devicePixelRatioF();
     const QSize destino(qRound(lado * dpr), qRound(lado * dpr));
-    const ImagenDecodificada r = co_await decodificarImagenEnSegundoPlano(bytes, ruta, avif, destino);
+    auto tarea = decodificarImagenEnSegundoPlano(bytes, ruta, avif, destino);
+    const ImagenDecodificada r = co_await std::move(tarea);
     if (!yo || yo->turno_ != turno) co_return;
     if (r.imagen.isNull()) {
         if (avif) {

@@ -68,8 +68,10 @@ QCoro::Task<> ArticuloSatBadge::resolverTarea_(QPointer<ArticuloSatBadge> self, 
     auto* api = buscarSiExiste<ApiSatCatalogoService>();
     if (!api) co_return;
     try {
-        const auto ps = co_await api->resolverClaveProdServ(prodServ);
-        const auto un = co_await api->resolverClaveUnidad(unidad);
+        auto tarea = api->resolverClaveProdServ(prodServ);
+        const auto ps = co_await std::move(tarea);
+        auto tarea2 = api->resolverClaveUnidad(unidad);
+        const auto un = co_await std::move(tarea2);
         // Si ya tiene otras claves, esta respuesta no es suya.
         if (!self || self->prodServ_ != prodServ || self->unidad_ != unidad) co_return;
         self->descripcionProdServ_ = ps ? std::optional<QString>(ps->descripcion) : std::nullopt;

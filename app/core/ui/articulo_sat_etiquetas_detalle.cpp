@@ -87,8 +87,14 @@ QCoro::Task<> ArticuloSatEtiquetasDetalle::resolverTarea_(QPointer<ArticuloSatEt
     std::optional<ClaveSatItem> itemPs;
     std::optional<ClaveSatItem> itemUn;
     try {
-        if (!ps.isEmpty()) itemPs = co_await api->resolverClaveProdServ(ps);
-        if (!un.isEmpty()) itemUn = co_await api->resolverClaveUnidad(un);
+        if (!ps.isEmpty()) {
+            auto tarea = api->resolverClaveProdServ(ps);
+            itemPs = co_await std::move(tarea);
+        }
+        if (!un.isEmpty()) {
+            auto tarea2 = api->resolverClaveUnidad(un);
+            itemUn = co_await std::move(tarea2);
+        }
     } catch (...) {
         fallo = true;
     }

@@ -98,7 +98,8 @@ QCoro::Task<> CampoCodigoBarras::validar_(QPointer<CampoCodigoBarras> self) {
     bool fallo = false;
     std::optional<DuenoCodigoBarras> dueno;
     try {
-        dueno = co_await api->buscarDuenoCodigoBarras(codigo, excluido);
+        auto tarea = api->buscarDuenoCodigoBarras(codigo, excluido);
+        dueno = co_await std::move(tarea);
     } catch (...) {
         // Sin red o con error el código se da por libre: el formulario puede guardarse.
         fallo = true;
@@ -115,7 +116,8 @@ QCoro::Task<> CampoCodigoBarras::validar_(QPointer<CampoCodigoBarras> self) {
 
 QCoro::Task<> CampoCodigoBarras::escanear_(QPointer<CampoCodigoBarras> self) {
     if (!self) co_return;
-    const auto leido = co_await LectorCodigoService::leer(self, QStringLiteral("Escanear código de barras"));
+    auto tarea = LectorCodigoService::leer(self, QStringLiteral("Escanear código de barras"));
+    const auto leido = co_await std::move(tarea);
     if (!self || !leido) co_return;
     if (CodigoEscaneado::partir(*leido).esQr) {
         AppSnackbar::banner(

@@ -216,10 +216,13 @@ QCoro::Task<> CmbBusquedaClaveSat::resolver_(QPointer<CmbBusquedaClaveSat> self,
     if (!api) co_return;
     std::optional<ClaveSatItem> item;
     try {
-        if (self->tipo_ == TipoBusquedaClaveSat::prodServ)
-            item = co_await api->resolverClaveProdServ(clave);
-        else
-            item = co_await api->resolverClaveUnidad(clave);
+        if (self->tipo_ == TipoBusquedaClaveSat::prodServ) {
+            auto tarea = api->resolverClaveProdServ(clave);
+            item = co_await std::move(tarea);
+        } else {
+            auto tarea2 = api->resolverClaveUnidad(clave);
+            item = co_await std::move(tarea2);
+        }
     } catch (...) {
         // Sin resolución queda la clave sola.
     }
@@ -244,10 +247,13 @@ QCoro::Task<> CmbBusquedaClaveSat::buscar_(QPointer<CmbBusquedaClaveSat> self, Q
     QList<ClaveSatItem> items;
     bool fallo = false;
     try {
-        if (self->tipo_ == TipoBusquedaClaveSat::prodServ)
-            items = co_await api->buscarClaveProdServ(q);
-        else
-            items = co_await api->buscarClaveUnidad(q);
+        if (self->tipo_ == TipoBusquedaClaveSat::prodServ) {
+            auto tarea = api->buscarClaveProdServ(q);
+            items = co_await std::move(tarea);
+        } else {
+            auto tarea2 = api->buscarClaveUnidad(q);
+            items = co_await std::move(tarea2);
+        }
     } catch (...) {
         fallo = true;
     }

@@ -98,8 +98,9 @@ QCoro::Task<bool> ConfirmacionDialogo::mostrar(QString mensaje, QString etiqueta
         const std::any r = co_await std::move(tarjeta);
         co_return detalle::comoOpcional<bool>(r).value_or(false);
     }
-    const std::any r = co_await AppModalPantallaCompleta::mostrarSinTipo(
-        cuerpo(mensaje, etiquetaConfirmar, opciones), titulo, {}, {}, opciones.context);
+    auto tarea = AppModalPantallaCompleta::mostrarSinTipo(cuerpo(mensaje, etiquetaConfirmar, opciones),
+                                                          titulo, {}, {}, opciones.context);
+    const std::any r = co_await std::move(tarea);
     co_return detalle::comoOpcional<bool>(r).value_or(false);
 }
 

@@ -153,7 +153,8 @@ Tarea conOverlayCarga(QString mensaje, F tarea) {
         detalle::controlCargaCompartido() = control;
         ControlDialogoProgreso::OpcionesMostrar op;
         op.mostrarCancelar = false;
-        co_await control->mostrar(mensaje, op);
+        auto tarea2 = control->mostrar(mensaje, op);
+        co_await std::move(tarea2);
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await tarea(*control);

@@ -505,7 +505,8 @@ QCoro::Task<QString> DescripcionArticuloEditor::subirImagenDesdeOrigen(QByteArra
     bool fallo = false;
     try {
         if (!op_.subirImagen) throw std::runtime_error("sin subida de imágenes");
-        url = co_await op_.subirImagen(bytes, nombre);
+        auto tarea = op_.subirImagen(bytes, nombre);
+        url = co_await std::move(tarea);
     } catch (...) {
         fallo = true;
     }
@@ -532,13 +533,16 @@ QCoro::Task<> DescripcionArticuloEditor::insertarImagenDesdeOrigen(QString orige
         if (!m.hasMatch()) co_return;
         const QByteArray bytes = QByteArray::fromBase64(m.captured(2).toLatin1());
         const QString ext = m.captured(1).isEmpty() ? QStringLiteral("png") : m.captured(1);
-        url = co_await subirImagenDesdeOrigen(
+        auto tarea = subirImagenDesdeOrigen(
             bytes, QStringLiteral("pegado_") + QString::number(ahora().toMSecsSinceEpoch()) + u'.' + ext);
+        url = co_await std::move(tarea);
     } else {
         QFile f(origen);
         if (f.open(QIODevice::ReadOnly)) {
             const QString nombre = QFileInfo(origen).fileName().trimmed();
-            url = co_await subirImagenDesdeOrigen(f.readAll(), nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
+            auto tarea = subirImagenDesdeOrigen(
+                f.readAll(), nombre.isEmpty() ? QStringLiteral("descripcion.jpg") : nombre);
+            url = co_await std::move(tarea);
         } else if (yo) {
             AppSnackbar::desdeContexto(this, QStringLiteral("No se pudo subir la imagen. Intenta de nuevo."),
                                        QStringLiteral("Imagen"));
@@ -552,7 +556,8 @@ QCoro::Task<> DescripcionArticuloEditor::elegirYSubirImagen(bool camara) {
     QPointer<DescripcionArticuloEditor> yo(this);
     const auto elegido = co_await seleccionarImagen(camara ? OrigenImagen::camara : OrigenImagen::galeria);
     if (!yo || !elegido) co_return;
-    co_await insertarImagenDesdeOrigen(elegido->ruta);
+    auto tarea = insertarImagenDesdeOrigen(elegido->ruta);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
@@ -566,7 +571,8 @@ QCoro::Task<> DescripcionArticuloEditor::pegarConFormato() {
         // con co_await.
         auto subir = [yo](QByteArray b, QString n) -> QCoro::Task<QString> {
             if (!yo) co_return QString();
-            co_return co_await yo->subirImagenDesdeOrigen(b, n);
+            auto tarea = yo->subirImagenDesdeOrigen(b, n);
+            co_return co_await std::move(tarea);
         };
         auto tarea = DescripcionHtmlService::procesarImagenesEmbebidas(html, std::move(subir));
         const QString procesado = co_await std::move(tarea);

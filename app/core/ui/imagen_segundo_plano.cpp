@@ -51,7 +51,8 @@ QCoro::Task<ImagenDecodificada> decodificarImagenEnSegundoPlano(QByteArray bytes
                                                                 QSize cubrir) {
     // El trabajo va en una variable con nombre: un temporal dentro de co_await se destruye dos veces.
     auto trabajo = [bytes, ruta, avif, cubrir] { return decodificar(bytes, ruta, avif, cubrir); };
-    co_return co_await enSegundoPlano(std::move(trabajo));
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<QImage> descargarImagenRemota(QString url, QSize cubrir, std::function<void(qint64, qint64)> alProgreso) {

@@ -260,7 +260,8 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarBottomSheet(Cargador
                                                                         QWidget* context) {
     Opciones op;
     op.cargarClientes = std::move(cargarClientes);
-    co_return co_await mostrarDialogo(context, op);
+    auto tarea = mostrarDialogo(context, op);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* context, Opciones opciones) {
@@ -269,7 +270,8 @@ QCoro::Task<std::optional<Cliente>> SelectorCliente::mostrarDialogo(QWidget* con
     QList<Cliente> clientes;
     bool fallo = false;
     try {
-        clientes = co_await cargarCatalogo(opciones.cargarClientes);
+        auto tarea = cargarCatalogo(opciones.cargarClientes);
+        clientes = co_await std::move(tarea);
     } catch (...) {
         fallo = true;
     }
@@ -491,7 +493,8 @@ QCoro::Task<> SelectorClienteCuerpo::altaRapida(QPointer<SelectorClienteCuerpo> 
     const QString nombre = self->busqueda_->texto().trimmed();
     std::optional<Cliente> creado;
     try {
-        creado = co_await alta(self, nombre);
+        auto tarea = alta(self, nombre);
+        creado = co_await std::move(tarea);
     } catch (...) {
         // La página de alta avisa sus propios errores; el selector sigue abierto.
     }

@@ -80,7 +80,8 @@ QCoro::Task<std::optional<ImagenDescargada>> VisorImagenAcciones::descargar(QStr
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
         p.seguirRedirecciones = true;
         p.validarEstado = [](int estado) { return estado >= 200 && estado <= 299; };
-        const RespuestaHttp r = co_await cliente.enviar(std::move(p));
+        auto tarea = cliente.enviar(std::move(p));
+        const RespuestaHttp r = co_await std::move(tarea);
         const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
         if (bytes.isEmpty()) {
             qDebug().noquote() << QStringLiteral(u"VisorImagen: respuesta vacía de ") + u;
@@ -299,11 +300,13 @@ QCoro::Task<> VisorImagenDialogo::cargarImagen_() {
         ClienteHttp cliente = clientePlano();
         PeticionHttp p = PeticionHttp::get(url);
         p.tipoRespuesta = TipoRespuestaHttp::bytes;
-        const RespuestaHttp r = co_await cliente.enviar(std::move(p));
+        auto tarea = cliente.enviar(std::move(p));
+        const RespuestaHttp r = co_await std::move(tarea);
         const QByteArray bytes = r.esBytes() ? r.bytes() : QByteArray();
         if (bytes.isEmpty()) throw std::runtime_error("La imagen llegó vacía");
         // Una foto grande se decodifica fuera del hilo de la ventana.
-        const ImagenDecodificada img = co_await decodificarImagenEnSegundoPlano(bytes, {}, false);
+        auto tarea2 = decodificarImagenEnSegundoPlano(bytes, {}, false);
+        const ImagenDecodificada img = co_await std::move(tarea2);
         if (img.imagen.isNull()) throw std::runtime_error(img.error.toStdString());
         if (!yo) co_return;
         yo->area_->ponerImagen(img.imagen);
@@ -352,15 +355,17 @@ QCoro::Task<> VisorImagenDialogo::correr_(QPointer<VisorImagenDialogo> visor, Ac
 void VisorImagenDialogo::guardar() {
     // Las acciones trabajan con copias: el visor puede cerrarse mientras corren.
     ejecutar_([base = nombreBase_, url = url_]() -> QCoro::Task<> {
-        const auto imagen = co_await VisorImagenAcciones::descargar(url, base);
+        auto tarea = VisorImagenAcciones::descargar(url, base);
+        const auto imagen = co_await std::move(tarea);
         if (!imagen) {
             AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo descargar la imagen."));
             co_return;
         }
         std::exception_ptr fallo;
         try {
-            const auto ruta = co_await PlataformaArchivos::actual().guardarArchivo(
+            auto tarea = PlataformaArchivos::actual().guardarArchivo(
                 QStringLiteral("Guardar imagen"), imagen->nombreArchivo, extensionesImagen(), imagen->bytes);
+            const auto ruta = co_await std::move(tarea);
             if (ruta) AppSnackbar::banner(tituloAviso, QStringLiteral("Imagen guardada"));
             co_return;
         } catch (...) {
@@ -374,7 +379,8 @@ void VisorImagenDialogo::guardar() {
 
 void VisorImagenDialogo::compartir() {
     ejecutar_([base = nombreBase_, titulo = titulo_, url = url_]() -> QCoro::Task<> {
-        const auto imagen = co_await VisorImagenAcciones::descargar(url, base);
+        auto tarea = VisorImagenAcciones::descargar(url, base);
+        const auto imagen = co_await std::move(tarea);
         if (!imagen) {
             AppSnackbar::banner(tituloAviso, QStringLiteral("No se pudo descargar la imagen."));
             co_return;
@@ -384,7 +390,8 @@ void VisorImagenDialogo::compartir() {
             const QString ruta = escribirBytesTemp(imagen->bytes, imagen->nombreArchivo);
             QList<ArchivoCompartir> archivos;
             archivos.append(ArchivoCompartir{ruta, imagen->mime});
-            co_await PlataformaArchivos::actual().compartir(archivos, QString(), titulo.trimmed());
+            auto tarea = PlataformaArchivos::actual().compartir(archivos, QString(), titulo.trimmed());
+            co_await std::move(tarea);
             co_return;
         } catch (...) {
             fallo = std::current_exception();

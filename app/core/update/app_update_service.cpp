@@ -40,7 +40,8 @@ QCoro::Task<RespuestaHttp> pedirDelServidorDeActualizacion(ClienteHttp cliente, 
         if (!OrigenActualizacion::aceptable(url))
             throw std::runtime_error(OrigenActualizacion::motivoRechazo(url).toStdString());
         auto envio = p;
-        RespuestaHttp r = co_await cliente.enviar(envio);
+        auto tarea = cliente.enviar(envio);
+        RespuestaHttp r = co_await std::move(tarea);
         const auto destino = r.cabeceras.buscar(QStringLiteral("Location"));
         if (r.estado >= 300 && r.estado < 400 && destino && !destino->trimmed().isEmpty() &&
             salto < kMaximoRedirecciones) {
@@ -230,7 +231,8 @@ QCoro::Task<bool> AppUpdateService::comprobar(bool forzar) {
     bool resultado = false;
     std::exception_ptr fallo;
     try {
-        resultado = co_await conLimite(consultarVersionRemota_(), tiempos_.limiteConsulta);
+        auto tarea = conLimite(consultarVersionRemota_(), tiempos_.limiteConsulta);
+        resultado = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -279,7 +281,8 @@ QCoro::Task<bool> AppUpdateService::consultarVersionRemota_() {
     p.cabeceras.poner(QStringLiteral("Accept"), QStringLiteral("application/json,text/plain,*/*"));
 
     QPointer<AppUpdateService> yo(this);
-    const RespuestaHttp r = co_await pedirDelServidorDeActualizacion(cliente_, p);
+    auto tarea = pedirDelServidorDeActualizacion(cliente_, p);
+    const RespuestaHttp r = co_await std::move(tarea);
     if (!yo) co_return false;
 
     std::optional<Json> mapa;
@@ -393,7 +396,8 @@ QCoro::Task<> AppUpdateService::predescargarYActualizar_() {
                     yo->progresoDescarga = 0.05;
                 }
             };
-            const RespuestaHttp r = co_await pedirDelServidorDeActualizacion(cliente_, p);
+            auto tarea = pedirDelServidorDeActualizacion(cliente_, p);
+            const RespuestaHttp r = co_await std::move(tarea);
             if (!yo) co_return;
             const QByteArray datos = r.bytes();
             if (datos.size() >= tamanoMinimoInstalador) {
@@ -439,9 +443,10 @@ QCoro::Task<> AppUpdateService::ofrecerInstalarWindows_() {
             QStringLiteral("Nuvra ") + versionDisponible.value() +
             QStringLiteral(" ya se descargó. Al actualizar, la app se cierra unos segundos y "
                            "vuelve a abrirse.");
-        aceptar = co_await instalador->preguntarInstalar(QStringLiteral("Actualización lista"), texto,
-                                                         QStringLiteral("Actualizar ahora"),
-                                                         QStringLiteral("Más tarde"));
+        auto tarea =
+            instalador->preguntarInstalar(QStringLiteral("Actualización lista"), texto,
+                                          QStringLiteral("Actualizar ahora"), QStringLiteral("Más tarde"));
+        aceptar = co_await std::move(tarea);
     } catch (...) {
         aceptar = false;
     }

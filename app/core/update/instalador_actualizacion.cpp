@@ -63,7 +63,8 @@ QCoro::Task<bool> InstaladorActualizacionSistema::preguntarInstalar(QString titu
                                                                     QString textoCancelar) {
     ConfirmacionDialogo::Opciones op;
     op.textoCancelar = textoCancelar;
-    const bool si = co_await ConfirmacionDialogo::mostrar(texto, textoAceptar, titulo, op);
+    auto tarea = ConfirmacionDialogo::mostrar(texto, textoAceptar, titulo, op);
+    const bool si = co_await std::move(tarea);
     co_return si;
 }
 

@@ -42,7 +42,8 @@ PerfilUsuario perfilDe(const RespuestaHttp& r) {
 QCoro::Task<> subirSinAvisar(QPointer<AuthApiService> api, Json preferencias) {
     if (!api) co_return;
     try {
-        co_await api->guardarPreferenciasUsuario(std::move(preferencias));
+        auto tarea = api->guardarPreferenciasUsuario(std::move(preferencias));
+        co_await std::move(tarea);
     } catch (...) {
         // La siguiente modificación vuelve a subir el objeto entero.
     }
@@ -82,13 +83,14 @@ QCoro::Task<AuthSession> AuthApiService::login(QString usuario, QString clave, Q
     cuerpo["usuario"] = usuario;
     cuerpo["clave"] = clave;
     if (!origenCliente.isEmpty()) cuerpo["origenCliente"] = origenCliente;
-    const RespuestaHttp r =
-        co_await httpSinRedirect_().post(QStringLiteral("/auth/login"), std::move(cuerpo));
+    auto tarea = httpSinRedirect_().post(QStringLiteral("/auth/login"), std::move(cuerpo));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return AuthSession::fromJson(objetoDe(r));
 }
 
 QCoro::Task<Json> AuthApiService::me() {
-    const RespuestaHttp r = co_await http_().get(QStringLiteral("/auth/me"));
+    auto tarea = http_().get(QStringLiteral("/auth/me"));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return objetoDe(r);
 }
 
@@ -101,7 +103,8 @@ QCoro::Task<PerfilUsuario> AuthApiService::actualizarPerfil(QString direccion, Q
     Json cuerpo = Json::object();
     cuerpo["telefono"] = telefono;
     cuerpo["direccion"] = direccion;
-    const RespuestaHttp r = co_await http_().put(QStringLiteral("/auth/me"), std::move(cuerpo));
+    auto tarea = http_().put(QStringLiteral("/auth/me"), std::move(cuerpo));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return perfilDe(r);
 }
 
@@ -109,7 +112,8 @@ QCoro::Task<> AuthApiService::cambiarClave(QString claveActual, QString claveNue
     Json cuerpo = Json::object();
     cuerpo["claveActual"] = claveActual;
     cuerpo["claveNueva"] = claveNueva;
-    co_await http_().put(QStringLiteral("/auth/me/clave"), std::move(cuerpo));
+    auto tarea = http_().put(QStringLiteral("/auth/me/clave"), std::move(cuerpo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<PerfilUsuario> AuthApiService::subirFotoPerfil(QString ruta) {
@@ -123,12 +127,14 @@ QCoro::Task<PerfilUsuario> AuthApiService::subirFotoPerfil(QString ruta) {
     const QString nombre = QString(limpia).replace(u'\\', u'/').section(u'/', -1);
     FormularioMultiparte formulario;
     formulario.archivo(QStringLiteral("file"), limpia, nombre);
-    const RespuestaHttp r = co_await http_().post(QStringLiteral("/auth/me/foto"), std::move(formulario));
+    auto tarea = http_().post(QStringLiteral("/auth/me/foto"), std::move(formulario));
+    const RespuestaHttp r = co_await std::move(tarea);
     co_return perfilDe(r);
 }
 
 QCoro::Task<Json> AuthApiService::obtenerPreferenciasUsuario() {
-    const RespuestaHttp r = co_await http_().get(QStringLiteral("/auth/me/preferencias"));
+    auto tarea = http_().get(QStringLiteral("/auth/me/preferencias"));
+    const RespuestaHttp r = co_await std::move(tarea);
     const Json o = objetoDe(r);
     if (const Json* p = json::campo(o, "preferencias"); p && p->is_object()) co_return Json(*p);
     co_return Json::object();
@@ -137,7 +143,8 @@ QCoro::Task<Json> AuthApiService::obtenerPreferenciasUsuario() {
 QCoro::Task<> AuthApiService::guardarPreferenciasUsuario(Json preferencias) {
     Json cuerpo = Json::object();
     cuerpo["preferencias"] = std::move(preferencias);
-    co_await http_().put(QStringLiteral("/auth/me/preferencias"), std::move(cuerpo));
+    auto tarea = http_().put(QStringLiteral("/auth/me/preferencias"), std::move(cuerpo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> AuthApiService::logout(QString token) {
@@ -147,7 +154,8 @@ QCoro::Task<> AuthApiService::logout(QString token) {
     // único que viaja.
     if (!t.isEmpty()) p.cabeceras.poner(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + t);
     p.validarEstado = [](int estado) { return estado < 500; };
-    co_await httpSinRedirect_().enviar(std::move(p));
+    auto tarea = httpSinRedirect_().enviar(std::move(p));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

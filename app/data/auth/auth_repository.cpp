@@ -33,7 +33,8 @@ QCoro::Task<> pullCatalogoTrasOfflineListo() {
     if (!g.pullCatalogoSiOnline) co_return;
     if (g.esperarCapaOfflineLista) {
         try {
-            co_await conLimite(g.esperarCapaOfflineLista(), 15s);
+            auto tarea = conLimite(g.esperarCapaOfflineLista(), 15s);
+            co_await std::move(tarea);
         } catch (const ErrorTiempoAgotado&) {
         }
     }
@@ -52,7 +53,10 @@ QCoro::Task<> registrarTokenPush() {
 
 QCoro::Task<> cargarCapacidades(std::optional<QString> rolFallback) {
     const auto cargar = GanchosSesion::actuales().cargarCapacidades;
-    if (cargar) co_await cargar(std::move(rolFallback));
+    if (cargar) {
+        auto tarea = cargar(std::move(rolFallback));
+        co_await std::move(tarea);
+    }
 }
 
 } // namespace
@@ -97,14 +101,16 @@ void AuthRepository::arrancarTareasDeSesion_(const std::optional<QString>& rolFa
 // --- Sesión ----------------------------------------------------------------------------
 
 QCoro::Task<AuthSession> AuthRepository::login(QString usuario, QString clave) {
-    const AuthSession sesion = co_await api_().login(usuario, clave, origenCliente);
+    auto tarea = api_().login(usuario, clave, origenCliente);
+    const AuthSession sesion = co_await std::move(tarea);
     // Con nombre y no como temporal dentro del co_await: g++ 12 destruye dos veces un
     // agregado temporal que se pasa así a una corrutina.
     SesionParaGuardar paraGuardar{.idUsuario = sesion.idUsuario,
                                   .rol = sesion.rol,
                                   .token = sesion.tokenSesion,
                                   .usuario = sesion.usuario};
-    co_await store_().guardarSesion(std::move(paraGuardar));
+    auto tarea2 = store_().guardarSesion(std::move(paraGuardar));
+    co_await std::move(tarea2);
     tokens_().establecerTokenEnMemoria(sesion.tokenSesion);
     if (auto* estado = buscarSiExiste<AuthEstadoAppService>()) co_await estado->prepararTrasNuevoLogin();
     co_await sincronizarEmpresaTrasLogin();
@@ -224,7 +230,8 @@ QCoro::Task<> AuthRepository::irAlLogin_() {
     }
     const auto reemplazar = GanchosSesion::actuales().reemplazarTodoCon;
     if (reemplazar && GanchosSesion::rutaVisible() != AuthEstadoAppService::rutaLogin) {
-        co_await reemplazar(AuthEstadoAppService::rutaLogin);
+        auto tarea = reemplazar(AuthEstadoAppService::rutaLogin);
+        co_await std::move(tarea);
     }
 }
 
@@ -236,13 +243,14 @@ QCoro::Task<> AuthRepository::logoutManual() {
             // Sin diálogo no hay confirmación posible, y sin confirmación no se cierra.
             bool confirmado = false;
             if (g.confirmar) {
-                confirmado = co_await g.confirmar(
+                auto tarea = g.confirmar(
                     QStringLiteral("Hay %1 pendiente(s) sin subir").arg(n),
                     QStringLiteral(
                         "Se conservan en este equipo y se subirán cuando alguien vuelva a iniciar sesión "
                         "con internet. Si vas a desinstalar o cambiar de equipo, primero sincroniza o "
                         "exporta la cola en Sincronización."),
                     QStringLiteral("Cerrar sesión"));
+                confirmado = co_await std::move(tarea);
             }
             if (!confirmado) co_return;
         }
@@ -255,7 +263,8 @@ QCoro::Task<> AuthRepository::logoutManual() {
         co_await cerrarSesionLocal();
         if (token && !token->isEmpty()) {
             try {
-                co_await api_().logout(*token);
+                auto tarea = api_().logout(*token);
+                co_await std::move(tarea);
             } catch (...) {
                 // Avisar al servidor es lo de menos: la sesión de este equipo ya se cerró.
             }
@@ -288,17 +297,20 @@ QCoro::Task<PerfilUsuario> AuthRepository::obtenerPerfil() {
 
 QCoro::Task<PerfilUsuario> AuthRepository::actualizarPerfil(QString direccion, QString telefono) {
     exigirSesion_(QStringLiteral("PUT"), QStringLiteral("/auth/me"));
-    co_return co_await api_().actualizarPerfil(direccion, telefono);
+    auto tarea = api_().actualizarPerfil(direccion, telefono);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> AuthRepository::cambiarClave(QString claveActual, QString claveNueva) {
     exigirSesion_(QStringLiteral("PUT"), QStringLiteral("/auth/me/clave"));
-    co_await api_().cambiarClave(claveActual, claveNueva);
+    auto tarea = api_().cambiarClave(claveActual, claveNueva);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<PerfilUsuario> AuthRepository::subirFotoPerfil(QString ruta) {
     exigirSesion_(QStringLiteral("POST"), QStringLiteral("/auth/me/foto"));
-    co_return co_await api_().subirFotoPerfil(ruta);
+    auto tarea = api_().subirFotoPerfil(ruta);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -44,7 +44,8 @@ AuthSessionStore::AuthSessionStore() {
 }
 
 QCoro::Task<> AuthSessionStore::guardarSesion(SesionParaGuardar sesion) {
-    co_await AlmacenSeguro::actual().escribir(claveTokenSeguro, sesion.token);
+    auto tarea = AlmacenSeguro::actual().escribir(claveTokenSeguro, sesion.token);
+    co_await std::move(tarea);
     ponerEnMemoria(sesion.token);
     auto& prefs = AlmacenPreferencias::actual();
     prefs.ponerTexto(claveUsuarioNombre, sesion.usuario);
@@ -60,7 +61,8 @@ QCoro::Task<std::optional<QString>> AuthSessionStore::leerTokenSesion() {
         if (t && !t->isEmpty()) co_return t;
     }
 
-    auto seguro = co_await AlmacenSeguro::actual().leer(claveTokenSeguro);
+    auto tarea = AlmacenSeguro::actual().leer(claveTokenSeguro);
+    auto seguro = co_await std::move(tarea);
     auto& prefs = AlmacenPreferencias::actual();
     if (seguro && !seguro->isEmpty()) {
         // Un token en claro que quedó de otra versión sobra cuando ya está el seguro.
@@ -71,7 +73,8 @@ QCoro::Task<std::optional<QString>> AuthSessionStore::leerTokenSesion() {
 
     const auto antiguo = prefs.texto(claveTokenAntiguo);
     if (antiguo && !antiguo->isEmpty()) {
-        co_await AlmacenSeguro::actual().escribir(claveTokenSeguro, *antiguo);
+        auto tarea = AlmacenSeguro::actual().escribir(claveTokenSeguro, *antiguo);
+        co_await std::move(tarea);
         AlmacenPreferencias::actual().quitar(claveTokenAntiguo);
         ponerEnMemoria(antiguo);
         co_return antiguo;
@@ -80,7 +83,8 @@ QCoro::Task<std::optional<QString>> AuthSessionStore::leerTokenSesion() {
 }
 
 QCoro::Task<> AuthSessionStore::limpiarSesion() {
-    co_await AlmacenSeguro::actual().quitar(claveTokenSeguro);
+    auto tarea = AlmacenSeguro::actual().quitar(claveTokenSeguro);
+    co_await std::move(tarea);
     ponerEnMemoria(std::nullopt);
     auto& prefs = AlmacenPreferencias::actual();
     prefs.quitar(claveTokenAntiguo);

@@ -156,39 +156,45 @@ void AlmacenSeguroConRespaldo::pasarAMemoria_(const QString& detalle) {
 QCoro::Task<std::optional<QString>> AlmacenSeguroConRespaldo::leer(QString clave) {
     if (!soloMemoria_) {
         try {
-            co_return co_await base_->leer(clave);
+            auto tarea = base_->leer(clave);
+            co_return co_await std::move(tarea);
         } catch (const ErrorAlmacenSeguro& e) {
             if (!e.sinAlmacen()) throw;
             pasarAMemoria_(QString::fromStdString(e.what()));
         }
     }
-    co_return co_await memoria_.leer(clave);
+    auto tarea = memoria_.leer(clave);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> AlmacenSeguroConRespaldo::escribir(QString clave, QString valor) {
     if (!soloMemoria_) {
         try {
-            co_await base_->escribir(clave, valor);
+            auto tarea = base_->escribir(clave, valor);
+            co_await std::move(tarea);
             co_return;
         } catch (const ErrorAlmacenSeguro& e) {
             if (!e.sinAlmacen()) throw;
             pasarAMemoria_(QString::fromStdString(e.what()));
         }
     }
-    co_await memoria_.escribir(clave, valor);
+    auto tarea = memoria_.escribir(clave, valor);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> AlmacenSeguroConRespaldo::quitar(QString clave) {
     if (!soloMemoria_) {
         try {
-            co_await base_->quitar(clave);
+            auto tarea = base_->quitar(clave);
+            co_await std::move(tarea);
             co_return;
         } catch (const ErrorAlmacenSeguro& e) {
             if (!e.sinAlmacen()) throw;
             pasarAMemoria_(QString::fromStdString(e.what()));
         }
     }
-    co_await memoria_.quitar(clave);
+    auto tarea = memoria_.quitar(clave);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -182,7 +182,8 @@ public:
 #endif
             return true;
         };
-        co_await enSegundoPlano(std::move(envio));
+        auto tarea = enSegundoPlano(std::move(envio));
+        co_await std::move(tarea);
     }
 };
 

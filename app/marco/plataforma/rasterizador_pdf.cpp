@@ -47,7 +47,8 @@ QCoro::Task<PaginaRgba> RasterizadorPdf::pagina(int indice, double ppp, int anch
                         p.rgba.data() + renglon * y);
         return p;
     };
-    co_return co_await enSegundoPlano(std::move(dibujar));
+    auto tarea = enSegundoPlano(std::move(dibujar));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

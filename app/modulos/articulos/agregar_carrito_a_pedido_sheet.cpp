@@ -66,8 +66,9 @@ QCoro::Task<std::optional<QString>> pedirTituloPedido(QWidget* context) {
         *campo = c;
         return c;
     };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<QString>(
+    auto tarea = AppModalPantallaCompleta::mostrarConAcciones<QString>(
         acciones, contenido, QStringLiteral("Nuevo pedido"), context);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace
@@ -89,7 +90,8 @@ QList<LineaNuevaPedido> lineasPedidoDesdeCarrito(const QList<CarritoArticuloResu
 
 QCoro::Task<> agregarCarritoAPedidoConAviso(QList<CarritoArticuloResumen> filas, QWidget* context) {
     if (filas.isEmpty()) co_return;
-    const auto resultado = co_await AgregarCarritoAPedidoSheet::mostrar(std::move(filas), context);
+    auto tarea = AgregarCarritoAPedidoSheet::mostrar(std::move(filas), context);
+    const auto resultado = co_await std::move(tarea);
     if (!resultado) co_return;
     AppSnackbar::banner(tituloAvisos, QString::number(resultado->cantidadLineas) +
                                           QStringLiteral(" artículo(s) agregados a ") +
@@ -173,7 +175,8 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::cargarPedidosAbiertos() {
     redibujar_();
     auto& api = api_;
     try {
-        auto pedidos = co_await api.listar(QStringLiteral("ABIERTO"));
+        auto tarea = api.listar(QStringLiteral("ABIERTO"));
+        auto pedidos = co_await std::move(tarea);
         if (!vivo || estado()->terminado) co_return;
         pedidosAbiertos_ = std::move(pedidos);
         cargandoPedidos_ = false;
@@ -206,7 +209,8 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::agregarAPedido(PedidoProveedorResumen 
     redibujar_();
     auto& api = api_;
     try {
-        co_await api.agregarLineas(pedido.idPedido, *lineas);
+        auto tarea = api.agregarLineas(pedido.idPedido, *lineas);
+        co_await std::move(tarea);
         if (!vivo) co_return;
         cerrarCon(
             ResultadoAgregarCarritoPedido{tituloDe(pedido.idPedido, pedido.titulo), int(lineas->size())});
@@ -232,7 +236,8 @@ QCoro::Task<> AgregarCarritoAPedidoSheet::crearYAgregar() {
     auto& api = api_;
     try {
         const QString limpio = titulo->trimmed();
-        const PedidoProveedorDetalle creado = co_await api.crear(limpio, *lineas);
+        auto tarea = api.crear(limpio, *lineas);
+        const PedidoProveedorDetalle creado = co_await std::move(tarea);
         if (!vivo) co_return;
         cerrarCon(
             ResultadoAgregarCarritoPedido{tituloDe(creado.idPedido, creado.titulo), int(lineas->size())});

@@ -66,7 +66,9 @@ QString dosDecimales(double valor) {
 }
 
 QCoro::Task<> abrir(ConstructorContenidoModal cuerpo, QString titulo, QWidget* context) {
-    co_await AppModalPantallaCompleta::mostrarSinTipo(std::move(cuerpo), std::move(titulo), {}, {}, context);
+    auto tarea =
+        AppModalPantallaCompleta::mostrarSinTipo(std::move(cuerpo), std::move(titulo), {}, {}, context);
+    co_await std::move(tarea);
 }
 
 } // namespace
@@ -104,7 +106,8 @@ ConstructorContenidoModal CarritoEditorTextoDialog::cuerpo(CarritoLocalService& 
 
 QCoro::Task<> CarritoEditorTextoDialog::mostrar(CarritoLocalService& carrito, CarritoArticuloResumen fila,
                                                 QWidget* context) {
-    co_await abrir(cuerpo(carrito, fila), QStringLiteral("Texto para retomar"), context);
+    auto tarea = abrir(cuerpo(carrito, fila), QStringLiteral("Texto para retomar"), context);
+    co_await std::move(tarea);
 }
 
 std::optional<double> CarritoEditorCostoDialog::leerCosto(const QString& texto) {
@@ -143,7 +146,8 @@ ConstructorContenidoModal CarritoEditorCostoDialog::cuerpo(CarritoLocalService& 
 
 QCoro::Task<> CarritoEditorCostoDialog::mostrar(CarritoLocalService& carrito, CarritoArticuloResumen fila,
                                                 QWidget* context) {
-    co_await abrir(cuerpo(carrito, fila), QStringLiteral("Costo para retomar"), context);
+    auto tarea = abrir(cuerpo(carrito, fila), QStringLiteral("Costo para retomar"), context);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

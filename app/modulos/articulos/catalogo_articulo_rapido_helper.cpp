@@ -56,17 +56,19 @@ QString idempotencyKeySubCategoriaRapida(qint64 idCategoriaArticulo) {
 QCoro::Task<std::optional<Departamento>> solicitarYCrearDepartamentoRapido(ApiDepartamentoService& api,
                                                                            QWidget* context) {
     QPointer<ApiDepartamentoService> cliente(&api);
-    const auto nombre = co_await mostrarDialogoNombreRapido(
+    auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre del departamento"), QStringLiteral(u"Ej. SEGURIDAD, FERRETERÍA"),
         QStringLiteral("Nuevo departamento"), CapitalizacionTexto::caracteres, context);
+    const auto nombre = co_await std::move(tarea);
     if (!nombre || !cliente) co_return std::nullopt;
     Departamento d;
     d.nombreDepartamento = *nombre;
     d.eliminado = QStringLiteral("N");
-    co_return co_await detalle::crearYAvisar<Departamento>(
+    auto tarea2 = detalle::crearYAvisar<Departamento>(
         [&] { return cliente->crearDepartamento(d, idempotencyKeyDepartamentoRapido(*nombre)); },
         fraseConNombreRapido(QStringLiteral(u"Departamento «"), *nombre, QStringLiteral(u"» creado")),
         QStringLiteral("No se pudo crear el departamento"));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<std::optional<CategoriaArticulo>>
@@ -77,28 +79,31 @@ solicitarYCrearCategoriaRapida(ApiCategoriaArticuloService& api, qint64 idDepart
         co_return std::nullopt;
     }
     QPointer<ApiCategoriaArticuloService> cliente(&api);
-    const auto nombre = co_await mostrarDialogoNombreRapido(
+    auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre de la categoria"), QStringLiteral(u"Ej. Cámaras, Grabadores"),
         QStringLiteral("Nueva categoria"), CapitalizacionTexto::oraciones, context);
+    const auto nombre = co_await std::move(tarea);
     if (!nombre || !cliente) co_return std::nullopt;
     CategoriaArticulo c;
     c.idDepartamento = idDepartamento;
     c.nombreCategoria = *nombre;
     c.orden = 0;
     c.eliminado = QStringLiteral("N");
-    co_return co_await detalle::crearYAvisar<CategoriaArticulo>(
+    auto tarea2 = detalle::crearYAvisar<CategoriaArticulo>(
         [&] { return cliente->crearCategoria(c, idempotencyKeyCategoriaRapida(idDepartamento, *nombre)); },
         fraseConNombreRapido(QStringLiteral(u"Categoria «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral("No se pudo crear la categoria"));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<std::optional<SubCategoriaArticulo>>
 solicitarYCrearSubCategoriaRapida(ApiSubCategoriaArticuloService& api, qint64 idCategoriaArticulo,
                                   qint64 idDepartamento, QWidget* context) {
     QPointer<ApiSubCategoriaArticuloService> cliente(&api);
-    const auto nombre = co_await mostrarDialogoNombreRapido(
+    auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral(u"Nombre de la subcategoría"), QStringLiteral("Ej. Accesorios, Herramientas"),
         QStringLiteral(u"Nueva subcategoría"), CapitalizacionTexto::oraciones, context);
+    const auto nombre = co_await std::move(tarea);
     if (!nombre || !cliente) co_return std::nullopt;
     SubCategoriaArticulo s;
     s.idCategoriaArticulo = idCategoriaArticulo;
@@ -106,10 +111,11 @@ solicitarYCrearSubCategoriaRapida(ApiSubCategoriaArticuloService& api, qint64 id
     s.nombreSubCategoria = *nombre;
     s.orden = 0;
     s.eliminado = QStringLiteral("N");
-    co_return co_await detalle::crearYAvisar<SubCategoriaArticulo>(
+    auto tarea2 = detalle::crearYAvisar<SubCategoriaArticulo>(
         [&] { return cliente->crearSubCategoria(s, idempotencyKeySubCategoriaRapida(idCategoriaArticulo)); },
         fraseConNombreRapido(QStringLiteral(u"Subcategoría «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral(u"No se pudo crear la subcategoría"));
+    co_return co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -84,7 +84,8 @@ QCoro::Task<std::optional<T>> paginaNombreRapido(QString titulo, QString etiquet
         });
         return {cancelar, crear};
     };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<T>(acciones, contenido, titulo, context);
+    auto tarea = AppModalPantallaCompleta::mostrarConAcciones<T>(acciones, contenido, titulo, context);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace
@@ -92,28 +93,31 @@ QCoro::Task<std::optional<T>> paginaNombreRapido(QString titulo, QString etiquet
 QCoro::Task<std::optional<QString>> mostrarDialogoNombreRapido(QString etiqueta, QString pista, QString titulo,
                                                                CapitalizacionTexto capitalizacion,
                                                                QWidget* context) {
-    const auto r = co_await paginaNombreRapido<QString>(titulo, etiqueta, pista, capitalizacion,
-                                                  QStringLiteral("Crear"), false, context,
-                                                  [](const QString& n, bool) { return n; });
+    auto tarea = paginaNombreRapido<QString>(titulo, etiqueta, pista, capitalizacion, QStringLiteral("Crear"),
+                                             false, context, [](const QString& n, bool) { return n; });
+    const auto r = co_await std::move(tarea);
     if (!r || r->trimmed().isEmpty()) co_return std::nullopt;
     co_return r->trimmed();
 }
 
 QCoro::Task<std::optional<QString>> mostrarDialogoCrearEtiquetaRapida(QString nombreGrupo, QWidget* context) {
-    const auto r = co_await paginaNombreRapido<QString>(
-        QStringLiteral("Nueva etiqueta en ") + nombreGrupo, QStringLiteral("Nombre"),
-        QStringLiteral("Ej. Hikvision"), CapitalizacionTexto::oraciones, QStringLiteral("Agregar"), false,
-        context, [](const QString& n, bool) { return n; });
+    auto tarea = paginaNombreRapido<QString>(QStringLiteral("Nueva etiqueta en ") + nombreGrupo,
+                                             QStringLiteral("Nombre"), QStringLiteral("Ej. Hikvision"),
+                                             CapitalizacionTexto::oraciones, QStringLiteral("Agregar"), false,
+                                             context, [](const QString& n, bool) { return n; });
+    const auto r = co_await std::move(tarea);
     if (!r || r->trimmed().isEmpty()) co_return std::nullopt;
     co_return r->trimmed();
 }
 
 QCoro::Task<std::optional<ResultadoGrupoEtiquetaRapida>> mostrarDialogoCrearGrupoEtiquetaRapida(QWidget* context) {
-    co_return co_await paginaNombreRapido<ResultadoGrupoEtiquetaRapida>(
+    auto tarea = paginaNombreRapido<ResultadoGrupoEtiquetaRapida>(
         QStringLiteral("Nuevo grupo de etiquetas"), QStringLiteral("Nombre del grupo"),
         QStringLiteral("Ej. Color, Material, Marca"), CapitalizacionTexto::oraciones, QStringLiteral("Crear"),
-        true, context,
-        [](const QString& n, bool varias) { return ResultadoGrupoEtiquetaRapida{n, varias}; });
+        true, context, [](const QString& n, bool varias) {
+            return ResultadoGrupoEtiquetaRapida{n, varias};
+        });
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

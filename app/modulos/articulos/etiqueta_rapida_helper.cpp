@@ -70,9 +70,11 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
     QPointer<ApiGrupoEtiquetaService> cliente(&api);
     std::optional<QString> nombre;
     if (opciones.pedirNombre) {
-        nombre = co_await opciones.pedirNombre(grupo.nombreGrupo);
+        auto tarea = opciones.pedirNombre(grupo.nombreGrupo);
+        nombre = co_await std::move(tarea);
     } else {
-        nombre = co_await mostrarDialogoCrearEtiquetaRapida(grupo.nombreGrupo, opciones.context);
+        auto tarea = mostrarDialogoCrearEtiquetaRapida(grupo.nombreGrupo, opciones.context);
+        nombre = co_await std::move(tarea);
     }
     if (nombre) *nombre = nombre->trimmed();
     if (!nombre || nombre->isEmpty() || !cliente) co_return std::nullopt;
@@ -88,7 +90,7 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaRapida(ApiGrupoEtiqu
         const QString clave = idempotencyKeyEtiquetaRapida(*nombre, lugar(grupo.idGrupoEtiqueta) + u'-' +
                                                                         lugar(nueva.idSubGrupo));
         auto alta = clavesRapidas().esperar(clave, cliente->crearEtiqueta(nueva, clave));
-        creada = co_await alta;
+        creada = co_await std::move(alta);
     } catch (...) {
         error = std::current_exception();
     }
@@ -117,7 +119,7 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
     g.permiteMultiples = r->permiteMultiples ? QStringLiteral("S") : QStringLiteral("N");
     g.eliminado = QStringLiteral("N");
     g.etiquetas.clear();
-    co_return co_await detalle::crearYAvisar<GrupoEtiqueta>(
+    auto tarea = detalle::crearYAvisar<GrupoEtiqueta>(
         [&] {
             const QString clave = idempotencyKeyGrupoEtiquetaRapida(
                 r->nombre, lugar(idDepartamento) + u'-' + lugar(idCategoriaArticulo) + u'-' +
@@ -126,28 +128,31 @@ solicitarYCrearGrupoEtiquetaRapida(ApiGrupoEtiquetaService& api, std::optional<q
         },
         QStringLiteral(u"Grupo «") + r->nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el grupo de etiquetas"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<SubGrupo>> solicitarYCrearSubGrupoRapido(ApiSubGrupoService& api, GrupoEtiqueta grupo,
                                                                    QWidget* context) {
     if (!idRapidoValido(grupo.idGrupoEtiqueta)) co_return std::nullopt;
     QPointer<ApiSubGrupoService> cliente(&api);
-    const auto nombre = co_await mostrarDialogoNombreRapido(
+    auto tarea = mostrarDialogoNombreRapido(
         QStringLiteral("Nombre del subgrupo"), QStringLiteral("Ej. MARCA, TIPO, MEMORIA"),
         QStringLiteral("Nuevo subgrupo en ") + grupo.nombreGrupo, CapitalizacionTexto::oraciones, context);
+    const auto nombre = co_await std::move(tarea);
     if (!nombre || !cliente) co_return std::nullopt;
     SubGrupo s;
     s.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     s.nombreSubGrupo = *nombre;
     s.orden = 0;
     s.eliminado = QStringLiteral("N");
-    co_return co_await detalle::crearYAvisar<SubGrupo>(
+    auto tarea2 = detalle::crearYAvisar<SubGrupo>(
         [&] {
             const QString clave = idempotencyKeySubGrupoRapido(*nombre, lugar(grupo.idGrupoEtiqueta));
             return clavesRapidas().esperar(clave, cliente->crearSubGrupo(s, clave));
         },
         QStringLiteral(u"Subgrupo «") + *nombre + QStringLiteral(u"» creado"),
         QStringLiteral("No se pudo crear el subgrupo"));
+    co_return co_await std::move(tarea2);
 }
 
 QString DestinoEtiquetaRapida::ruta() const {
@@ -261,12 +266,14 @@ QCoro::Task<std::optional<Etiqueta>> solicitarYCrearEtiquetaEnDirectorioRapida(A
         detalle::avisarCreacion(QStringLiteral(u"Catálogo"), QStringLiteral("Primero crea un grupo de etiquetas"));
         co_return std::nullopt;
     }
-    const auto destino = co_await mostrarSelectorDestinoEtiquetaRapida(destinos, pantalla.data());
+    auto tarea = mostrarSelectorDestinoEtiquetaRapida(destinos, pantalla.data());
+    const auto destino = co_await std::move(tarea);
     if (!destino || !cliente) co_return std::nullopt;
     OpcionesEtiquetaRapida opciones;
     opciones.context = pantalla.data();
-    co_return co_await solicitarYCrearEtiquetaRapida(
+    auto tarea2 = solicitarYCrearEtiquetaRapida(
         *cliente, destino->grupo, destino->subGrupo ? destino->subGrupo->idSubGrupo : std::nullopt, opciones);
+    co_return co_await std::move(tarea2);
 }
 
 } // namespace nuvra

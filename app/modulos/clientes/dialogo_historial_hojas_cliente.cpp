@@ -246,8 +246,9 @@ mostrarDialogoHistorialHojasCliente(QWidget* context, QList<ClienteSucursal> suc
         return {cancelar, generar};
     };
     ConstructorContenidoModal contenido = [e](PaginaModal&) { return contenidoHistorialHojas(e); };
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<FiltroHistorialHojasCliente>(
+    auto tarea = AppModalPantallaCompleta::mostrarConAcciones<FiltroHistorialHojasCliente>(
         acciones, contenido, titulo, context);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

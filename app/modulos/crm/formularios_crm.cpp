@@ -22,28 +22,48 @@ void ponerFormularioNuevaHojaTrabajo(FormularioNuevaHojaCrm formulario) {
 
 QCoro::Task<std::optional<ResultadoFormularioCitaCrm>> mostrarFormularioCitaCrm(QWidget* contexto,
                                                                                OpcionesFormularioCitaCrm opciones) {
-    if (const auto e = EntradasAgendaCrm::actuales().formularioCita) co_return co_await e(contexto, std::move(opciones));
+    if (const auto e = EntradasAgendaCrm::actuales().formularioCita) {
+        auto tarea = e(contexto, std::move(opciones));
+        co_return co_await std::move(tarea);
+    }
     auto* f = buscarSiExiste<FormulariosCrm>();
     if (!f) co_return std::nullopt;
-    co_return co_await f->formularioCita(contexto, std::move(opciones));
+    auto tarea2 = f->formularioCita(contexto, std::move(opciones));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<std::optional<CrmServicio>> mostrarFormularioNuevaHojaTrabajo(QWidget* contexto,
                                                                         OpcionesNuevaHojaTrabajo opciones) {
-    if (const auto& propio = formularioNuevaHoja()) co_return co_await propio(contexto, std::move(opciones));
+    if (const auto& propio = formularioNuevaHoja()) {
+        auto tarea = propio(contexto, std::move(opciones));
+        co_return co_await std::move(tarea);
+    }
     auto* f = buscarSiExiste<FormulariosCrm>();
     if (!f) co_return std::nullopt;
-    co_return co_await f->formularioNuevaHoja(contexto, std::move(opciones));
+    auto tarea2 = f->formularioNuevaHoja(contexto, std::move(opciones));
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<> agendaTrasGuardar(CrmAgendaItem cita) {
-    if (const auto e = EntradasAgendaCrm::actuales().trasGuardar) co_return co_await e(std::move(cita));
-    if (auto* f = buscarSiExiste<FormulariosCrm>()) co_await f->trasGuardar(std::move(cita));
+    if (const auto e = EntradasAgendaCrm::actuales().trasGuardar) {
+        auto tarea = e(std::move(cita));
+        co_return co_await std::move(tarea);
+    }
+    if (auto* f = buscarSiExiste<FormulariosCrm>()) {
+        auto tarea2 = f->trasGuardar(std::move(cita));
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> agendaTrasCompletarOCancelar(CrmAgendaItem cita) {
-    if (const auto e = EntradasAgendaCrm::actuales().trasCompletarOCancelar) co_return co_await e(std::move(cita));
-    if (auto* f = buscarSiExiste<FormulariosCrm>()) co_await f->trasCompletarOCancelar(std::move(cita));
+    if (const auto e = EntradasAgendaCrm::actuales().trasCompletarOCancelar) {
+        auto tarea = e(std::move(cita));
+        co_return co_await std::move(tarea);
+    }
+    if (auto* f = buscarSiExiste<FormulariosCrm>()) {
+        auto tarea2 = f->trasCompletarOCancelar(std::move(cita));
+        co_await std::move(tarea2);
+    }
 }
 
 } // namespace nuvra

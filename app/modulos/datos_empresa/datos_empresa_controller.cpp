@@ -274,10 +274,13 @@ QCoro::Task<> DatosEmpresaController::guardar() {
     try {
         // Sin co_await dentro de un condicional: g++ 12 suelta antes de tiempo lo que devuelve.
         Empresa r;
-        if (id < 1)
-            r = co_await api_.actualizarEmpresa(std::move(d), std::move(credenciales));
-        else
-            r = co_await api_.actualizarEmpresaPorId(id, std::move(d), std::move(credenciales));
+        if (id < 1) {
+            auto tarea = api_.actualizarEmpresa(std::move(d), std::move(credenciales));
+            r = co_await std::move(tarea);
+        } else {
+            auto tarea2 = api_.actualizarEmpresaPorId(id, std::move(d), std::move(credenciales));
+            r = co_await std::move(tarea2);
+        }
         if (!yo) co_return;
         aplicarEmpresa_(r);
         apiKeyNueva = QString();
@@ -312,10 +315,13 @@ QCoro::Task<> DatosEmpresaController::seleccionarLogoGaleria() {
     std::exception_ptr fallo;
     try {
         Empresa r;
-        if (id < 1)
-            r = co_await api_.subirLogoEmpresa(archivo->ruta);
-        else
-            r = co_await api_.subirLogoEmpresaPorId(id, archivo->ruta);
+        if (id < 1) {
+            auto tarea = api_.subirLogoEmpresa(archivo->ruta);
+            r = co_await std::move(tarea);
+        } else {
+            auto tarea2 = api_.subirLogoEmpresaPorId(id, archivo->ruta);
+            r = co_await std::move(tarea2);
+        }
         if (!yo) co_return;
         aplicarEmpresa_(r);
         persistirCacheLocal_();
@@ -344,7 +350,8 @@ QCoro::Task<> DatosEmpresaController::crearNuevaEmpresa() {
     guardando = true;
     std::exception_ptr otro;
     try {
-        const Empresa creada = co_await api_.crearEmpresa(nombreNueva);
+        auto tarea = api_.crearEmpresa(nombreNueva);
+        const Empresa creada = co_await std::move(tarea);
         if (!yo) co_return;
         nombreNuevaEmpresa = QString();
         co_await cargarDatosEmpresa();
@@ -423,9 +430,10 @@ QCoro::Task<> DatosEmpresaController::probarConexionFacturacion() {
     const qint64 id = idEmpresaEditada.value();
     std::exception_ptr fallo;
     try {
-        const Json r = co_await api_.probarFacturacion(apiKeyNueva.value(), urlAmbienteSeleccionado_(),
-                                                       secretNuevo.value(),
-                                                       id >= 1 ? std::optional<qint64>(id) : std::nullopt);
+        auto tarea =
+            api_.probarFacturacion(apiKeyNueva.value(), urlAmbienteSeleccionado_(), secretNuevo.value(),
+                                   id >= 1 ? std::optional<qint64>(id) : std::nullopt);
+        const Json r = co_await std::move(tarea);
         if (!yo) co_return;
         const bool ok =
             r.is_object() && r.contains("ok") && r.at("ok").is_boolean() && r.at("ok").get<bool>();
@@ -457,11 +465,12 @@ QCoro::Task<> DatosEmpresaController::borrarCredencialesFacturacion() {
         co_return;
     }
     QPointer<DatosEmpresaController> yo(this);
-    const bool borrar = co_await ConfirmacionDialogo::mostrar(
+    auto tarea = ConfirmacionDialogo::mostrar(
         QStringLiteral(
             "Se quitarán la API Key y el secret guardados en la base de datos. El servidor usará las "
             "variables FACTURACION_* del entorno, si existen."),
         QStringLiteral("Borrar"), QStringLiteral("Borrar credenciales API"));
+    const bool borrar = co_await std::move(tarea);
     if (!yo || !borrar) co_return;
     guardando = true;
     // Se borran las de la empresa que muestra el formulario, no las de la activa.
@@ -515,9 +524,11 @@ QCoro::Task<> DatosEmpresaController::enviarDatosFacturacionPorWhatsApp(TipoCuen
     enviandoDatos = true;
     std::exception_ptr fallo;
     try {
-        const QString archivo = co_await pdf_.generarPdf(datos);
-        co_await buscar<ShareTicketService>().compartirArchivoPdf(archivo,
-                                                                  mensajeWhatsAppDatosFacturacion(datos));
+        auto tarea = pdf_.generarPdf(datos);
+        const QString archivo = co_await std::move(tarea);
+        auto tarea2 =
+            buscar<ShareTicketService>().compartirArchivoPdf(archivo, mensajeWhatsAppDatosFacturacion(datos));
+        co_await std::move(tarea2);
         AppSnackbar::banner(QStringLiteral("WhatsApp"),
                             QStringLiteral("Seleccione WhatsApp y el chat del cliente."));
     } catch (...) {

@@ -103,7 +103,8 @@ QCoro::Task<QByteArray> PdfDatosFacturacionService::generarPdfBytes(DatosFactura
 }
 
 QCoro::Task<QString> PdfDatosFacturacionService::generarPdf(DatosFacturacionPdf datos) const {
-    const QByteArray bytes = co_await generarPdfBytes(datos);
+    auto tarea = generarPdfBytes(datos);
+    const QByteArray bytes = co_await std::move(tarea);
     const QString ruta = CarpetasApp::temporal() + QLatin1Char('/') + nombreArchivo(datos.tipo);
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -153,8 +153,8 @@ QCoro::Task<> TarjetaImprimirEtiquetas::imprimir_() {
     *imprimiendo = true;
     pintarImprimiendo_();
     try {
-        auto impresion = EtiquetasImpresionService().imprimir({etiqueta.conCopias(n)},
-                                                              QStringLiteral("etiquetas_formulario"));
+        EtiquetasImpresionService servicio;
+        auto impresion = servicio.imprimir({etiqueta.conCopias(n)}, QStringLiteral("etiquetas_formulario"));
         co_await std::move(impresion);
     } catch (const std::exception& e) {
         AppSnackbar::banner(tituloBanner,

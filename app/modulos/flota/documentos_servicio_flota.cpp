@@ -173,8 +173,9 @@ QCoro::Task<> abrirDocumentoServicio(Json documento, QString etiqueta) {
     const QString url = textoClaveFlota(documento, "accessUrl").trimmed();
     if (!url.isEmpty() && !documentoServicioEsPdf(documento)) {
         const QString caption = textoClaveFlota(documento, "caption").trimmed();
-        co_await VisorImagenAcciones::mostrar(nombreBaseDocumentoServicio(documento, etiqueta),
-                                              caption.isEmpty() ? etiqueta : caption, url);
+        auto tarea = VisorImagenAcciones::mostrar(nombreBaseDocumentoServicio(documento, etiqueta),
+                                                  caption.isEmpty() ? etiqueta : caption, url);
+        co_await std::move(tarea);
         co_return;
     }
     abrirUrlDocumentoServicio(url);
@@ -326,7 +327,10 @@ QCoro::Task<> agregarDocumentosDePagina(QPointer<FlotaController> c, QPointer<Pa
     if (!listos || listos->isEmpty() || !pagina) co_return;
     // Se cierra antes de subir, para que los mismos archivos no se manden dos veces.
     pagina->cerrarCon(false);
-    if (c) co_await c->agregarDocumentosAServicio(*listos, idServicio, idUnidad);
+    if (c) {
+        auto tarea = c->agregarDocumentosAServicio(*listos, idServicio, idUnidad);
+        co_await std::move(tarea);
+    }
 }
 
 } // namespace

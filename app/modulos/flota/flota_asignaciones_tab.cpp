@@ -285,11 +285,12 @@ QCoro::Task<> FlotaAsignacionesTab::confirmarLiberar_(qint64 idUnidad, QString n
     ConfirmacionDialogo::Opciones op;
     op.context = this;
     op.nombreConfirmar = QStringLiteral("confirmarDejarLibre");
-    const bool si = co_await ConfirmacionDialogo::mostrar(
+    auto tarea = ConfirmacionDialogo::mostrar(
         nombre + QStringLiteral(
                      " quedará sin chofer (taller o no sale). Seguirá libre los días siguientes hasta que "
                      "le asignes un chofer."),
         QStringLiteral("Dejar libre"), QStringLiteral("Dejar unidad libre"), op);
+    const bool si = co_await std::move(tarea);
     if (!si || !yo) co_return;
     co_await yo->c_.liberarUnidad(idUnidad);
 }

@@ -56,7 +56,8 @@ QCoro::Task<> FlotaController::llamarOperadorUnidad(Json unidad) {
         AppSnackbar::banner(tituloAvisoFlota(), kSinTelefonoOperadorFlota);
         co_return;
     }
-    co_await abrirLlamadaConTelefono(telefono);
+    auto tarea = abrirLlamadaConTelefono(telefono);
+    co_await std::move(tarea);
 }
 
 QString FlotaController::mensajeWhatsappOperador(const Json& unidad, const std::optional<Json>& fallo) {
@@ -74,8 +75,9 @@ QCoro::Task<> FlotaController::whatsappOperadorUnidad(Json unidad, std::optional
         AppSnackbar::banner(tituloAvisoFlota(), kSinTelefonoOperadorFlota);
         co_return;
     }
-    co_await abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono,
-                                          mensajeWhatsappOperador(unidad, fallo));
+    auto tarea = abrirWhatsAppConTelefonoPais(PaisTelefonoCliente::mexico, telefono,
+                                              mensajeWhatsappOperador(unidad, fallo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto) {

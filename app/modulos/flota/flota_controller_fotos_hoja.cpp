@@ -116,8 +116,9 @@ QCoro::Task<std::optional<OrigenImagen>> FlotaController::elegirFuenteFoto_() {
 }
 
 QCoro::Task<std::optional<QString>> FlotaController::pedirObservacionFoto_() {
-    co_return co_await pedirObservacionFotoHoja(ventanaParaOverlay(),
-                                                QStringLiteral("Qué muestra esta foto de la unidad…"));
+    auto tarea =
+        pedirObservacionFotoHoja(ventanaParaOverlay(), QStringLiteral("Qué muestra esta foto de la unidad…"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<QByteArray>> FlotaController::descargarBytesUrl_(QString direccion) {
@@ -212,7 +213,8 @@ QCoro::Task<> FlotaController::abrirFotoHoja(Json foto) {
             accion(&FlotaController::cambiarFotoHoja), accion(&FlotaController::eliminarFotoHoja),
             [yo, idFoto](QString texto) -> QCoro::Task<bool> {
                 if (!yo) co_return false;
-                co_return co_await yo->guardarObservacionFotoHoja(idFoto, texto);
+                auto tarea = yo->guardarObservacionFotoHoja(idFoto, texto);
+                co_return co_await std::move(tarea);
             });
     };
     AppModalPantallaCompleta::Opciones<bool> opciones;
@@ -260,7 +262,8 @@ QCoro::Task<> FlotaController::eliminarFotoHoja(qint64 idFoto) {
     if (!yo || !si) co_return;
     const qint64 hoja = *idHoja;
     auto envio = [this, hoja, idFoto]() -> QCoro::Task<> { co_await api.ocultarFotoHoja(hoja, idFoto); };
-    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
+    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Foto eliminada"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
@@ -275,9 +278,11 @@ QCoro::Task<> FlotaController::cambiarFotoHoja(qint64 idFoto) {
         nueva->nombre.isEmpty() ? QStringLiteral("unidad_%1.png").arg(idFoto) : nueva->nombre;
     auto envio = [this, hoja = *idHoja, idFoto, bytes = nueva->bytes, nombre,
                   caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
-        co_await api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
+        auto tarea = api.reemplazarFotoHoja(hoja, idFoto, bytes, nombre, caption);
+        co_await std::move(tarea);
     };
-    co_await enviarCambioFoto(*this, envio, QStringLiteral("Foto actualizada"));
+    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Foto actualizada"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
@@ -306,10 +311,12 @@ QCoro::Task<> FlotaController::anotarFotoHoja(qint64 idFoto) {
     if (!yo || anotada.isEmpty()) co_return;
     auto envio = [this, hoja = *idHoja, idFoto, anotada,
                   caption = textoClaveFlota(*foto, "caption")]() -> QCoro::Task<> {
-        co_await api.reemplazarFotoHoja(hoja, idFoto, anotada,
-                                        QStringLiteral("unidad_anotada_%1.png").arg(idFoto), caption);
+        auto tarea = api.reemplazarFotoHoja(hoja, idFoto, anotada,
+                                            QStringLiteral("unidad_anotada_%1.png").arg(idFoto), caption);
+        co_await std::move(tarea);
     };
-    co_await enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
+    auto tarea = enviarCambioFoto(*this, envio, QStringLiteral("Anotación guardada"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -54,17 +54,20 @@ std::optional<QString> clavePedidoRecorridos(std::optional<qint64> id, const QSt
 // --- Asignaciones ---
 
 QCoro::Task<> FlotaController::asignar(qint64 idUnidad, qint64 idUsuarioChofer) {
-    co_await cambiarAsignacion(this, api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer),
-                               QStringLiteral("No se pudo asignar: "), QStringLiteral("Chofer asignado"));
+    auto tarea =
+        cambiarAsignacion(this, api.asignarChofer(fechaAsignaciones.value(), idUnidad, idUsuarioChofer),
+                          QStringLiteral("No se pudo asignar: "), QStringLiteral("Chofer asignado"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> FlotaController::liberarUnidad(qint64 idUnidad) {
     // Una clave por cada "Dejar libre": la cola la conserva si la respuesta no llega.
     const QString clave =
         crearIdempotencyKeySeguro(QStringLiteral("flota-liberar"), QString::number(idUnidad));
-    co_await cambiarAsignacion(this, api.liberarUnidad(fechaAsignaciones.value(), idUnidad, clave),
-                               QStringLiteral("No se pudo liberar la unidad: "),
-                               QStringLiteral("Unidad libre (sin chofer)"));
+    auto tarea = cambiarAsignacion(this, api.liberarUnidad(fechaAsignaciones.value(), idUnidad, clave),
+                                   QStringLiteral("No se pudo liberar la unidad: "),
+                                   QStringLiteral("Unidad libre (sin chofer)"));
+    co_await std::move(tarea);
 }
 
 // --- Recorridos ---

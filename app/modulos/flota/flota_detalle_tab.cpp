@@ -996,7 +996,8 @@ QCoro::Task<> DetalleTab::nota(qint64 idUnidad) {
     const std::any r = co_await DialogoKit::abrirYEsperar(d);
     const bool* si = std::any_cast<bool>(&r);
     if (!yo || !si || !*si) co_return;
-    co_await c_.agregarNotaUnidad(idUnidad, *texto);
+    auto tarea = c_.agregarNotaUnidad(idUnidad, *texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DetalleTab::servicio(qint64 idUnidad, std::optional<Json> servicioExistente) {
@@ -1072,7 +1073,8 @@ QCoro::Task<> DetalleTab::cambiarFoto() {
     auto tarea = enSegundoPlano(std::move(lectura));
     QByteArray bytes = co_await std::move(tarea);
     if (!yo) co_return;
-    co_await c_.subirFotoUnidadActual(std::move(bytes), QFileInfo(ruta).fileName());
+    auto tarea2 = c_.subirFotoUnidadActual(std::move(bytes), QFileInfo(ruta).fileName());
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -628,7 +628,8 @@ QCoro::Task<> FlotaHojaTab::pickFechaHoja() {
                                      QStringLiteral("calendarioHoja"));
     const std::optional<QDate> dia = co_await std::move(pedido);
     if (!yo || !dia) co_return;
-    co_await c_.cambiarFechaHoja(dia->toString(QStringLiteral("yyyy-MM-dd")));
+    auto tarea = c_.cambiarFechaHoja(dia->toString(QStringLiteral("yyyy-MM-dd")));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -234,7 +234,8 @@ QCoro::Task<> FlotaPantalla::dialogUnidad(std::optional<Json> u) {
     auto formulario = abrirFormularioUnidad(u, this);
     std::optional<UnidadRapida> datos = co_await std::move(formulario);
     if (!datos || !pc) co_return;
-    co_await pc->guardarUnidadRapida(std::move(*datos));
+    auto tarea = pc->guardarUnidadRapida(std::move(*datos));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -381,7 +381,8 @@ QCoro::Task<> FlotaRecorridosTab::abrirMapaDia(QString dia, Json entrada) {
     const std::optional<Json> registro = co_await std::move(carga);
     EsperaTrayectoDia::cerrar(espera);
     if (!yo || !registro) co_return;
-    co_await DialogoMapaDia::mostrar(this, dia, *registro, entrada);
+    auto tarea = DialogoMapaDia::mostrar(this, dia, *registro, entrada);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -654,7 +654,8 @@ void ResumenVentasHoyCuerpo::abrirVistaPreviaVenta_(const VentaDocumentoResumen&
     }
     const qint64 id = venta.idVenta;
     CargadorTicketPrevia cargador = [id]() -> QCoro::Task<VentaTicket> {
-        co_return co_await buscar<ApiVentasService>().obtenerTicket(id);
+        auto tarea = buscar<ApiVentasService>().obtenerTicket(id);
+        co_return co_await std::move(tarea);
     };
     lanzar(VistaPreviaDocumentoDialogo::mostrar(cargador, this, venta), kOrigenResumenHoy);
 }
@@ -673,7 +674,10 @@ QCoro::Task<> abrirVentaDelAbonoResumen(QPointer<ResumenVentasHoyCuerpo> cuerpo,
     const qint64 id = abono.abono.idVenta;
     bool fallo = false;
     try {
-        auto leer = [id]() -> QCoro::Task<VentaTicket> { co_return co_await buscar<ApiVentasService>().obtenerTicket(id); };
+        auto leer = [id]() -> QCoro::Task<VentaTicket> {
+            auto tarea = buscar<ApiVentasService>().obtenerTicket(id);
+            co_return co_await std::move(tarea);
+        };
         auto tarea = conOverlayCargaSimple(leer, QString());
         const VentaTicket ticket = co_await std::move(tarea);
         if (!cuerpo || !contextoMontado(cuerpo)) co_return;

@@ -165,7 +165,10 @@ QCoro::Task<> IaConfigController::probar(std::shared_ptr<ProveedorIaEdicion> p) 
         throw;
     }
     if (!yo) co_return;
-    if (leerCuota) co_await consultarCuotaDe(p);
+    if (leerCuota) {
+        auto tarea2 = consultarCuotaDe(p);
+        co_await std::move(tarea2);
+    }
     if (!yo) co_return;
     p->probando = false;
     refrescar();

@@ -125,7 +125,8 @@ QCoro::Task<> CobroTerminalDialogo::cargar_() {
     std::optional<ConfigMercadoPago> config;
     std::exception_ptr fallo;
     try {
-        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -301,7 +302,8 @@ QCoro::Task<> CobroTerminalDialogo::sondear_() {
     std::optional<CobroTerminal> cobro;
     std::exception_ptr fallo;
     try {
-        cobro = co_await buscar<ApiMercadoPagoService>().consultarCobro(id);
+        auto tarea = buscar<ApiMercadoPagoService>().consultarCobro(id);
+        cobro = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -340,7 +342,8 @@ QCoro::Task<> CobroTerminalDialogo::cancelar_(bool porTiempo) {
     std::optional<CobroTerminal> cobro;
     std::exception_ptr fallo;
     try {
-        cobro = co_await buscar<ApiMercadoPagoService>().cancelarCobro(id);
+        auto tarea = buscar<ApiMercadoPagoService>().cancelarCobro(id);
+        cobro = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }

@@ -133,7 +133,8 @@ QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio
         DatosAplicarCobro ligar;
         ligar.idVenta = idVenta;
         ligar.idVentaAbono = *existente;
-        co_await mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+        auto tarea = mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+        co_await std::move(tarea);
         co_return;
     }
     const QString uuid = uuidAbonoTerminal(cobro, empresaActivaFlujoMp(), abonosAnuladosMp(abonos, cobro));
@@ -147,11 +148,13 @@ QCoro::Task<> registrarAbonoPagadoConTerminal(CobroTerminal cobro, QString folio
     datos.permitirOffline = false;
     datos.uuid = uuid;
     datos.zona = zona;
-    co_await ventas.registrarAbonoVenta(idVenta, std::move(datos));
+    auto tarea = ventas.registrarAbonoVenta(idVenta, std::move(datos));
+    co_await std::move(tarea);
     DatosAplicarCobro ligar;
     ligar.idVenta = idVenta;
     ligar.uuidAbono = uuid;
-    co_await mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+    auto tarea2 = mp.aplicarCobro(cobro.idPagoTerminal, std::move(ligar));
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTerminal, qint64 idVenta) {
@@ -160,7 +163,8 @@ QCoro::Task<bool> aplicarCobroTerminalAVenta(QString folio, qint64 idPagoTermina
         auto& mp = buscar<ApiMercadoPagoService>();
         DatosAplicarCobro ligar;
         ligar.idVenta = idVenta;
-        co_await mp.aplicarCobro(idPagoTerminal, std::move(ligar));
+        auto tarea = mp.aplicarCobro(idPagoTerminal, std::move(ligar));
+        co_await std::move(tarea);
         co_return true;
     } catch (...) {
         fallo = std::current_exception();

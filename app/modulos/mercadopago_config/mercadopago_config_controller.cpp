@@ -23,12 +23,14 @@ QCoro::Task<> recargarConfigMp(QPointer<MercadoPagoConfigController> controlador
 // Las operaciones de una terminal, con sus datos copiados en la corrutina.
 QCoro::Task<> cambiarModoMp(QString id, bool pdv, QString titulo) {
     const QString modo = pdv ? QStringLiteral("PDV") : QStringLiteral("STANDALONE");
-    const QString mensaje = co_await buscar<ApiMercadoPagoService>().cambiarModoTerminal(id, modo);
+    auto tarea = buscar<ApiMercadoPagoService>().cambiarModoTerminal(id, modo);
+    const QString mensaje = co_await std::move(tarea);
     AppSnackbar::exito(mensaje, titulo);
 }
 
 QCoro::Task<> actualizarTerminalMp(QString id, std::optional<QString> alias, std::optional<bool> activa) {
-    co_await buscar<ApiMercadoPagoService>().actualizarTerminal(id, alias, activa);
+    auto tarea = buscar<ApiMercadoPagoService>().actualizarTerminal(id, alias, activa);
+    co_await std::move(tarea);
 }
 
 } // namespace
@@ -77,7 +79,8 @@ QCoro::Task<> MercadoPagoConfigController::cargar() {
     std::optional<ConfigMercadoPago> config;
     std::exception_ptr fallo;
     try {
-        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -98,9 +101,10 @@ QCoro::Task<> MercadoPagoConfigController::guardar() {
     std::optional<ConfigMercadoPago> config;
     std::exception_ptr fallo;
     try {
-        config = co_await buscar<ApiMercadoPagoService>().guardarConfiguracion(
-            accessToken.value().trimmed(), activo.value(), modoPrueba.value(),
-            webhookSecret.value().trimmed());
+        auto tarea = buscar<ApiMercadoPagoService>().guardarConfiguracion(accessToken.value().trimmed(),
+                                                                          activo.value(), modoPrueba.value(),
+                                                                          webhookSecret.value().trimmed());
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -125,7 +129,8 @@ QCoro::Task<> MercadoPagoConfigController::buscarTerminales() {
     QList<TerminalMp> encontradas;
     std::exception_ptr fallo;
     try {
-        encontradas = co_await buscar<ApiMercadoPagoService>().buscarTerminales();
+        auto tarea = buscar<ApiMercadoPagoService>().buscarTerminales();
+        encontradas = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -152,7 +157,8 @@ QCoro::Task<> MercadoPagoConfigController::operarTerminal_(TerminalMp terminal,
     std::optional<ConfigMercadoPago> config;
     try {
         co_await operacion();
-        config = co_await buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        auto tarea = buscar<ApiMercadoPagoService>().obtenerConfiguracion();
+        config = co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -169,7 +175,8 @@ QCoro::Task<> MercadoPagoConfigController::cambiarModo(TerminalMp terminal, bool
     const QString id = terminal.terminalId;
     const QString titulo = terminal.nombreVisible();
     std::function<QCoro::Task<>()> operacion = [id, pdv, titulo]() { return cambiarModoMp(id, pdv, titulo); };
-    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+    auto tarea = operarTerminal_(std::move(terminal), std::move(operacion));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> MercadoPagoConfigController::guardarAlias(TerminalMp terminal, QString alias) {
@@ -178,7 +185,8 @@ QCoro::Task<> MercadoPagoConfigController::guardarAlias(TerminalMp terminal, QSt
     std::function<QCoro::Task<>()> operacion = [id, limpio]() {
         return actualizarTerminalMp(id, limpio, {});
     };
-    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+    auto tarea = operarTerminal_(std::move(terminal), std::move(operacion));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> MercadoPagoConfigController::cambiarActiva(TerminalMp terminal, bool activa) {
@@ -186,7 +194,8 @@ QCoro::Task<> MercadoPagoConfigController::cambiarActiva(TerminalMp terminal, bo
     std::function<QCoro::Task<>()> operacion = [id, activa]() {
         return actualizarTerminalMp(id, {}, activa);
     };
-    co_await operarTerminal_(std::move(terminal), std::move(operacion));
+    auto tarea = operarTerminal_(std::move(terminal), std::move(operacion));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -314,8 +314,12 @@ QWidget* MercadoPagoConfigPantalla::tarjetaTerminal_(const TerminalMp& t, int i)
         lanzar(
             [](QPointer<MercadoPagoConfigPantalla> p, QPointer<MercadoPagoConfigController> ctl,
                TerminalMp terminal) -> QCoro::Task<> {
-                const std::optional<QString> alias = co_await pedirNombre(p, terminal.alias);
-                if (alias && ctl && !ctl->cerrado()) co_await ctl->guardarAlias(terminal, *alias);
+                auto tarea = pedirNombre(p, terminal.alias);
+                const std::optional<QString> alias = co_await std::move(tarea);
+                if (alias && ctl && !ctl->cerrado()) {
+                    auto tarea2 = ctl->guardarAlias(terminal, *alias);
+                    co_await std::move(tarea2);
+                }
             }(yo, c, t),
             kOrigenConfigMp);
     });

@@ -29,8 +29,9 @@ QString ReembolsoTerminalDialogo::mensajeSugerido(const ReembolsoTerminalSugerid
 
 QCoro::Task<> ReembolsoTerminalDialogo::ofrecerSugerido(std::optional<ReembolsoTerminalSugerido> sugerido) {
     if (!sugerido || !(sugerido->montoDisponible > 0)) co_return;
-    co_await mostrar(mensajeSugerido(*sugerido), sugerido->idPagoTerminal, sugerido->montoDisponible,
-                     sugerido->montoSugerido);
+    auto tarea = mostrar(mensajeSugerido(*sugerido), sugerido->idPagoTerminal, sugerido->montoDisponible,
+                         sugerido->montoSugerido);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<CobroTerminal>> ReembolsoTerminalDialogo::mostrar(QString mensaje,

@@ -89,7 +89,9 @@ QCoro::Task<> PerfilController::guardarPerfil() {
         co_return;
     }
     auto pedido = buscar<AuthRepository>().actualizarPerfil(direccion, telefono);
-    co_await aplicarRespuesta_(std::move(pedido), guardandoPerfil, QStringLiteral("Perfil actualizado correctamente"));
+    auto tarea = aplicarRespuesta_(std::move(pedido), guardandoPerfil,
+                                   QStringLiteral("Perfil actualizado correctamente"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
@@ -98,7 +100,9 @@ QCoro::Task<> PerfilController::seleccionarFotoGaleria() {
     const std::optional<ArchivoElegido> archivo = co_await std::move(eleccion);
     if (!yo || !archivo || archivo->ruta.isEmpty()) co_return;
     auto pedido = buscar<AuthRepository>().subirFotoPerfil(archivo->ruta);
-    co_await aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
+    auto tarea =
+        aplicarRespuesta_(std::move(pedido), subiendoFoto, QStringLiteral("Foto de perfil actualizada"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PerfilController::aplicarRespuesta_(QCoro::Task<PerfilUsuario> pedido, QProperty<bool>& ocupado,

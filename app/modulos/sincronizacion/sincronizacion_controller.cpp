@@ -208,7 +208,8 @@ QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro
 
 QCoro::Task<> SincronizacionController::sincronizarTodo() {
     std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.sincronizarAhora(); };
-    if (!co_await correrPasoMotor_(std::move(paso))) co_return;
+    auto tarea = correrPasoMotor_(std::move(paso));
+    if (!co_await std::move(tarea)) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();
     if (c && c->estado.value() == OfflineSyncEstado::error) {
         const QString e = c->ultimoError.value();
@@ -222,7 +223,8 @@ QCoro::Task<> SincronizacionController::sincronizarTodo() {
 
 QCoro::Task<> SincronizacionController::subir() {
     std::function<QCoro::Task<>(SyncEngine&)> paso = [](SyncEngine& m) { return m.subirPendientesAhora(); };
-    if (!co_await correrPasoMotor_(std::move(paso))) co_return;
+    auto tarea = correrPasoMotor_(std::move(paso));
+    if (!co_await std::move(tarea)) co_return;
     const auto* c = buscarSiExiste<ConnectivityService>();
     if (c && c->estado.value() == OfflineSyncEstado::error) {
         const QString e = c->ultimoError.value();
@@ -290,7 +292,8 @@ QCoro::Task<> SincronizacionController::exportarCola() {
         // El usuario elige dónde queda el respaldo; no se deja copia en ninguna otra carpeta.
         const QString titulo = QStringLiteral("Respaldo cola offline Nuvra (%1 operaciones)").arg(n);
         const QStringList extensiones{QStringLiteral("json")};
-        co_await PlataformaArchivos::actual().guardarArchivo(titulo, nombre, extensiones, bytes);
+        auto tarea = PlataformaArchivos::actual().guardarArchivo(titulo, nombre, extensiones, bytes);
+        co_await std::move(tarea);
     } catch (...) {
         AppSnackbar::banner(QStringLiteral("Respaldo"),
                             QStringLiteral("No se pudo exportar: ") + textoDeError(std::current_exception()));
@@ -299,19 +302,22 @@ QCoro::Task<> SincronizacionController::exportarCola() {
 
 QCoro::Task<> SincronizacionController::descartarConflicto(OutboxItem item) {
     QPointer<SincronizacionController> yo(this);
-    const bool ok = co_await ConfirmacionDialogo::mostrar(
+    auto tarea = ConfirmacionDialogo::mostrar(
         item.descripcion() +
             QStringLiteral("\n\nNo se subirá al servidor. Exporta la cola antes si necesitas conservarla."),
         QStringLiteral("Descartar"), QStringLiteral("Descartar operación"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo) co_return;
     auto* outbox = buscarSiExiste<OutboxRepository>();
     if (!outbox) co_return;
     co_await outbox->descartar(item.id);
     auto* ops = buscarSiExiste<OfflineOperacionesRepository>();
     if (item.esSyncOp() && item.opUuid && !item.opUuid->isEmpty() && ops) {
-        co_await ops->registrarResultado(*item.opUuid, false, item.op,
-                                         QStringLiteral("Descartada por el usuario"));
-        co_await ops->limpiarDeltas(*item.opUuid);
+        auto tarea = ops->registrarResultado(*item.opUuid, false, item.op,
+                                             QStringLiteral("Descartada por el usuario"));
+        co_await std::move(tarea);
+        auto tarea2 = ops->limpiarDeltas(*item.opUuid);
+        co_await std::move(tarea2);
     }
     if (!yo) co_return;
     co_await refrescar();

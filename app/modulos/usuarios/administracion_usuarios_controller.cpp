@@ -67,11 +67,13 @@ QCoro::Task<> AdministracionUsuariosController::cargarLista() {
 }
 
 QCoro::Task<> AdministracionUsuariosController::abrirAltaUsuario() {
-    co_await abrirFormularioUsuario_(std::nullopt);
+    auto tarea = abrirFormularioUsuario_(std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> AdministracionUsuariosController::abrirEdicionUsuario(UsuarioAdmin usuario) {
-    co_await abrirFormularioUsuario_(std::move(usuario));
+    auto tarea = abrirFormularioUsuario_(std::move(usuario));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
@@ -236,16 +238,22 @@ AdministracionUsuariosController::opcionesMenu(const UsuarioAdmin& usuario) {
 }
 
 QCoro::Task<> AdministracionUsuariosController::elegirDelMenu(UsuarioAdmin usuario, QString valor) {
-    if (valor == u"editar")
-        co_await abrirEdicionUsuario(std::move(usuario));
-    else if (valor == u"eliminar")
-        co_await eliminarUsuario(std::move(usuario));
-    else if (valor == u"reactivar")
-        co_await reactivarUsuario(std::move(usuario));
-    else if (valor == u"clave")
-        co_await restablecerClave(std::move(usuario));
-    else
-        co_await cambiarRol(std::move(usuario), std::move(valor));
+    if (valor == u"editar") {
+        auto tarea = abrirEdicionUsuario(std::move(usuario));
+        co_await std::move(tarea);
+    } else if (valor == u"eliminar") {
+        auto tarea2 = eliminarUsuario(std::move(usuario));
+        co_await std::move(tarea2);
+    } else if (valor == u"reactivar") {
+        auto tarea3 = reactivarUsuario(std::move(usuario));
+        co_await std::move(tarea3);
+    } else if (valor == u"clave") {
+        auto tarea4 = restablecerClave(std::move(usuario));
+        co_await std::move(tarea4);
+    } else {
+        auto tarea5 = cambiarRol(std::move(usuario), std::move(valor));
+        co_await std::move(tarea5);
+    }
 }
 
 QString AdministracionUsuariosController::inicialAvatar(const UsuarioAdmin& usuario) {

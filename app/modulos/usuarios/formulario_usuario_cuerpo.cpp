@@ -205,7 +205,10 @@ QCoro::Task<> FormularioUsuarioCuerpo::guardar_() {
     botonGuardar_->setEnabled(false);
     bool ok = false;
     try {
-        if (alGuardar_) ok = co_await alGuardar_(datos());
+        if (alGuardar_) {
+            auto tarea = alGuardar_(datos());
+            ok = co_await std::move(tarea);
+        }
     } catch (...) {
         if (yo) {
             guardando_ = false;

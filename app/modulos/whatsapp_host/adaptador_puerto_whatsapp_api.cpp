@@ -50,7 +50,9 @@ QCoro::Task<ResultadoAccionWhatsapp> AdaptadorPuertoWhatsappApi::ejecutarAccionS
 
 QCoro::Task<> AdaptadorPuertoWhatsappApi::vaciarPendiente() {
     if (!configPendiente_) co_return;
-    co_await api_.guardarConfiguracion(ConfigWhatsapp::desdeMapa(*configPendiente_, destinatariosPendientes_));
+    auto tarea =
+        api_.guardarConfiguracion(ConfigWhatsapp::desdeMapa(*configPendiente_, destinatariosPendientes_));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<QList<Json>> AdaptadorPuertoWhatsappApi::consultarProcedimiento(QString, ParametrosSpWhatsapp) {

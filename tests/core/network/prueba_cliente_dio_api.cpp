@@ -143,7 +143,8 @@ private Q_SLOTS:
         QList<bool> verificandoAlFallar;
         auto pedir = [&](int i) -> QCoro::Task<> {
             try {
-                co_await cliente.get(QStringLiteral("/ventas/%1").arg(i));
+                auto tarea = cliente.get(QStringLiteral("/ventas/%1").arg(i));
+                co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 estados << e.estadoHttp();
                 verificandoAlFallar << AuthSesionExpiradaHandler::verificando();

@@ -17,7 +17,8 @@ namespace {
 
 QCoro::Task<RespuestaHttp> enviarEnZona(ClienteHttp& cliente, PeticionHttp p, ZonaSinColaHttp zona) {
     // Un nivel más abajo: la zona llega por el argumento, no por un estado global.
-    co_return co_await cliente.enviar(zona.marcada(std::move(p)));
+    auto tarea = cliente.enviar(zona.marcada(std::move(p)));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace
@@ -327,11 +328,13 @@ private Q_SLOTS:
         std::optional<ErrorHttp> errorZona;
         auto enZona = [&]() -> QCoro::Task<> {
             try {
-                co_await sinColaHttpOffline(
-                    [this](const ZonaSinColaHttp& zona) -> QCoro::Task<RespuestaHttp> {
-                        co_return co_await enviarEnZona(
+                auto tarea =
+                    sinColaHttpOffline([this](const ZonaSinColaHttp& zona) -> QCoro::Task<RespuestaHttp> {
+                        auto tarea = enviarEnZona(
                             *cliente_, PeticionHttp::patch("/clientes/1/ocultar", Json::object()), zona);
+                        co_return co_await std::move(tarea);
                     });
+                co_await std::move(tarea);
             } catch (const ErrorHttp& e) {
                 errorZona = e;
             }

@@ -26,7 +26,8 @@ class PruebaRespaldoOffline : public QObject, protected MontajeColaHttp {
                 auto p = zona.marcada(PeticionHttp::post(QStringLiteral("/inventario/ajustes"),
                                                          Json{{"idArticulo", 11}, {"cantidad", -2}}));
                 p.cabeceras.poner(QStringLiteral("Idempotency-Key"), uuid_);
-                auto r = co_await cliente_->enviar(std::move(p));
+                auto tarea = cliente_->enviar(std::move(p));
+                auto r = co_await std::move(tarea);
                 co_return r.json();
             },
             uuid_,

@@ -432,7 +432,8 @@ private Q_SLOTS:
             -> QCoro::Task<std::optional<qint64>> {
             llamadas << QStringLiteral("cliente");
             auto p = z.marcada(PeticionHttp::post(QStringLiteral("/clientes"), Json::object()));
-            co_await cliente_->enviar(std::move(p));
+            auto tarea = cliente_->enviar(std::move(p));
+            co_await std::move(tarea);
             co_return 1;
         };
         backend_->responder("POST", "/clientes", 403, Json{{"mensaje", "Sin permiso"}});

@@ -270,7 +270,8 @@ private Q_SLOTS:
         auto externa = [&]() -> QCoro::Task<int> {
             vistos << textoDe(visibleDeTipo<DialogoProgreso>());
             try {
-                co_await conOverlayCargaSimple(interna, QStringLiteral("Cargando datos…"));
+                auto tarea = conOverlayCargaSimple(interna, QStringLiteral("Cargando datos…"));
+                co_await std::move(tarea);
             } catch (const std::runtime_error& e) {
                 vistos << QString::fromUtf8(e.what());
             }

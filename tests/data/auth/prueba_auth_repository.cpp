@@ -249,7 +249,8 @@ private Q_SLOTS:
         bool ventasTermino = false;
         auto ventas = [&]() -> QCoro::Task<> {
             try {
-                co_await cliente.get(QStringLiteral("/ventas"));
+                auto tarea = cliente.get(QStringLiteral("/ventas"));
+                co_await std::move(tarea);
             } catch (const ErrorHttp&) {
             }
             ventasTermino = true;

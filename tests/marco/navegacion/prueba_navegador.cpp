@@ -180,7 +180,8 @@ private Q_SLOTS:
         QVariant resultado;
         bool hecho = false;
         auto espera = [&]() -> QCoro::Task<> {
-            resultado = co_await nav_->irAYEsperar(QStringLiteral("/otra"));
+            auto tarea = nav_->irAYEsperar(QStringLiteral("/otra"));
+            resultado = co_await std::move(tarea);
             hecho = true;
         };
         auto t = espera();

@@ -103,7 +103,8 @@ public:
     QList<TipoConexion> tiposConexion() override { return conexiones; }
     QCoro::Task<QString> descargarMiRecorridoTxt(QString dia) override {
         // El día se pide al servidor como lo haría la del escritorio.
-        auto real = HerramientasMapaGpsEscritorio().descargarMiRecorridoTxt(dia);
+        HerramientasMapaGpsEscritorio escritorio;
+        auto real = escritorio.descargarMiRecorridoTxt(dia);
         co_return co_await std::move(real);
     }
     bool gpsDesactivadoAdminGuardado() override { return desactivadoGuardado; }

@@ -196,7 +196,8 @@ private Q_SLOTS:
         AppBanner::cerrarActual();
         bool listo = false;
         auto correr = [&]() -> QCoro::Task<> {
-            co_await c.buscarYSumar(QStringLiteral("zz-9"));
+            auto tarea = c.buscarYSumar(QStringLiteral("zz-9"));
+            co_await std::move(tarea);
             listo = true;
         };
         lanzar(correr());

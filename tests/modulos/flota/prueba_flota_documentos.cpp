@@ -64,7 +64,8 @@ bool elegirOpcionDoc(const QString& dialogo, const QString& codigo) {
 
 QCoro::Task<> identificarEn(RespuestaIdentificar* r, QWidget* contexto) {
     QList<FlotaDocumentoPendiente> docs{pendienteDoc(QStringLiteral("a.jpg"))};
-    *r = co_await identificarDocumentosPendientes(contexto, std::move(docs));
+    auto tarea = identificarDocumentosPendientes(contexto, std::move(docs));
+    *r = co_await std::move(tarea);
 }
 
 } // namespace

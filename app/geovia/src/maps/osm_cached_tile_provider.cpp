@@ -38,7 +38,8 @@ QCoro::Task<> tocarEnSegundoPlano(QString archivo) {
         OsmCachedImage::tocar(archivo);
         return true;
     };
-    co_await enSegundoPlano(std::move(trabajo));
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    co_await std::move(tarea);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ QCoro::Task<QByteArray> OsmCachedImage::bytesParaUrl() {
         }
         return r;
     };
-    const LecturaArchivo leido = co_await enSegundoPlano(std::move(lectura));
+    auto tarea = enSegundoPlano(std::move(lectura));
+    const LecturaArchivo leido = co_await std::move(tarea);
     if (leido.bytes) {
         OsmTileCache::guardarMemoria(url_, *leido.bytes);
         // Un tile que se vuelve a ver cuenta como reciente para la poda.
@@ -100,7 +102,8 @@ QCoro::Task<QImage> OsmCachedImage::cargar() {
     }
     if (!error.empty()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": " + error);
     auto decodificar = [bytes] { return QImage::fromData(bytes); };
-    QImage imagen = co_await enSegundoPlano(std::move(decodificar));
+    auto tarea = enSegundoPlano(std::move(decodificar));
+    QImage imagen = co_await std::move(tarea);
     if (imagen.isNull()) throw std::runtime_error("OSM tile " + url_.toStdString() + ": imagen ilegible");
     co_return imagen;
 }

@@ -200,7 +200,8 @@ qint64 OsmTileCache::tamanoCarpetaBytes(const QString& carpeta) {
 QCoro::Task<qint64> OsmTileCache::tamanoAproxBytes() {
     const QString carpeta = co_await ensureDir();
     auto trabajo = [carpeta] { return tamanoCarpetaBytes(carpeta); };
-    co_return co_await enSegundoPlano(std::move(trabajo));
+    auto tarea = enSegundoPlano(std::move(trabajo));
+    co_return co_await std::move(tarea);
 }
 
 // --- Web-Mercator ---
@@ -402,7 +403,8 @@ QCoro::Task<> OsmTileCache::podarSiHaceFalta(QString carpeta) {
             podarCarpeta(carpeta);
             return true;
         };
-        co_await enSegundoPlano(std::move(trabajo));
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        co_await std::move(tarea);
     } catch (...) {
     }
 }
@@ -601,7 +603,8 @@ QCoro::Task<> OsmTileCache::vaciar() {
     // Solo la carpeta de tiles: una ruta vacía sería la carpeta de trabajo.
     if (!carpeta.isEmpty() && QFileInfo(carpeta).fileName() == nombreCarpeta) {
         auto trabajo = [carpeta] { return QDir(carpeta).removeRecursively(); };
-        const bool borrada = co_await enSegundoPlano(std::move(trabajo));
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        const bool borrada = co_await std::move(tarea);
         if (!borrada) throw std::runtime_error("No se pudo vaciar la caché de mapas.");
     }
     carpetaAbierta().reset();

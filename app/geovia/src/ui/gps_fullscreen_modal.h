@@ -23,8 +23,9 @@ public:
     template <class T>
     static QCoro::Task<std::optional<T>> mostrar(QWidget* context, ConstructorContenidoModal constructorPagina,
                                                  QString titulo, ConstructorAccionesModal accionesBarra = {}) {
-        const std::any r = co_await mostrarSinTipo(context, std::move(constructorPagina), std::move(titulo),
-                                                   std::move(accionesBarra));
+        auto tarea = mostrarSinTipo(context, std::move(constructorPagina), std::move(titulo),
+                                    std::move(accionesBarra));
+        const std::any r = co_await std::move(tarea);
         co_return detalle::comoOpcional<T>(r);
     }
 

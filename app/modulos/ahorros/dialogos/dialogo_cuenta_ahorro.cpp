@@ -260,9 +260,9 @@ QCoro::Task<> DialogoCuentaAhorro::pedirFechaMeta() {
     const QDate inicial = estado_.metaFecha.value_or(ahora.addSecs(kSegundosMetaPorOmision).date());
     const QDate minimo(hoy.year() - 1, 1, 1);
     const QDate maximo(hoy.year() + 10, 1, 1);
-    const auto dia =
-        co_await pedirDiaCalendario(this, minimo, maximo, inicial, QStringLiteral("calendarioMeta"),
+    auto tarea = pedirDiaCalendario(this, minimo, maximo, inicial, QStringLiteral("calendarioMeta"),
                                     QStringLiteral("Fecha para juntar la meta"));
+    const auto dia = co_await std::move(tarea);
     if (yo && dia) elegirFechaMeta(*dia);
 }
 

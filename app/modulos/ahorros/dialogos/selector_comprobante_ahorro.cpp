@@ -140,8 +140,8 @@ QCoro::Task<> SelectorComprobanteAhorro::tomarFoto() {
 
 QCoro::Task<> SelectorComprobanteAhorro::elegirArchivo() {
     QPointer<SelectorComprobanteAhorro> yo(this);
-    const QStringList rutas =
-        co_await PlataformaArchivos::actual().elegirArchivos(extensionesComprobante(), false);
+    auto tarea = PlataformaArchivos::actual().elegirArchivos(extensionesComprobante(), false);
+    const QStringList rutas = co_await std::move(tarea);
     if (!yo || rutas.isEmpty() || rutas.first().trimmed().isEmpty()) co_return;
     const auto bytes = leerArchivoComprobante(rutas.first());
     if (!bytes) co_return;

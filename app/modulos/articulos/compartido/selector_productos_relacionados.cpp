@@ -280,7 +280,10 @@ void SelectorProductosRelacionados::buscarRemoto_(QString texto, int secuencia) 
                     int secuencia) -> QCoro::Task<> {
         std::optional<QList<ArticuloListaItem>> respuesta;
         try {
-            if (yo && yo->e_.buscar) respuesta = co_await yo->e_.buscar(texto);
+            if (yo && yo->e_.buscar) {
+                auto tarea = yo->e_.buscar(texto);
+                respuesta = co_await std::move(tarea);
+            }
         } catch (...) {
         }
         // Solo cuenta la respuesta de la búsqueda más nueva.
@@ -453,7 +456,8 @@ SelectorProductosRelacionados::elegirCategoriasRelacion(ArticuloListaItem articu
 
 QCoro::Task<> SelectorProductosRelacionados::seleccionarRelacionado(ArticuloListaItem articulo) {
     QPointer<SelectorProductosRelacionados> yo(this);
-    const auto grupo = co_await elegirCategoriasRelacion(articulo);
+    auto tarea = elegirCategoriasRelacion(articulo);
+    const auto grupo = co_await std::move(tarea);
     if (!grupo || !yo) co_return;
     cache_.insert(articulo.idArticulo, articulo);
     if (e_.alAgregar) e_.alAgregar(articulo);
@@ -470,9 +474,9 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
     if (!api) co_return;
     QPointer<ApiArticuloService> cliente(api);
     QPointer<SelectorProductosRelacionados> yo(this);
-    const auto destinos =
-        co_await mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados,
+    auto tarea = mostrarCopiarRelacionesDialog(e_.catalogo, e_.idArticuloActual, e_.idsSeleccionados,
                                                e_.buscar, window() && window()->width() < 600, this);
+    const auto destinos = co_await std::move(tarea);
     if (!destinos || destinos->isEmpty() || !yo) co_return;
     copiando_ = true;
     redibujar_();
@@ -499,7 +503,8 @@ QCoro::Task<> SelectorProductosRelacionados::copiarRelaciones() {
                 for (const auto& r : copiar)
                     if (r.idArticulo != destino && !yaEstan.contains(r.idArticulo)) actuales.push_back(r);
                 if (cliente) {
-                    co_await cliente->guardarRelacionesAgrupadas(destino, actuales);
+                    auto tarea = cliente->guardarRelacionesAgrupadas(destino, actuales);
+                    co_await std::move(tarea);
                     ok = true;
                 }
             }
@@ -616,7 +621,10 @@ mostrarCopiarRelacionesDialog(QList<ArticuloListaItem> catalogo, std::optional<q
                                              int secuencia, QPointer<DialogoKit> p) -> QCoro::Task<> {
                                  std::optional<QList<ArticuloListaItem>> r;
                                  try {
-                                     if (buscar) r = co_await buscar(texto.trimmed());
+                                     if (buscar) {
+                                         auto tarea = buscar(texto.trimmed());
+                                         r = co_await std::move(tarea);
+                                     }
                                  } catch (...) {
                                  }
                                  // Una respuesta vieja ya no pisa la lista de un texto más nuevo.

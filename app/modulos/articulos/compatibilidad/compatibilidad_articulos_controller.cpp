@@ -110,9 +110,13 @@ QCoro::Task<> CompatibilidadArticulosController::cambiarFiltroOcultos(bool valor
 QCoro::Task<std::optional<QString>> CompatibilidadArticulosController::pedirNombre_(QString titulo,
                                                                                     QString textoInicial,
                                                                                     QString textoConfirmar) {
-    if (pedirNombre) co_return co_await pedirNombre(titulo, textoInicial, textoConfirmar);
-    co_return co_await mostrarDialogoNombre(titulo, textoInicial, textoConfirmar,
-                                            contextoDialogos ? contextoDialogos() : nullptr);
+    if (pedirNombre) {
+        auto tarea = pedirNombre(titulo, textoInicial, textoConfirmar);
+        co_return co_await std::move(tarea);
+    }
+    auto tarea2 = mostrarDialogoNombre(titulo, textoInicial, textoConfirmar,
+                                       contextoDialogos ? contextoDialogos() : nullptr);
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<> CompatibilidadArticulosController::abrirDialogoCrear() {
@@ -121,7 +125,8 @@ QCoro::Task<> CompatibilidadArticulosController::abrirDialogoCrear() {
         pedirNombre_(QStringLiteral("Nuevo grupo de compatibilidad"), QString(), QStringLiteral("Guardar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
     if (!yo || yo->cerrado() || !texto) co_return;
-    co_await yo->crearDesdeTexto(*texto);
+    auto tarea = yo->crearDesdeTexto(*texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CompatibilidadArticulosController::crearDesdeTexto(QString texto) {
@@ -148,7 +153,8 @@ QCoro::Task<> CompatibilidadArticulosController::abrirDialogoEditar(GrupoCompati
                                 grupo.nombreGrupoCompatibilidad, QStringLiteral("Actualizar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
     if (!yo || yo->cerrado() || !texto || !grupo.idGrupoCompatibilidad) co_return;
-    co_await yo->actualizar(*grupo.idGrupoCompatibilidad, *texto);
+    auto tarea = yo->actualizar(*grupo.idGrupoCompatibilidad, *texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CompatibilidadArticulosController::actualizar(qint64 idGrupoCompatibilidad, QString texto) {

@@ -420,8 +420,9 @@ QCoro::Task<> CompatiblesArticuloBottomSheet::mostrar(ArticuloListaItem articulo
                                                       std::function<void(ArticuloListaItem)> alAgregar) {
     QWidget* ventana = ventanaParaOverlay();
     if (!ventana) co_return;
-    co_await DialogoKit::abrirYEsperar(
-        new HojaCompatibles(ventana, std::move(articulo), std::move(obtener), std::move(catalogo), std::move(alAgregar)));
+    auto tarea = DialogoKit::abrirYEsperar(new HojaCompatibles(
+        ventana, std::move(articulo), std::move(obtener), std::move(catalogo), std::move(alAgregar)));
+    co_await std::move(tarea);
 }
 
 void instalarEnlacesCompatiblesArticulo() {
@@ -438,11 +439,13 @@ void instalarEnlacesCompatiblesArticulo() {
         d.compacto = true;
         return new ArticulosCompatiblesSeccion(std::move(d), padre);
     };
-    e.mostrarCompatibles = [](ArticuloListaItem articulo, std::function<QCoro::Task<QList<qint64>>(qint64)> cargar,
+    e.mostrarCompatibles = [](ArticuloListaItem articulo,
+                              std::function<QCoro::Task<QList<qint64>>(qint64)> cargar,
                               QList<ArticuloListaItem> catalogo,
                               std::function<void(ArticuloListaItem)> alElegir) -> QCoro::Task<> {
-        co_await CompatiblesArticuloBottomSheet::mostrar(std::move(articulo), std::move(cargar), std::move(catalogo),
-                                                         std::move(alElegir));
+        auto tarea = CompatiblesArticuloBottomSheet::mostrar(std::move(articulo), std::move(cargar),
+                                                             std::move(catalogo), std::move(alElegir));
+        co_await std::move(tarea);
     };
 }
 

@@ -129,9 +129,13 @@ void DepartamentosController::cambiarFiltroOcultos(bool valor) {
 
 QCoro::Task<std::optional<QString>>
 DepartamentosController::pedirNombre_(QString titulo, QString textoInicial, QString textoConfirmar) {
-    if (pedirNombre) co_return co_await pedirNombre(titulo, textoInicial, textoConfirmar);
-    co_return co_await mostrarDialogoNombreDepartamento(titulo, textoInicial, textoConfirmar,
-                                                        contextoDialogos ? contextoDialogos() : nullptr);
+    if (pedirNombre) {
+        auto tarea = pedirNombre(titulo, textoInicial, textoConfirmar);
+        co_return co_await std::move(tarea);
+    }
+    auto tarea2 = mostrarDialogoNombreDepartamento(titulo, textoInicial, textoConfirmar,
+                                                   contextoDialogos ? contextoDialogos() : nullptr);
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<> DepartamentosController::abrirDialogoCrear() {
@@ -139,7 +143,8 @@ QCoro::Task<> DepartamentosController::abrirDialogoCrear() {
     auto dialogo = pedirNombre_(QStringLiteral("Nuevo departamento"), QString(), QStringLiteral("Guardar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
     if (!yo || yo->cerrado() || !texto) co_return;
-    co_await yo->crearDepartamentoDesdeTexto(*texto);
+    auto tarea = yo->crearDepartamentoDesdeTexto(*texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DepartamentosController::crearDepartamentoDesdeTexto(QString texto) {
@@ -177,7 +182,8 @@ QCoro::Task<> DepartamentosController::abrirDialogoEditar(Departamento departame
                                 QStringLiteral("Actualizar"));
     const std::optional<QString> texto = co_await std::move(dialogo);
     if (!yo || yo->cerrado() || !texto || !departamento.idDepartamento) co_return;
-    co_await yo->actualizarDepartamento(*departamento.idDepartamento, *texto);
+    auto tarea = yo->actualizarDepartamento(*departamento.idDepartamento, *texto);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DepartamentosController::actualizarDepartamento(qint64 idDepartamento, QString texto) {

@@ -107,7 +107,8 @@ void DetalleArticuloController::agregarACotizacion() {
 
 QCoro::Task<> DetalleArticuloController::agregarAPedido() {
     if (!articulo.value() || !listar_) co_return;
-    co_await listar_->mostrarAgregarAPedidoProveedor(*articulo.value());
+    auto tarea = listar_->mostrarAgregarAPedidoProveedor(*articulo.value());
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DetalleArticuloController::irAEditar() {
@@ -120,7 +121,8 @@ QCoro::Task<> DetalleArticuloController::irAEditar() {
     if (!nav) co_return;
     QVariantMap args;
     args.insert(QStringLiteral("articulo"), QVariant::fromValue(*articulo.value()));
-    co_await nav->irAYEsperar(QStringLiteral("/agregar-articulo"), args);
+    auto tarea = nav->irAYEsperar(QStringLiteral("/agregar-articulo"), args);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> DetalleArticuloController::ocultarActual() {
@@ -132,7 +134,8 @@ QCoro::Task<> DetalleArticuloController::ocultarActual() {
     }
     if (!listar_) co_return;
     QPointer<DetalleArticuloController> yo(this);
-    const bool oculto = co_await listar_->ocultarArticulo(*articulo.value());
+    auto tarea = listar_->ocultarArticulo(*articulo.value());
+    const bool oculto = co_await std::move(tarea);
     if (oculto && yo && !yo->cerrado()) ArticulosNavigation::regresarAlInventarioTrasCambio();
 }
 
@@ -142,7 +145,8 @@ QCoro::Task<> DetalleArticuloController::imprimirEtiqueta() {
     if (!nav) co_return;
     QVariantMap args;
     args.insert(QStringLiteral("articulos"), QVariantList{QVariant::fromValue(*articulo.value())});
-    co_await nav->irAYEsperar(QStringLiteral("/etiquetas"), args);
+    auto tarea = nav->irAYEsperar(QStringLiteral("/etiquetas"), args);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<double>> DetalleArticuloController::pedirPrecioParaCompartir_(double precioInicial) {
@@ -163,7 +167,8 @@ QCoro::Task<> DetalleArticuloController::compartirArticuloActualConPrecioEditabl
     const bool disponibilidad = listar_ ? listar_->compartirMostrarDisponibilidad() : true;
     compartiendo = true;
     try {
-        co_await compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
+        auto tarea = compartir(urlImagenActual(), a, descripcion, disponibilidad, precio);
+        co_await std::move(tarea);
     } catch (...) {
         // El servicio de compartir avisa sus fallas.
     }

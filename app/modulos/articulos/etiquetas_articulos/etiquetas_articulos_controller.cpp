@@ -155,29 +155,34 @@ QCoro::Task<> cargarSilencioso(QPointer<EtiquetasArticulosController> yo, QPrope
 
 QCoro::Task<> EtiquetasArticulosController::cargarDepartamentos() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), departamentos,
-                              [this, ocultos] { return apiDepartamentos_.obtenerDepartamentos(ocultos); });
+    auto tarea = cargarSilencioso(QPointer(this), departamentos, [this, ocultos] {
+        return apiDepartamentos_.obtenerDepartamentos(ocultos);
+    });
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasCategorias() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), categorias, [this, ocultos] {
+    auto tarea = cargarSilencioso(QPointer(this), categorias, [this, ocultos] {
         return apiCategorias_.obtenerCategorias(std::nullopt, ocultos);
     });
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodasLasSubCategorias() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), subCategorias, [this, ocultos] {
+    auto tarea = cargarSilencioso(QPointer(this), subCategorias, [this, ocultos] {
         return apiSubCategorias_.obtenerSubCategorias(std::nullopt, ocultos);
     });
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::cargarTodosLosSubGrupos() {
     const bool ocultos = incluirOcultos.value();
-    co_await cargarSilencioso(QPointer(this), subGrupos, [this, ocultos] {
+    auto tarea = cargarSilencioso(QPointer(this), subGrupos, [this, ocultos] {
         return apiSubGrupos_.obtenerSubGrupos(std::nullopt, ocultos);
     });
+    co_await std::move(tarea);
 }
 
 QCoro::Task<QList<CategoriaArticulo>>
@@ -501,11 +506,12 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeDepartamento(std::optional<
     const qint64 id = *idDepartamento;
     GrupoEtiqueta g;
     g.idDepartamento = id;
-    co_return co_await asegurarUnaVez_(QStringLiteral("depto-%1").arg(id), [this, g, id] {
+    auto tarea = asegurarUnaVez_(QStringLiteral("depto-%1").arg(id), [this, g, id] {
         return crearContenedorGlobales_(g, QStringLiteral("grupo-globales-depto"), id,
                                         QStringLiteral(u"No se pudo preparar Globales de categorías"),
                                         [this, id] { return grupoGlobalesDeDepartamento(id); });
     });
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearContenedorGlobales_(

@@ -189,7 +189,8 @@ QCoro::Task<bool> EtiquetasArticulosController::confirmarAccion(QString textoCon
     if (!contexto || !contextoMontado(contexto)) co_return false;
     ConfirmacionDialogo::Opciones opciones;
     opciones.context = contexto;
-    co_return co_await ConfirmacionDialogo::mostrar(mensaje, textoConfirmar, titulo, opciones);
+    auto tarea = ConfirmacionDialogo::mostrar(mensaje, textoConfirmar, titulo, opciones);
+    co_return co_await std::move(tarea);
 }
 
 // ---- Grupo ----
@@ -301,12 +302,15 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoGrupo(
 
     const std::optional<ValoresGrupo> v = co_await esperarValor<ValoresGrupo>(d);
     if (!v || !yo || yo->cerrado()) co_return;
-    if (grupoExistente)
-        co_await yo->actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
-                                                    v->idSubCategoria, v->nombre, v->orden, v->varias);
-    else
-        co_await yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria,
-                                               v->nombre, v->orden, v->varias);
+    if (grupoExistente) {
+        auto tarea = yo->actualizarGrupoDesdeFormulario(*grupoExistente, v->idCategoria, v->idDepartamento,
+                                                        v->idSubCategoria, v->nombre, v->orden, v->varias);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = yo->crearGrupoDesdeFormulario(v->idCategoria, v->idDepartamento, v->idSubCategoria,
+                                                    v->nombre, v->orden, v->varias);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optional<qint64> idCategoria,
@@ -361,8 +365,9 @@ QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
     g.nombreSubCategoriaArticulo.reset();
     g.orden = parsearEnteroCapturado(orden).value_or(grupo.orden);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
-    const bool ok = co_await intentar(apiGrupos_.actualizarGrupoEtiqueta(*grupo.idGrupoEtiqueta, g),
-                                      QStringLiteral("No se pudo actualizar el grupo"));
+    auto tarea = intentar(apiGrupos_.actualizarGrupoEtiqueta(*grupo.idGrupoEtiqueta, g),
+                          QStringLiteral("No se pudo actualizar el grupo"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Grupo actualizado"));
     co_await yo->cargarGrupos();
@@ -420,11 +425,14 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
 
     const std::optional<ValoresEtiqueta> v = co_await esperarValor<ValoresEtiqueta>(d);
     if (!v || !yo || yo->cerrado()) co_return;
-    if (etiquetaExistente)
-        co_await yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo,
-                                                       v->nombre);
-    else
-        co_await yo->crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
+    if (etiquetaExistente) {
+        auto tarea =
+            yo->actualizarEtiquetaDesdeFormulario(*etiquetaExistente, v->idGrupo, v->idSubGrupo, v->nombre);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = yo->crearEtiquetaDesdeTexto(idGrupoEtiqueta, v->idSubGrupo, v->nombre);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta,
@@ -469,8 +477,9 @@ QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
     e.eliminado = etiqueta.eliminado;
-    const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                                      QStringLiteral("No se pudo actualizar la etiqueta"));
+    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+                          QStringLiteral("No se pudo actualizar la etiqueta"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Etiqueta actualizada"));
     co_await yo->cargarGrupos();
@@ -478,13 +487,15 @@ QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiqueta(GrupoEtiqueta grupo) {
     if (!grupo.idGrupoEtiqueta) co_return;
-    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo);
+    auto tarea = abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarEtiqueta(Etiqueta etiqueta) {
     if (!etiqueta.idEtiqueta) co_return;
-    co_await abrirDialogoEtiqueta(etiqueta.idGrupoEtiqueta, etiqueta.nombreGrupo.value_or(QString()),
-                                  etiqueta);
+    auto tarea =
+        abrirDialogoEtiqueta(etiqueta.idGrupoEtiqueta, etiqueta.nombreGrupo.value_or(QString()), etiqueta);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeCategorias(
@@ -493,7 +504,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
     const std::optional<GrupoEtiqueta> contenedor =
         co_await asegurarGrupoGlobalesDeDepartamento(idDepartamento);
     if (!contenedor || !yo || yo->cerrado()) co_return;
-    co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
+    auto tarea = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    co_await std::move(tarea);
 }
 
 // ---- Ocultar y borrar ----
@@ -501,12 +513,15 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesD
 QCoro::Task<> EtiquetasArticulosController::quitarNodo_(Quitar q) {
     if (!q.valido) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
-    const bool si = co_await confirmarAccion(q.confirmar, q.mensaje, q.titulo);
+    auto tarea = confirmarAccion(q.confirmar, q.mensaje, q.titulo);
+    const bool si = co_await std::move(tarea);
     if (!si || !yo || yo->cerrado()) co_return;
-    const bool ok = co_await intentar(q.peticion(), q.falla);
+    auto tarea2 = intentar(q.peticion(), q.falla);
+    const bool ok = co_await std::move(tarea2);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, q.exito);
-    co_await yo->recargar_(q.recargas);
+    auto tarea3 = yo->recargar_(q.recargas);
+    co_await std::move(tarea3);
 }
 
 namespace {
@@ -529,7 +544,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarEtiqueta(Etiqueta etiqueta) {
              QStringLiteral("Etiqueta ocultada"),
              {Lista::grupos},
              QStringLiteral("No se pudo ocultar la etiqueta")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta etiqueta) {
@@ -543,7 +559,8 @@ QCoro::Task<> EtiquetasArticulosController::eliminarEtiquetaPermanente(Etiqueta 
              QStringLiteral(u"Etiqueta eliminada y quitada de los artículos asociados"),
              {Lista::grupos},
              QStringLiteral("No se pudo eliminar la etiqueta")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento departamento) {
@@ -556,7 +573,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarDepartamento(Departamento dep
              QStringLiteral("Departamento ocultado"),
              {Lista::departamentos, Lista::categorias, Lista::grupos},
              QStringLiteral("No se pudo ocultar el departamento")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Departamento departamento) {
@@ -570,7 +588,8 @@ QCoro::Task<> EtiquetasArticulosController::eliminarDepartamentoPermanente(Depar
         QStringLiteral("Departamento eliminado"),
         {Lista::departamentos, Lista::categorias, Lista::grupos},
         QStringLiteral("No se pudo eliminar el departamento")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo categoria) {
@@ -583,7 +602,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarCategoria(CategoriaArticulo c
              QStringLiteral("Categoria ocultada"),
              {Lista::categorias, Lista::grupos},
              QStringLiteral("No se pudo ocultar la categoria")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(CategoriaArticulo categoria) {
@@ -596,7 +616,8 @@ QCoro::Task<> EtiquetasArticulosController::eliminarCategoriaPermanente(Categori
              QStringLiteral("Categoria eliminada"),
              {Lista::categorias, Lista::grupos},
              QStringLiteral("No se pudo eliminar la categoria")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArticulo subCategoria) {
@@ -610,7 +631,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarSubCategoria(SubCategoriaArti
              QStringLiteral("Subcategoria ocultada y grupos reasignados"),
              {Lista::subCategorias, Lista::grupos},
              QStringLiteral("No se pudo ocultar la subcategoria")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
@@ -626,7 +648,8 @@ EtiquetasArticulosController::eliminarSubCategoriaPermanente(SubCategoriaArticul
         QStringLiteral("Subcategoria eliminada y grupos reasignados"),
         {Lista::subCategorias, Lista::grupos},
         QStringLiteral("No se pudo eliminar la subcategoria")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
@@ -639,7 +662,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarGrupo(GrupoEtiqueta grupo) {
              QStringLiteral("Grupo ocultado"),
              {Lista::grupos},
              QStringLiteral("No se pudo ocultar el grupo")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiqueta grupo) {
@@ -667,7 +691,8 @@ QCoro::Task<> EtiquetasArticulosController::eliminarGrupoPermanente(GrupoEtiquet
              QStringLiteral("Grupo eliminado"),
              {Lista::grupos},
              QStringLiteral("No se pudo eliminar el grupo")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
@@ -681,7 +706,8 @@ QCoro::Task<> EtiquetasArticulosController::ocultarSubGrupo(SubGrupo subGrupo) {
         QStringLiteral("Subgrupo ocultado y etiquetas reasignadas"),
         {Lista::subGrupos, Lista::grupos},
         QStringLiteral("No se pudo ocultar el subgrupo")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo subGrupo) {
@@ -695,7 +721,8 @@ QCoro::Task<> EtiquetasArticulosController::eliminarSubGrupoPermanente(SubGrupo 
              QStringLiteral("Subgrupo eliminado y etiquetas reasignadas"),
              {Lista::subGrupos, Lista::grupos},
              QStringLiteral("No se pudo eliminar el subgrupo")};
-    co_await quitarNodo_(std::move(q));
+    auto tarea = quitarNodo_(std::move(q));
+    co_await std::move(tarea);
 }
 
 // ---- Departamento, categoría, subcategoría y subgrupo ----
@@ -709,54 +736,67 @@ QCoro::Task<> EtiquetasArticulosController::guardarNodo_(GuardarNodo g) {
         if (!g.avisoSinId.isEmpty()) AppSnackbar::banner(kError, g.avisoSinId);
         co_return;
     }
-    const bool ok = co_await intentar(g.peticion(), g.falla);
+    auto tarea = intentar(g.peticion(), g.falla);
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, g.exito);
-    co_await yo->recargar_(g.recargas);
+    auto tarea2 = yo->recargar_(g.recargas);
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearDepartamento() {
-    co_await abrirDialogoDepartamento_(std::nullopt);
+    auto tarea = abrirDialogoDepartamento_(std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarDepartamento(Departamento departamento) {
-    co_await abrirDialogoDepartamento_(departamento);
+    auto tarea = abrirDialogoDepartamento_(departamento);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearCategoria() {
-    co_await abrirDialogoCategoria_(std::nullopt, std::nullopt);
+    auto tarea = abrirDialogoCategoria_(std::nullopt, std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearCategoriaEnDepartamento(std::optional<qint64> idDepartamento) {
-    co_await abrirDialogoCategoria_(std::nullopt, idDepartamento);
+    auto tarea = abrirDialogoCategoria_(std::nullopt, idDepartamento);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarCategoria(CategoriaArticulo categoria) {
-    co_await abrirDialogoCategoria_(categoria, std::nullopt);
+    auto tarea = abrirDialogoCategoria_(categoria, std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearSubCategoria(std::optional<CategoriaArticulo> categoria) {
-    if (categoria)
-        co_await abrirDialogoSubCategoria_(std::nullopt, comoId(categoria->idDepartamento),
-                                           categoria->idCategoriaArticulo);
-    else
-        co_await abrirDialogoSubCategoria_(std::nullopt, std::nullopt, std::nullopt);
+    if (categoria) {
+        auto tarea = abrirDialogoSubCategoria_(std::nullopt, comoId(categoria->idDepartamento),
+                                               categoria->idCategoriaArticulo);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = abrirDialogoSubCategoria_(std::nullopt, std::nullopt, std::nullopt);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoEditarSubCategoria(SubCategoriaArticulo subCategoria) {
-    co_await abrirDialogoSubCategoria_(subCategoria, std::nullopt, std::nullopt);
+    auto tarea = abrirDialogoSubCategoria_(subCategoria, std::nullopt, std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearSubGrupo(std::optional<GrupoEtiqueta> grupo) {
     if (grupo && !grupo->idGrupoEtiqueta) co_return;
-    co_await abrirDialogoSubGrupo_(std::nullopt, grupo ? grupo->idGrupoEtiqueta : std::nullopt);
+    auto tarea = abrirDialogoSubGrupo_(std::nullopt, grupo ? grupo->idGrupoEtiqueta : std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarSubGrupo(SubGrupo subGrupo) {
-    co_await abrirDialogoSubGrupo_(subGrupo, std::nullopt);
+    auto tarea = abrirDialogoSubGrupo_(subGrupo, std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupo() {
@@ -764,28 +804,35 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupo() {
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnGlobalesCatalogo() {
-    co_await abrirDialogoGrupo(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    auto tarea = abrirDialogoGrupo(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnCategoria(CategoriaArticulo categoria) {
-    co_await abrirDialogoGrupo(std::nullopt, comoId(categoria.idDepartamento), categoria.idCategoriaArticulo);
+    auto tarea =
+        abrirDialogoGrupo(std::nullopt, comoId(categoria.idDepartamento), categoria.idCategoriaArticulo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearGrupoEnSubCategoria(SubCategoriaArticulo subCategoria) {
-    co_await abrirDialogoGrupo(std::nullopt, comoId(subCategoria.idDepartamento),
-                               comoId(subCategoria.idCategoriaArticulo), subCategoria.idSubCategoriaArticulo);
+    auto tarea =
+        abrirDialogoGrupo(std::nullopt, comoId(subCategoria.idDepartamento),
+                          comoId(subCategoria.idCategoriaArticulo), subCategoria.idSubCategoriaArticulo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarGrupo(GrupoEtiqueta grupo) {
-    co_await abrirDialogoGrupo(grupo);
+    auto tarea = abrirDialogoGrupo(grupo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnSubGrupo(GrupoEtiqueta grupo,
                                                                                 SubGrupo subGrupo) {
     if (!grupo.idGrupoEtiqueta) co_return;
-    co_await abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo, std::nullopt,
-                                  subGrupo.idSubGrupo);
+    auto tarea =
+        abrirDialogoEtiqueta(*grupo.idGrupoEtiqueta, grupo.nombreGrupo, std::nullopt, subGrupo.idSubGrupo);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optional<Departamento> existente) {
@@ -816,18 +863,20 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoDepartamento_(std::optio
     g.avisoSinId = u"Departamento sin identificador"_s;
     // La clave sale del nombre tal como se escribió, antes de pasarlo a mayúsculas.
     g.peticion = [c = yo, dep, n]() -> QCoro::Task<> {
-        if (dep.idDepartamento)
-            co_await c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
-        else {
+        if (dep.idDepartamento) {
+            auto tarea = c->apiDepartamentos_.actualizarDepartamento(*dep.idDepartamento, dep);
+            co_await std::move(tarea);
+        } else {
             const QString clave = c->clavesAlta_.clave(u"departamento"_s, n);
             auto alta = c->clavesAlta_.esperar(clave, c->apiDepartamentos_.crearDepartamento(dep, clave));
-            co_await alta;
+            co_await std::move(alta);
         }
     };
     g.exito = existente ? u"Departamento actualizado"_s : u"Departamento creado"_s;
     g.recargas = QList<Lista>{Lista::departamentos, Lista::categorias, Lista::grupos};
     g.falla = u"No se pudo guardar el departamento"_s;
-    co_await yo->guardarNodo_(std::move(g));
+    auto tarea = yo->guardarNodo_(std::move(g));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<>
@@ -850,7 +899,8 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
     dialogo.sinPadre = u"Selecciona un departamento"_s;
     dialogo.sinNombre = u"nombreCategoria es obligatorio"_s;
-    const std::optional<ValoresNodo> v = co_await pedirNodoUnPadre(ventana, std::move(dialogo));
+    auto tarea = pedirNodoUnPadre(ventana, std::move(dialogo));
+    const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
     const QString n = v->nombre;
     CategoriaArticulo c;
@@ -863,18 +913,20 @@ EtiquetasArticulosController::abrirDialogoCategoria_(std::optional<CategoriaArti
     g.sinId = existente && !existente->idCategoriaArticulo;
     g.avisoSinId = u"Categoria sin identificador"_s;
     g.peticion = [yo, c, n]() -> QCoro::Task<> {
-        if (c.idCategoriaArticulo)
-            co_await yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
-        else {
+        if (c.idCategoriaArticulo) {
+            auto tarea = yo->apiCategorias_.actualizarCategoria(*c.idCategoriaArticulo, c);
+            co_await std::move(tarea);
+        } else {
             const QString clave = yo->clavesAlta_.clave(u"categoria-articulo"_s, n);
             auto alta = yo->clavesAlta_.esperar(clave, yo->apiCategorias_.crearCategoria(c, clave));
-            co_await alta;
+            co_await std::move(alta);
         }
     };
     g.exito = existente ? u"Categoria actualizada"_s : u"Categoria creada"_s;
     g.recargas = QList<Lista>{Lista::categorias, Lista::grupos};
     g.falla = u"No se pudo guardar la categoria"_s;
-    co_await yo->guardarNodo_(std::move(g));
+    auto tarea2 = yo->guardarNodo_(std::move(g));
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<>
@@ -956,18 +1008,20 @@ EtiquetasArticulosController::abrirDialogoSubCategoria_(std::optional<SubCategor
     GuardarNodo g;
     g.sinId = existente && !existente->idSubCategoriaArticulo;
     g.peticion = [yo, s, n]() -> QCoro::Task<> {
-        if (s.idSubCategoriaArticulo)
-            co_await yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
-        else {
+        if (s.idSubCategoriaArticulo) {
+            auto tarea = yo->apiSubCategorias_.actualizarSubCategoria(*s.idSubCategoriaArticulo, s);
+            co_await std::move(tarea);
+        } else {
             const QString clave = yo->clavesAlta_.clave(u"subcategoria"_s, n);
             auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubCategorias_.crearSubCategoria(s, clave));
-            co_await alta;
+            co_await std::move(alta);
         }
     };
     g.exito = existente ? u"Subcategoria actualizada"_s : u"Subcategoria creada"_s;
     g.recargas = QList<Lista>{Lista::subCategorias, Lista::grupos};
     g.falla = u"No se pudo guardar la subcategoria"_s;
-    co_await yo->guardarNodo_(std::move(g));
+    auto tarea = yo->guardarNodo_(std::move(g));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<SubGrupo> existente,
@@ -988,7 +1042,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     dialogo.confirmar = existente ? u"Actualizar"_s : u"Guardar"_s;
     dialogo.sinPadre = u"Selecciona un grupo"_s;
     dialogo.sinNombre = u"nombreSubGrupo es obligatorio"_s;
-    const std::optional<ValoresNodo> v = co_await pedirNodoUnPadre(ventana, std::move(dialogo));
+    auto tarea = pedirNodoUnPadre(ventana, std::move(dialogo));
+    const std::optional<ValoresNodo> v = co_await std::move(tarea);
     if (!v || !yo || yo->cerrado()) co_return;
     const QString n = v->nombre;
     SubGrupo s;
@@ -1000,18 +1055,20 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoSubGrupo_(std::optional<
     GuardarNodo g;
     g.sinId = existente && !existente->idSubGrupo;
     g.peticion = [yo, s, n]() -> QCoro::Task<> {
-        if (s.idSubGrupo)
-            co_await yo->apiSubGrupos_.actualizarSubGrupo(*s.idSubGrupo, s);
-        else {
+        if (s.idSubGrupo) {
+            auto tarea = yo->apiSubGrupos_.actualizarSubGrupo(*s.idSubGrupo, s);
+            co_await std::move(tarea);
+        } else {
             const QString clave = yo->clavesAlta_.clave(u"subgrupo"_s, n);
             auto alta = yo->clavesAlta_.esperar(clave, yo->apiSubGrupos_.crearSubGrupo(s, clave));
-            co_await alta;
+            co_await std::move(alta);
         }
     };
     g.exito = existente ? u"Subgrupo actualizado"_s : u"Subgrupo creado"_s;
     g.recargas = QList<Lista>{Lista::subGrupos, Lista::grupos};
     g.falla = u"No se pudo guardar el subgrupo"_s;
-    co_await yo->guardarNodo_(std::move(g));
+    auto tarea2 = yo->guardarNodo_(std::move(g));
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

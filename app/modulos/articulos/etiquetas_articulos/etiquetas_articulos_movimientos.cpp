@@ -70,8 +70,9 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoADestino(DestinoGrupoEtiqu
     g.nombreCategoriaArticulo.reset();
     g.nombreSubCategoriaArticulo.reset();
     const qint64 id = *grupo.idGrupoEtiqueta;
-    const bool ok = co_await intentar(apiGrupos_.actualizarGrupoEtiqueta(id, g),
-                                      QStringLiteral("No se pudo mover el grupo"));
+    auto tarea =
+        intentar(apiGrupos_.actualizarGrupoEtiqueta(id, g), QStringLiteral("No se pudo mover el grupo"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     yo->aplicarMovimientoGrupoLocal(cat, dep, id, sub, destino.titulo());
     AppSnackbar::banner(kListo, u'«' + grupo.nombreGrupo + QStringLiteral(u"» movido a ") + destino.titulo());
@@ -149,8 +150,9 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaAGrupo(Etiqueta etiquet
     e.idGrupoEtiqueta = *grupo.idGrupoEtiqueta;
     e.nombreGrupo = grupo.nombreGrupo;
     e.eliminado = etiqueta.eliminado;
-    const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                                      QStringLiteral("No se pudo mover la etiqueta"));
+    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+                          QStringLiteral("No se pudo mover la etiqueta"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, *grupo.idGrupoEtiqueta, std::nullopt,
                                        grupo.nombreGrupo, std::nullopt);
@@ -206,8 +208,9 @@ QCoro::Task<> EtiquetasArticulosController::moverEtiquetaASubGrupo(Etiqueta etiq
     e.nombreGrupo = subGrupo.nombreGrupo;
     e.idSubGrupo = subGrupo.idSubGrupo;
     e.nombreSubGrupo = subGrupo.nombreSubGrupo;
-    const bool ok = co_await intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
-                                      QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
+    auto tarea = intentar(apiGrupos_.actualizarEtiqueta(*etiqueta.idEtiqueta, e),
+                          QStringLiteral("No se pudo mover la etiqueta al subgrupo"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     yo->aplicarMovimientoEtiquetaLocal(*etiqueta.idEtiqueta, subGrupo.idGrupoEtiqueta, subGrupo.idSubGrupo,
                                        subGrupo.nombreGrupo, subGrupo.nombreSubGrupo);
@@ -221,17 +224,19 @@ QCoro::Task<> EtiquetasArticulosController::convertirSubGrupoAGrupo(SubGrupo sub
     if (!subGrupo.idSubGrupo) co_return;
     QPointer<EtiquetasArticulosController> yo(this);
     if (pedirConfirmacion) {
-        const bool si = co_await confirmarAccion(
+        auto tarea = confirmarAccion(
             QStringLiteral("Convertir"),
             QStringLiteral(u"¿Convertir el subgrupo ") + entreComillas(subGrupo.nombreSubGrupo) +
                 QStringLiteral(u" en un grupo? Sus etiquetas quedarán en el nuevo grupo."),
             QStringLiteral("Convertir en grupo"));
+        const bool si = co_await std::move(tarea);
         if (!si || !yo || yo->cerrado()) co_return;
     }
     if (yo->avisarSiHayEscritura_()) co_return;
     Escritura escritura(yo);
-    const bool ok = co_await intentar(yo->apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
-                                      QStringLiteral("No se pudo convertir el subgrupo"));
+    auto tarea = intentar(yo->apiSubGrupos_.convertirSubGrupoAGrupo(*subGrupo.idSubGrupo),
+                          QStringLiteral("No se pudo convertir el subgrupo"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Subgrupo convertido en grupo"));
     co_await yo->recargarTrasMovimiento();
@@ -263,7 +268,8 @@ EtiquetasArticulosController::elegirGrupoDestinoSubGrupo_(QList<GrupoEtiqueta> c
     QStringList nombres;
     for (const GrupoEtiqueta& g : candidatos)
         nombres << g.nombreGrupo;
-    const std::optional<int> i = co_await mostrarDialogoEleccionJerarquia(contexto, titulo, nombres);
+    auto tarea = mostrarDialogoEleccionJerarquia(contexto, titulo, nombres);
+    const std::optional<int> i = co_await std::move(tarea);
     if (!i || *i < 0 || *i >= candidatos.size()) co_return std::nullopt;
     co_return candidatos.at(*i);
 }
@@ -289,40 +295,45 @@ QCoro::Task<> EtiquetasArticulosController::convertirGrupoASubGrupo(GrupoEtiquet
                                 QStringLiteral("Necesitas otro grupo destino para convertirlo en subgrupo"));
             co_return;
         }
-        destino = co_await elegirGrupoDestinoSubGrupo_(candidatos, QStringLiteral(u"Convertir «") +
-                                                                       grupo.nombreGrupo +
-                                                                       QStringLiteral(u"» en subgrupo de…"));
+        auto tarea =
+            elegirGrupoDestinoSubGrupo_(candidatos, QStringLiteral(u"Convertir «") + grupo.nombreGrupo +
+                                                        QStringLiteral(u"» en subgrupo de…"));
+        destino = co_await std::move(tarea);
         if (!destino || !yo || yo->cerrado()) co_return;
     }
     if (!destino->idGrupoEtiqueta || !yo->puedeConvertirGrupoASubGrupoDe(*destino, grupo)) co_return;
     if (pedirConfirmacion) {
-        const bool si = co_await yo->confirmarAccion(
+        auto tarea = yo->confirmarAccion(
             QStringLiteral("Convertir"),
             QStringLiteral(u"¿Convertir el grupo ") + entreComillas(grupo.nombreGrupo) +
                 QStringLiteral(u" en subgrupo de ") + entreComillas(destino->nombreGrupo) +
                 QStringLiteral(u"? Sus etiquetas se moverán ahí."),
             QStringLiteral("Convertir en subgrupo"));
+        const bool si = co_await std::move(tarea);
         if (!si || !yo || yo->cerrado()) co_return;
     }
     if (yo->avisarSiHayEscritura_()) co_return;
     Escritura escritura(yo);
-    const bool ok = co_await intentar(
-        yo->apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
-        QStringLiteral("No se pudo convertir el grupo"));
+    auto tarea =
+        intentar(yo->apiGrupos_.convertirGrupoASubGrupo(*grupo.idGrupoEtiqueta, *destino->idGrupoEtiqueta),
+                 QStringLiteral("No se pudo convertir el grupo"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     AppSnackbar::banner(kListo, QStringLiteral("Grupo convertido en subgrupo"));
     co_await yo->recargarTrasMovimiento();
 }
 
 QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobal(GrupoEtiqueta grupo) {
-    co_await moverGrupoADestino(destinoGlobal(), std::move(grupo));
+    auto tarea = moverGrupoADestino(destinoGlobal(), std::move(grupo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobalesDeDepartamento(GrupoEtiqueta grupo,
                                                                               QString nombreDepartamento) {
     const std::optional<DestinoGrupoEtiquetas> destino = destinoGlobalesDeDepartamento(nombreDepartamento);
     if (!destino) co_return;
-    co_await moverGrupoADestino(*destino, std::move(grupo));
+    auto tarea = moverGrupoADestino(*destino, std::move(grupo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobalesDeCategoria(GrupoEtiqueta grupo,
@@ -331,7 +342,8 @@ QCoro::Task<> EtiquetasArticulosController::moverGrupoAGlobalesDeCategoria(Grupo
         if (c.idCategoriaArticulo != idCategoriaArticulo) continue;
         const auto destino = DestinoGrupoEtiquetas::categoria(
             idCategoriaArticulo, c.idDepartamento, QStringLiteral(u"Categoria · ") + c.nombreCategoria);
-        co_await moverGrupoADestino(destino, std::move(grupo));
+        auto tarea = moverGrupoADestino(destino, std::move(grupo));
+        co_await std::move(tarea);
         co_return;
     }
 }
@@ -353,8 +365,9 @@ QCoro::Task<> EtiquetasArticulosController::moverCategoriaADepartamento(Categori
     c.idDepartamento = idDepartamento;
     if (!nombreDepartamento.trimmed().isEmpty()) c.nombreDepartamento = nombreDepartamento;
     const qint64 id = *categoria.idCategoriaArticulo;
-    const bool ok = co_await intentar(apiCategorias_.actualizarCategoria(id, c),
-                                      QStringLiteral("No se pudo mover la categoria"));
+    auto tarea =
+        intentar(apiCategorias_.actualizarCategoria(id, c), QStringLiteral("No se pudo mover la categoria"));
+    const bool ok = co_await std::move(tarea);
     if (!ok || !yo || yo->cerrado()) co_return;
     // La categoría y todos sus grupos (los de sus subcategorías también) muestran ya el
     // departamento nuevo, antes de que vuelva la recarga.
@@ -395,11 +408,12 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeCategoria(CategoriaArticulo
     GrupoEtiqueta g;
     if (categoria.idDepartamento > 0) g.idDepartamento = categoria.idDepartamento;
     g.idCategoriaArticulo = id;
-    co_return co_await asegurarUnaVez_(QStringLiteral("categoria-%1").arg(id), [this, g, id] {
+    auto tarea = asegurarUnaVez_(QStringLiteral("categoria-%1").arg(id), [this, g, id] {
         return crearContenedorGlobales_(g, QStringLiteral("grupo-globales-categoria"), id,
                                         QStringLiteral("No se pudo preparar Globales de grupos"),
                                         [this, id] { return grupoGlobalesDeCategoria(id); });
     });
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<GrupoEtiqueta>>
@@ -412,28 +426,32 @@ EtiquetasArticulosController::asegurarGrupoGlobalesDeSubCategoria(SubCategoriaAr
     if (subCategoria.idDepartamento > 0) g.idDepartamento = subCategoria.idDepartamento;
     g.idCategoriaArticulo = subCategoria.idCategoriaArticulo;
     g.idSubCategoriaArticulo = id;
-    co_return co_await asegurarUnaVez_(QStringLiteral("subcategoria-%1").arg(id), [this, g, id] {
+    auto tarea = asegurarUnaVez_(QStringLiteral("subcategoria-%1").arg(id), [this, g, id] {
         return crearContenedorGlobales_(g, QStringLiteral("grupo-globales-subcategoria"), id,
                                         QStringLiteral("No se pudo preparar Globales de grupos"),
                                         [this, id] { return grupoGlobalesDeSubCategoriaNodo(id); });
     });
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<>
 EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalesDeGrupos(CategoriaArticulo categoria) {
     QPointer<EtiquetasArticulosController> yo(this);
-    const std::optional<GrupoEtiqueta> contenedor = co_await asegurarGrupoGlobalesDeCategoria(categoria);
+    auto tarea = asegurarGrupoGlobalesDeCategoria(categoria);
+    const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
     if (!contenedor || !yo || yo->cerrado()) co_return;
-    co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
+    auto tarea2 = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearEtiquetaEnGlobalSubCategoria(
     SubCategoriaArticulo subCategoria) {
     QPointer<EtiquetasArticulosController> yo(this);
-    const std::optional<GrupoEtiqueta> contenedor =
-        co_await asegurarGrupoGlobalesDeSubCategoria(subCategoria);
+    auto tarea = asegurarGrupoGlobalesDeSubCategoria(subCategoria);
+    const std::optional<GrupoEtiqueta> contenedor = co_await std::move(tarea);
     if (!contenedor || !yo || yo->cerrado()) co_return;
-    co_await yo->abrirDialogoCrearEtiqueta(*contenedor);
+    auto tarea2 = yo->abrirDialogoCrearEtiqueta(*contenedor);
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -195,15 +195,17 @@ public:
 
 QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>>
 mostrarMenuCrearJerarquiaEtiquetas(QWidget* contexto) {
-    co_return co_await menuNiveles(
+    auto tarea = menuNiveles(
         contexto, QStringLiteral(u"Crear en el catálogo"),
         QStringLiteral(u"Departamento → Categoría → SubCategoría? → Grupo → SubGrupo? → Etiqueta"));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<TipoCrearJerarquiaEtiquetas>>
 mostrarMenuQuitarJerarquiaEtiquetas(QWidget* contexto) {
-    co_return co_await menuNiveles(contexto, QStringLiteral(u"Quitar del catálogo"),
-                                   QStringLiteral("Ocultar o eliminar de forma permanente"));
+    auto tarea = menuNiveles(contexto, QStringLiteral(u"Quitar del catálogo"),
+                             QStringLiteral("Ocultar o eliminar de forma permanente"));
+    co_return co_await std::move(tarea);
 }
 
 std::optional<QString> avisoPrevioCrearJerarquia(qsizetype categorias, qsizetype departamentos,

@@ -121,7 +121,8 @@ QCoro::Task<std::optional<QByteArray>> AccionesImagenArticulo::aPng(ImagenBytes 
     // Decodificar y codificar va al grupo de hilos, sobre una copia de los bytes.
     auto trabajo = [bytes = std::move(imagen.bytes)]() { return primerCuadroEnPng(bytes); };
     try {
-        co_return co_await enSegundoPlano(std::move(trabajo));
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        co_return co_await std::move(tarea);
     } catch (...) {
         qDebug().noquote() << QStringLiteral(u"ImagenArticulo: no se convirtió a PNG (") + tipo + QStringLiteral("): ") +
                                   textoErrorImagen(std::current_exception());

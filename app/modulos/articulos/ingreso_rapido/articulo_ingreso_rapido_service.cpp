@@ -126,7 +126,8 @@ QCoro::Task<QList<ProveedorIngreso>> ArticuloIngresoRapidoService::obtenerProvee
         lista = co_await cargador();
     } else {
         // Los proveedores visibles del cliente de proveedores (sin los ocultos).
-        const QList<Proveedor> proveedores = co_await buscar<ApiProveedorService>().obtenerProveedores();
+        auto tarea = buscar<ApiProveedorService>().obtenerProveedores();
+        const QList<Proveedor> proveedores = co_await std::move(tarea);
         for (const Proveedor& p : proveedores) {
             if (p.idProveedor) lista.push_back({*p.idProveedor, p.nombreProveedor});
         }
@@ -140,7 +141,8 @@ QCoro::Task<QList<Departamento>> ArticuloIngresoRapidoService::obtenerDepartamen
         auto copia = *departamentos_;
         co_return copia;
     }
-    QList<Departamento> lista = co_await buscar<ApiDepartamentoService>().obtenerDepartamentos(false);
+    auto tarea = buscar<ApiDepartamentoService>().obtenerDepartamentos(false);
+    QList<Departamento> lista = co_await std::move(tarea);
     departamentos_ = lista;
     co_return lista;
 }
@@ -158,7 +160,8 @@ ArticuloIngresoRapidoService::cargarDatosDialogo(ArticuloListaItem fila) {
     } catch (...) {
         datos.departamentos.clear();
     }
-    datos.articulo = co_await buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
+    auto tarea = buscar<ApiArticuloService>().obtenerArticuloPorId(fila.idArticulo);
+    datos.articulo = co_await std::move(tarea);
     co_return datos;
 }
 
@@ -211,7 +214,8 @@ ArticuloIngresoRapidoService::actualizarArticuloDesdeFormulario(IngresoStockRapi
     d.imagenUrl3 = f.imagenUrl3;
     d.imagenes = f.imagenes;
     d.idEtiquetas = f.idsEtiquetas;
-    co_return co_await buscar<ApiArticuloService>().actualizarArticulo(a.idArticulo, d, aplicarStock);
+    auto tarea = buscar<ApiArticuloService>().actualizarArticulo(a.idArticulo, d, aplicarStock);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<> ArticuloIngresoRapidoService::guardarArticuloSinConexion_(IngresoStockRapidoFormulario f,
@@ -238,7 +242,8 @@ QCoro::Task<> ArticuloIngresoRapidoService::guardarArticuloSinConexion_(IngresoS
     if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
         const auto localId = (co_await cache->localIdArticuloPorServerOTemp(a.idArticulo))
                                  .value_or(OfflineCacheRepository::localIdArticuloServidor(a.idArticulo));
-        const auto fila = co_await cache->leerArticuloRaw(localId);
+        auto tarea = cache->leerArticuloRaw(localId);
+        const auto fila = co_await std::move(tarea);
         if (fila && json::campo(*fila, "stock")) {
             enEquipo = leerCantidadStock(*json::campo(*fila, "stock"));
             if (auto* ops = buscarSiExiste<OfflineOperacionesRepository>())
@@ -247,7 +252,8 @@ QCoro::Task<> ArticuloIngresoRapidoService::guardarArticuloSinConexion_(IngresoS
     }
     // Sin redondear: 12.5 redondeado a 13 encolaría un ajuste de +0.5 que nadie pidió.
     d.stock = enEquipo;
-    co_await buscar<OfflineArticuloRepository>().actualizarArticuloOffline(a.idArticulo, d);
+    auto tarea = buscar<OfflineArticuloRepository>().actualizarArticuloOffline(a.idArticulo, d);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ArticuloIngresoRapidoService::guardarRelacionados(IngresoStockRapidoFormulario f,
@@ -259,7 +265,8 @@ QCoro::Task<> ArticuloIngresoRapidoService::guardarRelacionados(IngresoStockRapi
             enviadas.push_back(ArticuloRelacionAgrupada{id, {}, {}, {}});
     }
     auto& api = buscar<ApiArticuloService>();
-    const auto respuesta = co_await api.guardarRelacionesAgrupadas(a.idArticulo, enviadas);
+    auto tarea = api.guardarRelacionesAgrupadas(a.idArticulo, enviadas);
+    const auto respuesta = co_await std::move(tarea);
     const auto leidas = co_await api.obtenerRelacionesAgrupadas(a.idArticulo);
     const auto mapaLeidas = mapaRelaciones(leidas);
     if (mapaLeidas != mapaRelaciones(respuesta) || mapaLeidas != mapaRelaciones(enviadas))
@@ -275,7 +282,8 @@ QCoro::Task<> ArticuloIngresoRapidoService::registrarAjusteCorreccion(IngresoSto
     d.nota = QStringLiteral(u"Ajuste desde ingreso rápido: ") + formatoCantidadStock(a.stock) +
              QStringLiteral(u" → ") + formatoCantidadStock(objetivo);
     d.delta = f.deltaAjusteCorreccion(a.stock);
-    co_await buscar<ApiReinversionService>().ajustarInventario(d);
+    auto tarea = buscar<ApiReinversionService>().ajustarInventario(d);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<IngresoMercanciaDetalle>
@@ -294,7 +302,8 @@ ArticuloIngresoRapidoService::registrarIngresoRapido(IngresoStockRapidoFormulari
     p.lineas = {IngresoMercanciaLineaPayload{a.idArticulo, cantidad, f.precioCompra,
                                              QStringLiteral(u"Ingreso rápido")}};
     const QString descripcion = QStringLiteral(u"Ingreso rápido ") + sku;
-    co_return co_await buscar<ApiIngresoMercanciaService>().crearIngreso(p, descripcion, clave);
+    auto tarea = buscar<ApiIngresoMercanciaService>().crearIngreso(p, descripcion, clave);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<IngresoMercanciaDetalle>>
@@ -322,7 +331,8 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
             sinRed = std::make_exception_ptr(std::runtime_error("Sin red"));
         } else {
             try {
-                co_await actualizarArticuloDesdeFormulario(f, a, !ajuste);
+                auto tarea = actualizarArticuloDesdeFormulario(f, a, !ajuste);
+                co_await std::move(tarea);
             } catch (...) {
                 const auto e = std::current_exception();
                 if (puedeSinRed && esErrorDeRedOffline(e)) {
@@ -333,28 +343,32 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
             }
         }
         if (sinRed && puedeSinRed) {
-            co_await guardarArticuloSinConexion_(f, a);
+            auto tarea = guardarArticuloSinConexion_(f, a);
+            co_await std::move(tarea);
             if (!sinConexion)
                 sinConexion = OperacionGuardadaOffline::mensajeOperacion(QStringLiteral(u"Artículo"));
         }
     }
     if (relaciones) {
         try {
-            co_await guardarRelacionados(f, a);
+            auto tarea = guardarRelacionados(f, a);
+            co_await std::move(tarea);
         } catch (...) {
             anotarSinConexion(std::current_exception(), sinConexion);
         }
     }
     if (correccion != 0) {
         try {
-            co_await registrarAjusteCorreccion(f, a);
+            auto tarea = registrarAjusteCorreccion(f, a);
+            co_await std::move(tarea);
         } catch (...) {
             anotarSinConexion(std::current_exception(), sinConexion);
         }
     }
     if (entrada > 0) {
         try {
-            ingreso = co_await registrarIngresoRapido(f, a, entrada);
+            auto tarea = registrarIngresoRapido(f, a, entrada);
+            ingreso = co_await std::move(tarea);
         } catch (...) {
             anotarSinConexion(std::current_exception(), sinConexion);
         }
@@ -366,10 +380,12 @@ ArticuloIngresoRapidoService::registrarIngresoConFormulario(IngresoStockRapidoFo
 QCoro::Task<IngresoStockRapidoFormulario>
 ArticuloIngresoRapidoService::formularioConDescripcionProcesada(IngresoStockRapidoFormulario f) {
     SubirImagenDescripcion subir = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
-        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        auto tarea = buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        const auto r = co_await std::move(tarea);
         co_return r.accessUrl;
     };
-    const QString html = co_await DescripcionHtmlService::procesarImagenesEmbebidas(f.descripcionHtml, subir);
+    auto tarea = DescripcionHtmlService::procesarImagenesEmbebidas(f.descripcionHtml, subir);
+    const QString html = co_await std::move(tarea);
     co_return f.copiarConDescripcion(html.trimmed());
 }
 
@@ -380,10 +396,14 @@ ArticuloIngresoRapidoService::guardarConfirmacion(IngresoStockRapidoConfirmacion
     std::exception_ptr fallo;
     try {
         IngresoStockRapidoFormulario f = c.formulario;
-        if (!f.descripcionHtml.trimmed().isEmpty()) f = co_await formularioConDescripcionProcesada(f);
+        if (!f.descripcionHtml.trimmed().isEmpty()) {
+            auto tarea = formularioConDescripcionProcesada(f);
+            f = co_await std::move(tarea);
+        }
         const bool datos = f.datosArticuloCambiaron(a);
         const bool ajuste = f.modo == ModoInventarioIngresoRapido::ajustarStock;
-        r.ingreso = co_await registrarIngresoConFormulario(f, a);
+        auto tarea2 = registrarIngresoConFormulario(f, a);
+        r.ingreso = co_await std::move(tarea2);
         const QString antes = formatoCantidadStock(a.stock);
         const double objetivo = f.stockObjetivo.value_or(a.stock);
         if (r.ingreso) {

@@ -76,9 +76,11 @@ QCoro::Task<> ArticuloValidacionSkuHelper::validar_(bool proveedor, QString codi
     try {
         bool existe = false;
         if (proveedor) {
-            existe = co_await apiArticulo_->existeSkuProveedor(codigo, idArticuloExcluir_);
+            auto tarea = apiArticulo_->existeSkuProveedor(codigo, idArticuloExcluir_);
+            existe = co_await std::move(tarea);
         } else {
-            existe = co_await apiArticulo_->existeSku(codigo, idArticuloExcluir_);
+            auto tarea = apiArticulo_->existeSku(codigo, idArticuloExcluir_);
+            existe = co_await std::move(tarea);
         }
         disponible = !existe;
     } catch (...) {

@@ -382,7 +382,8 @@ QCoro::Task<> IngresoStockRapidoController::agregarGrupoEtiquetaRapido() {
 QCoro::Task<> IngresoStockRapidoController::agregarSubGrupoRapidoEnGrupo(GrupoEtiqueta grupo) {
     if (!apiSubGrupos_) co_return;
     QPointer<IngresoStockRapidoController> yo(this);
-    const auto creado = co_await solicitarYCrearSubGrupoRapido(*apiSubGrupos_, grupo, contextoDialogos_.data());
+    auto tarea = solicitarYCrearSubGrupoRapido(*apiSubGrupos_, grupo, contextoDialogos_.data());
+    const auto creado = co_await std::move(tarea);
     if (!creado || !yo || !vivo_()) co_return;
     idGrupoFiltro_ = grupo.idGrupoEtiqueta;
     if (idElegido(creado->idSubGrupo)) idSubGrupoFiltro_ = creado->idSubGrupo;
@@ -396,7 +397,8 @@ QCoro::Task<> IngresoStockRapidoController::agregarEtiquetaRapidaEnGrupo(GrupoEt
     QPointer<IngresoStockRapidoController> yo(this);
     OpcionesEtiquetaRapida opciones;
     opciones.context = contextoDialogos_.data();
-    const auto creada = co_await solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, grupo, idSubGrupo, opciones);
+    auto tarea = solicitarYCrearEtiquetaRapida(*apiGruposEtiquetas_, grupo, idSubGrupo, opciones);
+    const auto creada = co_await std::move(tarea);
     if (!creada || !yo || !vivo_()) co_return;
     co_await cargarGruposEtiquetas_();
     if (!yo || !vivo_() || !idElegido(creada->idEtiqueta)) co_return;

@@ -215,7 +215,8 @@ QCoro::Task<> IngresoStockRapidoController::cargarDatosIniciales_() {
     QPointer<IngresoStockRapidoController> yo(this);
     try {
         if (!ingresoRapidoService_) throw std::logic_error("Falta el servicio de ingreso rápido");
-        const auto datos = co_await ingresoRapidoService_->cargarDatosDialogo(fila_);
+        auto tarea = ingresoRapidoService_->cargarDatosDialogo(fila_);
+        const auto datos = co_await std::move(tarea);
         if (!yo || !vivo_()) co_return;
         if (!mostrarDatosCargados(datos)) co_return;
         co_await cargarCategoriasArticulo_();
@@ -663,7 +664,8 @@ QCoro::Task<> IngresoStockRapidoController::sugerirSkuConIa() {
     QPointer<IngresoStockRapidoController> yo(this);
     std::exception_ptr error;
     try {
-        const auto s = co_await apiArticulo_->sugerirSku(nombre);
+        auto tarea = apiArticulo_->sugerirSku(nombre);
+        const auto s = co_await std::move(tarea);
         if (!yo || !vivo_()) co_return;
         // Si mientras tanto se escribió un SKU o se vació el nombre, la sugerencia ya no aplica.
         if (!texto(CampoIngreso::nombre).trimmed().isEmpty() &&
@@ -693,7 +695,8 @@ QCoro::Task<> IngresoStockRapidoController::sugerirClaveSatConIa() {
     QPointer<IngresoStockRapidoController> yo(this);
     std::exception_ptr error;
     try {
-        const auto s = co_await apiArticulo_->sugerirClaveSat(titulo);
+        auto tarea = apiArticulo_->sugerirClaveSat(titulo);
+        const auto s = co_await std::move(tarea);
         if (!yo || !vivo_()) co_return;
         if (!texto(CampoIngreso::nombre).trimmed().isEmpty()) {
             const QString mensaje = QStringLiteral(u"Según el título del producto:\n«") + titulo +
@@ -703,10 +706,12 @@ QCoro::Task<> IngresoStockRapidoController::sugerirClaveSatConIa() {
                                     (s.etiquetaUnidad.isEmpty() ? s.claveUnidad : s.etiquetaUnidad);
             bool usar = false;
             if (dialogos_.confirmarSugerenciaSat) {
-                usar = co_await dialogos_.confirmarSugerenciaSat(mensaje);
+                auto tarea = dialogos_.confirmarSugerenciaSat(mensaje);
+                usar = co_await std::move(tarea);
             } else {
-                usar = co_await ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Usar sugerencia"),
-                                                             QStringLiteral("Sugerencia clave SAT"));
+                auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Usar sugerencia"),
+                                                          QStringLiteral("Sugerencia clave SAT"));
+                usar = co_await std::move(tarea);
             }
             if (!yo || !vivo_()) co_return;
             if (usar) {
@@ -754,7 +759,8 @@ QCoro::Task<> IngresoStockRapidoController::seleccionarImagen(int indice) {
     QPointer<IngresoStockRapidoController> yo(this);
     const bool permiso = co_await permisoGaleriaOk_();
     if (!yo || !vivo_() || !permiso) co_return;
-    const auto elegido = co_await seleccionarImagenGaleria({}, {}, selectorImagenes_);
+    auto tarea = seleccionarImagenGaleria({}, {}, selectorImagenes_);
+    const auto elegido = co_await std::move(tarea);
     if (!elegido || !yo || !vivo_() || indice >= fotos_.size()) co_return;
     QFile archivo(elegido->ruta);
     QByteArray bytes;
@@ -826,7 +832,8 @@ QCoro::Task<bool> IngresoStockRapidoController::subirFotosNuevasSiHay_(QList<std
     for (int i = 0; i < rutas.size() && i < urls.size(); ++i) {
         const QString ruta = rutas[i].value_or(QString()).trimmed();
         if (ruta.isEmpty()) continue;
-        const auto r = co_await apiArticulo_->subirImagenArticulo({}, {}, ruta);
+        auto tarea = apiArticulo_->subirImagenArticulo({}, {}, ruta);
+        const auto r = co_await std::move(tarea);
         ids[i] = r.idRecurso;
         urls[i] = r.accessUrl;
     }
@@ -931,7 +938,8 @@ QCoro::Task<QList<ArticuloListaItem>> IngresoStockRapidoController::buscarParaRe
     const QString t = texto.trimmed();
     if (t.size() < 2 || !apiArticulo_) co_return QList<ArticuloListaItem>{};
     try {
-        co_return co_await apiArticulo_->obtenerArticulos(t);
+        auto tarea = apiArticulo_->obtenerArticulos(t);
+        co_return co_await std::move(tarea);
     } catch (...) {
     }
     co_return QList<ArticuloListaItem>{};

@@ -586,7 +586,8 @@ void IngresoStockRapidoPantalla::crearEditorDescripcion_() {
         if (c) c->actualizarDescripcionHtml(html);
     };
     od.subirImagen = [](QByteArray bytes, QString nombre) -> QCoro::Task<QString> {
-        const auto r = co_await buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        auto tarea = buscar<ApiArticuloService>().subirImagenArticulo(bytes, nombre);
+        const auto r = co_await std::move(tarea);
         co_return r.accessUrl;
     };
     descripcion_ = new DescripcionArticuloEditor(od, contenedorDescripcion_);
@@ -783,7 +784,8 @@ void IngresoStockRapidoPantalla::refrescarRelacionados_() {
     e.idDepartamento = c->idDepartamento();
     e.buscar = [ctrl](QString texto) -> QCoro::Task<QList<ArticuloListaItem>> {
         if (!ctrl) co_return QList<ArticuloListaItem>{};
-        co_return co_await ctrl->buscarParaRelacionados(texto);
+        auto tarea = ctrl->buscarParaRelacionados(texto);
+        co_return co_await std::move(tarea);
     };
     e.grupos = c->gruposCompatibilidad();
     e.grupoPorRelacionado = c->grupoPorRelacionado();

@@ -197,7 +197,8 @@ void LinkWebArticulo::construir_() {
 QCoro::Task<> LinkWebArticulo::abrir_() {
     QPointer<LinkWebArticulo> yo(this);
     const QString guardada = articulo_.urlWeb.value_or(QString());
-    const bool abierto = co_await abrirUrlWebArticulo(guardada);
+    auto tarea = abrirUrlWebArticulo(guardada);
+    const bool abierto = co_await std::move(tarea);
     if (abierto || !yo || !yo->isVisible()) co_return;
     AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudo abrir ") +
                                                      (guardada.isEmpty() ? QStringLiteral("el link") : guardada));

@@ -337,7 +337,8 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         filtros.idEtiquetasFiltro = idEtiquetasFiltroParaApi();
         if (!consulta.isEmpty()) filtros.q = consulta;
         filtros.buscarEnDescripcion = buscarEnDescripcion.value();
-        ArticulosListadoPaginado pagina = co_await api_().obtenerArticulosPaginado(filtros);
+        auto tarea = api_().obtenerArticulosPaginado(filtros);
+        ArticulosListadoPaginado pagina = co_await std::move(tarea);
         // Una página de la empresa anterior no se pone: la recarga pedida al cambiar sigue.
         if (!yo || cerrado() || empresa != generacionEmpresa_) co_return;
 
@@ -353,7 +354,8 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         conteoSinCosto = pagina.conteos.sinCosto;
 
         if (pagina.items.isEmpty() && consulta.size() >= 4) {
-            co_await busquedaEnCliente_(consulta);
+            auto tarea = busquedaEnCliente_(consulta);
+            co_await std::move(tarea);
             co_return;
         }
         articulos = pagina.items;
@@ -381,7 +383,8 @@ QCoro::Task<> ListarArticulosController::cargarPagina_(bool permitirAjuste) {
         AppSnackbar::banner(QStringLiteral("Error"), QStringLiteral("No se pudieron cargar artículos"));
         co_return;
     }
-    if (co_await respaldoOffline_(consulta)) co_return;
+    auto tarea = respaldoOffline_(consulta);
+    if (co_await std::move(tarea)) co_return;
     if (!yo || cerrado()) co_return;
     qDebug().noquote() << QStringLiteral("cargarPaginaCatalogo: ") + mensajeDesdeDio(*fallo);
     AppSnackbar::banner(QStringLiteral("Error"), mensajeUsuarioDesdeDio(*fallo));
@@ -1222,8 +1225,9 @@ QCoro::Task<bool> ListarArticulosController::ocultarArticulo(ArticuloListaItem a
             u"?\n\nYa no aparecerá en el catálogo ni se podrá vender, pero las ventas, ingresos y "
             u"reportes anteriores lo siguen mostrando. Su SKU y código de barras quedan libres para "
             u"otro artículo.");
-    const bool confirmado = co_await ConfirmacionDialogo::mostrar(
-        mensaje, QStringLiteral("Eliminar"), QStringLiteral(u"Eliminar artículo"), opciones);
+    auto tarea = ConfirmacionDialogo::mostrar(mensaje, QStringLiteral("Eliminar"),
+                                              QStringLiteral(u"Eliminar artículo"), opciones);
+    const bool confirmado = co_await std::move(tarea);
     if (!confirmado || !yo || cerrado()) co_return false;
     QString fallo;
     try {
@@ -1250,8 +1254,9 @@ QCoro::Task<> ListarArticulosController::compartirArticulo(ArticuloListaItem art
                                                            std::optional<QString> imagenUrl) {
     const auto compartir = EnlacesArticulos::actuales().compartirArticulo;
     if (!compartir) co_return;
-    co_await compartir(imagenUrl, articulo, compartirMostrarDescripcion(), compartirMostrarDisponibilidad(),
-                       std::nullopt);
+    auto tarea = compartir(imagenUrl, articulo, compartirMostrarDescripcion(),
+                           compartirMostrarDisponibilidad(), std::nullopt);
+    co_await std::move(tarea);
 }
 
 void ListarArticulosController::mostrarSelectorCantidadRapida(const ArticuloListaItem& articulo) {
@@ -1277,7 +1282,8 @@ QCoro::Task<> ListarArticulosController::mostrarCompatiblesRapido(ArticuloListaI
         if (auto* carrito = buscarSiExiste<CarritoLocalService>())
             carrito->agregar(compatible, DestinoCarrito::venta);
     };
-    co_await mostrar(articulo, cargar, catalogoFusionadoConPaginaActual(), alElegir);
+    auto tarea = mostrar(articulo, cargar, catalogoFusionadoConPaginaActual(), alElegir);
+    co_await std::move(tarea);
 }
 
 bool ListarArticulosController::puedeAbrirGaleria() const {
@@ -1303,7 +1309,8 @@ QCoro::Task<> ListarArticulosController::abrirGaleriaProducto(ArticuloListaItem 
             lanzar(yo->compartirArticulo(articulo, url),
                    QStringLiteral("ListarArticulosController.compartir"));
     };
-    co_await mostrar(articulo, urls, descripcion, compartirImagen);
+    auto tarea = mostrar(articulo, urls, descripcion, compartirImagen);
+    co_await std::move(tarea);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1555,8 +1562,8 @@ QCoro::Task<> ListarArticulosController::agregarEtiquetaRapidaEnGrupo(GrupoEtiqu
     OpcionesEtiquetaRapida opciones;
     opciones.pedirNombre = pedirNombreEtiqueta_;
     opciones.context = contextoVista_.data();
-    const std::optional<Etiqueta> creada =
-        co_await solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
+    auto tarea = solicitarYCrearEtiquetaRapida(*api, grupo, std::nullopt, opciones);
+    const std::optional<Etiqueta> creada = co_await std::move(tarea);
     if (!creada || !yo || cerrado()) co_return;
     co_await cargarGruposEtiquetasFiltro();
     if (!yo || cerrado() || !creada->idEtiqueta) co_return;
@@ -1607,7 +1614,8 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
     bool fallo = false;
     try {
         ResolverEscaneoArticulo resolver;
-        resultado = co_await resolver.resolver(codigo);
+        auto tarea = resolver.resolver(codigo);
+        resultado = co_await std::move(tarea);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("procesarEscaneo: ") + QString::fromUtf8(e.what());
         fallo = true;
@@ -1621,17 +1629,21 @@ QCoro::Task<> ListarArticulosController::procesarEscaneo(QString codigo) {
         co_return;
     }
     if (resultado.sinResultados()) {
-        const bool alta = co_await DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(),
-                                                                           contextoVista_.data());
-        if (alta && yo && !cerrado())
-            co_await mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
+        auto tarea =
+            DialogosResultadoEscaneo::confirmarAlta(codigo, puedeAgregarArticulo_(), contextoVista_.data());
+        const bool alta = co_await std::move(tarea);
+        if (alta && yo && !cerrado()) {
+            auto tarea2 = mostrarAgregarArticulo(CodigoEscaneado::prellenadoAlta(codigo));
+            co_await std::move(tarea2);
+        }
         co_return;
     }
     if (resultado.esExactoUnico()) {
         const ArticuloListaItem articulo = resultado.articulos.first();
         const QString sku = articulo.sku.trimmed();
         aplicarBusquedaEscaneada(sku.isEmpty() ? codigo : sku);
-        co_await abrirDetalleArticulo(articulo);
+        auto tarea = abrirDetalleArticulo(articulo);
+        co_await std::move(tarea);
         co_return;
     }
     const PartesCodigoEscaneado partes = CodigoEscaneado::partir(codigo);
@@ -1653,7 +1665,8 @@ QCoro::Task<> ListarArticulosController::abrirDetalleArticulo(ArticuloListaItem 
     const QString ruta = QStringLiteral("/detalle-articulo");
     QVariantMap argumentos;
     argumentos.insert(QStringLiteral("articulo"), QVariant::fromValue(articulo));
-    const QVariant cambio = co_await nav->irAYEsperar(ruta, argumentos);
+    auto tarea = nav->irAYEsperar(ruta, argumentos);
+    const QVariant cambio = co_await std::move(tarea);
     if (yo && !cerrado() && cambio.toBool()) co_await recargarPaginaActual();
 }
 
@@ -1678,10 +1691,12 @@ ListarArticulosController::mostrarAgregarArticulo(std::optional<PrellenadoAltaEs
             const QVariant argumentos =
                 prellenadoEscaneo ? QVariant(prellenadoEscaneo->toArguments()) : QVariant();
             const QString ruta = QStringLiteral("/agregar-articulo");
-            const QVariant guardado = co_await nav->irAYEsperar(ruta, argumentos);
+            auto tarea = nav->irAYEsperar(ruta, argumentos);
+            const QVariant guardado = co_await std::move(tarea);
             recargar = guardado.toBool();
         } else {
-            const std::optional<ArticuloListaItem> guardado = co_await dialogo(prellenadoEscaneo);
+            auto tarea = dialogo(prellenadoEscaneo);
+            const std::optional<ArticuloListaItem> guardado = co_await std::move(tarea);
             recargar = guardado.has_value();
         }
     } catch (const ErrorHttp& e) {

@@ -108,7 +108,8 @@ QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
     // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)
     auto preparar = [copia = todos] { return BusquedaArticulosService::prepararIndice(copia); };
-    IndiceBusquedaArticulos indice = co_await enSegundoPlano(std::move(preparar));
+    auto tarea = enSegundoPlano(std::move(preparar));
+    IndiceBusquedaArticulos indice = co_await std::move(tarea);
     if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
     ponerCatalogoCompleto_(std::move(todos), std::move(indice));
     co_return true;
@@ -138,8 +139,9 @@ ListarArticulosController::buscarPorImagen(QByteArray bytes, QString tipoMedio, 
     const QString titulo = QStringLiteral(u"Búsqueda por imagen");
     std::optional<ResultadoBusquedaImagen> resultado;
     try {
-        resultado = co_await api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio),
-                                                             std::move(nombreArchivo));
+        auto tarea =
+            api_().buscarArticulosPorImagen(std::move(bytes), std::move(tipoMedio), std::move(nombreArchivo));
+        resultado = co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(titulo, mensajeDesdeDio(e));
     } catch (...) {

@@ -108,11 +108,14 @@ QCoro::Task<> ListarArticulosPantalla::buscarPorImagen_() {
     FotoBusquedaImagen foto{f.readAll(), archivo->mime.value_or(QString()), QFileInfo(archivo->ruta).fileName()};
     f.close();
     auto reducir = [foto] { return reducirFotoBusqueda(foto); };
-    foto = co_await enSegundoPlano(std::move(reducir));
+    auto tarea = enSegundoPlano(std::move(reducir));
+    foto = co_await std::move(tarea);
     if (!yo || !c) co_return;
-    const std::optional<ResultadoBusquedaImagen> resultado = co_await c->buscarPorImagen(foto.bytes, foto.tipo, foto.nombre);
+    auto tarea2 = c->buscarPorImagen(foto.bytes, foto.tipo, foto.nombre);
+    const std::optional<ResultadoBusquedaImagen> resultado = co_await std::move(tarea2);
     if (!resultado || !c) co_return;
-    co_await ResultadosBusquedaImagen::presentar(*c, foto.bytes, *resultado, yo.data());
+    auto tarea3 = ResultadosBusquedaImagen::presentar(*c, foto.bytes, *resultado, yo.data());
+    co_await std::move(tarea3);
 }
 
 } // namespace nuvra

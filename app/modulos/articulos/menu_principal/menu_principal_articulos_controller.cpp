@@ -236,9 +236,10 @@ MenuPrincipalArticulosController::preguntarModoOrdenInventario(std::optional<Ord
             limpiarOrdenPersonalizada();
             AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("Orden personalizada restablecida"));
         };
-    const std::optional<int> i = co_await dialogoListaInventario(
-        QStringLiteral("dialogoModoOrdenInventario"), QStringLiteral("Orden para inventario"), opciones,
-        std::move(restablecer));
+    auto tarea =
+        dialogoListaInventario(QStringLiteral("dialogoModoOrdenInventario"),
+                               QStringLiteral("Orden para inventario"), opciones, std::move(restablecer));
+    const std::optional<int> i = co_await std::move(tarea);
     if (!i || *i < 0 || *i >= modos.size()) co_return std::nullopt;
     co_return modos[*i];
 }
@@ -250,8 +251,9 @@ QCoro::Task<std::optional<OrdenInventarioColumna>> MenuPrincipalArticulosControl
         nombre[0] = nombre[0].toUpper();
         opciones << OpcionDialogoInventario{QStringLiteral("ordenPor") + nombre, tituloColumnaOrden(c), QString()};
     }
-    const std::optional<int> i = co_await dialogoListaInventario(QStringLiteral("dialogoColumnaOrdenInventario"),
-                                                                 QStringLiteral("Ordenar inventario por"), opciones);
+    auto tarea = dialogoListaInventario(QStringLiteral("dialogoColumnaOrdenInventario"),
+                                        QStringLiteral("Ordenar inventario por"), opciones);
+    const std::optional<int> i = co_await std::move(tarea);
     if (!i || *i < 0 || *i >= int(std::size(kColumnasOrden))) co_return std::nullopt;
     co_return kColumnasOrden[*i];
 }
@@ -261,8 +263,9 @@ MenuPrincipalArticulosController::preguntarDireccionOrdenInventario() {
     const QList<OpcionDialogoInventario> opciones{
         {QStringLiteral("ordenAscendente"), QStringLiteral("Ascendente"), QString()},
         {QStringLiteral("ordenDescendente"), QStringLiteral("Descendente"), QString()}};
-    const std::optional<int> i = co_await dialogoListaInventario(QStringLiteral("dialogoDireccionOrdenInventario"),
-                                                                 QStringLiteral("Tipo de orden"), opciones);
+    auto tarea = dialogoListaInventario(QStringLiteral("dialogoDireccionOrdenInventario"),
+                                        QStringLiteral("Tipo de orden"), opciones);
+    const std::optional<int> i = co_await std::move(tarea);
     if (!i || *i < 0 || *i >= int(std::size(kDireccionesOrden))) co_return std::nullopt;
     co_return kDireccionesOrden[*i];
 }
@@ -362,13 +365,16 @@ QCoro::Task<> MenuPrincipalArticulosController::descargarInventarioPdf() {
         auto* api = &buscar<ApiArticuloService>();
         auto* pdf = &buscar<PdfInventarioArticulosService>();
         auto tarea = [api, pdf, orden, opciones = paraReporte]() -> QCoro::Task<> {
-            QList<ArticuloListaItem> articulos = co_await api->obtenerArticulos(std::nullopt);
+            auto tarea = api->obtenerArticulos(std::nullopt);
+            QList<ArticuloListaItem> articulos = co_await std::move(tarea);
             articulos = ordenarArticulos(std::move(articulos), orden.columna, orden.direccion);
-            co_await pdf->generarYAbrir(std::move(articulos), opciones);
+            auto tarea2 = pdf->generarYAbrir(std::move(articulos), opciones);
+            co_await std::move(tarea2);
         };
         // El indicador que no se cierra tocando fuera; el reporte le pone su mensaje mientras
         // arma el PDF.
-        co_await conOverlayCargaSimple(std::move(tarea), QString());
+        auto tarea2 = conOverlayCargaSimple(std::move(tarea), QString());
+        co_await std::move(tarea2);
         AppSnackbar::banner(QStringLiteral("Inventario"), QStringLiteral("PDF generado correctamente"));
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("Inventario en PDF: ") + QString::fromUtf8(e.what());

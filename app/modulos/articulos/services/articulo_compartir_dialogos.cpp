@@ -236,7 +236,10 @@ QCoro::Task<> ArticuloCompartirService::compartirWhatsAppConImagenes_(QList<Arch
         const std::any r = co_await DialogoKit::abrirYEsperar(new DialogoWhatsAppImagenes(ventana, int(archivos.size())));
         abrir = r.has_value();
     }
-    if (abrir) co_await abrirWhatsApp_(std::move(mensaje));
+    if (abrir) {
+        auto tarea = abrirWhatsApp_(std::move(mensaje));
+        co_await std::move(tarea);
+    }
 }
 
 } // namespace nuvra

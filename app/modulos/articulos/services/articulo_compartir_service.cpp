@@ -57,7 +57,9 @@ void ArticuloCompartirService::onInit() {
                                                           bool descripcion, bool disponibilidad,
                                                           std::optional<double> precio) -> QCoro::Task<> {
         if (!yo) co_return;
-        co_await yo->compartirArticulo(std::move(imagen), std::move(a), descripcion, disponibilidad, precio);
+        auto tarea =
+            yo->compartirArticulo(std::move(imagen), std::move(a), descripcion, disponibilidad, precio);
+        co_await std::move(tarea);
     };
 }
 
@@ -108,8 +110,12 @@ QString ArticuloCompartirService::extensionDesdeUrl(const QString& url) {
 }
 
 QCoro::Task<> ArticuloCompartirService::abrirWhatsApp_(QString texto) {
-    if (abrirWhatsApp) co_return co_await abrirWhatsApp(std::move(texto));
-    co_await abrirWhatsAppConTexto(std::move(texto));
+    if (abrirWhatsApp) {
+        auto tarea = abrirWhatsApp(std::move(texto));
+        co_return co_await std::move(tarea);
+    }
+    auto tarea2 = abrirWhatsAppConTexto(std::move(texto));
+    co_await std::move(tarea2);
 }
 
 QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString> urlImagen, ArticuloListaItem a,
@@ -152,10 +158,13 @@ QCoro::Task<> ArticuloCompartirService::compartirArticulo(std::optional<QString>
             // El mensaje lleva el link de la foto o va con los archivos, nunca las dos cosas.
             const QString mensaje = construirMensajeCompartirArticulo(archivos.isEmpty() ? urlImagen : std::nullopt, a,
                                                                       incluirDescripcion, incluirDisponibilidad, precio);
-            if (!archivos.isEmpty())
-                co_await compartirWhatsAppConImagenes_(archivos, mensaje);
-            else
-                co_await abrirWhatsApp_(mensaje);
+            if (!archivos.isEmpty()) {
+                auto tarea = compartirWhatsAppConImagenes_(archivos, mensaje);
+                co_await std::move(tarea);
+            } else {
+                auto tarea2 = abrirWhatsApp_(mensaje);
+                co_await std::move(tarea2);
+            }
         }
     } catch (...) {
         AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral(u"No se pudo completar el envío"));
@@ -167,8 +176,12 @@ QCoro::Task<std::optional<QStringList>> ArticuloCompartirService::elegirUrlsPara
                                                                                        QString url) {
     const QStringList galeria = a.urlsGaleria();
     if (galeria.size() <= 1) co_return QStringList{url};
-    if (elegirImagenes) co_return co_await elegirImagenes(a.nombre, galeria);
-    co_return co_await mostrarSelectorImagenesCompartir(a.nombre, galeria);
+    if (elegirImagenes) {
+        auto tarea = elegirImagenes(a.nombre, galeria);
+        co_return co_await std::move(tarea);
+    }
+    auto tarea2 = mostrarSelectorImagenesCompartir(a.nombre, galeria);
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<std::optional<ImagenCompartir>> ArticuloCompartirService::descargarImagen_(QString url) {

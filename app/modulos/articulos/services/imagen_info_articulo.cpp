@@ -188,7 +188,8 @@ QCoro::Task<std::optional<QByteArray>> componerImagenConInfoArticulo(QByteArray 
         auto trabajo = [bytes = std::move(bytes), info = std::move(info), base]() {
             return jpegInfo(dibujarComposicion(primerCuadroInfo(bytes), info, base));
         };
-        co_return co_await enSegundoPlano(std::move(trabajo));
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        co_return co_await std::move(tarea);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("componerImagenConInfoArticulo: ") + textoErrorInfo(std::current_exception());
     }
@@ -219,7 +220,8 @@ QCoro::Task<std::optional<QByteArray>> convertirAJpegFondoBlanco(QByteArray byte
         return jpegInfo(blanco);
     };
     try {
-        co_return co_await enSegundoPlano(std::move(trabajo));
+        auto tarea = enSegundoPlano(std::move(trabajo));
+        co_return co_await std::move(tarea);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("convertirAJpegFondoBlanco: ") + textoErrorInfo(std::current_exception());
     }

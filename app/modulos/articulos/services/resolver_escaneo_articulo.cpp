@@ -62,7 +62,8 @@ QCoro::Task<ResultadoEscaneoArticulo>
 ResolverEscaneoArticulo::resolver(QString codigo, std::optional<QList<ArticuloListaItem>> catalogoLocal) {
     QString motivo;
     try {
-        co_return co_await buscar<ApiArticuloService>().resolverEscaneo(codigo);
+        auto tarea = buscar<ApiArticuloService>().resolverEscaneo(codigo);
+        co_return co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
         const int estado = e.estadoHttp();
         if (estado == 401 || estado == 403) throw;

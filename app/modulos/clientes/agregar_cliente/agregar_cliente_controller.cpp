@@ -250,10 +250,13 @@ QCoro::Task<> AgregarClienteController::guardarCliente() {
         AppSnackbar::banner(QStringLiteral("Datos fiscales"), *error);
         co_return;
     }
-    if (esActualizar())
-        co_await actualizarEnServidor_(std::move(registro));
-    else
-        co_await crearEnServidor_(std::move(registro), *telefono);
+    if (esActualizar()) {
+        auto tarea = actualizarEnServidor_(std::move(registro));
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = crearEnServidor_(std::move(registro), *telefono);
+        co_await std::move(tarea2);
+    }
 }
 
 void AgregarClienteController::avisarFallaGuardado_(const ErrorHttp& error) {
@@ -336,7 +339,8 @@ void AgregarClienteController::limpiarFormulario() {
 }
 
 QCoro::Task<> AgregarClienteController::abrirWhatsAppCliente() {
-    co_await abrirWhatsAppConTelefonoPais(paisTelefono.value(), telefonoCtrl.texto());
+    auto tarea = abrirWhatsAppConTelefonoPais(paisTelefono.value(), telefonoCtrl.texto());
+    co_await std::move(tarea);
 }
 
 // --- Datos fiscales ---
@@ -518,8 +522,9 @@ QCoro::Task<> AgregarClienteController::solicitarAutorizacionCredito() {
         QStringLiteral(
             u"; él te lo compartirá. Si el PIN es válido, el crédito se actualiza automáticamente.");
     const QStringList parametros{QStringLiteral(u"Cambio de crédito cliente"), detalle};
-    const bool autorizado = co_await autorizarConPinSiNoEsAdmin(
-        parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);
+    auto tarea =
+        autorizarConPinSiNoEsAdmin(parametros, QStringLiteral(u"Cambiar crédito · PIN"), explicacion);
+    const bool autorizado = co_await std::move(tarea);
     if (!autorizado || !yo || yo->cerrado()) co_return;
     creditoAutorizado = valor;
     if (!esActualizar()) {

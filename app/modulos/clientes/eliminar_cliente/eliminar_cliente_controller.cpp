@@ -23,8 +23,9 @@ QCoro::Task<bool> confirmarConDialogoKit(QString mensaje, QString confirmar, QSt
                                          std::optional<QColor> colorConfirmar) {
     ConfirmacionDialogo::Opciones op;
     op.colorConfirmar = colorConfirmar;
-    co_return co_await ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(confirmar),
-                                                    std::move(titulo), op);
+    auto tarea =
+        ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(confirmar), std::move(titulo), op);
+    co_return co_await std::move(tarea);
 }
 
 bool sinIdEliminarCliente(const Cliente& cliente) {
@@ -130,16 +131,20 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
     QPointer<EliminarClienteController> yo(this);
     const bool oculto = cliente.estaOculto();
     bool si = false;
-    if (oculto)
-        si = co_await confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
-                                QStringLiteral("Mostrar cliente"), std::nullopt);
-    else
-        si = co_await confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
+    if (oculto) {
+        auto tarea = confirmar(mensajeConfirmarMostrar(cliente), QStringLiteral("Mostrar"),
+                               QStringLiteral("Mostrar cliente"), std::nullopt);
+        si = co_await std::move(tarea);
+    } else {
+        auto tarea2 = confirmar(mensajeConfirmarOcultar(cliente), QStringLiteral("Ocultar"),
                                 QStringLiteral("Ocultar cliente"), std::nullopt);
+        si = co_await std::move(tarea2);
+    }
     if (!si || !yo || yo->cerrado()) co_return;
     if (!oculto) {
         const QStringList lineas{QStringLiteral("Ocultar cliente"), lineaIdEliminarCliente(cliente)};
-        const bool autorizado = co_await autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
+        auto tarea = autorizar(lineas, QStringLiteral(u"Ocultar cliente · PIN"));
+        const bool autorizado = co_await std::move(tarea);
         if (!autorizado || !yo || yo->cerrado()) co_return;
     }
     cargando = true;
@@ -162,11 +167,13 @@ QCoro::Task<> EliminarClienteController::confirmarAlternarVisibilidad(Cliente cl
 QCoro::Task<> EliminarClienteController::confirmarEliminarPermanentemente(Cliente cliente) {
     if (sinIdEliminarCliente(cliente)) co_return;
     QPointer<EliminarClienteController> yo(this);
-    const bool si = co_await confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
-                                       QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
+    auto tarea = confirmar(mensajeConfirmarEliminar(cliente), QStringLiteral("Eliminar"),
+                           QStringLiteral("ELIMINAR PERMANENTEMENTE"), QColor(0xDC, 0x26, 0x26));
+    const bool si = co_await std::move(tarea);
     if (!si || !yo || yo->cerrado()) co_return;
     const QStringList lineas{QStringLiteral("Eliminar cliente permanente"), lineaIdEliminarCliente(cliente)};
-    const bool autorizado = co_await autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
+    auto tarea2 = autorizar(lineas, QStringLiteral(u"Eliminar cliente · PIN"));
+    const bool autorizado = co_await std::move(tarea2);
     if (!autorizado || !yo || yo->cerrado()) co_return;
     cargando = true;
     try {

@@ -160,7 +160,8 @@ void ListarClientesController::paginaAnterior() {
 
 QCoro::Task<> ListarClientesController::irAAgregarCliente() {
     QPointer<ListarClientesController> yo(this);
-    co_await abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
+    auto tarea = abrirRutaYEsperar(QStringLiteral("/agregar-cliente"), QVariant());
+    co_await std::move(tarea);
     if (yo && !yo->cerrado()) co_await listarClientes();
 }
 
@@ -190,16 +191,19 @@ QCoro::Task<> ListarClientesController::irAActualizarClienteView(Cliente cliente
         AppSnackbar::banner(kTituloErrorListarClientes, QString::fromUtf8(e.what()));
     }
     if (!fresco || !yo || yo->cerrado()) co_return;
-    co_await abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
+    auto tarea = abrirRutaYEsperar(QStringLiteral("/actualizar-cliente"), QVariant::fromValue(*fresco));
+    co_await std::move(tarea);
     if (yo && !yo->cerrado()) co_await listarClientes();
 }
 
 QCoro::Task<> ListarClientesController::abrirWhatsAppCliente(Cliente cliente) {
-    co_await abrirWhatsAppConTelefono(cliente.telefonoCliente);
+    auto tarea = abrirWhatsAppConTelefono(cliente.telefonoCliente);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarClientesController::abrirLlamadaCliente(Cliente cliente) {
-    co_await abrirLlamadaConTelefono(cliente.telefonoCliente);
+    auto tarea = abrirLlamadaConTelefono(cliente.telefonoCliente);
+    co_await std::move(tarea);
 }
 
 void ListarClientesController::irACobranzaAbonos(const Cliente& cliente) {
@@ -234,7 +238,8 @@ QCoro::Task<> ListarClientesController::generarEstadoCuentaPdf(Cliente cliente) 
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfEstadoCuentaClienteService>());
     if (!contexto) co_return;
     QPointer<ListarClientesController> yo(this);
-    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    auto tarea = pedirPeriodo(contexto, QStringLiteral(u"Estado de cuenta · periodo"));
+    const auto rango = co_await std::move(tarea);
     if (!rango || !yo || yo->cerrado()) co_return;
     generandoPdf = true;
     try {
@@ -255,7 +260,8 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     QWidget* contexto = iniciarDocumento_(cliente, titulo, registrado<PdfHistorialCintaArchivadaService>());
     if (!contexto) co_return;
     QPointer<ListarClientesController> yo(this);
-    const auto rango = co_await pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    auto tarea2 = pedirPeriodo(contexto, QStringLiteral(u"Historial de pagos Cinta · periodo"));
+    const auto rango = co_await std::move(tarea2);
     if (!rango || !yo || yo->cerrado()) co_return;
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
@@ -288,8 +294,9 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
             op.abonosVentas = abonos;
             op.fechaDesde = r.desde();
             op.fechaHasta = r.hasta();
-            co_await buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
+            auto tarea = buscar<PdfHistorialCintaArchivadaService>().generarYAbrir(
                 id, lineas, cliente.nombreParaIdentificar(), op);
+            co_await std::move(tarea);
         };
         auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral("Generando historial de pagos..."));
         co_await std::move(conOverlay);
@@ -350,9 +357,10 @@ QCoro::Task<> ListarClientesController::generarHistorialHojasPdf(Cliente cliente
                 }
                 hojas << completa.value_or(h);
             }
-            co_await buscar<PdfHistorialHojasClienteService>().generarYAbrir(
+            auto tarea = buscar<PdfHistorialHojasClienteService>().generarYAbrir(
                 f.desde.startOfDay(), f.hasta.startOfDay(), hojas, cliente.nombreParaIdentificar(),
                 f.etiquetaSucursales);
+            co_await std::move(tarea);
         };
         auto conOverlay = conOverlayCargaSimple(tarea, QStringLiteral(u"Generando historial PDF…"));
         co_await std::move(conOverlay);

@@ -149,7 +149,8 @@ QCoro::Task<> PdfEstadoCuentaClienteService::generarYAbrirDelServidor(Cliente cl
                                       .arg(cuerpo.isEmpty() ? falla->mensaje() : cuerpo);
         }
     }
-    co_await generarYAbrir(abonos, cinta, cliente, ventas, desde, hasta);
+    auto tarea = generarYAbrir(abonos, cinta, cliente, ventas, desde, hasta);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PdfEstadoCuentaClienteService::generarYAbrir(QList<VentaAbonoHistorial> abonos,

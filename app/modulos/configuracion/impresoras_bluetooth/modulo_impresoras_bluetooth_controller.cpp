@@ -248,9 +248,11 @@ QCoro::Task<> ModuloImpresorasBluetoothController::imprimirPruebaHoja() {
     const auto vivo = vivo_;
     Ocupado ocupado(probandoHoja, vivo);
     try {
-        QByteArray pdf = co_await pdfPruebaHoja(ajustes.impresoraSistemaHojaNombre.value(), ahora());
+        auto tarea = pdfPruebaHoja(ajustes.impresoraSistemaHojaNombre.value(), ahora());
+        QByteArray pdf = co_await std::move(tarea);
         if (!*vivo) co_return;
-        co_await impresion.imprimirPdfHoja(std::move(pdf), QStringLiteral("prueba_hoja"));
+        auto tarea2 = impresion.imprimirPdfHoja(std::move(pdf), QStringLiteral("prueba_hoja"));
+        co_await std::move(tarea2);
     } catch (const std::exception& e) {
         if (!*vivo) co_return;
         qDebug().noquote() << QStringLiteral("[impresora prueba hoja] ") + textoDe(e);

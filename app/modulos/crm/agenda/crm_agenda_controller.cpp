@@ -402,7 +402,8 @@ QCoro::Task<bool> CrmAgendaController::guardarOffline_(CrmAgendaItem cita) {
     enfocarDiaDeCita_(local);
     upsertEnCalendario_(local);
     try {
-        co_await CrmAgendaSyncHelper::trasGuardar(local);
+        auto tarea = CrmAgendaSyncHelper::trasGuardar(local);
+        co_await std::move(tarea);
     } catch (...) {
     }
     AppSnackbar::banner(kTituloAgendaCtl,
@@ -441,7 +442,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
                           (cita.idAgenda && *cita.idAgenda < 0 && !idServidor && OfflineCrmOutbox::puedeEncolar() &&
                            altasOffline_.contains(*cita.idAgenda));
     if (alOutbox) {
-        co_await guardarOffline_(cita);
+        auto tarea = guardarOffline_(cita);
+        co_await std::move(tarea);
         co_return;
     }
     try {
@@ -458,7 +460,8 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
         enfocarDiaDeCita_(guardada);
         upsertEnCalendario_(guardada);
         try {
-            co_await CrmAgendaSyncHelper::trasGuardar(guardada);
+            auto tarea = CrmAgendaSyncHelper::trasGuardar(guardada);
+            co_await std::move(tarea);
         } catch (...) {
         }
         if (!yo) co_return;
@@ -474,15 +477,18 @@ QCoro::Task<> CrmAgendaController::nuevaCita(std::optional<CrmAgendaItem> editar
 }
 
 QCoro::Task<> CrmAgendaController::completar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 0);
+    auto tarea = cambiarEstado_(std::move(cita), 0);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmAgendaController::cancelar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 1);
+    auto tarea = cambiarEstado_(std::move(cita), 1);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmAgendaController::eliminar(CrmAgendaItem cita) {
-    co_await cambiarEstado_(std::move(cita), 2);
+    auto tarea = cambiarEstado_(std::move(cita), 2);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) {
@@ -512,7 +518,8 @@ QCoro::Task<> CrmAgendaController::cambiarEstado_(CrmAgendaItem cita, int cual) 
             upsertEnCalendario_(pasada);
         }
         try {
-            co_await CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
+            auto tarea = CrmAgendaSyncHelper::trasCompletarOCancelar(pasada);
+            co_await std::move(tarea);
         } catch (...) {
         }
         if (!yo) co_return;

@@ -242,11 +242,13 @@ QCoro::Task<> CrmExpedienteController::crearActividadRapida() {
 }
 
 QCoro::Task<> CrmExpedienteController::crearCitaRapida() {
-    co_await citaDelFormulario_(std::nullopt);
+    auto tarea = citaDelFormulario_(std::nullopt);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::editarCita(CrmAgendaItem cita) {
-    co_await citaDelFormulario_(std::move(cita));
+    auto tarea = citaDelFormulario_(std::move(cita));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgendaItem> editando) {
@@ -265,7 +267,8 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
         const CrmAgendaItem cita = r->cita.copyWith(std::nullopt, idCliente_);
         auto envio = editando ? crm_.actualizarAgenda(*editando->idAgenda, cita) : crm_.crearAgenda(cita);
         const CrmAgendaItem guardada = co_await std::move(envio);
-        co_await agendaTrasGuardar(guardada);
+        auto tarea = agendaTrasGuardar(guardada);
+        co_await std::move(tarea);
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(kTituloExpediente, mensajeDesdeDio(e));
         co_return;
@@ -279,15 +282,18 @@ QCoro::Task<> CrmExpedienteController::citaDelFormulario_(std::optional<CrmAgend
 }
 
 QCoro::Task<> CrmExpedienteController::completarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 0);
+    auto tarea = accionCita_(std::move(cita), 0);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::cancelarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 1);
+    auto tarea = accionCita_(std::move(cita), 1);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::eliminarCita(CrmAgendaItem cita) {
-    co_await accionCita_(std::move(cita), 2);
+    auto tarea = accionCita_(std::move(cita), 2);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual) {
@@ -310,7 +316,8 @@ QCoro::Task<> CrmExpedienteController::accionCita_(CrmAgendaItem cita, int cual)
         }
         // Los avisos y el calendario son lo de menos: su falla no deshace la cita.
         try {
-            co_await agendaTrasCompletarOCancelar(pasada);
+            auto tarea = agendaTrasCompletarOCancelar(pasada);
+            co_await std::move(tarea);
         } catch (...) {
         }
         if (!yo) co_return;
@@ -356,7 +363,8 @@ QCoro::Task<> CrmExpedienteController::crearServicioRapido(QString tipo) {
     if (!hoja || !yo) co_return;
     co_await cargarTodo();
     if (!yo || !hoja->idServicio) co_return;
-    co_await abrirServicio(*hoja);
+    auto tarea = abrirServicio(*hoja);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmExpedienteController::abrirServicio(CrmServicio hoja) {

@@ -331,7 +331,10 @@ CrmExpedientePantalla::CrmExpedientePantalla(QWidget* parent)
             lanzar(
                 [](QPointer<CrmExpedienteController> c, QWidget* contexto) -> QCoro::Task<> {
                     const auto tipo = co_await elegirTipoHojaExpediente(contexto);
-                    if (tipo && c) co_await c->crearServicioRapido(*tipo);
+                    if (tipo && c) {
+                        auto tarea = c->crearServicioRapido(*tipo);
+                        co_await std::move(tarea);
+                    }
                 }(c, this),
                 kOrigenPantallaExpediente);
         },

@@ -197,7 +197,8 @@ QCoro::Task<> CrmAgendaNotificacionesService::revisarAhora() {
         const QString entrada = CrmAgendaAvisoPlanificador::entradaMostrado(a);
         // Otra revisión pudo mostrarlo mientras esta esperaba.
         if (mostrados_.contains(entrada)) continue;
-        const bool salio = co_await mostrarAviso_(a);
+        auto tarea = mostrarAviso_(a);
+        const bool salio = co_await std::move(tarea);
         if (!yo) co_return;
         // Solo lo que de verdad salió cuenta como mostrado: lo que falló vuelve a intentarse.
         if (!salio) continue;
@@ -251,9 +252,10 @@ QCoro::Task<bool> CrmAgendaNotificacionesService::mostrarAviso_(CrmAgendaAviso a
         const qint64 id = CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso);
         auto n = notificador_;
         co_await n->cancelar(id);
-        co_return co_await n->mostrarInmediato(id, aviso.titulo, aviso.cuerpo,
-                                               CrmAgendaAvisoPlanificador::payloadDeAviso(aviso),
-                                               detallesActuales_().canalId);
+        auto tarea = n->mostrarInmediato(id, aviso.titulo, aviso.cuerpo,
+                                         CrmAgendaAvisoPlanificador::payloadDeAviso(aviso),
+                                         detallesActuales_().canalId);
+        co_return co_await std::move(tarea);
     } catch (...) {
         co_return false;
     }
@@ -265,8 +267,10 @@ QCoro::Task<> CrmAgendaNotificacionesService::programarNativo_(CrmAgendaAviso av
     // Lo que ya toca sale en dos segundos: así lo muestra el sistema aunque se cierre el programa.
     const QDateTime cuando = aviso.cuando > ya ? aviso.cuando : ya.addSecs(2);
     auto n = notificador_;
-    co_await n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso), cuando.toTimeZone(zona_),
-                          aviso.titulo, aviso.cuerpo, CrmAgendaAvisoPlanificador::payloadDeAviso(aviso));
+    auto tarea =
+        n->programar(CrmAgendaAvisoPlanificador::idNotificacionNativoDe(aviso), cuando.toTimeZone(zona_),
+                     aviso.titulo, aviso.cuerpo, CrmAgendaAvisoPlanificador::payloadDeAviso(aviso));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::cancelarAlInicioNativo_(qint64 idAgenda) {
@@ -368,7 +372,8 @@ QCoro::Task<> CrmAgendaNotificacionesService::reconciliar(QList<qint64> idsCance
         const QList<CrmAgendaItem> una{c};
         const QList<CrmAgendaAviso> futuros = CrmAgendaAvisoPlanificador::avisosFuturos(ya, una);
         for (const CrmAgendaAviso& a : futuros) {
-            co_await programarNativo_(a);
+            auto tarea = programarNativo_(a);
+            co_await std::move(tarea);
             if (!yo) co_return;
         }
     }
@@ -395,7 +400,8 @@ QCoro::Task<> CrmAgendaNotificacionesService::programarParaCita(CrmAgendaItem ci
         QList<CrmAgendaAviso> avisos = CrmAgendaAvisoPlanificador::avisosFuturos(ya, una);
         avisos += CrmAgendaAvisoPlanificador::avisosAMostrarAhora(ya, una, mostrados_);
         for (const CrmAgendaAviso& a : avisos) {
-            co_await programarNativo_(a);
+            auto tarea = programarNativo_(a);
+            co_await std::move(tarea);
             if (!yo) co_return;
         }
     }
@@ -466,7 +472,10 @@ QCoro::Task<> CrmAgendaNotificacionesService::abrirDestinoDesdePayload(std::opti
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::consumirDestinoPendiente() {
-    if (pendiente_) co_await abrirDestinoDesdePayload(pendiente_);
+    if (pendiente_) {
+        auto tarea = abrirDestinoDesdePayload(pendiente_);
+        co_await std::move(tarea);
+    }
 }
 
 QCoro::Task<> CrmAgendaNotificacionesService::navegarACita_(qint64 idAgenda) {

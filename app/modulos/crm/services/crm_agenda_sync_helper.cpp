@@ -63,7 +63,10 @@ QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
             if (!servidor.contains(id)) cancelar << id;
         }
         std::sort(cancelar.begin(), cancelar.end());
-        if (auto* n = notifAgenda(); n && n->listo()) co_await n->reconciliar(cancelar, citas);
+        if (auto* n = notifAgenda(); n && n->listo()) {
+            auto tarea = n->reconciliar(cancelar, citas);
+            co_await std::move(tarea);
+        }
         guardarIdsNotif_(servidor);
     } catch (...) {
         // Sin red o con un error del servidor todo queda como estaba.
@@ -72,10 +75,14 @@ QCoro::Task<> CrmAgendaSyncHelper::reprogramarDesdeServidor() {
 
 QCoro::Task<> CrmAgendaSyncHelper::trasGuardar(CrmAgendaItem cita) {
     if (cita.esCompletada() || cita.esCancelada()) {
-        co_await trasCompletarOCancelar(std::move(cita));
+        auto tarea = trasCompletarOCancelar(std::move(cita));
+        co_await std::move(tarea);
         co_return;
     }
-    if (auto* n = notifAgenda()) co_await n->programarParaCita(cita);
+    if (auto* n = notifAgenda()) {
+        auto tarea = n->programarParaCita(cita);
+        co_await std::move(tarea);
+    }
     co_await registrarIdNotif_(cita.idAgenda);
     if (!cita.idAgenda) co_return;
     if (auto* c = calAgenda()) co_await c->eliminarEvento(*cita.idAgenda);

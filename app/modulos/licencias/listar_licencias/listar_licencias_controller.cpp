@@ -36,8 +36,8 @@ QCoro::Task<QVariant> abrirFormularioLicenciaConNavegador(QVariant argumentos) {
 QCoro::Task<bool> confirmarConDialogo(QString titulo, QString mensaje, QString boton, bool botonError) {
     ConfirmacionDialogo::Opciones o;
     if (botonError) o.colorConfirmar = AppTheme::actual().colores.error;
-    co_return co_await ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo),
-                                                    o);
+    auto tarea = ConfirmacionDialogo::mostrar(std::move(mensaje), std::move(boton), std::move(titulo), o);
+    co_return co_await std::move(tarea);
 }
 
 std::optional<QString> siNoVacio(const QString& s) {
@@ -279,7 +279,8 @@ QCoro::Task<> ListarLicenciasController::ocultar(Licencia licencia) {
                               QStringLiteral(u"Se ocultará del listado (borrado lógico). ¿Continuar?"),
                               QStringLiteral("Ocultar"), false);
     if (!co_await std::move(pregunta) || !yo || yo->cerrado()) co_return;
-    co_await accion_(std::move(licencia), kOcultar);
+    auto tarea = accion_(std::move(licencia), kOcultar);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarLicenciasController::eliminarPermanente(Licencia licencia) {
@@ -290,15 +291,18 @@ QCoro::Task<> ListarLicenciasController::eliminarPermanente(Licencia licencia) {
                                              u"¿Continuar?"),
                               QStringLiteral("Borrar"), true);
     if (!co_await std::move(pregunta) || !yo || yo->cerrado()) co_return;
-    co_await accion_(std::move(licencia), kEliminar);
+    auto tarea = accion_(std::move(licencia), kEliminar);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarLicenciasController::reactivar(Licencia licencia) {
-    co_await accion_(std::move(licencia), kReactivar);
+    auto tarea = accion_(std::move(licencia), kReactivar);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarLicenciasController::descartar(Licencia licencia) {
-    co_await accion_(std::move(licencia), kDescartar);
+    auto tarea = accion_(std::move(licencia), kDescartar);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> ListarLicenciasController::irAEditar(Licencia licencia) {

@@ -77,13 +77,16 @@ QCoro::Task<> EliminarProveedorController::escribir_(QCoro::Task<> escritura, QS
 
 QCoro::Task<> EliminarProveedorController::ocultarProveedor(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    co_await escribir_(ocultarSinResultado(api_, *proveedor.idProveedor),
-                       QStringLiteral("Proveedor ocultado"));
+    auto tarea =
+        escribir_(ocultarSinResultado(api_, *proveedor.idProveedor), QStringLiteral("Proveedor ocultado"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> EliminarProveedorController::eliminarPermanente(Proveedor proveedor) {
     if (sinIdProveedor(proveedor)) co_return;
-    co_await escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    auto tarea =
+        escribir_(api_.eliminarProveedor(*proveedor.idProveedor), QStringLiteral("Proveedor eliminado"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -788,7 +788,8 @@ QWidget* PrecargaRevisionPantalla::encabezado_() {
                         auto dialogo = dialogoCrearProveedor(n, r);
                         const auto datos = co_await std::move(dialogo);
                         if (!datos || !c) co_return;
-                        co_await c->crearProveedorDesdeDocumento(datos->nombre, datos->rfc);
+                        auto tarea = c->crearProveedorDesdeDocumento(datos->nombre, datos->rfc);
+                        co_await std::move(tarea);
                     }(c, nombre, rfc),
                     kOrigenRevisionPantalla);
             });

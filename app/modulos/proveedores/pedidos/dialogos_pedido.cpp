@@ -86,7 +86,8 @@ QCoro::Task<std::optional<QString>> pedirTituloNuevoPedido(QWidget* contexto) {
     op.pista = QStringLiteral("Ej. Surtido semanal");
     op.aceptar = QStringLiteral("Crear");
     op.nombre = QStringLiteral("dialogoNuevoPedido");
-    co_return co_await pedirTextoPedido(op, contexto);
+    auto tarea = pedirTextoPedido(op, contexto);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> pedirEncabezadoPedido(QString titulo, QString notas,

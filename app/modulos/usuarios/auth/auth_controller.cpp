@@ -52,7 +52,8 @@ QCoro::Task<> AuthController::login() {
     try {
         co_await esperarGancho(GanchosSesion::actuales().pedirPermisoNotificaciones);
         if (yo) cargando = true;
-        co_await buscar<AuthRepository>().login(usuario, clave);
+        auto tarea = buscar<AuthRepository>().login(usuario, clave);
+        co_await std::move(tarea);
         // Recordar el usuario no va más allá de la marca de la casilla.
         if (auto* recordadas = buscarSiExiste<AuthCredencialesRecordadasStore>())
             recordadas->recordar = yo && yo->recordarUsuario.value();

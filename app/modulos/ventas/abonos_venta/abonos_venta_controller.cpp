@@ -398,15 +398,22 @@ QList<std::pair<QString, QString>> AbonosVentaController::accionesDe(const Venta
 
 QCoro::Task<> AbonosVentaController::ejecutarAccion(QString valor, VentaAbono abono) {
     if (valor == u"anular") {
-        if (abono.estaActivo()) co_await anularAbono(abono);
+        if (abono.estaActivo()) {
+            auto tarea = anularAbono(abono);
+            co_await std::move(tarea);
+        }
     } else if (valor == u"cfdi_p") {
-        co_await timbrarComplementoPago(abono);
+        auto tarea = timbrarComplementoPago(abono);
+        co_await std::move(tarea);
     } else if (valor == u"cancelar_cfdi_p") {
-        co_await cancelarComplementoPago(abono);
+        auto tarea = cancelarComplementoPago(abono);
+        co_await std::move(tarea);
     } else if (valor == u"pdf") {
-        co_await abrirComprobanteAbono(abono);
+        auto tarea = abrirComprobanteAbono(abono);
+        co_await std::move(tarea);
     } else if (valor == u"share") {
-        co_await compartirComprobanteAbono(abono);
+        auto tarea = compartirComprobanteAbono(abono);
+        co_await std::move(tarea);
     }
 }
 

@@ -32,10 +32,12 @@ QCoro::Task<> elegirClienteFiltrosCobranza(QPointer<QWidget> contexto, QPointer<
                                            QString texto) {
     SelectorCliente::Opciones op;
     op.textoBusquedaInicial = texto;
-    const std::optional<Cliente> elegido = co_await SelectorCliente::mostrarDialogo(contexto.data(), op);
+    auto tarea = SelectorCliente::mostrarDialogo(contexto.data(), op);
+    const std::optional<Cliente> elegido = co_await std::move(tarea);
     if (!elegido || !c) co_return;
     const Cliente cliente = *elegido;
-    co_await c->seleccionarClienteBusqueda(cliente);
+    auto tarea2 = c->seleccionarClienteBusqueda(cliente);
+    co_await std::move(tarea2);
 }
 
 QString sinSimboloFiltrosCobranza(double monto) {

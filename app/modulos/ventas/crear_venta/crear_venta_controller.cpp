@@ -296,10 +296,11 @@ bool CrearVentaController::tieneContenidoParaDescartar_() {
 QCoro::Task<> CrearVentaController::iniciarDocumentoNuevo() {
     QPointer<CrearVentaController> yo(this);
     if (tieneContenidoParaDescartar_()) {
-        const bool limpiar = co_await ConfirmacionDialogo::mostrar(
+        auto tarea = ConfirmacionDialogo::mostrar(
             QStringLiteral(u"Se limpia el formulario y se deja de editar el documento actual. Lo ya "
                            u"guardado en el servidor no se cancela."),
             QStringLiteral("Limpiar"), QStringLiteral("Nueva venta"));
+        const bool limpiar = co_await std::move(tarea);
         if (!limpiar || !yo || yo->cerrado()) co_return;
     }
     idServicioHojaTrabajo.reset();

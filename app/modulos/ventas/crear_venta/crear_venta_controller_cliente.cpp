@@ -85,7 +85,8 @@ void CrearVentaController::limpiarAliasFiscalUi_() {
 }
 
 QCoro::Task<> CrearVentaController::mostrarAvisoListaSat_(QString mensaje, bool bloqueado) {
-    co_await AvisoListaSatDialogo::mostrar(std::move(mensaje), bloqueado);
+    auto tarea = AvisoListaSatDialogo::mostrar(std::move(mensaje), bloqueado);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CrearVentaController::avisarListaSatAlSeleccionar_() {
@@ -93,13 +94,19 @@ QCoro::Task<> CrearVentaController::avisarListaSatAlSeleccionar_() {
     const AccionListaSat accion = requiereCredito() ? AccionListaSat::ventaCredito : AccionListaSat::ventaContado;
     const auto r = evaluarRestriccionListaSat(accion, clienteSeleccionado->severidadListaSat);
     if (r.bloqueado) pasarAContado_();
-    if (r.mostrarAviso) co_await mostrarAvisoListaSat_(r.mensaje, r.bloqueado);
+    if (r.mostrarAviso) {
+        auto tarea = mostrarAvisoListaSat_(r.mensaje, r.bloqueado);
+        co_await std::move(tarea);
+    }
 }
 
 QCoro::Task<bool> CrearVentaController::clientePermiteAccion(AccionListaSat accion) {
     if (!clienteSeleccionado) co_return true;
     const auto r = evaluarRestriccionListaSat(accion, clienteSeleccionado->severidadListaSat);
-    if (r.mostrarAviso) co_await mostrarAvisoListaSat_(r.mensaje, r.bloqueado);
+    if (r.mostrarAviso) {
+        auto tarea = mostrarAvisoListaSat_(r.mensaje, r.bloqueado);
+        co_await std::move(tarea);
+    }
     co_return !r.bloqueado;
 }
 
@@ -170,7 +177,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
         datos.enviarVentaEmail = c.enviarVentaEmail;
         std::optional<ResultadoChequeoRfcCliente> chequeo;
         try {
-            chequeo = co_await api->verificarRfcCompliance(std::move(datos));
+            auto tarea = api->verificarRfcCompliance(std::move(datos));
+            chequeo = co_await std::move(tarea);
         } catch (...) {
             // Sin chequeo el cliente se queda con su estado SAT guardado.
         }
@@ -183,7 +191,8 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
                 const QString mensaje = chequeo->mensaje.trimmed().isEmpty()
                                             ? QStringLiteral("Revise el RFC ante listas SAT (Art. 69-B).")
                                             : chequeo->mensaje;
-                co_await mostrarAvisoListaSat_(mensaje, chequeo->bloqueaEfos());
+                auto tarea = mostrarAvisoListaSat_(mensaje, chequeo->bloqueaEfos());
+                co_await std::move(tarea);
                 if (!vigente()) co_return;
             } else if (chequeo->tieneFaltantesLocales()) {
                 AppSnackbar::OpcionesBanner abajo;
@@ -207,12 +216,14 @@ QCoro::Task<> CrearVentaController::cargarCreditoCliente() {
 
 QCoro::Task<> CrearVentaController::seleccionarClienteSugerido(Cliente cliente) {
     QPointer<CrearVentaController> yo(this);
-    co_await aplicarClienteSeleccionado(std::move(cliente));
+    auto tarea = aplicarClienteSeleccionado(std::move(cliente));
+    co_await std::move(tarea);
     if (yo && !yo->cerrado()) clienteService().limpiarSugerencias();
 }
 
 QCoro::Task<> CrearVentaController::buscarClientes(QString texto) {
-    co_await clienteService().buscarClientes(std::move(texto));
+    auto tarea = clienteService().buscarClientes(std::move(texto));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<QList<Cliente>> CrearVentaController::obtenerClientesSeleccionables() {
@@ -223,7 +234,8 @@ QCoro::Task<> CrearVentaController::abrirAltaCliente() {
     QPointer<CrearVentaController> yo(this);
     const std::optional<Cliente> nuevo = co_await VentaAltaClienteDialogo::mostrar();
     if (!nuevo || !yo || yo->cerrado()) co_return;
-    co_await aplicarClienteSeleccionado(*nuevo);
+    auto tarea = aplicarClienteSeleccionado(*nuevo);
+    co_await std::move(tarea);
     if (!yo || yo->cerrado()) co_return;
     clienteService().registrarClienteEnCache(*nuevo);
     clienteService().limpiarSugerencias();
@@ -241,7 +253,8 @@ QCoro::Task<> CrearVentaController::abrirSelectorCliente() {
     auto seleccion = VentaSelectorClienteSheet::mostrar(std::move(cargador));
     const std::optional<Cliente> elegido = co_await std::move(seleccion);
     if (!elegido || !yo || yo->cerrado()) co_return;
-    co_await aplicarClienteSeleccionado(*elegido);
+    auto tarea = aplicarClienteSeleccionado(*elegido);
+    co_await std::move(tarea);
 }
 
 void CrearVentaController::aplicarPublicoGeneral() {
@@ -332,8 +345,9 @@ void CrearVentaController::cambiarPaisTelefonoCliente(PaisTelefonoCliente pais) 
 }
 
 QCoro::Task<> CrearVentaController::abrirWhatsAppClienteActual() {
-    co_await VentaDocumentoSalidaService::asegurar().abrirWhatsAppCliente(paisTelefonoCliente.value(),
-                                                                         telefonoCliente_->texto());
+    auto tarea = VentaDocumentoSalidaService::asegurar().abrirWhatsAppCliente(paisTelefonoCliente.value(),
+                                                                              telefonoCliente_->texto());
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

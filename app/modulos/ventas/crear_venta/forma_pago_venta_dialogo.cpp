@@ -179,8 +179,9 @@ ConstructorAccionesModal FormaPagoVentaDialogo::acciones() {
 
 QCoro::Task<std::optional<FormaPagoCobroVenta>> FormaPagoVentaDialogo::mostrar(OpcionesFormaPagoVenta opciones) {
     QWidget* context = opciones.context;
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<FormaPagoCobroVenta>(
+    auto tarea = AppModalPantallaCompleta::mostrarConAcciones<FormaPagoCobroVenta>(
         acciones(), contenido(opciones), QStringLiteral("Forma de pago"), context);
+    co_return co_await std::move(tarea);
 }
 
 ConstructorContenidoModal SalidaComprobanteCreditoDialogo::contenido() {
@@ -213,8 +214,9 @@ ConstructorAccionesModal SalidaComprobanteCreditoDialogo::acciones() {
 }
 
 QCoro::Task<std::optional<SalidaComprobanteCredito>> SalidaComprobanteCreditoDialogo::mostrar(QWidget* context) {
-    co_return co_await AppModalPantallaCompleta::mostrarConAcciones<SalidaComprobanteCredito>(
+    auto tarea = AppModalPantallaCompleta::mostrarConAcciones<SalidaComprobanteCredito>(
         acciones(), contenido(), QStringLiteral(u"Comprobante de compra a crédito"), context);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

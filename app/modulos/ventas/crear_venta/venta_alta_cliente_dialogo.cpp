@@ -254,14 +254,17 @@ QCoro::Task<> AltaClienteCuerpo::guardar() {
     QString error;
     try {
         if (VentaClienteBusquedaService::sinConexionConBaseLocal()) {
-            const QString localId = co_await buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
+            auto tarea = buscar<OfflineCacheRepository>().guardarClienteOffline(nuevo.toJson());
+            const QString localId = co_await std::move(tarea);
             creado = nuevo.copyWith({.idCliente = OfflineCacheRepository::idTemporalDesdeLocalId(localId)});
         } else {
             auto& busqueda = busquedaClientesAlta();
             QPointer<VentaClienteBusquedaService> b(&busqueda);
-            Cliente respuesta = co_await busqueda.crearCliente(nuevo);
+            auto tarea = busqueda.crearCliente(nuevo);
+            Cliente respuesta = co_await std::move(tarea);
             if (!b) throw std::runtime_error("sin servicio de clientes");
-            creado = co_await b->resolverClienteConId(std::move(respuesta));
+            auto tarea2 = b->resolverClienteConId(std::move(respuesta));
+            creado = co_await std::move(tarea2);
         }
     } catch (const ErrorHttp& e) {
         error = mensajeDesdeDio(e);
@@ -295,8 +298,9 @@ QCoro::Task<std::optional<Cliente>> VentaAltaClienteDialogo::mostrar(QWidget* co
     };
     AppModalPantallaCompleta::Opciones<Cliente> op;
     op.context = ventana;
-    co_return co_await AppModalPantallaCompleta::mostrar<Cliente>(std::move(contenido),
-                                                                  QStringLiteral(u"Alta rápida de cliente"), op);
+    auto tarea = AppModalPantallaCompleta::mostrar<Cliente>(std::move(contenido),
+                                                            QStringLiteral(u"Alta rápida de cliente"), op);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -318,7 +318,8 @@ QCoro::Task<> VentaLineaEditores::mostrarEditorCantidad(AplicarLinea aplicar, Ve
                                                         QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return;
-    co_await abrirEditorLinea(crearEditorCantidad(ventana, linea, std::move(aplicar)));
+    auto tarea = abrirEditorLinea(crearEditorCantidad(ventana, linea, std::move(aplicar)));
+    co_await std::move(tarea);
 }
 
 // --- Costo ---
@@ -390,7 +391,8 @@ QCoro::Task<> VentaLineaEditores::mostrarEditorCosto(AplicarLinea aplicar, Venta
                                                      QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return;
-    co_await abrirEditorLinea(crearEditorCosto(ventana, linea, precioCatalogo, std::move(aplicar)));
+    auto tarea = abrirEditorLinea(crearEditorCosto(ventana, linea, precioCatalogo, std::move(aplicar)));
+    co_await std::move(tarea);
 }
 
 // --- Texto ---
@@ -456,7 +458,8 @@ QCoro::Task<> VentaLineaEditores::mostrarEditorTexto(AplicarLinea aplicar, Venta
                                                      QWidget* contexto) {
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return;
-    co_await abrirEditorLinea(crearEditorTexto(ventana, linea, std::move(aplicar)));
+    auto tarea = abrirEditorLinea(crearEditorTexto(ventana, linea, std::move(aplicar)));
+    co_await std::move(tarea);
 }
 
 // --- Imagen ---
@@ -544,7 +547,8 @@ QCoro::Task<> VentaLineaEditores::mostrarSelectorImagen(AplicarLinea aplicar,
     }
     QWidget* ventana = ventanaParaOverlay(contexto);
     if (!ventana) co_return;
-    co_await abrirEditorLinea(crearSelectorImagen(ventana, candidatos, linea, std::move(aplicar)));
+    auto tarea = abrirEditorLinea(crearSelectorImagen(ventana, candidatos, linea, std::move(aplicar)));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -7,7 +7,8 @@ namespace nuvra {
 QCoro::Task<std::optional<Cliente>> VentaSelectorClienteSheet::mostrar(SelectorCliente::Cargador cargador) {
     QWidget* ventana = ventanaParaOverlay();
     if (!ventana) co_return std::nullopt;
-    co_return co_await SelectorCliente::mostrarBottomSheet(std::move(cargador), ventana);
+    auto tarea = SelectorCliente::mostrarBottomSheet(std::move(cargador), ventana);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -29,7 +29,8 @@ const QString kTituloVentasAcciones = QStringLiteral("Ventas");
 
 QCoro::Task<> abrirEditorHistorial(const char* clave, qint64 idVenta) {
     const QVariantMap argumentos{{QString::fromLatin1(clave), idVenta}};
-    co_await VentasShellNavigation::irACrearVentaConArgumentos(argumentos);
+    auto tarea = VentasShellNavigation::irACrearVentaConArgumentos(argumentos);
+    co_await std::move(tarea);
 }
 
 } // namespace

@@ -138,7 +138,8 @@ QCoro::Task<std::optional<QByteArray>> HistorialVentasController::generarPdfFact
     if (auto* ajustes = buscarSiExiste<AppSettingsService>()) empresa = ajustes->empresaNombre.value().trimmed();
     const QString referencia =
         referenciaPagoFactura(fila.folioPago, fila.formaPagoSat, fila.terminacionTarjeta, fila.tipoCobro);
-    auto generacion = PdfFacturaCfdiTicketService().generarPdfBytes(cfdi, anchoMm, logo, empresa, referencia);
+    PdfFacturaCfdiTicketService servicio;
+    auto generacion = servicio.generarPdfBytes(cfdi, anchoMm, logo, empresa, referencia);
     co_return co_await std::move(generacion);
 }
 
@@ -186,7 +187,8 @@ QCoro::Task<> HistorialVentasController::generarTicket(VentaDocumentoResumen fil
         AppSnackbar::banner(QStringLiteral("Ticket"), QStringLiteral("Solo las ventas pueden generar ticket"));
         co_return;
     }
-    co_await imprimirTicket(fila);
+    auto tarea = imprimirTicket(fila);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::imprimirTicket(VentaDocumentoResumen) {
@@ -332,11 +334,13 @@ QCoro::Task<> HistorialVentasController::generarTxtProveedor(VentaDocumentoResum
 }
 
 QCoro::Task<> HistorialVentasController::compartirPdfFacturaCfdi(VentaDocumentoResumen fila) {
-    co_await compartirArchivoFacturaCfdi_(fila, false);
+    auto tarea = compartirArchivoFacturaCfdi_(fila, false);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::compartirZipFacturaCfdi(VentaDocumentoResumen fila) {
-    co_await compartirArchivoFacturaCfdi_(fila, true);
+    auto tarea = compartirArchivoFacturaCfdi_(fila, true);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> HistorialVentasController::compartirArchivoFacturaCfdi_(VentaDocumentoResumen fila, bool comoZip) {

@@ -80,7 +80,8 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
         QList<Cliente> encontrados;
         try {
             if (cache) {
-                const QList<Json> filas = co_await cache->listarClientesCache(consulta);
+                auto tarea = cache->listarClientesCache(consulta);
+                const QList<Json> filas = co_await std::move(tarea);
                 for (const Json& f : filas) {
                     if (encontrados.size() >= kMaxSugerencias) break;
                     encontrados << Cliente::fromJson(f);
@@ -156,7 +157,8 @@ QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClienteP
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) {
-    co_return co_await api_().crearCliente(std::move(cliente));
+    auto tarea = api_().crearCliente(std::move(cliente));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {

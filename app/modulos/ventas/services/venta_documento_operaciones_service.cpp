@@ -87,9 +87,10 @@ struct CobroOfflineVenta {
 QCoro::Task<VentaDocumento> encolarConfirmacionOffline(VentaDocumento documento, CobroOfflineVenta cobro) {
     auto& repo = ventasOffline();
     const Json cuerpo = documentoParaConfirmarOffline(documento);
-    const Json guardado = co_await repo.guardarPendienteConfirmarDesdeServidor(
-        cuerpo, cobro.folioPago, cobro.formaPago, cobro.formaPagoSat, cobro.terminacionTarjeta,
-        cobro.tipoCobro);
+    auto tarea = repo.guardarPendienteConfirmarDesdeServidor(cuerpo, cobro.folioPago, cobro.formaPago,
+                                                             cobro.formaPagoSat, cobro.terminacionTarjeta,
+                                                             cobro.tipoCobro);
+    const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
 
@@ -112,7 +113,8 @@ DatosVentaOffline datosVentaOfflineDe(const Datos& d, const QString& uuid, bool 
 
 QCoro::Task<VentaDocumento> guardarDocumentoOffline(DatosVentaOffline datos) {
     auto& repo = ventasOffline();
-    const Json guardado = co_await repo.guardarCotizacionOVentaOffline(std::move(datos));
+    auto tarea = repo.guardarCotizacionOVentaOffline(std::move(datos));
+    const Json guardado = co_await std::move(tarea);
     co_return VentaDocumento::fromJson(guardado);
 }
 
@@ -149,7 +151,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     const auto guardarOffline = [&d, uuid]() -> QCoro::Task<VentaDocumento> {
         DatosVentaOffline o = datosVentaOfflineDe(d, uuid, false);
         o.clienteLocalId = co_await clienteLocalIdSiAplica_(d.idCliente);
-        co_return co_await guardarDocumentoOffline(std::move(o));
+        auto tarea = guardarDocumentoOffline(std::move(o));
+        co_return co_await std::move(tarea);
     };
 
     if (usarOffline_()) {
@@ -176,7 +179,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
         OpcionesEnvio envio;
         envio.zona = ZonaSinColaHttp::activa();
         try {
-            co_return co_await ventas_.actualizarCotizacion(std::move(a), envio);
+            auto tarea = ventas_.actualizarCotizacion(std::move(a), envio);
+            co_return co_await std::move(tarea);
         } catch (const ErrorHttp& e) {
             if (!esErrorDeRedOffline(e) || !operacionesOfflineDisponibles()) throw;
             throw ErrorHttp(
@@ -200,7 +204,8 @@ VentaDocumentoOperacionesService::crearOActualizarCotizacion(DatosCrearOActualiz
     c.uuid = uuid;
     c.idCotizacionOrigen = d.idCotizacionOrigen;
     try {
-        co_return co_await ventas_.crearCotizacion(std::move(c));
+        auto tarea = ventas_.crearCotizacion(std::move(c));
+        co_return co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -218,7 +223,8 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     if (usarOffline_()) {
         if (!puedeEncolar)
             throw errorOperacionVenta(QStringLiteral(u"Confirmar cotización requiere internet"));
-        co_return co_await encolarConfirmacionOffline(*d.documento, cobro);
+        auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+        co_return co_await std::move(tarea);
     }
 
     DatosConfirmarVenta c;
@@ -232,12 +238,14 @@ VentaDocumentoOperacionesService::confirmarCotizacion(DatosConfirmarCotizacion d
     c.nombreCliente = d.nombreCliente;
     std::exception_ptr fallo;
     try {
-        co_return co_await ventas_.confirmarVenta(d.idVenta, std::move(c));
+        auto tarea = ventas_.confirmarVenta(d.idVenta, std::move(c));
+        co_return co_await std::move(tarea);
     } catch (...) {
         fallo = std::current_exception();
     }
     if (!puedeEncolar || !esErrorDeRedOffline(fallo)) std::rethrow_exception(fallo);
-    co_return co_await encolarConfirmacionOffline(*d.documento, cobro);
+    auto tarea = encolarConfirmacionOffline(*d.documento, cobro);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirmada(DatosVentaConfirmada d) {
@@ -252,7 +260,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         o.terminacionTarjeta = d.terminacionTarjeta;
         o.folioPago = d.folioPago;
         o.tipoCobro = d.tipoCobro;
-        co_return co_await guardarDocumentoOffline(std::move(o));
+        auto tarea = guardarDocumentoOffline(std::move(o));
+        co_return co_await std::move(tarea);
     };
 
     if (usarOffline_()) co_return co_await guardarVentaOffline();
@@ -273,7 +282,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     std::optional<VentaDocumento> cotizacion;
     std::exception_ptr fallo;
     try {
-        cotizacion = co_await ventas_.crearCotizacion(std::move(c));
+        auto tarea = ventas_.crearCotizacion(std::move(c));
+        cotizacion = co_await std::move(tarea);
         DatosConfirmarVenta confirmar;
         confirmar.formaPago = d.formaPago;
         confirmar.formaPagoSat = d.formaPagoSat;
@@ -284,7 +294,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
         confirmar.idCliente = d.idCliente;
         confirmar.nombreCliente = d.nombreCliente;
         const qint64 idCotizacion = cotizacion->idVenta;
-        co_return co_await ventas_.confirmarVenta(idCotizacion, std::move(confirmar));
+        auto tarea2 = ventas_.confirmarVenta(idCotizacion, std::move(confirmar));
+        co_return co_await std::move(tarea2);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -296,7 +307,8 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::crearVentaConfirma
     // Las salidas de almacén de la confirmación salen de los renglones: si el servidor
     // contestó sin ellos, valen los que se mandaron.
     if (creada.items.isEmpty()) creada.items = d.items;
-    co_return co_await encolarConfirmacionOffline(std::move(creada), cobro);
+    auto tarea = encolarConfirmacionOffline(std::move(creada), cobro);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(qint64 idVenta) {
@@ -304,7 +316,10 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(
     const bool disponible = operaciones && operaciones->disponible();
     if (idVenta < 0 && !disponible)
         throw errorOperacionVenta(QStringLiteral("Documento offline no disponible en este dispositivo"));
-    if (idVenta >= 0) co_return co_await ventas_.cancelarDocumento(idVenta, {}, {});
+    if (idVenta >= 0) {
+        auto tarea = ventas_.cancelarDocumento(idVenta, {}, {});
+        co_return co_await std::move(tarea);
+    }
 
     // El documento aún no existe en el servidor: la cancelación espera en la cola, detrás de su alta.
     EscrituraEnLinea<VentaDocumento> enLinea = [](ZonaSinColaHttp) -> QCoro::Task<VentaDocumento> {
@@ -318,8 +333,9 @@ QCoro::Task<VentaDocumento> VentaDocumentoOperacionesService::cancelarDocumento(
     const QString descripcion = QStringLiteral("Cancelar venta %1").arg(idVenta);
     const QString opUuid = nuevoUuid();
     const QString tipo = QStringLiteral("venta.cancelar");
-    co_return co_await operaciones->ejecutarConRespaldoOffline<VentaDocumento>(
+    auto tarea2 = operaciones->ejecutarConRespaldoOffline<VentaDocumento>(
         descripcion, std::move(enLinea), opUuid, std::move(payload), tipo, DeltasRespaldoOffline{});
+    co_return co_await std::move(tarea2);
 }
 
 QCoro::Task<VentaTicket> VentaDocumentoOperacionesService::obtenerTicketHidratado(qint64 idVenta) {
@@ -331,7 +347,8 @@ QCoro::Task<VentaTicket> VentaDocumentoOperacionesService::obtenerTicketHidratad
         if (json::leerEntero(fila, "idVenta") != idVenta) continue;
         const QString localId = json::leerTexto(fila, "localId").trimmed();
         if (localId.isEmpty()) continue;
-        const auto ticket = co_await locales->ticketLocalDesdeLocalId(localId);
+        auto tarea = locales->ticketLocalDesdeLocalId(localId);
+        const auto ticket = co_await std::move(tarea);
         if (ticket) co_return VentaTicket::fromJson(*ticket);
     }
     throw errorOperacionVenta(QStringLiteral("Ticket offline no encontrado"));
@@ -356,7 +373,8 @@ VentaDocumentoOperacionesService::actualizarDetalleCredito(qint64 idVenta, QStri
     // Solo en línea: la cola genérica tampoco debe quedarse con el cambio.
     OpcionesEnvio envio;
     envio.zona = ZonaSinColaHttp::activa();
-    co_return co_await ventas_.actualizarDetalleCredito(idVenta, std::move(d), envio);
+    auto tarea = ventas_.actualizarDetalleCredito(idVenta, std::move(d), envio);
+    co_return co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -22,7 +22,8 @@ QCoro::Task<> VentaDocumentoSalidaService::abrirWhatsAppCliente(PaisTelefonoClie
         AppSnackbar::banner(QStringLiteral("WhatsApp"), QStringLiteral(u"Capture el teléfono del cliente"));
         co_return;
     }
-    co_await abrirWhatsAppConTelefonoPais(pais, limpio);
+    auto tarea = abrirWhatsAppConTelefonoPais(pais, limpio);
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

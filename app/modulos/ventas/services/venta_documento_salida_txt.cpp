@@ -31,7 +31,8 @@ QCoro::Task<> VentaDocumentoSalidaService::generarTxtProveedor(QList<VentaLinea>
                                ? slugArchivoDesdeFolio(*sufijoNombreArchivo, ms)
                                : QString::number(ms);
     const QString nombre = QStringLiteral("pedido_proveedor_") + sufijo + QStringLiteral(".txt");
-    co_await generarTxtDesdeContenido(contenido, nombre);
+    auto tarea = generarTxtDesdeContenido(contenido, nombre);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> VentaDocumentoSalidaService::generarTxtDesdeContenido(QString contenido,

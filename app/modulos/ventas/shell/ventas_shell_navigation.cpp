@@ -71,7 +71,8 @@ QCoro::Task<> VentasShellNavigation::irACrearVentaConArgumentos(QVariantMap argu
         volverAlShellSiHayRutasEncima();
         const auto enlace = ShellNavSegura::enlaceShell();
         if (enlace && enlace->irACrearVentaConArgumentos) {
-            co_await enlace->irACrearVentaConArgumentos(argumentos);
+            auto tarea = enlace->irACrearVentaConArgumentos(argumentos);
+            co_await std::move(tarea);
         } else if (enlace && enlace->seleccionarTab) {
             enlace->seleccionarTab(VentasShellTab::crearVenta);
         }

@@ -65,8 +65,10 @@ private Q_SLOTS:
         bool hecho = false;
         std::optional<QString> r;
         auto tarea = [&]() -> QCoro::Task<> {
-            r = co_await mostrarDialogoNombreRapido(QStringLiteral("Nombre"), QString(), QStringLiteral("Nueva categoria"),
+            auto tarea = mostrarDialogoNombreRapido(QStringLiteral("Nombre"), QString(),
+                                                    QStringLiteral("Nueva categoria"),
                                                     CapitalizacionTexto::oraciones, ventana_.get());
+            r = co_await std::move(tarea);
             hecho = true;
         };
         tarea();

@@ -456,7 +456,8 @@ private Q_SLOTS:
         std::optional<std::optional<AccionQuitarJerarquia>> r;
         auto abrir = [](QWidget* w, bool oculto,
                         std::optional<std::optional<AccionQuitarJerarquia>>* r) -> QCoro::Task<> {
-            *r = co_await mostrarAccionQuitarJerarquia(w, QStringLiteral("Color"), oculto);
+            auto tarea = mostrarAccionQuitarJerarquia(w, QStringLiteral("Color"), oculto);
+            *r = co_await std::move(tarea);
         };
         lanzar(abrir(ventana_.get(), oculto, &r));
         QTRY_VERIFY(capaVisible("hojaAccionQuitarJerarquia"));

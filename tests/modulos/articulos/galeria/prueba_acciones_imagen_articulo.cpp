@@ -195,7 +195,8 @@ private Q_SLOTS:
         const QStringList urls{url("/img/1.png"), url("/img/2.png")};
         bool fin = false;
         [](QStringList u, bool& f) -> QCoro::Task<> {
-            co_await GaleriaArticuloVisorCompleto::mostrar(1, QStringLiteral("Cable"), u);
+            auto tarea = GaleriaArticuloVisorCompleto::mostrar(1, QStringLiteral("Cable"), u);
+            co_await std::move(tarea);
             f = true;
         }(urls, fin);
         QWidget* visor = nullptr;
@@ -223,7 +224,8 @@ private Q_SLOTS:
         a.nombre = QStringLiteral(u"Cámara IP 2MP");
         bool fin = false;
         [](ArticuloListaItem art, QStringList u, bool& f) -> QCoro::Task<> {
-            co_await GaleriaProductoDialog::mostrar({}, {}, art, u);
+            auto tarea = GaleriaProductoDialog::mostrar({}, {}, art, u);
+            co_await std::move(tarea);
             f = true;
         }(a, {url("/img/unica.png")}, fin);
         QWidget* dialogo = nullptr;

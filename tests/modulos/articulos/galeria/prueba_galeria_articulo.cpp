@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(!ventana_->findChild<QWidget*>(QStringLiteral("visorGaleriaArticulo")));
         bool fin = false;
         [](bool& f) -> QCoro::Task<> {
-            co_await GaleriaArticuloVisorCompleto::mostrar(7, QStringLiteral("Cable"), fotos(3));
+            auto tarea = GaleriaArticuloVisorCompleto::mostrar(7, QStringLiteral("Cable"), fotos(3));
+            co_await std::move(tarea);
             f = true;
         }(fin);
         QWidget* visor = nullptr;

@@ -47,7 +47,8 @@ private:
     }
 
     QCoro::Task<> presentar(ResultadoBusquedaImagen r) {
-        co_await ResultadosBusquedaImagen::presentar(*c_, QByteArray(), std::move(r), ventana_.get());
+        auto tarea = ResultadosBusquedaImagen::presentar(*c_, QByteArray(), std::move(r), ventana_.get());
+        co_await std::move(tarea);
     }
 
 private Q_SLOTS:

@@ -130,7 +130,8 @@ private Q_SLOTS:
         resolverCon("clave", Json::array({articuloJson(7, "Taladro", " TAL-1 ")}));
         bool termino = false;
         [](ListarArticulosController* c, bool* fin) -> QCoro::Task<> {
-            co_await c->procesarEscaneo(QStringLiteral("  tal1 "));
+            auto tarea = c->procesarEscaneo(QStringLiteral("  tal1 "));
+            co_await std::move(tarea);
             *fin = true;
         }(c_.get(), &termino);
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/detalle-articulo"; }));
@@ -152,7 +153,8 @@ private Q_SLOTS:
         resolverCon("barras", Json::array({articuloJson(7, "Taladro", "")}));
         bool termino = false;
         [](ListarArticulosController* c, bool* fin) -> QCoro::Task<> {
-            co_await c->procesarEscaneo(QStringLiteral("750100"));
+            auto tarea = c->procesarEscaneo(QStringLiteral("750100"));
+            co_await std::move(tarea);
             *fin = true;
         }(c_.get(), &termino);
         QVERIFY(hastaQue([&] { return nav_->nombreActual() == u"/detalle-articulo"; }));
@@ -217,7 +219,8 @@ private Q_SLOTS:
         resolverCon("ninguno", Json::array());
         bool termino = false;
         [](ListarArticulosController* c, bool* fin) -> QCoro::Task<> {
-            co_await c->procesarEscaneo(QStringLiteral("abc-123"));
+            auto tarea = c->procesarEscaneo(QStringLiteral("abc-123"));
+            co_await std::move(tarea);
             *fin = true;
         }(c_.get(), &termino);
         auto* d = dialogo<DialogoTarjeta>("dialogoArticuloNoEncontrado");

@@ -73,8 +73,9 @@ private Q_SLOTS:
         const auto r = esperar(PedidoColaMarcar::enviar([&](qint64 id, bool marcado) -> QCoro::Task<> {
             mandadas << QString::number(id) + (marcado ? u'+' : u'-');
             if (id == 4) PedidoColaMarcar::encolar(4, false);
-            co_await cliente->enviar(
+            auto tarea = cliente->enviar(
                 PeticionHttp::patch(QStringLiteral("/l/") + QString::number(id), Json::object()));
+            co_await std::move(tarea);
         }));
         QCOMPARE(mandadas, (QStringList{"1+", "2+", "3+", "4+"}));
         QCOMPARE(r.aceptadas, 2);

@@ -242,8 +242,9 @@ private Q_SLOTS:
         PuertaPrevia puerta;
         bool cerrada = false;
         auto mostrar = [&]() -> QCoro::Task<> {
-            co_await VistaPreviaDocumentoDialogo::mostrar(cargadorCon(puerta, ticketPrevia()), &ventana,
-                                                          filaPrevia(QStringLiteral("cotizacion")));
+            auto tarea = VistaPreviaDocumentoDialogo::mostrar(cargadorCon(puerta, ticketPrevia()), &ventana,
+                                                              filaPrevia(QStringLiteral("cotizacion")));
+            co_await std::move(tarea);
             cerrada = true;
         };
         lanzar(mostrar());

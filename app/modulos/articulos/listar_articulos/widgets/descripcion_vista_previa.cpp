@@ -102,7 +102,8 @@ void DescripcionVistaPreviaExpandible::cargar() {
     auto tarea = [](QPointer<DescripcionVistaPreviaExpandible> yo, QPointer<ListarArticulosController> c,
                     ArticuloListaItem articulo, int vuelta) -> QCoro::Task<> {
         if (!c) co_return;
-        const QString texto = co_await c->cargarDescripcionArticulo(articulo);
+        auto tarea = c->cargarDescripcionArticulo(articulo);
+        const QString texto = co_await std::move(tarea);
         if (!yo || yo->vuelta_ != vuelta) co_return;
         yo->descripcion_ = texto;
         yo->cargando_ = false;

@@ -153,7 +153,9 @@ QCoro::Task<> FiltrosEtiquetasMovilDialog::mostrar(QWidget* context) {
         co_return std::nullopt;
     };
     const ConstructorContenidoModal contenido = [c](PaginaModal& pagina) { return cuerpoFiltrosEtiquetasMovil(c, pagina); };
-    co_await AppModalPantallaCompleta::mostrar<bool>(contenido, QStringLiteral("Filtros por etiqueta"), op);
+    auto tarea =
+        AppModalPantallaCompleta::mostrar<bool>(contenido, QStringLiteral("Filtros por etiqueta"), op);
+    co_await std::move(tarea);
     restablecerDialogoEtiquetas(c);
 }
 

@@ -36,7 +36,8 @@ QLabel* cuadroImagenCoincidencia(int lado, const QString& icono) {
 
 QCoro::Task<> cargarImagenCoincidencia(QPointer<QLabel> destino, QString direccion) {
     try {
-        const QImage img = co_await descargarImagenRemota(direccion, QSize(56, 56));
+        auto tarea = descargarImagenRemota(direccion, QSize(56, 56));
+        const QImage img = co_await std::move(tarea);
         if (destino) destino->setPixmap(QPixmap::fromImage(img));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("ResultadosBusquedaImagen: imagen falló ") + direccion +
@@ -207,7 +208,8 @@ QCoro::Task<> ResultadosBusquedaImagen::presentar(ListarArticulosController& con
     const AlElegir alElegir = [c](const CoincidenciaImagenArticulo& m) {
         if (c) c->aplicarCoincidenciaImagen(m);
     };
-    co_await mostrar(context, std::move(foto), alElegir, std::move(resultado));
+    auto tarea = mostrar(context, std::move(foto), alElegir, std::move(resultado));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

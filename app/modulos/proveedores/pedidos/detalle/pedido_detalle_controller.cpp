@@ -58,7 +58,8 @@ PreguntasPedidoDetalle preguntasDeLaPantalla() {
         op.aceptar = QStringLiteral("Guardar");
         op.teclado = Qt::ImhFormattedNumbersOnly;
         op.nombre = QStringLiteral("dialogoCantidadPedido");
-        const auto texto = co_await pedirTextoPedido(op);
+        auto tarea = pedirTextoPedido(op);
+        const auto texto = co_await std::move(tarea);
         if (!texto) co_return std::nullopt;
         co_return parsearMontoCapturado(*texto);
     };
@@ -70,7 +71,8 @@ PreguntasPedidoDetalle preguntasDeLaPantalla() {
         op.aceptar = QStringLiteral("Enviar");
         op.teclado = Qt::ImhEmailCharactersOnly;
         op.nombre = QStringLiteral("dialogoCorreoPedido");
-        co_return co_await pedirTextoPedido(op);
+        auto tarea = pedirTextoPedido(op);
+        co_return co_await std::move(tarea);
     };
     p.proveedor = [](QList<Proveedor> proveedores, qint64 actual) {
         return elegirProveedorPedido(std::move(proveedores), actual);
@@ -91,7 +93,8 @@ PedidoDetalleController::PedidoDetalleController(Opciones opciones)
     , abrirYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<QVariant> {
         auto* nav = Navegador::actual();
         if (!nav) co_return QVariant();
-        co_return co_await nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+        auto tarea = nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+        co_return co_await std::move(tarea);
     })
     , api_(buscar<ApiPedidoProveedorService>())
     , opciones_(std::move(opciones)) {}
@@ -267,7 +270,8 @@ QCoro::Task<> PedidoDetalleController::agregarArticulo(ArticuloListaItem articul
     std::exception_ptr falla;
     try {
         QList<LineaNuevaPedido> lineas{linea};
-        co_await agregarLineas(std::move(lineas));
+        auto tarea = agregarLineas(std::move(lineas));
+        co_await std::move(tarea);
     } catch (...) {
         falla = std::current_exception();
     }
@@ -321,12 +325,14 @@ QCoro::Task<> PedidoDetalleController::agregarFaltantes() {
         l.idProveedor = s.idProveedor.value_or(0);
         lineas << l;
     }
-    co_await agregarLineas(std::move(lineas));
+    auto tarea = agregarLineas(std::move(lineas));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PedidoDetalleController::cambiarCantidad(PedidoProveedorLinea linea, double cantidad) {
     if (cantidad <= 0) {
-        co_await eliminarLinea(std::move(linea));
+        auto tarea = eliminarLinea(std::move(linea));
+        co_await std::move(tarea);
         co_return;
     }
     const qint64 id = linea.idPedidoDet;
@@ -354,7 +360,8 @@ QCoro::Task<> PedidoDetalleController::editarCantidad(PedidoProveedorLinea linea
     auto pregunta = preguntas.cantidad(linea);
     const auto cantidad = co_await std::move(pregunta);
     if (!yo || yo->cerrado() || !cantidad) co_return;
-    co_await cambiarCantidad(std::move(linea), *cantidad);
+    auto tarea = cambiarCantidad(std::move(linea), *cantidad);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PedidoDetalleController::eliminarLinea(PedidoProveedorLinea linea) {
@@ -548,14 +555,16 @@ bool PedidoDetalleController::validarContenido_(const QString& contenido) const 
 QCoro::Task<> PedidoDetalleController::generarTxt(std::optional<PedidoProveedorGrupo> grupo) {
     const QString contenido = contenidoTxt(grupo);
     if (!validarContenido_(contenido)) co_return;
-    co_await VentaDocumentoSalidaService::generarTxtDesdeContenido(contenido, nombreArchivoTxt(grupo));
+    auto tarea = VentaDocumentoSalidaService::generarTxtDesdeContenido(contenido, nombreArchivoTxt(grupo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> PedidoDetalleController::compartirTxtArchivo(std::optional<PedidoProveedorGrupo> grupo) {
     const QString contenido = contenidoTxt(grupo);
     if (!validarContenido_(contenido)) co_return;
     try {
-        co_await compartirTextoComoArchivo(contenido, nombreArchivoTxt(grupo));
+        auto tarea = compartirTextoComoArchivo(contenido, nombreArchivoTxt(grupo));
+        co_await std::move(tarea);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("pedido: compartir TXT falló: ") + QString::fromUtf8(e.what());
         AppSnackbar::banner(QStringLiteral("Compartir"), QStringLiteral("No se pudo compartir el archivo"));
@@ -567,10 +576,13 @@ QCoro::Task<> PedidoDetalleController::compartirWhatsApp(std::optional<PedidoPro
     if (!validarContenido_(contenido)) co_return;
     const auto& p = pedido.value();
     const QString mensaje = QStringLiteral("Pedido: ") + (p ? p->titulo : QString()) + u'\n' + contenido;
-    if (grupo && !grupo->telefono.trimmed().isEmpty())
-        co_await abrirWhatsAppDesdeTelefonoAlmacenado(grupo->telefono.trimmed(), mensaje);
-    else
-        co_await abrirWhatsAppConTexto(mensaje);
+    if (grupo && !grupo->telefono.trimmed().isEmpty()) {
+        auto tarea = abrirWhatsAppDesdeTelefonoAlmacenado(grupo->telefono.trimmed(), mensaje);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = abrirWhatsAppConTexto(mensaje);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> PedidoDetalleController::enviarCorreo(std::optional<PedidoProveedorGrupo> grupo) {
@@ -611,7 +623,8 @@ QVariantMap PedidoDetalleController::argumentosIngreso(const PedidoProveedorGrup
 }
 
 QCoro::Task<> PedidoDetalleController::ingresarGrupo(PedidoProveedorGrupo grupo) {
-    co_await abrirYEsperar(kRutaIngreso, argumentosIngreso(grupo));
+    auto tarea = abrirYEsperar(kRutaIngreso, argumentosIngreso(grupo));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

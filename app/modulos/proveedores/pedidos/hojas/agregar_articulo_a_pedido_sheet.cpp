@@ -255,11 +255,13 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::agregarA(PedidoProveedorResumen pedid
     if (!cantidad) co_return;
     auto escritura = [](ApiPedidoProveedorService& api, PedidoProveedorResumen pedido,
                         QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {
-        co_await api.agregarLineas(pedido.idPedido, std::move(lineas));
+        auto tarea = api.agregarLineas(pedido.idPedido, std::move(lineas));
+        co_await std::move(tarea);
         co_return pedido;
     };
-    co_await escribir_(escritura(api_, pedido, lineas_(*cantidad)), *cantidad,
-                       QStringLiteral(u"No se pudo agregar el artículo"));
+    auto tarea = escribir_(escritura(api_, pedido, lineas_(*cantidad)), *cantidad,
+                           QStringLiteral(u"No se pudo agregar el artículo"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
@@ -271,14 +273,16 @@ QCoro::Task<> AgregarArticuloAPedidoSheet::crearPedido() {
     if (!yo || !titulo || guardando_) co_return;
     auto escritura = [](ApiPedidoProveedorService& api, QString titulo,
                         QList<LineaNuevaPedido> lineas) -> QCoro::Task<PedidoProveedorResumen> {
-        const PedidoProveedorDetalle creado = co_await api.crear(titulo, std::move(lineas));
+        auto tarea = api.crear(titulo, std::move(lineas));
+        const PedidoProveedorDetalle creado = co_await std::move(tarea);
         PedidoProveedorResumen r;
         r.idPedido = creado.idPedido;
         r.titulo = creado.titulo;
         co_return r;
     };
-    co_await escribir_(escritura(api_, titulo->trimmed(), lineas_(*cantidad)), *cantidad,
-                       QStringLiteral("No se pudo crear el pedido"));
+    auto tarea = escribir_(escritura(api_, titulo->trimmed(), lineas_(*cantidad)), *cantidad,
+                           QStringLiteral("No se pudo crear el pedido"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<std::optional<ResultadoAgregarArticuloPedido>>

@@ -34,7 +34,8 @@ PedidosListaController::PedidosListaController(bool cargarAlIniciar)
     , abrirYEsperar([](QString ruta, QVariant argumentos) -> QCoro::Task<QVariant> {
         auto* nav = Navegador::actual();
         if (!nav) co_return QVariant();
-        co_return co_await nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+        auto tarea = nav->irAYEsperar(std::move(ruta), std::move(argumentos));
+        co_return co_await std::move(tarea);
     })
     , api_(buscar<ApiPedidoProveedorService>())
     , cargarAlIniciar_(cargarAlIniciar) {}

@@ -160,12 +160,14 @@ QCoro::Task<> CargosAutoController::menuCargo(QWidget* contexto, CintaCargoAuto 
     auto menu = mostrarMenu(contexto, cargo, true);
     const std::optional<AccionCargoAuto> accion = co_await std::move(menu);
     if (!accion || !yo || yo->cerrado()) co_return;
-    co_await accionCargo(*accion, std::move(cargo));
+    auto tarea = accionCargo(*accion, std::move(cargo));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> CargosAutoController::accionCargo(AccionCargoAuto accion, CintaCargoAuto cargo) {
     if (accion == AccionCargoAuto::abrirCinta) {
-        co_await abrirCinta(cargo.idCliente, cargo.nombreCliente);
+        auto tarea = abrirCinta(cargo.idCliente, cargo.nombreCliente);
+        co_await std::move(tarea);
         co_return;
     }
     if (!ejecutarAccion) co_return;

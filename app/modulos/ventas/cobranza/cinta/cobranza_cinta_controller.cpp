@@ -37,7 +37,8 @@ std::optional<QString> textoArgumentoCinta(const QVariantMap& m, const QString& 
 
 QCoro::Task<bool> timbrarVentaConHistorial(HistorialVentasController& historial,
                                            VentaDocumentoResumen venta) {
-    co_return co_await historial.iniciarFacturacion(std::move(venta));
+    auto tarea = historial.iniciarFacturacion(std::move(venta));
+    co_return co_await std::move(tarea);
 }
 
 } // namespace
@@ -297,7 +298,8 @@ QCoro::Task<> CobranzaCintaController::cargar() {
             FiltrosHistorialVentas filtros;
             filtros.idCliente = id;
             filtros.soloConSaldo = true;
-            ventas = co_await apiVentas_.obtenerHistorial(filtros);
+            auto tarea = apiVentas_.obtenerHistorial(filtros);
+            ventas = co_await std::move(tarea);
         } catch (...) {
             ventas.clear();
         }
@@ -352,7 +354,8 @@ QCoro::Task<> CobranzaCintaController::migrarGeneralAOtrosSiAplica_(quint64 carg
     QPointer<CobranzaCintaController> yo(this);
     try {
         const QString otros = QStringLiteral("Otros");
-        CintaCxcCliente renombrada = co_await apiCliente_.renombrarGrupoCintaCxc(general->idCuenta, otros);
+        auto tarea = apiCliente_.renombrarGrupoCintaCxc(general->idCuenta, otros);
+        CintaCxcCliente renombrada = co_await std::move(tarea);
         if (!yo || yo->cerrado() || carga != cargaVigente_) co_return;
         cinta = renombrada;
         if (grupoActivo.value().trimmed() == u"General") grupoActivo = QStringLiteral("Otros");
@@ -374,7 +377,8 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosAutomatico_(quint64 carga
         const QString clave =
             crearIdempotencyKeySeguro(QStringLiteral("archivar-auto"), QString::number(idCliente));
         const qint64 id = idCliente;
-        ResultadoArchivarCinta r = co_await apiCliente_.archivarSaldadosCintaCxc(id, clave);
+        auto tarea = apiCliente_.archivarSaldadosCintaCxc(id, clave);
+        ResultadoArchivarCinta r = co_await std::move(tarea);
         if (!yo || yo->cerrado() || carga != cargaVigente_) co_return;
         cinta = CintaCxcCliente::fromJson(r.cinta);
         revisionCinta = revisionCinta.value() + 1;

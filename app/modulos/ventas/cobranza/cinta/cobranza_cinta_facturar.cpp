@@ -29,7 +29,8 @@ const QString kTituloFacturarCinta = QStringLiteral("Facturar");
 
 QCoro::Task<bool> timbrarDocumentoCintaConHistorial(HistorialVentasController& historial, qint64 idVenta,
                                                     std::optional<SeleccionTimbradoCfdi> seleccion) {
-    co_return co_await historial.facturarDocumentoPorId(idVenta, std::move(seleccion));
+    auto tarea = historial.facturarDocumentoPorId(idVenta, std::move(seleccion));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<CobranzaCintaController::AccionSinTimbrar> preguntarSinTimbrarCinta(QString folio) {

@@ -45,10 +45,13 @@ QCoro::Task<> AlmacenConfigWhatsappLocal::guardar(ConfigWhatsapp c) {
     const QString segura = claveSeguraActiva();
     AlmacenPreferencias::actual().ponerTexto(clave, json::aTexto(o));
     const QString llave = c.apiKey.trimmed();
-    if (!llave.isEmpty())
-        co_await AlmacenSeguro::actual().escribir(segura, c.apiKey);
-    else
-        co_await AlmacenSeguro::actual().quitar(segura);
+    if (!llave.isEmpty()) {
+        auto tarea = AlmacenSeguro::actual().escribir(segura, c.apiKey);
+        co_await std::move(tarea);
+    } else {
+        auto tarea2 = AlmacenSeguro::actual().quitar(segura);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<> AlmacenConfigWhatsappLocal::migrarLegacySiAplica() {
@@ -59,8 +62,12 @@ QCoro::Task<> AlmacenConfigWhatsappLocal::migrarLegacySiAplica() {
     if (prefs.contiene(clave)) co_return;
     const QString viejo = prefs.texto(clavePreferencia).value_or(QString());
     if (!viejo.isEmpty()) prefs.ponerTexto(clave, viejo);
-    const QString llave = (co_await AlmacenSeguro::actual().leer(claveSegura)).value_or(QString());
-    if (!llave.isEmpty()) co_await AlmacenSeguro::actual().escribir(clavePorEmpresaWhatsapp(id, claveSegura), llave);
+    auto tarea = AlmacenSeguro::actual().leer(claveSegura);
+    const QString llave = (co_await std::move(tarea)).value_or(QString());
+    if (!llave.isEmpty()) {
+        auto tarea2 = AlmacenSeguro::actual().escribir(clavePorEmpresaWhatsapp(id, claveSegura), llave);
+        co_await std::move(tarea2);
+    }
 }
 
 QCoro::Task<std::optional<ConfigWhatsapp>> AlmacenConfigWhatsappLocal::cargar() {
@@ -77,13 +84,15 @@ QCoro::Task<std::optional<ConfigWhatsapp>> AlmacenConfigWhatsappLocal::cargar() 
         if (const Json* n = json::campo(*o, "numerosTelefonicos"); n && n->is_array())
             for (const Json& e : *n)
                 c.numerosTelefonicos.push_back(json::textoDe(e));
-        c.apiKey = (co_await AlmacenSeguro::actual().leer(segura)).value_or(QString());
+        auto tarea = AlmacenSeguro::actual().leer(segura);
+        c.apiKey = (co_await std::move(tarea)).value_or(QString());
         if (c.apiKey.isEmpty()) {
             const Json* vieja = json::campo(*o, "apiKey");
             const QString llave = vieja ? json::textoDe(*vieja) : QString();
             if (!llave.isEmpty()) {
                 // Copia de una versión anterior: la llave pasa al almacén seguro.
-                co_await AlmacenSeguro::actual().escribir(segura, llave);
+                auto tarea = AlmacenSeguro::actual().escribir(segura, llave);
+                co_await std::move(tarea);
                 o->erase("apiKey");
                 prefs.ponerTexto(clave, json::aTexto(*o));
                 c.apiKey = llave;

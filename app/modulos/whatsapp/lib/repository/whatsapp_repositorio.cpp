@@ -40,7 +40,8 @@ qint64 WhatsappRepositorio::enteroDeFila(const Json* v) {
 }
 
 QCoro::Task<QList<DestinatarioWhatsapp>> WhatsappRepositorio::listarDestinatarios() {
-    const QList<Json> filas = co_await puerto_->consultarProcedimiento(QStringLiteral("spWhatsapp_ListarDestinatarios"), {});
+    auto tarea = puerto_->consultarProcedimiento(QStringLiteral("spWhatsapp_ListarDestinatarios"), {});
+    const QList<Json> filas = co_await std::move(tarea);
     QList<DestinatarioWhatsapp> r;
     for (const Json& f : filas)
         r.push_back({enteroDeFila(valorFilaWhatsapp(f, "idDestinatario")), textoFilaWhatsapp(f, "telefono"),
@@ -49,7 +50,8 @@ QCoro::Task<QList<DestinatarioWhatsapp>> WhatsappRepositorio::listarDestinatario
 }
 
 QCoro::Task<std::optional<ConfigWhatsapp>> WhatsappRepositorio::obtenerConfiguracion() {
-    const std::optional<Json> fila = co_await puerto_->consultarPrimeraFila(QStringLiteral("spWhatsapp_ObtenerConfig"), {});
+    auto tarea = puerto_->consultarPrimeraFila(QStringLiteral("spWhatsapp_ObtenerConfig"), {});
+    const std::optional<Json> fila = co_await std::move(tarea);
     if (!fila) co_return std::nullopt;
     QStringList numeros;
     for (const DestinatarioWhatsapp& d : co_await listarDestinatarios())
@@ -62,9 +64,11 @@ QCoro::Task<ResultadoAccionWhatsapp> WhatsappRepositorio::guardarConfiguracion(C
     for (const QString* t : {&c.endPoint, &c.apiKey, &c.username, &c.plantilla3Parametros, &c.plantillaCorteDia,
                              &c.plantillaBienvenida, &c.plantillaConfirmacion})
         campos.push_back(Json(t->toStdString()));
-    const ResultadoAccionWhatsapp r = co_await puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_GuardarConfig"), campos);
+    auto tarea = puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_GuardarConfig"), campos);
+    const ResultadoAccionWhatsapp r = co_await std::move(tarea);
     if (!r.exito) co_return r;
-    co_await puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_EliminarTodosDestinatarios"), {});
+    auto tarea2 = puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_EliminarTodosDestinatarios"), {});
+    co_await std::move(tarea2);
     qint64 orden = 0;
     for (const QString& n : c.numerosTelefonicos) {
         const QString t = n.trimmed();
@@ -73,8 +77,9 @@ QCoro::Task<ResultadoAccionWhatsapp> WhatsappRepositorio::guardarConfiguracion(C
         p.push_back(Json(t.toStdString()));
         p.push_back(Json());
         p.push_back(Json(orden));
-        const ResultadoAccionWhatsapp d =
-            co_await puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_GuardarDestinatario"), std::move(p));
+        auto tarea =
+            puerto_->ejecutarAccionSp(QStringLiteral("spWhatsapp_GuardarDestinatario"), std::move(p));
+        const ResultadoAccionWhatsapp d = co_await std::move(tarea);
         if (!d.exito) co_return d;
         ++orden;
     }

@@ -47,13 +47,15 @@ QCoro::Task<> mensajeWhatsapp(QWidget* context, QString titulo, QString mensaje,
 } // namespace
 
 QCoro::Task<> mostrarMensajeInfoWhatsapp(QWidget* context, QString mensaje) {
-    co_await mensajeWhatsapp(context, QStringLiteral("Información"), std::move(mensaje),
-                             QStringLiteral("mensajeInfoWhatsapp"));
+    auto tarea = mensajeWhatsapp(context, QStringLiteral("Información"), std::move(mensaje),
+                                 QStringLiteral("mensajeInfoWhatsapp"));
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> mostrarMensajeErrorWhatsapp(QWidget* context, QString mensaje) {
-    co_await mensajeWhatsapp(context, QStringLiteral("Error"), std::move(mensaje),
-                             QStringLiteral("mensajeErrorWhatsapp"));
+    auto tarea = mensajeWhatsapp(context, QStringLiteral("Error"), std::move(mensaje),
+                                 QStringLiteral("mensajeErrorWhatsapp"));
+    co_await std::move(tarea);
 }
 
 } // namespace nuvra

@@ -182,7 +182,8 @@ QCoro::Task<> PinAutorizacionCuerpo::correrEnvio(QPointer<PinAutorizacionCuerpo>
             cambios.numerosTelefonicos = QStringList{numero};
             const ConfigWhatsapp copia = config->copiarCon(cambios);
             ServicioPlantillasWhatsapp plantillas;
-            const ResultadoEnvioWhatsapp r = co_await plantillas.mandarMensaje3Parametros(copia, parametros);
+            auto tarea = plantillas.mandarMensaje3Parametros(copia, parametros);
+            const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
             if (!cuerpo) co_return;
             if (r.completo()) {
                 cuerpo->enviado_ = true;

@@ -180,7 +180,8 @@ QCoro::Task<bool> WhatsappConfiguracionPantalla::verificarCampos_() {
     else if (destinatarios_->texto().trimmed().isEmpty())
         falta = QStringLiteral("Ingrese los destinatarios.");
     if (falta.isEmpty()) co_return true;
-    co_await mostrarMensajeErrorWhatsapp(this, falta);
+    auto tarea = mostrarMensajeErrorWhatsapp(this, falta);
+    co_await std::move(tarea);
     co_return false;
 }
 
@@ -210,9 +211,10 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
     }
     const QStringList numeros = leerDestinatariosValidos(destinatarios_->texto());
     if (numeros.isEmpty()) {
-        co_await mostrarMensajeErrorWhatsapp(
+        auto tarea = mostrarMensajeErrorWhatsapp(
             this, QStringLiteral(
                       "No se encontraron números válidos. Cada línea debe tener entre 10 y 12 dígitos."));
+        co_await std::move(tarea);
         if (yo) guardando_ = false;
         co_return;
     }
@@ -224,11 +226,13 @@ QCoro::Task<> WhatsappConfiguracionPantalla::guardar_() {
     guardando_ = false;
     redibujar_();
     if (guardado) {
-        co_await mostrarMensajeInfoWhatsapp(this, QStringLiteral("Información guardada con éxito."));
+        auto tarea = mostrarMensajeInfoWhatsapp(this, QStringLiteral("Información guardada con éxito."));
+        co_await std::move(tarea);
         if (yo && alSalir_) alSalir_();
     } else {
-        co_await mostrarMensajeErrorWhatsapp(
+        auto tarea = mostrarMensajeErrorWhatsapp(
             this, QStringLiteral("No se pudo guardar en la base de datos. Se guardó respaldo local."));
+        co_await std::move(tarea);
     }
 }
 
@@ -239,8 +243,9 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     if (!yo || !ok) co_return;
     const QStringList numeros = leerDestinatariosValidos(destinatarios_->texto());
     if (numeros.isEmpty()) {
-        co_await mostrarMensajeErrorWhatsapp(
+        auto tarea = mostrarMensajeErrorWhatsapp(
             this, QStringLiteral("No se encontraron números válidos (10 a 12 dígitos por línea)."));
+        co_await std::move(tarea);
         co_return;
     }
     ServicioPlantillasWhatsapp plantillas;
@@ -248,7 +253,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
     const ResultadoEnvioWhatsapp r = co_await std::move(tarea);
     if (!yo) co_return;
     if (r.completo()) {
-        co_await mostrarMensajeInfoWhatsapp(this, QStringLiteral("Prueba de envío correcta."));
+        auto tarea = mostrarMensajeInfoWhatsapp(this, QStringLiteral("Prueba de envío correcta."));
+        co_await std::move(tarea);
         co_return;
     }
     // La pasarela puede repetir la petición en su error: la llave sale tapada.
@@ -258,7 +264,8 @@ QCoro::Task<> WhatsappConfiguracionPantalla::probarEnvio_() {
                       ? QStringLiteral("Falló el envío de prueba (") + QString::number(r.enviados) +
                             QLatin1Char('/') + QString::number(r.intentados) + QStringLiteral(").")
                       : QStringLiteral("No se realizó el envío.");
-    co_await mostrarMensajeErrorWhatsapp(this, mensaje);
+    auto tarea2 = mostrarMensajeErrorWhatsapp(this, mensaje);
+    co_await std::move(tarea2);
 }
 
 } // namespace nuvra

@@ -82,7 +82,8 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoEsAdmin(QStringList parametros, Q
             "Solo el administrador puede autorizar sin PIN. Como usuario normal necesitas un PIN que "
             "se envía por WhatsApp ") +
         alAdministrador() + QStringLiteral("; él te lo compartirá."));
-    co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    auto tarea = solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> ServicioAutorizacionPin::siNoTienePermiso(QStringList parametros, QString titulo) {
@@ -94,7 +95,8 @@ QCoro::Task<bool> ServicioAutorizacionPin::siNoTienePermiso(QStringList parametr
                        "clientes\" en el panel de permisos. Si no, necesitas un PIN por "
                        "WhatsApp ") +
         alAdministrador() + u'.';
-    co_return co_await solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    auto tarea = solicitar(raiz, std::move(parametros), texto, std::move(titulo));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<bool> ServicioAutorizacionPin::esAdministrador() {

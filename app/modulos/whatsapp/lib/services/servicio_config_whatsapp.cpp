@@ -24,11 +24,13 @@ QCoro::Task<std::optional<ConfigWhatsapp>> ServicioConfigWhatsapp::recuperarInfo
 QCoro::Task<bool> ServicioConfigWhatsapp::guardarConfiguracion(ConfigWhatsapp config) {
     bool exito = false;
     try {
-        exito = (co_await repositorio_.guardarConfiguracion(config)).exito;
+        auto tarea = repositorio_.guardarConfiguracion(config);
+        exito = (co_await std::move(tarea)).exito;
     } catch (const std::exception&) {
         exito = false;
     }
-    co_await almacenLocal_.guardar(std::move(config));
+    auto tarea = almacenLocal_.guardar(std::move(config));
+    co_await std::move(tarea);
     co_return exito;
 }
 

@@ -87,12 +87,14 @@ QString ServicioPlantillasWhatsapp::leerErrorRespuesta(int estado, const QString
 QCoro::Task<ResultadoEnvioWhatsapp> ServicioPlantillasWhatsapp::mandarMensaje3Parametros(ConfigWhatsapp config,
                                                                                        QStringList parametros) {
     const QString plantilla = config.plantilla3Parametros;
-    co_return co_await enviar(std::move(config), plantilla, std::move(parametros));
+    auto tarea = enviar(std::move(config), plantilla, std::move(parametros));
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<ResultadoEnvioWhatsapp> ServicioPlantillasWhatsapp::mandarMensajeBienvenida(ConfigWhatsapp config) {
     const QString plantilla = config.plantillaBienvenida;
-    co_return co_await enviar(std::move(config), plantilla, std::nullopt);
+    auto tarea = enviar(std::move(config), plantilla, std::nullopt);
+    co_return co_await std::move(tarea);
 }
 
 QCoro::Task<ResultadoEnvioWhatsapp> ServicioPlantillasWhatsapp::enviar(ConfigWhatsapp config, QString plantilla,
@@ -123,7 +125,8 @@ QCoro::Task<ResultadoEnvioWhatsapp> ServicioPlantillasWhatsapp::enviar(ConfigWha
             p.cabeceras.poner(QStringLiteral("x-username"), username);
             p.tipoRespuesta = TipoRespuestaHttp::bytes;
             p.validarEstado = [](int) { return true; };
-            const RespuestaHttp r = co_await cliente->enviar(std::move(p));
+            auto tarea = cliente->enviar(std::move(p));
+            const RespuestaHttp r = co_await std::move(tarea);
             const QString cuerpo = decodificarCuerpo(r.bytes(), r.cabeceras.valor(QStringLiteral("Content-Type")));
             if (esRespuestaCorrecta(r.estado, cuerpo))
                 ++enviados;

@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""Busca `co_await` sobre expresiones que crean temporales con destructor.
+
+g++ 12 destruye dos veces (o antes de tiempo) un temporal con destructor que nace en la
+expresión completa de un `co_await`. La regla del programa: la tarea va antes en una variable
+con nombre y se espera esa variable:
+
+    auto tarea = api.listar(QStringLiteral("/usuarios"), std::move(consulta));
+    const RespuestaHttp r = co_await std::move(tarea);
+
+Formas que reconoce en lo esperado (el operando de `co_await`):
+  - un argumento de texto hecho ahí: QStringLiteral(...), QString(...), QString::..., tr(...),
+    una suma de textos o una cadena de `.arg(...)`;
+  - un argumento contenedor o JSON hecho ahí: {...}, Tipo{...}, Tipo(...), Json::object(),
+    QList<...>{...} y semejantes (cualquier nombre de clase llamado o con llaves);
+  - std::move(x) como argumento (un objeto parámetro nuevo);
+  - una lambda temporal;
+  - la llamada a un miembro de un objeto temporal: Servicio(x).metodo(), qCoro(x).metodo();
+  - una petición del cliente HTTP con solo la ruta (dio().get(ruta)): su consulta o cuerpo
+    por omisión es otro objeto parámetro; lo mismo la etiqueta por omisión de buscar<T>().
+
+No ve los tipos: un argumento con nombre copiado a un parámetro por valor, el resultado de
+una función cualquiera o una literal que se vuelve QString quedan fuera de estas formas.
+
+Uso: comprobar-co-await.py RAIZ             revisa app/, launcher/, tools/, tests/ y bench/
+     comprobar-co-await.py --archivos A…     revisa esos archivos
+     comprobar-co-await.py --muestra A       comprueba que salgan justo los renglones
+                                             marcados «// mal» de la muestra A
+Sale con 1 y un renglón archivo:línea por cada caso hallado.
+"""
+
+import os
+import re
+import sys
+
+CARPETAS = ("app", "launcher", "tools", "tests", "bench")
+EXTENSIONES = (".cpp", ".h")
+
+
+def limpiar(texto):
+    """Quita comentarios y el contenido de las literales; conserva los saltos de línea."""
+    salida = []
+    i, n = 0, len(texto)
+    while i < n:
+        c = texto[i]
+        if texto.startswith("//", i):
+            fin = texto.find("\n", i)
+            i = n if fin < 0 else fin
+        elif texto.startswith("/*", i):
+            fin = texto.find("*/", i + 2)
+            fin = n if fin < 0 else fin + 2
+            salida.append("\n" * texto.count("\n", i, fin))
+            i = fin
+        elif c == "R" and texto.startswith('R"', i) and (i == 0 or not (texto[i - 1].isalnum() or texto[i - 1] == "_")):
+            abre = texto.find("(", i)
+            cierre = ")" + texto[i + 2:abre] + '"'
+            fin = texto.find(cierre, abre)
+            fin = n if fin < 0 else fin + len(cierre)
+            salida.append('""' + "\n" * texto.count("\n", i, fin))
+            i = fin
+        elif c in "\"'":
+            j = i + 1
+            while j < n and texto[j] != c:
+                j += 2 if texto[j] == "\\" else 1
+            salida.append(c + c)
+            i = j + 1
+        else:
+            salida.append(c)
+            i += 1
+    return "".join(salida)
+
+
+TOKEN = re.compile(r'\s*(""|\'\'|[A-Za-z_]\w*|\d[\w.]*|::|->|&&|\|\||[()\[\]{}<>.,;?:!*&+\-=|^%/~])')
+
+
+def tokens(texto, desde):
+    """Tokens a partir de `desde`, con la posición de cada uno."""
+    pos = desde
+    while True:
+        m = TOKEN.match(texto, pos)
+        if not m:
+            return
+        yield m.group(1), m.start(1)
+        pos = m.end()
+
+
+PAREJA = {"(": ")", "[": "]", "{": "}"}
+
+
+def cierre_de(toks, i):
+    """Índice tras el grupo que abre en toks[i], o None si no cierra."""
+    pila = [PAREJA[toks[i]]]
+    j = i + 1
+    while j < len(toks) and pila:
+        t = toks[j]
+        if t in PAREJA:
+            pila.append(PAREJA[t])
+        elif t == pila[-1]:
+            pila.pop()
+        elif t in ")]}":
+            return None
+        j += 1
+    return j if not pila else None
+
+
+def fin_de_plantilla(toks, i):
+    """Si toks[i] == "<" abre argumentos de plantilla seguidos de (, { o ::, el índice tras ">"."""
+    prof, j = 0, i
+    while j < len(toks):
+        t = toks[j]
+        if t == "<":
+            prof += 1
+        elif t == ">":
+            prof -= 1
+            if prof == 0:
+                return j + 1 if j + 1 < len(toks) and toks[j + 1] in ("(", "{", "::") else None
+        elif t in PAREJA:
+            j = cierre_de(toks, j)
+            if j is None:
+                return None
+            continue
+        elif t in (";", ")", "]", "}", "?", "&&", "||"):
+            return None
+        j += 1
+    return None
+
+
+def operando(texto, desde):
+    """Los tokens del operando de un co_await: una expresión postfija (nombres, ::, ., ->,
+    llamadas, índices, llaves, argumentos de plantilla y lambdas)."""
+    return operando_toks([t for t, _ in tokens(texto[desde:desde + 8000], 0)])
+
+
+def operando_toks(toks):
+    i = 0
+    while i < len(toks) and toks[i] in ("*", "&", "!"):
+        i += 1
+    espera_nombre = True
+    while i < len(toks):
+        t = toks[i]
+        if espera_nombre:
+            if t in ("(", "["):
+                fin = cierre_de(toks, i)
+                if fin is None:
+                    break
+                i = fin
+                if t == "[":  # lambda: [..](..) mutable {..}
+                    if i < len(toks) and toks[i] == "(":
+                        i = cierre_de(toks, i) or len(toks)
+                    while i < len(toks) and toks[i] in ("mutable", "->") or (
+                            i < len(toks) and toks[i - 1] == "->" and re.match(r"\w", toks[i])):
+                        i += 1
+                    if i < len(toks) and toks[i] == "{":
+                        i = cierre_de(toks, i) or len(toks)
+                espera_nombre = False
+                continue
+            if re.match(r"[A-Za-z_]\w*$", t):
+                i += 1
+                espera_nombre = False
+                continue
+            break
+        if t in ("::", ".", "->"):
+            espera_nombre = True
+            i += 1
+        elif t in ("(", "[", "{"):
+            fin = cierre_de(toks, i)
+            if fin is None:
+                break
+            i = fin
+        elif t == "<" and re.match(r"[A-Za-z_]", toks[i - 1]):
+            fin = fin_de_plantilla(toks, i)
+            if fin is None:
+                break
+            i = fin
+        else:
+            break
+    return toks[:i]
+
+
+def argumentos(toks, i):
+    """Los argumentos de la llamada que abre en toks[i] == "(" (o "{"), y el índice tras ella."""
+    cierre = PAREJA[toks[i]]
+    args, actual, prof = [], [], 0
+    j = i + 1
+    while j < len(toks):
+        t = toks[j]
+        if prof == 0 and t == cierre:
+            break
+        if prof == 0 and t == ",":
+            args.append(actual)
+            actual = []
+        else:
+            actual.append(t)
+            if t in PAREJA:
+                prof += 1
+            elif t in ")]}":
+                prof -= 1
+        j += 1
+    if actual:
+        args.append(actual)
+    return args, j + 1
+
+
+def es_clase(t):
+    return bool(re.match(r"[A-Z]", t)) and not re.match(r"[A-Z0-9_]+$", t)
+
+
+TEXTO = ("QStringLiteral", "QLatin1String", "QByteArrayLiteral", "tr", "u8")
+# Clases cuyas funciones estáticas (Clase::f(...)) devuelven un valor nuevo. Las demás
+# Clase::algo son enumeradores o el acceso a una instancia (AlmacenSeguro::actual()).
+VALORES = ("QString", "QByteArray", "QStringList", "Json", "QDateTime", "QDate", "QTime", "QUrl",
+           "QVariant", "QUuid", "QFileInfo", "QDir")
+
+
+# Las peticiones del cliente HTTP con solo la ruta arman su consulta o su cuerpo por omisión
+# (Json::object(), CuerpoHttp{}): otro objeto parámetro.
+HTTP = ("get", "post", "put", "patch", "eliminar")
+
+
+def motivo_argumento(arg):
+    """Por qué un argumento crea un temporal con destructor, o None. Mira el comienzo del
+    argumento y lo que sigue a cada + (una suma de textos)."""
+    for k, t in enumerate(arg):
+        if k > 0 and arg[k - 1] != "+":
+            continue
+        sig = arg[k + 1] if k + 1 < len(arg) else ""
+        if t in TEXTO or (t == "QObject" and sig == "::"):
+            return "texto temporal " + t
+        if t == "{":
+            return "lista {…} temporal"
+        if t == "[":
+            return "lambda temporal"
+        if t == "std" and arg[k + 2:k + 3] == ["move"]:
+            return "std::move(…) crea un objeto parámetro"
+        if es_clase(t) and (sig in ("(", "{", "<") or (sig == "::" and t in VALORES)):
+            return "objeto temporal " + t
+    if "arg" in arg and arg[arg.index("arg") - 1] == ".":
+        return "texto temporal .arg(…)"
+    return None
+
+
+def revisar_operando(toks):
+    """Motivos por los que el operando de un co_await tiene temporales."""
+    if not toks:
+        return []
+    # std::move(tarea), la tarea misma
+    if toks[:3] == ["std", "::", "move"] and all(re.match(r"\w+$|\.|->|\(|\)", t) for t in toks[3:]):
+        if not any(t == "(" for t in toks[4:]):
+            return []
+    motivos = []
+    i = 0
+    while i < len(toks):
+        t = toks[i]
+        if t == "[" and (i == 0 or toks[i - 1] in ("(", ",", "{")):
+            motivos.append("lambda temporal")
+        if t in ("(", "{") and i > 0 and re.match(r"[A-Za-z_>]", toks[i - 1]):
+            args, fin = argumentos(toks, i)
+            nombre = toks[i - 1]
+            # lo de dentro de QStringLiteral(...) o de QString(...) ya cuenta como ese texto
+            for a in args if nombre not in TEXTO + ("QString",) else []:
+                m = motivo_argumento(a)
+                if m:
+                    motivos.append(m)
+            if nombre == ">" and "buscar" in toks[:i] and not args:
+                motivos.append("la etiqueta por omisión de buscar<…>()")
+            if nombre in HTTP and i > 1 and toks[i - 2] in (".", "->") and len(args) == 1:
+                motivos.append("la consulta o el cuerpo por omisión de ." + nombre + "(…)")
+            if fin < len(toks) and toks[fin] in (".", "->"):
+                if es_clase(nombre) or nombre == "qCoro":
+                    motivos.append("miembro de un objeto temporal " + nombre)
+        i += 1
+    return motivos
+
+
+def revisar(ruta, texto):
+    limpio = limpiar(texto)
+    hallazgos = []
+    for m in re.finditer(r"\bco_await\b", limpio):
+        motivos = revisar_operando(operando(limpio, m.end()))
+        if motivos:
+            linea = limpio.count("\n", 0, m.start()) + 1
+            hallazgos.append((ruta, linea, sorted(set(motivos))))
+    return hallazgos
+
+
+def archivos_del_arbol(raiz):
+    for carpeta in CARPETAS:
+        for base, _, nombres in os.walk(os.path.join(raiz, carpeta)):
+            for nombre in sorted(nombres):
+                if nombre.endswith(EXTENSIONES):
+                    yield os.path.join(base, nombre)
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--muestra":
+        with open(argv[2], encoding="utf-8") as f:
+            texto = f.read()
+        esperados = {n for n, l in enumerate(texto.split("\n"), 1) if "// mal" in l}
+        hallados = {linea for _, linea, _ in revisar(argv[2], texto)}
+        for n in sorted(esperados - hallados):
+            print(f"{argv[2]}:{n}: no se halló este co_await con temporales")
+        for n in sorted(hallados - esperados):
+            print(f"{argv[2]}:{n}: se señaló una forma buena")
+        return 1 if esperados != hallados else 0
+    if len(argv) >= 2 and argv[1] == "--archivos":
+        rutas, raiz = argv[2:], None
+    elif len(argv) == 2:
+        raiz = argv[1]
+        rutas = list(archivos_del_arbol(raiz))
+    else:
+        print(__doc__)
+        return 2
+    hallazgos = []
+    for ruta in rutas:
+        with open(ruta, encoding="utf-8") as f:
+            hallazgos += revisar(os.path.relpath(ruta, raiz) if raiz else ruta, f.read())
+    for ruta, linea, motivos in hallazgos:
+        print(f"{ruta}:{linea}: co_await sobre una expresión con temporales ({'; '.join(motivos)}): "
+              "primero la tarea en una variable con nombre")
+    return 1 if hallazgos else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
