@@ -42,12 +42,16 @@ struct AltasPorClave {
 
 // Las filas de "el mismo intento otra vez tras el primero": con el desenlace en duda (la
 // respuesta se perdió o el servidor cayó) lleva la misma clave y queda un solo registro; tras
-// una respuesta clara es otra escritura con otra clave.
-inline void filasClaveTrasUnIntento() {
+// una respuesta clara es otra escritura con otra clave. Con `cola`, la escritura sin conexión
+// queda en la cola con su clave y cuenta como hecha: otra igual es otra escritura.
+inline void filasClaveTrasUnIntento(bool cola = false) {
     QTest::addColumn<int>("primera");
     QTest::addColumn<bool>("mismaClave");
     QTest::addColumn<int>("registros");
-    QTest::newRow("respuesta perdida") << 0 << true << 1;
+    if (cola)
+        QTest::newRow("respuesta perdida, a la cola") << 0 << false << 2;
+    else
+        QTest::newRow("respuesta perdida") << 0 << true << 1;
     QTest::newRow("servidor caido") << 503 << true << 1;
     QTest::newRow("rechazado") << 422 << false << 1;
     QTest::newRow("hecho") << 200 << false << 2;
