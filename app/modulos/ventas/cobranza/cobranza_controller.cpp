@@ -1158,15 +1158,19 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
     for (const auto& n : conSaldo) {
         try {
             DatosLiquidarVenta d;
-            d.idempotencyKey = QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) + QLatin1Char('-') +
-                               json::numeroComoTexto(n.saldoPendiente) + QLatin1Char('-') +
-                               QString::number(Reloj::actual().ahoraMs());
+            const QString saldo = json::numeroComoTexto(n.saldoPendiente);
+            d.idempotencyKey = clavesCobro_.clave(
+                QStringLiteral("liq-todo|%1|").arg(n.idVenta) + saldo + u'|' + metodo, [&] {
+                    return QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) +
+                           QLatin1Char('-') + saldo + QLatin1Char('-') +
+                           QString::number(Reloj::actual().ahoraMs());
+                });
             d.metodoPago = metodo;
             d.nota = QStringLiteral(u"Liquidación total cliente");
             d.montoEfectivo = n.saldoPendiente;
             d.montoDescuento = 0;
-            auto envio = apiVentas_.liquidarVenta(n.idVenta, d);
-            co_await std::move(envio);
+            auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(n.idVenta, d));
+            co_await envio;
             ++hechos;
         } catch (const ErrorHttp& e) {
             detenido = QStringLiteral("Nota ") + n.folio + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
