@@ -91,9 +91,11 @@ QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarImp
     RegistroEtiquetaCablePendiente r;
     r.ruta = QStringLiteral("/etiquetas-cable");
     r.datos = disenoConImpresion(diseno, copias, impresora);
-    r.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("etiqueta-cable"), diseno.linea1);
-    auto tarea = enviarOEncolar_(std::move(r));
-    co_return co_await std::move(tarea);
+    r.idempotencyKey = claves_.clave(QStringLiteral("etiqueta-cable"), diseno.linea1,
+                                     r.ruta + u'\n' + QString::fromStdString(r.datos.dump()));
+    const QString clave = r.idempotencyKey;
+    auto envio = claves_.esperar(clave, enviarOEncolar_(std::move(r)));
+    co_return co_await envio;
 }
 
 QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarReimpresion(qint64 idEtiquetaCable,
@@ -102,9 +104,11 @@ QCoro::Task<std::optional<EtiquetaCable>> ApiEtiquetasCableService::registrarRei
     RegistroEtiquetaCablePendiente r;
     r.ruta = rutaEtiqueta(idEtiquetaCable) + QStringLiteral("/reimprimir");
     r.datos = Json{{"copias", copias}, {"impresora", impresora}};
-    r.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("etiqueta-cable-reimp"), QString::number(idEtiquetaCable));
-    auto tarea = enviarOEncolar_(std::move(r));
-    co_return co_await std::move(tarea);
+    r.idempotencyKey = claves_.clave(QStringLiteral("etiqueta-cable-reimp"), QString::number(idEtiquetaCable),
+                                     r.ruta + u'\n' + QString::fromStdString(r.datos.dump()));
+    const QString clave = r.idempotencyKey;
+    auto envio = claves_.esperar(clave, enviarOEncolar_(std::move(r)));
+    co_return co_await envio;
 }
 
 QList<RegistroEtiquetaCablePendiente> ApiEtiquetasCableService::pendientes() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "models/etiqueta_cable.h"
 #include "services/api_cliente_base.h"
 
@@ -36,6 +37,10 @@ private:
     QCoro::Task<EtiquetaCable> enviar_(RegistroEtiquetaCablePendiente registro);
     QCoro::Task<std::optional<EtiquetaCable>> enviarOEncolar_(RegistroEtiquetaCablePendiente registro);
     void escribirCola_(const QList<RegistroEtiquetaCablePendiente>& cola);
+
+    // Las claves de los registros cuyo envío quedó sin respuesta (y no en la cola): la misma
+    // impresión otra vez lleva la misma.
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

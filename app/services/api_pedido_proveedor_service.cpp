@@ -64,11 +64,14 @@ ApiPedidoProveedorService::crear(QString titulo, QList<LineaNuevaPedido> lineas,
 QCoro::Task<PedidoProveedorDetalle> ApiPedidoProveedorService::agregarLineas(qint64 idPedido,
                                                                              QList<LineaNuevaPedido> lineas) {
     Json cuerpo{{"lineas", lineasJson(lineas)}};
+    const QString clave = claves_.clave(QStringLiteral("pedido-lineas"), QString::number(idPedido),
+                                        QStringLiteral("pedido-lineas|%1|").arg(idPedido) +
+                                            QString::fromStdString(cuerpo.dump()));
     PeticionHttp p = PeticionHttp::post(rutaPedido(idPedido) + QStringLiteral("/lineas"), std::move(cuerpo));
-    ponerIdempotencyKey(
-        p, crearIdempotencyKeySeguro(QStringLiteral("pedido-lineas"), QString::number(idPedido)));
-    auto tarea = dio().enviar(std::move(p));
-    co_return detalleDe(co_await std::move(tarea));
+    ponerIdempotencyKey(p, clave);
+    auto envio = claves_.esperar(clave, dio().enviar(std::move(p)));
+    const RespuestaHttp r = co_await envio;
+    co_return detalleDe(r);
 }
 
 QCoro::Task<PedidoProveedorDetalle>

@@ -39,7 +39,8 @@ public:
     QCoro::Task<QList<ArticuloSugeridoPedido>> sugeridos();
 
 private:
-    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    // Las claves de las altas y de las líneas agregadas cuyo envío quedó sin respuesta: el
+    // reintento lleva la misma.
     ClavesEnDuda claves_;
 };
 

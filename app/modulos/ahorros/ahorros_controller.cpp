@@ -168,11 +168,14 @@ QCoro::Task<> AhorrosController::depositar(CuentaAhorro cuenta) {
     if (ocupado.value()) co_return;
     ocupado = true;
     try {
-        const QString llave =
-            crearIdempotencyKeySeguro(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro));
-        auto espera = api_.operacion(cuenta.idAhorro, false, r->monto, r->metodoPago, r->fuente, r->nota,
-                                     std::nullopt, r->comprobante, llave);
-        const CintaAhorro cinta = co_await std::move(espera);
+        const QString llave = llaves_.clave(QStringLiteral("ahorro-dep"), QString::number(cuenta.idAhorro),
+                                            QStringLiteral("ahorro-dep|%1|").arg(cuenta.idAhorro) +
+                                                QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago +
+                                                u'|' + r->fuente + u'|');
+        auto espera =
+            llaves_.esperar(llave, api_.operacion(cuenta.idAhorro, false, r->monto, r->metodoPago, r->fuente,
+                                                  r->nota, std::nullopt, r->comprobante, llave));
+        const CintaAhorro cinta = co_await espera;
         if (!yo || cerrado()) co_return;
         AppSnackbar::banner(kTituloListaAhorros, cinta.aviso && !cinta.aviso->trimmed().isEmpty()
                                                      ? *cinta.aviso

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/ahorro.h"
@@ -62,6 +63,9 @@ public:
 private:
     bool cargarAlIniciar_ = true;
     ApiAhorrosService& api_;
+    // Las llaves de los depósitos cuyo envío quedó sin respuesta: el mismo depósito otra vez
+    // lleva la misma y el servidor no lo registra dos veces.
+    ClavesEnDuda llaves_;
 };
 
 } // namespace nuvra

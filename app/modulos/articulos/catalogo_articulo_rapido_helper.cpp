@@ -1,9 +1,10 @@
 #include "modulos/articulos/catalogo_articulo_rapido_helper.h"
 
+#include "core/network/claves_en_duda.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
-#include "marco/reloj.h"
 #include "modulos/articulos/dialogo_crear_etiqueta_rapida.h"
 #include "services/api_categoria_articulo_service.h"
 #include "services/api_departamento_service.h"
@@ -15,8 +16,11 @@ namespace nuvra {
 
 namespace {
 
-QString msAhoraCreacionRapida() {
-    return QString::number(Reloj::actual().ahoraMs());
+// Las claves de las altas rápidas cuyo envío quedó sin respuesta, para todo el programa: el
+// mismo nombre en el mismo lugar, pedido otra vez, lleva la misma clave.
+ClavesEnDuda& clavesCatalogoRapido() {
+    static ClavesEnDuda claves;
+    return claves;
 }
 
 QString fraseConNombreRapido(const QString& antes, const QString& nombre, const QString& despues) {
@@ -41,16 +45,16 @@ QString detalle::mensajeFalloCreacion(std::exception_ptr error, const QString& f
 }
 
 QString idempotencyKeyDepartamentoRapido(const QString& nombre) {
-    return QStringLiteral("departamento-") + nombre.trimmed().toUpper() + QLatin1Char('-') + msAhoraCreacionRapida();
+    return crearIdempotencyKeySeguro(QStringLiteral("departamento"), nombre.trimmed().toUpper());
 }
 
 QString idempotencyKeyCategoriaRapida(qint64 idDepartamento, const QString& nombre) {
-    return QStringLiteral("categoria-%1-").arg(idDepartamento) + nombre.trimmed().toUpper() + QLatin1Char('-') +
-           msAhoraCreacionRapida();
+    return crearIdempotencyKeySeguro(QStringLiteral("categoria"),
+                                     QString::number(idDepartamento) + u'-' + nombre.trimmed().toUpper());
 }
 
 QString idempotencyKeySubCategoriaRapida(qint64 idCategoriaArticulo) {
-    return QStringLiteral("subcategoria-%1-").arg(idCategoriaArticulo) + msAhoraCreacionRapida();
+    return crearIdempotencyKeySeguro(QStringLiteral("subcategoria"), QString::number(idCategoriaArticulo));
 }
 
 QCoro::Task<std::optional<Departamento>> solicitarYCrearDepartamentoRapido(ApiDepartamentoService& api,
@@ -65,7 +69,12 @@ QCoro::Task<std::optional<Departamento>> solicitarYCrearDepartamentoRapido(ApiDe
     d.nombreDepartamento = *nombre;
     d.eliminado = QStringLiteral("N");
     auto tarea2 = detalle::crearYAvisar<Departamento>(
-        [&] { return cliente->crearDepartamento(d, idempotencyKeyDepartamentoRapido(*nombre)); },
+        [&] {
+            const QString clave =
+                clavesCatalogoRapido().clave(QStringLiteral("departamento|") + *nombre,
+                                             [&] { return idempotencyKeyDepartamentoRapido(*nombre); });
+            return clavesCatalogoRapido().esperar(clave, cliente->crearDepartamento(d, clave));
+        },
         fraseConNombreRapido(QStringLiteral(u"Departamento «"), *nombre, QStringLiteral(u"» creado")),
         QStringLiteral("No se pudo crear el departamento"));
     co_return co_await std::move(tarea2);
@@ -90,7 +99,12 @@ solicitarYCrearCategoriaRapida(ApiCategoriaArticuloService& api, qint64 idDepart
     c.orden = 0;
     c.eliminado = QStringLiteral("N");
     auto tarea2 = detalle::crearYAvisar<CategoriaArticulo>(
-        [&] { return cliente->crearCategoria(c, idempotencyKeyCategoriaRapida(idDepartamento, *nombre)); },
+        [&] {
+            const QString clave = clavesCatalogoRapido().clave(
+                QStringLiteral("categoria|%1|").arg(idDepartamento) + *nombre,
+                [&] { return idempotencyKeyCategoriaRapida(idDepartamento, *nombre); });
+            return clavesCatalogoRapido().esperar(clave, cliente->crearCategoria(c, clave));
+        },
         fraseConNombreRapido(QStringLiteral(u"Categoria «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral("No se pudo crear la categoria"));
     co_return co_await std::move(tarea2);
@@ -112,7 +126,12 @@ solicitarYCrearSubCategoriaRapida(ApiSubCategoriaArticuloService& api, qint64 id
     s.orden = 0;
     s.eliminado = QStringLiteral("N");
     auto tarea2 = detalle::crearYAvisar<SubCategoriaArticulo>(
-        [&] { return cliente->crearSubCategoria(s, idempotencyKeySubCategoriaRapida(idCategoriaArticulo)); },
+        [&] {
+            const QString clave = clavesCatalogoRapido().clave(
+                QStringLiteral("subcategoria|%1|").arg(idCategoriaArticulo) + *nombre,
+                [&] { return idempotencyKeySubCategoriaRapida(idCategoriaArticulo); });
+            return clavesCatalogoRapido().esperar(clave, cliente->crearSubCategoria(s, clave));
+        },
         fraseConNombreRapido(QStringLiteral(u"Subcategoría «"), *nombre, QStringLiteral(u"» creada")),
         QStringLiteral(u"No se pudo crear la subcategoría"));
     co_return co_await std::move(tarea2);

@@ -245,7 +245,8 @@ public:
                                const std::optional<QString>& telefono);
 
 private:
-    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    // Las claves de las altas y de los registros del día (tomar o dejar una unidad, abrir la
+    // hoja, un fallo, una nota) cuyo envío quedó sin respuesta: el reintento lleva la misma.
     ClavesEnDuda clavesAlta_;
     // La carga de al abrir: cada paso espera al anterior y al final elige el chip inicial.
     QCoro::Task<> bootstrap_();

@@ -84,10 +84,10 @@ QCoro::Task<> FlotaController::agregarNotaUnidad(qint64 idUnidad, QString texto)
     QPointer<FlotaController> yo(this);
     try {
         // Una clave por nota: reenviada desde la cola no se agrega dos veces.
-        const QString clave =
-            crearIdempotencyKeySeguro(QStringLiteral("flota-nota"), QString::number(idUnidad));
-        auto tarea = api.crearNota(idUnidad, texto, clave);
-        co_await std::move(tarea);
+        const QString clave = clavesAlta_.clave(QStringLiteral("flota-nota"), QString::number(idUnidad),
+                                                QStringLiteral("flota-nota|%1|").arg(idUnidad) + texto);
+        auto tarea = clavesAlta_.esperar(clave, api.crearNota(idUnidad, texto, clave));
+        co_await tarea;
     } catch (...) {
         if (!yo) co_return;
         const auto fallo = std::current_exception();

@@ -116,12 +116,14 @@ QCoro::Task<> FlotaController::tomarUnidad(qint64 idUnidad) {
     const std::optional<Json> unidad = it != libres.end() ? std::optional<Json>(*it) : std::nullopt;
     const QString fecha = fechaAsignaciones.value();
     // Una clave por cada "Usar": reenviada desde la cola no toma la unidad dos veces.
-    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-tomar"), QString::number(idUnidad));
+    const QString clave = clavesAlta_.clave(QStringLiteral("flota-tomar"), QString::number(idUnidad),
+                                            QStringLiteral("flota-tomar|%1|").arg(idUnidad) + fecha);
     std::exception_ptr fallo;
     try {
-        auto envio =
-            api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave);
-        co_await std::move(envio);
+        auto envio = clavesAlta_.esperar(
+            clave,
+            api.tomarUnidad(idUnidad, fecha.isEmpty() ? std::nullopt : std::optional<QString>(fecha), clave));
+        co_await envio;
         if (!yo) co_return;
         if (unidad) {
             const Json* km = json::campo(*unidad, "odometroKm");
@@ -171,11 +173,13 @@ QCoro::Task<> FlotaController::iniciarRuta() {
     const auto chofer = idEn(asignacion, "idUsuarioChofer");
     if (puedeSupervisarHojas() && chofer && *chofer >= 1) cuerpo["idUsuarioChofer"] = *chofer;
     // Una clave por cada apertura: reenviada desde la cola no abre otra hoja.
-    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-hoja-abrir"));
+    const QString clave =
+        clavesAlta_.clave(QStringLiteral("flota-hoja-abrir"), {},
+                          QStringLiteral("flota-hoja-abrir|") + QString::fromStdString(cuerpo.dump()));
     std::exception_ptr fallo;
     try {
-        auto envio = api.abrirHojaDia(std::move(cuerpo), clave);
-        co_await std::move(envio);
+        auto envio = clavesAlta_.esperar(clave, api.abrirHojaDia(std::move(cuerpo), clave));
+        co_await envio;
         if (!yo) co_return;
         if (unidad && *unidad >= 1) idUnidadHoja = *unidad;
         co_await cargarHoja();
@@ -214,11 +218,13 @@ QCoro::Task<> FlotaController::agregarFallo() {
                       {"descripcion", descripcionFalloCtrl.texto().trimmed()},
                       {"severidad", severidadFallo.value()}};
     // Una clave por cada "Agregar fallo": reenviado desde la cola no se registra dos veces.
-    const QString clave = crearIdempotencyKeySeguro(QStringLiteral("flota-fallo"), QString::number(*idHoja));
+    const QString clave = clavesAlta_.clave(QStringLiteral("flota-fallo"), QString::number(*idHoja),
+                                            QStringLiteral("flota-fallo|%1|").arg(*idHoja) +
+                                                QString::fromStdString(cuerpo.dump()));
     std::exception_ptr fallo;
     try {
-        auto envio = api.agregarFallo(*idHoja, cuerpo, clave);
-        co_await std::move(envio);
+        auto envio = clavesAlta_.esperar(clave, api.agregarFallo(*idHoja, cuerpo, clave));
+        co_await envio;
         if (!yo) co_return;
         tituloFalloCtrl.ponerTexto({});
         descripcionFalloCtrl.ponerTexto({});

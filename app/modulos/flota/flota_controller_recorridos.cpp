@@ -62,12 +62,13 @@ QCoro::Task<> FlotaController::asignar(qint64 idUnidad, qint64 idUsuarioChofer) 
 
 QCoro::Task<> FlotaController::liberarUnidad(qint64 idUnidad) {
     // Una clave por cada "Dejar libre": la cola la conserva si la respuesta no llega.
-    const QString clave =
-        crearIdempotencyKeySeguro(QStringLiteral("flota-liberar"), QString::number(idUnidad));
-    auto tarea = cambiarAsignacion(this, api.liberarUnidad(fechaAsignaciones.value(), idUnidad, clave),
-                                   QStringLiteral("No se pudo liberar la unidad: "),
-                                   QStringLiteral("Unidad libre (sin chofer)"));
-    co_await std::move(tarea);
+    const QString fecha = fechaAsignaciones.value();
+    const QString clave = clavesAlta_.clave(QStringLiteral("flota-liberar"), QString::number(idUnidad),
+                                            QStringLiteral("flota-liberar|%1|").arg(idUnidad) + fecha);
+    auto cambio = cambiarAsignacion(
+        this, clavesAlta_.esperar(clave, api.liberarUnidad(fecha, idUnidad, clave)),
+        QStringLiteral("No se pudo liberar la unidad: "), QStringLiteral("Unidad libre (sin chofer)"));
+    co_await cambio;
 }
 
 // --- Recorridos ---

@@ -116,9 +116,9 @@ QCoro::Task<> ListaReinversionCompraController::confirmarDetalle(Json fila) {
     QPointer<ListaReinversionCompraController> yo(this);
     confirmando = *id;
     try {
-        auto peticion = api_.confirmarItemLista(
-            *id, crearIdempotencyKeySeguro(QStringLiteral("reinversion-confirmar"), QString::number(*id)));
-        co_await std::move(peticion);
+        const QString clave = claves_.clave(QStringLiteral("reinversion-confirmar"), QString::number(*id));
+        auto peticion = claves_.esperar(clave, api_.confirmarItemLista(*id, clave));
+        co_await peticion;
         if (!yo || yo->cerrado()) co_return;
         AppSnackbar::exito(QStringLiteral(u"Renglón marcado como ingresado"));
         co_await cargar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/json/json.h"
 
@@ -43,6 +44,9 @@ public:
 
 private:
     ApiReinversionService& api_;
+    // Las claves de las confirmaciones cuyo envío quedó sin respuesta: confirmar otra vez el
+    // mismo renglón lleva la misma y el servidor no lo ingresa dos veces.
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

@@ -1,3 +1,4 @@
+#include "apoyo/altas_por_clave.h"
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
@@ -351,6 +352,33 @@ private Q_SLOTS:
         QCOMPARE(c.stockActual.value(), std::optional<double>(6));
         QVERIFY(backend_->ultima().cabecera(QStringLiteral("Idempotency-Key")) != clave);
         QVERIFY(!c.guardando.value());
+    }
+
+    // El mismo ajuste otra vez tras el primer intento (el que se quedó sin conexión ya está en
+    // la cola); otra cantidad es otro ajuste.
+    void ajusteTrasUnIntento_data() { filasClaveTrasUnIntento(true); }
+    void ajusteTrasUnIntento() {
+        QFETCH(int, primera);
+        QFETCH(bool, mismaClave);
+        QFETCH(int, registros);
+        AltasPorClave altas{primera, [](const PeticionRecibida&, int n) {
+                                return Json{{"stockAntes", 10}, {"stockDespues", 10 - 3 * n}};
+                            }};
+        backend_->responderCon("POST", kAjustar, altas.manejador());
+        auto& c = Registro::instancia().poner(std::make_unique<AjusteStockController>());
+        const auto guardar = [&](const QString& cantidad) {
+            c.ponerArticulo(articulo(9, QStringLiteral("Tornillo"), 10));
+            c.cantidad = cantidad;
+            c.nota = QStringLiteral("rotos");
+            esperar(c.guardar());
+            reloj_->avanzarMs(1000);
+            return backend_->peticiones("POST", kAjustar).last().cabecera(QStringLiteral("Idempotency-Key"));
+        };
+        const QString primeraClave = guardar(QStringLiteral("3"));
+        altas.primerIntento = false;
+        QCOMPARE(guardar(QStringLiteral("3")) == primeraClave, mismaClave);
+        QCOMPARE(altas.registros.size(), registros);
+        QVERIFY(guardar(QStringLiteral("4")) != primeraClave);
     }
 
     // Un movimiento, calculado a mano: la entrada sin salida deja esa celda vacía.

@@ -299,8 +299,9 @@ private Q_SLOTS:
         QCOMPARE(backend_->cuantas("POST", kRutaEnvios), 0);
     }
 
-    // Dos pulsaciones tras una falla llevan dos claves; el corto apagado igual manda su texto.
-    void crearConClaveNuevaEnCadaPulsacion() {
+    // La segunda pulsación tras una falla del servidor lleva la misma clave (pudo quedar hecha);
+    // el corto apagado igual manda su texto.
+    void crearTrasFallaDelServidorRepiteLaClave() {
         auto& c = abrirFormulario();
         c.tipo = QStringLiteral("COMPOSTURA");
         c.idProveedor = 15;
@@ -321,7 +322,7 @@ private Q_SLOTS:
         const QString k2 = envios[1].cabecera(QStringLiteral("Idempotency-Key"));
         QVERIFY2(k1.startsWith(QStringLiteral("gc-COMPOSTURA-15-")), qPrintable(k1));
         QVERIFY(k2.startsWith(QStringLiteral("gc-COMPOSTURA-15-")));
-        QVERIFY(k1 != k2);
+        QCOMPARE(k2, k1);
         const Json cuerpo = envios[1].json();
         QCOMPARE(QString::fromStdString(cuerpo["tieneCorto"].get<std::string>()), QStringLiteral("N"));
         QCOMPARE(QString::fromStdString(cuerpo["descripcionCorto"].get<std::string>()),

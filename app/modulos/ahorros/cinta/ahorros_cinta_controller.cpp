@@ -231,12 +231,15 @@ QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
     const std::optional<DatosOperacionAhorro> r = co_await std::move(espera3);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave = crearIdempotencyKeySeguro(
-        retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep"), QString::number(id));
+    const QString operacion = retiro ? QStringLiteral("ahorro-ret") : QStringLiteral("ahorro-dep");
+    const QString llave = llaves_.clave(operacion, QString::number(id),
+                                        operacion + u'|' + QString::number(id) + u'|' +
+                                            QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago + u'|' +
+                                            r->fuente + u'|' + r->nombreGrupo.value_or(QString()));
     auto espera4 = ejecutar_(
         [this, id, retiro, d = *r, llave] {
-            return api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo,
-                                  d.comprobante, llave);
+            return llaves_.esperar(llave, api_.operacion(id, retiro, d.monto, d.metodoPago, d.fuente, d.nota,
+                                                         d.nombreGrupo, d.comprobante, llave));
         },
         retiro ? QStringLiteral("Retiro registrado") : QStringLiteral(u"Depósito registrado"));
     co_await std::move(espera4);
@@ -280,12 +283,13 @@ QCoro::Task<> AhorrosCintaController::pagarDeuda() {
     const std::optional<DatosPagoDeudaAhorro> r = co_await std::move(espera7);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave =
-        crearIdempotencyKeySeguro(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave());
+    const QString llave = llaves_.clave(QStringLiteral("ahorro-cxp"), QString::number(id) + titular.clave(),
+                                        QStringLiteral("ahorro-cxp|%1|").arg(id) + titular.clave() + u'|' +
+                                            QString::number(r->monto, 'f', 2));
     auto espera8 = ejecutar_(
         [this, id, titular, d = *r, llave] {
-            return api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo), titular.idTitular, d.monto,
-                                   d.nota, llave);
+            return llaves_.esperar(llave, api_.pagarDeuda(id, TipoTitularCxpApi::ruta(titular.tipo),
+                                                          titular.idTitular, d.monto, d.nota, llave));
         },
         QStringLiteral("Pago registrado en Deudas"));
     co_await std::move(espera8);
@@ -299,9 +303,13 @@ QCoro::Task<> AhorrosCintaController::rendimiento() {
     const std::optional<DatosRendimientoAhorro> r = co_await std::move(espera9);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-rend"), QString::number(id));
+    const QString llave =
+        llaves_.clave(QStringLiteral("ahorro-rend"), QString::number(id),
+                      QStringLiteral("ahorro-rend|%1|").arg(id) + QString::number(r->monto, 'f', 2));
     auto espera10 = ejecutar_(
-        [this, id, d = *r, llave] { return api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave); },
+        [this, id, d = *r, llave] {
+            return llaves_.esperar(llave, api_.rendimiento(id, d.monto, d.nota, d.comprobante, llave));
+        },
         QStringLiteral("Rendimiento registrado"));
     co_await std::move(espera10);
 }
@@ -332,9 +340,13 @@ QCoro::Task<> AhorrosCintaController::transferir() {
     const std::optional<DatosTransferenciaAhorro> r = co_await std::move(espera12);
     if (!r || !yo || !vivo_()) co_return;
     const qint64 id = idAhorro;
-    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("ahorro-trf"), QString::number(id));
+    const QString llave = llaves_.clave(QStringLiteral("ahorro-trf"), QString::number(id),
+                                        QStringLiteral("ahorro-trf|%1|%2|").arg(id).arg(r->idAhorroDestino) +
+                                            QString::number(r->monto, 'f', 2));
     auto espera13 = ejecutar_(
-        [this, id, d = *r, llave] { return api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave); },
+        [this, id, d = *r, llave] {
+            return llaves_.esperar(llave, api_.transferir(id, d.idAhorroDestino, d.monto, d.nota, llave));
+        },
         QStringLiteral("Transferencia registrada"));
     co_await std::move(espera13);
 }

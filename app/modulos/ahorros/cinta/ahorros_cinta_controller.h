@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/ahorro.h"
@@ -115,6 +116,9 @@ private:
 
     OpcionesAhorrosCinta opciones_;
     ApiAhorrosService& api_;
+    // Las llaves de los movimientos cuyo envío quedó sin respuesta: el mismo movimiento otra
+    // vez lleva la misma y el servidor no lo registra dos veces.
+    ClavesEnDuda llaves_;
 };
 
 } // namespace nuvra

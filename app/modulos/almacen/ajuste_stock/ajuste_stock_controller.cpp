@@ -94,10 +94,12 @@ QCoro::Task<> AjusteStockController::guardar() {
     std::optional<QString> pendiente;
     std::exception_ptr falla;
     try {
-        auto envio = api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido, nota.value(), descripcion,
-                                       crearIdempotencyKeySeguro(QStringLiteral("ajuste-stock"),
-                                                                 QString::number(a->idArticulo)));
-        resultado = co_await std::move(envio);
+        const QString clave = claves_.clave(QStringLiteral("ajuste-stock"), QString::number(a->idArticulo),
+                                            QStringLiteral("ajuste-stock|%1|").arg(a->idArticulo) +
+                                                deltaTexto + u'|' + motivoElegido + u'|' + nota.value());
+        auto envio = claves_.esperar(clave, api_.ajustarStock(a->idArticulo, deltaJson, motivoElegido,
+                                                              nota.value(), descripcion, clave));
+        resultado = co_await envio;
     } catch (const OperacionGuardadaOffline& e) {
         pendiente = e.mensaje();
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/articulo_lista_item.h"
 
@@ -52,6 +53,9 @@ public:
 
 private:
     ApiAlmacenService& api_;
+    // Las claves de los ajustes cuyo envío quedó sin respuesta: el mismo ajuste otra vez lleva
+    // la misma y el servidor no mueve el stock dos veces.
+    ClavesEnDuda claves_;
 };
 
 } // namespace nuvra

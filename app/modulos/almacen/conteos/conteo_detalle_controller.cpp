@@ -497,9 +497,9 @@ QCoro::Task<> ConteoDetalleController::cerrar(QWidget* context) {
     bool completo = !pendientesOffline.value().isEmpty();
     if (!completo) {
         try {
-            auto peticion = api_.cerrarConteo(
-                idConteo_, crearIdempotencyKeySeguro(QStringLiteral("conteo-cerrar"), QString::number(idConteo_)));
-            ajustes = co_await std::move(peticion);
+            const QString clave = claves_.clave(QStringLiteral("conteo-cerrar"), QString::number(idConteo_));
+            auto peticion = claves_.esperar(clave, api_.cerrarConteo(idConteo_, clave));
+            ajustes = co_await peticion;
         } catch (...) {
             falla = std::current_exception();
         }

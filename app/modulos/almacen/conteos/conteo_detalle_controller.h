@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "models/almacen_models.h"
 #include "modulos/almacen/conteos/capturas_conteo_equipo.h"
@@ -85,6 +86,9 @@ private:
     void reaplicarCapturasEquipo_();
 
     ApiAlmacenService& api_;
+    // Las claves de los cierres cuyo envío quedó sin respuesta: cerrar otra vez lleva la misma
+    // y el servidor no aplica los ajustes dos veces.
+    ClavesEnDuda claves_;
     Opciones opciones_;
     qint64 idConteo_ = 0;
     quint64 carga_ = 0;

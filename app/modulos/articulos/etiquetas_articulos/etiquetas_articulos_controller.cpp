@@ -525,9 +525,9 @@ QCoro::Task<std::optional<GrupoEtiqueta>> EtiquetasArticulosController::crearCon
     contenedor.etiquetas.clear();
     bool creado = false;
     try {
-        auto alta = apiGrupos_.crearGrupoEtiqueta(
-            contenedor, crearIdempotencyKeySeguro(operacion, QString::number(semilla)));
-        co_await std::move(alta);
+        const QString clave = clavesAlta_.clave(operacion, QString::number(semilla));
+        auto alta = clavesAlta_.esperar(clave, apiGrupos_.crearGrupoEtiqueta(contenedor, clave));
+        co_await alta;
         creado = true;
     } catch (const ErrorHttp& e) {
         AppSnackbar::banner(QStringLiteral("Error"), mensajeDesdeDio(e));

@@ -4,6 +4,7 @@
 
 #include "core/auth/ganchos_sesion.h"
 #include "core/formato/formato_cantidad.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
 #include "modulos/articulos/ingreso_rapido/ingreso_stock_rapido_pantalla.h"
 #include "core/offline/connectivity_service.h"
@@ -15,6 +16,7 @@
 #include "core/offline/operacion_guardada_offline.h"
 #include "core/services/descripcion_html_service.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "marco/registro.h"
 #include "marco/reloj.h"
 #include "services/api_articulo_service.h"
@@ -70,6 +72,13 @@ QString parteSegura(const QString& texto) {
 
 qint64 msAhora() {
     return Reloj::actual().ahora().toMSecsSinceEpoch();
+}
+
+// Las claves de los ajustes e ingresos rápidos cuyo envío quedó sin respuesta: el mismo
+// movimiento del mismo artículo otra vez lleva la misma y el stock no se mueve dos veces.
+ClavesEnDuda& clavesRapidas() {
+    static ClavesEnDuda claves;
+    return claves;
 }
 
 using ParGrupos = std::pair<std::optional<qint64>, std::optional<qint64>>;
@@ -278,22 +287,30 @@ QCoro::Task<> ArticuloIngresoRapidoService::registrarAjusteCorreccion(IngresoSto
     const double objetivo = f.stockObjetivo.value_or(a.stock);
     DatosAjusteInventario d;
     d.idArticulo = a.idArticulo;
-    d.idempotencyKey = QStringLiteral("AJ-RAPIDO-%1-%2").arg(a.idArticulo).arg(msAhora());
     d.nota = QStringLiteral(u"Ajuste desde ingreso rápido: ") + formatoCantidadStock(a.stock) +
              QStringLiteral(u" → ") + formatoCantidadStock(objetivo);
     d.delta = f.deltaAjusteCorreccion(a.stock);
-    auto tarea = buscar<ApiReinversionService>().ajustarInventario(d);
-    co_await std::move(tarea);
+    d.idempotencyKey = clavesRapidas().clave(QStringLiteral("ajuste|%1|").arg(a.idArticulo) + d.nota, [&] {
+        return QStringLiteral("AJ-RAPIDO-%1-%2").arg(a.idArticulo).arg(msAhora());
+    });
+    auto ajuste =
+        clavesRapidas().esperar(d.idempotencyKey, buscar<ApiReinversionService>().ajustarInventario(d));
+    co_await ajuste;
 }
 
 QCoro::Task<IngresoMercanciaDetalle>
 ArticuloIngresoRapidoService::registrarIngresoRapido(IngresoStockRapidoFormulario f, ArticuloListaItem a,
                                                      double cantidad) {
     const QString sku = f.sku;
+    const QString firma = QStringLiteral("ingreso|%1|").arg(a.idArticulo) + sku + u'|' +
+                          json::numeroComoTexto(cantidad) + u'|' + json::numeroComoTexto(f.precioCompra);
+    const QString clave = clavesRapidas().clave(firma, [&] {
+        return QStringLiteral("ING-RAPIDO-") + parteSegura(sku) + QLatin1Char('-') +
+               QString::number(msAhora());
+    });
+    // La referencia lleva la misma hora que la clave: un reintento es el mismo ingreso.
     const QString referencia =
-        QStringLiteral("ING-RAPIDO-") + sku + QLatin1Char('-') + QString::number(msAhora());
-    const QString clave = QStringLiteral("ING-RAPIDO-") + parteSegura(sku) + QLatin1Char('-') +
-                          referencia.section(QLatin1Char('-'), -1);
+        QStringLiteral("ING-RAPIDO-") + sku + QLatin1Char('-') + clave.section(QLatin1Char('-'), -1);
     IngresoMercanciaPayload p;
     p.idProveedor = f.idProveedor;
     p.referencia = referencia;
@@ -302,8 +319,9 @@ ArticuloIngresoRapidoService::registrarIngresoRapido(IngresoStockRapidoFormulari
     p.lineas = {IngresoMercanciaLineaPayload{a.idArticulo, cantidad, f.precioCompra,
                                              QStringLiteral(u"Ingreso rápido")}};
     const QString descripcion = QStringLiteral(u"Ingreso rápido ") + sku;
-    auto tarea = buscar<ApiIngresoMercanciaService>().crearIngreso(p, descripcion, clave);
-    co_return co_await std::move(tarea);
+    auto ingreso = clavesRapidas().esperar(
+        clave, buscar<ApiIngresoMercanciaService>().crearIngreso(p, descripcion, clave));
+    co_return co_await ingreso;
 }
 
 QCoro::Task<std::optional<IngresoMercanciaDetalle>>

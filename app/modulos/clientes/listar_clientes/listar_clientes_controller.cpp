@@ -266,12 +266,12 @@ QCoro::Task<> ListarClientesController::generarHistorialPagosCintaPdf(Cliente cl
     generandoPdf = true;
     const qint64 id = *cliente.idCliente;
     try {
-        auto tarea = [api = &api_, cliente, id, r = *rango]() -> QCoro::Task<> {
+        auto tarea = [api = &api_, claves = claves_, cliente, id, r = *rango]() mutable -> QCoro::Task<> {
             // Archivar lo saldado primero; un 400 (nada que archivar) no detiene el historial.
             try {
-                auto archivo = api->archivarSaldadosCintaCxc(
-                    id, crearIdempotencyKeySeguro(QStringLiteral("archivar-lista"), QString::number(id)));
-                co_await std::move(archivo);
+                const QString clave = claves.clave(QStringLiteral("archivar-lista"), QString::number(id));
+                auto archivo = claves.esperar(clave, api->archivarSaldadosCintaCxc(id, clave));
+                co_await archivo;
             } catch (const ErrorHttp& e) {
                 if (e.estadoHttp() != 400) throw;
             }

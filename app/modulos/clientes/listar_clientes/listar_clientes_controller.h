@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
@@ -92,6 +93,9 @@ private:
     QWidget* iniciarDocumento_(const Cliente& cliente, const QString& titulo, bool hayServicio);
 
     ApiClienteService& api_;
+    // Las claves de los archivos de la cinta cuyo envío quedó sin respuesta: el siguiente
+    // intento para el mismo cliente lleva la misma.
+    ClavesEnDuda claves_;
     ApiCrmService* apiCrm_ = nullptr;
     ApiVentasService* apiVentas_ = nullptr;
     OpcionesListarClientes opciones_;

@@ -269,16 +269,20 @@ QCoro::Task<bool> CrmServicioDetalleController::confirmarCotizacionAlCerrarHoja(
         d.folioPago = pago.folioPago;
         d.formaPago = *forma;
         d.formaPagoSat = pago.formaPagoSat;
-        d.idempotencyKey = QStringLiteral("hoja-cerrar-venta-") + QString::number(idVenta) + u'-' +
-                           QString::number(Reloj::actual().ahoraMs());
+        d.idempotencyKey =
+            clavesVenta_.clave(QStringLiteral("hoja-cerrar-venta|%1|").arg(idVenta) + *forma, [&] {
+                return QStringLiteral("hoja-cerrar-venta-") + QString::number(idVenta) + u'-' +
+                       QString::number(Reloj::actual().ahoraMs());
+            });
         d.terminacionTarjeta = pago.terminacionTarjeta;
         d.tipoCobro = pago.tipoCobro;
         if (idCliente >= 1) {
             d.idCliente = idCliente;
             d.nombreCliente = nombre;
         }
-        auto confirmacion = operaciones->confirmarCotizacion(std::move(d));
-        co_await std::move(confirmacion);
+        const QString clave = d.idempotencyKey;
+        auto confirmacion = clavesVenta_.esperar(clave, operaciones->confirmarCotizacion(std::move(d)));
+        co_await confirmacion;
         if (!yo) co_return false;
         AppSnackbar::banner(QStringLiteral("Venta"), *forma == QStringLiteral("CREDITO")
                                                          ? QStringLiteral(u"Cotización convertida a venta a crédito")

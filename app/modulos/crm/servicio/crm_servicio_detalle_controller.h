@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "core/platform/selector_imagen_galeria.h"
 #include "models/cliente.h"
@@ -240,6 +241,9 @@ private:
 
     ApiCrmService& crm_;
     ApiVentasService& ventas_;
+    // Las claves de las ventas confirmadas al cerrar la hoja cuyo envío quedó sin respuesta:
+    // confirmar otra vez lleva la misma y el servidor no cobra dos veces.
+    ClavesEnDuda clavesVenta_;
     OpcionesCrmServicioDetalle opciones_;
     std::unique_ptr<QObject> heartbeatBloqueo_;
     // Cuántos guardados de la hoja siguen en vuelo: al salir, el candado se suelta después.

@@ -320,12 +320,15 @@ QCoro::Task<> DeudasCintaController::abonar() {
     if (!r || !yo || cerrado()) co_return;
     const TipoTitularCxp t = tipo;
     const qint64 id = idTitular;
-    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cxp-abono"),
-                                                    TipoTitularCxpApi::ruta(t) + QString::number(id));
+    const QString semilla = TipoTitularCxpApi::ruta(t) + QString::number(id);
+    const QString llave =
+        llavesAbono_.clave(QStringLiteral("cxp-abono"), semilla,
+                           semilla + u'|' + QString::number(r->monto, 'f', 2) + u'|' + r->metodoPago + u'|' +
+                               r->fuente + u'|' + r->nombreGrupo.value_or(QString()));
     auto espera15 = ejecutar_(
         [this, t, id, d = *r, llave] {
-            return api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota, d.nombreGrupo, d.comprobante,
-                               llave);
+            return llavesAbono_.esperar(llave, api_.abonar(t, id, d.monto, d.metodoPago, d.fuente, d.nota,
+                                                           d.nombreGrupo, d.comprobante, llave));
         },
         QStringLiteral("Abono registrado"));
     co_await std::move(espera15);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cuenta_cxp.h"
@@ -100,6 +101,9 @@ private:
 
     OpcionesDeudasCinta opciones_;
     ApiCuentasCxpService& api_;
+    // Las llaves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
+    // misma y el servidor no lo registra dos veces.
+    ClavesEnDuda llavesAbono_;
 };
 
 } // namespace nuvra

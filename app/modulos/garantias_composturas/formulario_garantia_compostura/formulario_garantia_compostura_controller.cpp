@@ -209,8 +209,11 @@ QCoro::Task<> FormularioGarantiaComposturaController::guardar() {
     std::optional<QString> guardadaOffline;
     try {
         if (creando) {
-            auto peticion = api_.crear(registro, crearIdempotencyKey_(registro));
-            co_await std::move(peticion);
+            const QString clave = clavesAlta_.clave(
+                QStringLiteral("gc|%1|%2").arg(registro.tipo).arg(registro.idProveedor.value_or(0)),
+                [&] { return crearIdempotencyKey_(registro); });
+            auto peticion = clavesAlta_.esperar(clave, api_.crear(registro, clave));
+            co_await peticion;
         } else {
             auto peticion = api_.actualizar(*id, registro);
             co_await std::move(peticion);

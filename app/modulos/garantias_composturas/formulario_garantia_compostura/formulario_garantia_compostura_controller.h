@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
@@ -81,6 +82,8 @@ private:
     ApiProveedorService& apiProveedores_;
     ApiClienteService& apiClientes_;
     Opciones opciones_;
+    // Las claves de las altas cuyo envío quedó sin respuesta: el reintento lleva la misma.
+    ClavesEnDuda clavesAlta_;
 };
 
 } // namespace nuvra

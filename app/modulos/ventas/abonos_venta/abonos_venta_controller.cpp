@@ -364,10 +364,15 @@ QCoro::Task<> AbonosVentaController::cancelarComplementoPago(VentaAbono abono) {
         datos.id = abono.idVentaAbono;
         datos.motivo = elegido->motivo;
         if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto.trimmed();
-        datos.idempotencyKey = QStringLiteral("abono-cfdi-p-cancelar-") + QString::number(abono.idVentaAbono) +
-                               QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
-        auto envio = buscar<ApiVentasService>().cancelarComplementoPagoAbono(datos);
-        co_await std::move(envio);
+        const QString firma = QStringLiteral("cfdi-p-cancelar|%1|").arg(abono.idVentaAbono) + datos.motivo +
+                              u'|' + datos.folioSustitucion.value_or(QString());
+        datos.idempotencyKey = clavesAbono_.clave(firma, [&] {
+            return QStringLiteral("abono-cfdi-p-cancelar-") + QString::number(abono.idVentaAbono) +
+                   QLatin1Char('-') + QString::number(Reloj::actual().ahoraMs());
+        });
+        auto envio = clavesAbono_.esperar(datos.idempotencyKey,
+                                          buscar<ApiVentasService>().cancelarComplementoPagoAbono(datos));
+        co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral(u"Cancelación enviada"),
                             QStringLiteral("Complemento del abono #") + QString::number(abono.idVentaAbono) +

@@ -951,16 +951,18 @@ QCoro::Task<> CobranzaController::registrarAbonoGrupoCxc_(CintaCxcGrupo grupo, s
     try {
         MovimientoCintaNuevo m;
         m.idCliente = cliente->idCliente;
-        m.idempotencyKey = crearIdempotencyKeySeguro(
-            QStringLiteral("cobranza-cxc-abono"), QString::number(cliente->idCliente) + QLatin1Char('-') +
-                                                      QString::number(grupo.idCuenta) + QLatin1Char('-') +
-                                                      json::numeroComoTexto(*monto));
+        const QString semilla = QString::number(cliente->idCliente) + QLatin1Char('-') +
+                                QString::number(grupo.idCuenta) + QLatin1Char('-') +
+                                json::numeroComoTexto(*monto);
+        m.idempotencyKey =
+            clavesCobro_.clave(QStringLiteral("cobranza-cxc-abono"), semilla,
+                               QStringLiteral("cobranza-cxc-abono|") + semilla + u'|' + concepto);
         m.nombreGrupo = grupo.nombreGrupo;
         m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
         m.concepto = concepto;
         m.monto = renglon;
-        auto envio = apiCliente_.crearMovimientoCintaCxc(m);
-        co_await std::move(envio);
+        auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+        co_await envio;
         if (!yo) co_return;
         AppSnackbar::banner(QStringLiteral("OK"), QStringLiteral("Abono registrado en ") + grupo.nombreGrupo);
         montoAbonoCtrl.ponerTexto(QStringLiteral("0"));
@@ -1043,15 +1045,15 @@ QCoro::Task<> CobranzaController::aplicarDescuentoGlobal_() {
     try {
         MovimientoCintaNuevo m;
         m.idCliente = cliente->idCliente;
-        m.idempotencyKey = crearIdempotencyKeySeguro(
-            QStringLiteral("cobranza-desc-global"), QString::number(cliente->idCliente) + QLatin1Char('-') +
-                                                        json::numeroComoTexto(*monto) + QLatin1Char('-') + motivo);
+        m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-desc-global"),
+                                              QString::number(cliente->idCliente) + QLatin1Char('-') +
+                                                  json::numeroComoTexto(*monto) + QLatin1Char('-') + motivo);
         m.nombreGrupo = QStringLiteral("Descuentos");
         m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + motivo;
         m.concepto = motivo;
         m.monto = renglon;
-        auto envio = apiCliente_.crearMovimientoCintaCxc(m);
-        co_await std::move(envio);
+        auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+        co_await envio;
         if (!yo) co_return;
         reiniciar();
         auto r = cargarResumenCxc(false);
@@ -1156,15 +1158,19 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
     for (const auto& n : conSaldo) {
         try {
             DatosLiquidarVenta d;
-            d.idempotencyKey = QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) + QLatin1Char('-') +
-                               json::numeroComoTexto(n.saldoPendiente) + QLatin1Char('-') +
-                               QString::number(Reloj::actual().ahoraMs());
+            const QString saldo = json::numeroComoTexto(n.saldoPendiente);
+            d.idempotencyKey = clavesCobro_.clave(
+                QStringLiteral("liq-todo|%1|").arg(n.idVenta) + saldo + u'|' + metodo, [&] {
+                    return QStringLiteral("cobranza-liq-todo-") + QString::number(n.idVenta) +
+                           QLatin1Char('-') + saldo + QLatin1Char('-') +
+                           QString::number(Reloj::actual().ahoraMs());
+                });
             d.metodoPago = metodo;
             d.nota = QStringLiteral(u"Liquidación total cliente");
             d.montoEfectivo = n.saldoPendiente;
             d.montoDescuento = 0;
-            auto envio = apiVentas_.liquidarVenta(n.idVenta, d);
-            co_await std::move(envio);
+            auto envio = clavesCobro_.esperar(d.idempotencyKey, apiVentas_.liquidarVenta(n.idVenta, d));
+            co_await envio;
             ++hechos;
         } catch (const ErrorHttp& e) {
             detenido = QStringLiteral("Nota ") + n.folio + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
@@ -1181,16 +1187,16 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
                 const QString concepto = QStringLiteral(u"Liquidación ") + metodo;
                 MovimientoCintaNuevo m;
                 m.idCliente = idCliente;
-                m.idempotencyKey = crearIdempotencyKeySeguro(
-                    QStringLiteral("cobranza-cxc-liq-todo"), QString::number(idCliente) + QLatin1Char('-') +
-                                                                 QString::number(g.idCuenta) + QLatin1Char('-') +
-                                                                 json::numeroComoTexto(g.total));
+                m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-cxc-liq-todo"),
+                                                      QString::number(idCliente) + QLatin1Char('-') +
+                                                          QString::number(g.idCuenta) + QLatin1Char('-') +
+                                                          json::numeroComoTexto(g.total));
                 m.nombreGrupo = g.nombreGrupo;
                 m.textoCaptura = dosDecimalesCobranza(renglon) + QLatin1Char(' ') + concepto;
                 m.concepto = concepto;
                 m.monto = renglon;
-                auto envio = apiCliente_.crearMovimientoCintaCxc(m);
-                co_await std::move(envio);
+                auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+                co_await envio;
                 ++hechos;
             } catch (const ErrorHttp& e) {
                 detenido = QStringLiteral("Subgrupo ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);
@@ -1209,16 +1215,16 @@ QCoro::Task<> CobranzaController::liquidarTodoCliente() {
                 const QString concepto = QStringLiteral(u"Aplicación descuento al liquidar");
                 MovimientoCintaNuevo m;
                 m.idCliente = idCliente;
-                m.idempotencyKey = crearIdempotencyKeySeguro(
-                    QStringLiteral("cobranza-cxc-liq-desc"), QString::number(idCliente) + QLatin1Char('-') +
-                                                                 QString::number(g.idCuenta) + QLatin1Char('-') +
-                                                                 json::numeroComoTexto(monto));
+                m.idempotencyKey = clavesCobro_.clave(QStringLiteral("cobranza-cxc-liq-desc"),
+                                                      QString::number(idCliente) + QLatin1Char('-') +
+                                                          QString::number(g.idCuenta) + QLatin1Char('-') +
+                                                          json::numeroComoTexto(monto));
                 m.nombreGrupo = g.nombreGrupo;
                 m.textoCaptura = dosDecimalesCobranza(monto) + QLatin1Char(' ') + concepto;
                 m.concepto = concepto;
                 m.monto = monto;
-                auto envio = apiCliente_.crearMovimientoCintaCxc(m);
-                co_await std::move(envio);
+                auto envio = clavesCobro_.esperar(m.idempotencyKey, apiCliente_.crearMovimientoCintaCxc(m));
+                co_await envio;
                 ++hechos;
             } catch (const ErrorHttp& e) {
                 detenido = QStringLiteral("Descuento ") + g.nombreGrupo + QStringLiteral(": ") + mensajeUsuarioDesdeDio(e);

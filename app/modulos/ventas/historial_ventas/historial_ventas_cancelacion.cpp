@@ -19,7 +19,6 @@
 #include "modulos/whatsapp/lib/services/autorizacion_pin_whatsapp.h"
 #include "services/api_ventas_service.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <chrono>
 
@@ -172,10 +171,13 @@ QCoro::Task<> HistorialVentasController::cancelarFactura(VentaDocumentoResumen f
         datos.id = fila.idVenta;
         datos.motivo = elegido->motivo;
         if (!elegido->uuidSustituto.trimmed().isEmpty()) datos.folioSustitucion = elegido->uuidSustituto;
-        datos.idempotencyKey = QStringLiteral("venta-factura-cancelar-") + QString::number(fila.idVenta) +
-                               QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
-        auto envio = buscar<ApiVentasService>().cancelarFacturaVenta(datos);
-        resultado = co_await std::move(envio);
+        datos.idempotencyKey =
+            claves_.clave(QStringLiteral("venta-factura-cancelar"), QString::number(fila.idVenta),
+                          QStringLiteral("cancelar|%1|").arg(fila.idVenta) + datos.motivo + u'|' +
+                              datos.folioSustitucion.value_or(QString()));
+        auto envio =
+            claves_.esperar(datos.idempotencyKey, buscar<ApiVentasService>().cancelarFacturaVenta(datos));
+        resultado = co_await envio;
     } catch (const ErrorHttp& e) {
         if (yo) {
             cargando = false;

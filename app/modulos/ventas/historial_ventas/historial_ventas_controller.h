@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/cliente.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArray>
 #include <QColor>
-
 #include <QList>
 #include <QPair>
 #include <QProperty>
@@ -280,6 +280,9 @@ private:
 
     QTimer esperaBusqueda_;
     QMetaObject::Connection escuchaBusqueda_;
+    // Las claves de las uniones y cancelaciones cuyo envío quedó sin respuesta: la misma
+    // operación otra vez lleva la misma y el servidor no la hace dos veces.
+    ClavesEnDuda claves_;
 
     bool recargaPendiente_ = false;
     QPropertyNotifier vigiaCargando_;

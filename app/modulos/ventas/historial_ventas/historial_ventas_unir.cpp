@@ -9,7 +9,6 @@
 #include "marco/registro.h"
 #include "services/api_ventas_service.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <algorithm>
 
@@ -154,11 +153,10 @@ QCoro::Task<> HistorialVentasController::unirNotasSeleccionadas() {
     QStringList partes;
     for (const qint64 id : ids)
         partes << QString::number(id);
-    const QString clave = QStringLiteral("historial-unir-") + partes.join(u'-') + u'-' +
-                          QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString clave = claves_.clave(QStringLiteral("historial-unir"), partes.join(u'-'));
     try {
-        auto envio = buscar<ApiVentasService>().unirNotas(clave, ids);
-        const VentaDocumento nuevo = co_await std::move(envio);
+        auto envio = claves_.esperar(clave, buscar<ApiVentasService>().unirNotas(clave, ids));
+        const VentaDocumento nuevo = co_await envio;
         if (!yo) co_return;
         limpiarSeleccionUnir();
         txtBusqueda.ponerTexto(nuevo.folio);

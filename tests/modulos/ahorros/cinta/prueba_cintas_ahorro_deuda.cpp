@@ -1,3 +1,4 @@
+#include "apoyo/altas_por_clave.h"
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/avisos_prueba.h"
 #include "apoyo/entorno.h"
@@ -670,6 +671,50 @@ private Q_SLOTS:
         d.cinta = CintaCxp::fromJson(cintaCxpJson(500, Json::array(), " 55 1234 5678 "));
         esperar(d.compartirWhatsApp());
         QCOMPARE(enviados, (QStringList{QStringLiteral("compartir"), QStringLiteral("tel:55 1234 5678")}));
+    }
+
+    // El mismo abono a una deuda, o el mismo depósito a un ahorro, otra vez tras el primer
+    // intento.
+    void movimientoTrasUnIntento_data() { filasClaveTrasUnIntento(); }
+    void movimientoTrasUnIntento() {
+        QFETCH(int, primera);
+        QFETCH(bool, mismaClave);
+        QFETCH(int, registros);
+        auto reloj = instalarRelojFalso();
+        auto& d = deuda(cintaCxpJson(500));
+        d.dialogos.abonar = [](QString, double, QStringList, std::optional<QString>) {
+            return listo(
+                DatosAbonoDeuda{100, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        };
+        auto& a = ahorro();
+        backend_->responder("GET", "/ahorros/bolsa-personal", 200, Json{{"disponible", 500}});
+        a.dialogos.operacion = [](DialogoOperacionAhorro::Datos) {
+            return listo(
+                DatosOperacionAhorro{250, QStringLiteral("EFECTIVO"), QStringLiteral("CAJA"), {}, {}, {}});
+        };
+        struct Caso {
+            QString ruta;
+            std::function<QCoro::Task<>()> hacer;
+            Json respuesta;
+        };
+        const QList<Caso> casos{
+            {QStringLiteral("/cuentas-cxp/proveedor/12/abono"), [&] { return d.abonar(); },
+             Json{{"cinta", cintaCxpJson(400)}}},
+            {QStringLiteral("/ahorros/12/deposito"), [&] { return a.depositar(); }, cintaAhorroJson(350)},
+        };
+        for (const Caso& caso : casos) {
+            AltasPorClave altas{primera, [&caso](const PeticionRecibida&, int) { return caso.respuesta; }};
+            backend_->responderCon("POST", caso.ruta, altas.manejador());
+            const auto mandar = [&] {
+                esperar(caso.hacer());
+                reloj->avanzarMs(1000);
+                return llave(backend_->peticiones("POST", caso.ruta).last());
+            };
+            const QString primeraLlave = mandar();
+            altas.primerIntento = false;
+            QCOMPARE(mandar() == primeraLlave, mismaClave);
+            QCOMPARE(altas.registros.size(), registros);
+        }
     }
 
     void tipoDeTitular_data() {

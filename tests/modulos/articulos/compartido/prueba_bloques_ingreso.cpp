@@ -37,7 +37,7 @@ class PruebaCreacionRapida : public QObject, protected MontajeCliente {
             p->findChild<QPushButton*>(QStringLiteral("crearCreacionRapida"))->click();
         });
     }
-    QString ms() const { return QString::number(reloj_->ahoraMs()); }
+    QString us() const { return QString::number(reloj_->ahoraUs()); }
 
 private Q_SLOTS:
     void init() {
@@ -97,11 +97,11 @@ private Q_SLOTS:
         const auto alta = backend_->peticiones("POST", "/departamentos").first();
         QCOMPARE(alta.json()["nombreDepartamento"], Json("ferretería"));
         QCOMPARE(alta.json()["eliminado"], Json("N"));
-        // La clave lleva el nombre en mayúsculas y los milisegundos del reloj, sin limpiar.
+        // La clave lleva el nombre en mayúsculas, sin acentos ni espacios, y la hora del reloj.
         QCOMPARE(idempotencyKeyDepartamentoRapido(QStringLiteral(" ferretería ")),
-                 QStringLiteral(u"departamento-FERRETERÍA-") + ms());
-        QVERIFY(alta.cabecera(QStringLiteral("Idempotency-Key")).startsWith(QStringLiteral("departamento-FERRETER")));
-        QVERIFY(alta.cabecera(QStringLiteral("Idempotency-Key")).endsWith(QLatin1Char('-') + ms()));
+                 QStringLiteral("departamento-FERRETERIA-") + us());
+        QCOMPARE(alta.cabecera(QStringLiteral("Idempotency-Key")),
+                 QStringLiteral("departamento-FERRETERIA-") + us());
         QCOMPARE(tituloDelAviso(), QStringLiteral("Listo"));
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Departamento «ferretería» creado"));
     }
@@ -125,7 +125,8 @@ private Q_SLOTS:
         const auto cat = backend_->peticiones("POST", "/categorias-articulo").first();
         QCOMPARE(cat.json()["idDepartamento"], Json(3));
         QCOMPARE(cat.json()["orden"], Json(0));
-        QCOMPARE(idempotencyKeyCategoriaRapida(3, QStringLiteral("Cámaras")), QStringLiteral(u"categoria-3-CÁMARAS-") + ms());
+        QCOMPARE(idempotencyKeyCategoriaRapida(3, QStringLiteral("Cámaras")),
+                 QStringLiteral("categoria-3-CAMARAS-") + us());
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Categoria «Cámaras» creada"));
 
         backend_->responder("POST", "/subcategorias-articulo", 200, Json{{"idSubCategoriaArticulo", 30}});
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(sub.json()["idDepartamento"], Json(3));
         QCOMPARE(sub.json()["nombreSubCategoria"], Json("Domo"));
         // La clave de la subcategoría no lleva el nombre.
-        QCOMPARE(sub.cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("subcategoria-12-") + ms());
+        QCOMPARE(sub.cabecera(QStringLiteral("Idempotency-Key")), QStringLiteral("subcategoria-12-") + us());
         QCOMPARE(mensajeDelAviso(), QStringLiteral(u"Subcategoría «Domo» creada"));
     }
 

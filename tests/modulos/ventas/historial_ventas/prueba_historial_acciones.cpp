@@ -1,3 +1,4 @@
+#include "apoyo/altas_por_clave.h"
 #include "apoyo/archivos_falsos.h"
 #include "apoyo/impresoras_falsas.h"
 #include "apoyo/montaje_cliente.h"
@@ -518,6 +519,51 @@ private Q_SLOTS:
         // Lo del SAT primero, y luego lo que trae la recarga.
         QVERIFY2(estados.contains(u"CANCELACION_PENDIENTE") && estados.last() == u"TIMBRADA",
                  qPrintable(estados.join(u',')));
+    }
+
+    // La misma cancelación otra vez tras el primer intento.
+    void cancelarCfdiTrasUnIntento_data() { filasClaveTrasUnIntento(); }
+    void cancelarCfdiTrasUnIntento() {
+        QFETCH(int, primera);
+        QFETCH(bool, mismaClave);
+        QFETCH(int, registros);
+        pin_->admin = true;
+        pin_->autoriza = true;
+        AltasPorClave altas{
+            primera, [](const PeticionRecibida&, int) {
+                return Json{{"uuid", kUuidCfdi.toStdString()}, {"estadoFactura", "CANCELACION_PENDIENTE"}};
+            }};
+        backend_->responderCon("POST", "/ventas/5/factura/cancelar", altas.manejador());
+        Json lista = Json::array({renglonAcciones(5, "V-5", "VENTA", "CERRADA")});
+        lista[0]["estadoFactura"] = "TIMBRADA";
+        lista[0]["uuidCfdi"] = kUuidCfdi.toStdString();
+        auto& h = abrir(lista);
+        const auto cancelar = [&]() -> QString {
+            const int antes = backend_->cuantas("POST", "/ventas/5/factura/cancelar");
+            HistorialVentasContenido::onMenuSeleccionado(h, "factura_cancelar", h.historial.value().first());
+            CancelacionCfdiDialogo* dialogo = nullptr;
+            if (!hastaQue([&] { return (dialogo = visibleAcciones<CancelacionCfdiDialogo>()) != nullptr; }))
+                return {};
+            dialogo->confirmar();
+            if (!hastaQue([&] {
+                    return backend_->cuantas("POST", "/ventas/5/factura/cancelar") > antes &&
+                           !h.cargando.value();
+                }))
+                return {};
+            // Tras una cancelación hecha, la lista se vuelve a leer.
+            QTest::qWait(100);
+            if (!hastaQue([&] { return !h.cargando.value(); })) return {};
+            return backend_->peticiones("POST", "/ventas/5/factura/cancelar")
+                .last()
+                .cabecera("Idempotency-Key");
+        };
+        const QString primeraClave = cancelar();
+        QVERIFY(primeraClave.startsWith(u"venta-factura-cancelar-5-"));
+        altas.primerIntento = false;
+        const QString segundaClave = cancelar();
+        QVERIFY(!segundaClave.isEmpty());
+        QCOMPARE(segundaClave == primeraClave, mismaClave);
+        QCOMPARE(altas.registros.size(), registros);
     }
 
     void dialogoDeCancelacionCfdi() {

@@ -1,6 +1,7 @@
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
 
 #include "core/formato/formato_moneda.h"
+#include "core/network/claves_en_duda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
@@ -38,6 +39,13 @@
 namespace nuvra {
 
 namespace {
+
+// Las claves de los cobros y adelantos de cargos automáticos cuyo envío quedó sin respuesta:
+// el mismo cobro del mismo periodo otra vez lleva la misma y el servidor no lo agrega dos veces.
+ClavesEnDuda& clavesCargoAuto() {
+    static ClavesEnDuda claves;
+    return claves;
+}
 
 const QString kTituloCargosAutoDlg = QStringLiteral("Cargos automáticos");
 
@@ -761,8 +769,11 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
         const qint64 id = cargo.idCargo;
         switch (accion) {
         case A::cobrarYa: {
-            auto llamada = api.cobrarYaCargoAutoCinta(id, claveCobrarYaCargoAuto(cargo));
-            ResultadoCargoAutoCinta r = co_await std::move(llamada);
+            const QString clave = clavesCargoAuto().clave(QStringLiteral("ya|%1|").arg(id) +
+                                                              cargo.proximaFecha.value_or(QString()),
+                                                          [&] { return claveCobrarYaCargoAuto(cargo); });
+            auto llamada = clavesCargoAuto().esperar(clave, api.cobrarYaCargoAutoCinta(id, clave));
+            ResultadoCargoAutoCinta r = co_await llamada;
             AppSnackbar::exito(QStringLiteral("Se agregó el cargo del ") + diaMes, kTituloCargosAutoDlg);
             co_return r;
         }
@@ -770,8 +781,13 @@ ejecutarAccionCargoAuto(AccionCargoAuto accion, CintaCargoAuto cargo, QStringLis
             auto dialogo = mostrarDialogoAdelantoCargoAuto(cargo);
             const std::optional<int> periodos = co_await std::move(dialogo);
             if (!periodos) co_return std::nullopt;
-            auto llamada = api.adelantarCargoAutoCinta(id, claveAdelantoCargoAuto(cargo, *periodos), *periodos);
-            ResultadoCargoAutoCinta r = co_await std::move(llamada);
+            const QString clave =
+                clavesCargoAuto().clave(QStringLiteral("adelanto|%1|%2|").arg(id).arg(*periodos) +
+                                            cargo.proximaFecha.value_or(QString()),
+                                        [&] { return claveAdelantoCargoAuto(cargo, *periodos); });
+            auto llamada =
+                clavesCargoAuto().esperar(clave, api.adelantarCargoAutoCinta(id, clave, *periodos));
+            ResultadoCargoAutoCinta r = co_await llamada;
             const QString pagado = r.cargo ? r.cargo->etiquetaPagadoHasta() : QString();
             AppSnackbar::exito(pagado.isEmpty() ? QStringLiteral("Adelanto agregado")
                                                 : QStringLiteral("Adelanto agregado. ") + pagado,

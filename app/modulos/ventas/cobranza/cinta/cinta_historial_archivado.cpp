@@ -118,10 +118,11 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosYPdf() {
     bool archivado = false;
     try {
         const qint64 id = idCliente;
-        // Una clave nueva por cada confirmación.
-        const QString clave = crearIdempotencyKeySeguro(QStringLiteral("archivar-cinta"), QString::number(id));
-        auto envio = apiCliente_.archivarSaldadosCintaCxc(id, clave);
-        const ResultadoArchivarCinta r = co_await std::move(envio);
+        // Una clave nueva por cada confirmación, salvo si la anterior quedó sin respuesta.
+        const QString clave = claves_.clave(QStringLiteral("archivar-cinta"), QString::number(id),
+                                            QStringLiteral("archivar|%1").arg(id));
+        auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
+        const ResultadoArchivarCinta r = co_await envio;
         if (!yo || yo->cerrado()) co_return;
         cinta = CintaCxcCliente::fromJson(r.cinta);
         revisionCinta = revisionCinta.value() + 1;

@@ -137,14 +137,16 @@ QCoro::Task<std::optional<CintaCxcMovimiento>> CobranzaCintaController::guardarR
         } else {
             MovimientoCintaNuevo nuevo;
             nuevo.idCliente = idCliente;
-            nuevo.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("cinta-cxc"),
-                                                             QString::number(idCliente) + u'-' + grupo);
+            const QString clave =
+                claves_.clave(QStringLiteral("cinta-cxc"), QString::number(idCliente) + u'-' + grupo,
+                              QStringLiteral("cinta-cxc|%1|").arg(idCliente) + grupo + u'|' + leido->texto);
+            nuevo.idempotencyKey = clave;
             nuevo.nombreGrupo = grupo;
             nuevo.textoCaptura = leido->texto;
             nuevo.concepto = leido->concepto;
             nuevo.monto = leido->monto;
-            auto envio = apiCliente_.crearMovimientoCintaCxc(std::move(nuevo));
-            nueva = co_await std::move(envio);
+            auto envio = claves_.esperar(clave, apiCliente_.crearMovimientoCintaCxc(std::move(nuevo)));
+            nueva = co_await envio;
         }
         if (!yo || yo->cerrado()) co_return std::nullopt;
         cinta = nueva;

@@ -4,6 +4,7 @@
 #include "core/network/mensajes_error_http.h"
 #include "core/ui/app_snackbar.h"
 #include "marco/http/error_http.h"
+#include "marco/json/json.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_calendario.h"
 #include "modulos/ventas/cobranza/cinta/cinta_cargo_auto_dialogos.h"
@@ -63,11 +64,17 @@ QCoro::Task<> CobranzaCintaController::crearCargoAutoInteractivo(CintaCxcGrupo g
     nuevo.diaSemana = datos->diaSemana;
     nuevo.fechaInicio = datos->fechaInicio;
     nuevo.fechaFin = datos->fechaFin;
-    nuevo.idempotencyKey = claveCrearCargoAuto(idCliente, grupo.idCuenta);
+    const QString firma = QStringLiteral("cargo-auto|%1|%2|").arg(idCliente).arg(grupo.idCuenta) +
+                          nuevo.textoCaptura + u'|' + json::numeroComoTexto(nuevo.monto) + u'|' +
+                          nuevo.frecuencia + u'|' + QString::number(nuevo.diaMes.value_or(0)) + u'|' +
+                          QString::number(nuevo.diaSemana.value_or(0)) + u'|' + nuevo.fechaInicio + u'|' +
+                          nuevo.fechaFin.value_or(QString());
+    nuevo.idempotencyKey =
+        claves_.clave(firma, [&] { return claveCrearCargoAuto(idCliente, grupo.idCuenta); });
     guardando = true;
     try {
-        auto llamada = apiCliente_.crearCargoAutoCinta(nuevo);
-        const ResultadoCargoAutoCinta r = co_await std::move(llamada);
+        auto llamada = claves_.esperar(nuevo.idempotencyKey, apiCliente_.crearCargoAutoCinta(nuevo));
+        const ResultadoCargoAutoCinta r = co_await llamada;
         if (!yo || yo->cerrado()) co_return;
         cinta = r.cinta;
         const QString proxima =

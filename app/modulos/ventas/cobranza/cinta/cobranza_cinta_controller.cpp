@@ -374,11 +374,11 @@ QCoro::Task<> CobranzaCintaController::archivarSaldadosAutomatico_(quint64 carga
     if (idCliente <= 0 || !puedeArchivarSaldados()) co_return;
     QPointer<CobranzaCintaController> yo(this);
     try {
-        const QString clave =
-            crearIdempotencyKeySeguro(QStringLiteral("archivar-auto"), QString::number(idCliente));
+        const QString clave = claves_.clave(QStringLiteral("archivar-auto"), QString::number(idCliente),
+                                            QStringLiteral("archivar|%1").arg(idCliente));
         const qint64 id = idCliente;
-        auto tarea = apiCliente_.archivarSaldadosCintaCxc(id, clave);
-        ResultadoArchivarCinta r = co_await std::move(tarea);
+        auto envio = claves_.esperar(clave, apiCliente_.archivarSaldadosCintaCxc(id, clave));
+        ResultadoArchivarCinta r = co_await envio;
         if (!yo || yo->cerrado() || carga != cargaVigente_) co_return;
         cinta = CintaCxcCliente::fromJson(r.cinta);
         revisionCinta = revisionCinta.value() + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/claves_en_duda.h"
 #include "marco/controlador.h"
 #include "marco/texto_editable.h"
 #include "models/articulo_lista_item.h"
@@ -303,6 +304,9 @@ private:
     ApiClienteService& apiCliente_;
     ApiVentasService& apiVentas_;
     ApiArticuloService* apiArticulos_ = nullptr;
+    // Las claves de las escrituras de la cinta cuyo envío quedó sin respuesta: la misma
+    // escritura otra vez lleva la misma y el servidor no la hace dos veces.
+    ClavesEnDuda claves_;
     OpcionesCobranzaCinta opciones_;
     QTimer temporizadorBusqueda_;
     QString terminoPendiente_;

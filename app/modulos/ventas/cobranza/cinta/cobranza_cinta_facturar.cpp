@@ -216,13 +216,13 @@ QCoro::Task<> CobranzaCintaController::crearYTimbrarSeleccion_(SeleccionTimbrado
     QStringList semilla{QString::number(idCliente)};
     for (qint64 id : ids)
         semilla.append(QString::number(id));
-    const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cinta-facturar"), semilla.join(u'-'));
+    const QString llave = claves_.clave(QStringLiteral("cinta-facturar"), semilla.join(u'-'));
     QPointer<CobranzaCintaController> yo(this);
     guardando = true;
     std::optional<ResultadoFacturarCinta> hecho;
     try {
-        auto envio = apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids);
-        hecho = co_await std::move(envio);
+        auto envio = claves_.esperar(llave, apiCliente_.facturarMovimientosCintaCxc(idCliente, llave, ids));
+        hecho = co_await envio;
     } catch (const ErrorHttp& e) {
         if (yo) AppSnackbar::banner(kTituloFacturarCinta, mensajeDesdeDio(e));
     } catch (...) {

@@ -132,9 +132,9 @@ QCoro::Task<> CobranzaCintaController::fusionarSoloVentas_(QList<qint64> idsVent
     guardando = true;
     std::optional<VentaDocumento> unida;
     try {
-        const QString llave = crearIdempotencyKeySeguro(QStringLiteral("cinta-unir"), unirIdsFusion(idsVenta));
-        auto envio = apiVentas_.unirNotas(llave, idsVenta);
-        unida = co_await std::move(envio);
+        const QString llave = claves_.clave(QStringLiteral("cinta-unir"), unirIdsFusion(idsVenta));
+        auto envio = claves_.esperar(llave, apiVentas_.unirNotas(llave, idsVenta));
+        unida = co_await envio;
     } catch (const ErrorHttp& e) {
         if (yo) {
             yo->guardando = false;
@@ -183,14 +183,18 @@ QCoro::Task<> CobranzaCintaController::fusionarEnCinta_(QList<qint64> idCuentas,
     else
         datos.nombreGrupoDestino = r->nombreNuevo.trimmed();
     datos.aplicaIva = r->aplicaIva;
-    datos.idempotencyKey = crearIdempotencyKeySeguro(QStringLiteral("cinta-fusionar"),
-                                                     QString::number(idCliente) + u'-' + unirIdsFusion(idCuentas) +
-                                                         QStringLiteral("-v") + unirIdsFusion(idsVenta));
+    const QString semilla = QString::number(idCliente) + u'-' + unirIdsFusion(idCuentas) +
+                            QStringLiteral("-v") + unirIdsFusion(idsVenta);
+    const QString llave = claves_.clave(
+        QStringLiteral("cinta-fusionar"), semilla,
+        QStringLiteral("cinta-fusionar|") + semilla + u'|' + QString::number(datos.idCuentaDestino) + u'|' +
+            datos.nombreGrupoDestino + u'|' + QString::number(datos.aplicaIva));
+    datos.idempotencyKey = llave;
     guardando = true;
     std::optional<ResultadoFusionarCinta> hecho;
     try {
-        auto envio = apiCliente_.fusionarCintaCxc(std::move(datos));
-        hecho = co_await std::move(envio);
+        auto envio = claves_.esperar(llave, apiCliente_.fusionarCintaCxc(std::move(datos)));
+        hecho = co_await envio;
     } catch (const ErrorHttp& e) {
         if (yo) {
             yo->guardando = false;

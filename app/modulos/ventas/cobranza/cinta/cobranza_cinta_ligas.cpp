@@ -268,11 +268,11 @@ QCoro::Task<> CobranzaCintaController::crearSubgrupoInteractivo() {
         co_return;
     }
     const QString clave =
-        crearIdempotencyKeySeguro(QStringLiteral("cinta-grupo"), QString::number(idCliente) + u'-' + *nombre);
+        claves_.clave(QStringLiteral("cinta-grupo"), QString::number(idCliente) + u'-' + *nombre);
     const qint64 cliente = idCliente;
     const QString nuevoNombre = *nombre;
     std::function<QCoro::Task<CintaCxcCliente>()> envio = [this, cliente, clave, nuevoNombre] {
-        return apiCliente_.crearGrupoCintaCxc(cliente, clave, nuevoNombre);
+        return claves_.esperar(clave, apiCliente_.crearGrupoCintaCxc(cliente, clave, nuevoNombre));
     };
     auto escritura = escribirCinta_(envio, QStringLiteral("No se pudo crear el subgrupo"));
     const std::optional<CintaCxcCliente> nueva = co_await std::move(escritura);

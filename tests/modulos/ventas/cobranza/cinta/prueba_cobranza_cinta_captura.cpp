@@ -1,3 +1,4 @@
+#include "apoyo/altas_por_clave.h"
 #include "apoyo/montaje_cliente.h"
 #include "apoyo/montaje_offline.h"
 #include "apoyo/prueba.h"
@@ -20,6 +21,7 @@
 #include "services/api_cliente_service.h"
 #include "services/api_ventas_service.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QVariantMap>
 #include <QWidget>
@@ -181,6 +183,43 @@ private Q_SLOTS:
         lanzar(c.enviarRenglon());
         QVERIFY(hastaQue([&] { return !c.guardando.value(); }));
         QCOMPARE(backend_->cuantas("POST", kRutaMovimientos), 1);
+    }
+
+    // El mismo renglón tecleado otra vez tras el primer intento; la clave es ASCII imprimible
+    // aunque el subgrupo lleve espacios y acentos.
+    void renglonTrasUnIntento_data() { filasClaveTrasUnIntento(); }
+    void renglonTrasUnIntento() {
+        QFETCH(int, primera);
+        QFETCH(bool, mismaClave);
+        QFETCH(int, registros);
+        auto& c = abrir(Json::array({grupoCaptura(3, "Depósito local", Json::array())}),
+                        QStringLiteral(u"Depósito local"));
+        AltasPorClave altas{
+            primera, [](const PeticionRecibida& p, int n) {
+                const Json b = p.json();
+                return cintaCaptura(Json::array({grupoCaptura(
+                    3, "Depósito local",
+                    Json::array({movimientoCaptura(900 + n, b.at("monto").get<double>(),
+                                                   QString::fromStdString(b.at("textoCaptura")))}))}));
+            }};
+        backend_->responderCon("POST", kRutaMovimientos, altas.manejador());
+        const auto capturar = [&] {
+            c.capturaCtrl.ponerTexto(QStringLiteral(u"200 recarga Telcel"));
+            esperar(c.enviarRenglon());
+            reloj_->avanzarMs(1000);
+            return backend_->peticiones("POST", kRutaMovimientos)
+                .last()
+                .cabecera(QStringLiteral("Idempotency-Key"));
+        };
+        const QString primeraClave = capturar();
+        QVERIFY2(QRegularExpression(QStringLiteral("^cinta-cxc-15-Deposito-local-\\d+$"))
+                     .match(primeraClave)
+                     .hasMatch(),
+                 qPrintable(primeraClave));
+        altas.primerIntento = false;
+        QCOMPARE(capturar() == primeraClave, mismaClave);
+        QCOMPARE(altas.registros.size(), registros);
+        QVERIFY(c.capturaCtrl.texto().isEmpty());
     }
 
     void fallaGuardarConservaTextoYEdicion() {
