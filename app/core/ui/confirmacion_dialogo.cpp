@@ -16,6 +16,16 @@
 
 namespace nuvra {
 
+TextoLineas* textoConfirmacion(const QString& mensaje) {
+    auto* texto = new TextoLineas(mensaje);
+    texto->setObjectName(QStringLiteral("mensaje"));
+    QFont f = AppTheme::actual().fuente(RolTexto::cuerpoGrande);
+    f.setPixelSize(16);
+    texto->setFont(f);
+    texto->setAltoLinea(1.4);
+    return texto;
+}
+
 namespace {
 
 // Los dos botones; `cerrar` recibe la respuesta.
@@ -36,16 +46,6 @@ QList<QWidget*> botonesConfirmacion(const QString& etiquetaConfirmar,
             estilos_kit::botonLlenoColor(*opciones.colorConfirmar, AppTheme::actual().botonLleno.radio));
     QObject::connect(confirmar, &QPushButton::clicked, dueno, [cerrar] { cerrar(true); });
     return {cancelar, confirmar};
-}
-
-TextoLineas* textoConfirmacion(const QString& mensaje) {
-    auto* texto = new TextoLineas(mensaje);
-    texto->setObjectName(QStringLiteral("mensaje"));
-    QFont f = AppTheme::actual().fuente(RolTexto::cuerpoGrande);
-    f.setPixelSize(16);
-    texto->setFont(f);
-    texto->setAltoLinea(1.4);
-    return texto;
 }
 
 QCoro::Task<std::any> mostrarEnTarjeta(QString mensaje, QString etiquetaConfirmar, QString titulo,

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace nuvra {
 
+class TextoLineas;
+
+// El texto de una pregunta de confirmación, con la letra y el interlineado de las del kit.
+TextoLineas* textoConfirmacion(const QString& mensaje);
+
 // La confirmación de sí o no: una página modal con el título en su barra (o, con enTarjeta,
 // una tarjeta con el título arriba), el mensaje y dos botones. Solo el botón de confirmar da
 // verdadero; cualquier otra salida (Cancelar, la cruz, Esc) da falso.

@@ -3,9 +3,9 @@
 #include "core/formato/formato_moneda.h"
 #include "core/network/mensajes_error_http.h"
 #include "core/sat/catalogo_cfdi_sat.h"
-#include "core/theme/app_theme.h"
 #include "core/ui/app_modal_pantalla_completa.h"
 #include "core/ui/app_snackbar.h"
+#include "core/ui/confirmacion_dialogo.h"
 #include "core/ui/texto_lineas.h"
 #include "marco/http/error_http.h"
 #include "marco/registro.h"
@@ -30,16 +30,6 @@ namespace {
 
 QString entreComillasHoja(const QString& titulo) {
     return QStringLiteral("\"") + titulo + QStringLiteral("\"");
-}
-
-QWidget* textoPreguntaHoja(const QString& mensaje) {
-    auto* texto = new TextoLineas(mensaje);
-    texto->setObjectName(QStringLiteral("mensaje"));
-    QFont f = AppTheme::actual().fuente(RolTexto::cuerpoGrande);
-    f.setPixelSize(16);
-    texto->setFont(f);
-    texto->setAltoLinea(1.4);
-    return texto;
 }
 
 QPushButton* botonPreguntaHoja(const QString& texto, const char* nombre, const char* tipo, PaginaModal& pagina,
@@ -100,7 +90,7 @@ QCoro::Task<std::optional<DecisionCerrarHojaConCotizacion>> preguntarVentaOCotiz
                 botonPreguntaHoja(QStringLiteral("Confirmar como venta"), "confirmarVenta", "lleno", p,
                                   std::any(D::confirmarComoVenta))};
     };
-    ConstructorContenidoModal contenido = [mensaje](PaginaModal&) { return textoPreguntaHoja(mensaje); };
+    ConstructorContenidoModal contenido = [mensaje](PaginaModal&) { return textoConfirmacion(mensaje); };
     auto modal = AppModalPantallaCompleta::mostrarConAcciones<DecisionCerrarHojaConCotizacion>(
         acciones, contenido, QStringLiteral("Cerrar hoja"), contexto);
     co_return co_await std::move(modal);
@@ -119,7 +109,7 @@ QCoro::Task<std::optional<QString>> elegirContadoOCreditoAlCerrarHoja(DatosConta
                                      std::any(QStringLiteral("CONTADO")));
         return botones;
     };
-    ConstructorContenidoModal contenido = [mensaje](PaginaModal&) { return textoPreguntaHoja(mensaje); };
+    ConstructorContenidoModal contenido = [mensaje](PaginaModal&) { return textoConfirmacion(mensaje); };
     auto modal = AppModalPantallaCompleta::mostrarConAcciones<QString>(acciones, contenido,
                                                                        QStringLiteral(u"Contado o crédito"), contexto);
     co_return co_await std::move(modal);
