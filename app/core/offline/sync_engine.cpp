@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <qcoro/qcorosignal.h>
 
 namespace nuvra {
 
@@ -116,6 +117,15 @@ QCoro::Task<> SyncEngine::sincronizarAhora() {
 }
 
 QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
+
+QCoro::Task<> SyncEngine::esperarCorridaEnCurso() {
+    const QPointer<SyncEngine> yo(this);
+    // Con plazo: si el motor se desmonta mientras tanto, su señal ya no llega.
+    while (yo && yo->enCurso_) {
+        auto fin = qCoro(yo.data(), &SyncEngine::corridaTerminada, std::chrono::milliseconds(500));
+        co_await fin;
+    }
+}
 
 void SyncEngine::onClose() {
     temporizador_.reset();
@@ -319,6 +329,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     if (!yo) co_return;
 
     enCurso_ = false;
+    Q_EMIT corridaTerminada();
+    if (!yo) co_return;
     std::exception_ptr falloCierre;
     try {
         co_await buscar<OutboxRepository>().refrescarPendientes();
