@@ -73,11 +73,10 @@ capturas: configurar-programa
 # detiene la prueba con su informe. Compila todo otra vez (el doble que `make test`), así que no
 # forma parte de `make test`. Cada informe se sigue hasta su causa; en scripts/sanitizar.supp
 # solo van fallas dentro de Qt o de otras bibliotecas del sistema.
-# Sin LeakSanitizer (detect_leaks=0): lo que busca este objetivo es memoria usada tras liberarse;
-# las fugas de una prueba (las que Qt y fontconfig dejan a propósito al salir, y los objetos que
-# una prueba suelta sin dueño) no dañan nada y ahogarían esos informes.
+# Con LeakSanitizer: lo que Qt y fontconfig guardan hasta la salida sigue alcanzable y no se
+# informa, así que una fuga informada es del programa o de su prueba.
 SUPRESIONES = $(CURDIR)/scripts/sanitizar.supp
-ENTORNO_SANITIZADO = ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:strict_init_order=1:suppressions=$(SUPRESIONES) \
+ENTORNO_SANITIZADO = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:suppressions=$(SUPRESIONES) \
                      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 configurar-sanitizado: dependencias
