@@ -3,7 +3,8 @@
 #
 # Hay dos compilaciones: las pruebas en build/ (sin optimizar, lo más rápido de compilar) y
 # el programa en build/programa/ (optimizado), que usan también `make bench` y
-# `make capturas`.
+# `make capturas`. `make sanitizar` compila las pruebas aparte, en build/sanitizado/, con
+# AddressSanitizer y UndefinedBehaviorSanitizer.
 
 BUILD_DIR ?= build
 PROGRAMA_DIR ?= $(BUILD_DIR)/programa
@@ -11,6 +12,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 FLAGS_PRUEBAS ?= -DCMAKE_BUILD_TYPE=Pruebas
 FLAGS_PROGRAMA ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_PRUEBAS=OFF
+SANITIZADO_DIR ?= $(BUILD_DIR)/sanitizado
+FLAGS_SANITIZADO ?= -DCMAKE_BUILD_TYPE=Sanitizado -DNUVRA_BENCH=OFF -DNUVRA_CAPTURAS=OFF
 BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_push bench_sync_catalogo \
          bench_inventario_local bench_borrador_venta bench_cinta_sintaxis bench_pdf_ventas \
          bench_busqueda_venta bench_historial bench_impresion bench_factura bench_cinta_pantalla bench_reporte_conciliacion bench_sugerencias bench_cobranza_salidas \
@@ -34,7 +37,8 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_hojas_lista
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
-.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check
+.PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check \
+        sanitizar configurar-sanitizado
 
 dependencias:
 	@bash scripts/instalar-dependencias.sh
@@ -63,6 +67,24 @@ bench: configurar-programa
 capturas: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target capturas
 	$(ENTORNO) $(PROGRAMA_DIR)/tools/capturas/capturas $(BUILD_DIR)/capturas
+
+# Las pruebas con AddressSanitizer y UndefinedBehaviorSanitizer, en su propia carpeta: lo que
+# lee o escribe memoria ya liberada, se sale de un arreglo o tiene un comportamiento indefinido
+# detiene la prueba con su informe. Compila todo otra vez (el doble que `make test`), así que no
+# forma parte de `make test`. Cada informe se sigue hasta su causa; en scripts/sanitizar.supp
+# solo van fallas dentro de Qt o de otras bibliotecas del sistema.
+# Con LeakSanitizer: lo que Qt y fontconfig guardan hasta la salida sigue alcanzable y no se
+# informa, así que una fuga informada es del programa o de su prueba.
+SUPRESIONES = $(CURDIR)/scripts/sanitizar.supp
+ENTORNO_SANITIZADO = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:suppressions=$(SUPRESIONES) \
+                     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+configurar-sanitizado: dependencias
+	@if [ ! -f $(SANITIZADO_DIR)/build.ninja ]; then cmake -S . -B $(SANITIZADO_DIR) $(CMAKE_FLAGS) $(FLAGS_SANITIZADO); fi
+
+sanitizar: configurar-sanitizado
+	cmake --build $(SANITIZADO_DIR) -j $(JOBS)
+	cd $(SANITIZADO_DIR) && $(ENTORNO) $(ENTORNO_SANITIZADO) ctest --output-on-failure -j $(JOBS)
 
 # Las unidades de Windows del lanzador con el compilador cruzado de mingw-w64 (compilar y
 # enlazar, sin ejecutar). No forma parte de `make test`.

@@ -8,8 +8,18 @@
 
 namespace nuvra::pruebas {
 
+namespace {
+// Corre una copia: `alEntregar` puede quitarse o cambiarse a sí mismo mientras corre, y lo que
+// captura debe seguir vivo hasta que termine.
+void entregar(const std::function<void()>& alEntregar) {
+    if (!alEntregar) return;
+    const auto copia = alEntregar;
+    copia();
+}
+} // namespace
+
 QCoro::Task<> PlataformaArchivosFalsa::compartir(QList<ArchivoCompartir> archivos, QString texto, QString) {
-    if (alEntregar) alEntregar();
+    entregar(alEntregar);
     for (const auto& a : archivos)
         compartidos << a.ruta;
     compartidos << texto;
@@ -17,7 +27,7 @@ QCoro::Task<> PlataformaArchivosFalsa::compartir(QList<ArchivoCompartir> archivo
 }
 
 QCoro::Task<ResultadoAbrirArchivo> PlataformaArchivosFalsa::abrirArchivo(QString ruta, QString) {
-    if (alEntregar) alEntregar();
+    entregar(alEntregar);
     abiertos << ruta;
     ResultadoAbrirArchivo r = respuesta;
     co_return r;

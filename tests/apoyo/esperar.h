@@ -12,9 +12,18 @@
 
 namespace nuvra::pruebas {
 
+// Cuántas veces más lento corre todo en la compilación con sanitizadores (`make sanitizar`):
+// los plazos de esperar() y hastaQue() crecen igual. En las demás compilaciones, 1.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kLentitudPruebas = 4;
+#else
+inline constexpr int kLentitudPruebas = 1;
+#endif
+
 // Espera una corrutina dentro de una prueba, girando el ciclo de eventos, y devuelve su
 // resultado o vuelve a lanzar su excepción. (QCoro::waitFor se queda colgado cuando la
-// corrutina lanza.) Si no termina en `limiteMs`, lanza std::runtime_error.
+// corrutina lanza.) Si no termina en `limiteMs` (por kLentitudPruebas), lanza
+// std::runtime_error.
 template <class T>
 T esperar(QCoro::Task<T> tarea, int limiteMs = 10000) {
     struct Estado {
@@ -43,7 +52,7 @@ T esperar(QCoro::Task<T> tarea, int limiteMs = 10000) {
         QTimer limite;
         limite.setSingleShot(true);
         QObject::connect(&limite, &QTimer::timeout, &estado->ciclo, &QEventLoop::quit);
-        limite.start(limiteMs);
+        limite.start(limiteMs * kLentitudPruebas);
         estado->ciclo.exec();
     }
     if (!estado->hecho) throw std::runtime_error("La corrutina no terminó a tiempo");
@@ -51,13 +60,14 @@ T esperar(QCoro::Task<T> tarea, int limiteMs = 10000) {
     if constexpr (!std::is_void_v<T>) return std::move(*estado->valor);
 }
 
-// Gira el ciclo de eventos hasta que la condición se cumpla o pase el límite.
+// Gira el ciclo de eventos hasta que la condición se cumpla o pase el límite (por
+// kLentitudPruebas).
 template <class F>
 bool hastaQue(F condicion, int limiteMs = 5000) {
     QElapsedTimer t;
     t.start();
     while (!condicion()) {
-        if (t.elapsed() > limiteMs) return false;
+        if (t.elapsed() > qint64(limiteMs) * kLentitudPruebas) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <qcoro/qcorosignal.h>
 
 namespace nuvra {
 
@@ -142,6 +143,15 @@ QCoro::Task<> SyncEngine::sincronizarAhora() {
 }
 
 QCoro::Task<> SyncEngine::subirPendientesAhora(bool adquirirLock) { co_await ejecutarSync_(false, adquirirLock); }
+
+QCoro::Task<> SyncEngine::esperarCorridaEnCurso() {
+    const QPointer<SyncEngine> yo(this);
+    // Con plazo: si el motor se desmonta mientras tanto, su señal ya no llega.
+    while (yo && yo->enCurso_) {
+        auto fin = qCoro(yo.data(), &SyncEngine::corridaTerminada, std::chrono::milliseconds(500));
+        co_await fin;
+    }
+}
 
 void SyncEngine::onClose() {
     disconnect(vuelta_);
@@ -379,6 +389,8 @@ QCoro::Task<> SyncEngine::ejecutarSync_(bool descargarCatalogo, bool adquirirLoc
     if (!yo) co_return;
 
     enCurso_ = false;
+    Q_EMIT corridaTerminada();
+    if (!yo) co_return;
     std::exception_ptr falloCierre;
     try {
         auto tarea = buscar<OutboxRepository>().refrescarPendientes();

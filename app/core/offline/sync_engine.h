@@ -103,6 +103,9 @@ public:
     void onClose() override;
 
     bool enCurso() const { return enCurso_; }
+    // Termina cuando no hay corrida en marcha (o el motor se fue). Un pedido del usuario la
+    // espera antes de correr el suyo: si no, volvería sin subir nada mientras la automática sube.
+    QCoro::Task<> esperarCorridaEnCurso();
     // La corrida que se programa para cuando vence la espera más corta de la cola: así una
     // venta guardada mientras el servidor no contestaba sube sola poco después de que vuelve,
     // sin esperar otra fila, un cambio de la conexión ni el periodo largo. Nulo si nada espera.
@@ -135,6 +138,8 @@ Q_SIGNALS:
     // Una corrida subió (o descartó) filas: lo que las pantallas mostraban como pendiente de
     // subir ya puede estar en el servidor.
     void filasSubidas();
+    // La corrida en marcha terminó (con o sin error).
+    void corridaTerminada();
 
 private:
     QCoro::Task<> ejecutarSync_(bool descargarCatalogo, bool adquirirLock);

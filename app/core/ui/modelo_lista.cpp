@@ -16,6 +16,12 @@ int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, c
     return actual.isValid() ? actual.row() : -1;
 }
 
+bool esVisorDe(const QObject* objeto, const QAbstractScrollArea* vista) {
+    if (!objeto || !vista || objeto->parent() != vista) return false;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(objeto->parent());
+    return area && area->viewport() == objeto;
+}
+
 void pintarTarjetaDeLista(QPainter* p, const QRect& tarjeta, bool enfocada) {
     const auto& t = AppTheme::actual();
     const qreal borde = qMax<qreal>(t.tarjeta.borde.ancho, enfocada ? 2 : 0);

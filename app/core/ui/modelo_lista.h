@@ -4,6 +4,7 @@
 #include <QList>
 
 class QAbstractItemView;
+class QAbstractScrollArea;
 class QEvent;
 class QPainter;
 class QRect;
@@ -43,6 +44,11 @@ private:
 // con el teclado en un filtro de eventos de la vista, sin la señal activated, que en algunos
 // estilos llega también con un solo clic y elegiría dos veces.
 int filaElegidaConEnter(const QAbstractItemView* vista, const QObject* objeto, const QEvent* evento);
+
+// Si `objeto` es el visor de `vista`, en un filtro de eventos instalado en el visor. Mientras la
+// vista se destruye su visor aún recibe eventos, y ella ya no es un área de desplazamiento: no
+// se le pregunta nada y la respuesta es no.
+bool esVisorDe(const QObject* objeto, const QAbstractScrollArea* vista);
 
 // El fondo y el borde de una tarjeta pintada por un delegado, con los colores del tema; la
 // fila actual de una vista con el foco lleva el borde primario, para seguirla con las flechas.

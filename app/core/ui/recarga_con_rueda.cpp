@@ -1,5 +1,7 @@
 #include "core/ui/recarga_con_rueda.h"
 
+#include "core/ui/modelo_lista.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
@@ -18,7 +20,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Wheel && objeto == vista_->viewport()) {
+        if (evento->type() == QEvent::Wheel && esVisorDe(objeto, vista_)) {
             const auto* rueda = static_cast<QWheelEvent*>(evento);
             if (rueda->angleDelta().y() > 0 && vista_->verticalScrollBar()->value() == 0) {
                 jalon_ += rueda->angleDelta().y();

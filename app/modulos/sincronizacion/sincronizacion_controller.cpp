@@ -200,6 +200,13 @@ QCoro::Task<bool> SincronizacionController::correrPasoMotor_(std::function<QCoro
     if (!motor) co_return false;
     QPointer<SincronizacionController> yo(this);
     Ocupado ocupado(this);
+    // Una corrida automática en marcha (la que lanza un reintento) se espera: el pedido
+    // volvería sin subir nada y el aviso diría que aún quedan pendientes.
+    auto turno = motor->esperarCorridaEnCurso();
+    co_await turno;
+    if (!yo) co_return false;
+    motor = sync();
+    if (!motor) co_return false;
     co_await paso(*motor);
     if (!yo) co_return false;
     co_await refrescar();

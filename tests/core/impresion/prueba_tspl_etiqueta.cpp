@@ -155,6 +155,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(nuvra::ConfigImpresoraEtiquetas)
 NUVRA_PRUEBA(PruebaTsplEtiqueta)
 #include "prueba_tspl_etiqueta.moc"

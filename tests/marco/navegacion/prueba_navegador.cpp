@@ -21,6 +21,7 @@ class ControladorPrueba : public Controlador {
 public:
     static inline int creados = 0;
     ControladorPrueba() { ++creados; }
+    int valor = 1;
 };
 
 // Redirige siempre a `destino`, con la prioridad dada.
@@ -158,6 +159,48 @@ private Q_SLOTS:
         QVERIFY(nav_->volver());
         QTRY_VERIFY(pantalla.isNull());
         QCOMPARE(*sinControlador, 0);
+    }
+
+    // Lo mismo con la referencia al controlador que guardan las pantallas de verdad: en la
+    // compilación con sanitizadores, lo dejado en cola que corriera tras cerrar la ruta leería
+    // memoria ya liberada. La cola se llena en la página o en un hijo suyo, antes de cerrar o
+    // mientras se quitan los controladores; varias vueltas seguidas.
+    void loDejadoEnColaNoLeeElControladorQuitado_data() {
+        QTest::addColumn<bool>("enUnHijo");
+        QTest::addColumn<bool>("alIrseElControlador");
+        QTest::newRow("la página, antes de cerrar") << false << false;
+        QTest::newRow("un hijo, antes de cerrar") << true << false;
+        QTest::newRow("la página, al irse el controlador") << false << true;
+        QTest::newRow("un hijo, al irse el controlador") << true << true;
+    }
+    void loDejadoEnColaNoLeeElControladorQuitado() {
+        QFETCH(bool, enUnHijo);
+        QFETCH(bool, alIrseElControlador);
+        auto marca = std::make_shared<QProperty<int>>(0);
+        auto leidas = std::make_shared<int>(0);
+        tabla_[1].pantalla = [marca, leidas, enUnHijo, alIrseElControlador] {
+            auto* l = new QLabel;
+            QWidget* destino = enUnHijo ? new QLabel(l) : l;
+            ControladorPrueba& c = buscar<ControladorPrueba>();
+            const auto leer = [&c, leidas] { *leidas += c.valor; };
+            const auto encolar = [destino, leer] { QMetaObject::invokeMethod(destino, leer, Qt::QueuedConnection); };
+            if (alIrseElControlador)
+                QObject::connect(&c, &QObject::destroyed, destino, encolar);
+            else
+                alCambiar(l, *marca, [encolar](int) { encolar(); });
+            return l;
+        };
+        nav_ = std::make_unique<Navegador>(*pila_, tabla_);
+        QVERIFY(nav_->reemplazarTodoCon(QStringLiteral("/")));
+        for (int vuelta = 1; vuelta <= 5; ++vuelta) {
+            QVERIFY(nav_->irA(QStringLiteral("/detalle")));
+            QPointer<QWidget> pantalla = nav_->pantallaActual();
+            *marca = vuelta;
+            QVERIFY(nav_->volver());
+            QTRY_VERIFY(pantalla.isNull());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(*leidas, 0);
     }
 
     void guardiasPorPrioridadYReevaluados() {

@@ -382,6 +382,9 @@ private Q_SLOTS:
 
         const auto generarYColumnas = [&] {
             const int antes = backend_->cuantas(u"GET"_s, u"/almacen/reportes/existencias"_s);
+            // El botón se vuelve a habilitar en el repintado de la vuelta siguiente a la que
+            // terminó la anterior; pulsado antes, no hace nada.
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(csv->isEnabled(), 15000); }();
             csv->click();
             // Con la máquina cargada la hoja tarda: se le dan 15 s.
             [&] {

@@ -298,6 +298,54 @@ private Q_SLOTS:
         QCOMPARE(controlador().sesiones.value().size(), 4);
     }
 
+    // La respuesta que llega cuando la pantalla ya se fue (la lista, su falla, o las dos de
+    // cargas encimadas) no escribe en el controlador que se fue con la ruta ni avisa nada. En la
+    // compilación con sanitizadores escribirlo sería usar memoria ya liberada; varias vueltas
+    // seguidas, cada una con su propio controlador.
+    void laRespuestaQueLlegaTrasSalirNoTocaLoQueSeFue_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<bool>("recargar");
+        QTest::newRow("lista") << 200 << false;
+        QTest::newRow("falla") << 500 << false;
+        QTest::newRow("dos cargas encimadas") << 200 << true;
+    }
+    void laRespuestaQueLlegaTrasSalirNoTocaLoQueSeFue() {
+        QFETCH(int, estado);
+        QFETCH(bool, recargar);
+        constexpr int kRetrasoMs = 300;
+        backend_->responder("GET", "/usuarios/sesiones",
+                            RespuestaFalsa::json(estado, respuestaSesiones(sesionesDePrueba())).conRetraso(kRetrasoMs));
+        AppCapacidades::Datos d;
+        d.permisos = {QStringLiteral("pag.dispositivos.sesiones")};
+        buscar<CapacidadesService>().capacidades = AppCapacidades(d);
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            const int antes = backend_->cuantas("GET", "/usuarios/sesiones");
+            QVERIFY(nav_->irA(QStringLiteral("/sesiones-dispositivos")));
+            auto* p = qobject_cast<SesionesDispositivosPantalla*>(nav_->tope()->pantalla.data());
+            QVERIFY(p);
+            int pedidas = antes + 1;
+            if (recargar) {
+                QTest::mouseClick(p->findChild<QToolButton*>(QStringLiteral("actualizarSesiones")), Qt::LeftButton);
+                ++pedidas;
+            }
+            QVERIFY(hastaQue([&] { return backend_->cuantas("GET", "/usuarios/sesiones") == pedidas; }));
+            QPointer<SesionesDispositivosController> ido(&controlador());
+            QVERIFY(controlador().cargando.value());
+            QVERIFY(nav_->volver());
+            QVERIFY(hastaQue([&] { return ido.isNull(); }));
+            // Una petición más por la misma ruta y con el mismo retraso: cuando vuelve, las de la
+            // pantalla ya llegaron.
+            try {
+                auto despues = buscar<ApiMonitoreoService>().listarSesionesActivas();
+                (void)esperar(std::move(despues));
+            } catch (const std::exception&) {
+            }
+            QTest::qWait(50);
+            QCOMPARE(tituloDelAviso(), QString());
+            QCOMPARE(nav_->nombreActual(), QStringLiteral("/"));
+        }
+    }
+
     // El anillo solo mientras carga una lista vacía; con filas, recargar las deja a la vista.
     void elAnilloSoloConLaListaVacia() {
         backend_->responder("GET", "/usuarios/sesiones", 200, respuestaSesiones(Json::array()));

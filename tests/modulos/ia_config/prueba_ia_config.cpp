@@ -244,8 +244,8 @@ private Q_SLOTS:
         backend_->responder("PUT", "/sistema/ia/config", 200, configTres(false));
         backend_->responder("GET", "/sistema/ia/cuota", 200, Json::object());
         esperar(c().guardar());
-        for (const Json& p :
-             backend_->peticiones("PUT", "/sistema/ia/config").last().json().at("proveedores")) {
+        const Json enviado = backend_->peticiones("PUT", "/sistema/ia/config").last().json();
+        for (const Json& p : enviado.at("proveedores")) {
             QVERIFY(!p.contains("apiKey"));
             QVERIFY(!p.contains("borrarLlave"));
         }

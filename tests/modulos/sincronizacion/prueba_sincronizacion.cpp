@@ -118,6 +118,18 @@ class PruebaSincronizacion : public QObject {
             vista->visualRect(filaDe(p, "listaConflictos")), boton);
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, area.center());
     }
+    // El servidor acepta cada operación que le llega.
+    static RespuestaFalsa pushAceptado(const PeticionRecibida& p) {
+        Json resultados = Json::array();
+        const Json cuerpo = p.json();
+        for (const Json& op : cuerpo["operaciones"]) {
+            Json r = Json::object();
+            r["opUuid"] = op["opUuid"];
+            r["estado"] = "ok";
+            resultados.push_back(r);
+        }
+        return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+    }
     SincronizacionPantalla* abrirPantalla() {
         Registro::instancia().crear<SincronizacionController>();
         auto* p = new SincronizacionPantalla;
@@ -173,15 +185,7 @@ private Q_SLOTS:
         int pushes = 0;
         backend_->responderCon("POST", "/sync/push", [&pushes](const PeticionRecibida& p) {
             ++pushes;
-            Json resultados = Json::array();
-            const Json cuerpo = p.json();
-            for (const Json& op : cuerpo["operaciones"]) {
-                Json r = Json::object();
-                r["opUuid"] = op["opUuid"];
-                r["estado"] = "ok";
-                resultados.push_back(r);
-            }
-            return RespuestaFalsa::json(200, Json{{"resultados", resultados}});
+            return pushAceptado(p);
         });
         const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
         esperar(outbox().marcarConflicto(id, QStringLiteral("Stock insuficiente"), 8));
@@ -208,6 +212,31 @@ private Q_SLOTS:
         subir->click();
         QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"), kEsperaLarga);
         QVERIFY(pushes >= 1);
+        QCOMPARE(estado(id), QStringLiteral("hecho"));
+    }
+
+    // "Subir pendientes" mientras aún sube la corrida que lanzó el reintento: la espera y dice
+    // lo que de verdad quedó, en lugar de volver sin subir nada y avisar que quedan pendientes.
+    void subirMientrasSubeLaCorridaAutomaticaLaEspera() {
+        backend_->responderCon("POST", "/sync/push",
+                               [](const PeticionRecibida& p) { return pushAceptado(p).conRetraso(1500); });
+        const qint64 id = operacion(QStringLiteral("venta.abono"), Json{{"descripcion", "Abono de Ana"}});
+        esperar(outbox().marcarConflicto(id, QStringLiteral("Stock insuficiente"), 8));
+        // El motor como al arrancar el programa: lo que vuelve a quedar pendiente sube solo.
+        esperar(buscar<SyncEngine>().init());
+        auto* p = abrirPantalla();
+        QVERIFY(hastaQue([&] { return filaDe(p, "listaConflictos").isValid(); }));
+        pulsarBotonConflicto(p, 0);
+        QVERIFY(hastaQue([&] { return backend_->cuantas("POST", "/sync/push") == 1; }, kEsperaLarga));
+        QVERIFY(buscar<SyncEngine>().enCurso());
+        QPushButton* subir = nullptr;
+        QVERIFY(hastaQue([&] {
+            subir = p->findChild<QPushButton*>(QStringLiteral("botonSubir"));
+            return subir && subir->isEnabled() && !ctl().trabajando.value();
+        }));
+        AppBanner::cerrarActual();
+        subir->click();
+        QTRY_COMPARE_WITH_TIMEOUT(avisoActual().second, QStringLiteral("Pendientes subidos correctamente"), kEsperaLarga);
         QCOMPARE(estado(id), QStringLiteral("hecho"));
     }
 

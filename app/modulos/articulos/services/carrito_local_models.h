@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 namespace nuvra {
@@ -64,7 +65,12 @@ public:
     qsizetype size() const { return orden_.size(); }
     bool isEmpty() const { return orden_.isEmpty(); }
 
-    bool operator==(const MapaCarrito& o) const { return orden_ == o.orden_ && valores_ == o.valores_; }
+    // El orden se compara elemento por elemento: QList::operator== de un tipo simple pasa a
+    // memcmp un puntero nulo cuando una lista vacía nunca reservó memoria y la otra sí.
+    bool operator==(const MapaCarrito& o) const {
+        return std::equal(orden_.cbegin(), orden_.cend(), o.orden_.cbegin(), o.orden_.cend()) &&
+               valores_ == o.valores_;
+    }
 
 private:
     QList<qint64> orden_;

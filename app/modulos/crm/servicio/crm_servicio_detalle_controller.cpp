@@ -117,8 +117,7 @@ CrmServicioDetalleController::CrmServicioDetalleController(OpcionesCrmServicioDe
     , preguntarVentaOCotizacion([](QString titulo) { return preguntarVentaOCotizacionAlCerrarHoja(std::move(titulo)); })
     , elegirContadoOCredito([](DatosContadoOCredito d) { return elegirContadoOCreditoAlCerrarHoja(std::move(d)); })
     , pedirFormaPago([](QString aviso) {
-        OpcionesFormaPagoVenta op;
-        op.aviso = std::move(aviso);
+        OpcionesFormaPagoVenta op{.aviso = std::move(aviso)};
         return FormaPagoVentaDialogo::mostrar(std::move(op));
     })
     , pedirFirma([](QString titulo) { return mostrarDialogoFirmaCliente(std::move(titulo)); })

@@ -652,6 +652,12 @@ QCoro::Task<> ListarLicenciasPantalla::tocarChip_(ChipLicencia chip) {
     }
 }
 
+// g++ 12 con -O1 y los sanitizadores toma por no iniciada la copia de la licencia que recibe
+// cada acción (una falsa alarma de su análisis, que sin sanitizadores no aparece).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void ListarLicenciasPantalla::abrirMenu_(const Licencia& l, QPoint donde) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menuLicencia"));
@@ -676,6 +682,9 @@ void ListarLicenciasPantalla::abrirMenu_(const Licencia& l, QPoint donde) {
     }
     menu->popup(donde);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void ListarLicenciasPantalla::redibujarFiltros_() {
     const QString preset = c_.presetRapido();

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/modelo_lista.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -119,7 +120,7 @@ ClicsFilaCobranza::ClicsFilaCobranza(QAbstractItemView* vista, AlPulsar alPulsar
 }
 
 bool ClicsFilaCobranza::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto != vista_->viewport()) return false;
+    if (!esVisorDe(objeto, vista_)) return false;
     const auto tipo = evento->type();
     if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonRelease && tipo != QEvent::MouseButtonDblClick)
         return false;

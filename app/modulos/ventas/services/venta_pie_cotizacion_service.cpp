@@ -296,7 +296,9 @@ void VentaPieCotizacionService::onClose() {
     for (TextoEditable* t : {pieFactura_, pieAdvertencia_, notaLibre_})
         disconnect(t, nullptr, this, nullptr);
     soltarLineasAzules_();
-    lineasAzulesCtrls = QList<TextoEditable*>{};
+    // Vacía ya no se asigna: QList::operator== de punteros pasa a memcmp un puntero nulo
+    // cuando una lista vacía nunca reservó memoria y la otra sí.
+    if (!lineasAzulesCtrls.value().isEmpty()) lineasAzulesCtrls = QList<TextoEditable*>{};
     lineasAzulesTextos = QStringList{};
     alCambiar_ = {};
 }

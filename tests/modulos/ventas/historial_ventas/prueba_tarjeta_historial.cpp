@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QTest>
 
-Q_DECLARE_METATYPE(nuvra::VentaDocumentoResumen)
-
 using namespace nuvra;
 
 namespace {

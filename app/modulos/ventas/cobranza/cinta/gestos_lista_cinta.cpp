@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icono_material.h"
+#include "core/ui/modelo_lista.h"
 #include "marco/lanzar.h"
 #include "modulos/ventas/cobranza/cinta/cinta_lista_modelo.h"
 #include "modulos/ventas/cobranza/cinta/cobranza_cinta_controller.h"
@@ -110,7 +111,7 @@ int GestosListaCinta::posicionDestino_(const QPoint& punto) const {
 }
 
 bool GestosListaCinta::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto != lista_->viewport()) return false;
+    if (!esVisorDe(objeto, lista_)) return false;
     switch (evento->type()) {
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(evento);
