@@ -44,8 +44,8 @@ protected:
         switch (evento->type()) {
         case QEvent::Polish:
             // Qt les da el foco con la rueda; aquí lo toman con clic y tabulador nada más.
-            if (auto* w = qobject_cast<QWidget*>(objeto); w && w->focusPolicy() == Qt::WheelFocus &&
-                                                           esCampoDeValor(w))
+            if (auto* w = qobject_cast<QWidget*>(objeto);
+                w && w->focusPolicy() == Qt::WheelFocus && esCampoDeValor(w))
                 w->setFocusPolicy(Qt::StrongFocus);
             break;
         case QEvent::Wheel:

@@ -63,17 +63,19 @@ private Q_SLOTS:
         QTest::newRow("lista desplegable") << CampoDeValor{lista(false), texto};
         QTest::newRow("lista editable") << CampoDeValor{lista(true), texto};
         QTest::newRow("entero") << CampoDeValor{[]() -> QWidget* {
-            auto* s = new QSpinBox;
-            s->setValue(5);
-            return s;
-        }, texto};
+                                                    auto* s = new QSpinBox;
+                                                    s->setValue(5);
+                                                    return s;
+                                                },
+                                                texto};
         QTest::newRow("decimal") << CampoDeValor{[]() -> QWidget* {
-            auto* s = new QDoubleSpinBox;
-            s->setValue(2.5);
-            return s;
-        }, texto};
-        QTest::newRow("fecha") << CampoDeValor{[]() -> QWidget* { return new QDateEdit(QDate(2026, 12, 15)); },
-                                               texto};
+                                                     auto* s = new QDoubleSpinBox;
+                                                     s->setValue(2.5);
+                                                     return s;
+                                                 },
+                                                 texto};
+        QTest::newRow("fecha") << CampoDeValor{
+            []() -> QWidget* { return new QDateEdit(QDate(2026, 12, 15)); }, texto};
     }
     void laRuedaSoloCambiaElCampoConFoco() {
         QFETCH(CampoDeValor, campo);
@@ -120,12 +122,16 @@ private Q_SLOTS:
     void elMenuLargoSeDesplazaSinApretar() {
         QList<QWidget*> entradas;
         for (int i = 0; i < 12; ++i)
-            entradas << new BotonModuloMenu({QStringLiteral("entrada%1").arg(i), QStringLiteral("Entrada %1").arg(i),
-                                             QStringLiteral("Una descripción que ocupa su renglón."),
-                                             QStringLiteral("inventory_2")},
-                                            [] {});
-        AppModuloResponsiveScaffold menu({QStringLiteral("Almacén"), QStringLiteral("Almacén"),
-                                          QStringLiteral("Todo lo del almacén."), entradas, {}, nullptr});
+            entradas << new BotonModuloMenu(
+                {QStringLiteral("entrada%1").arg(i), QStringLiteral("Entrada %1").arg(i),
+                 QStringLiteral("Una descripción que ocupa su renglón."), QStringLiteral("inventory_2")},
+                [] {});
+        AppModuloResponsiveScaffold menu({QStringLiteral("Almacén"),
+                                          QStringLiteral("Almacén"),
+                                          QStringLiteral("Todo lo del almacén."),
+                                          entradas,
+                                          {},
+                                          nullptr});
         QVERIFY(menu.minimumSizeHint().height() < 720);
         menu.resize(1280, 720);
         menu.show();
@@ -133,7 +139,8 @@ private Q_SLOTS:
         QTRY_VERIFY(menu.escritorio());
         QCOMPARE(menu.size(), QSize(1280, 720));
         for (QWidget* e : entradas)
-            QVERIFY2(e->height() >= (e->hasHeightForWidth() ? e->heightForWidth(e->width()) : e->sizeHint().height()),
+            QVERIFY2(e->height() >=
+                         (e->hasHeightForWidth() ? e->heightForWidth(e->width()) : e->sizeHint().height()),
                      qPrintable(e->objectName()));
         for (int i = 1; i < entradas.size(); ++i)
             QVERIFY(entradas[i]->geometry().top() >= entradas[i - 1]->geometry().bottom());
@@ -166,7 +173,8 @@ private Q_SLOTS:
             lista->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             columna->addWidget(lista, 1);
         }
-        AppResponsivePageBody cuerpo(QStringLiteral("Datos"), QStringLiteral("Un formulario largo."), contenido);
+        AppResponsivePageBody cuerpo(QStringLiteral("Datos"), QStringLiteral("Un formulario largo."),
+                                     contenido);
         cuerpo.resize(1280, 600);
         cuerpo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cuerpo));
@@ -174,8 +182,10 @@ private Q_SLOTS:
         auto* area = cuerpo.findChild<QScrollArea*>(QStringLiteral("desplazableCuerpoPagina"));
         QVERIFY(area);
         QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, !creceEnVertical);
-        if (creceEnVertical) QCOMPARE(contenido->height(), area->viewport()->height() - 48);
-        else QVERIFY(contenido->height() >= contenido->sizeHint().height());
+        if (creceEnVertical)
+            QCOMPARE(contenido->height(), area->viewport()->height() - 48);
+        else
+            QVERIFY(contenido->height() >= contenido->sizeHint().height());
     }
 };
 
