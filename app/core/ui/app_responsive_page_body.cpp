@@ -82,8 +82,13 @@ AppResponsivePageBody::AppResponsivePageBody(const QString& titulo, const QStrin
     alCambiarAnchoVentana(this, [this](int ancho) { aplicar(ancho); });
 }
 
+void AppResponsivePageBody::mostrarPanelDesde(int ancho) {
+    anchoPanel_ = ancho;
+    aplicar(anchoVentana(this));
+}
+
 void AppResponsivePageBody::aplicar(int ancho) {
-    acomodo_ = acomodoPara(ancho, panelLateral_);
+    acomodo_ = acomodoPara(ancho, panelLateral_ && ancho >= anchoPanel_);
     switch (acomodo_) {
     case Acomodo::angosto:
         panel_->hide();
