@@ -227,6 +227,8 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
     barra_->hide();
     texto_ = new QLabel(this);
     texto_->setObjectName(QStringLiteral("textoFranja"));
+    // Se corta con elipsis al ancho que le queda; el texto entero va en su tooltip.
+    marcarTextoElidible(texto_);
     QFont fuente = texto_->font();
     fuente.setPointSize(10);
     fuente.setWeight(QFont::DemiBold);
