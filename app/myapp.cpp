@@ -166,7 +166,18 @@ QWidget* Myapp::envolverPagina(QWidget* pagina) {
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
     if (fabricaFranja()) {
-        if (QWidget* franja = fabricaFranja()()) capa->addWidget(franja);
+        if (QWidget* franja = fabricaFranja()()) {
+            // La franja aparece y se va sola; su renglón queda apartado aunque no se vea,
+            // para que la página no salte bajo el puntero cada vez que lo hace.
+            auto* renglon = new QWidget;
+            renglon->setObjectName(QStringLiteral("renglonFranjaEstado"));
+            // La franja fija su alto.
+            renglon->setFixedHeight(franja->minimumHeight());
+            auto* r = new QVBoxLayout(renglon);
+            r->setContentsMargins(0, 0, 0, 0);
+            r->addWidget(franja);
+            capa->addWidget(renglon);
+        }
     }
     QWidget* cuerpo = envolturaBarra() ? envolturaBarra()(pagina) : pagina;
     capa->addWidget(cuerpo, 1);

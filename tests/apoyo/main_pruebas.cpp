@@ -2,6 +2,7 @@
 
 #include "apoyo/entorno.h"
 
+#include "core/ui/rueda_solo_con_foco.h"
 #include "marco/aplicacion.h"
 
 #include <QStringList>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     // El mismo objeto aplicación que el programa: atrapa excepciones de eventos y sabe
     // cuándo se está pintando.
     nuvra::AplicacionNuvra app(argc, argv);
+    // Lo mismo que instala el programa al arrancar.
+    nuvra::instalarRuedaSoloConFoco();
     manejadorPrevio = qInstallMessageHandler(vigilarEstilos);
     QTemporaryDir raiz;
     prepararProceso(raiz.path());

@@ -3,7 +3,9 @@
 #include "apoyo/prueba.h"
 #include "core/diagnostics/app_console_service.h"
 #include "core/offline/cifrado_local.h"
+#include "core/offline/connectivity_service.h"
 #include "core/offline/contexto_offline.h"
+#include "core/offline/franja_estado/offline_status_banner.h"
 #include "core/offline/offline_db.h"
 #include "core/offline/offline_ready_service.h"
 #include "core/settings/app_settings_service.h"
@@ -104,6 +106,33 @@ private Q_SLOTS:
         QTRY_COMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::light().fondoPagina);
         buscar<AppSettingsService>().guardarModoTema(ModoTema::system);
         QTRY_COMPARE(otraVentana.palette().color(QPalette::Window), AppTheme::dark().fondoPagina);
+    }
+
+    // La franja de estado aparece y se va sin mover la página que tiene debajo.
+    void laFranjaDeEstadoNoMueveLaPagina() {
+        Arranque a;
+        auto* pagina = new QLabel(QStringLiteral("Hola"));
+        // Fuera de la pila, que el arranque ocupa con sus propias páginas.
+        std::unique_ptr<QWidget> envuelta(a.app->envolverPagina(pagina));
+        envuelta->resize(900, 600);
+        envuelta->show();
+        QVERIFY(QTest::qWaitForWindowExposed(envuelta.get()));
+        auto* franja = envuelta->findChild<OfflineStatusBanner*>();
+        QVERIFY(franja);
+        auto& conectividad = buscar<ConnectivityService>();
+        conectividad.online = true;
+        conectividad.pendientes = 0;
+        QTRY_VERIFY(franja->isHidden());
+        const auto lugar = [&] { return pagina->mapTo(envuelta.get(), QPoint(0, 0)); };
+        const QPoint sinFranja = lugar();
+        conectividad.exitoReciente = true;
+        QTRY_VERIFY(!franja->isHidden());
+        QTest::qWait(20);
+        QCOMPARE(lugar(), sinFranja);
+        conectividad.exitoReciente = false;
+        QTRY_VERIFY(franja->isHidden());
+        QTest::qWait(20);
+        QCOMPARE(lugar(), sinFranja);
     }
 
     void unAvisoPrevioALaCargaSobreviveAlReinicio() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class QMainWindow;
 class QWidget;
@@ -28,9 +29,30 @@ struct PaginaGaleria {
     int alto = 0;
     // Anchos de la ventana; vacío: teléfono y escritorio (420 y 1280).
     QList<int> anchos = {};
+    // No es una pantalla sino un documento (la página de un PDF) o una muestra de piezas del
+    // kit, que se dibuja a su tamaño: no va en la ventana de escritorio de alto fijo.
+    bool aSuTamano = false;
 };
 
 int registrarPagina(PaginaGaleria pagina);
+
+// Las páginas registradas, en el orden en que se registraron.
+const std::vector<PaginaGaleria>& paginasGaleria();
+
+// El ancho de escritorio de las capturas. Cada página que se dibuja a ese ancho se dibuja
+// también en la ventana de siempre, de ese ancho por `altoVentanaEscritorio`, donde todo
+// debe caber entero (salvo lo que va a su tamaño).
+constexpr int anchoEscritorio = 1280;
+constexpr int altoVentanaEscritorio = 720;
+QList<int> anchosDePagina(const PaginaGaleria& p);
+
+// Deja correr el ciclo de eventos (animaciones de entrada, acomodos diferidos) `ms`.
+void dejarCorrer(int ms);
+
+// Construye la página en `ventana`, la muestra a `tam` (alto 0: el de la página o el que
+// pida su contenido), sin foco en ningún campo, y deja correr lo que arranca en ella
+// durante `esperaMs`.
+void mostrarPaginaGaleria(QMainWindow& ventana, const PaginaGaleria& p, QSize tam, int esperaMs);
 
 // Los PDF de muestra: esperar el que se arma (vacío si falla), su primera página a un ancho
 // en pixeles y una página de galería con su título y esa página.

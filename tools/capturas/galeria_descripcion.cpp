@@ -40,4 +40,4 @@ QWidget* galeriaDescripcion() {
 
 } // namespace
 
-NUVRA_CAPTURA(kitDescripcion, {QStringLiteral("kit-descripcion"), galeriaDescripcion, {}, 720})
+NUVRA_CAPTURA(kitDescripcion, {QStringLiteral("kit-descripcion"), galeriaDescripcion, {}, 720, {}, true})

@@ -102,4 +102,4 @@ QWidget* galeriaEstadoCuenta() {
 
 NUVRA_CAPTURA(
     clientesEstadoCuenta,
-    {QStringLiteral("clientes-estado-cuenta"), [] { return galeriaEstadoCuenta(); }, {}, 800, {1280}})
+    {QStringLiteral("clientes-estado-cuenta"), [] { return galeriaEstadoCuenta(); }, {}, 800, {1280}, true})

@@ -138,16 +138,16 @@ QByteArray rolloMuestraFactura(int ancho) {
 NUVRA_CAPTURA(pdfFacturaCarta, {"pdf-factura-carta", [] {
                                     return new GaleriaFacturaCfdi(QStringLiteral("Factura timbrada"),
                                                                   cartaMuestraFactura(true), 520);
-                                }, {}, 760})
+                                }, {}, 760, {}, true})
 NUVRA_CAPTURA(pdfFacturaPrevia, {"pdf-factura-previa", [] {
                                      return new GaleriaFacturaCfdi(QStringLiteral("Previa de factura"),
                                                                    cartaMuestraFactura(false), 520);
-                                 }, {}, 760})
+                                 }, {}, 760, {}, true})
 NUVRA_CAPTURA(pdfFacturaRollo80, {"pdf-factura-rollo-80", [] {
                                       return new GaleriaFacturaCfdi(QStringLiteral("Factura en rollo de 80 mm"),
                                                                     rolloMuestraFactura(80), 340);
-                                  }, {}, 0})
+                                  }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfFacturaRollo58, {"pdf-factura-rollo-58", [] {
                                       return new GaleriaFacturaCfdi(QStringLiteral("Factura en rollo de 58 mm"),
                                                                     rolloMuestraFactura(58), 250);
-                                  }, {}, 0})
+                                  }, {}, 0, {}, true})

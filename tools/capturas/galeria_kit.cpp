@@ -416,7 +416,7 @@ QWidget* galeriaProgreso() {
 
 } // namespace
 
-NUVRA_CAPTURA(kitAvisos, {QStringLiteral("kit-avisos"), galeriaAvisos, mostrarAvisos, 0})
+NUVRA_CAPTURA(kitAvisos, {QStringLiteral("kit-avisos"), galeriaAvisos, mostrarAvisos, 0, {}, true})
 NUVRA_CAPTURA(kitBotones, {QStringLiteral("kit-botones"), galeriaBotones, {}, 0})
 NUVRA_CAPTURA(kitCampos, {QStringLiteral("kit-campos"), galeriaCampos, {}, 0})
 NUVRA_CAPTURA(kitDatos, {QStringLiteral("kit-datos"), galeriaDatos, {}, 0})

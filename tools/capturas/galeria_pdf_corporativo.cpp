@@ -128,4 +128,4 @@ public:
 
 } // namespace
 
-NUVRA_CAPTURA(pdfCorporativo, {"pdf-corporativo", [] { return new GaleriaPdfCorporativo; }, {}, 760})
+NUVRA_CAPTURA(pdfCorporativo, {"pdf-corporativo", [] { return new GaleriaPdfCorporativo; }, {}, 760, {}, true})

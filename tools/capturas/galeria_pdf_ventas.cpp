@@ -182,33 +182,33 @@ public:
 
 NUVRA_CAPTURA(pdfTicket80, {"pdf-ticket-80", [] {
                                 return new GaleriaPdfVentas(QStringLiteral("Ticket 80 mm"), ticketMuestraPdf(80, false), 0, 340);
-                            }, {}, 0})
+                            }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfTicket80Fotos, {"pdf-ticket-80-fotos", [] {
                                      return new GaleriaPdfVentas(QStringLiteral("Ticket 80 mm con fotos"),
                                                                  ticketMuestraPdf(80, true), 0, 340);
-                                 }, {}, 0})
+                                 }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfTicket58, {"pdf-ticket-58", [] {
                                 return new GaleriaPdfVentas(QStringLiteral("Ticket 58 mm"), ticketMuestraPdf(58, false), 0, 250);
-                            }, {}, 0})
+                            }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfTicket58Fotos, {"pdf-ticket-58-fotos", [] {
                                      return new GaleriaPdfVentas(QStringLiteral("Ticket 58 mm con fotos"),
                                                                  ticketMuestraPdf(58, true), 0, 250);
-                                 }, {}, 0})
+                                 }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfCotizacion1, {"pdf-cotizacion-1", [] {
                                    return new GaleriaPdfVentas(QStringLiteral(u"Cotización · página 1"),
                                                                cotizacionMuestraPdf(), 0, 520);
-                               }, {}, 760})
+                               }, {}, 760, {}, true})
 NUVRA_CAPTURA(pdfCotizacion2, {"pdf-cotizacion-2", [] {
                                    return new GaleriaPdfVentas(QStringLiteral(u"Cotización · página 2"),
                                                                cotizacionMuestraPdf(), 1, 520);
-                               }, {}, 760})
+                               }, {}, 760, {}, true})
 NUVRA_CAPTURA(pdfCartaCredito, {"pdf-carta-credito", [] {
                                     return new GaleriaPdfVentas(QStringLiteral(u"Compra a crédito"), cartaMuestraPdf(), 0, 520);
-                                }, {}, 760})
+                                }, {}, 760, {}, true})
 NUVRA_CAPTURA(pdfComprobanteAbono, {"pdf-comprobante-abono", [] {
                                         return new GaleriaPdfVentas(QStringLiteral("Comprobante de abono"),
                                                                     comprobanteMuestraPdf(), 0, 340);
-                                    }, {}, 0})
+                                    }, {}, 0, {}, true})
 NUVRA_CAPTURA(pdfCorteCaja, {"pdf-corte-caja", [] {
                                  return new GaleriaPdfVentas(QStringLiteral("Corte de dinero"), corteMuestraPdf(), 0, 520);
-                             }, {}, 760})
+                             }, {}, 760, {}, true})

@@ -1,12 +1,16 @@
 // Dibuja cada página registrada en claro y oscuro, a 420 px (teléfono) y 1280 px
-// (escritorio), en <carpeta>/<pagina>-<tema>-<ancho>.png. Uso:
+// (escritorio), en <carpeta>/<pagina>-<tema>-<ancho>.png, y las de escritorio además en la
+// ventana de 1280×720, en <pagina>-<tema>-1280x720.png. Anota lo que no cabe o se encima
+// (revision_acomodo.h). Uso:
 //     capturas [carpeta] [parte-del-nombre]
 
 #include "core/settings/modo_tema.h"
 #include "core/theme/aplicador_tema.h"
+#include "core/ui/rueda_solo_con_foco.h"
 #include "galeria.h"
 #include "marco/aplicacion.h"
 #include "marco/registro.h"
+#include "revision_acomodo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,18 +29,6 @@
 namespace nuvra::capturas {
 
 namespace {
-std::vector<PaginaGaleria>& paginas() {
-    static std::vector<PaginaGaleria> p;
-    return p;
-}
-
-// Deja correr el ciclo de eventos (animaciones de entrada, acomodos diferidos).
-void esperar(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Lo que la galería no tolera: una hoja de estilo que Qt no entiende (el widget pierde su
 // fondo sin otro aviso) se anota aquí y hace fallar la corrida.
@@ -64,50 +56,7 @@ QStringList nombresNoFijos(const QWidget* raiz) {
     return malos;
 }
 
-// Textos que no caben en su widget a la vista: etiquetas de un renglón más anchas que su
-// caja, etiquetas que se parten en más alto del que tienen y botones más angostos que su
-// texto. Se listan para revisarlos; no hacen fallar la corrida (un texto elidido a
-// propósito también sale aquí).
-QStringList textosCortados(const QWidget* raiz) {
-    QStringList r;
-    const auto nombre = [](const QWidget* w, const QString& texto) {
-        return QStringLiteral("%1#%2 \"%3\"")
-            .arg(QLatin1String(w->metaObject()->className()), w->objectName(), texto.left(60));
-    };
-    for (const QLabel* l : raiz->findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().isEmpty() || l->textFormat() == Qt::RichText || l->width() <= 0)
-            continue;
-        if (Qt::mightBeRichText(l->text())) continue;
-        const QRect caja = l->contentsRect();
-        if (l->wordWrap()) {
-            if (l->heightForWidth(l->width()) > l->height() + 1) r << nombre(l, l->text());
-        } else {
-            const int ancho = l->fontMetrics().horizontalAdvance(l->text().section(QLatin1Char('\n'), 0, 0));
-            if (ancho > caja.width() + 1) r << nombre(l, l->text());
-        }
-    }
-    for (const QAbstractButton* b : raiz->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || b->text().isEmpty() || b->width() <= 0) continue;
-        // El botón de acción dentro de un campo muestra solo su icono; su texto es el nombre.
-        if (b->inherits("QLineEditIconButton")) continue;
-        if (b->sizeHint().width() > b->width() + 1) r << nombre(b, b->text());
-    }
-    return r;
-}
-
-int altoNatural(QWidget* contenido, int ancho) {
-    int alto = contenido->hasHeightForWidth() ? contenido->heightForWidth(ancho) : -1;
-    if (alto <= 0 && contenido->layout() && contenido->layout()->hasHeightForWidth())
-        alto = contenido->layout()->totalHeightForWidth(ancho);
-    if (alto <= 0) alto = contenido->sizeHint().height();
-    return qBound(320, alto, 3200);
-}
 } // namespace
-
-int registrarPagina(PaginaGaleria pagina) {
-    paginas().push_back(std::move(pagina));
-    return int(paginas().size());
-}
 
 } // namespace nuvra::capturas
 
@@ -130,35 +79,33 @@ int dibujarCapturas(int argc, char** argv) {
     for (const auto& [modo, tema] :
          {std::pair{ModoTema::light, "claro"}, std::pair{ModoTema::dark, "oscuro"}}) {
         aplicador.aplicar(modo);
-        const QList<int> anchosBase{420, 1280};
-        QList<int> anchos = anchosBase;
-        for (const auto& p : paginas())
-            for (int a : p.anchos)
-                if (!anchos.contains(a)) anchos.push_back(a);
-        for (int ancho : anchos) {
-            for (const auto& p : paginas()) {
+        // Los anchos de todas las páginas; a 1280 px, además, la ventana de 1280×720.
+        QList<QSize> tamanos;
+        for (const auto& p : paginasGaleria())
+            for (int a : anchosDePagina(p)) {
+                if (!tamanos.contains(QSize(a, 0))) tamanos.push_back(QSize(a, 0));
+                if (a == anchoEscritorio && !tamanos.contains(QSize(a, altoVentanaEscritorio)))
+                    tamanos.push_back(QSize(a, altoVentanaEscritorio));
+            }
+        for (const QSize tam : tamanos) {
+            for (const auto& p : paginasGaleria()) {
                 if (!filtro.isEmpty() && !p.nombre.contains(filtro)) continue;
-                if (!(p.anchos.isEmpty() ? anchosBase : p.anchos).contains(ancho)) continue;
+                if (!anchosDePagina(p).contains(tam.width()) || (tam.height() > 0 && p.aSuTamano)) continue;
                 QMainWindow ventana;
-                ventana.setWindowTitle(p.nombre);
-                QWidget* contenido = p.construir();
-                ventana.setCentralWidget(contenido);
-                const int alto = p.alto > 0 ? p.alto : altoNatural(contenido, ancho);
-                ventana.resize(ancho, alto);
-                ventana.show();
-                esperar(60);
-                // Sin foco en ningún campo: la captura muestra el estado de reposo.
-                if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
-                if (p.alMostrar) p.alMostrar(ventana);
-                esperar(420);
-                if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
-                for (const QString& t : textosCortados(&ventana))
-                    salida << "Texto cortado en " << p.nombre << "-" << tema << "-" << ancho << ": " << t
-                           << Qt::endl;
+                mostrarPaginaGaleria(ventana, p, tam, 480);
+                const QString medida = tam.height() > 0
+                                           ? QStringLiteral("%1x%2").arg(tam.width()).arg(tam.height())
+                                           : QString::number(tam.width());
+                const QString cual =
+                    p.nombre + QLatin1Char('-') + QLatin1String(tema) + QLatin1Char('-') + medida;
+                if (tam.height() > 0 && ventana.size() != tam)
+                    salida << "La ventana de " << cual << " creció a " << ventana.width() << "x"
+                           << ventana.height() << Qt::endl;
+                for (const QString& t : defectosDeAcomodo(&ventana))
+                    salida << "En " << cual << ": " << t << Qt::endl;
                 for (const QString& n : nombresNoFijos(&ventana))
                     if (!nombresMalos.contains(n)) nombresMalos << p.nombre + QStringLiteral(": ") + n;
-                const QString archivo = QDir(carpeta).filePath(
-                    QStringLiteral("%1-%2-%3.png").arg(p.nombre, QLatin1String(tema)).arg(ancho));
+                const QString archivo = QDir(carpeta).filePath(cual + QStringLiteral(".png"));
                 if (!ventana.grab().save(archivo)) {
                     salida << "No se pudo guardar " << archivo << Qt::endl;
                     return 1;
@@ -191,6 +138,7 @@ int main(int argc, char** argv) {
     qputenv("NUVRA_UPDATE_URL", "https://127.0.0.1:9/version.json");
     qputenv("NUVRA_PUBLIC_URL", "http://127.0.0.1:9");
     nuvra::AplicacionNuvra app(argc, argv);
+    nuvra::instalarRuedaSoloConFoco();
     const int estado = dibujarCapturas(argc, argv);
     nuvra::cerrarRegistroAlSalir();
     return estado;

@@ -38,12 +38,15 @@ AppModuloResponsiveScaffold::AppModuloResponsiveScaffold(const Datos& datos, QWi
     mitades->setContentsMargins(0, 0, 0, 0);
     mitades->setSpacing(0);
     panel_ = new PanelExplicativo(datos.tituloPanel, datos.descripcion, escritorioW_);
-    auto* derecha = new QWidget(escritorioW_);
-    auto* centrado = new LayoutCentrado(derecha);
+    // La tarjeta toma el alto de sus entradas; si la ventana no lo da, la mitad derecha se
+    // desplaza en lugar de apretar los renglones.
+    auto* derecha = new AreaCentradaDesplazable(escritorioW_);
+    derecha->setObjectName(QStringLiteral("desplazableTarjetaModulo"));
+    auto* centrado = derecha->columna();
     centrado->setContentsMargins(24, 24, 24, 24);
     centrado->setAnchoMaximo(anchoTarjeta);
     centrado->setSoloAltoNecesario(true);
-    tarjeta_ = new QFrame(derecha);
+    tarjeta_ = new QFrame;
     tarjeta_->setObjectName(QStringLiteral("tarjetaModulo"));
     tarjeta_->setProperty("tarjeta", true);
     columnaTarjeta_ = new QVBoxLayout(tarjeta_);

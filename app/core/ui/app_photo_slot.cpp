@@ -6,6 +6,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/http/cliente_http.h"
 #include "marco/lanzar.h"
@@ -89,6 +90,7 @@ void AppPhotoSlot::construir_() {
 
     indicadorAvif_ = new QWidget(this);
     indicadorAvif_->setObjectName(QStringLiteral("indicadorAvif"));
+    marcarEncimaDeHermanos(indicadorAvif_);
     indicadorAvif_->setAttribute(Qt::WA_TransparentForMouseEvents);
     indicadorAvif_->setGeometry(rect());
     auto* colAvif = new QVBoxLayout(indicadorAvif_);

@@ -70,8 +70,11 @@ AppResponsivePageBody::AppResponsivePageBody(const QString& titulo, const QStrin
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
     panel_ = new PanelExplicativo(titulo, subtitulo, this);
-    derecha_ = new QWidget(this);
-    columnaDerecha_ = new LayoutCentrado(derecha_);
+    // Lo que no cabe en el alto de la ventana se desplaza; nunca aprieta el contenido.
+    auto* area = new AreaCentradaDesplazable(this);
+    area->setObjectName(QStringLiteral("desplazableCuerpoPagina"));
+    derecha_ = area;
+    columnaDerecha_ = area->columna();
     if (contenido_) columnaDerecha_->addWidget(contenido_);
     fila->addWidget(panel_, 1);
     fila->addWidget(derecha_, 1);
@@ -79,8 +82,13 @@ AppResponsivePageBody::AppResponsivePageBody(const QString& titulo, const QStrin
     alCambiarAnchoVentana(this, [this](int ancho) { aplicar(ancho); });
 }
 
+void AppResponsivePageBody::mostrarPanelDesde(int ancho) {
+    anchoPanel_ = ancho;
+    aplicar(anchoVentana(this));
+}
+
 void AppResponsivePageBody::aplicar(int ancho) {
-    acomodo_ = acomodoPara(ancho, panelLateral_);
+    acomodo_ = acomodoPara(ancho, panelLateral_ && ancho >= anchoPanel_);
     switch (acomodo_) {
     case Acomodo::angosto:
         panel_->hide();

@@ -38,6 +38,9 @@ public:
                           int anchoMaximo = 920, bool panelLateral = true, QWidget* parent = nullptr);
 
     Acomodo acomodo() const { return acomodo_; }
+    // Una lista que en media ventana no cabe pide el panel lateral solo desde `ancho`; más
+    // angosta (y ya de escritorio) usa todo el ancho, sin panel.
+    void mostrarPanelDesde(int ancho);
     QWidget* contenido() const { return contenido_; }
 
     static Acomodo acomodoPara(double anchoVentana, bool panelLateral);
@@ -51,6 +54,7 @@ private:
 
     int anchoMaximo_;
     bool panelLateral_;
+    int anchoPanel_ = 0;
     Acomodo acomodo_ = Acomodo::angosto;
     PanelExplicativo* panel_ = nullptr;
     QWidget* derecha_ = nullptr;

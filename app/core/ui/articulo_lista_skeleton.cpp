@@ -13,8 +13,11 @@ ArticuloListaSkeleton::ArticuloListaSkeleton(int renglones, int altoRenglon, QWi
     , alto_(altoRenglon) {
     setObjectName(QStringLiteral("articuloListaSkeleton"));
     setAccessibleName(QStringLiteral("Cargando"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(renglones * altoRenglon);
+    // Pide el alto de sus renglones, pero en una ventana baja se conforma con uno: los
+    // demás quedan fuera de la vista en lugar de agrandar la ventana.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setMinimumHeight(altoRenglon);
+    setMaximumHeight(renglones * altoRenglon);
     // Ida y vuelta de 900 ms cada una.
     pulso_ = new QVariantAnimation(this);
     pulso_->setDuration(1800);

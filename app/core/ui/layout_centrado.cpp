@@ -24,6 +24,11 @@ void LayoutCentrado::setSoloAltoNecesario(bool v) {
     invalidate();
 }
 
+void LayoutCentrado::setAltoParaDesplazar(bool v) {
+    paraDesplazar_ = v;
+    invalidate();
+}
+
 void LayoutCentrado::addItem(QLayoutItem* item) {
     delete item_;
     item_ = item;
@@ -48,17 +53,25 @@ QSize LayoutCentrado::minimumSize() const {
 }
 
 bool LayoutCentrado::hasHeightForWidth() const {
-    return item_ && item_->hasHeightForWidth();
+    return item_ && (paraDesplazar_ || item_->hasHeightForWidth());
 }
 
 int LayoutCentrado::anchoPara(int disponible) const {
     return anchoMaximo_ > 0 ? qMin(disponible, anchoMaximo_) : disponible;
 }
 
+int LayoutCentrado::altoNecesario(int ancho) const {
+    if (item_->hasHeightForWidth()) return item_->heightForWidth(ancho);
+    if (item_->expandingDirections() & Qt::Vertical) return item_->minimumSize().height();
+    return item_->sizeHint().height();
+}
+
 int LayoutCentrado::heightForWidth(int ancho) const {
     const QMargins m = contentsMargins();
     if (!item_) return m.top() + m.bottom();
-    return item_->heightForWidth(anchoPara(ancho - m.left() - m.right())) + m.top() + m.bottom();
+    const int interior = anchoPara(ancho - m.left() - m.right());
+    const int alto = paraDesplazar_ ? altoNecesario(interior) : item_->heightForWidth(interior);
+    return alto + m.top() + m.bottom();
 }
 
 void LayoutCentrado::setGeometry(const QRect& rect) {
@@ -69,10 +82,21 @@ void LayoutCentrado::setGeometry(const QRect& rect) {
     int alto = area.height();
     // Lo que crece en vertical (listas, áreas desplazables) llena el alto de todos modos.
     if (soloNecesario_ && !(item_->expandingDirections() & Qt::Vertical)) {
-        alto = item_->hasHeightForWidth() ? item_->heightForWidth(ancho) : item_->sizeHint().height();
-        alto = qMin(alto, area.height());
+        alto = qMin(altoNecesario(ancho), area.height());
     }
     item_->setGeometry(QRect(area.x() + (area.width() - ancho) / 2, area.y(), ancho, alto));
+}
+
+AreaCentradaDesplazable::AreaCentradaDesplazable(QWidget* padre)
+    : QScrollArea(padre) {
+    setObjectName(QStringLiteral("areaCentradaDesplazable"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* interior = new QWidget;
+    interior->setObjectName(QStringLiteral("interiorCentrado"));
+    columna_ = new LayoutCentrado(interior);
+    columna_->setAltoParaDesplazar(true);
+    setWidget(interior);
 }
 
 } // namespace nuvra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <QScrollArea>
 
 namespace nuvra {
 
@@ -17,6 +18,10 @@ public:
     // Si el elemento toma solo el alto que necesita (arriba) en lugar de llenar; lo que se
     // expande en vertical llena siempre.
     void setSoloAltoNecesario(bool v);
+    // Dentro de un área desplazable: el alto que pide a lo ancho dado es el que el elemento
+    // necesita (su alto para ese ancho, su alto preferido o, si crece en vertical, su
+    // mínimo), y el área lo desplaza cuando no cabe en lugar de apretarlo.
+    void setAltoParaDesplazar(bool v);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return item_ ? 1 : 0; }
@@ -31,10 +36,26 @@ public:
 
 private:
     int anchoPara(int disponible) const;
+    int altoNecesario(int ancho) const;
 
     QLayoutItem* item_ = nullptr;
     int anchoMaximo_ = 0;
     bool soloNecesario_ = false;
+    bool paraDesplazar_ = false;
+};
+
+// El cuerpo de una página que no se aprieta: un área desplazable sin marco cuyo interior
+// acomoda su único elemento con un LayoutCentrado (alto para desplazar). Si el elemento
+// cabe, lo llena o toma su alto como dice la columna; si no, se desplaza. El mínimo de la
+// página ya no crece con lo que tenga dentro.
+class AreaCentradaDesplazable : public QScrollArea {
+public:
+    explicit AreaCentradaDesplazable(QWidget* padre = nullptr);
+
+    LayoutCentrado* columna() const { return columna_; }
+
+private:
+    LayoutCentrado* columna_ = nullptr;
 };
 
 } // namespace nuvra

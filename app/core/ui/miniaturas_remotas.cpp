@@ -1,7 +1,7 @@
 #include "core/ui/miniaturas_remotas.h"
 
-#include "marco/lanzar.h"
 #include "core/ui/imagen_segundo_plano.h"
+#include "marco/lanzar.h"
 
 namespace nuvra {
 
@@ -27,15 +27,18 @@ MiniaturasRemotas::Estado MiniaturasRemotas::pedir(const QString& direccion, con
 }
 
 QCoro::Task<> MiniaturasRemotas::cargar_(QString clave, QString direccion, QSize pixeles, QString que) {
+    const std::weak_ptr<int> vida = vida_;
     std::exception_ptr fallo;
     try {
         auto descarga = descargarImagenRemota(direccion, pixeles);
         const QImage imagen = co_await std::move(descarga);
+        if (vida.expired()) co_return;
         if (listas_.size() >= kMaximoFotos) listas_.clear();
         listas_.insert(clave, imagen);
     } catch (...) {
         fallo = std::current_exception();
     }
+    if (vida.expired()) co_return;
     pedidas_.remove(clave);
     if (fallo) {
         fallidas_.insert(clave);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
@@ -27,6 +28,9 @@ public:
     // `alFallar` se llama una vez por foto que no se pudo traer; `lista` nombra la lista en los
     // errores de tareas sueltas.
     MiniaturasRemotas(QString lista, AlFallar alFallar);
+    // Una descarga en curso se entera de que su dueño ya no existe por `vida_`: no se copia.
+    MiniaturasRemotas(const MiniaturasRemotas&) = delete;
+    MiniaturasRemotas& operator=(const MiniaturasRemotas&) = delete;
 
     // Con la foto ya lista la copia en `imagen`. Si está por llegar, `alLlegar` se llama al
     // terminar (bien o mal) mientras `guardia` viva.
@@ -43,6 +47,8 @@ private:
     QSet<QString> fallidas_;
     QSet<QString> pedidas_;
     QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void()>>>> esperan_;
+    // Muere con el objeto: la descarga que llega después (la lista ya se cerró) no lo toca.
+    std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
 
 } // namespace nuvra

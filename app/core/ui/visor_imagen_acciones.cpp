@@ -10,6 +10,7 @@
 #include "core/ui/boton_icono.h"
 #include "core/ui/imagen_segundo_plano.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/ui/texto_lineas.h"
 #include "core/ui/ventana_overlay.h"
 #include "marco/http/cliente_http.h"
@@ -227,6 +228,7 @@ VisorImagenDialogo::VisorImagenDialogo(QWidget* ventana, QString nombreBase, QSt
 
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("barraVisor"));
+    marcarEncimaDeHermanos(barra);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(4, 4, 4, 0);
     fila->setSpacing(4);

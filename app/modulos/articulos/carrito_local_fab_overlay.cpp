@@ -1,5 +1,6 @@
 #include "modulos/articulos/carrito_local_fab_overlay.h"
 
+#include "core/ui/marcas_acomodo.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -29,6 +30,8 @@ CarritoLocalFabOverlay::CarritoLocalFabOverlay(ListarArticulosController& contro
         },
         dibujo, this);
     boton_->setObjectName(QStringLiteral("carritoLocalFab"));
+    // Flota sobre la lista a propósito (y se puede arrastrar).
+    marcarEncimaDeHermanos(boton_);
     boton_->raise();
     parteReactiva(boton_, [this] {
         if (auto* carrito = buscarSiExiste<CarritoLocalService>()) (void)carrito->posicionFab.value();

@@ -8,6 +8,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_breakpoints.h"
 #include "core/ui/icono_whatsapp.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/ui/saludo_segun_hora.h"
 #include "marco/reactivo.h"
 #include "marco/registro.h"
@@ -93,6 +94,7 @@ public:
         if (!insignia.isEmpty()) {
             auto* b = new QLabel(insignia, marcoIcono);
             b->setObjectName(QStringLiteral("insigniaTarjeta"));
+            marcarEncimaDeHermanos(b);
             b->setAlignment(Qt::AlignCenter);
             const auto& c = AppTheme::actual().colores;
             b->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 8px; "

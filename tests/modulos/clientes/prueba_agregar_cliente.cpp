@@ -17,9 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWheelEvent>
 #include <QWidget>
 
 using namespace nuvra;
@@ -359,6 +362,43 @@ private Q_SLOTS:
         QVERIFY(!c.esPublicoGeneral.value());
         QVERIFY(regimen->combo()->isEnabled());
         QCOMPARE(c.regimenSeleccionado.value(), QStringLiteral("616"));
+    }
+
+    // Recorrer el formulario con la rueda pasa sobre "Uso CFDI" sin cambiarlo; con el foco en
+    // la lista, la rueda sí elige otro uso.
+    void laRuedaNoCambiaElUsoSinFoco() {
+        auto& c = abrir();
+        c.usoCfdiSeleccionado = QStringLiteral("G03");
+        AgregarClientePantalla pantalla;
+        pantalla.resize(1280, 500);
+        pantalla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pantalla));
+        auto* uso = pantalla.findChild<CmbClaveSat*>(QStringLiteral("usoCfdi"));
+        QVERIFY(uso);
+        QScrollArea* pagina = nullptr;
+        for (QWidget* w = uso->parentWidget(); w && !pagina; w = w->parentWidget())
+            pagina = qobject_cast<QScrollArea*>(w);
+        QVERIFY(pagina);
+        pagina->ensureWidgetVisible(uso);
+        const int desplazado = pagina->verticalScrollBar()->value();
+        QVERIFY(pagina->verticalScrollBar()->maximum() > desplazado);
+        const auto rueda = [uso] {
+            QWidget* w = uso->combo();
+            const QPointF centro = QPointF(w->rect().center());
+            QWheelEvent e(centro, w->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        QVERIFY(!uso->combo()->hasFocus());
+        rueda();
+        QCOMPARE(c.usoCfdiSeleccionado.value(), QStringLiteral("G03"));
+        QVERIFY(pagina->verticalScrollBar()->value() > desplazado);
+
+        pantalla.activateWindow();
+        uso->combo()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(uso->combo()->hasFocus());
+        rueda();
+        QVERIFY(c.usoCfdiSeleccionado.value() != QStringLiteral("G03"));
     }
 
     // Un régimen guardado fuera del catálogo se ofrece primero y detiene el guardado.

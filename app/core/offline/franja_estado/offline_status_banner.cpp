@@ -5,6 +5,7 @@
 #include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/update/app_update_service.h"
 #include "marco/lanzar.h"
 #include "marco/reactivo.h"
@@ -218,6 +219,7 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
     // La barra fina va encima del borde de abajo, fuera del acomodo de la línea.
     barra_ = new QProgressBar(this);
     barra_->setObjectName(QStringLiteral("barraFranja"));
+    marcarEncimaDeHermanos(barra_);
     barra_->setTextVisible(false);
     barra_->setRange(0, 1000);
     barra_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgba(255, 255, 255, 61); }"
@@ -225,6 +227,8 @@ OfflineStatusBanner::OfflineStatusBanner(QWidget* parent)
     barra_->hide();
     texto_ = new QLabel(this);
     texto_->setObjectName(QStringLiteral("textoFranja"));
+    // Se corta con elipsis al ancho que le queda; el texto entero va en su tooltip.
+    marcarTextoElidible(texto_);
     QFont fuente = texto_->font();
     fuente.setPointSize(10);
     fuente.setWeight(QFont::DemiBold);

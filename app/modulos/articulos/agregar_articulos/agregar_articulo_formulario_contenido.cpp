@@ -85,6 +85,9 @@ QWidget* interruptorFormArticulo(const QString& t, const QString& subtitulo, con
 
 void vaciarFormArticulo(QLayout* l) {
     while (auto* item = l->takeAt(0)) {
+        // Los widgets de una fila anidada son del widget de arriba, no de la fila: se van con
+        // ella o quedarían visibles debajo de los nuevos.
+        if (auto* anidado = item->layout()) vaciarFormArticulo(anidado);
         if (auto* w = item->widget()) {
             w->hide();
             w->deleteLater();

@@ -1,4 +1,5 @@
 #include "modulos/articulos/galeria/galeria_articulo_carrusel.h"
+#include "core/ui/marcas_acomodo.h"
 #include "modulos/articulos/galeria/galeria_producto_dialog.h"
 
 #include "core/network/url_helpers.h"
@@ -71,6 +72,8 @@ private:
 QToolButton* flechaCarrusel(const QString& nombre, const QString& icono, QWidget* padre) {
     auto* b = new QToolButton(padre);
     b->setObjectName(nombre);
+    // Las flechas van sobre la foto.
+    marcarEncimaDeHermanos(b);
     b->setAutoRaise(true);
     QColor fondo = AppTheme::actual().colores.surface;
     fondo.setAlphaF(0.82);
@@ -116,6 +119,7 @@ GaleriaArticuloCarrusel::GaleriaArticuloCarrusel(Opciones opciones, QWidget* par
     capas->addWidget(area_, 0, 0, 1, 3);
     vacio_ = new QLabel(marco_);
     vacio_->setObjectName(QStringLiteral("sinFotoCarrusel"));
+    marcarEncimaDeHermanos(vacio_);
     vacio_->setAlignment(Qt::AlignCenter);
     vacio_->setAttribute(Qt::WA_TransparentForMouseEvents);
     capas->addWidget(vacio_, 0, 0, 1, 3);
@@ -322,6 +326,7 @@ public:
         carrusel_->irA(indice);
         cerrar_ = new QToolButton(this);
         cerrar_->setObjectName(QStringLiteral("cerrarVisorGaleria"));
+        marcarEncimaDeHermanos(cerrar_);
         cerrar_->setToolTip(QStringLiteral("Cerrar"));
         QColor blanco(Qt::white);
         cerrar_->setIcon(iconoMaterial(QStringLiteral("close"), blanco, 24));

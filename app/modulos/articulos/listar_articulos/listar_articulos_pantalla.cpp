@@ -43,6 +43,9 @@ namespace nuvra {
 
 namespace {
 
+// Desde este ancho la lista deja sitio al panel explicativo de la izquierda.
+constexpr int kAnchoPanelListaArticulos = 1440;
+
 // Las capacidades del usuario: las del servicio, si no la copia del inicio, si no ninguna.
 std::optional<AppCapacidades> capacidadesListaArticulos() {
     if (auto* s = buscarSiExiste<CapacidadesService>()) return s->capacidades.value();
@@ -357,6 +360,9 @@ void ListarArticulosPantalla::construir_() {
             QStringLiteral(u"Busca por nombre o SKU, filtra resultados y comparte productos desde tu catálogo."), margen,
             1240, true, this);
         cuerpo->setObjectName(QStringLiteral("cuerpoListarArticulos"));
+        // La búsqueda con sus botones, los filtros y la lista no caben en media ventana de
+        // 1280 (ni de 1366): el panel explicativo se muestra desde 1440 px.
+        cuerpo->mostrarPanelDesde(kAnchoPanelListaArticulos);
         cuerpo_ = cuerpo;
         raiz_->addWidget(new CarritoLocalFabOverlay(*c_, cuerpo_, this), 1);
     } else {
@@ -477,7 +483,6 @@ void ListarArticulosPantalla::reconstruirBarraFiltros_() {
     limpiar->setObjectName(QStringLiteral("botonLimpiarFiltros"));
     limpiar->setProperty("tipo", QStringLiteral("contorno"));
     limpiar->setToolTip(QStringLiteral("Limpiar filtros"));
-    limpiar->setFixedHeight(28);
     connect(limpiar, &QPushButton::clicked, this, [this] {
         if (c_) c_->limpiarFiltros();
     });

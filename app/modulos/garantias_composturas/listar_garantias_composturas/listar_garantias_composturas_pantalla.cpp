@@ -7,6 +7,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/indicador_circular.h"
+#include "core/ui/marcas_acomodo.h"
 #include "core/ui/recarga_con_rueda.h"
 #include "core/ui/vigia_tema.h"
 #include "marco/lanzar.h"
@@ -261,6 +262,7 @@ ListarGarantiasComposturasPantalla::ListarGarantiasComposturasPantalla(QWidget* 
     if (puedeMutar) {
         flotante_ = new QToolButton(this);
         flotante_->setObjectName(QStringLiteral("agregarFlotante"));
+        marcarEncimaDeHermanos(flotante_);
         flotante_->setToolTip(QStringLiteral("Nueva"));
         flotante_->setCursor(Qt::PointingHandCursor);
         flotante_->setFixedSize(kLadoFlotanteGarantia, kLadoFlotanteGarantia);

@@ -24,7 +24,9 @@ QPushButton* filaOpcionClienteVenta(const QString& icono, const QString& titulo,
     boton->setFlat(true);
     boton->setCursor(Qt::PointingHandCursor);
     boton->setAccessibleName(titulo);
-    boton->setMinimumHeight(60);
+    // El botón no mide su acomodo interno, y el mínimo de la hoja de estilo del tema gana a
+    // uno puesto en código al pulirlo: el alto del título y la línea de abajo va en su hoja.
+    boton->setStyleSheet(QStringLiteral("QPushButton { min-height: 60px; }"));
     auto* fila = new QHBoxLayout(boton);
     fila->setContentsMargins(12, 8, 12, 8);
     fila->setSpacing(16);

@@ -205,7 +205,12 @@ void MenuPrincipalVentasPantalla::acomodar_(int anchoVentana) {
     const int amplio = anchoVentana >= kAnchoAmplio ? 1 : 0;
     if (amplio == amplio_) return;
     amplio_ = amplio;
-    if (cuerpo_) cuerpo_->deleteLater();
+    if (cuerpo_) {
+        // Fuera del acomodo en el acto: mientras espera su borrado no pide alto a la ventana.
+        cuerpo_->hide();
+        raiz_->removeWidget(cuerpo_);
+        cuerpo_->deleteLater();
+    }
     cuerpo_ = new QWidget;
     cuerpo_->setObjectName(amplio ? QStringLiteral("cuerpoFusionadoAmplio") : QStringLiteral("cuerpoFusionadoCompacto"));
     if (amplio) {

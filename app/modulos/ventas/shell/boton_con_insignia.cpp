@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/ui/boton_icono.h"
+#include "core/ui/marcas_acomodo.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@ BotonConInsignia::BotonConInsignia(BotonIcono* boton, QWidget* parent)
     capa->addWidget(boton_, 0, 0, Qt::AlignCenter);
     insignia_ = new QLabel(this);
     insignia_->setObjectName(QStringLiteral("insignia"));
+    marcarEncimaDeHermanos(insignia_);
     insignia_->setAlignment(Qt::AlignCenter);
     insignia_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const auto& c = AppTheme::actual().colores;

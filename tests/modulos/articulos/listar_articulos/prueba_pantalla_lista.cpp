@@ -100,6 +100,8 @@ private Q_SLOTS:
         QTest::newRow("700") << 700 << true << true << false << true;
         QTest::newRow("800") << 800 << false << false << false << true;
         QTest::newRow("1000") << 1000 << false << false << true << false;
+        QTest::newRow("1280") << 1280 << false << false << true << false;
+        QTest::newRow("1500") << 1500 << false << false << true << false;
     }
     void controlesPorAncho() {
         QFETCH(int, ancho);
@@ -116,7 +118,11 @@ private Q_SLOTS:
         QVERIFY(!hijo<QWidget>("accionAgregarArticulo"));
         auto* cuerpo = hijo<AppResponsivePageBody>("cuerpoListarArticulos");
         QVERIFY(cuerpo);
-        QCOMPARE(cuerpo->acomodo() == AppResponsivePageBody::Acomodo::escritorioConPanel, ancho >= 980);
+        // La lista usa todo el ancho hasta que media ventana le alcanza.
+        const auto acomodo = ancho < 980    ? AppResponsivePageBody::Acomodo::angosto
+                             : ancho < 1440 ? AppResponsivePageBody::Acomodo::escritorio
+                                            : AppResponsivePageBody::Acomodo::escritorioConPanel;
+        QCOMPARE(cuerpo->acomodo(), acomodo);
 
         auto* vista = hijo<VistaListaArticulos>("listaArticulos");
         QVERIFY(vista && vista->isVisibleTo(ventana_.get()));

@@ -34,7 +34,8 @@ namespace nuvra {
 namespace {
 
 const QString kOrigenPantallaCinta = QStringLiteral("Cinta");
-constexpr int kAltoFilaChipsCinta = 30;
+// La fila deja 2 px arriba y abajo del chip del kit (30 de alto en la densidad compacta).
+constexpr int kAltoFilaChipsCinta = 34;
 constexpr int kMsPresionChipCinta = 500;
 
 QVBoxLayout* lugarVacioCinta(QVBoxLayout* columna) {
