@@ -221,7 +221,7 @@ void ListarArticulosPantalla::construir_() {
     filaChipsActivos_ = new QHBoxLayout(chipsActivos_);
     filaChipsActivos_->setContentsMargins(0, 0, 0, 0);
     filaChipsActivos_->setSpacing(2);
-    auto* scrollActivos = filaDesplazableLista(chipsActivos_, 28, this);
+    auto* scrollActivos = filaDesplazableLista(chipsActivos_, 32, this);
     scrollActivos->setObjectName(QStringLiteral("filaFiltrosActivos"));
     col->addWidget(scrollActivos);
     col->addSpacing(8);
