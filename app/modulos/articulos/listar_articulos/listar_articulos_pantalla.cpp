@@ -429,7 +429,8 @@ void ListarArticulosPantalla::reconstruirChipsActivos_() {
         b->setObjectName(QStringLiteral("chipFiltroActivo%1").arg(i++));
         b->setProperty("tipo", QStringLiteral("chip"));
         b->setLayoutDirection(Qt::RightToLeft);
-        b->setFixedHeight(26);
+        // El alto lo pone el tema de los chips; pulido ya, la fila se mide con él.
+        b->ensurePolished();
         const auto quitar = chip.onQuitar;
         connect(b, &QPushButton::clicked, this, [quitar] {
             if (quitar) quitar();
