@@ -45,6 +45,12 @@ QString botonTonal(const TemaApp& tema, int radio, int rellenoH) {
              css(conAlfa(c.onSurface, 0.12)), css(conAlfa(c.onSurface, 0.38)));
 }
 
+QString flechaMenuAlFinal() {
+    return QStringLiteral("QToolButton { padding-right: 24px; } "
+                          "QToolButton::menu-indicator { subcontrol-origin: padding; "
+                          "subcontrol-position: center right; right: 8px; }");
+}
+
 QString botonLlenoColor(const QColor& fondo, int radio) {
     const QColor texto = fondo.lightnessF() > 0.62 ? QColor(0x08, 0x25, 0x45) : QColor(Qt::white);
     return QStringLiteral(

@@ -15,6 +15,9 @@ namespace estilos_kit {
 QString botonTonal(const TemaApp& tema, int radio, int rellenoH);
 // Botón lleno con un color propio de fondo (confirmaciones destructivas).
 QString botonLlenoColor(const QColor& fondo, int radio);
+// Botón de herramienta con texto y menú: la flecha del menú va al final, en su propio lugar,
+// en vez de pintarse sobre el texto.
+QString flechaMenuAlFinal();
 // Mezcla de dos colores, ya opaca.
 QColor mezclar(const QColor& base, const QColor& encima, qreal opacidad);
 QColor conAlfa(QColor c, qreal alfa);

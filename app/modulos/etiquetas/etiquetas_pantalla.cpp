@@ -8,6 +8,7 @@
 #include "core/ui/app_titulo_appbar.h"
 #include "core/ui/boton_icono.h"
 #include "core/ui/dialogo_tarjeta.h"
+#include "core/ui/estilos_kit.h"
 #include "core/ui/indicador_circular.h"
 #include "marco/lanzar.h"
 #include "marco/navegacion/navegador.h"
@@ -108,6 +109,7 @@ EtiquetasPantalla::EtiquetasPantalla(QWidget* parent)
     prueba->setText(QStringLiteral("Prueba"));
     prueba->setToolTip(QStringLiteral("Prueba"));
     prueba->setPopupMode(QToolButton::InstantPopup);
+    prueba->setStyleSheet(estilos_kit::flechaMenuAlFinal());
     auto* menu = new QMenu(prueba);
     auto* ver = menu->addAction(QStringLiteral("Ver en pantalla"));
     ver->setObjectName(QStringLiteral("pruebaVerEnPantalla"));

@@ -96,9 +96,7 @@ QSize medidaIdHoja(const QString& texto, const QFont& base) {
 QString estiloPildora(bool activa) {
     const auto& c = AppTheme::actual().colores;
     // La flecha de los menús va al final, dentro de la píldora.
-    const QString flecha = QStringLiteral("QToolButton { padding-right: 24px; } "
-                                          "QToolButton::menu-indicator { subcontrol-origin: padding; "
-                                          "subcontrol-position: center right; right: 8px; }");
+    const QString flecha = estilos_kit::flechaMenuAlFinal();
     if (activa) {
         return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 2px solid %1; "
                               "border-radius: 17px; padding: 4px 12px; font-weight: 700; min-height: 24px; }")
