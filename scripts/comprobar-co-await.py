@@ -16,6 +16,7 @@ Formas que reconoce en lo esperado (el operando de `co_await`):
   - std::move(x) como argumento (un objeto parámetro nuevo);
   - una lambda temporal;
   - la llamada a un miembro de un objeto temporal: Servicio(x).metodo(), qCoro(x).metodo();
+  - un temporal en lo que se llama sobre el resultado: (co_await t).value_or(QString());
   - una petición del cliente HTTP con solo la ruta (dio().get(ruta)): su consulta o cuerpo
     por omisión es otro objeto parámetro; lo mismo la etiqueta por omisión de buscar<T>().
 
@@ -272,11 +273,23 @@ def revisar_operando(toks):
     return motivos
 
 
+def revisar_resultado(limpio, inicio, fin):
+    """Lo que se llama sobre el resultado, en la misma expresión: (co_await t).value_or(QString())."""
+    if not limpio[:inicio].rstrip().endswith("("):
+        return []
+    toks = [t for t, _ in tokens(limpio[fin:fin + 8000], 0)]
+    n = len(operando_toks(toks))
+    if toks[n:n + 2] not in ([")", "."], [")", "->"]) or n + 3 >= len(toks) or toks[n + 3] != "(":
+        return []
+    args, _ = argumentos(toks, n + 3)
+    return [m for m in map(motivo_argumento, args) if m]
+
+
 def revisar(ruta, texto):
     limpio = limpiar(texto)
     hallazgos = []
     for m in re.finditer(r"\bco_await\b", limpio):
-        motivos = revisar_operando(operando(limpio, m.end()))
+        motivos = revisar_operando(operando(limpio, m.end())) + revisar_resultado(limpio, m.start(), m.end())
         if motivos:
             linea = limpio.count("\n", 0, m.start()) + 1
             hallazgos.append((ruta, linea, sorted(set(motivos))))

@@ -215,7 +215,9 @@ QCoro::Task<Json> OfflineArticuloRepository::crearArticuloOffline(DatosArticuloO
 QCoro::Task<bool> OfflineArticuloRepository::actualizarArticuloOffline(qint64 id, DatosArticuloOffline d) {
     baseAbierta();
     auto& cache = buscar<OfflineCacheRepository>();
-    QString localId = (co_await cache.localIdArticuloPorServerOTemp(id)).value_or(QString());
+    auto busqueda = cache.localIdArticuloPorServerOTemp(id);
+    const std::optional<QString> guardado = co_await std::move(busqueda);
+    QString localId = guardado.value_or(QString());
     if (localId.isEmpty()) {
         localId = id < 1 ? offline::nuevoUuid() : OfflineCacheRepository::localIdArticuloServidor(id);
     }

@@ -94,7 +94,8 @@ QCoro::Task<Json> SyncEngine::resolverCliente_(Json obj) {
     const auto idCliente = json::leerEnteroOpcional(obj, "idCliente");
     if (localId.isEmpty() && idCliente && *idCliente < 0) {
         auto tarea = buscar<OfflineCacheRepository>().localIdClientePorServerOTemp(*idCliente);
-        localId = (co_await std::move(tarea)).value_or(QString());
+        const std::optional<QString> guardado = co_await std::move(tarea);
+        localId = guardado.value_or(QString());
     }
     if (!localId.isEmpty()) {
         auto tarea = buscar<OutboxRepository>().resolverServerId(QStringLiteral("cliente"), localId);

@@ -164,7 +164,8 @@ QCoro::Task<> SyncEngine::syncArticulo_(OutboxItem fila, ZonaSinColaHttp zona) {
     const Json payload = fila.payload();
     auto& cache = buscar<OfflineCacheRepository>();
     auto tarea = cache.leerArticuloRaw(fila.localId);
-    const Json enCache = (co_await std::move(tarea)).value_or(Json::object());
+    const std::optional<Json> leido = co_await std::move(tarea);
+    const Json enCache = leido.value_or(Json::object());
     const Json datos = fusionarArticuloOutboxYCache(payload, enCache);
     auto& clientes = clientesReplay();
     if (fila.op == u"crear") {
@@ -314,7 +315,9 @@ QCoro::Task<> SyncEngine::syncCotizar_(OutboxItem fila, ZonaSinColaHttp zona) {
     auto idCliente = json::leerEnteroOpcional(datos, "idCliente");
     QString clienteLocal = json::leerTexto(datos, "clienteLocalId");
     if (clienteLocal.isEmpty() && idCliente && *idCliente < 0) {
-        clienteLocal = (co_await cache.localIdClientePorServerOTemp(*idCliente)).value_or(QString());
+        auto tarea = cache.localIdClientePorServerOTemp(*idCliente);
+        const std::optional<QString> guardado = co_await std::move(tarea);
+        clienteLocal = guardado.value_or(QString());
     }
     if (!clienteLocal.isEmpty()) {
         auto tarea = outbox.resolverServerId(QStringLiteral("cliente"), clienteLocal);

@@ -63,7 +63,8 @@ QCoro::Task<> AlmacenConfigWhatsappLocal::migrarLegacySiAplica() {
     const QString viejo = prefs.texto(clavePreferencia).value_or(QString());
     if (!viejo.isEmpty()) prefs.ponerTexto(clave, viejo);
     auto tarea = AlmacenSeguro::actual().leer(claveSegura);
-    const QString llave = (co_await std::move(tarea)).value_or(QString());
+    const std::optional<QString> leida = co_await std::move(tarea);
+    const QString llave = leida.value_or(QString());
     if (!llave.isEmpty()) {
         auto tarea2 = AlmacenSeguro::actual().escribir(clavePorEmpresaWhatsapp(id, claveSegura), llave);
         co_await std::move(tarea2);
@@ -85,7 +86,8 @@ QCoro::Task<std::optional<ConfigWhatsapp>> AlmacenConfigWhatsappLocal::cargar() 
             for (const Json& e : *n)
                 c.numerosTelefonicos.push_back(json::textoDe(e));
         auto tarea = AlmacenSeguro::actual().leer(segura);
-        c.apiKey = (co_await std::move(tarea)).value_or(QString());
+        const std::optional<QString> leida = co_await std::move(tarea);
+        c.apiKey = leida.value_or(QString());
         if (c.apiKey.isEmpty()) {
             const Json* vieja = json::campo(*o, "apiKey");
             const QString llave = vieja ? json::textoDe(*vieja) : QString();
