@@ -215,38 +215,31 @@ int SyncEngine::prioridad(const OutboxItem& fila) {
 
 QCoro::Task<> SyncEngine::procesar_(OutboxItem fila, ZonaSinColaHttp zona) {
     const QString& t = fila.entityType;
+    using Paso = QCoro::Task<> (SyncEngine::*)(OutboxItem, ZonaSinColaHttp);
+    Paso paso = nullptr;
     if (t == u"imagen_articulo") {
-        auto tarea = syncImagen_(fila, zona);
-        co_return co_await std::move(tarea);
-    }
-    if (t == u"articulo") {
-        auto tarea2 = syncArticulo_(fila, zona);
-        co_return co_await std::move(tarea2);
-    }
-    if (t == u"cliente") {
-        auto tarea3 = syncCliente_(fila, zona);
-        co_return co_await std::move(tarea3);
-    }
-    if (t == u"venta") {
+        paso = &SyncEngine::syncImagen_;
+    } else if (t == u"articulo") {
+        paso = &SyncEngine::syncArticulo_;
+    } else if (t == u"cliente") {
+        paso = &SyncEngine::syncCliente_;
+    } else if (t == u"venta") {
         if (fila.op == u"cotizar") {
-            auto tarea = syncCotizar_(fila, zona);
-            co_return co_await std::move(tarea);
+            paso = &SyncEngine::syncCotizar_;
+        } else if (fila.op == u"confirmar") {
+            paso = &SyncEngine::syncConfirmar_;
+        } else {
+            throw std::runtime_error(("Operación de venta no soportada: " + fila.op).toStdString());
         }
-        if (fila.op == u"confirmar") {
-            auto tarea2 = syncConfirmar_(fila, zona);
-            co_return co_await std::move(tarea2);
-        }
-        throw std::runtime_error(("Operación de venta no soportada: " + fila.op).toStdString());
+    } else if (t == u"crm_agenda") {
+        paso = &SyncEngine::syncAgenda_;
+    } else if (t == u"crm_tarea") {
+        paso = &SyncEngine::syncTarea_;
+    } else {
+        throw std::runtime_error(("Entidad outbox desconocida: " + t).toStdString());
     }
-    if (t == u"crm_agenda") {
-        auto tarea4 = syncAgenda_(fila, zona);
-        co_return co_await std::move(tarea4);
-    }
-    if (t == u"crm_tarea") {
-        auto tarea5 = syncTarea_(fila, zona);
-        co_return co_await std::move(tarea5);
-    }
-    throw std::runtime_error(("Entidad outbox desconocida: " + t).toStdString());
+    auto tarea = (this->*paso)(std::move(fila), zona);
+    co_await std::move(tarea);
 }
 
 QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinColaHttp zona, bool& huboError,
