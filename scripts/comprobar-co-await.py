@@ -18,10 +18,16 @@ Formas que reconoce en lo esperado (el operando de `co_await`):
   - la llamada a un miembro de un objeto temporal: Servicio(x).metodo(), qCoro(x).metodo();
   - un temporal en lo que se llama sobre el resultado: (co_await t).value_or(QString());
   - una petición del cliente HTTP con solo la ruta (dio().get(ruta)): su consulta o cuerpo
-    por omisión es otro objeto parámetro; lo mismo la etiqueta por omisión de buscar<T>().
+    por omisión es otro objeto parámetro; lo mismo la etiqueta por omisión de buscar<T>();
+  - la llamada a una corrutina del árbol que deja fuera un argumento de clase con valor por
+    omisión (marcarHecho(id) con `OpcionesHecho opciones = {}`, o `const QString& m = QString()`):
+    ese valor es un objeto nuevo de la expresión. Las corrutinas se leen de las declaraciones
+    `QCoro::Task<…> nombre(…)` del árbol; los tipos triviales, los punteros y los enumerados
+    del árbol no cuentan.
 
 No ve los tipos: un argumento con nombre copiado a un parámetro por valor, el resultado de
-una función cualquiera o una literal que se vuelve QString quedan fuera de estas formas.
+una función cualquiera o una literal que se vuelve QString quedan fuera de estas formas. Dos
+corrutinas del mismo nombre se toman como una: basta que una deje fuera un argumento de clase.
 
 Uso: comprobar-co-await.py RAIZ             revisa app/, launcher/, tools/, tests/ y bench/
      comprobar-co-await.py --archivos A…     revisa esos archivos
@@ -38,51 +44,59 @@ CARPETAS = ("app", "launcher", "tools", "tests", "bench")
 EXTENSIONES = (".cpp", ".h")
 
 
+ESPECIAL = re.compile(r'//|/\*|(?<![\w])R"|["\']')
+
+
 def limpiar(texto):
     """Quita comentarios y el contenido de las literales; conserva los saltos de línea."""
     salida = []
     i, n = 0, len(texto)
     while i < n:
-        c = texto[i]
-        if texto.startswith("//", i):
+        m = ESPECIAL.search(texto, i)
+        if not m:
+            salida.append(texto[i:])
+            break
+        salida.append(texto[i:m.start()])
+        i, marca = m.start(), m.group()
+        if marca == "//":
             fin = texto.find("\n", i)
             i = n if fin < 0 else fin
-        elif texto.startswith("/*", i):
+        elif marca == "/*":
             fin = texto.find("*/", i + 2)
             fin = n if fin < 0 else fin + 2
             salida.append("\n" * texto.count("\n", i, fin))
             i = fin
-        elif c == "R" and texto.startswith('R"', i) and (i == 0 or not (texto[i - 1].isalnum() or texto[i - 1] == "_")):
+        elif marca == 'R"':
             abre = texto.find("(", i)
             cierre = ")" + texto[i + 2:abre] + '"'
             fin = texto.find(cierre, abre)
             fin = n if fin < 0 else fin + len(cierre)
             salida.append('""' + "\n" * texto.count("\n", i, fin))
             i = fin
-        elif c in "\"'":
-            j = i + 1
-            while j < n and texto[j] != c:
-                j += 2 if texto[j] == "\\" else 1
-            salida.append(c + c)
-            i = j + 1
         else:
-            salida.append(c)
-            i += 1
+            j = i + 1
+            while j < n and texto[j] != marca:
+                j += 2 if texto[j] == "\\" else 1
+            salida.append(marca + marca)
+            i = j + 1
     return "".join(salida)
 
 
-TOKEN = re.compile(r'\s*(""|\'\'|[A-Za-z_]\w*|\d[\w.]*|::|->|&&|\|\||[()\[\]{}<>.,;?:!*&+\-=|^%/~])')
+PIEZA = r'""|\'\'|[A-Za-z_]\w*|\d[\w.]*|::|->|&&|\|\||[()\[\]{}<>.,;?:!*&+\-=|^%/~]'
+TOKEN = re.compile(r"\s*(" + PIEZA + ")")
 
 
-def tokens(texto, desde):
-    """Tokens a partir de `desde`, con la posición de cada uno."""
-    pos = desde
-    while True:
-        m = TOKEN.match(texto, pos)
-        if not m:
-            return
-        yield m.group(1), m.start(1)
-        pos = m.end()
+# Lo mismo que TOKEN, más cualquier otro carácter: ahí se corta la lista.
+TOKEN_O_FIN = re.compile(r"\s*(" + PIEZA + r"|\S)")
+
+
+def tokens(texto):
+    """Los tokens del texto, hasta el primer carácter que no forma ninguno."""
+    toks = TOKEN_O_FIN.findall(texto)
+    for i, t in enumerate(toks):
+        if len(t) == 1 and not TOKEN.match(t):
+            return toks[:i]
+    return toks
 
 
 PAREJA = {"(": ")", "[": "]", "{": "}"}
@@ -129,7 +143,7 @@ def fin_de_plantilla(toks, i):
 def operando(texto, desde):
     """Los tokens del operando de un co_await: una expresión postfija (nombres, ::, ., ->,
     llamadas, índices, llaves, argumentos de plantilla y lambdas)."""
-    return operando_toks([t for t, _ in tokens(texto[desde:desde + 8000], 0)])
+    return operando_toks(tokens(texto[desde:desde + 8000]))
 
 
 def operando_toks(toks):
@@ -240,7 +254,88 @@ def motivo_argumento(arg):
     return None
 
 
-def revisar_operando(toks):
+# Tipos de parámetro sin destructor: un valor por omisión de ellos no crea nada que destruir.
+TRIVIALES = {"bool", "int", "unsigned", "long", "short", "char", "double", "float", "qint64", "qint32",
+             "qint16", "qint8", "quint64", "quint32", "quint16", "quint8", "qsizetype", "qreal", "size_t",
+             "int64_t", "int32_t", "uint64_t", "uint32_t", "QDate", "QTime", "QPoint", "QPointF", "QSize",
+             "QSizeF", "QRect", "QRectF", "QMargins", "QColor", "QChar", "Qt", "std::chrono", "std::nullptr_t"}
+
+
+def nombre_de_tipo(tipo):
+    """El nombre del tipo de un parámetro (std::optional, QString, OpcionesHecho), sin
+    calificadores ni argumentos de plantilla."""
+    partes, i = [], 0
+    while i < len(tipo) and tipo[i] in ("const", "volatile", "typename", "struct", "class"):
+        i += 1
+    while i < len(tipo) and re.match(r"[A-Za-z_]\w*$", tipo[i]):
+        partes.append(tipo[i])
+        if i + 1 < len(tipo) and tipo[i + 1] == "::":
+            i += 2
+        else:
+            break
+    if partes[:2] == ["std", "chrono"]:
+        return "std::chrono"
+    nombre = "::".join(partes)
+    # std::optional<int> no tiene destructor; std::optional<QString> sí.
+    if nombre == "std::optional" and i + 2 < len(tipo) and tipo[i + 1] == "<":
+        interior = nombre_de_tipo(tipo[i + 2:])
+        if interior in TRIVIALES and tipo[-1] == ">" and "*" not in tipo:
+            return interior
+    return nombre
+
+
+def declaraciones(limpio, enumerados):
+    """Las corrutinas declaradas en el texto: nombre → [(obligatorios, total, umbral, parámetro)],
+    donde umbral es cuántos argumentos hacen falta para no usar ningún valor por omisión de
+    clase (0 si no tiene ninguno)."""
+    tabla = {}
+    for m in re.finditer(r"\bQCoro\s*::\s*Task\s*<", limpio):
+        toks = tokens(limpio[m.end() - 1:m.end() + 1500])
+        prof, j = 0, 0
+        while j < len(toks):
+            if toks[j] == "<":
+                prof += 1
+            elif toks[j] == ">":
+                prof -= 1
+                if prof == 0:
+                    break
+            elif toks[j] == "&&" or toks[j] in (";", "{", "}"):
+                break
+            j += 1
+        j += 1
+        while j + 2 < len(toks) and re.match(r"[A-Za-z_]\w*$", toks[j]) and toks[j + 1] == "::":
+            j += 2
+        if j + 1 >= len(toks) or not re.match(r"[A-Za-z_]\w*$", toks[j]) or toks[j + 1] != "(":
+            continue
+        nombre = toks[j]
+        params, _ = argumentos(toks, j + 1)
+        obligatorios, umbral, elegido = 0, 0, ""
+        for k, par in enumerate(params):
+            if "=" not in par:
+                obligatorios = k + 1
+                continue
+            tipo = par[:par.index("=") - 1]
+            base = nombre_de_tipo(tipo)
+            if "*" in tipo or not base or base in TRIVIALES or base in enumerados:
+                continue
+            umbral, elegido = k + 1, par[par.index("=") - 1]
+        tabla.setdefault(nombre, []).append((obligatorios, len(params), umbral, elegido))
+    return tabla
+
+
+def enumerados_de(limpio):
+    return set(re.findall(r"\benum\s+(?:class\s+|struct\s+)?([A-Za-z_]\w*)", limpio))
+
+
+def motivo_por_omision(corrutinas, nombre, args):
+    """Si la llamada nombre(args) deja fuera un argumento de clase con valor por omisión."""
+    for obligatorios, total, umbral, param in corrutinas.get(nombre, ()):
+        if obligatorios <= len(args) <= total and len(args) < umbral:
+            return "el valor por omisión de «" + param + "» de " + nombre + "(…) es un objeto parámetro"
+    return None
+
+
+def revisar_operando(toks, corrutinas):
     """Motivos por los que el operando de un co_await tiene temporales."""
     if not toks:
         return []
@@ -266,6 +361,10 @@ def revisar_operando(toks):
                 motivos.append("la etiqueta por omisión de buscar<…>()")
             if nombre in HTTP and i > 1 and toks[i - 2] in (".", "->") and len(args) == 1:
                 motivos.append("la consulta o el cuerpo por omisión de ." + nombre + "(…)")
+            if t == "(" and nombre != ">":
+                m = motivo_por_omision(corrutinas, nombre, args)
+                if m:
+                    motivos.append(m)
             if fin < len(toks) and toks[fin] in (".", "->"):
                 if es_clase(nombre) or nombre == "qCoro":
                     motivos.append("miembro de un objeto temporal " + nombre)
@@ -277,7 +376,7 @@ def revisar_resultado(limpio, inicio, fin):
     """Lo que se llama sobre el resultado, en la misma expresión: (co_await t).value_or(QString())."""
     if not limpio[:inicio].rstrip().endswith("("):
         return []
-    toks = [t for t, _ in tokens(limpio[fin:fin + 8000], 0)]
+    toks = tokens(limpio[fin:fin + 8000])
     n = len(operando_toks(toks))
     if toks[n:n + 2] not in ([")", "."], [")", "->"]) or n + 3 >= len(toks) or toks[n + 3] != "(":
         return []
@@ -285,11 +384,11 @@ def revisar_resultado(limpio, inicio, fin):
     return [m for m in map(motivo_argumento, args) if m]
 
 
-def revisar(ruta, texto):
-    limpio = limpiar(texto)
+def revisar(ruta, limpio, corrutinas):
     hallazgos = []
     for m in re.finditer(r"\bco_await\b", limpio):
-        motivos = revisar_operando(operando(limpio, m.end())) + revisar_resultado(limpio, m.start(), m.end())
+        motivos = revisar_operando(operando(limpio, m.end()), corrutinas) + revisar_resultado(
+            limpio, m.start(), m.end())
         if motivos:
             linea = limpio.count("\n", 0, m.start()) + 1
             hallazgos.append((ruta, linea, sorted(set(motivos))))
@@ -304,12 +403,24 @@ def archivos_del_arbol(raiz):
                     yield os.path.join(base, nombre)
 
 
+def tabla_de_corrutinas(textos):
+    enumerados = set()
+    for limpio in textos:
+        enumerados |= enumerados_de(limpio)
+    tabla = {}
+    for limpio in textos:
+        for nombre, decl in declaraciones(limpio, enumerados).items():
+            tabla.setdefault(nombre, []).extend(decl)
+    return tabla
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--muestra":
         with open(argv[2], encoding="utf-8") as f:
             texto = f.read()
         esperados = {n for n, l in enumerate(texto.split("\n"), 1) if "// mal" in l}
-        hallados = {linea for _, linea, _ in revisar(argv[2], texto)}
+        limpio = limpiar(texto)
+        hallados = {linea for _, linea, _ in revisar(argv[2], limpio, tabla_de_corrutinas([limpio]))}
         for n in sorted(esperados - hallados):
             print(f"{argv[2]}:{n}: no se halló este co_await con temporales")
         for n in sorted(hallados - esperados):
@@ -323,10 +434,19 @@ def main(argv):
     else:
         print(__doc__)
         return 2
-    hallazgos = []
+    limpios = {}
     for ruta in rutas:
         with open(ruta, encoding="utf-8") as f:
-            hallazgos += revisar(os.path.relpath(ruta, raiz) if raiz else ruta, f.read())
+            limpios[ruta] = limpiar(f.read())
+    # Las declaraciones salen de todo el árbol aunque se revisen solo unos archivos.
+    fuentes = list(limpios.values())
+    if raiz is None:
+        fuentes += [limpiar(open(r, encoding="utf-8").read()) for r in archivos_del_arbol(".")
+                    if os.path.abspath(r) not in map(os.path.abspath, rutas)]
+    corrutinas = tabla_de_corrutinas(fuentes)
+    hallazgos = []
+    for ruta, limpio in limpios.items():
+        hallazgos += revisar(os.path.relpath(ruta, raiz) if raiz else ruta, limpio, corrutinas)
     for ruta, linea, motivos in hallazgos:
         print(f"{ruta}:{linea}: co_await sobre una expresión con temporales ({'; '.join(motivos)}): "
               "primero la tarea en una variable con nombre")

@@ -189,7 +189,8 @@ QCoro::Task<> EmpresaContextoService::aplicarEmpresaActiva_(Empresa empresa, boo
     }
     if (!recargar) co_return;
     if (auto* capacidades = buscarSiExiste<CapacidadesService>()) {
-        co_await capacidades->cargarMisCapacidades();
+        auto carga = capacidades->cargarMisCapacidades();
+        co_await std::move(carga);
         if (!vigente_(generacion)) co_return;
     }
     for (int p = static_cast<int>(PasoEmpresa::ventaLineas); p <= static_cast<int>(PasoEmpresa::home); ++p) {

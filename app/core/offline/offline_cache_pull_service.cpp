@@ -323,7 +323,8 @@ QCoro::Task<> OfflineCachePullService::precargarImagenes_() {
         auto* cache = ImagenArticuloCacheService::instancia();
         auto* repo = buscarSiExiste<OfflineCacheRepository>();
         if (!cache || !cache->disponible() || !repo) co_return;
-        const QList<Json> articulos = co_await repo->listarArticulosCache();
+        auto lectura = repo->listarArticulosCache();
+        const QList<Json> articulos = co_await std::move(lectura);
         QStringList urls;
         urls.reserve(articulos.size());
         for (const Json& a : articulos) {

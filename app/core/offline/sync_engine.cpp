@@ -257,7 +257,8 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
             fallo = std::current_exception();
         }
         if (!fallo) {
-            co_await outbox.marcarHecho(fila.id);
+            auto hecho = outbox.marcarHecho(fila.id);
+            co_await std::move(hecho);
             continue;
         }
         const QString mensaje = mensajeDesdeDio(fallo);
@@ -272,7 +273,8 @@ QCoro::Task<> SyncEngine::procesarEntidades_(QList<OutboxItem> filas, ZonaSinCol
         } catch (...) {
         }
         if (sinPermiso) {
-            co_await outbox.marcarHecho(fila.id);
+            auto hecho = outbox.marcarHecho(fila.id);
+            co_await std::move(hecho);
             if (auto* consola = buscarSiExiste<AppConsoleService>()) {
                 consola->registrarWarning(QStringLiteral("Ítem ") + fila.entityType + QLatin1Char('/') + fila.op +
                                               QStringLiteral(" descartado (sin permiso)"),

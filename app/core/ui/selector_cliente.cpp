@@ -245,14 +245,18 @@ QCoro::Task<QList<Cliente>> SelectorCliente::cargarCatalogo(Cargador cargarClien
     auto* db = buscarSiExiste<OfflineDb>();
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (conexion && db && !conexion->online.value() && db->abierta() && cache) {
-        const QList<Json> filas = co_await cache->listarClientesCache();
+        auto lectura = cache->listarClientesCache();
+        const QList<Json> filas = co_await std::move(lectura);
         QList<Cliente> lista;
         lista.reserve(filas.size());
         for (const auto& f : filas)
             lista << Cliente::fromJson(f);
         co_return lista;
     }
-    if (auto* api = buscarSiExiste<ApiClienteService>()) co_return co_await api->obtenerClientes(false);
+    if (auto* api = buscarSiExiste<ApiClienteService>()) {
+        auto pedido = api->obtenerClientes(false);
+        co_return co_await std::move(pedido);
+    }
     co_return QList<Cliente>{};
 }
 

@@ -124,7 +124,8 @@ class PruebaFoto : public QObject {
     VisorImagenDialogo* abrirVisor(const QString& base, const QString& titulo, const QString& url,
                                    bool* cerrado) {
         auto tarea = [](QString b, QString t, QString u, bool* fin) -> QCoro::Task<> {
-            co_await VisorImagenAcciones::mostrar(b, t, u);
+            auto visor = VisorImagenAcciones::mostrar(b, t, u);
+            co_await std::move(visor);
             *fin = true;
         };
         lanzar(tarea(base, titulo, url, cerrado));

@@ -800,7 +800,8 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEditarSubGrupo(SubGrupo 
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupo() {
-    co_await abrirDialogoGrupo();
+    auto dialogo = abrirDialogoGrupo();
+    co_await std::move(dialogo);
 }
 
 QCoro::Task<> EtiquetasArticulosController::abrirDialogoCrearGrupoEnGlobalesCatalogo() {

@@ -867,7 +867,8 @@ QCoro::Task<> IngresoStockRapidoController::cargarRelacionadosYCatalogo_() {
             faltantes.push_back([](ApiArticuloService* api,
                                    qint64 idFaltante) -> QCoro::Task<std::optional<ArticuloListaItem>> {
                 try {
-                    co_return co_await api->obtenerArticuloPorId(idFaltante);
+                    auto pedido = api->obtenerArticuloPorId(idFaltante);
+                    co_return co_await std::move(pedido);
                 } catch (...) {
                 }
                 co_return std::nullopt;

@@ -427,7 +427,8 @@ QCoro::Task<bool> ListarArticulosController::respaldoOffline_(QString consulta) 
     const quint64 empresa = generacionEmpresa_;
     QList<ArticuloListaItem> filas;
     try {
-        const QList<Json> guardados = co_await cache->listarArticulosCache();
+        auto lectura = cache->listarArticulosCache();
+        const QList<Json> guardados = co_await std::move(lectura);
         if (!yo || cerrado() || empresa != generacionEmpresa_) co_return true;
         filas.reserve(guardados.size());
         for (const Json& j : guardados)
@@ -860,7 +861,8 @@ QCoro::Task<QString> ListarArticulosController::cargarDescripcionArticulo(Articu
     if (!propia.isEmpty()) co_return propia;
     QString mensajeFallo;
     try {
-        const ArticuloListaItem leido = co_await api_().obtenerArticuloPorId(articulo.idArticulo);
+        auto pedido = api_().obtenerArticuloPorId(articulo.idArticulo);
+        const ArticuloListaItem leido = co_await std::move(pedido);
         co_return leido.descripcion.value_or(QString()).trimmed();
     } catch (const ErrorHttp& e) {
         if (e.estadoHttp() == 404) co_return QString();

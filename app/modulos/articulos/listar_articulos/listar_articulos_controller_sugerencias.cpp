@@ -103,7 +103,8 @@ void ListarArticulosController::asegurarCatalogoParaCompatibles() {
 QCoro::Task<bool> ListarArticulosController::leerCatalogoCompleto_() {
     QPointer<ListarArticulosController> yo(this);
     const quint64 empresa = generacionEmpresa_;
-    QList<ArticuloListaItem> todos = co_await api_().obtenerArticulos();
+    auto pedido = api_().obtenerArticulos();
+    QList<ArticuloListaItem> todos = co_await std::move(pedido);
     if (!yo || cerrado() || empresa != generacionEmpresa_) co_return false;
     // Preparar el índice de un catálogo grande tarda; se hace fuera del hilo de la ventana.
     // (El trabajo va con nombre: un temporal dentro de co_await se destruye dos veces.)

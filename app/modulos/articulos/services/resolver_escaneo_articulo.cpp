@@ -51,7 +51,8 @@ QCoro::Task<QList<ArticuloListaItem>> ResolverEscaneoArticulo::catalogoOffline_(
     QList<ArticuloListaItem> salida;
     auto* cache = buscarSiExiste<OfflineCacheRepository>();
     if (!cache) co_return salida;
-    const QList<Json> guardados = co_await cache->listarArticulosCache();
+    auto lectura = cache->listarArticulosCache();
+    const QList<Json> guardados = co_await std::move(lectura);
     salida.reserve(guardados.size());
     for (const Json& j : guardados)
         salida.append(ApiArticuloService::mapearArticuloJson(j));

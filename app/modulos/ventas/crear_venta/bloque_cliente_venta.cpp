@@ -361,7 +361,8 @@ void BloqueClienteVenta::refrescar_() {
 
 QCoro::Task<> BloqueClienteVenta::abrirOpcionesCliente(QPointer<CrearVentaController> controller,
                                                        QPointer<QWidget> contexto) {
-    const std::optional<QString> eleccion = co_await OpcionesClienteVentaSheet::mostrar(contexto.data());
+    auto opciones = OpcionesClienteVentaSheet::mostrar(contexto.data());
+    const std::optional<QString> eleccion = co_await std::move(opciones);
     if (!eleccion || !controller || controller->cerrado()) co_return;
     if (*eleccion == OpcionesClienteVentaSheet::kAlta)
         co_await controller->abrirAltaCliente();

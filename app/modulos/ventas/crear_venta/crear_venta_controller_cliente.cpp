@@ -232,7 +232,8 @@ QCoro::Task<QList<Cliente>> CrearVentaController::obtenerClientesSeleccionables(
 
 QCoro::Task<> CrearVentaController::abrirAltaCliente() {
     QPointer<CrearVentaController> yo(this);
-    const std::optional<Cliente> nuevo = co_await VentaAltaClienteDialogo::mostrar();
+    auto alta = VentaAltaClienteDialogo::mostrar();
+    const std::optional<Cliente> nuevo = co_await std::move(alta);
     if (!nuevo || !yo || yo->cerrado()) co_return;
     auto tarea = aplicarClienteSeleccionado(*nuevo);
     co_await std::move(tarea);

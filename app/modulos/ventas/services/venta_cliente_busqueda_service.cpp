@@ -112,7 +112,8 @@ QCoro::Task<> VentaClienteBusquedaService::buscarClientes(QString texto) {
         bool fallo = false;
         QList<Cliente> lista;
         try {
-            lista = co_await api_().obtenerClientes(false);
+            auto pedido = api_().obtenerClientes(false);
+            lista = co_await std::move(pedido);
         } catch (...) {
             fallo = true;
         }
@@ -138,13 +139,15 @@ QCoro::Task<QList<Cliente>> VentaClienteBusquedaService::obtenerClientesSeleccio
     if (sinConexionConBaseLocal()) {
         QList<Cliente> lista;
         if (auto* cache = buscarSiExiste<OfflineCacheRepository>()) {
-            const QList<Json> filas = co_await cache->listarClientesCache();
+            auto lectura = cache->listarClientesCache();
+            const QList<Json> filas = co_await std::move(lectura);
             for (const Json& f : filas)
                 lista << Cliente::fromJson(f);
         }
         co_return lista;
     }
-    co_return co_await api_().obtenerClientes(false);
+    auto pedido = api_().obtenerClientes(false);
+    co_return co_await std::move(pedido);
 }
 
 QCoro::Task<std::optional<Cliente>> VentaClienteBusquedaService::obtenerClientePorIdSilencioso(qint64 idCliente) {
@@ -163,7 +166,8 @@ QCoro::Task<Cliente> VentaClienteBusquedaService::crearCliente(Cliente cliente) 
 
 QCoro::Task<Cliente> VentaClienteBusquedaService::resolverClienteConId(Cliente cliente) {
     if (cliente.idCliente && *cliente.idCliente > 0) co_return cliente;
-    const QList<Cliente> todos = co_await api_().obtenerClientes(false);
+    auto pedido = api_().obtenerClientes(false);
+    const QList<Cliente> todos = co_await std::move(pedido);
     const QString nombre = cliente.nombreCliente.trimmed().toUpper();
     const QString telefono = soloCifrasTelefono(cliente.telefonoCliente);
     for (const Cliente& c : todos) {

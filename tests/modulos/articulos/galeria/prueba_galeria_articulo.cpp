@@ -150,7 +150,8 @@ private Q_SLOTS:
             co_return QString();
         };
         [](auto f, auto d, ArticuloListaItem art, bool& hecho) -> QCoro::Task<> {
-            co_await GaleriaProductoDialog::mostrar(f, d, art, fotos(3));
+            auto galeria = GaleriaProductoDialog::mostrar(f, d, art, fotos(3));
+            co_await std::move(galeria);
             hecho = true;
         }(alCompartir, descripcion, a, fin);
         QWidget* dialogo = nullptr;
