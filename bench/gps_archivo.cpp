@@ -21,7 +21,6 @@ namespace {
 QByteArray archivoDeUnDia() {
     const qint64 inicio = QDateTime(QDate(2025, 3, 4), QTime(6, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     QByteArray contenido;
-    int renglones = 0;
     for (int i = 0; i < 17280; ++i) {
         GpsPuntoDia p;
         p.id = QString::number(1741068000000000LL + i * 5000000LL) +
@@ -33,17 +32,14 @@ QByteArray archivoDeUnDia() {
         p.velKmh = (i % 90) * 1.1;
         p.tiempoReal = true;
         contenido += json::aBytes(p.toJsonLineaAlta()) + '\n';
-        ++renglones;
         p.estado = QStringLiteral("encolado");
         contenido += json::aBytes(p.toJsonLineaUpdate()) + '\n';
-        ++renglones;
         // Un tercio llega confirmado por el servidor con su hora.
         if (i % 3 == 0) {
             p.estado = QStringLiteral("enviado");
             p.enBd = QDateTime::fromMSecsSinceEpoch(p.tMs + 2000, QTimeZone::utc())
                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             contenido += json::aBytes(p.toJsonLineaUpdate()) + '\n';
-            ++renglones;
         }
     }
     return contenido;

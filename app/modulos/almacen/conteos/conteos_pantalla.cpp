@@ -163,7 +163,7 @@ ConteosPantalla::ConteosPantalla(QWidget* parent)
     lista_->setMinimumHeight(360);
     lista_->viewport()->setCursor(Qt::PointingHandCursor);
     lista_->installEventFilter(this);
-    connect(lista_, &QListView::clicked, this, [this, c](const QModelIndex& i) {
+    connect(lista_, &QListView::clicked, this, [c](const QModelIndex& i) {
         if (c && i.isValid()) lanzar(c->abrir(c->conteos.value().value(i.row()).idConteo), kOrigenConteosPantalla);
     });
     cuerpo->addWidget(lista_);

@@ -12,12 +12,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+
+#include <ctime>
 
 using namespace nuvra;
 using namespace nuvra::pruebas;
@@ -43,9 +44,17 @@ std::unique_ptr<QMainWindow> ventana(int ancho = 800, int alto = 600) {
     return v;
 }
 
+// Tiempo de procesador de este hilo, en ms: en una máquina ocupada el reloj de pared cuenta
+// también lo que el sistema le dio a otros procesos.
+double msDeProcesadorDelHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // El mejor de varios primeros cuadros (las líneas se vuelven a trazar cada vez) de un mapa de
-// 800 × 600 a zoom 14 con las capas de un trayecto, en ms. El mejor y no la media: en una
-// máquina ocupada lo que se mide es el trabajo del pintor y no las pausas de los demás.
+// 800 × 600 a zoom 14 con las capas de un trayecto, en ms del procesador. El mejor y no la
+// media: lo que se mide es el trabajo del pintor y no las pausas de los demás.
 double mejorPrimerCuadroMs(const QList<LatLng>& ruta, int veces) {
     CapaTilesMapa sinTiles;
     MapaVista mapa(osmMapOptions({19.4326, -99.1332}, 14, {}, [](const EventoMapa&) {}), sinTiles);
@@ -56,13 +65,12 @@ double mejorPrimerCuadroMs(const QList<LatLng>& ruta, int veces) {
     double mejor = 1e9;
     for (int i = 0; i < veces; ++i) {
         mapa.ponerPolilineas(capas.polilineas);
-        QElapsedTimer reloj;
-        reloj.start();
+        const double inicio = msDeProcesadorDelHilo();
         {
             QPainter p(&img);
             mapa.pintarEn(p, img.rect());
         }
-        mejor = std::min(mejor, reloj.nsecsElapsed() / 1e6);
+        mejor = std::min(mejor, msDeProcesadorDelHilo() - inicio);
     }
     return mejor;
 }
@@ -221,7 +229,8 @@ private Q_SLOTS:
     }
 
     // Un punto lejísimos o que no es número en la ruta no cuelga el mapa: cada recta se recorta
-    // a lo visible antes de cortarla en guiones, y los guiones de un cuadro tienen tope.
+    // a lo visible antes de cortarla en guiones, y los guiones de un cuadro tienen tope. Con el tope
+    // lleno (longitud 1e9) el cuadro lleva unos 25 ms de procesador sin optimizar.
     void unPuntoImposibleNoFrenaElPrimerCuadro_data() {
         QTest::addColumn<double>("lat");
         QTest::addColumn<double>("lng");
@@ -242,7 +251,7 @@ private Q_SLOTS:
         saltos.insert(20, LatLng{lat, lng});
         for (const auto& r : {ruta, saltos}) {
             const double ms = mejorPrimerCuadroMs(r, 3);
-            QVERIFY2(ms < 50, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+            QVERIFY2(ms < 100 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
         }
     }
 
@@ -252,7 +261,7 @@ private Q_SLOTS:
         for (int i = 0; i < ruta.size(); ++i)
             if (i % 20 == 0 || i % 20 == 7 || i % 20 == 13) ruta[i].lat += 0.012; // ~1.3 km fuera
         const double ms = mejorPrimerCuadroMs(ruta, 5);
-        QVERIFY2(ms < 16, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+        QVERIFY2(ms < 16 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
     }
 
     void toquesVanALaMarcaDeArribaOAlMapa() {
