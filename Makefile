@@ -5,11 +5,16 @@
 # el programa en build/programa/ (optimizado), que usan también `make bench` y
 # `make capturas`. `make sanitizar` compila las pruebas aparte, en build/sanitizado/, con
 # AddressSanitizer y UndefinedBehaviorSanitizer.
+#
+# Las tres se compilan con clang 16 de Debian (COMPILADOR): compila estas pruebas con menos
+# tiempo de procesador que g++ 12 y sin las fallas de g++ 12 con los temporales de una espera de
+# corrutina. Una carpeta configurada con otro compilador se configura de nuevo desde cero.
 
 BUILD_DIR ?= build
 PROGRAMA_DIR ?= $(BUILD_DIR)/programa
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
+COMPILADOR ?= clang++-16
 FLAGS_PRUEBAS ?= -DCMAKE_BUILD_TYPE=Pruebas
 FLAGS_PROGRAMA ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_PRUEBAS=OFF
 SANITIZADO_DIR ?= $(BUILD_DIR)/sanitizado
@@ -35,6 +40,11 @@ BENCHS = bench_arranque bench_offline bench_busqueda bench_listas bench_sync_pus
          bench_imagen_compartir \
          bench_hoja_trabajo_pdf \
          bench_hojas_lista
+# Configura la carpeta $(1) con las opciones $(2) si no lo está o si su caché es de otro compilador.
+define configurar_carpeta
+	@if [ ! -f $(1)/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*$(COMPILADOR)$$' $(1)/CMakeCache.txt; then \
+	  cmake --fresh -S . -B $(1) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=$(COMPILADOR) $(2); fi
+endef
 ENTORNO = QT_QPA_PLATFORM=offscreen TZ=America/Mexico_City
 
 .PHONY: run test bench capturas dependencias configurar compilar configurar-programa clean medir windows-check \
@@ -44,13 +54,13 @@ dependencias:
 	@bash scripts/instalar-dependencias.sh
 
 configurar: dependencias
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(FLAGS_PRUEBAS); fi
+	$(call configurar_carpeta,$(BUILD_DIR),$(FLAGS_PRUEBAS))
 
 compilar: configurar
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 configurar-programa: dependencias
-	@if [ ! -f $(PROGRAMA_DIR)/build.ninja ]; then cmake -S . -B $(PROGRAMA_DIR) $(CMAKE_FLAGS) $(FLAGS_PROGRAMA); fi
+	$(call configurar_carpeta,$(PROGRAMA_DIR),$(FLAGS_PROGRAMA))
 
 run: configurar-programa
 	cmake --build $(PROGRAMA_DIR) -j $(JOBS) --target nuvra
@@ -80,7 +90,7 @@ ENTORNO_SANITIZADO = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_ord
                      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 configurar-sanitizado: dependencias
-	@if [ ! -f $(SANITIZADO_DIR)/build.ninja ]; then cmake -S . -B $(SANITIZADO_DIR) $(CMAKE_FLAGS) $(FLAGS_SANITIZADO); fi
+	$(call configurar_carpeta,$(SANITIZADO_DIR),$(FLAGS_SANITIZADO))
 
 sanitizar: configurar-sanitizado
 	cmake --build $(SANITIZADO_DIR) -j $(JOBS)
