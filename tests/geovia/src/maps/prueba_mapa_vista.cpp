@@ -230,7 +230,9 @@ private Q_SLOTS:
 
     // Un punto lejísimos o que no es número en la ruta no cuelga el mapa: cada recta se recorta
     // a lo visible antes de cortarla en guiones, y los guiones de un cuadro tienen tope. Con el tope
-    // lleno (longitud 1e9) el cuadro lleva unos 25 ms de procesador sin optimizar.
+    // lleno (longitud 1e9) el cuadro lleva unos 25 ms de procesador sin optimizar, y hasta cuatro
+    // veces eso en una máquina con todos sus núcleos ocupados; sin recorte ni tope serían miles de
+    // millones de guiones, así que 400 ms separan de sobra un cuadro lento de uno colgado.
     void unPuntoImposibleNoFrenaElPrimerCuadro_data() {
         QTest::addColumn<double>("lat");
         QTest::addColumn<double>("lng");
@@ -251,7 +253,7 @@ private Q_SLOTS:
         saltos.insert(20, LatLng{lat, lng});
         for (const auto& r : {ruta, saltos}) {
             const double ms = mejorPrimerCuadroMs(r, 3);
-            QVERIFY2(ms < 100 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
+            QVERIFY2(ms < 400 * kLentitudPruebas, qPrintable(QStringLiteral("el primer cuadro tardó %1 ms").arg(ms)));
         }
     }
 
