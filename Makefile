@@ -86,7 +86,8 @@ capturas: configurar-programa
 # Con LeakSanitizer: lo que Qt y fontconfig guardan hasta la salida sigue alcanzable y no se
 # informa, así que una fuga informada es del programa o de su prueba.
 SUPRESIONES = $(CURDIR)/scripts/sanitizar.supp
-ENTORNO_SANITIZADO = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:suppressions=$(SUPRESIONES) \
+ENTORNO_SANITIZADO = ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer \
+                     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:suppressions=$(SUPRESIONES) \
                      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 configurar-sanitizado: dependencias

@@ -6,8 +6,9 @@ set -euo pipefail
 PAQUETES=(
   # Compilación
   cmake ninja-build g++ ccache pkg-config lld
-  # El compilador de las tres compilaciones, con las bibliotecas de sus sanitizadores
-  clang-16 libclang-rt-16-dev
+  # El compilador de las tres compilaciones, con las bibliotecas de sus sanitizadores y el
+  # simbolizador que pone nombre y línea a sus informes
+  clang-16 libclang-rt-16-dev llvm-16
   # Qt 6 y sus módulos
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite
   qt6-pdf-dev qt6-image-formats-plugins qt6-positioning-dev qt6-httpserver-dev

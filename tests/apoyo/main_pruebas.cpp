@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
         fallidas += QTest::qExec(objeto.get(), static_cast<int>(args.size()), args.data());
         reiniciarEntorno();
     }
+    // Lo que la última prueba dejó esperando una vuelta del ciclo (un temporizador de 0 ms, un
+    // evento en cola) corre antes de salir: la corrutina que esperaba ahí termina, con su dueño
+    // ya borrado, en lugar de quedar suspendida para siempre (memoria que nadie suelta).
+    QTest::qWait(20);
     if (!avisosDeEstilo().isEmpty()) {
         std::printf("Hojas de estilo que Qt no pudo leer (%d avisos), la primera:\n%s\n",
                     int(avisosDeEstilo().size()), qPrintable(avisosDeEstilo().first()));

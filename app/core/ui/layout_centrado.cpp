@@ -99,4 +99,8 @@ AreaCentradaDesplazable::AreaCentradaDesplazable(QWidget* padre)
     setWidget(interior);
 }
 
+void sustituirEnAcomodo(QLayout* acomodo, QWidget* anterior, QWidget* nuevo) {
+    delete acomodo->replaceWidget(anterior, nuevo);
+}
+
 } // namespace nuvra

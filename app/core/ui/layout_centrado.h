@@ -58,4 +58,9 @@ private:
     LayoutCentrado* columna_ = nullptr;
 };
 
+// Pone `nuevo` en el lugar de `anterior` dentro de `acomodo` (también en acomodos anidados) y
+// borra el elemento del acomodo que sostenía a `anterior`: Qt lo devuelve y deja su dueño a
+// quien llama. `anterior` queda sin acomodo y sigue siendo de quien lo creó.
+void sustituirEnAcomodo(QLayout* acomodo, QWidget* anterior, QWidget* nuevo);
+
 } // namespace nuvra

@@ -17,6 +17,7 @@
 #include "modulos/flota/flota_recorridos.h"
 #include "modulos/flota/flota_unidades_tab.h"
 #include "services/capacidades_service.h"
+#include "core/ui/layout_centrado.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -309,7 +310,7 @@ FlotaHojaTab::FlotaHojaTab(FlotaController& c, QWidget* parent)
         auto* col = new QVBoxLayout(nuevo);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(10);
-        columna->replaceWidget(contenido_, nuevo);
+        sustituirEnAcomodo(columna, contenido_, nuevo);
         contenido_->hide();
         contenido_->deleteLater();
         contenido_ = nuevo;

@@ -388,9 +388,13 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(texto("titulo_actualizacion"), titulo, kEsperaLarga);
         QCOMPARE(texto("subtitulo_actualizacion"), subtitulo);
-        auto* b = p->findChild<AppButtonPrimary*>(QStringLiteral("botonActualizarApp"));
-        QVERIFY(b);
-        QTRY_VERIFY_WITH_TIMEOUT(b->isEnabled(), kEsperaLarga);
+        // La sección de la versión se vuelve a armar cuando llega el manifiesto: el botón se busca
+        // en cada vuelta, no se guarda uno que ya puede no existir.
+        const auto botonActualizar = [p] {
+            return p->findChild<AppButtonPrimary*>(QStringLiteral("botonActualizarApp"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(botonActualizar() && botonActualizar()->isEnabled(), kEsperaLarga);
+        auto* b = botonActualizar();
         QCOMPARE(b->etiqueta(), boton);
 
         b->click();

@@ -8,6 +8,7 @@
 #include "modulos/articulos/carrito_local_fab_overlay.h"
 #include "modulos/articulos/menu_principal/menu_principal_articulos_controller.h"
 #include "services/capacidades_service.h"
+#include "core/ui/layout_centrado.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -73,7 +74,7 @@ void MenuPrincipalArticulosPantalla::armar_() {
     if (scaffold_) {
         // La parte se rehace en su propia vuelta del ciclo, nunca dentro del toque de una
         // entrada: la página anterior se puede borrar ya.
-        capa_->replaceWidget(scaffold_, nuevo);
+        sustituirEnAcomodo(capa_, scaffold_, nuevo);
         delete scaffold_;
     } else {
         capa_->addWidget(nuevo);

@@ -12,6 +12,7 @@
 #include "marco/registro.h"
 #include "modulos/crm/agenda/crm_agenda_calendario.h"
 #include "modulos/crm/agenda/crm_agenda_controller.h"
+#include "core/ui/layout_centrado.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -343,7 +344,7 @@ void CrmAgendaPantalla::reconstruirCalendario_() {
     nuevo->alCambiarPagina = [this](QDate f) { c_.onPageChanged(f); };
     nuevo->alCambiarFormato = [this](FormatoCalendarioAgenda f) { c_.formatoCalendario = f; };
     if (calendario_) {
-        columnaCalendario_->replaceWidget(calendario_, nuevo);
+        sustituirEnAcomodo(columnaCalendario_, calendario_, nuevo);
         calendario_->hide();
         calendario_->deleteLater();
     } else {
