@@ -83,11 +83,13 @@ capturas: configurar-programa
 # detiene la prueba con su informe. Compila todo otra vez (el doble que `make test`), así que no
 # forma parte de `make test`. Cada informe se sigue hasta su causa; en scripts/sanitizar.supp
 # solo van fallas dentro de Qt o de otras bibliotecas del sistema.
-# Con LeakSanitizer: lo que Qt y fontconfig guardan hasta la salida sigue alcanzable y no se
-# informa, así que una fuga informada es del programa o de su prueba.
+# Con LeakSanitizer: lo que Qt guarda hasta la salida sigue alcanzable y no se informa; lo poco
+# que fontconfig y QtPdf pierden por su cuenta está en las supresiones, así que una fuga informada
+# es del programa o de su prueba.
 SUPRESIONES = $(CURDIR)/scripts/sanitizar.supp
 ENTORNO_SANITIZADO = ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer \
-                     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:suppressions=$(SUPRESIONES) \
+                     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1 \
+                     LSAN_OPTIONS=suppressions=$(SUPRESIONES) \
                      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 configurar-sanitizado: dependencias
