@@ -282,17 +282,20 @@ template <class C> ListaHistorial* crearListaHistorial(C& c, const QString& orig
     };
     acciones.alComprobante = [&c](int i) {
         const auto eventos = c.estado.eventos.value();
-        if (i >= 0 && i < eventos.size() && eventos.at(i).comprobante) c.abrirComprobante(*eventos.at(i).comprobante);
+        if (i >= 0 && i < eventos.size() && eventos.at(i).comprobante)
+            c.abrirComprobante(*eventos.at(i).comprobante);
     };
     acciones.alVerCargador = [&c, origen] { lanzar(c.cargarMas(), origen); };
     return new ListaHistorial(std::move(acciones), [&c, origen] { lanzar(c.cargar(), origen); });
 }
 
 // Muestra en `lista` los eventos de `estado`, cada línea armada con `armarLinea`.
-template <class E, class F> void mostrarHistorial(ListaHistorial* lista, const EstadoHistorial<E>& estado, F armarLinea) {
+template <class E, class F>
+void mostrarHistorial(ListaHistorial* lista, const EstadoHistorial<E>& estado, F armarLinea) {
     const QList<E> eventos = estado.eventos.value();
     const bool hayMas = estado.hayMas.value();
-    lista->mostrar(elementosHistorial(eventos, hayMas, armarLinea), estado.cargando.value(), estado.error.value());
+    lista->mostrar(elementosHistorial(eventos, hayMas, armarLinea), estado.cargando.value(),
+                   estado.error.value());
 }
 
 } // namespace nuvra
