@@ -4,9 +4,11 @@
 #include "models/ahorro.h"
 #include "modulos/ahorros/cinta/vista_cinta.h"
 #include "modulos/cintas_saldo/cinta_saldo_controller.h"
+#include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Lo que las cintas de saldo dan igual a la vista: el estado de carga y de permisos, los
@@ -17,9 +19,26 @@ namespace nuvra {
 // Un renglón en la vista: su concepto, la línea con `origen`, la fuente, la fecha y quién lo
 // capturó, el monto y el comprobante (que abre `controlador`). `fuenteConAhorro` nombra la
 // fuente "Ahorro" completa.
-ElementoVistaCinta elementoRenglonCinta(const RenglonMovimiento& r, const QString& origen,
-                                        bool fuenteConAhorro, bool ultimo,
-                                        CintaSaldoControllerBase* controlador);
+inline ElementoVistaCinta elementoRenglonCinta(const RenglonMovimiento& r, const QString& origen,
+                                               bool fuenteConAhorro, bool ultimo,
+                                               CintaSaldoControllerBase* controlador) {
+    ElementoVistaCinta f;
+    f.tipo = ElementoVistaCinta::Tipo::renglon;
+    f.titulo = conceptoVisibleCinta(r.concepto, r.textoCaptura);
+    if (f.titulo.isEmpty()) f.titulo = QStringLiteral("(sin concepto)");
+    QStringList partes;
+    if (!origen.isEmpty()) partes << origen;
+    if (r.fuente) partes << etiquetaFuenteAhorro(*r.fuente, fuenteConAhorro);
+    if (const QString d = fechaRenglonCinta(r.creadoEn); !d.isEmpty()) partes << d;
+    if (!r.nombreUsuario.trimmed().isEmpty()) partes << r.nombreUsuario;
+    f.subtitulo = partes.join(QStringLiteral(u" · "));
+    f.monto = r.monto;
+    f.ultimo = ultimo;
+    f.comprobante = r.comprobante;
+    if (r.comprobante)
+        f.abrirComprobante = [controlador, comp = *r.comprobante] { controlador->abrirComprobante(comp); };
+    return f;
+}
 
 // `C`: el controlador de la cinta (un `CintaSaldoController`).
 template <class C> class AdaptadorCintaSaldo : public AdaptadorVistaCinta {

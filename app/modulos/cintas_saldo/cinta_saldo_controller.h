@@ -1,14 +1,20 @@
 #pragma once
 
+#include "core/navigation/app_nav.h"
 #include "marco/controlador.h"
 #include "marco/lanzar.h"
+#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "marco/texto_editable.h"
 #include "models/ahorro.h"
 #include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
+#include "services/capacidades_service.h"
 #include "services/empresa_contexto_service.h"
 
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QProperty>
@@ -51,13 +57,13 @@ struct OpcionesCintaSaldo {
     bool cargarAlIniciar = true;
 };
 
+inline const QString kTituloCintaSaldo = QStringLiteral("Cinta");
+
 // La parte que no depende del tipo de cinta: lo observable de la pantalla y las acciones que
 // solo necesitan los rasgos.
 class CintaSaldoControllerBase : public Controlador {
     Q_OBJECT
 public:
-    ~CintaSaldoControllerBase() override;
-
     QProperty<bool> cargando{false};
     QProperty<bool> ocupado{false};
     QProperty<std::optional<QString>> grupoSeleccionado;
@@ -65,21 +71,48 @@ public:
 
     PreguntasCinta preguntas;
 
-    bool puedeMutar() const;
-    void abrirComprobante(const ComprobanteCxp& comprobante);
-    void regresar();
+    bool puedeMutar() const {
+        auto* s = buscarSiExiste<CapacidadesService>();
+        return !s || s->capacidades.value().tiene(rasgos_.capacidadMutar);
+    }
+    void abrirComprobante(const ComprobanteCxp& comprobante) {
+        abrirComprobanteCinta(comprobante, rasgos_.modulo);
+    }
+    void regresar() {
+        AppNav::OpcionesFallback op;
+        op.fallbackRoute = rasgos_.rutaRegreso;
+        AppNav::popRouteOrFallback(op);
+    }
 
 Q_SIGNALS:
     // El campo de captura vuelve a tomar el foco (tras un renglón agregado).
     void focoCapturaPedido();
 
 protected:
-    CintaSaldoControllerBase(RasgosCintaSaldo rasgos, OpcionesCintaSaldo opciones);
+    CintaSaldoControllerBase(RasgosCintaSaldo rasgos, OpcionesCintaSaldo opciones)
+        : preguntas(PreguntasCinta::reales())
+        , rasgos_(std::move(rasgos))
+        , opciones_(std::move(opciones)) {}
 
     // Los argumentos de la ruta como mapa: los de las opciones o, sin ellos, los del navegador.
-    QVariantMap argumentosRuta_() const;
-    void copiarTexto_(const QString& texto);
-    void avisarFallaPdf_(const std::exception& e);
+    QVariantMap argumentosRuta_() const {
+        QVariant argumentos;
+        if (opciones_.argumentos) {
+            argumentos = *opciones_.argumentos;
+        } else if (auto* nav = Navegador::actual()) {
+            argumentos = nav->argumentos();
+        }
+        return mapaArgumentosCinta(argumentos);
+    }
+    void copiarTexto_(const QString& texto) {
+        QGuiApplication::clipboard()->setText(texto);
+        AppSnackbar::banner(kTituloCintaSaldo, QStringLiteral("Copiada al portapapeles"));
+    }
+    void avisarFallaPdf_(const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        qDebug().noquote() << rasgos_.fallaPdf + texto;
+        AppSnackbar::banner(rasgos_.titulo, QStringLiteral("No se pudo generar el PDF: ") + texto);
+    }
 
     const RasgosCintaSaldo rasgos_;
     const OpcionesCintaSaldo opciones_;
@@ -139,8 +172,6 @@ protected:
 private:
     void aplicar_(const Cinta& nueva);
 };
-
-inline const QString kTituloCintaSaldo = QStringLiteral("Cinta");
 
 template <class Propio, class Cinta> void CintaSaldoController<Propio, Cinta>::onInit() {
     Controlador::onInit();
