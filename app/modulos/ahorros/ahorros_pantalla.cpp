@@ -88,12 +88,8 @@ const CuentaAhorro* cuentaDeIndice(const QModelIndex& indice) {
 } // namespace
 
 DelegadoFilaAhorro::DelegadoFilaAhorro(Acciones acciones, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : DelegadoTarjetaSaldos(parent)
     , acciones_(std::move(acciones)) {}
-
-QRect DelegadoFilaAhorro::rectTarjeta(const QRect& fila) {
-    return fila.adjusted(12, 4, -12, -4);
-}
 
 QRect DelegadoFilaAhorro::rectBotonCinta(const QRect& fila) {
     const QRect t = rectTarjeta(fila);

@@ -2,9 +2,9 @@
 
 #include "core/ui/modelo_lista.h"
 #include "models/ahorro.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 
 #include <QSortFilterProxyModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 
@@ -49,7 +49,7 @@ private:
 
 // Un renglón de cuenta: icono, nombre y su línea, saldo, "Depositar" (con permiso), "Cinta" y,
 // con meta, su barra debajo.
-class DelegadoFilaAhorro : public QStyledItemDelegate {
+class DelegadoFilaAhorro : public DelegadoTarjetaSaldos {
     Q_OBJECT
 public:
     struct Acciones {
@@ -64,7 +64,6 @@ public:
     bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
                      const QModelIndex& indice) override;
 
-    static QRect rectTarjeta(const QRect& fila);
     static QRect rectBotonCinta(const QRect& fila);
     static QRect rectBotonDepositar(const QRect& fila);
 

@@ -105,6 +105,10 @@ void prepararListaSaldos(QListView* lista, const QString& nombre) {
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+QRect DelegadoTarjetaSaldos::rectTarjeta(const QRect& fila) {
+    return fila.adjusted(12, 4, -12, -4);
+}
+
 QFont fuenteSaldos(const QFont& base, int px, QFont::Weight peso) {
     QFont f = base;
     f.setPixelSize(px);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QVariantMap>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -47,6 +49,16 @@ QWidget* franjaBusquedaSaldos(const QString& nombre, const QString& pista, Texto
 QScrollArea* areaVaciaSaldos(const QString& nombre, std::function<void()> recargar, QLabel** etiqueta);
 // La lista de tarjetas: sin marco, sin selección y con desplazamiento por píxel.
 void prepararListaSaldos(QListView* lista, const QString& nombre);
+// El delegado de una lista de tarjetas: cada tarjeta ocupa su fila menos los márgenes (12 a
+// los lados, 4 arriba y abajo).
+class DelegadoTarjetaSaldos : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect rectTarjeta(const QRect& fila);
+};
+
 // La letra base a ese tamaño y peso.
 QFont fuenteSaldos(const QFont& base, int px, QFont::Weight peso = QFont::Normal);
 

@@ -77,12 +77,8 @@ QVariant ModeloTitularesCxp::dato(const TitularCxp& t, int rol) const {
 }
 
 DelegadoFilaTitular::DelegadoFilaTitular(Acciones acciones, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : DelegadoTarjetaSaldos(parent)
     , acciones_(std::move(acciones)) {}
-
-QRect DelegadoFilaTitular::rectTarjeta(const QRect& fila) {
-    return fila.adjusted(12, 4, -12, -4);
-}
 
 QRect DelegadoFilaTitular::rectBotonCinta(const QRect& fila) {
     const QRect t = rectTarjeta(fila);

@@ -2,9 +2,9 @@
 
 #include "core/ui/modelo_lista.h"
 #include "models/cuenta_cxp.h"
+#include "modulos/ahorros/pantalla_saldos_comun.h"
 
 #include <QHash>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -35,7 +35,7 @@ protected:
 
 // La tarjeta de un titular: avatar, nombre, tipo y vencimiento, saldo, "Abonar" (con permiso y
 // saldo) y "Cinta". Mientras se desliza, el fondo rojo con "Eliminar".
-class DelegadoFilaTitular : public QStyledItemDelegate {
+class DelegadoFilaTitular : public DelegadoTarjetaSaldos {
     Q_OBJECT
 public:
     struct Acciones {
@@ -53,7 +53,6 @@ public:
     bool editorEvent(QEvent* evento, QAbstractItemModel* modelo, const QStyleOptionViewItem& opcion,
                      const QModelIndex& indice) override;
 
-    static QRect rectTarjeta(const QRect& fila);
     static QRect rectBotonCinta(const QRect& fila);
     static QRect rectBotonAbonar(const QRect& fila);
     static bool conAbonar(const TitularCxp& t, bool puedeMutar);

@@ -2,10 +2,7 @@
 
 #include "core/contact/abrir_whatsapp.h"
 #include "core/formato/formato_moneda.h"
-#include "core/navigation/app_nav.h"
 #include "core/network/idempotency_key.h"
-#include "marco/lanzar.h"
-#include "marco/navegacion/navegador.h"
 #include "marco/registro.h"
 #include "modulos/ahorros/dialogos/dialogo_cuenta_ahorro.h"
 #include "modulos/ahorros/services/pdf_estado_ahorro_service.h"
@@ -13,11 +10,7 @@
 #include "services/api_ahorros_service.h"
 #include "services/api_cuentas_cxp_service.h"
 #include "services/capacidades_service.h"
-#include "services/empresa_contexto_service.h"
 
-#include <QClipboard>
-#include <QDebug>
-#include <QGuiApplication>
 #include <cmath>
 
 namespace nuvra {
@@ -25,11 +18,24 @@ namespace nuvra {
 namespace {
 
 const QString kTituloAhorros = QStringLiteral("Ahorros");
-const QString kTituloCinta = QStringLiteral("Cinta");
 
 bool tieneCapacidad(const QString& codigo) {
     auto* s = buscarSiExiste<CapacidadesService>();
     return !s || s->capacidades.value().tiene(codigo);
+}
+
+RasgosCintaSaldo rasgosCintaAhorro() {
+    RasgosCintaSaldo r;
+    r.titulo = kTituloAhorros;
+    r.modulo = QStringLiteral("ahorros");
+    r.capacidadMutar = QStringLiteral("acc.ahorros.mutar");
+    r.rutaRegreso = QStringLiteral("/ahorros");
+    r.pistaSubgrupo = QStringLiteral("Ej. Quincenas, Tandas, Aguinaldo");
+    r.ejemploCaptura =
+        QStringLiteral("Escribe un monto al inicio, por ejemplo: 500 quincena  o  -200 gasolina");
+    r.fallaPdf = QStringLiteral(u"ahorros: pdf estado falló: ");
+    r.paso = PasoEmpresa::ahorrosCinta;
+    return r;
 }
 
 } // namespace
@@ -70,40 +76,26 @@ DialogosAhorrosCinta DialogosAhorrosCinta::reales() {
 }
 
 AhorrosCintaController::AhorrosCintaController(OpcionesAhorrosCinta opciones)
-    : dialogos(DialogosAhorrosCinta::reales())
-    , preguntas(PreguntasCinta::reales())
-    , opciones_(std::move(opciones))
+    : CintaSaldoController(rasgosCintaAhorro(), std::move(opciones))
+    , dialogos(DialogosAhorrosCinta::reales())
     , api_(buscar<ApiAhorrosService>()) {}
 
 AhorrosCintaController::~AhorrosCintaController() = default;
 
 void AhorrosCintaController::onInit() {
-    Controlador::onInit();
-    QVariant argumentos;
-    if (opciones_.argumentos) {
-        argumentos = *opciones_.argumentos;
-    } else if (auto* nav = Navegador::actual()) {
-        argumentos = nav->argumentos();
-    }
-    idAhorro = enteroArgumentoCinta(mapaArgumentosCinta(argumentos).value(QStringLiteral("idAhorro")));
     connect(&campoCaptura, &TextoEditable::textoCambiado, this,
             [this](const QString& t) { textoCapturaActual = t; });
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>()) {
-        empresa->ponerPaso(PasoEmpresa::ahorrosCinta, [](qint64) -> QCoro::Task<> {
-            auto* c = buscarSiExiste<AhorrosCintaController>();
-            if (!c) co_return;
-            auto espera = c->cargar();
-            co_await std::move(espera);
-        });
-    }
-    if (opciones_.cargarAlIniciar && idAhorro > 0) lanzar(cargar(), kTituloAhorros);
+    CintaSaldoController::onInit();
+}
+
+bool AhorrosCintaController::leerRuta_(const QVariantMap& argumentos) {
+    idAhorro = enteroArgumentoCinta(argumentos.value(QStringLiteral("idAhorro")));
+    return idAhorro > 0;
 }
 
 void AhorrosCintaController::onClose() {
     campoCaptura.disconnect(this);
-    campoCaptura.ponerTexto(QString());
-    if (auto* empresa = buscarSiExiste<EmpresaContextoService>())
-        empresa->quitarPaso(PasoEmpresa::ahorrosCinta);
+    CintaSaldoController::onClose();
 }
 
 bool AhorrosCintaController::vivo_() const {
@@ -112,25 +104,11 @@ bool AhorrosCintaController::vivo_() const {
 
 // --- Vistas ---
 
-QList<GrupoAhorro> AhorrosCintaController::grupos() const {
-    const auto& c = cinta.value();
-    return c ? c->grupos : QList<GrupoAhorro>();
-}
-
 QStringList AhorrosCintaController::gruposCaptura() const {
     QStringList nombres;
     for (const GrupoAhorro& g : grupos())
         if (!g.sistema) nombres << g.nombreGrupo;
     return nombres;
-}
-
-QList<GrupoAhorro> AhorrosCintaController::gruposVisibles() const {
-    const std::optional<QString> sel = grupoSeleccionado.value();
-    if (!sel) return grupos();
-    QList<GrupoAhorro> salida;
-    for (const GrupoAhorro& g : grupos())
-        if (g.nombreGrupo == *sel) salida << g;
-    return salida;
 }
 
 std::optional<QString> AhorrosCintaController::grupoSeleccionadoCaptura() const {
@@ -139,73 +117,49 @@ std::optional<QString> AhorrosCintaController::grupoSeleccionadoCaptura() const 
     return std::nullopt;
 }
 
-bool AhorrosCintaController::puedeMutar() const {
-    return tieneCapacidad(QStringLiteral("acc.ahorros.mutar"));
-}
-
 bool AhorrosCintaController::puedePagarDeudas() const {
     return tieneCapacidad(QStringLiteral("acc.deudas.mutar"));
 }
 
 // --- Carga y cambios ---
 
-void AhorrosCintaController::aplicar_(const CintaAhorro& nueva) {
-    cinta = nueva;
-    const std::optional<QString> sel = grupoSeleccionado.value();
-    if (!sel) return;
-    for (const GrupoAhorro& g : nueva.grupos)
-        if (g.nombreGrupo == *sel) return;
-    grupoSeleccionado = std::nullopt;
+QCoro::Task<CintaAhorro> AhorrosCintaController::pedirCinta_() {
+    return api_.cinta(idAhorro);
 }
 
-QCoro::Task<> AhorrosCintaController::cargar() {
-    QPointer<AhorrosCintaController> yo(this);
-    cargando = true;
-    try {
-        auto espera1 = api_.cinta(idAhorro);
-        const CintaAhorro nueva = co_await std::move(espera1);
-        if (!yo || !vivo_()) co_return;
-        aplicar_(nueva);
-        cargando = false;
-    } catch (const ErrorHttp& e) {
-        if (!yo || !vivo_()) co_return;
-        cargando = false;
-        AppSnackbar::banner(kTituloAhorros, mensajeUsuarioDesdeDio(e));
-    } catch (...) {
-        if (yo && vivo_()) cargando = false;
-        throw;
-    }
-}
-
-QCoro::Task<bool> AhorrosCintaController::ejecutar_(std::function<QCoro::Task<CintaAhorro>()> cambio,
-                                                    std::optional<QString> ok) {
-    CambioCinta<CintaAhorro> c;
-    c.dueno = this;
-    c.ocupado = &ocupado;
-    c.titulo = kTituloAhorros;
-    c.aplicar = [this](const CintaAhorro& nueva) { aplicar_(nueva); };
-    c.aviso = [](const CintaAhorro& nueva) { return nueva.aviso; };
-    return ejecutarCambioCinta<CintaAhorro>(std::move(c), std::move(cambio), std::move(ok));
-}
-
-QCoro::Task<> AhorrosCintaController::agregarRenglon() {
-    const auto r = parsearRenglonCinta(campoCaptura.texto());
-    if (!r || r->monto == 0) {
-        AppSnackbar::banner(
-            kTituloCinta,
-            QStringLiteral("Escribe un monto al inicio, por ejemplo: 500 quincena  o  -200 gasolina"));
-        co_return;
-    }
+AhorrosCintaController::Cambio
+AhorrosCintaController::cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) {
     const QString destino = grupoDestinoCapturaAhorro(grupoSeleccionado.value(), gruposCaptura());
     const QString fuente = fuenteCaptura.value();
-    QPointer<AhorrosCintaController> yo(this);
-    auto espera2 = ejecutar_([this, d = *r, destino, fuente] {
+    return [this, d = leido, destino, fuente] {
         return api_.agregarRenglon(idAhorro, destino, d.texto, d.concepto, d.monto, fuente);
-    });
-    const bool hecho = co_await std::move(espera2);
-    if (!hecho || !yo || !vivo_()) co_return;
-    campoCaptura.ponerTexto(QString());
-    Q_EMIT focoCapturaPedido();
+    };
+}
+
+AhorrosCintaController::Cambio AhorrosCintaController::cambioCrearGrupo_(const QString& nombre) {
+    return [this, nombre] { return api_.crearGrupo(idAhorro, nombre); };
+}
+
+AhorrosCintaController::Cambio AhorrosCintaController::cambioRenombrarGrupo_(const GrupoAhorro& grupo,
+                                                                             const QString& nombre) {
+    const qint64 idGrupo = grupo.idGrupo;
+    return [this, idGrupo, nombre] { return api_.renombrarGrupo(idGrupo, nombre); };
+}
+
+std::optional<QString> AhorrosCintaController::fuenteEdicion_(const RenglonAhorro& renglon) const {
+    return renglon.fuente.value_or(QStringLiteral("CAJA"));
+}
+
+AhorrosCintaController::Cambio
+AhorrosCintaController::cambioEditarRenglon_(qint64 idMovimiento, const ResultadoCapturaCinta& leido,
+                                             const QString& fuente) {
+    return [this, idMov = idMovimiento, l = leido, fuente] {
+        return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto, fuente);
+    };
+}
+
+AhorrosCintaController::Cambio AhorrosCintaController::cambioQuitarRenglon_(qint64 idMovimiento) {
+    return [this, idMov = idMovimiento] { return api_.quitarRenglon(idMov); };
 }
 
 QCoro::Task<> AhorrosCintaController::operacion_(bool retiro) {
@@ -351,86 +305,6 @@ QCoro::Task<> AhorrosCintaController::transferir() {
     co_await std::move(espera13);
 }
 
-QCoro::Task<> AhorrosCintaController::nuevoSubgrupo() {
-    QPointer<AhorrosCintaController> yo(this);
-    PedidoTextoCinta p;
-    p.titulo = QStringLiteral("Nuevo subgrupo");
-    p.pista = QStringLiteral("Ej. Quincenas, Tandas, Aguinaldo");
-    p.aceptar = QStringLiteral("Crear");
-    auto espera14 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera14);
-    if (!r || !yo || !vivo_()) co_return;
-    const QString nombre = r->texto.trimmed();
-    if (nombre.isEmpty()) co_return;
-    auto espera15 = ejecutar_([this, nombre] { return api_.crearGrupo(idAhorro, nombre); });
-    const bool hecho = co_await std::move(espera15);
-    if (!hecho || !yo || !vivo_()) co_return;
-    for (const GrupoAhorro& g : grupos()) {
-        if (g.nombreGrupo.compare(nombre, Qt::CaseInsensitive) == 0) {
-            grupoSeleccionado = g.nombreGrupo;
-            break;
-        }
-    }
-}
-
-QCoro::Task<> AhorrosCintaController::renombrarGrupo(GrupoAhorro grupo) {
-    QPointer<AhorrosCintaController> yo(this);
-    PedidoTextoCinta p;
-    p.titulo = QStringLiteral("Renombrar subgrupo");
-    p.inicial = grupo.nombreGrupo;
-    p.aceptar = QStringLiteral("Guardar");
-    auto espera16 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera16);
-    if (!r || !yo || !vivo_()) co_return;
-    const QString nombre = r->texto.trimmed();
-    if (nombre.isEmpty() || nombre == grupo.nombreGrupo) co_return;
-    // La respuesta ya no trae el nombre viejo: se ve antes si era el elegido.
-    const bool eraElegido = grupoSeleccionado.value() == std::optional<QString>(grupo.nombreGrupo);
-    const qint64 idGrupo = grupo.idGrupo;
-    auto espera17 = ejecutar_([this, idGrupo, nombre] { return api_.renombrarGrupo(idGrupo, nombre); });
-    const bool hecho = co_await std::move(espera17);
-    if (!hecho || !yo || !vivo_()) co_return;
-    if (eraElegido) grupoSeleccionado = nombre;
-}
-
-QCoro::Task<> AhorrosCintaController::editarRenglon(RenglonAhorro renglon) {
-    QPointer<AhorrosCintaController> yo(this);
-    PedidoTextoCinta p;
-    p.titulo = QStringLiteral(u"Editar renglón");
-    p.inicial = textoInicialEdicionCinta(renglon.textoCaptura, renglon.monto);
-    p.aceptar = QStringLiteral("Guardar");
-    p.ayuda = QStringLiteral("Monto primero, luego la nota");
-    p.fuente = renglon.fuente.value_or(QStringLiteral("CAJA"));
-    auto espera18 = preguntas.texto(std::move(p));
-    const std::optional<RespuestaTextoCinta> r = co_await std::move(espera18);
-    if (!r || !yo || !vivo_()) co_return;
-    const auto leido = parsearRenglonCinta(r->texto);
-    if (!leido || leido->monto == 0) {
-        AppSnackbar::banner(kTituloCinta, QStringLiteral(u"El renglón debe empezar con un monto"));
-        co_return;
-    }
-    const qint64 idMov = renglon.idMovimiento;
-    const QString fuente = r->fuente;
-    auto espera19 = ejecutar_([this, idMov, l = *leido, fuente] {
-        return api_.editarRenglon(idMov, l.texto, l.concepto, l.monto, fuente);
-    });
-    co_await std::move(espera19);
-}
-
-QCoro::Task<> AhorrosCintaController::quitarRenglon(RenglonAhorro renglon) {
-    QPointer<AhorrosCintaController> yo(this);
-    const QString nombre = renglon.concepto.isEmpty() ? renglon.textoCaptura : renglon.concepto;
-    auto espera20 =
-        preguntas.confirmar(QStringLiteral(u"Quitar renglón"),
-                            QStringLiteral(u"¿Quitar «") + nombre + QStringLiteral(u"» de la cinta?"));
-    const bool si = co_await std::move(espera20);
-    if (!si || !yo || !vivo_()) co_return;
-    const qint64 idMov = renglon.idMovimiento;
-    auto espera21 =
-        ejecutar_([this, idMov] { return api_.quitarRenglon(idMov); }, QStringLiteral(u"Renglón quitado"));
-    co_await std::move(espera21);
-}
-
 QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
     if (!renglon.idOperacion) co_return;
     QString extra;
@@ -449,10 +323,6 @@ QCoro::Task<> AhorrosCintaController::anularOperacion(RenglonAhorro renglon) {
     auto espera23 =
         ejecutar_([this, idOp] { return api_.anularOperacion(idOp); }, QStringLiteral("Movimiento anulado"));
     co_await std::move(espera23);
-}
-
-void AhorrosCintaController::abrirComprobante(const ComprobanteCxp& comprobante) {
-    abrirComprobanteCinta(comprobante, QStringLiteral("ahorros"));
 }
 
 QCoro::Task<> AhorrosCintaController::editarCuenta() {
@@ -493,37 +363,11 @@ QCoro::Task<> AhorrosCintaController::eliminarCuenta() {
     if (yo && vivo_()) regresar();
 }
 
-void AhorrosCintaController::copiar() {
-    const std::optional<CintaAhorro> c = cinta.value();
-    if (!c) return;
-    QGuiApplication::clipboard()->setText(c->comoTexto());
-    AppSnackbar::banner(kTituloCinta, QStringLiteral("Copiada al portapapeles"));
-}
-
 QCoro::Task<> AhorrosCintaController::compartirWhatsApp() {
     const std::optional<CintaAhorro> c = cinta.value();
     if (!c) co_return;
     auto espera28 = dialogos.whatsApp(c->comoTexto());
     co_await std::move(espera28);
-}
-
-QCoro::Task<> AhorrosCintaController::pdfEstado() {
-    const std::optional<CintaAhorro> c = cinta.value();
-    if (!c) co_return;
-    try {
-        auto espera29 = dialogos.pdf(*c);
-        co_await std::move(espera29);
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromUtf8(e.what());
-        qDebug().noquote() << QStringLiteral(u"ahorros: pdf estado falló: ") + texto;
-        AppSnackbar::banner(kTituloAhorros, QStringLiteral("No se pudo generar el PDF: ") + texto);
-    }
-}
-
-void AhorrosCintaController::regresar() {
-    AppNav::OpcionesFallback op;
-    op.fallbackRoute = QStringLiteral("/ahorros");
-    AppNav::popRouteOrFallback(op);
 }
 
 } // namespace nuvra

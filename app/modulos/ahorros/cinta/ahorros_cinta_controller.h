@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/network/claves_en_duda.h"
-#include "marco/controlador.h"
-#include "marco/texto_editable.h"
 #include "models/ahorro.h"
 #include "models/cuenta_cxp.h"
-#include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
 #include "modulos/ahorros/dialogos/dialogos_operacion_ahorro.h"
+#include "modulos/cintas_saldo/cinta_saldo_controller.h"
 #include "modulos/deudas/dialogos/dialogo_elegir_titular.h"
 
 #include <QList>
@@ -47,15 +45,11 @@ struct DialogosAhorrosCinta {
     static DialogosAhorrosCinta reales();
 };
 
-struct OpcionesAhorrosCinta {
-    // Los argumentos de la ruta; sin valor, los de la ruta de arriba del navegador.
-    std::optional<QVariant> argumentos{};
-    bool cargarAlIniciar = true;
-};
+using OpcionesAhorrosCinta = OpcionesCintaSaldo;
 
 // La cinta de una cuenta de ahorro. Cada cambio es una petición que contesta con la cinta
 // entera, que reemplaza a la de la pantalla; los cambios pasan de uno en uno.
-class AhorrosCintaController : public Controlador {
+class AhorrosCintaController : public CintaSaldoController<AhorrosCintaController, CintaAhorro> {
     Q_OBJECT
 public:
     explicit AhorrosCintaController(OpcionesAhorrosCinta opciones = {});
@@ -65,56 +59,45 @@ public:
     void onClose() override;
 
     qint64 idAhorro = 0;
-    QProperty<std::optional<CintaAhorro>> cinta;
-    QProperty<bool> cargando{false};
-    QProperty<bool> ocupado{false};
-    QProperty<std::optional<QString>> grupoSeleccionado;
     QProperty<QString> fuenteCaptura{QStringLiteral("CAJA")};
     QProperty<QString> textoCapturaActual;
-    TextoEditable campoCaptura;
 
     DialogosAhorrosCinta dialogos;
-    PreguntasCinta preguntas;
 
-    QList<GrupoAhorro> grupos() const;
     QStringList gruposCaptura() const;
-    QList<GrupoAhorro> gruposVisibles() const;
     std::optional<QString> grupoSeleccionadoCaptura() const;
-    bool puedeMutar() const;
     bool puedePagarDeudas() const;
 
-    QCoro::Task<> cargar();
-    QCoro::Task<> agregarRenglon();
     QCoro::Task<> depositar() { return operacion_(false); }
     QCoro::Task<> retirar() { return operacion_(true); }
     QCoro::Task<> pagarDeuda();
     QCoro::Task<> rendimiento();
     QCoro::Task<> transferir();
-    QCoro::Task<> nuevoSubgrupo();
-    QCoro::Task<> renombrarGrupo(GrupoAhorro grupo);
-    QCoro::Task<> editarRenglon(RenglonAhorro renglon);
-    QCoro::Task<> quitarRenglon(RenglonAhorro renglon);
+    QCoro::Task<> quitarRenglon(RenglonAhorro renglon) {
+        return quitarRenglonConfirmado_(std::move(renglon));
+    }
     QCoro::Task<> anularOperacion(RenglonAhorro renglon);
-    void abrirComprobante(const ComprobanteCxp& comprobante);
     QCoro::Task<> editarCuenta();
     QCoro::Task<> eliminarCuenta();
-    void copiar();
     QCoro::Task<> compartirWhatsApp();
-    QCoro::Task<> pdfEstado();
-    void regresar();
+    QCoro::Task<> pdfEstado() { return generarPdf_(dialogos.pdf); }
 
-Q_SIGNALS:
-    // El campo de captura vuelve a tomar el foco (tras un renglón agregado).
-    void focoCapturaPedido();
+protected:
+    bool leerRuta_(const QVariantMap& argumentos) override;
+    QCoro::Task<CintaAhorro> pedirCinta_() override;
+    Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
+    Cambio cambioCrearGrupo_(const QString& nombre) override;
+    Cambio cambioRenombrarGrupo_(const GrupoAhorro& grupo, const QString& nombre) override;
+    Cambio cambioEditarRenglon_(qint64 idMovimiento, const ResultadoCapturaCinta& leido,
+                                const QString& fuente) override;
+    Cambio cambioQuitarRenglon_(qint64 idMovimiento) override;
+    std::optional<QString> fuenteEdicion_(const RenglonAhorro& renglon) const override;
+    std::optional<QString> avisoCambio_(const CintaAhorro& nueva) const override { return nueva.aviso; }
 
 private:
     QCoro::Task<> operacion_(bool retiro);
-    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaAhorro>()> cambio,
-                                std::optional<QString> ok = {});
-    void aplicar_(const CintaAhorro& nueva);
     bool vivo_() const;
 
-    OpcionesAhorrosCinta opciones_;
     ApiAhorrosService& api_;
     // Las llaves de los movimientos cuyo envío quedó sin respuesta: el mismo movimiento otra
     // vez lleva la misma y el servidor no lo registra dos veces.

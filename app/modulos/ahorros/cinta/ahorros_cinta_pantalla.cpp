@@ -5,7 +5,7 @@
 #include "marco/registro.h"
 #include "modulos/ahorros/cinta/ahorros_cinta_controller.h"
 #include "modulos/ahorros/cinta/barra_meta_ahorro.h"
-#include "modulos/ventas/cobranza/cinta/parsear_renglon_cinta.h"
+#include "modulos/cintas_saldo/adaptador_cinta_saldo.h"
 
 namespace nuvra {
 
@@ -13,22 +13,16 @@ namespace {
 
 const QString kOrigenCintaAhorro = QStringLiteral("Ahorros");
 
-class AdaptadorCintaAhorro : public AdaptadorVistaCinta {
+class AdaptadorCintaAhorro : public AdaptadorCintaSaldo<AhorrosCintaController> {
 public:
     explicit AdaptadorCintaAhorro(AhorrosCintaController& c)
-        : c_(c) {}
+        : AdaptadorCintaSaldo(c, kOrigenCintaAhorro) {}
 
     TipoVistaCinta tipo() const override { return TipoVistaCinta::ahorro; }
-    TextoEditable& campoCaptura() override { return c_.campoCaptura; }
-    QObject* controlador() override { return &c_; }
 
     EstadoVistaCinta estado() const override {
-        EstadoVistaCinta e;
+        EstadoVistaCinta e = estadoBase_();
         const std::optional<CintaAhorro> cinta = c_.cinta.value();
-        e.hayCinta = cinta.has_value();
-        e.cargando = c_.cargando.value();
-        e.ocupado = c_.ocupado.value();
-        e.puedeMutar = c_.puedeMutar();
         const std::optional<QString> sel = c_.grupoSeleccionado.value();
         e.fuenteCaptura = c_.fuenteCaptura.value();
         e.etiquetaFuente = etiquetaFuenteCapturaAhorro(c_.textoCapturaActual.value());
@@ -74,67 +68,14 @@ public:
     QList<ElementoVistaCinta> elementos() const override {
         QList<ElementoVistaCinta> salida;
         if (!c_.cinta.value()) return salida;
-        const bool mutar = c_.puedeMutar();
-        AhorrosCintaController* c = &c_;
-        for (const GrupoAhorro& g : c_.gruposVisibles()) {
-            ElementoVistaCinta cab;
-            cab.tipo = ElementoVistaCinta::Tipo::cabecera;
-            cab.titulo = g.nombreGrupo;
-            if (mutar && !g.sistema)
-                cab.renombrar = [c, g] { lanzar(c->renombrarGrupo(g), kOrigenCintaAhorro); };
-            salida << cab;
-            for (int i = 0; i < g.renglones.size(); ++i) {
-                const RenglonAhorro& r = g.renglones[i];
-                ElementoVistaCinta f;
-                f.tipo = ElementoVistaCinta::Tipo::renglon;
-                f.titulo = conceptoVisibleCinta(r.concepto, r.textoCaptura);
-                if (f.titulo.isEmpty()) f.titulo = QStringLiteral("(sin concepto)");
-                QStringList partes;
-                if (const QString o = r.etiquetaOrigen(); !o.isEmpty()) partes << o;
-                if (r.fuente) partes << etiquetaFuenteAhorro(*r.fuente, false);
-                if (const QString d = fechaRenglonCinta(r.creadoEn); !d.isEmpty()) partes << d;
-                if (!r.nombreUsuario.trimmed().isEmpty()) partes << r.nombreUsuario;
-                f.subtitulo = partes.join(QStringLiteral(u" · "));
-                f.monto = r.monto;
-                f.ultimo = i == g.renglones.size() - 1;
-                f.comprobante = r.comprobante;
-                if (r.comprobante)
-                    f.abrirComprobante = [c, comp = *r.comprobante] { c->abrirComprobante(comp); };
-                if (mutar && r.editable) {
-                    f.menu << EntradaMenuCinta{QStringLiteral("Editar"),
-                                               [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaAhorro); }};
-                    f.menu << EntradaMenuCinta{QStringLiteral("Quitar"),
-                                               [c, r] { lanzar(c->quitarRenglon(r), kOrigenCintaAhorro); }};
-                    f.tocar = [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaAhorro); };
-                } else if (mutar && r.idOperacion) {
-                    f.menu << EntradaMenuCinta{QStringLiteral("Anular"),
-                                               [c, r] { lanzar(c->anularOperacion(r), kOrigenCintaAhorro); }};
-                }
-                salida << f;
-            }
-            ElementoVistaCinta sub;
-            sub.tipo = ElementoVistaCinta::Tipo::subtotal;
-            sub.titulo = QStringLiteral("Subtotal");
-            sub.monto = g.total;
-            salida << sub;
-        }
-        if (salida.isEmpty()) {
-            ElementoVistaCinta v;
-            v.tipo = ElementoVistaCinta::Tipo::vacio;
-            v.titulo = QStringLiteral("Sin renglones. Escribe abajo lo que guardas, por ejemplo:\n500 "
-                                      "quincena   ·   -200 gasolina");
-            salida << v;
-        }
+        agregarGrupos_(salida,
+                       QStringLiteral("Sin renglones. Escribe abajo lo que guardas, por ejemplo:\n500 "
+                                      "quincena   ·   -200 gasolina"));
         return salida;
     }
 
-    void elegirGrupo(std::optional<QString> nombre) override { c_.grupoSeleccionado = std::move(nombre); }
     void elegirFuente(const QString& fuente) override { c_.fuenteCaptura = fuente; }
-    void agregar() override { lanzar(c_.agregarRenglon(), kOrigenCintaAhorro); }
-    void cargar() override { lanzar(c_.cargar(), kOrigenCintaAhorro); }
-    void nuevoSubgrupo() override { lanzar(c_.nuevoSubgrupo(), kOrigenCintaAhorro); }
     void pdf() override { lanzar(c_.pdfEstado(), kOrigenCintaAhorro); }
-    void regresar() override { c_.regresar(); }
 
     QList<EntradaMenuCinta> menuMas() override {
         AhorrosCintaController* c = &c_;
@@ -153,15 +94,32 @@ public:
                                   [c] { lanzar(c->eliminarCuenta(), kOrigenCintaAhorro); }};
             m << EntradaMenuCinta{QString(), {}};
         }
-        m << EntradaMenuCinta{QStringLiteral("Copiar cinta"), [c] { c->copiar(); }};
-        m << EntradaMenuCinta{QStringLiteral("Enviar por WhatsApp"),
-                              [c] { lanzar(c->compartirWhatsApp(), kOrigenCintaAhorro); }};
-        m << EntradaMenuCinta{QStringLiteral("Refrescar"), [c] { lanzar(c->cargar(), kOrigenCintaAhorro); }};
+        m << menuFinal_();
         return m;
     }
 
-private:
-    AhorrosCintaController& c_;
+protected:
+    QString origenRenglon_(const RenglonAhorro& r) const override { return r.etiquetaOrigen(); }
+    bool fuenteConAhorro_() const override { return false; }
+
+    void completarCabecera_(ElementoVistaCinta& cab, const GrupoAhorro& g, bool mutar) const override {
+        AhorrosCintaController* c = &c_;
+        if (mutar && !g.sistema) cab.renombrar = [c, g] { lanzar(c->renombrarGrupo(g), kOrigenCintaAhorro); };
+    }
+
+    void completarRenglon_(ElementoVistaCinta& f, const RenglonAhorro& r, bool mutar) const override {
+        AhorrosCintaController* c = &c_;
+        if (mutar && r.editable) {
+            f.menu << EntradaMenuCinta{QStringLiteral("Editar"),
+                                       [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaAhorro); }};
+            f.menu << EntradaMenuCinta{QStringLiteral("Quitar"),
+                                       [c, r] { lanzar(c->quitarRenglon(r), kOrigenCintaAhorro); }};
+            f.tocar = [c, r] { lanzar(c->editarRenglon(r), kOrigenCintaAhorro); };
+        } else if (mutar && r.idOperacion) {
+            f.menu << EntradaMenuCinta{QStringLiteral("Anular"),
+                                       [c, r] { lanzar(c->anularOperacion(r), kOrigenCintaAhorro); }};
+        }
+    }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/ui/vigia_tema.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -247,6 +248,21 @@ QLabel* textoDialogoAhorro(const QString& texto, const QString& estilo, const QS
     if (!estilo.isEmpty()) l->setProperty("estiloTexto", estilo);
     if (!nombre.isEmpty()) l->setObjectName(nombre);
     return l;
+}
+
+QComboBox* comboGruposAhorro(QObject* dueno, const QString& general, const QStringList& grupos,
+                             std::optional<QString>* elegido) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("grupo"));
+    combo->addItem(general, QVariant());
+    for (const QString& g : grupos)
+        combo->addItem(g, g);
+    if (*elegido) combo->setCurrentIndex(std::max(0, combo->findData(**elegido)));
+    QObject::connect(combo, &QComboBox::activated, dueno, [combo, elegido](int i) {
+        const QVariant v = combo->itemData(i);
+        *elegido = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    });
+    return combo;
 }
 
 QLabel* avisoDialogoAhorro(const QString& nombre) {

@@ -3,10 +3,12 @@
 #include "core/ui/dialogo_kit.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <any>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -97,6 +99,11 @@ AppTextfieldRedondeado* campoNotaAhorro(QWidget* padre = nullptr);
 QLabel* textoDialogoAhorro(const QString& texto, const QString& estilo, const QString& nombre = {});
 // Un texto de aviso en el color de advertencia del tema en curso.
 QLabel* avisoDialogoAhorro(const QString& nombre);
+
+// El combo de subgrupos ("grupo"): primero `general` (sin subgrupo) y luego `grupos`, con el de
+// `*elegido` marcado; lo que se elige después queda en `*elegido`, que vive lo que `dueno`.
+QComboBox* comboGruposAhorro(QObject* dueno, const QString& general, const QStringList& grupos,
+                             std::optional<QString>* elegido);
 
 // Botones "Cancelar" y el de aceptar, con sus nombres de objeto.
 QPushButton* botonCancelarAhorro();

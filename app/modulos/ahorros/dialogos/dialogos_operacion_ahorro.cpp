@@ -133,19 +133,10 @@ DialogoOperacionAhorro::DialogoOperacionAhorro(QWidget* ventana, int anchoVentan
     col->addWidget(aviso_);
     if (!d_.grupos.isEmpty()) {
         col->addWidget(textoDialogoAhorro(QStringLiteral("Anotar en"), QStringLiteral("etiquetaMediana")));
-        grupo_ = new QComboBox;
-        grupo_->setObjectName(QStringLiteral("grupo"));
-        grupo_->addItem(d_.retiro ? QStringLiteral("Retiros (general)")
-                                  : QStringLiteral(u"Depósitos (general)"),
-                        QVariant());
-        for (const QString& g : d_.grupos)
-            grupo_->addItem(g, g);
-        if (grupoElegido_) grupo_->setCurrentIndex(std::max(0, grupo_->findData(*grupoElegido_)));
+        grupo_ = comboGruposAhorro(
+            this, d_.retiro ? QStringLiteral("Retiros (general)") : QStringLiteral(u"Depósitos (general)"),
+            d_.grupos, &grupoElegido_);
         col->addWidget(grupo_);
-        connect(grupo_, &QComboBox::activated, this, [this](int i) {
-            const QVariant v = grupo_->itemData(i);
-            grupoElegido_ = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-        });
     }
     col->addWidget(crearNota());
     comprobante_ = new SelectorComprobanteAhorro;

@@ -3,6 +3,7 @@
 #include "models/ahorro.h"
 #include "models/cuenta_cxp.h"
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
+#include "modulos/cintas_saldo/datos_movimiento_saldo.h"
 
 #include <QList>
 #include <QPair>
@@ -19,14 +20,7 @@ class AppTextfieldRedondeado;
 class MetodoFuenteAhorro;
 class SelectorComprobanteAhorro;
 
-struct DatosOperacionAhorro {
-    double monto = 0;
-    QString metodoPago;
-    QString fuente;
-    QString nota;
-    std::optional<QString> nombreGrupo;
-    std::optional<ComprobanteArchivo> comprobante;
-};
+using DatosOperacionAhorro = DatosMovimientoSaldo;
 
 struct DatosPagoDeudaAhorro {
     double monto = 0;
@@ -159,7 +153,6 @@ private:
 
 } // namespace nuvra
 
-Q_DECLARE_METATYPE(nuvra::DatosOperacionAhorro)
 Q_DECLARE_METATYPE(nuvra::DatosPagoDeudaAhorro)
 Q_DECLARE_METATYPE(nuvra::DatosRendimientoAhorro)
 Q_DECLARE_METATYPE(nuvra::DatosTransferenciaAhorro)

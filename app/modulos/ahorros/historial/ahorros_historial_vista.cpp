@@ -110,17 +110,7 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     }
     raiz->addWidget(chips);
 
-    DelegadoHistorial::Acciones acciones;
-    acciones.alTocar = [this](int i) {
-        const QList<EventoHistorialAhorro> eventos = c_.estado.eventos.value();
-        if (i >= 0 && i < eventos.size()) lanzar(c_.abrirCinta(eventos.at(i)), kOrigenHistorialAhorros);
-    };
-    acciones.alComprobante = [this](int i) {
-        const QList<EventoHistorialAhorro> eventos = c_.estado.eventos.value();
-        if (i >= 0 && i < eventos.size() && eventos.at(i).comprobante) c_.abrirComprobante(*eventos.at(i).comprobante);
-    };
-    acciones.alVerCargador = [this] { lanzar(c_.cargarMas(), kOrigenHistorialAhorros); };
-    lista_ = new ListaHistorial(std::move(acciones), [this] { lanzar(c_.cargar(), kOrigenHistorialAhorros); });
+    lista_ = crearListaHistorial(c_, kOrigenHistorialAhorros);
     raiz->addWidget(lista_, 1);
 
     parteReactiva(this, [this] {
@@ -128,10 +118,7 @@ AhorrosHistorialVista::AhorrosHistorialVista(QWidget* parent)
     });
     parteReactiva(this, [this] {
         if (!vivo_) return;
-        const QList<EventoHistorialAhorro> eventos = c_.estado.eventos.value();
-        const bool hayMas = c_.estado.hayMas.value();
-        lista_->mostrar(elementosHistorial(eventos, hayMas, &lineaHistorialAhorro), c_.estado.cargando.value(),
-                        c_.estado.error.value());
+        mostrarHistorial(lista_, c_.estado, &lineaHistorialAhorro);
     });
 }
 

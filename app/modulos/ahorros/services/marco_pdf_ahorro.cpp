@@ -7,6 +7,7 @@
 #include "core/platform/archivo_temporal_helper_io.h"
 #include "core/ui/abrir_archivo_guardado.h"
 #include "core/ui/control_dialogo_progreso.h"
+#include "marco/reloj.h"
 
 #include <cmath>
 
@@ -32,6 +33,15 @@ BloquePdf cuerpoPdfAhorro(const QString& texto) {
 }
 
 } // namespace
+
+QCoro::Task<PaginaPdfAhorro> paginaEmpresaPdfAhorro() {
+    auto cargaLogo = cargarLogoEmpresaMemoryImage();
+    PaginaPdfAhorro p;
+    p.logo = co_await std::move(cargaLogo);
+    p.empresa = DatosEmpresaPdf::desdeSettings();
+    p.emitido = ahora();
+    co_return p;
+}
 
 QString stampPdfAhorro(const QDateTime& momento) {
     const QDate d = momento.toLocalTime().date();

@@ -56,6 +56,9 @@ struct PaginaPdfAhorro {
     QDateTime emitido;
 };
 
+// Una página con el logo y los datos de la empresa, emitida al terminar de cargar el logo.
+QCoro::Task<PaginaPdfAhorro> paginaEmpresaPdfAhorro();
+
 // Carta (612 × 792) con márgenes de 5 mm; primera página con el encabezado corporativo
 // (la fecha de emisión en el lugar del folio), las demás con el de continuación.
 QCoro::Task<QByteArray> paginaPdfAhorro(PaginaPdfAhorro pagina, ContenidoPdfAhorro contenido);

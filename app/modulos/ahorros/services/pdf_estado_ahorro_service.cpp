@@ -65,11 +65,8 @@ QString PdfEstadoAhorroService::nombreEstado(const CintaAhorro& cinta) {
 }
 
 QCoro::Task<QByteArray> PdfEstadoAhorroService::relacionBytes(QList<CuentaAhorro> cuentas) const {
-    auto cargaLogo = cargarLogoEmpresaMemoryImage();
-    PaginaPdfAhorro p;
-    p.logo = co_await std::move(cargaLogo);
-    p.empresa = DatosEmpresaPdf::desdeSettings();
-    p.emitido = ahora();
+    auto encabezado = paginaEmpresaPdfAhorro();
+    PaginaPdfAhorro p = co_await std::move(encabezado);
     std::stable_sort(cuentas.begin(), cuentas.end(),
                      [](const CuentaAhorro& a, const CuentaAhorro& b) { return a.saldo > b.saldo; });
     double total = 0;
@@ -92,11 +89,8 @@ QCoro::Task<QByteArray> PdfEstadoAhorroService::relacionBytes(QList<CuentaAhorro
 }
 
 QCoro::Task<QByteArray> PdfEstadoAhorroService::estadoBytes(CintaAhorro cinta) const {
-    auto cargaLogo = cargarLogoEmpresaMemoryImage();
-    PaginaPdfAhorro p;
-    p.logo = co_await std::move(cargaLogo);
-    p.empresa = DatosEmpresaPdf::desdeSettings();
-    p.emitido = ahora();
+    auto encabezado = paginaEmpresaPdfAhorro();
+    PaginaPdfAhorro p = co_await std::move(encabezado);
     const CuentaAhorro& c = cinta.cuenta;
     p.tituloDocumento = QStringLiteral("Estado de ahorro ") + c.nombre;
     p.tituloPagina = QStringLiteral("Estado de ahorro");

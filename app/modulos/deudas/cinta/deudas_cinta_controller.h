@@ -1,10 +1,8 @@
 #pragma once
 
 #include "core/network/claves_en_duda.h"
-#include "marco/controlador.h"
-#include "marco/texto_editable.h"
 #include "models/cuenta_cxp.h"
-#include "modulos/ahorros/cinta/cinta_ahorro_comun.h"
+#include "modulos/cintas_saldo/cinta_saldo_controller.h"
 #include "modulos/deudas/dialogos/dialogo_abonar_deuda.h"
 
 #include <QDate>
@@ -41,65 +39,44 @@ struct DialogosDeudasCinta {
     static DialogosDeudasCinta reales();
 };
 
-struct OpcionesDeudasCinta {
-    std::optional<QVariant> argumentos{};
-    bool cargarAlIniciar = true;
-};
+using OpcionesDeudasCinta = OpcionesCintaSaldo;
 
 // La cinta de deuda de un proveedor o de otro acreedor, con sus subgrupos y fechas de pago.
 // Como la de ahorro: cada cambio contesta con la cinta entera y pasan de uno en uno.
-class DeudasCintaController : public Controlador {
+class DeudasCintaController : public CintaSaldoController<DeudasCintaController, CintaCxp> {
     Q_OBJECT
 public:
     explicit DeudasCintaController(OpcionesDeudasCinta opciones = {});
     ~DeudasCintaController() override;
 
-    void onInit() override;
-    void onClose() override;
-
     TipoTitularCxp tipo = TipoTitularCxp::acreedor;
     qint64 idTitular = 0;
-    QProperty<std::optional<CintaCxp>> cinta;
-    QProperty<bool> cargando{false};
-    QProperty<bool> ocupado{false};
-    QProperty<std::optional<QString>> grupoSeleccionado;
-    TextoEditable campoCaptura;
 
     DialogosDeudasCinta dialogos;
-    PreguntasCinta preguntas;
 
-    QList<GrupoCxp> grupos() const;
-    QList<GrupoCxp> gruposVisibles() const;
     QStringList gruposCaptura() const;
     // El subgrupo que recibe un renglón capturado.
     QString grupoDestinoCaptura() const;
-    bool puedeMutar() const;
 
-    QCoro::Task<> cargar();
-    QCoro::Task<> nuevoSubgrupo();
-    QCoro::Task<> renombrarGrupo(GrupoCxp grupo);
     QCoro::Task<> fijarVencimiento(GrupoCxp grupo, QWidget* contexto = nullptr);
     QCoro::Task<> quitarVencimiento(GrupoCxp grupo);
-    QCoro::Task<> agregarRenglon();
-    QCoro::Task<> editarRenglon(RenglonCxp renglon);
-    QCoro::Task<> ocultarRenglon(RenglonCxp renglon);
+    QCoro::Task<> ocultarRenglon(RenglonCxp renglon) { return quitarRenglonConfirmado_(std::move(renglon)); }
     QCoro::Task<> abonar();
     QCoro::Task<> anularAbono(RenglonCxp renglon);
-    void abrirComprobante(const ComprobanteCxp& comprobante);
     QCoro::Task<> compartirWhatsApp();
-    void copiar();
-    QCoro::Task<> pdfEstadoCuenta();
-    void regresar();
+    QCoro::Task<> pdfEstadoCuenta() { return generarPdf_(dialogos.pdf); }
 
-Q_SIGNALS:
-    void focoCapturaPedido();
+protected:
+    bool leerRuta_(const QVariantMap& argumentos) override;
+    QCoro::Task<CintaCxp> pedirCinta_() override;
+    Cambio cambioAgregarRenglon_(const ResultadoCapturaCinta& leido) override;
+    Cambio cambioCrearGrupo_(const QString& nombre) override;
+    Cambio cambioRenombrarGrupo_(const GrupoCxp& grupo, const QString& nombre) override;
+    Cambio cambioEditarRenglon_(qint64 idMovimiento, const ResultadoCapturaCinta& leido,
+                                const QString& fuente) override;
+    Cambio cambioQuitarRenglon_(qint64 idMovimiento) override;
 
 private:
-    QCoro::Task<bool> ejecutar_(std::function<QCoro::Task<CintaCxp>()> cambio,
-                                std::optional<QString> ok = {});
-    void aplicar_(const CintaCxp& nueva);
-
-    OpcionesDeudasCinta opciones_;
     ApiCuentasCxpService& api_;
     // Las llaves de los abonos cuyo envío quedó sin respuesta: el mismo abono otra vez lleva la
     // misma y el servidor no lo registra dos veces.

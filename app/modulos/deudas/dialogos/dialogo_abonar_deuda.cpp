@@ -53,17 +53,8 @@ DialogoAbonarDeuda::DialogoAbonarDeuda(QWidget* ventana, int anchoVentana, const
 
     if (!grupos.isEmpty()) {
         col->addWidget(textoDialogoAhorro(QStringLiteral("Aplicar a"), QStringLiteral("etiquetaMediana")));
-        grupo_ = new QComboBox;
-        grupo_->setObjectName(QStringLiteral("grupo"));
-        grupo_->addItem(QStringLiteral("Pagos (general)"), QVariant());
-        for (const QString& g : grupos)
-            grupo_->addItem(g, g);
-        if (grupoElegido_) grupo_->setCurrentIndex(std::max(0, grupo_->findData(*grupoElegido_)));
+        grupo_ = comboGruposAhorro(this, QStringLiteral("Pagos (general)"), grupos, &grupoElegido_);
         col->addWidget(grupo_);
-        connect(grupo_, &QComboBox::activated, this, [this](int i) {
-            const QVariant v = grupo_->itemData(i);
-            grupoElegido_ = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-        });
     }
     nota_ = campoNotaAhorro();
     col->addWidget(nota_);

@@ -2,6 +2,7 @@
 
 #include "models/ahorro.h"
 #include "modulos/ahorros/dialogos/dialogo_adaptable_ahorro.h"
+#include "modulos/cintas_saldo/datos_movimiento_saldo.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,14 +16,7 @@ class AppTextfieldRedondeado;
 class MetodoFuenteAhorro;
 class SelectorComprobanteAhorro;
 
-struct DatosAbonoDeuda {
-    double monto = 0;
-    QString metodoPago;
-    QString fuente;
-    QString nota;
-    std::optional<QString> nombreGrupo;
-    std::optional<ComprobanteArchivo> comprobante;
-};
+using DatosAbonoDeuda = DatosMovimientoSaldo;
 
 // El abono a un proveedor o a otro acreedor: monto, método, de dónde salió, a qué
 // subgrupo va (solo si hay subgrupos), nota y comprobante. Solo junta y revisa.
@@ -54,5 +48,3 @@ private:
 };
 
 } // namespace nuvra
-
-Q_DECLARE_METATYPE(nuvra::DatosAbonoDeuda)

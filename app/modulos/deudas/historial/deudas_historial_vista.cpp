@@ -58,17 +58,7 @@ DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     }
     raiz->addWidget(chips);
 
-    DelegadoHistorial::Acciones acciones;
-    acciones.alTocar = [this](int i) {
-        const QList<EventoHistorialCxp> eventos = c_.estado.eventos.value();
-        if (i >= 0 && i < eventos.size()) lanzar(c_.abrirCinta(eventos.at(i)), kOrigenHistorialDeudas);
-    };
-    acciones.alComprobante = [this](int i) {
-        const QList<EventoHistorialCxp> eventos = c_.estado.eventos.value();
-        if (i >= 0 && i < eventos.size() && eventos.at(i).comprobante) c_.abrirComprobante(*eventos.at(i).comprobante);
-    };
-    acciones.alVerCargador = [this] { lanzar(c_.cargarMas(), kOrigenHistorialDeudas); };
-    lista_ = new ListaHistorial(std::move(acciones), [this] { lanzar(c_.cargar(), kOrigenHistorialDeudas); });
+    lista_ = crearListaHistorial(c_, kOrigenHistorialDeudas);
     raiz->addWidget(lista_, 1);
 
     parteReactiva(this, [this] {
@@ -79,10 +69,7 @@ DeudasHistorialVista::DeudasHistorialVista(QWidget* parent)
     });
     parteReactiva(this, [this] {
         if (!vivo_) return;
-        const QList<EventoHistorialCxp> eventos = c_.estado.eventos.value();
-        const bool hayMas = c_.estado.hayMas.value();
-        lista_->mostrar(elementosHistorial(eventos, hayMas, &lineaHistorialCxp), c_.estado.cargando.value(),
-                        c_.estado.error.value());
+        mostrarHistorial(lista_, c_.estado, &lineaHistorialCxp);
     });
 }
 

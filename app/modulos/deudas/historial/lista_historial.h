@@ -5,6 +5,7 @@
 #include "core/ui/modelo_lista.h"
 #include "marco/controlador.h"
 #include "marco/http/error_http.h"
+#include "marco/lanzar.h"
 #include "models/ahorro.h"
 
 #include <QDate>
@@ -269,5 +270,32 @@ private:
     // Un pedido por aparición del cargador: vuelve a pedir al desplazar o con renglones nuevos.
     bool pedido_ = false;
 };
+
+// La lista del historial que lleva `c` (su `estado`, `cargar`, `cargarMas`, `abrirCinta` y
+// `abrirComprobante`): tocar un evento abre su cinta; su clip, el comprobante; el cargador pide
+// la página siguiente. `origen`: de dónde se dicen lanzadas esas acciones.
+template <class C> ListaHistorial* crearListaHistorial(C& c, const QString& origen) {
+    DelegadoHistorial::Acciones acciones;
+    acciones.alTocar = [&c, origen](int i) {
+        const auto eventos = c.estado.eventos.value();
+        if (i >= 0 && i < eventos.size()) lanzar(c.abrirCinta(eventos.at(i)), origen);
+    };
+    acciones.alComprobante = [&c](int i) {
+        const auto eventos = c.estado.eventos.value();
+        if (i >= 0 && i < eventos.size() && eventos.at(i).comprobante)
+            c.abrirComprobante(*eventos.at(i).comprobante);
+    };
+    acciones.alVerCargador = [&c, origen] { lanzar(c.cargarMas(), origen); };
+    return new ListaHistorial(std::move(acciones), [&c, origen] { lanzar(c.cargar(), origen); });
+}
+
+// Muestra en `lista` los eventos de `estado`, cada línea armada con `armarLinea`.
+template <class E, class F>
+void mostrarHistorial(ListaHistorial* lista, const EstadoHistorial<E>& estado, F armarLinea) {
+    const QList<E> eventos = estado.eventos.value();
+    const bool hayMas = estado.hayMas.value();
+    lista->mostrar(elementosHistorial(eventos, hayMas, armarLinea), estado.cargando.value(),
+                   estado.error.value());
+}
 
 } // namespace nuvra

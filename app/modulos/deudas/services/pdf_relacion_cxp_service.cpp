@@ -67,11 +67,8 @@ QString PdfRelacionCxpService::nombreEstadoCuenta(const CintaCxp& cinta) {
 }
 
 QCoro::Task<QByteArray> PdfRelacionCxpService::relacionBytes(QList<TitularCxp> titulares) const {
-    auto cargaLogo = cargarLogoEmpresaMemoryImage();
-    PaginaPdfAhorro p;
-    p.logo = co_await std::move(cargaLogo);
-    p.empresa = DatosEmpresaPdf::desdeSettings();
-    p.emitido = ahora();
+    auto encabezado = paginaEmpresaPdfAhorro();
+    PaginaPdfAhorro p = co_await std::move(encabezado);
     QList<TitularCxp> conSaldo;
     for (const TitularCxp& h : titulares)
         if (h.saldo > 0.009) conSaldo << h;
@@ -97,11 +94,8 @@ QCoro::Task<QByteArray> PdfRelacionCxpService::relacionBytes(QList<TitularCxp> t
 }
 
 QCoro::Task<QByteArray> PdfRelacionCxpService::estadoCuentaBytes(CintaCxp cinta) const {
-    auto cargaLogo = cargarLogoEmpresaMemoryImage();
-    PaginaPdfAhorro p;
-    p.logo = co_await std::move(cargaLogo);
-    p.empresa = DatosEmpresaPdf::desdeSettings();
-    p.emitido = ahora();
+    auto encabezado = paginaEmpresaPdfAhorro();
+    PaginaPdfAhorro p = co_await std::move(encabezado);
     p.tituloDocumento = QStringLiteral("Estado de cuenta ") + cinta.nombre;
     p.tituloPagina = QStringLiteral("Estado de cuenta (deuda)");
     ContenidoPdfAhorro contenido;
