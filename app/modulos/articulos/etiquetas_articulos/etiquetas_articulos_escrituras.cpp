@@ -92,6 +92,8 @@ struct EtiquetasArticulosController::GuardarNodo {
         };
     }
 };
+}
+};
 
 namespace {
 
@@ -372,35 +374,27 @@ QCoro::Task<> EtiquetasArticulosController::crearGrupoDesdeFormulario(std::optio
                                                                       std::optional<qint64> idSubCategoria,
                                                                       QString nombre, QString orden,
                                                                       bool varias) {
-    const std::optional<QString> n = nombreObligatorio(nombre, u"nombreGrupo"_s);
-    if (!n || avisarSiHayEscritura_()) co_return;
-    GrupoEtiqueta g;
-    g.nombreGrupo = *n;
-    g.idDepartamento = soloPuesto(idDepartamento);
-    g.idCategoriaArticulo = soloPuesto(idCategoria);
-    g.idSubCategoriaArticulo = soloPuesto(idSubCategoria);
-    g.orden = parsearEnteroCapturado(orden).value_or(0);
-    g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
-    g.eliminado = QStringLiteral("N");
-    auto tarea = guardarNodo_(
-        {false,
-         {},
-         GuardarNodo::cambioOAlta(this, apiGrupos_, std::nullopt, g,
-                                  &ApiGrupoEtiquetaService::actualizarGrupoEtiqueta, u"grupo-etiqueta"_s, *n,
-                                  &ApiGrupoEtiquetaService::crearGrupoEtiqueta),
-         QStringLiteral("Grupo creado"),
-         {Lista::grupos},
-         QStringLiteral("No se pudo crear el grupo")});
-    co_await std::move(tarea);
+    return guardarGrupo_(std::nullopt, idCategoria, idDepartamento, idSubCategoria, std::move(nombre),
+                         std::move(orden), varias);
 }
 
 QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
     GrupoEtiqueta grupo, std::optional<qint64> idCategoria, std::optional<qint64> idDepartamento,
     std::optional<qint64> idSubCategoria, QString nombre, QString orden, bool varias) {
-    if (!grupo.idGrupoEtiqueta) co_return;
+    return guardarGrupo_(std::move(grupo), idCategoria, idDepartamento, idSubCategoria, std::move(nombre),
+                         std::move(orden), varias);
+}
+
+QCoro::Task<> EtiquetasArticulosController::guardarGrupo_(std::optional<GrupoEtiqueta> existente,
+                                                          std::optional<qint64> idCategoria,
+                                                          std::optional<qint64> idDepartamento,
+                                                          std::optional<qint64> idSubCategoria,
+                                                          QString nombre, QString orden, bool varias) {
+    if (existente && !existente->idGrupoEtiqueta) co_return;
     const std::optional<QString> n = nombreObligatorio(nombre, u"nombreGrupo"_s);
     if (!n || avisarSiHayEscritura_()) co_return;
-    GrupoEtiqueta g = grupo;
+    // El que se edita conserva lo suyo; los nombres de sus padres los pone el servidor.
+    GrupoEtiqueta g = existente.value_or(GrupoEtiqueta{});
     g.nombreGrupo = *n;
     g.idDepartamento = soloPuesto(idDepartamento);
     g.idCategoriaArticulo = soloPuesto(idCategoria);
@@ -408,17 +402,18 @@ QCoro::Task<> EtiquetasArticulosController::actualizarGrupoDesdeFormulario(
     g.nombreDepartamento.reset();
     g.nombreCategoriaArticulo.reset();
     g.nombreSubCategoriaArticulo.reset();
-    g.orden = parsearEnteroCapturado(orden).value_or(grupo.orden);
+    g.orden = parsearEnteroCapturado(orden).value_or(existente ? existente->orden : 0);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
+    if (!existente) g.eliminado = QStringLiteral("N");
     auto tarea = guardarNodo_(
         {false,
          {},
-         GuardarNodo::cambioOAlta(this, apiGrupos_, grupo.idGrupoEtiqueta, g,
+         GuardarNodo::cambioOAlta(this, apiGrupos_, g.idGrupoEtiqueta, g,
                                   &ApiGrupoEtiquetaService::actualizarGrupoEtiqueta, u"grupo-etiqueta"_s, *n,
                                   &ApiGrupoEtiquetaService::crearGrupoEtiqueta),
-         QStringLiteral("Grupo actualizado"),
+         existente ? u"Grupo actualizado"_s : u"Grupo creado"_s,
          {Lista::grupos},
-         QStringLiteral("No se pudo actualizar el grupo")});
+         existente ? u"No se pudo actualizar el grupo"_s : u"No se pudo crear el grupo"_s});
     co_await std::move(tarea);
 }
 
@@ -487,45 +482,36 @@ QCoro::Task<> EtiquetasArticulosController::abrirDialogoEtiqueta(qint64 idGrupoE
 QCoro::Task<> EtiquetasArticulosController::crearEtiquetaDesdeTexto(qint64 idGrupoEtiqueta,
                                                                     std::optional<qint64> idSubGrupo,
                                                                     QString nombre) {
-    const std::optional<QString> n = nombreObligatorio(nombre, u"nombreEtiqueta"_s);
-    if (!n || avisarSiHayEscritura_()) co_return;
-    Etiqueta e;
-    e.nombreEtiqueta = *n;
-    e.idGrupoEtiqueta = idGrupoEtiqueta;
-    e.idSubGrupo = soloPuesto(idSubGrupo);
-    e.eliminado = QStringLiteral("N");
-    auto tarea =
-        guardarNodo_({false,
-                      {},
-                      GuardarNodo::cambioOAlta(this, apiGrupos_, std::nullopt, e,
-                                               &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s,
-                                               *n, &ApiGrupoEtiquetaService::crearEtiqueta),
-                      QStringLiteral("Etiqueta creada"),
-                      {Lista::grupos},
-                      QStringLiteral("No se pudo crear la etiqueta")});
-    co_await std::move(tarea);
+    return guardarEtiqueta_(std::nullopt, idGrupoEtiqueta, idSubGrupo, std::move(nombre));
 }
 
 QCoro::Task<> EtiquetasArticulosController::actualizarEtiquetaDesdeFormulario(
     Etiqueta etiqueta, qint64 idGrupoEtiqueta, std::optional<qint64> idSubGrupo, QString nombre) {
-    if (!etiqueta.idEtiqueta) co_return;
+    return guardarEtiqueta_(std::move(etiqueta), idGrupoEtiqueta, idSubGrupo, std::move(nombre));
+}
+
+QCoro::Task<> EtiquetasArticulosController::guardarEtiqueta_(std::optional<Etiqueta> existente,
+                                                             qint64 idGrupoEtiqueta,
+                                                             std::optional<qint64> idSubGrupo,
+                                                             QString nombre) {
+    if (existente && !existente->idEtiqueta) co_return;
     const std::optional<QString> n = nombreObligatorio(nombre, u"nombreEtiqueta"_s);
     if (!n || avisarSiHayEscritura_()) co_return;
     Etiqueta e;
-    e.idEtiqueta = etiqueta.idEtiqueta;
+    if (existente) e.idEtiqueta = existente->idEtiqueta;
     e.nombreEtiqueta = *n;
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
-    e.eliminado = etiqueta.eliminado;
-    auto tarea =
-        guardarNodo_({false,
-                      {},
-                      GuardarNodo::cambioOAlta(this, apiGrupos_, etiqueta.idEtiqueta, e,
-                                               &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s,
-                                               *n, &ApiGrupoEtiquetaService::crearEtiqueta),
-                      QStringLiteral("Etiqueta actualizada"),
-                      {Lista::grupos},
-                      QStringLiteral("No se pudo actualizar la etiqueta")});
+    e.eliminado = existente ? existente->eliminado : QStringLiteral("N");
+    auto tarea = guardarNodo_(
+        {false,
+         {},
+         GuardarNodo::cambioOAlta(this, apiGrupos_, e.idEtiqueta, e,
+                                  &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s, *n,
+                                  &ApiGrupoEtiquetaService::crearEtiqueta),
+         existente ? u"Etiqueta actualizada"_s : u"Etiqueta creada"_s,
+         {Lista::grupos},
+         existente ? u"No se pudo actualizar la etiqueta"_s : u"No se pudo crear la etiqueta"_s});
     co_await std::move(tarea);
 }
 

@@ -3,10 +3,7 @@
 #include "core/formato/formato_moneda.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/icono_material.h"
 #include "core/ui/app_snackbar.h"
-#include "core/ui/fila_ajustable.h"
-#include "core/ui/ventana_overlay.h"
 #include "marco/lanzar.h"
 
 #include <QAbstractItemView>
@@ -17,10 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <any>
 
 namespace nuvra {
 
