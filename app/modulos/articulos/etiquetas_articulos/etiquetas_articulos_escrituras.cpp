@@ -91,6 +91,11 @@ struct EtiquetasArticulosController::GuardarNodo {
             }
         };
     }
+
+    // Guardar un grupo o una etiqueta: al quedar se recargan los grupos.
+    static GuardarNodo enGrupos(std::function<QCoro::Task<>()> peticion, QString exito, QString falla) {
+        return {false, {}, std::move(peticion), std::move(exito), {Lista::grupos}, std::move(falla)};
+    }
 };
 }
 };
@@ -405,15 +410,12 @@ QCoro::Task<> EtiquetasArticulosController::guardarGrupo_(std::optional<GrupoEti
     g.orden = parsearEnteroCapturado(orden).value_or(existente ? existente->orden : 0);
     g.permiteMultiples = varias ? QStringLiteral("S") : QStringLiteral("N");
     if (!existente) g.eliminado = QStringLiteral("N");
-    auto tarea = guardarNodo_(
-        {false,
-         {},
-         GuardarNodo::cambioOAlta(this, apiGrupos_, g.idGrupoEtiqueta, g,
-                                  &ApiGrupoEtiquetaService::actualizarGrupoEtiqueta, u"grupo-etiqueta"_s, *n,
-                                  &ApiGrupoEtiquetaService::crearGrupoEtiqueta),
-         existente ? u"Grupo actualizado"_s : u"Grupo creado"_s,
-         {Lista::grupos},
-         existente ? u"No se pudo actualizar el grupo"_s : u"No se pudo crear el grupo"_s});
+    auto peticion = GuardarNodo::cambioOAlta(
+        this, apiGrupos_, g.idGrupoEtiqueta, g, &ApiGrupoEtiquetaService::actualizarGrupoEtiqueta,
+        u"grupo-etiqueta"_s, *n, &ApiGrupoEtiquetaService::crearGrupoEtiqueta);
+    auto tarea = guardarNodo_(GuardarNodo::enGrupos(
+        std::move(peticion), existente ? u"Grupo actualizado"_s : u"Grupo creado"_s,
+        existente ? u"No se pudo actualizar el grupo"_s : u"No se pudo crear el grupo"_s));
     co_await std::move(tarea);
 }
 
@@ -503,15 +505,12 @@ QCoro::Task<> EtiquetasArticulosController::guardarEtiqueta_(std::optional<Etiqu
     e.idGrupoEtiqueta = idGrupoEtiqueta;
     e.idSubGrupo = soloPuesto(idSubGrupo);
     e.eliminado = existente ? existente->eliminado : QStringLiteral("N");
-    auto tarea = guardarNodo_(
-        {false,
-         {},
-         GuardarNodo::cambioOAlta(this, apiGrupos_, e.idEtiqueta, e,
-                                  &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s, *n,
-                                  &ApiGrupoEtiquetaService::crearEtiqueta),
-         existente ? u"Etiqueta actualizada"_s : u"Etiqueta creada"_s,
-         {Lista::grupos},
-         existente ? u"No se pudo actualizar la etiqueta"_s : u"No se pudo crear la etiqueta"_s});
+    auto peticion = GuardarNodo::cambioOAlta(this, apiGrupos_, e.idEtiqueta, e,
+                                             &ApiGrupoEtiquetaService::actualizarEtiqueta, u"etiqueta"_s, *n,
+                                             &ApiGrupoEtiquetaService::crearEtiqueta);
+    auto tarea = guardarNodo_(GuardarNodo::enGrupos(
+        std::move(peticion), existente ? u"Etiqueta actualizada"_s : u"Etiqueta creada"_s,
+        existente ? u"No se pudo actualizar la etiqueta"_s : u"No se pudo crear la etiqueta"_s));
     co_await std::move(tarea);
 }
 
