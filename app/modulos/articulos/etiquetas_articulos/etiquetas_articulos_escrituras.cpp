@@ -97,8 +97,6 @@ struct EtiquetasArticulosController::GuardarNodo {
         return {false, {}, std::move(peticion), std::move(exito), {Lista::grupos}, std::move(falla)};
     }
 };
-}
-};
 
 namespace {
 
